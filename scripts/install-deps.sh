@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package the agent needs to build, run and test. Safe to run again.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+PACKAGES=(
+  build-essential cmake pkg-config
+  libgtest-dev googletest
+  firebird-dev firebird3.0-server-core firebird3.0-utils
+  libxml2-dev libarchive-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libfmt-dev
+  python3 python3-pyftpdlib p7zip-full
+  clang
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

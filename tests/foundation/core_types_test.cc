@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "foundation/currency.h"
+#include "foundation/date_time.h"
+#include "foundation/exceptions.h"
+#include "foundation/format.h"
+#include "foundation/text.h"
+#include "foundation/variant.h"
+
+TEST(FormatFloat, RoundsHalfAwayFromZeroOnDecimalDigits) {
+  struct Case { const char* mask; double value; const char* expected; };
+  const Case cases[] = {
+      {"0.00", 0.125, "0,13"},         {"0", 2.5, "3"},
+      {"0.00", 2.675, "2,68"},         {"0.00", 1.005, "1,01"},
+      {"#,##0.00", 1234567.891, "1.234.567,89"},
+      {"0.00", -0.001, "0,00"},        {"0.00", -1.235, "-1,24"},
+      {"#,##0.", 1234.5, "1.235"},     {"000000", 42, "000042"},
+      {"0.##", 1.5, "1,5"},            {"#,##0.00", 0, "0,00"},
+      {"##0.000", 0.0005, "0,001"},    {"0.00", 999.995, "1000,00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
+  EXPECT_EQ(FormatFloat("0.00", 1234.5, SQLFormatSettings()), "1234.50");
+}
+
+TEST(CurrencyType, FromDoubleRoundsHalfToEven) {
+  EXPECT_EQ(Currency::FromDouble(0.00005L).Raw(), 0);
+  EXPECT_EQ(Currency::FromDouble(0.00015L).Raw(), 2);
+  EXPECT_EQ(Currency::FromDouble(-0.00025L).Raw(), -2);
+  EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromRaw(12345)), "1,23");
+  EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(-50)), "-0,01");
+}
+
+TEST(DateTimeCalendar, EncodesAndDecodesDayCounts) {
+  EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
+  EXPECT_EQ(EncodeDate(2024, 1, 1), 45292);
+  EXPECT_EQ(EncodeDate(1900, 1, 1), 2);
+  for (int y : {1600, 1899, 1900, 2000, 2024, 2026}) {
+    for (int m = 1; m <= 12; ++m) {
+      const DateParts p = DecodeDate(EncodeDate(y, m, DaysInMonth(y, m)));
+      EXPECT_EQ(p.year, y);
+      EXPECT_EQ(p.month, m);
+      EXPECT_EQ(p.day, DaysInMonth(y, m));
+    }
+  }
+  EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 12)), 7);  // Saturday
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", EncodeDateTime(2026, 2, 3, 4, 5, 6, 7)),
+            "03/02/2026 04:05:06.007");
+  EXPECT_EQ(FormatDateTime("yyyymmdd", EncodeDate(2026, 11, 2)), "20261102");
+  EXPECT_THROW(EncodeDate(2026, 2, 29), EConvertError);
+}
+
+TEST(Text, Win1252RoundTripAndUnmappableCharacters) {
+  const std::string utf = "Ação € “x” ñ";
+  EXPECT_EQ(Win1252ToUtf8(Utf8ToWin1252(utf)), utf);
+  EXPECT_EQ(Utf8ToWin1252("a→b"), "a?b");
+  EXPECT_EQ(Utf8ToWin1252("\xF0\x9F\x98\x80"), "?");
+  EXPECT_EQ(ToUtf8Guess("\xE7\xE3o"), "ção");
+}
+
+TEST(Text, CountsAndCutsCharactersNotBytes) {
+  EXPECT_EQ(utf8::Length("ação"), 4u);
+  EXPECT_EQ(utf8::Left("ação", 2), "aç");
+  EXPECT_EQ(utf8::PadLeft("ã", 3, '0'), "00ã");
+  EXPECT_EQ(Copy("São Paulo", 2, 3), "ão ");
+  EXPECT_EQ(Pos("Paulo", "São Paulo"), 5);
+  EXPECT_EQ(Trim("\t\r\n x \x01"), "x");
+  EXPECT_EQ(UpperCase("ação"), "AçãO");
+  EXPECT_EQ(AnsiUpperCase("ação"), "AÇÃO");
+  EXPECT_TRUE(SameText("Abc", "aBC"));
+}
+
+TEST(FormatRoutine, DelphiStyleSpecs) {
+  EXPECT_EQ(Format("%s-%d-%.2f-%5.3d-%%", "a", 7, 2.675, 4), "a-7-2,68-  004-%");
+  EXPECT_EQ(Format("%-4s|", "ab"), "ab  |");
+}
+
+TEST(VariantType, KeepsKindAndConverts) {
+  EXPECT_TRUE(Variant(5).IsInteger());
+  EXPECT_TRUE(Variant(2.5).IsFloat());
+  EXPECT_TRUE(Variant::Null().IsNull());
+  EXPECT_EQ(Variant("12").AsInt64(), 12);
+  EXPECT_EQ(Variant(2.5).AsString(), "2,5");
+}
