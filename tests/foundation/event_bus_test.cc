@@ -1,0 +1,160 @@
+#include "foundation/event_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_live_events = 0;
+
+class TRegistroSalvo : public TEvent {
+ public:
+  KRO_DECLARE_EVENT_CLASS(TRegistroSalvo, TEvent)
+  explicit TRegistroSalvo(int id = 0) : Id(id) { ++g_live_events; }
+  ~TRegistroSalvo() override { --g_live_events; }
+  int Id;
+};
+
+class TClienteSalvo : public TRegistroSalvo {
+ public:
+  KRO_DECLARE_EVENT_CLASS(TClienteSalvo, TRegistroSalvo)
+  using TRegistroSalvo::TRegistroSalvo;
+};
+
+class TOutroEvento : public TEvent {
+ public:
+  KRO_DECLARE_EVENT_CLASS(TOutroEvento, TEvent)
+  TOutroEvento() { ++g_live_events; }
+  ~TOutroEvento() override { --g_live_events; }
+};
+
+// Records every delivery in a shared journal; can mark the event handled or throw.
+class Recorder : public IEventHandler {
+ public:
+  Recorder(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
+  void Handle(TEvent& event) override {
+    journal_.push_back(name_ + ":" + event.ClassType().Name);
+    if (handles) event.Handled = true;
+    if (throws) throw std::runtime_error("falha no assinante");
+  }
+  bool handles = false;
+  bool throws = false;
+
+ private:
+  std::string name_;
+  std::vector<std::string>& journal_;
+};
+
+class EventBusTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_live_events = 0; }
+  void TearDown() override { EXPECT_EQ(g_live_events, 0) << "an event was not freed"; }
+  TEventBus bus;
+  std::vector<std::string> journal;
+};
+
+TEST_F(EventBusTest, DeliversInSubscriptionOrderAndFreesTheEvent) {
+  Recorder a("a", journal), b("b", journal);
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&b, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});  // twice: still one delivery
+  bus.Publish(std::make_unique<TRegistroSalvo>(7));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "b:TRegistroSalvo"}));
+}
+
+TEST_F(EventBusTest, EventWithoutSubscribersIsFreed) {
+  Recorder a("a", journal);
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
+  bus.Publish(std::make_unique<TOutroEvento>());
+  TEventBus empty_bus;
+  empty_bus.Publish(std::make_unique<TRegistroSalvo>());
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventBusTest, HandledStopsDelivery) {
+  Recorder a("a", journal), b("b", journal), c("c", journal);
+  b.handles = true;
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&b, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&c, {&TRegistroSalvo::StaticClass()});
+  bus.Publish(std::make_unique<TRegistroSalvo>());
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "b:TRegistroSalvo"}));
+}
+
+TEST_F(EventBusTest, ThrowingHandlerStillFreesTheEventAndStopsDelivery) {
+  Recorder a("a", journal), b("b", journal);
+  a.throws = true;
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&b, {&TRegistroSalvo::StaticClass()});
+  EXPECT_THROW(bus.Publish(std::make_unique<TRegistroSalvo>()), std::runtime_error);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo"}));
+  // TearDown checks that the event died with the exception.
+}
+
+TEST_F(EventBusTest, AncestorGroupReceivesDescendantsAndAbsorbsTheirSubscriptions) {
+  Recorder a("a", journal), b("b", journal);
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
+  // The ancestor already has a group, so this lands there: b hears every TRegistroSalvo too.
+  bus.Subscribe(&b, {&TClienteSalvo::StaticClass()});
+  bus.Publish(std::make_unique<TClienteSalvo>());
+  bus.Publish(std::make_unique<TRegistroSalvo>());
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TClienteSalvo", "b:TClienteSalvo", "a:TRegistroSalvo",
+                                               "b:TRegistroSalvo"}));
+}
+
+TEST_F(EventBusTest, DescendantGroupDoesNotHearItsAncestor) {
+  Recorder a("a", journal);
+  bus.Subscribe(&a, {&TClienteSalvo::StaticClass()});
+  bus.Publish(std::make_unique<TRegistroSalvo>());
+  bus.Publish(std::make_unique<TClienteSalvo>());
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TClienteSalvo"}));
+}
+
+TEST_F(EventBusTest, UnsubscribeRemovesFromEveryGroup) {
+  Recorder a("a", journal), b("b", journal);
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass(), &TOutroEvento::StaticClass()});
+  bus.Subscribe(&b, {&TOutroEvento::StaticClass()});
+  bus.Unsubscribe(&a);
+  bus.Publish(std::make_unique<TRegistroSalvo>());
+  bus.Publish(std::make_unique<TOutroEvento>());
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:TOutroEvento"}));
+}
+
+// A subscriber that leaves the bus while the event is delivered must not make the walk overrun.
+class Leaver : public IEventHandler {
+ public:
+  Leaver(TEventBus& bus, std::vector<std::string>& journal) : bus_(bus), journal_(journal) {}
+  void Handle(TEvent&) override {
+    journal_.push_back("leaver");
+    bus_.Unsubscribe(this);
+  }
+
+ private:
+  TEventBus& bus_;
+  std::vector<std::string>& journal_;
+};
+
+TEST_F(EventBusTest, SubscriberLeavingDuringDeliveryIsSafe) {
+  Recorder a("a", journal);
+  Leaver leaver(bus, journal);
+  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&leaver, {&TRegistroSalvo::StaticClass()});
+  bus.Publish(std::make_unique<TRegistroSalvo>());
+  bus.Publish(std::make_unique<TRegistroSalvo>());
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "leaver", "a:TRegistroSalvo"}));
+}
+
+TEST(EventBusGlobal, IsRecreatedAfterBeingFreed) {
+  std::vector<std::string> journal;
+  Recorder a("a", journal);
+  EventBus().Subscribe(&a, {&TOutroEvento::StaticClass()});
+  FreeEventBus();
+  EventBus().Publish(std::make_unique<TOutroEvento>());  // a new, empty bus
+  EXPECT_TRUE(journal.empty());
+  FreeEventBus();
+}
+
+}  // namespace
