@@ -1,0 +1,50 @@
+// Failures of the database layer. EDatabaseError carries the Firebird server's text verbatim, so
+// that callers can classify it (deadlock, foreign key, primary key) by reading the message.
+#pragma once
+
+#include <string>
+
+#include "foundation/exceptions.h"
+
+class EDatabaseError : public Exception {
+ public:
+  explicit EDatabaseError(std::string message, int sql_code = 0, long gds_code = 0)
+      : Exception(std::move(message)), sql_code_(sql_code), gds_code_(gds_code) {}
+  const char* ClassName() const noexcept override { return "EDatabaseError"; }
+  //! The server's SQLCODE (0 when the failure did not come from the server).
+  int SqlCode() const noexcept { return sql_code_; }
+  //! The first ISC status code of the server's error vector (0 when none).
+  long GdsCode() const noexcept { return gds_code_; }
+
+ private:
+  int sql_code_;
+  long gds_code_;
+};
+
+// A write that lost a lock conflict. The message names the statement, wrapped at 120 columns, so
+// the person reading the log sees which write collided.
+class EFirebirdDeadlock : public EDatabaseError {
+ public:
+  //! Message "Conflito na gravação dos dados! (Deadlock)" CR LF CR LF and the wrapped statement.
+  explicit EFirebirdDeadlock(const std::string& sql_text);
+  const char* ClassName() const noexcept override { return "EFirebirdDeadlock"; }
+};
+
+// A delete or write refused by a foreign key; the names are read from the server's message.
+class EForeignKeyViolation : public EDatabaseError {
+ public:
+  //! Parses the server message: constraint between the 1st and 2nd double quote, table between
+  //! the 3rd and 4th, key between the next "(" and ")". A missing part stays empty.
+  explicit EForeignKeyViolation(const std::string& server_message);
+  const char* ClassName() const noexcept override { return "EForeignKeyViolation"; }
+  const std::string& Constraint() const noexcept { return constraint_; }
+  const std::string& Table() const noexcept { return table_; }
+  const std::string& Key() const noexcept { return key_; }
+
+ private:
+  std::string constraint_, table_, key_;
+};
+
+//! Wraps text at `width` columns, breaking at blanks, hyphens and tabs; lines joined by CR LF.
+//! A word longer than the width stays whole: nothing is ever cut.
+std::string WrapText(const std::string& text, size_t width);

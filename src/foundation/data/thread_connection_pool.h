@@ -1,0 +1,77 @@
+// Connections and the per-thread pool. The main connection is opened at start-up; every other piece
+// asks the pool for the calling thread's connection: the main thread always gets the main
+// connection, any other thread its own clone, reference-counted per thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "foundation/data/database_config.h"
+#include "foundation/data/sql_connection.h"
+
+//! A new connection from the settings, owned by the caller. "database" is "server/port:path" when a
+//! server is set, the path alone otherwise. Opened only when a database is set; a login failure
+//! raises EDatabaseError.
+std::unique_ptr<TSQLConnection> CreateConnection(const IDatabaseConfig& config);
+
+//! A new open connection with the settings of `source`; with no source a new connection with no
+//! settings, not opened. A failure to open raises.
+std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source);
+
+//! The calling thread's numeric id (the kernel's thread id).
+uint32_t CurrentThreadId();
+
+// One thread's clone and how many holders it has.
+struct TConnectionThreadInfo {
+  uint32_t OwnerThreadId = 0;
+  int RefCount = 0;
+  std::unique_ptr<TSQLConnection> Connection;
+};
+
+class TThreadConnectionPool {
+ public:
+  //! `main_connection` is not owned and must outlive the pool; the creating thread is the main one.
+  explicit TThreadConnectionPool(TSQLConnection& main_connection);
+  //! Frees the remaining clones.
+  ~TThreadConnectionPool();
+  TThreadConnectionPool(const TThreadConnectionPool&) = delete;
+  TThreadConnectionPool& operator=(const TThreadConnectionPool&) = delete;
+
+  //! The calling thread's connection; a failed clone raises.
+  TSQLConnection* Acquire();
+  //! Gives back one Acquire, on the same thread; a release from another thread only warns.
+  void Release(TSQLConnection* connection);
+
+  //! Called inside the pool's lock with each new clone (nothing assigns it in the agent).
+  std::function<void(TSQLConnection&)> OnConnectionCreated;
+
+  TSQLConnection& MainConnection() { return main_; }
+  //! The holder count of the entry holding `connection` (0 when none); for diagnostics.
+  int RefCountOf(const TSQLConnection* connection);
+
+ private:
+  void ReportCrossThreadDispose(const char* operation, uint32_t caller, uint32_t owner, int count);
+
+  TSQLConnection& main_;
+  uint32_t main_thread_id_;
+  std::mutex lock_;
+  std::vector<std::unique_ptr<TConnectionThreadInfo>> entries_;
+};
+
+// The calling thread's connection (not owned) and its explicit transaction descriptor.
+extern thread_local TSQLConnection* ThreadConnection;
+extern thread_local TTransactionDesc ThreadTransaction;
+// The process pool, created and freed by start-up; nullptr before.
+extern TThreadConnectionPool* ConnectionPool;
+
+// Act on ThreadConnection of the calling thread.
+extern void (*StartThreadTransaction)();
+extern void (*CommitThreadTransaction)();
+extern void (*RollbackThreadTransaction)();
+
+//! The sink of the pool's cross-thread warning (message); by default written to stderr. Start-up
+//! points it at the "TThreadConnectionPool" logger at WARN.
+extern std::function<void(const std::string&)> PoolWarningSink;
