@@ -1,0 +1,29 @@
+// A uniquely named folder under the system temp folder that lives as long as the object.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tessaran::testing {
+
+// Creates the folder at construction and removes it with everything inside at destruction.
+// Set the environment variable TESSARAN_KEEP_TEMP to keep it for a post-mortem.
+class TempDir {
+ public:
+  //! Creates "<temp>/<prefix>-XXXXXX".
+  explicit TempDir(const std::string& prefix = "tessaran");
+  ~TempDir();
+
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  //! The folder's absolute path.
+  const std::filesystem::path& path() const { return path_; }
+  //! path() / name.
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tessaran::testing

@@ -1,0 +1,124 @@
+#include "support/test_database.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace tessaran::testing {
+namespace {
+
+// Single quotes doubled: a temp folder name may hold one.
+std::string Quoted(const std::filesystem::path& path) {
+  std::string text;
+  for (char c : path.string()) {
+    text += c;
+    if (c == '\'') text += '\'';
+  }
+  return "'" + text + "'";
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out.flush()) throw TestDatabaseError("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs isql-fb on a script without a shell, so no path is ever parsed as a command.
+// Returns isql's combined output; throws with it when isql fails.
+std::string RunScript(const std::filesystem::path& script) {
+  const std::filesystem::path output = script.string() + ".out";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<std::string> args = {"isql-fb", "-q", "-b", "-ch", "UTF8", "-i", script.string()};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "isql-fb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    throw TestDatabaseError(std::string("cannot run isql-fb (package firebird3.0-utils): ") + std::strerror(spawned));
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::string text = ReadFile(output);
+  std::filesystem::remove(output);
+  const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+                      text.find("Statement failed") != std::string::npos;
+  if (failed) {
+    throw TestDatabaseError("isql-fb failed on " + script.string() + ":\n" + text);
+  }
+  return text;
+}
+
+// A name no other call of this process uses, so several databases can share one folder.
+std::string UniqueScriptName(const std::string& stem) {
+  static std::atomic<int> counter{0};
+  return "." + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".sql";
+}
+
+}  // namespace
+
+std::filesystem::path SourceDir() { return TESSARAN_SOURCE_DIR; }
+
+std::filesystem::path SchemaScript() { return SourceDir() / "db" / "schema.sql"; }
+
+std::filesystem::path CreateTestDatabase(const std::filesystem::path& dir, const std::string& extra_sql,
+                                         const std::string& file_name) {
+  const std::filesystem::path database = std::filesystem::absolute(dir) / file_name;
+  if (std::filesystem::exists(database)) {
+    throw TestDatabaseError("database already exists: " + database.string());
+  }
+  if (!std::filesystem::exists(SchemaScript())) {
+    throw TestDatabaseError("schema script not found: " + SchemaScript().string());
+  }
+  const std::filesystem::path fixtures = database.parent_path() / UniqueScriptName("fixtures");
+  const std::filesystem::path script = database.parent_path() / UniqueScriptName("create");
+  WriteFile(fixtures, extra_sql + "\nCOMMIT;\n");
+  std::string text = "SET SQL DIALECT 3;\n";
+  text += "CREATE DATABASE " + Quoted(database) + " USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;\n";
+  text += "INPUT " + Quoted(SchemaScript()) + ";\nCOMMIT;\n";
+  text += "INPUT " + Quoted(fixtures) + ";\nCOMMIT;\n";
+  WriteFile(script, text);
+  try {
+    RunScript(script);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(database, ignored);
+    throw;
+  }
+  std::filesystem::remove(script);
+  std::filesystem::remove(fixtures);
+  return database;
+}
+
+std::string RunIsql(const std::filesystem::path& database, const std::string& sql) {
+  const std::filesystem::path script = database.parent_path() / UniqueScriptName("run");
+  WriteFile(script, "SET SQL DIALECT 3;\nCONNECT " + Quoted(database) + " USER 'SYSDBA';\n" + sql + "\nCOMMIT;\n");
+  std::string text = RunScript(script);
+  std::filesystem::remove(script);
+  return text;
+}
+
+}  // namespace tessaran::testing
