@@ -1,0 +1,26 @@
+// Where the program lives and how paths are put together. Paths use "/" on this platform.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "foundation/date_time.h"
+
+//! The executable's folder, with a trailing "/".
+std::string AppPath();
+//! The full path of the folder above the executable's folder.
+std::string AppParentFolder();
+//! The executable's file name without folder and extension ("tessaran").
+std::string AppExeName();
+//! The executable's file name with its extension, as the closing log line names it.
+std::string AppExeFileName();
+//! The parts joined with exactly one "/"; a blank first part gives the rest alone; empty later
+//! parts are skipped.
+std::string PathCombine(std::initializer_list<std::string_view> parts);
+//! The text inserted between the file's name and its extension ("app.txt" -> "app_x.txt").
+std::string InsertBeforeExtension(std::string_view file_name, std::string_view text);
+bool HasExtension(std::string_view file_name);
+//! A file time as a local date-time of the process time zone.
+TDateTime FileTimeToDateTime(std::filesystem::file_time_type file_time);

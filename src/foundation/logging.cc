@@ -1,0 +1,126 @@
+#include "foundation/logging.h"
+
+#include <map>
+
+#include "foundation/date_time.h"
+#include "foundation/file_system.h"
+#include "foundation/text.h"
+
+TLogger* Logger = nullptr;
+
+namespace {
+
+constexpr const char* kLevelNames[] = {"OFF", "FATAL", "ERROR", "WARN", "INFO", "DEBUG", "TRACE", "ALL"};
+constexpr char kSecretMask[] = "****";
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<TLogger>> loggers;
+  std::vector<std::string> secrets;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+std::string LevelName(TLogLevel level) {
+  return level < std::size(kLevelNames) ? kLevelNames[level] : std::to_string(level);
+}
+
+std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
+  if (event.Message.empty()) return "";
+  // One pass over the layout: what a placeholder brings in (the message above all) is never scanned
+  // again, so a message holding "%c" or "%d" stays as it was written.
+  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", Now()), LevelName(event.Level),
+                                event.Message, event.LoggerName};
+  constexpr char kKeys[] = {'d', 'p', 'm', 'c'};
+  bool used[4] = {false, false, false, false};
+  std::string out;
+  for (size_t i = 0; i < Layout.size(); ++i) {
+    if (Layout[i] == '%' && i + 1 < Layout.size()) {
+      bool replaced = false;
+      for (size_t k = 0; k < 4; ++k) {
+        if (Layout[i + 1] != kKeys[k] || used[k]) continue;
+        out += values[k];
+        used[k] = replaced = true;
+        ++i;
+        break;
+      }
+      if (replaced) continue;
+    }
+    out += Layout[i];
+  }
+  return out;
+}
+
+void TLogger::Log(std::string_view message, TLogLevel level) {
+  if (!Enabled || level > Threshold) return;
+  TLogEvent event;
+  event.Message = TLogManager::MaskSecrets(message);
+  event.Level = level;
+  event.LoggerName = Name;
+  for (const auto& appender : appenders_) {
+    if (level > appender->Threshold) continue;
+    try {
+      appender->Append(event);
+    } catch (...) {
+      // A broken appender must not disturb the caller nor the other appenders.
+    }
+  }
+}
+
+void TLogger::AddAppender(std::unique_ptr<TLogAppender> appender) {
+  if (!appender) return;
+  for (const auto& present : appenders_)
+    if (SameText(present->Name, appender->Name)) return;  // the new one is freed here
+  appenders_.push_back(std::move(appender));
+}
+
+TLogger* TLogManager::GetLogger(std::string_view name) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  if (registry.loggers.empty()) registry.loggers.push_back(std::make_unique<TLogger>("ROOT"));
+  for (const auto& logger : registry.loggers)
+    if (SameText(logger->Name, name)) return logger.get();
+  registry.loggers.push_back(std::make_unique<TLogger>(std::string(name)));
+  return registry.loggers.back().get();
+}
+
+void TLogManager::Shutdown() {
+  std::vector<std::unique_ptr<TLogger>> loggers;
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    loggers.swap(registry.loggers);
+  }
+  Logger = nullptr;  // the shortcuts go quiet instead of reaching a freed logger
+  loggers.clear();
+}
+
+void TLogManager::AddSecret(std::string_view secret) {
+  if (secret.empty()) return;
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  for (const std::string& known : registry.secrets)
+    if (known == secret) return;
+  registry.secrets.emplace_back(secret);
+}
+
+std::string TLogManager::MaskSecrets(std::string_view message) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::string out(message);
+  for (const std::string& secret : registry.secrets) out = StringReplaceAll(out, secret, kSecretMask);
+  return out;
+}
+
+void Log(std::string_view message) {
+  if (Logger != nullptr) Logger->Info(message);
+}
+
+void LogSeparator() { Log(kLogSeparator); }
+
+std::string LogFolder() { return PathCombine({AppPath(), "Logs"}); }

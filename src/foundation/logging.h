@@ -1,0 +1,107 @@
+// Named loggers with a level threshold and appenders, and the process-wide shortcuts Log, LogFmt and
+// LogSeparator through which every module writes its progress to the ROOT logger.
+// The log manager owns the loggers; each logger owns its appenders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/format.h"
+
+using TLogLevel = uint8_t;
+namespace LogLevel {
+constexpr TLogLevel Off = 0;
+constexpr TLogLevel Fatal = 1;
+constexpr TLogLevel Error = 2;
+constexpr TLogLevel Warn = 3;
+constexpr TLogLevel Info = 4;
+constexpr TLogLevel Debug = 5;
+constexpr TLogLevel Trace = 6;
+constexpr TLogLevel All = 7;
+}  // namespace LogLevel
+
+//! "OFF", "FATAL", ... "ALL"; the text the layout's %p prints.
+std::string LevelName(TLogLevel level);
+
+//! The message that the file appender writes as an empty line.
+inline constexpr char kLogSeparator[] = "\x04";
+
+struct TLogEvent {
+  std::string Message;
+  TLogLevel Level = LogLevel::Info;
+  std::string LoggerName;
+};
+
+class TLogAppender {
+ public:
+  explicit TLogAppender(std::string name) : Name(std::move(name)) {}
+  virtual ~TLogAppender() = default;
+  TLogAppender(const TLogAppender&) = delete;
+  TLogAppender& operator=(const TLogAppender&) = delete;
+
+  //! Writes one event; may raise, the logger swallows it.
+  virtual void Append(const TLogEvent& event) = 0;
+  //! The Layout with %d (local time hh:nn:ss.zzz), %p (level), %m (message) and %c (logger name)
+  //! replaced at their first occurrence; an empty message gives an empty text.
+  std::string FormatEvent(const TLogEvent& event) const;
+
+  std::string Name;
+  TLogLevel Threshold = LogLevel::All;
+  std::string Layout = "%d [%p] %m";
+};
+
+class TLogger {
+ public:
+  explicit TLogger(std::string name) : Name(std::move(name)) {}
+  virtual ~TLogger() = default;
+  TLogger(const TLogger&) = delete;
+  TLogger& operator=(const TLogger&) = delete;
+
+  //! Hands the event to every appender whose threshold admits it; a failing appender is ignored.
+  void Log(std::string_view message, TLogLevel level);
+  void Info(std::string_view message) { Log(message, LogLevel::Info); }
+  void Warn(std::string_view message) { Log(message, LogLevel::Warn); }
+  virtual void Debug(std::string_view message) { Log(message, LogLevel::Debug); }
+  //! Takes ownership; an appender named like one already present (ignoring case) is dropped.
+  void AddAppender(std::unique_ptr<TLogAppender> appender);
+  const std::vector<std::unique_ptr<TLogAppender>>& Appenders() const { return appenders_; }
+
+  std::string Name;
+  TLogLevel Threshold = LogLevel::All;
+  bool Enabled = true;
+
+ private:
+  std::vector<std::unique_ptr<TLogAppender>> appenders_;
+};
+
+class TLogManager {
+ public:
+  //! The logger of that name (ignoring case), created with threshold ALL and no appender when
+  //! missing; the registry always holds "ROOT".
+  static TLogger* GetLogger(std::string_view name);
+  //! Frees every logger and its appenders (file appenders write their closing line) and clears
+  //! the global Logger. Safe when nothing was registered.
+  static void Shutdown();
+  //! A text that must never reach a log line (a password, a token): it is masked in every message.
+  static void AddSecret(std::string_view secret);
+  //! The message with every registered secret masked.
+  static std::string MaskSecrets(std::string_view message);
+};
+
+//! The logger the shortcuts write to; set to ROOT at start-up, nullptr before and after.
+extern TLogger* Logger;
+
+//! Info of Logger, when it is set.
+void Log(std::string_view message);
+template <typename... Args>
+void LogFmt(std::string_view format, const Args&... args) {
+  if (Logger != nullptr) Log(Format(format, args...));
+}
+//! The separator message: an empty line in the log file.
+void LogSeparator();
+//! The folder "Logs" under the executable's folder.
+std::string LogFolder();

@@ -1,0 +1,42 @@
+// The two appenders of the agent: the console (switch /V) and the daily log file of every run,
+// plus the purge of old log files that the file appender runs when it opens.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "foundation/logging.h"
+
+//! Writes each event as one line ("%m") to the process's standard output.
+class TConsoleAppender : public TLogAppender {
+ public:
+  TConsoleAppender(std::string name, TLogLevel threshold);
+  void Append(const TLogEvent& event) override;
+
+ private:
+  std::mutex mutex_;
+};
+
+//! The log file <base>_YYYYMMDD_<pid or appender name><ext>, UTF-8, one line per event, flushed
+//! per line; a closing line when destroyed.
+class TFileAppender : public TLogAppender {
+ public:
+  //! Raises KroException when `base_name` is empty, Exception when the folder or file cannot be
+  //! made. Purges the folder's *.log files older than 10 days before opening.
+  explicit TFileAppender(std::string_view base_name, std::string_view appender_name = "");
+  ~TFileAppender() override;
+  void Append(const TLogEvent& event) override;
+  const std::string& FileName() const { return file_name_; }
+
+ private:
+  std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+  bool opened_ = false;
+  std::string file_name_;
+};
+
+//! Deletes the folder's "*.log" files last written more than `days` days ago; failures and
+//! sub-folders are skipped.
+void PurgeOldLogs(std::string_view folder, int days);
