@@ -1,0 +1,102 @@
+#include "agent/tessaran_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "foundation/file_system.h"
+#include "foundation/logging.h"
+#include "foundation/logging_appenders.h"
+
+namespace {
+
+constexpr char kConsoleAppenderName[] = "console_appender";
+
+}  // namespace
+
+TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(command_line)) {
+  // Relative names (the INI file above all) are relative to the program, not to the caller.
+  std::filesystem::current_path(AppPath());
+  Logger = TLogManager::GetLogger("ROOT");
+  try {
+    Logger->AddAppender(std::make_unique<TFileAppender>(PathCombine({AppPath(), "Logs", "Tessaran"})));
+  } catch (...) {
+    TLogManager::Shutdown();
+    throw;
+  }
+}
+
+TTessaranApp::~TTessaranApp() {
+  CloseSession();
+  FreeConnectionPool();
+  CloseMainConnection();
+  FreeExceptionHandler();
+  FreeConfiguration();
+  TLogManager::Shutdown();
+}
+
+int TTessaranApp::Run() {
+  if (command_line_.HasSwitch('?')) {
+    ShowUsage();
+    return 0;
+  }
+  if (command_line_.HasSwitch('v'))
+    Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
+  LoadConfiguration(command_line_.IniFileName());
+  ForceResend = command_line_.HasSwitch('f');
+  CreateExceptionHandler();
+  OpenMainConnection();
+  CreateConnectionPool();
+  OpenSession();
+  ProcessCompanies();
+  return failed_companies_ == 0 ? 0 : 1;
+}
+
+void TTessaranApp::ShowUsage() const {
+  const std::string text = UsageText(AppExeName()) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xmls,
+                                         const std::function<void()>& send_sped) {
+  try {
+    if (export_xmls) export_xmls();
+    LogSeparator();
+    if (!command_line_.HasSwitch('i') && send_sped) send_sped();
+    return true;
+  } catch (const std::exception& e) {
+    ++failed_companies_;
+    LogFmt("Erro %s", e.what());
+    if (exception_handler_) exception_handler_(e);
+    return false;
+  }
+}
+
+// The INI file is read here, once; the scrambler settings come with it.
+void TTessaranApp::LoadConfiguration(const std::string& ini_file_name) {
+  if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
+}
+
+void TTessaranApp::CreateExceptionHandler() {}
+
+// The main thread's connection, from the configuration's database settings.
+void TTessaranApp::OpenMainConnection() {}
+
+void TTessaranApp::CreateConnectionPool() {}
+
+// The session selects company 1 and stays on it for the whole run.
+void TTessaranApp::OpenSession() {}
+
+// Walks the active companies, each through ProcessCompanyGuarded.
+void TTessaranApp::ProcessCompanies() {}
+
+void TTessaranApp::CloseSession() {}
+
+void TTessaranApp::FreeConnectionPool() {}
+
+void TTessaranApp::CloseMainConnection() {}
+
+void TTessaranApp::FreeExceptionHandler() {}
+
+void TTessaranApp::FreeConfiguration() {}

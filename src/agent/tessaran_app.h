@@ -1,0 +1,61 @@
+// The agent itself: start-up, one pass over the ERP's active companies, shutdown. One object per
+// process; main creates it, calls Run and destroys it.
+//
+// Start-up order (constructor, then Run): working folder, ROOT logger with its file appender,
+// switches, configuration, exception handler, main connection, connection pool, session, company
+// loop. Shutdown (destructor) releases them in the reverse order and shuts the log manager down
+// last, which writes the log file's closing line.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "agent/command_line.h"
+
+class TTessaranApp {
+ public:
+  //! Makes the executable's folder the working folder and gives the ROOT logger its file appender;
+  //! raises when the log file cannot be created.
+  explicit TTessaranApp(TCommandLine command_line);
+  ~TTessaranApp();
+  TTessaranApp(const TTessaranApp&) = delete;
+  TTessaranApp& operator=(const TTessaranApp&) = delete;
+
+  //! The whole run; the process's exit code: 0 when every company went well.
+  int Run();
+  //! Prints the usage message to standard output.
+  void ShowUsage() const;
+
+  //! One company's passes inside the guard: the NF-e export, a separator line, then the SPED step
+  //! unless /I. Any std::exception is logged as "Erro <message>" and handed to the exception
+  //! handler; the next company follows. Returns whether the company went without error.
+  bool ProcessCompanyGuarded(const std::function<void()>& export_xmls,
+                             const std::function<void()>& send_sped);
+
+  //! Receives every exception the per-company guard catches (the crash-report handler).
+  void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
+    exception_handler_ = std::move(handler);
+  }
+
+  bool ForceResend = false;
+  const TCommandLine& CommandLine() const { return command_line_; }
+
+ private:
+  // Start-up steps of Run, in order.
+  void LoadConfiguration(const std::string& ini_file_name);
+  void CreateExceptionHandler();
+  void OpenMainConnection();
+  void CreateConnectionPool();
+  void OpenSession();
+  void ProcessCompanies();
+  // Shutdown steps of the destructor, in order.
+  void CloseSession();
+  void FreeConnectionPool();
+  void CloseMainConnection();
+  void FreeExceptionHandler();
+  void FreeConfiguration();
+
+  TCommandLine command_line_;
+  std::function<void(const std::exception&)> exception_handler_;
+  int failed_companies_ = 0;
+};
