@@ -1,0 +1,11 @@
+// Exceptions of the NF-e document layer: a code outside its table and a text that is not XML.
+#pragma once
+
+#include "foundation/exceptions.h"
+
+// A code text that is not in its enumeration's table; aborts the reading of that document.
+KRO_DECLARE_EXCEPTION(EDfxException, Exception);
+// The XML text could not be parsed into a tree; carries the parser's own message.
+KRO_DECLARE_EXCEPTION(EDfxXmlException, EDfxException);
+// An index outside 0..Count-1 of a model list.
+KRO_DECLARE_EXCEPTION(EListError, Exception);
