@@ -14,8 +14,8 @@ class TDfxValidador {
 
   TDfxTipoDocto TipoDocto() const { return tipo_docto_; }
   void SetTipoDocto(TDfxTipoDocto value) { tipo_docto_ = value; }
-  //! The value to check. Blanks around it and the usual mask characters (". - /" and spaces) are
-  //! ignored, so "11.222.333/0001-81" and "11222333000181" are the same CNPJ.
+  //! The value to check. Blanks around it are ignored and, except for a UF, so are the usual mask
+  //! characters (". - /" and spaces): "11.222.333/0001-81" and "11222333000181" are the same CNPJ.
   const std::string& Documento() const { return documento_; }
   void SetDocumento(const std::string& value) { documento_ = value; }
   //! The UF that a state registration or a CEP belongs to (docInscEst, docCEP).

@@ -107,7 +107,10 @@ TEST(DfxValidador, StateRegistrationsOfEachStateRule) {
       {docInscEst, "999999991", "AM", false},
       {docInscEst, "030123459", "AP", true},   // first range: 5 added to the sum
       {docInscEst, "030123458", "AP", false},
-      {docInscEst, "030170011", "AP", true},   // second range: 9 added, 1 for an 11
+      {docInscEst, "030170011", "AP", true},   // second range: 9 added
+      {docInscEst, "030170071", "AP", true},   // second range: a digit of 11 becomes 1
+      {docInscEst, "030170070", "AP", false},
+      {docInscEst, "030200008", "AP", true},   // third range: nothing added
       {docInscEst, "12345663", "BA", true},    // modulus 10
       {docInscEst, "123456-63", "BA", true},
       {docInscEst, "12345664", "BA", false},
