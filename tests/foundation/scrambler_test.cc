@@ -1,0 +1,97 @@
+#include "foundation/scrambler.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "foundation/text.h"
+
+namespace {
+
+TEST(ScramblerTest, DefaultsAreTheDocumentedValues) {
+  const TScramblerSettings d = TScramblerSettings::Defaults();
+  EXPECT_EQ(d.Multiplier, 28469);
+  EXPECT_EQ(d.Addend, 15133);
+  EXPECT_EQ(d.ConfigKey, 23100);
+  EXPECT_EQ(d.PasswordKey, 11921);
+  EXPECT_EQ(ScramblerSettings(), d);
+}
+
+// Stored INI files and user rows were written with these bytes: the scheme must not drift.
+TEST(ScramblerTest, FixedVectors) {
+  const TScramblerSettings d = TScramblerSettings::Defaults();
+  struct Case {
+    const char* plain;
+    uint16_t key;
+    const char* hex;
+  } table[] = {
+      {"abc", d.ConfigKey, "3BECEE"},
+      {"SYSDBA", d.ConfigKey, "098FA5889762"},
+      {"masterkey", d.ConfigKey, "37B00A4817E26079B3"},
+      {"senha", d.PasswordKey, "5D4183FE17"},
+      {"", d.ConfigKey, ""},
+  };
+  for (const Case& c : table) {
+    EXPECT_EQ(HexEncode(Scramble(c.plain, c.key, d)), c.hex) << c.plain;
+    EXPECT_EQ(Unscramble(HexDecode(c.hex), c.key, d), c.plain) << c.plain;
+  }
+  EXPECT_EQ(EncodeConfigSecret("SYSDBA", d), "098FA5889762");
+  EXPECT_EQ(DecodeConfigSecret("098fa5889762", d), "SYSDBA");
+  EXPECT_EQ(EncodeScrambled("senha", d), "X5D4183FE17");
+}
+
+TEST(ScramblerTest, RoundTripOverRandomBytesKeysAndSettings) {
+  std::mt19937 random(20260310);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> word(0, 65535);
+  for (int round = 0; round < 200; ++round) {
+    std::string text(static_cast<size_t>(round), '\0');
+    for (char& c : text) c = static_cast<char>(byte(random));
+    TScramblerSettings s;
+    s.Multiplier = static_cast<uint16_t>(word(random));
+    s.Addend = static_cast<uint16_t>(word(random));
+    const auto key = static_cast<uint16_t>(word(random));
+    const std::string scrambled = Scramble(text, key, s);
+    ASSERT_EQ(scrambled.size(), text.size());
+    ASSERT_EQ(Unscramble(scrambled, key, s), text) << "round " << round;
+    ASSERT_EQ(HexDecode(HexEncode(scrambled)), scrambled);
+  }
+}
+
+TEST(ScramblerTest, OneChangedByteChangesEveryLaterByte) {
+  const std::string a = Scramble("AAAAAAAAAAAAAAAA", 1234);
+  const std::string b = Scramble("AAAABAAAAAAAAAAA", 1234);
+  EXPECT_EQ(a.substr(0, 4), b.substr(0, 4));
+  for (size_t i = 4; i < a.size(); ++i) EXPECT_NE(a[i], b[i]) << i;
+}
+
+TEST(ScramblerTest, StoredPasswords) {
+  EXPECT_EQ(EncodeScrambled(""), "X");
+  EXPECT_EQ(DecodeScrambled(EncodeScrambled("minha senha")), "MINHA SENHA");
+  // Without the leading upper-case X the stored text is unscrambled as it stands.
+  const std::string raw = Scramble("abc", ScramblerSettings().PasswordKey);
+  EXPECT_EQ(DecodeScrambled(raw), "ABC");
+  const std::string lower_x = "x" + HexEncode(Scramble("abc", ScramblerSettings().PasswordKey));
+  EXPECT_EQ(DecodeScrambled(lower_x), AnsiUpperCase(Unscramble(lower_x, ScramblerSettings().PasswordKey)));
+  EXPECT_NE(DecodeScrambled(lower_x), "ABC");
+}
+
+TEST(ScramblerTest, ProcessSettingsReachEveryRoutine) {
+  TScramblerSettings other = TScramblerSettings::Defaults();
+  other.PasswordKey = 777;
+  other.ConfigKey = 888;
+  SetScramblerSettings(other);
+  EXPECT_EQ(EncodeScrambled("abc"), EncodeScrambled("abc", other));
+  EXPECT_NE(EncodeScrambled("abc"), EncodeScrambled("abc", TScramblerSettings::Defaults()));
+  EXPECT_EQ(DecodeConfigSecret(EncodeConfigSecret("segredo")), "segredo");
+  EXPECT_EQ(EncodeConfigSecret("segredo"), HexEncode(Scramble("segredo", 888, other)));
+  SetScramblerSettings(TScramblerSettings::Defaults());
+}
+
+TEST(ScramblerTest, HexDecodeIgnoresAnOddDigitAndStopsAtANonDigit) {
+  EXPECT_EQ(HexDecode("41a"), "A");
+  EXPECT_EQ(HexDecode("4a4B"), "JK");
+  EXPECT_EQ(HexDecode("41zz42"), "A");
+}
+
+}  // namespace
