@@ -1,0 +1,90 @@
+#include "sped/efd/efd_blocos.h"
+
+#include <array>
+
+#include "foundation/text.h"
+#include "sped/efd/sped_base.h"
+
+namespace {
+
+constexpr std::array<const char*, 20> kCodVer = {"001", "002", "003", "004", "005", "006", "007",
+                                                 "008", "009", "010", "011", "012", "013", "014",
+                                                 "015", "016", "017", "018", "019", "020"};
+constexpr std::array<const char*, 9> kTipoMov = {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"};
+constexpr std::array<const char*, 4> kIndPerfil = {"A", "B", "C", "D"};
+constexpr std::array<const char*, 4> kZeroUmDoisNove = {"0", "1", "2", "9"};
+
+std::string TwoDigits(uint8_t value) {
+  std::string s = std::to_string(value);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+// A table lookup that keeps an out-of-range ordinal from reading past the table.
+template <size_t N>
+std::string FromTable(const std::array<const char*, N>& table, uint8_t value) {
+  return value < N ? table[value] : std::string();
+}
+
+}  // namespace
+
+std::string CodVerToStr(uint8_t value) { return FromTable(kCodVer, value); }
+std::string IndOperToStr(uint8_t value) { return std::to_string(value); }
+std::string IndEmitToStr(uint8_t value) { return value <= 1 ? std::to_string(value) : std::string(); }
+std::string CodSitToStr(uint8_t value) { return TwoDigits(value); }
+
+uint8_t StrToIndFrt(const std::string& value) {
+  if (value == "9") return 5;
+  if (value.empty()) return 6;
+  return static_cast<uint8_t>(StrToIntDef(value, 0));
+}
+
+uint8_t StrToTpLigacao(const std::string& value) { return static_cast<uint8_t>(StrToIntDef(value, 0)); }
+
+std::string GrupoTensaoToStr(uint8_t value) { return value == 0 ? std::string() : TwoDigits(value); }
+
+uint8_t StrToGrupoTensao(const std::string& value) {
+  if (value.empty()) return 0;
+  return static_cast<uint8_t>(StrToIntDef(value, 0));
+}
+
+uint8_t StrToTpAssinante(const std::string& value) {
+  if (value.empty()) return 0;
+  return static_cast<uint8_t>(StrToIntDef(value, 6));
+}
+
+std::string IndPerfilToStr(uint8_t value) { return FromTable(kIndPerfil, value); }
+std::string TipoMovToStr(uint8_t value) { return FromTable(kTipoMov, value); }
+
+std::string CodigoC176ToStr(uint8_t value) {
+  if (value == 0) return {};
+  return std::to_string(value);
+}
+
+std::string IndDedToStr(uint8_t value) { return FromTable(kZeroUmDoisNove, value); }
+std::string IndProcToStr(uint8_t value) { return FromTable(kZeroUmDoisNove, value); }
+std::string IndObrToStr(uint8_t value) { return value <= 2 ? std::to_string(value) : std::string(); }
+
+int TpLigacaoToInt(uint8_t value) { return value >= 1 && value <= 3 ? value : 0; }
+
+std::string FinalidadeEmissaoDocumentoEletronicoToStr(uint8_t value) {
+  if (value == 0) return {};
+  if (value <= 3) return std::to_string(value);
+  throw EDfxSPEDFiscalException("TDfxFinalidadeEmissaoDocumentoEletronico com valor inválido.");
+}
+
+int IndicadorDestinatarioAcessanteToInt(uint8_t value) {
+  static constexpr std::array<int, 3> kCodes = {1, 2, 9};
+  if (value < kCodes.size()) return kCodes[value];
+  throw EDfxSPEDFiscalException("TDfxIndicadorDestinatarioAcessante com valor inválido.");
+}
+
+std::string CodigoD750ToStr(uint8_t value) { return std::to_string(value); }
+
+std::string FinEmissaoFaturaEletronicaToStr(uint8_t value) {
+  static constexpr std::array<const char*, 4> kCodes = {"", "0", "3", "4"};
+  if (value < kCodes.size()) return kCodes[value];
+  throw EDfxSPEDFiscalException("TDfxFinEmissaoFaturaEletronica com valor inválido");
+}
+
+std::string CodigoD700ToStr(uint8_t value) { return std::to_string(value); }
+std::string OperToStr(uint8_t value) { return value <= 2 ? std::to_string(value) : std::string(); }

@@ -1,0 +1,13 @@
+#include "sped/efd/sped_base.h"
+
+void TDfxSPED::FireEventLine(const TWriteRegistroEvent& event) {
+  if (!event) return;
+  std::string line;
+  event(line);
+  if (!line.empty()) AppendLine(line, true);
+}
+
+void TDfxSPED::AddRecordLine(std::string line, const TWriteRegistroEvent& on_write) {
+  if (on_write) on_write(line);
+  AppendLine(line, true);
+}
