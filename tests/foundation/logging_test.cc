@@ -1,0 +1,269 @@
+#include "foundation/logging.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/date_time.h"
+#include "foundation/exceptions.h"
+#include "foundation/logging_appenders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CaptureAppender : public TLogAppender {
+ public:
+  CaptureAppender(std::string name, std::vector<std::string>* sink, TLogLevel threshold = LogLevel::All)
+      : TLogAppender(std::move(name)), sink_(sink) {
+    Threshold = threshold;
+    Layout = "%p:%m";
+  }
+  void Append(const TLogEvent& event) override { sink_->push_back(FormatEvent(event)); }
+
+ private:
+  std::vector<std::string>* sink_;
+};
+
+class FailingAppender : public TLogAppender {
+ public:
+  FailingAppender() : TLogAppender("falha") {}
+  void Append(const TLogEvent&) override { throw std::runtime_error("disco cheio"); }
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Local "now" is 10/03/2026 12:34:56.789; each test gets a fresh folder and a fresh log registry.
+class LoggingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClock([] { return EncodeDateTime(2026, 3, 10, 12, 34, 56, 789); });
+    folder_ = fs::temp_directory_path() /
+              ("tessaran_log_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    TLogManager::Shutdown();
+    SetClock({});
+    fs::remove_all(folder_);
+  }
+  void Age(const fs::path& file, TDateTime age_in_days) {
+    using namespace std::chrono;
+    const sys_seconds when{seconds{DateTimeToUnix(Now() - age_in_days)}};
+    fs::last_write_time(file, file_clock::from_sys(when));
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(LoggingTest, LevelsPassThroughLoggerAndAppenderThresholds) {
+  const struct {
+    TLogLevel logger, appender, level;
+    bool delivered;
+  } table[] = {
+      {LogLevel::All, LogLevel::Debug, LogLevel::Debug, true},
+      {LogLevel::All, LogLevel::Info, LogLevel::Debug, false},
+      {LogLevel::Info, LogLevel::All, LogLevel::Debug, false},
+      {LogLevel::Off, LogLevel::All, LogLevel::Fatal, false},
+      {LogLevel::Off, LogLevel::All, LogLevel::Off, true},
+  };
+  for (const auto& c : table) {
+    std::vector<std::string> sink;
+    TLogger logger("teste");
+    logger.Threshold = c.logger;
+    logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink, c.appender));
+    logger.Log("m", c.level);
+    EXPECT_EQ(sink.size(), c.delivered ? 1u : 0u) << int(c.logger) << int(c.appender) << int(c.level);
+  }
+  std::vector<std::string> sink;
+  TLogger logger("teste");
+  logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
+  logger.Enabled = false;
+  logger.Info("calado");
+  EXPECT_TRUE(sink.empty());
+}
+
+TEST_F(LoggingTest, ManagerFindsLoggersIgnoringCase) {
+  TLogger* root = TLogManager::GetLogger("root");
+  EXPECT_EQ(root->Name, "ROOT");
+  EXPECT_EQ(TLogManager::GetLogger("ROOT"), root);
+  TLogger* pool = TLogManager::GetLogger("ConnectionPool");
+  EXPECT_NE(pool, root);
+  EXPECT_EQ(TLogManager::GetLogger("connectionpool"), pool);
+  EXPECT_EQ(pool->Threshold, LogLevel::All);
+  EXPECT_TRUE(pool->Appenders().empty());
+  pool->Warn("vai para lugar nenhum");
+}
+
+TEST_F(LoggingTest, SecondAppenderOfTheSameNameIsDropped) {
+  std::vector<std::string> first, second;
+  TLogger logger("teste");
+  logger.AddAppender(std::make_unique<CaptureAppender>("console_appender", &first));
+  logger.AddAppender(std::make_unique<CaptureAppender>("CONSOLE_Appender", &second));
+  ASSERT_EQ(logger.Appenders().size(), 1u);
+  logger.Info("x");
+  EXPECT_EQ(first.size(), 1u);
+  EXPECT_TRUE(second.empty());
+}
+
+TEST_F(LoggingTest, ShortcutsWriteToTheGlobalLoggerOnlyWhenSet) {
+  ASSERT_EQ(Logger, nullptr);
+  Log("antes");
+  LogFmt("antes %d", 1);
+  LogSeparator();
+  std::vector<std::string> sink;
+  Logger = TLogManager::GetLogger("ROOT");
+  Logger->AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
+  Log("um");
+  LogFmt("Erro %s em %d", "falha", 3);
+  LogSeparator();
+  EXPECT_EQ(sink, (std::vector<std::string>{"INFO:um", "INFO:Erro falha em 3", "INFO:\x04"}));
+  TLogManager::Shutdown();
+  EXPECT_EQ(Logger, nullptr);
+  Log("depois");
+}
+
+TEST_F(LoggingTest, AFailingAppenderDisturbsNoOne) {
+  std::vector<std::string> sink;
+  TLogger logger("teste");
+  logger.AddAppender(std::make_unique<FailingAppender>());
+  logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
+  EXPECT_NO_THROW(logger.Info("ainda chega"));
+  EXPECT_EQ(sink, std::vector<std::string>{"INFO:ainda chega"});
+}
+
+TEST_F(LoggingTest, FormatEventFillsTheLayoutOnce) {
+  std::vector<std::string> sink;
+  CaptureAppender appender("cap", &sink);
+  TLogEvent event{"texto", LogLevel::Warn, "ROOT"};
+  appender.Layout = "%d [%p] %m";
+  EXPECT_EQ(appender.FormatEvent(event), "12:34:56.789 [WARN] texto");
+  appender.Layout = "%c: %m (%m)";
+  EXPECT_EQ(appender.FormatEvent(event), "ROOT: texto (%m)");
+  // What the message brings is never taken for a placeholder.
+  event.Message = "LIKE '%casa%' %d %p";
+  appender.Layout = "%d [%p] %m";
+  EXPECT_EQ(appender.FormatEvent(event), "12:34:56.789 [WARN] LIKE '%casa%' %d %p");
+  event.Message = "";
+  EXPECT_EQ(appender.FormatEvent(event), "");
+}
+
+TEST_F(LoggingTest, RegisteredSecretsNeverReachAnAppender) {
+  std::vector<std::string> sink;
+  TLogger logger("teste");
+  logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
+  TLogManager::AddSecret("m4st3rk3y");
+  TLogManager::AddSecret("");
+  logger.Info("conectando com senha m4st3rk3y e m4st3rk3y");
+  EXPECT_EQ(sink, std::vector<std::string>{"INFO:conectando com senha **** e ****"});
+}
+
+TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
+  const std::string pid = std::to_string(getpid());
+  const struct {
+    std::string base, appender, file, name;
+  } table[] = {
+      {"Logs/Tessaran", "", "Logs/Tessaran_20260310_" + pid + ".log", "TFileAppender"},
+      {"app.txt", "", "app_20260310_" + pid + ".txt", "TFileAppender"},
+      {"a/b/app", "diario", "a/b/app_20260310_diario.log", "diario"},
+  };
+  for (const auto& c : table) {
+    TFileAppender appender((folder_ / c.base).string(), c.appender);
+    EXPECT_EQ(appender.FileName(), (folder_ / c.file).string());
+    EXPECT_EQ(appender.Name, c.name);
+    EXPECT_TRUE(fs::exists(folder_ / c.file)) << c.file;
+  }
+}
+
+TEST_F(LoggingTest, FileAppenderRefusesNamesItCannotUse) {
+  try {
+    TFileAppender appender("");
+    ADD_FAILURE();
+  } catch (const KroException& e) {
+    EXPECT_EQ(e.Message(), "Obrigatório informar o nome do arquivo de log!");
+  }
+  std::ofstream(folder_ / "arquivo") << "x";
+  EXPECT_THROW(TFileAppender((folder_ / "arquivo" / "Logs" / "x").string()), Exception);
+}
+
+TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
+  std::string file;
+  {
+    TLogger logger("ROOT");
+    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string());
+    file = appender->FileName();
+    logger.AddAppender(std::move(appender));
+    logger.Info("primeira");
+    logger.Log(kLogSeparator, LogLevel::Info);
+    logger.Info("");
+    logger.Debug("detalhe");
+    // Flushed per line: a reader sees every line while the run goes on.
+    EXPECT_EQ(ReadFile(file),
+              "12:34:56.789 [INFO] primeira\n\n\n12:34:56.789 [DEBUG] detalhe\n");
+  }
+  EXPECT_EQ(ReadFile(file),
+            "12:34:56.789 [INFO] primeira\n\n\n12:34:56.789 [DEBUG] detalhe\n"
+            "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n");
+  {
+    TLogger logger("ROOT");
+    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string());
+    appender->Threshold = LogLevel::Info;
+    logger.AddAppender(std::move(appender));
+    logger.Debug("fora do limite");
+    logger.Warn("de novo");
+  }
+  EXPECT_EQ(ReadFile(file),
+            "12:34:56.789 [INFO] primeira\n\n\n12:34:56.789 [DEBUG] detalhe\n"
+            "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n"
+            "12:34:56.789 [WARN] de novo\n"
+            "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n");
+}
+
+TEST_F(LoggingTest, OpeningPurgesLogFilesOlderThanTenDays) {
+  const fs::path logs = folder_ / "Logs";
+  fs::create_directories(logs / "pasta.log");
+  const struct {
+    const char* name;
+    TDateTime age;
+    bool stays;
+  } table[] = {
+      {"velho.log", 11, false},
+      {"quase.log", 9 + 23.0 / 24, true},
+      {"outro_programa.log", 30, false},
+      {"velho.txt", 30, true},
+      {"novo.log", 0, true},
+  };
+  for (const auto& c : table) {
+    std::ofstream(logs / c.name) << "x";
+    Age(logs / c.name, c.age);
+  }
+  Age(logs / "pasta.log", 30);
+  TFileAppender appender((logs / "Tessaran").string());
+  for (const auto& c : table) EXPECT_EQ(fs::exists(logs / c.name), c.stays) << c.name;
+  EXPECT_TRUE(fs::is_directory(logs / "pasta.log"));
+}
+
+TEST_F(LoggingTest, ConsoleAppenderWritesTheBareMessage) {
+  TConsoleAppender appender("console_appender", LogLevel::Debug);
+  EXPECT_EQ(appender.Layout, "%m");
+  EXPECT_EQ(appender.Threshold, LogLevel::Debug);
+  ::testing::internal::CaptureStdout();
+  appender.Append({"olá", LogLevel::Info, "ROOT"});
+  appender.Append({"rastro", LogLevel::Trace, "ROOT"});
+  appender.Append({kLogSeparator, LogLevel::Info, "ROOT"});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "olá\n\x04\n");
+}
+
+}  // namespace
