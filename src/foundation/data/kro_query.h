@@ -40,7 +40,7 @@ class IQuery : public IDataSet {
   virtual void Close() = 0;
   //! Executes; a deadlock becomes EFirebirdDeadlock with the statement.
   virtual void ExecSQL() = 0;
-  virtual TSQLStrings& SQL() = 0;  // edit through Query().SetSQL to refresh parameters
+  virtual TSQLStrings& SQL() = 0;
   virtual int64_t RowsAffected() = 0;
   virtual bool GetParamCheck() = 0;
   virtual void SetParamCheck(bool value) = 0;
@@ -49,7 +49,7 @@ class IQuery : public IDataSet {
   virtual TParams& Params() = 0;
   //! Sets the whole SQL text, then Open.
   virtual void OpenSQL(const std::string& sql) = 0;
-  //! Format(pattern, arguments) with the Brazilian settings as the SQL text, then Open.
+  //! Format(pattern, arguments) with the SQL settings (decimal point) as the SQL text, then Open.
   virtual void OpenFmt(const std::string& pattern, const std::vector<FormatArg>& args) = 0;
 };
 
@@ -95,16 +95,14 @@ class TKroQuery : public IQuery {
   bool from_pool_ = false;
   std::unique_ptr<TSQLQuery> query_;
   int rec_no_ = 1;
-  TSQLStrings sql_view_;
 };
 
 //! A new query on `connection`, or on the calling thread's pool connection.
 IQueryPtr NewQuery(TSQLConnection* connection = nullptr);
 IQueryPtr OpenQuery(const std::string& sql);
-//! Formats with the Brazilian settings; "EXECUTE BLOCK" (any case) switches parameter parsing off.
+//! Formats numbers with the SQL settings (decimal point); "EXECUTE BLOCK" (any case) switches
+//! parameter parsing off.
 IQueryPtr OpenQueryFmt(const std::string& pattern, const std::vector<FormatArg>& args);
-//! Formats numbers with the SQL settings (decimal point).
-IQueryPtr OpenQuerySQLFmt(const std::string& pattern, const std::vector<FormatArg>& args);
 int64_t ExecSQL(const std::string& sql);
 //! Formats with the SQL settings, then ExecSQL.
 int64_t ExecSQLFmt(const std::string& pattern, const std::vector<FormatArg>& args);

@@ -54,6 +54,9 @@ class TSQLConnection {
   bool LoginPrompt = false;
   bool SQLHourGlass = true;
   TConnectionParams Params;
+  //! Seconds a write waits for a row another transaction holds before failing with the server's
+  //! lock-conflict text (which says "deadlock"); 0 fails at once, a negative value waits forever.
+  int LockTimeout = 30;
 
   //! Logs in with Params; EDatabaseError with the server's text on failure, or a clear message
   //! when no database is set.

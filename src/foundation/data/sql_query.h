@@ -188,7 +188,8 @@ class TSQLQuery : public TDataSet {
 
   TSQLConnection& Connection() { return connection_; }
 
-  //! The statement. Change it through SetSQL/ClearSQL/AddSQL so parameters are re-read.
+  //! The statement; parameters are re-read whenever its text has changed.
+  TSQLStrings& SQL() { return sql_; }
   const TSQLStrings& SQL() const { return sql_; }
   void SetSQL(const std::string& text);
   void ClearSQL();
@@ -196,8 +197,11 @@ class TSQLQuery : public TDataSet {
   //! When on (the default), ":name" declares a parameter; when off the text goes out untouched.
   bool ParamCheck() const { return param_check_; }
   void SetParamCheck(bool value);
-  TParams& Params() { return params_; }
-  TParam& ParamByName(const std::string& name) { return params_.ParamByName(name); }
+  TParams& Params() {
+    SyncParams();
+    return params_;
+  }
+  TParam& ParamByName(const std::string& name) { return Params().ParamByName(name); }
 
   //! Opens the statement's rows; an INSERT ... RETURNING runs (and commits) here and gives its row.
   void Open() override;
@@ -214,6 +218,7 @@ class TSQLQuery : public TDataSet {
 
  private:
   struct Statement;
+  void SyncParams();
   void Prepare(unsigned int transaction);
   void BindParams(unsigned int transaction);
   void DescribeFields();
@@ -226,6 +231,8 @@ class TSQLQuery : public TDataSet {
   bool param_check_ = true;
   TParams params_;
   std::vector<std::string> param_order_;  // parameter name of each "?" in order
+  std::string parsed_text_;  // the text params_ was built from
+  bool parsed_ = false;
   std::string server_sql_;
   int64_t rows_affected_ = 0;
   std::unique_ptr<Statement> stmt_;

@@ -1,0 +1,179 @@
+#include "foundation/data/sql_connection.h"
+
+#include <ibase.h>
+
+#include <string>
+
+#include "foundation/data/sql_query.h"
+#include "foundation/text.h"
+
+namespace {
+
+// Connection character set: the ERP's text is Windows-1252.
+constexpr char kCharacterSet[] = "WIN1252";
+
+void AddDpbString(std::string& dpb, char item, const std::string& value) {
+  dpb.push_back(item);
+  dpb.push_back(static_cast<char>(value.size() > 255 ? 255 : value.size()));
+  dpb.append(value, 0, 255);
+}
+
+// A Windows drive letter ("C:\db.fdb") is not a host name.
+bool HasHost(const std::string& database) {
+  const auto colon = database.find(':');
+  return colon != std::string::npos && colon > 1;
+}
+
+}  // namespace
+
+void RaiseDatabaseError(const intptr_t* status) {
+  std::string message;
+  char buffer[1024];
+  const ISC_STATUS* cursor = status;
+  while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
+    if (!message.empty()) message += "\n";
+    message += buffer;
+  }
+  if (message.empty()) message = "Falha desconhecida no banco de dados";
+  const int sql_code = static_cast<int>(isc_sqlcode(status));
+  const long gds_code = status[0] == 1 ? static_cast<long>(status[1]) : 0;
+  throw EDatabaseError(ToUtf8Guess(message), sql_code, gds_code);
+}
+
+std::string TConnectionParams::Values(const std::string& name) const {
+  for (const auto& [key, value] : items_)
+    if (SameText(key, name)) return value;
+  return {};
+}
+
+void TConnectionParams::SetValue(const std::string& name, const std::string& value) {
+  for (auto& item : items_)
+    if (SameText(item.first, name)) {
+      item.second = value;
+      return;
+    }
+  items_.emplace_back(name, value);
+}
+
+TSQLConnection::TSQLConnection() = default;
+
+TSQLConnection::~TSQLConnection() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; the attachment is gone either way.
+  }
+}
+
+void TSQLConnection::Open() {
+  if (Connected()) return;
+  const std::string database = Params.Values("database");
+  if (Trim(database).empty())
+    throw EDatabaseError("Banco de dados não informado: configure o caminho do banco de dados");
+  std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  const std::string user = Params.Values("user_name");
+  if (!user.empty()) AddDpbString(dpb, isc_dpb_user_name, user);
+  const std::string password = Params.Values("password");
+  if (!password.empty()) AddDpbString(dpb, isc_dpb_password, password);
+  AddDpbString(dpb, isc_dpb_lc_ctype, kCharacterSet);
+  const int dialect = StrToIntDef(Params.Values("SQLDialect"), 3);
+  dpb.push_back(static_cast<char>(isc_dpb_sql_dialect));
+  dpb.push_back(1);
+  dpb.push_back(static_cast<char>(dialect));
+  // A path without host is opened in-process, never through a server that happens to run here.
+  if (!HasHost(database)) AddDpbString(dpb, isc_dpb_config, "Providers=Engine12");
+
+  const std::string path = Utf8ToWin1252(database);
+  ISC_STATUS_ARRAY status;
+  isc_db_handle handle = 0;
+  if (isc_attach_database(status, static_cast<short>(path.size()), path.c_str(), &handle,
+                          static_cast<short>(dpb.size()), dpb.data()))
+    RaiseDatabaseError(status);
+  db_handle_ = handle;
+}
+
+void TSQLConnection::SetConnected(bool value) {
+  if (value)
+    Open();
+  else
+    Close();
+}
+
+bool TSQLConnection::Connected() const { return db_handle_ != 0; }
+
+void TSQLConnection::Close() {
+  if (!Connected()) return;
+  ISC_STATUS_ARRAY status;
+  if (explicit_tr_ != 0) {
+    isc_tr_handle tr = explicit_tr_;
+    isc_rollback_transaction(status, &tr);
+    explicit_tr_ = 0;
+  }
+  isc_db_handle handle = db_handle_;
+  db_handle_ = 0;
+  if (isc_detach_database(status, &handle)) RaiseDatabaseError(status);
+}
+
+int64_t TSQLConnection::ExecuteDirect(const std::string& sql) {
+  TSQLQuery query(*this);
+  query.SetParamCheck(false);
+  query.SetSQL(sql);
+  query.ExecSQL(true);
+  return query.RowsAffected();
+}
+
+bool TSQLConnection::InTransaction() const { return explicit_tr_ != 0; }
+
+void TSQLConnection::StartTransaction(const TTransactionDesc&) {
+  RequireConnected();
+  if (explicit_tr_ != 0) throw EDatabaseError("Transação já iniciada nesta conexão");
+  explicit_tr_ = StartOwnTransaction(false);
+}
+
+void TSQLConnection::Commit(const TTransactionDesc&) {
+  if (explicit_tr_ == 0) return;
+  ISC_STATUS_ARRAY status;
+  isc_tr_handle tr = explicit_tr_;
+  if (isc_commit_transaction(status, &tr)) RaiseDatabaseError(status);
+  explicit_tr_ = 0;
+}
+
+void TSQLConnection::Rollback(const TTransactionDesc&) {
+  if (explicit_tr_ == 0) return;
+  ISC_STATUS_ARRAY status;
+  isc_tr_handle tr = explicit_tr_;
+  explicit_tr_ = 0;
+  if (isc_rollback_transaction(status, &tr)) RaiseDatabaseError(status);
+}
+
+unsigned int* TSQLConnection::DatabaseHandle() {
+  RequireConnected();
+  return &db_handle_;
+}
+
+unsigned int* TSQLConnection::ExplicitTransactionHandle() { return &explicit_tr_; }
+
+unsigned int TSQLConnection::StartOwnTransaction(bool read_only) {
+  RequireConnected();
+  std::string tpb{static_cast<char>(isc_tpb_version3),
+                  static_cast<char>(read_only ? isc_tpb_read : isc_tpb_write),
+                  static_cast<char>(isc_tpb_read_committed), static_cast<char>(isc_tpb_rec_version)};
+  if (LockTimeout > 0) {
+    tpb.push_back(static_cast<char>(isc_tpb_wait));
+    tpb.push_back(static_cast<char>(isc_tpb_lock_timeout));
+    tpb.push_back(4);
+    for (int shift = 0; shift < 32; shift += 8) tpb.push_back(static_cast<char>((LockTimeout >> shift) & 0xFF));
+  } else {
+    tpb.push_back(static_cast<char>(LockTimeout == 0 ? isc_tpb_nowait : isc_tpb_wait));
+  }
+  ISC_STATUS_ARRAY status;
+  isc_tr_handle tr = 0;
+  isc_db_handle db = db_handle_;
+  if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(tpb.size()), tpb.data()))
+    RaiseDatabaseError(status);
+  return tr;
+}
+
+void TSQLConnection::RequireConnected() const {
+  if (!Connected()) throw EDatabaseError("Conexão com o banco de dados não está aberta");
+}

@@ -1,0 +1,25 @@
+// A plain HTTP POST over libcurl, shared by the metrics client and the crash reporter.
+#pragma once
+
+#include <string>
+
+struct THttpResponse {
+  //! The exchange completed (a status line was read), whatever the status.
+  bool Completed = false;
+  //! The HTTP status, 0 when the exchange did not complete.
+  long Status = 0;
+  std::string Body;
+  //! The transport's failure text when the exchange did not complete (no connection, time-out...).
+  std::string Error;
+};
+
+struct THttpPostOptions {
+  std::string ContentType = "application/x-www-form-urlencoded";
+  long ConnectTimeoutMs = 2000;
+  //! Whole exchange; 0 means no limit beyond the connect time-out.
+  long TimeoutMs = 10000;
+};
+
+//! Posts `body` to `url` and returns what came back; never throws for network failures.
+THttpResponse HttpPost(const std::string& url, const std::string& body,
+                       const THttpPostOptions& options = THttpPostOptions());

@@ -1,0 +1,37 @@
+// A small empty WIN1252 database in a temporary folder, created through the client library, for
+// tests that need only tables of their own.
+#pragma once
+
+#include <ibase.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/data/database_config.h"
+#include "foundation/data/sql_connection.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "support/temp_dir.h"
+
+class ScratchDatabase {
+ public:
+  explicit ScratchDatabase(const std::string& name = "scratch.fdb") : dir_("tessaran-data") {
+    path_ = (dir_.path() / name).string();
+    const std::string sql = "CREATE DATABASE '" + path_ + "' USER 'SYSDBA' DEFAULT CHARACTER SET WIN1252";
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), 3, nullptr)) RaiseDatabaseError(status);
+    isc_detach_database(status, &db);
+  }
+
+  const std::string& Path() const { return path_; }
+
+  //! A new open connection to the database as SYSDBA.
+  std::unique_ptr<TSQLConnection> Connect() const {
+    return CreateConnection(TDatabaseConfig(path_, "SYSDBA", "masterkey"));
+  }
+
+ private:
+  tessaran::testing::TempDir dir_;
+  std::string path_;
+};

@@ -1,0 +1,286 @@
+#include "foundation/data/sql_query.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/data/kro_query.h"
+#include "foundation/date_time.h"
+#include "scratch_db.h"
+#include "support/test_database.h"
+
+namespace {
+
+class SqlQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection_ = db_.Connect();
+    connection_->ExecuteDirect(
+        "CREATE TABLE TIPOS (ID INTEGER NOT NULL PRIMARY KEY, C CHAR(5), V VARCHAR(40), S SMALLINT, "
+        "I INTEGER, B BIGINT, N9 NUMERIC(9,2), N15 NUMERIC(15,2), D DOUBLE PRECISION, DT DATE, TM TIME, "
+        "TS TIMESTAMP, MEMO BLOB SUB_TYPE 1, BIN BLOB SUB_TYPE 0)");
+  }
+  TSQLConnection& Connection() { return *connection_; }
+
+  ScratchDatabase db_;
+  std::unique_ptr<TSQLConnection> connection_;
+};
+
+TEST_F(SqlQueryTest, TypesRoundTripThroughParametersWithNullsAsZeroAndEmpty) {
+  TSQLQuery insert(Connection());
+  insert.SetSQL(
+      "INSERT INTO TIPOS (ID, C, V, S, I, B, N9, N15, D, DT, TM, TS, MEMO, BIN) "
+      "VALUES (:ID, :C, :V, :S, :I, :B, :N9, :N15, :D, :DT, :TM, :TS, :MEMO, :BIN)");
+  const TDateTime when = EncodeDateTime(2024, 2, 29, 13, 45, 30, 250);
+  const std::string binary("\x00\x01\xff\xfe\x80" "abc", 8);
+  insert.ParamByName("ID").SetAsInteger(1);
+  insert.ParamByName("C").SetAsString("ção");
+  insert.ParamByName("V").SetAsString("Açúcar & Café – 5€");
+  insert.ParamByName("S").SetValue(Variant(-12));
+  insert.ParamByName("I").SetValue(Variant(2000000000));
+  insert.ParamByName("B").SetValue(Variant(int64_t{9000000000123}));
+  insert.ParamByName("N9").SetValue(Variant(Currency::FromRaw(12345600)));  // 1234,56
+  insert.ParamByName("N15").SetValue(Variant(98765432109.87));
+  insert.ParamByName("D").SetValue(Variant(3.25));
+  insert.ParamByName("DT").SetValue(Variant::FromDate(EncodeDate(2024, 2, 29)));
+  insert.ParamByName("TM").SetValue(Variant::FromDate(EncodeTime(13, 45, 30, 0)));
+  insert.ParamByName("TS").SetValue(Variant::FromDate(when));
+  insert.ParamByName("MEMO").SetAsMemo("Observação longa");
+  insert.ParamByName("BIN").SetAsBlob(binary);
+  insert.ExecSQL();
+  EXPECT_EQ(insert.RowsAffected(), 1);
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)");
+
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT * FROM TIPOS ORDER BY ID");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("C").AsString(), "ção  ");  // CHAR keeps its padding
+  EXPECT_EQ(q.FieldByName("V").AsString(), "Açúcar & Café – 5€");
+  EXPECT_EQ(q.FieldByName("V").AsBytes(), "A\xe7\xfa" "car & Caf\xe9 \x96 5\x80");
+  EXPECT_EQ(q.FieldByName("S").AsInteger(), -12);
+  EXPECT_EQ(q.FieldByName("S").DataType(), TFieldType::ftSmallint);
+  EXPECT_EQ(q.FieldByName("I").AsInteger(), 2000000000);
+  EXPECT_EQ(q.FieldByName("B").AsLargeInt(), 9000000000123);
+  EXPECT_EQ(q.FieldByName("B").DataType(), TFieldType::ftLargeint);
+  EXPECT_EQ(q.FieldByName("N9").AsCurrency(), Currency::FromRaw(12345600));
+  EXPECT_EQ(q.FieldByName("N9").DataType(), TFieldType::ftFMTBcd);
+  EXPECT_EQ(q.FieldByName("N9").AsString(), "1234,56");
+  EXPECT_EQ(q.FieldByName("N15").AsCurrency(), Currency::FromRaw(987654321098700));
+  EXPECT_DOUBLE_EQ(q.FieldByName("D").AsFloat(), 3.25);
+  EXPECT_EQ(q.FieldByName("DT").AsDateTime(), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(q.FieldByName("DT").DataType(), TFieldType::ftDate);
+  EXPECT_NEAR(q.FieldByName("TM").AsDateTime(), EncodeTime(13, 45, 30, 0), 1e-9);
+  EXPECT_NEAR(q.FieldByName("TS").AsDateTime(), when, 1e-9);
+  EXPECT_EQ(q.FieldByName("TS").AsString(), "29/02/2024 13:45:30");
+  EXPECT_EQ(q.FieldByName("MEMO").DataType(), TFieldType::ftMemo);
+  EXPECT_EQ(q.FieldByName("MEMO").AsString(), "Observação longa");
+  EXPECT_EQ(q.FieldByName("BIN").DataType(), TFieldType::ftBlob);
+  EXPECT_EQ(q.FieldByName("BIN").AsBytes(), binary);
+  EXPECT_EQ(q.FieldByName("V").AsVariant(), Variant(std::string("Açúcar & Café – 5€")));
+
+  q.Next();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  for (const char* name : {"C", "V", "S", "I", "B", "N9", "N15", "D", "DT", "TM", "TS", "MEMO", "BIN"}) {
+    SCOPED_TRACE(name);
+    TField& f = q.FieldByName(name);
+    EXPECT_TRUE(f.IsNull());
+    EXPECT_EQ(f.AsString(), "");
+    EXPECT_EQ(f.AsInteger(), 0);
+    EXPECT_EQ(f.AsFloat(), 0.0);
+    EXPECT_TRUE(f.AsVariant().IsNull());
+  }
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.RecordCount(), 2);
+  q.First();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+  EXPECT_TRUE(q.Bof());
+}
+
+TEST_F(SqlQueryTest, Utf8XmlInABlobIsReadBackByteForByte) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe><xNome>Jo\xc3\xa3o &amp; Filhos \xe2\x80\x93 "
+      "Pe\xc3\xa7" "as</xNome></NFe>";
+  for (const char* column : {"BIN", "MEMO"}) {
+    SCOPED_TRACE(column);
+    Connection().ExecuteDirect("DELETE FROM TIPOS");
+    TSQLQuery insert(Connection());
+    insert.SetSQL(std::string("INSERT INTO TIPOS (ID, ") + column + ") VALUES (1, :X)");
+    insert.ParamByName("X").SetAsBlob(xml);
+    insert.ExecSQL();
+    TSQLQuery q(Connection());
+    q.SetSQL(std::string("SELECT ") + column + " FROM TIPOS");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsBytes(), xml);
+  }
+}
+
+TEST_F(SqlQueryTest, BlobIsReadWhenTheFieldIsReadAndLargeBlobsSurvive) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += static_cast<char>('a' + i % 26);
+  TSQLQuery insert(Connection());
+  insert.SetSQL("INSERT INTO TIPOS (ID, BIN) VALUES (:ID, :BIN)");
+  for (int id = 1; id <= 3; ++id) {
+    insert.ParamByName("ID").SetAsInteger(id);
+    insert.ParamByName("BIN").SetAsBlob(big + std::to_string(id));
+    insert.ExecSQL();
+  }
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT ID, BIN FROM TIPOS ORDER BY ID");
+  q.Open();
+  q.Next();
+  q.Next();  // rows 1 and 2 are fetched but their blobs were never read
+  EXPECT_EQ(q.FieldByName("BIN").AsBytes(), big + "3");
+  q.First();
+  EXPECT_EQ(q.FieldByName("BIN").AsBytes(), big + "1");
+}
+
+TEST_F(SqlQueryTest, ParameterParsingSkipsLiteralsIdentifiersAndComments) {
+  struct Case {
+    const char* sql;
+    const char* server;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"SELECT ':a' FROM T WHERE X = :b", "SELECT ':a' FROM T WHERE X = ?", {"b"}},
+      {"SELECT 'it''s :x' FROM T WHERE X = :y AND Z = :y", "SELECT 'it''s :x' FROM T WHERE X = ? AND Z = ?",
+       {"y", "y"}},
+      {"SELECT \"A:B\" FROM T -- :c\nWHERE X=:d", "SELECT \"A:B\" FROM T -- :c\nWHERE X=?", {"d"}},
+      {"SELECT /* :e */ 1 FROM T WHERE X=:f_1", "SELECT /* :e */ 1 FROM T WHERE X=?", {"f_1"}},
+      {"SELECT '10:30' FROM T", "SELECT '10:30' FROM T", {}},
+      {"SELECT 'unterminated :z", "SELECT 'unterminated :z", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::vector<std::string> names;
+    EXPECT_EQ(ParseSQLParams(c.sql, names), c.server);
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST_F(SqlQueryTest, QuotesAndColonsInValuesAndLiteralsReachTheDatabaseIntact) {
+  TSQLQuery insert(Connection());
+  insert.SetSQL("INSERT INTO TIPOS (ID, V, C) VALUES (:ID, :V, 'a:b')");
+  insert.ParamByName("ID").SetAsInteger(1);
+  insert.ParamByName("V").SetAsString("O'Brien; DROP TABLE TIPOS; :ID");
+  insert.ExecSQL();
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID, V) VALUES (2, " + QuotedStr("D'Ávila :x") + ")");
+
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT V, C FROM TIPOS WHERE V = :V OR V = 'D''Ávila :x' ORDER BY ID");
+  q.ParamByName("V").SetAsString("O'Brien; DROP TABLE TIPOS; :ID");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.Fields(0).AsString(), "O'Brien; DROP TABLE TIPOS; :ID");
+  EXPECT_EQ(q.Fields(1).AsString(), "a:b  ");
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsString(), "D'Ávila :x");
+}
+
+TEST_F(SqlQueryTest, ParamCheckOffSendsTheTextUntouched) {
+  TSQLQuery q(Connection());
+  q.SetParamCheck(false);
+  q.SetSQL(
+      "EXECUTE BLOCK RETURNS (R INTEGER) AS DECLARE VARIABLE X INTEGER = 41; "
+      "BEGIN SELECT :X + 1 FROM RDB$DATABASE INTO :R; SUSPEND; END");
+  EXPECT_EQ(q.Params().Count(), 0);
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 42);
+}
+
+TEST_F(SqlQueryTest, InsertReturningThroughOpenGivesTheRowAndCommits) {
+  Connection().ExecuteDirect("CREATE SEQUENCE GEN_T");
+  TSQLQuery q(Connection());
+  q.SetSQL("INSERT INTO TIPOS (ID, V) VALUES (NEXT VALUE FOR GEN_T, :V) RETURNING ID, V");
+  q.ParamByName("V").SetAsString("ação");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("V").AsString(), "ação");
+  // Another attachment sees it at once: it was committed.
+  auto other = db_.Connect();
+  TSQLQuery check(*other);
+  check.SetSQL("SELECT COUNT(*) FROM TIPOS");
+  check.Open();
+  EXPECT_EQ(check.Fields(0).AsInteger(), 1);
+}
+
+TEST_F(SqlQueryTest, WriteDoneWhileACursorIsOpenSurvivesALaterFailure) {
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (1)");
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)");
+  TSQLQuery cursor(Connection());
+  cursor.SetSQL("SELECT ID FROM TIPOS ORDER BY ID");
+  cursor.Open();
+  // Reported done while the cursor is still open...
+  EXPECT_EQ(Connection().ExecuteDirect("UPDATE TIPOS SET V = 'feito' WHERE ID = 1"), 1);
+  // ...then a failure: a duplicate key.
+  EXPECT_THROW(Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)"), EDatabaseError);
+  cursor.Next();
+  EXPECT_EQ(cursor.Fields(0).AsInteger(), 2);
+  cursor.Close();
+  connection_.reset();  // even closing the attachment keeps the done work
+  auto again = db_.Connect();
+  TSQLQuery check(*again);
+  check.SetSQL("SELECT V FROM TIPOS WHERE ID = 1");
+  check.Open();
+  EXPECT_EQ(check.Fields(0).AsString(), "feito");
+}
+
+TEST_F(SqlQueryTest, ExplicitTransactionHoldsWritesUntilCommitOrRollback) {
+  TTransactionDesc desc;
+  Connection().StartTransaction(desc);
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (1)");
+  Connection().Rollback(desc);
+  Connection().StartTransaction(desc);
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)");
+  Connection().Commit(desc);
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT LIST(ID) FROM TIPOS");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "2");
+}
+
+TEST_F(SqlQueryTest, ServerErrorsAndMissingNamesRaiseWithTheirTexts) {
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT NADA FROM TIPOS");
+  try {
+    q.Open();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("Column unknown"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("NADA"), std::string::npos) << e.Message();
+  }
+  q.SetSQL("SELECT ID FROM TIPOS");
+  q.Open();
+  EXPECT_EQ(q.FindField("nada"), nullptr);
+  EXPECT_NE(q.FindField("id"), nullptr);
+  EXPECT_THROW(q.FieldByName("NADA"), EDatabaseError);
+  EXPECT_THROW(q.ParamByName("X"), EDatabaseError);
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_TRUE(q.Eof());
+}
+
+TEST(SqlConnectionTest, OpeningFailsClearlyWithoutDatabaseAndWithTheServerTextOtherwise) {
+  TSQLConnection empty;
+  try {
+    empty.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("Banco de dados não informado"), std::string::npos);
+  }
+  tessaran::testing::TempDir dir("tessaran-data");
+  TSQLConnection missing;
+  missing.Params.SetValue("database", (dir.path() / "nao-existe.fdb").string());
+  missing.Params.SetValue("user_name", "SYSDBA");
+  missing.Params.SetValue("password", "segredo-de-teste");
+  try {
+    missing.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("nao-existe.fdb"), std::string::npos) << e.Message();
+    EXPECT_EQ(e.Message().find("segredo-de-teste"), std::string::npos);
+  }
+  EXPECT_FALSE(missing.Connected());
+}
+
+}  // namespace
