@@ -1,0 +1,94 @@
+#include "agent/tessaran_app.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "foundation/exceptions.h"
+#include "foundation/file_system.h"
+#include "foundation/logging.h"
+
+namespace {
+
+class CaptureAppender : public TLogAppender {
+ public:
+  explicit CaptureAppender(std::vector<std::string>* sink) : TLogAppender("capture"), sink_(sink) {
+    Layout = "%m";
+  }
+  void Append(const TLogEvent& event) override { sink_->push_back(event.Message); }
+
+ private:
+  std::vector<std::string>* sink_;
+};
+
+// Builds the application as main does (in the test binary's folder, whose Logs folder gets the
+// file) and records what reaches the ROOT logger.
+class TessaranAppTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TTessaranApp> Start(std::vector<std::string> params) {
+    auto app = std::make_unique<TTessaranApp>(TCommandLine(std::move(params)));
+    Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
+    return app;
+  }
+  std::vector<std::string> log_;
+};
+
+TEST_F(TessaranAppTest, StartUpMovesToTheProgramsFolderAndSetsTheRootLogger) {
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  auto app = Start({});
+  EXPECT_EQ(std::filesystem::current_path().string() + "/", AppPath());
+  ASSERT_NE(Logger, nullptr);
+  EXPECT_EQ(Logger->Name, "ROOT");
+  ASSERT_EQ(Logger->Appenders().size(), 2u);
+  EXPECT_EQ(Logger->Appenders()[0]->Name, "TFileAppender");
+  app.reset();
+  EXPECT_EQ(Logger, nullptr);
+}
+
+TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
+  auto app = Start({});
+  std::vector<std::string> steps;
+  EXPECT_TRUE(app->ProcessCompanyGuarded([&] { steps.push_back("export"); },
+                                         [&] { steps.push_back("sped"); }));
+  EXPECT_EQ(steps, (std::vector<std::string>{"export", "sped"}));
+  EXPECT_EQ(log_, std::vector<std::string>{"\x04"});
+  EXPECT_EQ(app->Run(), 0);
+}
+
+TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
+  auto app = Start({"/I"});
+  bool sped = false;
+  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [&] { sped = true; }));
+  EXPECT_FALSE(sped);
+}
+
+TEST_F(TessaranAppTest, AFailingCompanyIsLoggedHandledAndFailsTheRun) {
+  auto app = Start({});
+  std::vector<std::string> handled;
+  app->SetExceptionHandler([&](const std::exception& e) { handled.push_back(e.what()); });
+  bool sped = false;
+  EXPECT_FALSE(app->ProcessCompanyGuarded([] { throw KroException("Empresa sem certificado"); },
+                                          [&] { sped = true; }));
+  EXPECT_FALSE(sped);  // a failed export also skips the company's SPED step
+  EXPECT_EQ(handled, std::vector<std::string>{"Empresa sem certificado"});
+  EXPECT_EQ(log_, std::vector<std::string>{"Erro Empresa sem certificado"});
+  // The next company still runs.
+  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [] {}));
+  EXPECT_EQ(app->Run(), 1);
+}
+
+TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {
+  auto app = Start({});
+  EXPECT_THROW(app->ProcessCompanyGuarded([] { throw 42; }, [] {}), int);
+}
+
+TEST_F(TessaranAppTest, RunReadsTheSwitches) {
+  auto app = Start({"-f", "/V"});
+  EXPECT_EQ(app->Run(), 0);
+  EXPECT_TRUE(app->ForceResend);
+  ASSERT_EQ(Logger->Appenders().size(), 3u);
+  EXPECT_EQ(Logger->Appenders()[2]->Name, "console_appender");
+  EXPECT_EQ(Logger->Appenders()[2]->Threshold, LogLevel::Debug);
+}
+
+}  // namespace
