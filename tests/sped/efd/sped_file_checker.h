@@ -1,0 +1,28 @@
+// Reads a written EFD ICMS/IPI file and checks the invariants a tax validator checks first: every
+// line |REG|...| ended by CR LF, the blocks in layout order each opened by xx001 and closed by its
+// xx990 with the block's line count, one 9900 row per record type with its real count, 9990 and
+// 9999. Used by every writer test.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct SpedFile {
+  //! Raw bytes as on disk (Windows-1252).
+  std::string bytes;
+  //! Lines without CR LF, converted to UTF-8.
+  std::vector<std::string> lines;
+  //! Every violation found, one message each; empty for a sound file.
+  std::vector<std::string> problems;
+
+  //! Fields of a line between its delimiters: "|0990|4|" gives {"0990", "4"}.
+  static std::vector<std::string> Fields(const std::string& line);
+  //! The lines whose record code is reg, in file order.
+  std::vector<std::string> LinesOf(const std::string& reg) const;
+  //! Number of lines per record code.
+  std::map<std::string, int> CountByRecord() const;
+};
+
+//! Reads and checks the file at path; a missing file is a problem, never an exception.
+SpedFile ReadSpedFile(const std::string& path);

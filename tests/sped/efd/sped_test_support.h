@@ -1,0 +1,51 @@
+// Small helpers of the writer tests: a temporary folder removed at the end, whole-file reading, and
+// a component set up for one period in that folder.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/date_time.h"
+#include "sped/efd/sped_fiscal.h"
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "spedwriter-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+//! A component for the month of (year, month), writing "sped.txt" into dir, messages into errors.
+inline void SetUpPeriod(TDfxSPEDFiscal& sped, const TempDir& dir, int year, int month,
+                        std::vector<std::string>* errors = nullptr) {
+  sped.SetPath(dir.path());
+  sped.SetArquivo("sped.txt");
+  sped.SetDT_INI(EncodeDate(year, month, 1));
+  sped.SetDT_FIN(EncodeDate(year, month, DaysInMonth(year, month)));
+  if (errors != nullptr) {
+    sped.SetOnError([errors](const std::string& msg) { errors->push_back(msg); });
+  }
+}

@@ -1,0 +1,261 @@
+#include "sped/efd/txt_class.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "sped_test_support.h"
+
+namespace {
+
+class FormatterTest : public ::testing::Test {
+ protected:
+  FormatterTest() {
+    w.SetDelimitador("|");
+    w.SetCurMascara("#0.00");
+    w.SetTrimString(true);
+  }
+  TDfxTXTClass w;
+};
+
+struct TextCase {
+  std::string value;
+  int size;
+  bool nulo;
+  bool trim;
+  std::string expected;
+};
+
+TEST_F(FormatterTest, TextCutsFillsAndKeepsTheLineFormat) {
+  const TextCase cases[] = {
+      {"60", 3, false, true, "|060"},
+      {"", 8, false, true, "|00000000"},
+      {"", 0, true, true, "|"},
+      {"", 0, false, true, "|"},
+      {"", 3, true, true, "|"},
+      {"  x  ", 0, false, true, "|x"},
+      {"  x  ", 3, false, true, "|00x"},
+      {"  x  ", 0, false, false, "|  x  "},
+      {"ABCDE", 3, false, true, "|ABC"},
+      // Widths count characters, never the bytes of an accented letter.
+      {"AÇÃO", 3, false, true, "|AÇÃ"},
+      {"São", 5, false, true, "|00São"},
+      {"ÉÉÉÉ", 4, false, true, "|ÉÉÉÉ"},
+      // Neither a line break nor the delimiter can split a record.
+      {"Rua A\r\nBloco 2", 0, false, true, "|Rua A  Bloco 2"},
+      {"linha\n", 0, false, true, "|linha"},
+      {"ABC|D", 0, false, true, "|ABCD"},
+      {"|x|", 2, false, true, "|0x"},
+  };
+  for (const TextCase& c : cases) {
+    w.SetTrimString(c.trim);
+    EXPECT_EQ(w.FormataTexto(c.value, c.size, '0', c.nulo), c.expected) << "value \"" << c.value << '"';
+  }
+}
+
+TEST_F(FormatterTest, DelimiterNeverSurvivesWhateverReplaceSays) {
+  for (bool replace : {false, true}) {
+    w.SetReplaceDelimitador(replace);
+    EXPECT_EQ(w.FormataTexto("ABC|D"), "|ABCD") << replace;
+  }
+  w.SetDelimitador(";;");
+  EXPECT_EQ(w.FormataTexto("a;;b;c"), ";;ab;c");
+}
+
+TEST_F(FormatterTest, Integers) {
+  struct Case {
+    int64_t value;
+    int size;
+    bool nulo;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, 0, true, "|"},
+      {0, 1, false, "|0"},
+      {0, 0, false, "|0"},
+      {12345678, 7, false, "|1234567"},
+      {25, 0, false, "|25"},
+      {7, 3, true, "|007"},
+      {-5, 3, false, "|0-5"},
+      {3550308, 7, false, "|3550308"},
+      {std::numeric_limits<int64_t>::min(), 0, false, "|-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(w.FormataInteiro(c.value, c.size, c.nulo), c.expected) << c.value;
+  }
+}
+
+struct MoneyCase {
+  long double value;
+  std::string mask;
+  int decimais;
+  bool nulo;
+  std::string expected;
+};
+
+TEST_F(FormatterTest, MoneyRoundsToFourDecimalsHalfEvenThenTheMaskHalfAway) {
+  const MoneyCase cases[] = {
+      {1234.5L, "", 2, false, "|1234,50"},
+      {0.125L, "", 2, false, "|0,13"},
+      {1.005, "", 2, false, "|1,01"},
+      {2.675, "", 2, false, "|2,68"},
+      {-2.675, "", 2, false, "|-2,68"},
+      // 0.00495 becomes 0.0050 first, which the mask then takes up to 0.01.
+      {0.00495, "", 2, false, "|0,01"},
+      // An exact tie at the fifth decimal goes to the even ten-thousandth.
+      {0.03125L, "#0.0000", 2, false, "|0,0312"},
+      {0.09375L, "#0.0000", 2, false, "|0,0938"},
+      {0, "", 2, false, "|0,00"},
+      {0, "", 2, true, "|"},
+      {-0.001, "", 2, false, "|0,00"},
+      {-0.004, "", 2, false, "|0,00"},
+      {-0.005, "", 2, false, "|-0,01"},
+      {1234567.891, "#,##0.00", 2, false, "|1.234.567,89"},
+      // The mask "#": digits without the decimal comma.
+      {12.5L, "#", 2, false, "|1250"},
+      {12.5L, "#", 0, false, "|13"},
+      {-12.5L, "#", 2, false, "|-1250"},
+      {0.001, "#", 2, true, "|"},
+      {0.5, "#", 2, true, "|50"},
+  };
+  for (const MoneyCase& c : cases) {
+    EXPECT_EQ(w.FormataMoeda(c.value, 0, c.decimais, c.mask, '0', c.nulo), c.expected)
+        << static_cast<double>(c.value) << " mask \"" << c.mask << '"';
+  }
+}
+
+TEST_F(FormatterTest, MoneyFromCurrencyAndVariant) {
+  EXPECT_EQ(w.FormataMoeda(Currency::FromRaw(1250)), "|0,13");
+  EXPECT_EQ(w.FormataMoeda(Currency::FromRaw(-10)), "|0,00");
+  EXPECT_EQ(w.FormataMoeda(Currency::FromRaw(0), 0, 2, "", '0', true), "|");
+  EXPECT_EQ(w.FormataMoedaVariant(Variant()), "|");
+  EXPECT_EQ(w.FormataMoedaVariant(Variant::Null()), "|");
+  EXPECT_EQ(w.FormataMoedaVariant(Variant(18)), "|18,00");
+  EXPECT_EQ(w.FormataMoedaVariant(Variant(0.125)), "|0,13");
+  EXPECT_EQ(w.FormataMoedaVariant(Variant(Currency::FromRaw(123456))), "|12,35");
+  EXPECT_EQ(w.FormataMoedaVariant(Variant(0)), "|0,00");
+  try {
+    w.FormataMoedaVariant(Variant("12"));
+    FAIL() << "a text is not a number";
+  } catch (const EDfxTXTClassErro& e) {
+    EXPECT_STREQ(e.what(), "Parâmetro \"Value\" não possui um valor numérico.");
+  }
+}
+
+TEST_F(FormatterTest, DecimalsRoundHalfAwayFromZero) {
+  struct Case {
+    double value;
+    int decimais;
+    bool nulo;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {2.5, 0, false, "|3"},        {2.5, 6, false, "|2,500000"}, {1.5, 3, false, "|1,500"},
+      {0.125, 2, false, "|0,13"},   {1.005, 2, false, "|1,01"},   {-2.5, 0, false, "|-3"},
+      {-0.001, 2, false, "|0,00"},  {0, 2, false, "|0,00"},       {0, 2, true, "|"},
+      {1234567.5, 1, false, "|1234567,5"}, {3.0, -1, false, "|3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(w.FormataDecimal(c.value, c.decimais, c.nulo), c.expected) << c.value;
+  }
+  EXPECT_EQ(w.FormataDecimal(Variant::Null(), 2), "|");
+  EXPECT_EQ(w.FormataDecimal(Variant(0), 2), "|0,00");
+  EXPECT_EQ(w.FormataDecimal(Variant(2.5), 0), "|3");
+  EXPECT_THROW(w.FormataDecimal(Variant("x"), 2), EConvertError);
+}
+
+TEST_F(FormatterTest, Dates) {
+  EXPECT_EQ(w.FormataData("ddmmyyyy", 0, true), "|");
+  EXPECT_EQ(w.FormataData("ddmmyyyy", EncodeDate(2024, 1, 31), true), "|31012024");
+  EXPECT_EQ(w.FormataData("ddmmyyyy", EncodeDate(2009, 12, 5) + 0.75, false), "|05122009");
+  EXPECT_EQ(w.FormataData("ddmmyyyy", 0, false), "|30121899");
+}
+
+TEST_F(FormatterTest, AppendLineTrimsClosesAndSkipsEmptyLines) {
+  EXPECT_EQ(w.AppendLine("  |0990|25  "), 0);
+  EXPECT_EQ(w.AppendLine("   \t "), -1);
+  EXPECT_EQ(w.AppendLine(""), -1);
+  EXPECT_EQ(w.AppendLine("|X", false), 1);
+  ASSERT_EQ(w.Buffer().size(), 2u);
+  EXPECT_EQ(w.Buffer()[0], "|0990|25|");
+  EXPECT_EQ(w.Buffer()[1], "|X");
+}
+
+TEST_F(FormatterTest, ChecksReportOnlyThroughOnError) {
+  w.CheckCondition(false, "sem handler");  // must not raise
+  std::vector<std::string> got;
+  w.SetOnError([&](const std::string& m) { got.push_back(m); });
+  w.CheckCondition(true, "não");
+  w.CheckCondition(false, "O CNPJ \"%s\" tem %d dígitos", std::string("123"), 3);
+  w.CheckCondition(false, "simples");
+  EXPECT_EQ(got, (std::vector<std::string>{"O CNPJ \"123\" tem 3 dígitos", "simples"}));
+}
+
+TEST(TxtClassFile, FlushWritesWindows1252WithCrLfAndAppends) {
+  TempDir dir;
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetNomeArquivo(dir.File("a.txt"));
+  w.AppendLine(w.FormataTexto("0150") + w.FormataTexto("JOÃO ÇÉ €") + w.FormataTexto("日本"));
+  w.FlushToFile();
+  // With LinhasBuffer 0 the buffer keeps its lines: a second flush appends them again.
+  EXPECT_EQ(w.Buffer().size(), 1u);
+  w.ClearBuffer();
+  w.AppendLine("|9999|2");
+  w.FlushToFile();
+  EXPECT_EQ(ReadBytes(dir.File("a.txt")), "|0150|JO\xC3\x4F \xC7\xC9 \x80|??|\r\n|9999|2|\r\n");
+}
+
+TEST(TxtClassFile, AutomaticFlushAtLinhasBuffer) {
+  TempDir dir;
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetLinhasBuffer(3);
+  w.SetNomeArquivo(dir.File("a.txt"));
+  w.AppendLine("|A");
+  w.AppendLine("|B");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("a.txt")));
+  w.AppendLine("|C");
+  EXPECT_TRUE(w.Buffer().empty());
+  EXPECT_EQ(ReadBytes(dir.File("a.txt")), "|A|\r\n|B|\r\n|C|\r\n");
+  w.AppendLine("|D");
+  w.FlushToFile();
+  EXPECT_EQ(ReadBytes(dir.File("a.txt")), "|A|\r\n|B|\r\n|C|\r\n|D|\r\n");
+  w.SetLinhasBuffer(-4);
+  EXPECT_EQ(w.LinhasBuffer(), 0);
+}
+
+TEST(TxtClassFile, FlushErrorsKeepTheBuffer) {
+  TempDir dir;
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.AppendLine("|A");
+  try {
+    w.FlushToFile();
+    FAIL();
+  } catch (const EDfxTXTClassErro& e) {
+    EXPECT_STREQ(e.what(), "\"NomeArquivo\" não especificado");
+  }
+  w.SetNomeArquivo(dir.File("falta/a.txt"));
+  EXPECT_THROW(w.FlushToFile(), EDfxTXTClassErro);
+  EXPECT_EQ(w.Buffer().size(), 1u);
+}
+
+TEST(TxtClassFile, RestartRemovesTheOldFileOrRaises) {
+  TempDir dir;
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetNomeArquivo(dir.File("a.txt"));
+  w.AppendLine("|A");
+  w.Restart();  // no file yet: only the buffer goes
+  EXPECT_TRUE(w.Buffer().empty());
+  std::ofstream(dir.File("a.txt")) << "velho";
+  w.Restart();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("a.txt")));
+  // Something that cannot be removed must stop the file, never be appended to.
+  std::filesystem::create_directories(dir.File("a.txt/x"));
+  EXPECT_THROW(w.Restart(), EDfxTXTClassErro);
+}
+
+}  // namespace
