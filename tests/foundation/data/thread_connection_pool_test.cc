@@ -1,0 +1,138 @@
+#include "foundation/data/thread_connection_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "foundation/data/kro_query.h"
+#include "scratch_db.h"
+
+namespace {
+
+class PoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_ = db_.Connect();
+    main_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
+    pool_ = std::make_unique<TThreadConnectionPool>(*main_);
+    ConnectionPool = pool_.get();
+    ThreadConnection = main_.get();
+    warnings_.clear();
+    saved_sink_ = PoolWarningSink;
+    PoolWarningSink = [this](const std::string& message) { warnings_.push_back(message); };
+  }
+  void TearDown() override {
+    PoolWarningSink = saved_sink_;
+    ConnectionPool = nullptr;
+    pool_.reset();
+    ThreadConnection = nullptr;
+  }
+
+  ScratchDatabase db_;
+  std::unique_ptr<TSQLConnection> main_;
+  std::unique_ptr<TThreadConnectionPool> pool_;
+  std::vector<std::string> warnings_;
+  std::function<void(const std::string&)> saved_sink_;
+};
+
+TEST_F(PoolTest, MainThreadAlwaysGetsTheMainConnection) {
+  EXPECT_EQ(pool_->Acquire(), main_.get());
+  pool_->Release(main_.get());
+  pool_->Release(main_.get());
+  EXPECT_TRUE(main_->Connected());
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PoolTest, WorkerGetsOneCountedCloneThatIsFreedAtTheLastRelease) {
+  std::thread worker([&] {
+    TSQLConnection* first = pool_->Acquire();
+    TSQLConnection* second = pool_->Acquire();
+    ASSERT_NE(first, main_.get());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(ThreadConnection, first);
+    EXPECT_TRUE(first->Connected());
+    EXPECT_EQ(pool_->RefCountOf(first), 2);
+    // Queries made on the worker run on its clone.
+    EXPECT_EQ(ExecSQL("INSERT INTO T (ID) VALUES (7)"), 1);
+    EXPECT_EQ(QueryValueNoParams("SELECT SUM(ID) FROM T").AsInt64(), 7);
+    EXPECT_EQ(pool_->RefCountOf(first), 2);
+    pool_->Release(first);
+    EXPECT_EQ(pool_->RefCountOf(first), 1);
+    pool_->Release(first);
+    EXPECT_EQ(pool_->RefCountOf(first), 0);
+    EXPECT_EQ(ThreadConnection, nullptr);
+  });
+  worker.join();
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
+  TSQLConnection* clone = nullptr;
+  uint32_t owner = 0;
+  std::thread worker([&] {
+    clone = pool_->Acquire();
+    owner = CurrentThreadId();
+  });
+  worker.join();
+  pool_->Release(clone);  // from the main thread
+  EXPECT_EQ(pool_->RefCountOf(clone), 1);
+  EXPECT_TRUE(clone->Connected());
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0], "TThreadConnectionPool.Dispose bloqueado: thread " + std::to_string(CurrentThreadId()) +
+                              " tentou liberar conexao pertencente a thread " + std::to_string(owner) +
+                              " (RefCount atual=1). Operacao ignorada para evitar fechar/liberar uma conexao em uso "
+                              "por outra thread.");
+}
+
+TEST_F(PoolTest, AFailedCloneRaises) {
+  TSQLConnection broken;
+  broken.Params.SetValue("database", "/nao/existe/erp.fdb");
+  broken.Params.SetValue("user_name", "SYSDBA");
+  TThreadConnectionPool pool(broken);
+  bool raised = false;
+  std::thread worker([&] {
+    try {
+      pool.Acquire();
+    } catch (const EDatabaseError&) {
+      raised = true;
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(raised);
+}
+
+TEST_F(PoolTest, ThreadTransactionRoutinesActOnTheThreadConnection) {
+  StartThreadTransaction();
+  EXPECT_TRUE(main_->InTransaction());
+  ExecSQL("INSERT INTO T (ID) VALUES (1)");
+  RollbackThreadTransaction();
+  EXPECT_FALSE(main_->InTransaction());
+  StartThreadTransaction();
+  ExecSQL("INSERT INTO T (ID) VALUES (2)");
+  CommitThreadTransaction();
+  CommitThreadTransaction();  // nothing open: nothing happens
+  EXPECT_EQ(QueryValueNoParams("SELECT LIST(ID) FROM T").AsString(), "2");
+}
+
+TEST(ConnectionFactoryTest, DatabaseTextAndUnopenedConnections) {
+  TDatabaseConfig remote("c:\\db.fdb", "u", "p");
+  remote.SetServer("srv", 3050);
+  TDatabaseConfig none("", "SYSDBA", "x");
+  auto connection = CreateConnection(none);
+  EXPECT_FALSE(connection->Connected());
+  EXPECT_EQ(connection->Params.Values("SQLDialect"), "3");
+  EXPECT_EQ(connection->ConnectionName, "ConexaoZerb");
+  auto blank = CloneConnection(nullptr);
+  EXPECT_FALSE(blank->Connected());
+  EXPECT_EQ(blank->Params.Items().size(), 0u);
+  // The remote text is built before the attempt to open; 127.0.0.1 has no server on port 1.
+  remote.SetServer("127.0.0.1", 1);
+  try {
+    CreateConnection(remote);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(IsConnectionLost(e) || e.Message().find("127.0.0.1") != std::string::npos) << e.Message();
+  }
+}
+
+}  // namespace
