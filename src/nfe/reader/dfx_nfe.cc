@@ -1,0 +1,175 @@
+#include "nfe/reader/dfx_nfe.h"
+
+#include <algorithm>
+
+#include "foundation/text.h"
+
+namespace {
+
+constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kFimNFe = "</NFe>";
+
+// Whether the text's own declaration (within its first 50 characters) names UTF-8.
+bool DeclaraUtf8(std::string_view texto) {
+  const std::string inicio = LowerCase(texto.substr(0, 50));
+  const size_t encoding = inicio.find("encoding");
+  const size_t utf8 = inicio.find("utf-8");
+  return encoding != std::string::npos && utf8 != std::string::npos && encoding < utf8;
+}
+
+// The text without its first processing instruction ("<?" up to the first "?>" after it).
+std::string RemoverDeclaracao(std::string_view texto) {
+  std::string out(texto);
+  const size_t inicio = out.find("<?");
+  if (inicio == std::string::npos) return out;
+  const size_t fim = out.find("?>", inicio + 2);
+  if (fim != std::string::npos) out.erase(inicio, fim + 2 - inicio);
+  return out;
+}
+
+// The first start tag `<name` at or after `from` (followed by a blank, ">" or "/"), or npos.
+size_t FindStartTag(std::string_view texto, std::string_view abertura, size_t from) {
+  for (size_t at = texto.find(abertura, from); at != std::string_view::npos;
+       at = texto.find(abertura, at + 1)) {
+    const size_t next = at + abertura.size();
+    if (next >= texto.size()) return std::string_view::npos;
+    const char c = texto[next];
+    if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n') return at;
+  }
+  return std::string_view::npos;
+}
+
+size_t SkipBlanks(std::string_view texto, size_t from) {
+  while (from < texto.size() && static_cast<unsigned char>(texto[from]) <= ' ') ++from;
+  return from;
+}
+
+struct Wrapper {
+  std::string_view abertura;
+  std::string_view fechamento;
+};
+constexpr Wrapper kWrappers[] = {{"<nfeProc", "</nfeProc>"}, {"<procNFe", "</procNFe>"}};
+
+}  // namespace
+
+std::string NormalizarTextoNFe(std::string_view texto) {
+  if (texto.size() > 2 && texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  // Decoded once: valid UTF-8 stays as it is whatever the declaration says, so that a document
+  // without one is not taken for Windows-1252 and converted a second time.
+  const std::string utf8 = utf8::IsValid(texto) ? std::string(texto) : Win1252ToUtf8(texto);
+  return RemoverDeclaracao(utf8);
+}
+
+std::vector<std::string> SepararDocumentosNFe(std::string_view texto) {
+  std::vector<std::string> documentos;
+  size_t pos = SkipBlanks(texto, 0);
+  for (size_t fim_nfe = texto.find(kFimNFe, pos); fim_nfe != std::string_view::npos;
+       fim_nfe = texto.find(kFimNFe, pos)) {
+    // The document that holds this "</NFe>" starts at the earliest start tag before it, so that a
+    // bare NFe and a wrapper that follow each other are both kept.
+    size_t inicio = FindStartTag(texto, "<NFe", pos);
+    size_t fim = fim_nfe + kFimNFe.size();
+    const Wrapper* wrapper = nullptr;
+    for (const Wrapper& w : kWrappers) {
+      const size_t at = FindStartTag(texto, w.abertura, pos);
+      if (at < fim_nfe && (inicio >= fim_nfe || at < inicio)) {
+        inicio = at;
+        wrapper = &w;
+      }
+    }
+    if (inicio >= fim_nfe) inicio = pos;  // no start tag: from where the text stands
+    if (wrapper) {
+      const size_t fechamento = texto.find(wrapper->fechamento, fim_nfe);
+      const size_t proximo = FindStartTag(texto, wrapper->abertura, inicio + 1);
+      if (fechamento != std::string_view::npos && fechamento < proximo) {
+        fim = fechamento + wrapper->fechamento.size();
+      } else {
+        // A wrapper cut short: its NFe is still a document.
+        const size_t nfe = FindStartTag(texto, "<NFe", inicio);
+        if (nfe < fim_nfe) inicio = nfe;
+      }
+    }
+    documentos.emplace_back(texto.substr(inicio, fim - inicio));
+    pos = SkipBlanks(texto, fim);
+  }
+  return documentos;
+}
+
+// NotaFiscal -----------------------------------------------------------------------------------------
+
+NotaFiscal::NotaFiscal(const TConfiguracoesNFe& configuracoes)
+    : nfe_(std::make_unique<TNFe>()),
+      leitor_(std::make_unique<TNFeXmlReader>(nfe_.get())),
+      configuracoes_(configuracoes) {
+  TNFe& nfe = *nfe_;
+  nfe.Ide.tpNF = StrToTTipoNFeRaise("1");
+  nfe.Ide.indPag = StrToTdfxIndicadorPagamento("0");
+  nfe.Ide.verProc = "DfxNFe";
+  nfe.Emit.enderEmit.xPais = "BRASIL";
+  nfe.Emit.enderEmit.cPais = 1058;
+  nfe.Emit.enderEmit.nro = "SEM NUMERO";
+  nfe.Dest.enderDest.xPais = "BRASIL";
+  nfe.Dest.enderDest.cPais = 1058;
+  nfe.Ide.mod = StrToIntDef(TdfxModeloDFToStr(configuracoes_.Geral.ModeloDF), 0);
+  nfe.infNFe.versao = TdfxVersaoDFToDbl(configuracoes_.Geral.VersaoDF);
+  nfe.Ide.tpAmb = configuracoes_.WebServices.Ambiente;
+  nfe.Ide.tpEmis = configuracoes_.Geral.FormaEmissao;
+}
+
+bool NotaFiscal::InterpretarXML(std::string_view texto) {
+  GuardarTextoXML(texto);
+  leitor_->Texto = texto_xml_;
+  leitor_->ReadDocument();
+  return true;
+}
+
+void NotaFiscal::GuardarTextoXML(std::string_view texto) {
+  if (!utf8::IsValid(texto)) {
+    texto_xml_ = std::string(kDeclaracaoUtf8) + Win1252ToUtf8(RemoverDeclaracao(texto));
+  } else if (DeclaraUtf8(texto)) {
+    texto_xml_ = std::string(texto);
+  } else {
+    texto_xml_ = std::string(kDeclaracaoUtf8) + RemoverDeclaracao(texto);
+  }
+  if (LowerCase(texto_xml_).find("<signature") != std::string::npos)
+    texto_xml_assinado_ = texto_xml_;
+  else
+    texto_xml_assinado_.clear();
+}
+
+// TNotasFiscais --------------------------------------------------------------------------------------
+
+TNotasFiscais::TNotasFiscais(TDfxNFe& owner) : owner_(owner) {}
+
+TNotasFiscais::~TNotasFiscais() { Clear(); }
+
+NotaFiscal& TNotasFiscais::Items(int index) {
+  if (index < 0 || index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *items_[static_cast<size_t>(index)];
+}
+
+NotaFiscal& TNotasFiscais::Add() {
+  items_.push_back(std::make_unique<NotaFiscal>(owner_.Configuracoes()));
+  return *items_.back();
+}
+
+void TNotasFiscais::Clear() {
+  while (!items_.empty()) items_.pop_back();
+}
+
+bool TNotasFiscais::CarregarDeTexto(std::string_view texto, bool regerar) {
+  if (regerar) throw EDfxNFeException("Regeneração do XML não disponível neste sistema.");
+  const std::string normalizado = NormalizarTextoNFe(texto);
+  for (const std::string& documento : SepararDocumentosNFe(normalizado))
+    Add().InterpretarXML(documento);
+  return Count() > 0;
+}
+
+// TDfxNFe --------------------------------------------------------------------------------------------
+
+TDfxNFe::TDfxNFe()
+    : configuracoes_(std::make_unique<TConfiguracoesNFe>()),
+      notas_(std::make_unique<TNotasFiscais>(*this)) {}
+
+TDfxNFe::~TDfxNFe() { notas_.reset(); }

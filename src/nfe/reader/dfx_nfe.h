@@ -1,0 +1,127 @@
+// The NF-e component and its document set: the door through which stored NF-e XML becomes TNFe
+// documents. TDfxNFe owns its configuration and its set; the set owns its entries, each entry its
+// document and its reader. Documents handed out live until the set is cleared or destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nfe/dfe_conversao.h"
+#include "nfe/dfx_exception.h"
+#include "nfe/nfe.h"
+#include "nfe/nfe_conversao.h"
+#include "nfe/reader/nfe_xml_reader.h"
+
+KRO_DECLARE_EXCEPTION(EDfxNFeException, EDfxException);
+
+enum TdfxVersaoQrCode : uint8_t { veqr000, veqr100, veqr200, veqr300 };
+enum TForcarGeracaoTag : uint8_t { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fgtSempre };
+
+//! The general NF-e settings; every new document entry takes its model, version, environment and
+//! emission type from here.
+struct TGeralConfNFe {
+  TdfxModeloDF ModeloDF = moNFe;
+  int ModeloDFCodigo = 55;
+  TdfxVersaoDF VersaoDF = ve400;
+  bool AtualizarXMLCancelado = false;
+  std::string IdCSC;
+  std::string CSC;
+  TdfxVersaoQrCode VersaoQRCode = veqr200;
+  bool CamposFatObrigatorios = true;
+  TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
+  TForcarGeracaoTag ForcarGerarTagRejeicao906 = fgtNunca;
+  TDfxTipoEmissao FormaEmissao = teNormal;
+};
+
+struct TWebServicesConf {
+  TDfxTipoAmbiente Ambiente = taHomologacao;
+  std::string NomeRecursoServicos = "DfxNFeServicos";
+};
+
+class TConfiguracoesNFe {
+ public:
+  TGeralConfNFe Geral;
+  TWebServicesConf WebServices;
+  std::string SecaoIni = "NFe";
+};
+
+class TDfxNFe;
+class TNotasFiscais;
+
+//! One document of the set: its text (UTF-8 with declaration), the parsed TNFe and the reader.
+class NotaFiscal {
+ public:
+  //! A new entry whose document holds the defaults of `configuracoes` (which must outlive it).
+  explicit NotaFiscal(const TConfiguracoesNFe& configuracoes);
+  NotaFiscal(const NotaFiscal&) = delete;
+  NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+  TNFe& NFe() { return *nfe_; }
+  const std::string& TextoXML() const { return texto_xml_; }
+  //! A copy of TextoXML when the document is signed, else empty.
+  const std::string& TextoXMLAssinado() const { return texto_xml_assinado_; }
+
+  //! Keeps the text and reads it into NFe(); the reader's failures pass through. True when it returns.
+  bool InterpretarXML(std::string_view texto);
+  //! Keeps a document's text as UTF-8 with the UTF-8 declaration in front.
+  void GuardarTextoXML(std::string_view texto);
+
+ private:
+  std::unique_ptr<TNFe> nfe_;
+  std::unique_ptr<TNFeXmlReader> leitor_;
+  const TConfiguracoesNFe& configuracoes_;
+  std::string texto_xml_assinado_;
+  std::string texto_xml_;
+};
+
+class TNotasFiscais {
+ public:
+  //! *owner must outlive the set (the component owns it).
+  explicit TNotasFiscais(TDfxNFe& owner);
+  TNotasFiscais(const TNotasFiscais&) = delete;
+  TNotasFiscais& operator=(const TNotasFiscais&) = delete;
+  ~TNotasFiscais();
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  //! The entry at a 0-based index; EListError "List index out of bounds (n)" outside the set.
+  NotaFiscal& Items(int index);
+  NotaFiscal& GetItem(int index) { return Items(index); }
+  //! A new entry with an empty document, appended at the end.
+  NotaFiscal& Add();
+  //! Frees every entry, the last one first.
+  void Clear();
+
+  //! Appends one entry per NF-e document of `texto`, in text order, and reads each. Returns
+  //! Count() > 0. A text without "</NFe>" appends nothing. A failure raises; the entries appended
+  //! before it, the failing one included, stay. Regeneration of the XML is not available here:
+  //! `regerar` must be false.
+  bool CarregarDeTexto(std::string_view texto, bool regerar = false);
+
+ private:
+  TDfxNFe& owner_;
+  std::vector<std::unique_ptr<NotaFiscal>> items_;
+};
+
+//! The NF-e component: configuration and document set.
+class TDfxNFe {
+ public:
+  TDfxNFe();
+  TDfxNFe(const TDfxNFe&) = delete;
+  TDfxNFe& operator=(const TDfxNFe&) = delete;
+  ~TDfxNFe();
+
+  TConfiguracoesNFe& Configuracoes() { return *configuracoes_; }
+  TNotasFiscais& Notas() { return *notas_; }
+
+ private:
+  std::unique_ptr<TConfiguracoesNFe> configuracoes_;
+  std::unique_ptr<TNotasFiscais> notas_;
+};
+
+//! The text prepared for splitting: without a byte-order mark and the first declaration, in UTF-8.
+//! Text that is valid UTF-8 is taken as UTF-8 whatever it declares; any other text is Windows-1252.
+std::string NormalizarTextoNFe(std::string_view texto);
+//! The documents of a prepared text in text order: each bare NFe and each nfeProc/procNFe wrapper.
+std::vector<std::string> SepararDocumentosNFe(std::string_view texto);

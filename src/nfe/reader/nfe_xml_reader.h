@@ -1,0 +1,62 @@
+// TNFeXmlReader: fills one TNFe from the text of one NF-e document, a bare NFe or an nfeProc /
+// procNFe wrapper with its authorisation protocol. Every group of the layout up to 4.00 with the
+// tax-reform groups is read; what a group requires follows the document's own layout version.
+// The reader catches nothing: a malformed document or a code outside its table raises, and the
+// fields read before the failure keep their values.
+#pragma once
+
+#include "nfe/nfe.h"
+#include "nfe/reader/dfe_rtc_xml_reader.h"
+
+class TNFeXmlReader : public TDFeRTCXmlReader {
+ public:
+  //! *destino must outlive the reader; it is filled, never owned.
+  explicit TNFeXmlReader(TNFe* destino) : Destino(destino) {}
+
+  TNFe* Destino;
+
+  //! Parses Texto and reads it into *Destino; true whenever it returns.
+  bool ReadDocument() override;
+
+ private:
+  // Document walk and header groups.
+  void ReadProtocolo(const TDfxXmlNode* protNFe);
+  void ReadInfNFeIdentity(const TDfxXmlNode* infNFe);
+  void ReadIde(const TDfxXmlNode* node);
+  void ReadNFref(const TDfxXmlNode* node);
+  void ReadEmit(const TDfxXmlNode* node);
+  void ReadAvulsa(const TDfxXmlNode* node);
+  void ReadDest(const TDfxXmlNode* node);
+  template <typename TLocal>
+  void ReadLocal(const TDfxXmlNode* node, TLocal& local);
+  void ReadInfNFeSupl(const TDfxXmlNode* node);
+  void ReadInfPAA(const TDfxXmlNode* node);
+
+  // Items.
+  void ReadDet(const TDfxXmlNode* node);
+  void ReadProd(const TDfxXmlNode* node, TProd& prod);
+  void ReadDI(const TDfxXmlNode* node, TDICollectionItem& di);
+  void ReadComb(const TDfxXmlNode* node, TComb& comb);
+  void ReadImposto(const TDfxXmlNode* node, TImposto& imposto);
+  void ReadICMS(const TDfxXmlNode* node, TICMS& icms);
+  void ReadIPI(const TDfxXmlNode* node, TIPI& ipi);
+  void ReadPIS(const TDfxXmlNode* node, TPIS& pis);
+  void ReadCOFINS(const TDfxXmlNode* node, TCOFINS& cofins);
+  void ReadISSQN(const TDfxXmlNode* node, TISSQN& issqn);
+
+  // Totals, transport, billing and the closing groups.
+  void ReadTotal(const TDfxXmlNode* node);
+  void ReadTransp(const TDfxXmlNode* node);
+  void ReadCobrPag(const TDfxXmlNode* infNFe);
+  void ReadDetPag(const TDfxXmlNode* node);
+  void ReadInfIntermed(const TDfxXmlNode* node);
+  void ReadInfAdic(const TDfxXmlNode* node);
+  void ReadExporta(const TDfxXmlNode* node);
+  void ReadCompra(const TDfxXmlNode* node);
+  void ReadCana(const TDfxXmlNode* node);
+  void ReadInfRespTec(const TDfxXmlNode* node);
+  void ReadAgropecuario(const TDfxXmlNode* node);
+
+  //! The layout version of the document being read (4.00 reads as 4).
+  double Versao() const { return Destino->infNFe.versao; }
+};
