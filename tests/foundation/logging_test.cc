@@ -11,6 +11,7 @@
 
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_system.h"
 #include "foundation/logging_appenders.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +106,7 @@ TEST_F(LoggingTest, ManagerFindsLoggersIgnoringCase) {
   EXPECT_EQ(pool->Threshold, LogLevel::All);
   EXPECT_TRUE(pool->Appenders().empty());
   pool->Warn("vai para lugar nenhum");
+  EXPECT_EQ(LogFolder(), AppPath() + "Logs");
 }
 
 TEST_F(LoggingTest, SecondAppenderOfTheSameNameIsDropped) {
