@@ -1,0 +1,340 @@
+#include "sped/efd/sped_fiscal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/text.h"
+#include "sped/efd/sped_file_checker.h"
+#include "sped_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void FillEntity(TRegistro0000& r, uint8_t ind_ativ = 1) {
+  r.COD_VER = 17;  // "018", the layout of 2024
+  r.NOME = "EMPRESA DEMONSTRAÇÃO LTDA";
+  r.CNPJ = "11222333000181";
+  r.UF = "SP";
+  r.IE = "110042490114";
+  r.COD_MUN = 3550308;
+  r.IND_PERFIL = 0;
+  r.IND_ATIV = ind_ativ;
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+bool HasLine(const SpedFile& f, const std::string& line) {
+  return std::find(f.lines.begin(), f.lines.end(), line) != f.lines.end();
+}
+
+TEST(SpedFiscal, GoldenMinimalFileOfJanuary2024) {
+  TempDir dir;
+  std::vector<std::string> errors;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1, &errors);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.SalvarArquivoSped();
+
+  const std::vector<std::string> expected = {
+      "|0000|018|0|01012024|31012024|EMPRESA DEMONSTRAÇÃO LTDA|11222333000181||SP|110042490114|3550308|||A|1|",
+      "|0001|1|", "|0990|3|",
+      "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
+      "|G001|1|", "|G990|2|", "|H001|1|", "|H990|2|", "|K001|1|", "|K990|2|", "|1001|1|", "|1990|2|",
+      "|9001|0|",
+      "|9900|0000|1|", "|9900|0001|1|", "|9900|0990|1|", "|9900|B001|1|", "|9900|B990|1|",
+      "|9900|C001|1|", "|9900|C990|1|", "|9900|D001|1|", "|9900|D990|1|", "|9900|E001|1|",
+      "|9900|E990|1|", "|9900|G001|1|", "|9900|G990|1|", "|9900|H001|1|", "|9900|H990|1|",
+      "|9900|K001|1|", "|9900|K990|1|", "|9900|1001|1|", "|9900|1990|1|", "|9900|9001|1|",
+      "|9900|9900|23|", "|9900|9990|1|", "|9900|9999|1|",
+      "|9990|26|", "|9999|45|"};
+  ASSERT_EQ(expected.size(), 45u);
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.bytes, Utf8ToWin1252(Crlf(expected)));
+  EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+  EXPECT_FALSE(fs::exists(dir.File("sped.txt.tmp")));
+}
+
+TEST(SpedFiscal, IndustrialFrom2020AddsTheEstablishmentClass) {
+  TempDir dir;
+  std::vector<std::string> errors;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2020, 1, &errors);
+  FillEntity(*sped.Bloco_0().Reg0000(), 0);
+  sped.SalvarArquivoSped();
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.lines.size(), 47u);
+  EXPECT_EQ(f.lines[2], "|0002||");
+  EXPECT_EQ(f.lines[3], "|0990|4|");
+  EXPECT_TRUE(HasLine(f, "|9900|0002|1|"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a classificação do "
+            "estabelecimento conforme tabela 4.5.5!");
+}
+
+TEST(SpedFiscal, BlocksThatDidNotExistYetAreLeftOut) {
+  struct Case {
+    int year, month;
+    bool b, g, k;
+  };
+  const Case cases[] = {
+      {2010, 12, false, false, false}, {2011, 1, false, true, false}, {2015, 6, false, true, false},
+      {2016, 1, false, true, true},    {2018, 12, false, true, true}, {2019, 1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    TDfxSPEDFiscal sped;
+    SetUpPeriod(sped, dir, c.year, c.month);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    sped.Bloco_0().Reg0000()->COD_VER = 3;
+    sped.SalvarArquivoSped();
+    const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+    EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+    EXPECT_EQ(HasLine(f, "|B001|1|"), c.b);
+    EXPECT_EQ(HasLine(f, "|9900|B990|1|"), c.b);
+    EXPECT_EQ(HasLine(f, "|G001|1|"), c.g);
+    EXPECT_EQ(HasLine(f, "|K990|2|"), c.k);
+    EXPECT_EQ(f.lines.size(), 45u - (c.b ? 0 : 4) - (c.g ? 0 : 4) - (c.k ? 0 : 4));
+  }
+}
+
+TEST(SpedFiscal, OpeningChecksReportAndTheFileIsStillWritten) {
+  TempDir dir;
+  std::vector<std::string> errors;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1, &errors);
+  sped.SetDT_INI(EncodeDate(2024, 1, 15));
+  sped.SetDT_FIN(EncodeDate(2024, 1, 30));
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.SalvarArquivoSped();
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!",
+                        "CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!"}));
+  EXPECT_TRUE(ReadSpedFile(dir.File("sped.txt")).problems.empty());
+
+  errors.clear();
+  sped.SetDT_INI(EncodeDate(2024, 2, 1));
+  sped.SetDT_FIN(EncodeDate(2024, 1, 31) + 0.5);  // the last day, whatever its time
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.SalvarArquivoSped();
+  EXPECT_EQ(errors, (std::vector<std::string>{"CHECAGEM INICIAL: A data final deve se maior que a data inicial!"}));
+}
+
+TEST(SpedFiscal, MissingSettingsRaise) {
+  TempDir dir;
+  struct Case {
+    std::function<void(TDfxSPEDFiscal&)> setup;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[&](TDfxSPEDFiscal& s) { s.SetDT_FIN(EncodeDate(2024, 1, 31)); },
+       "Informe a data inicial das informações contidas no arquivo!"},
+      {[&](TDfxSPEDFiscal& s) { s.SetDT_INI(EncodeDate(2024, 1, 1)); },
+       "Informe a data final das informações contidas no arquivo!"},
+      {[&](TDfxSPEDFiscal& s) {
+         s.SetDT_INI(EncodeDate(2024, 1, 1));
+         s.SetDT_FIN(EncodeDate(2024, 1, 31));
+       },
+       "Caminho ou nome do arquivo não informado!"},
+      {[&](TDfxSPEDFiscal& s) {
+         s.SetDT_INI(EncodeDate(2024, 1, 1));
+         s.SetDT_FIN(EncodeDate(2024, 1, 31));
+         s.SetArquivo("x.txt");
+         s.SetPath("   ");
+       },
+       "Caminho ou nome do arquivo não informado!"},
+  };
+  for (const Case& c : cases) {
+    TDfxSPEDFiscal sped;
+    c.setup(sped);
+    try {
+      sped.SalvarArquivoSped();
+      ADD_FAILURE() << "expected: " << c.message;
+    } catch (const EDfxSPEDFiscalException& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  TDfxSPEDFiscal sped;
+  EXPECT_THROW(sped.SetDelimitador(""), EDfxSPEDFiscalException);
+  EXPECT_THROW(sped.SetPath(""), EDfxSPEDFiscalException);
+  try {
+    sped.SetCurMascara("");
+    FAIL();
+  } catch (const EDfxSPEDFiscalException& e) {
+    EXPECT_EQ(e.Message(), "Campo não pode ser vazio! Para deixar sem mascara digite #");
+  }
+  try {
+    sped.WriteBlock0();
+    FAIL();
+  } catch (const EDfxSPEDFiscalException& e) {
+    EXPECT_EQ(e.Message(), "Métodos \"IniciaGeracao\" não foi executado");
+  }
+}
+
+TEST(SpedFiscal, PathAndFileNameSetters) {
+  TDfxSPEDFiscal sped;
+  EXPECT_FALSE(sped.Path().empty());
+  EXPECT_EQ(sped.Path().back(), '/');
+  EXPECT_EQ(sped.Delimitador(), "|");
+  EXPECT_EQ(sped.CurMascara(), "#0.00");
+  EXPECT_TRUE(sped.TrimString());
+  EXPECT_EQ(sped.LinhasBuffer(), 1000);
+  sped.SetArquivo("C:\\out\\x.txt");
+  EXPECT_EQ(sped.Arquivo(), "x.txt");
+  EXPECT_EQ(sped.Path(), "C:/out/");
+  sped.SetArquivo("/srv/sped/y.txt");
+  EXPECT_EQ(sped.Arquivo(), "y.txt");
+  EXPECT_EQ(sped.Path(), "/srv/sped/");
+  sped.SetPath("  /tmp/a  ");
+  EXPECT_EQ(sped.Path(), "/tmp/a/");
+  EXPECT_EQ(sped.NomeArquivoCompleto(), "/tmp/a/y.txt");
+}
+
+TEST(SpedFiscal, WriteBlock9AloneWritesEveryBlockInOrder) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.IniciaGeracao();
+  sped.WriteBlock9();
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.lines.size(), 45u);
+}
+
+TEST(SpedFiscal, ASecondFileReplacesTheFirst) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.Bloco_0().Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  sped.Bloco_0().AddRecord0190()->UNID = "UN";
+  sped.SalvarArquivoSped();
+  const SpedFile first = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(first.problems.empty()) << testing::PrintToString(first.problems);
+  EXPECT_TRUE(HasLine(first, "|0190|UN||"));
+
+  // Everything of the first file is gone, record 0000 and its dates included.
+  EXPECT_EQ(sped.Bloco_0().Reg0000()->NOME, "");
+  EXPECT_EQ(sped.Bloco_0().Reg0000()->DT_INI, 0);
+  SetUpPeriod(sped, dir, 2024, 2);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.SalvarArquivoSped();
+  const SpedFile second = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(second.problems.empty()) << testing::PrintToString(second.problems);
+  EXPECT_EQ(second.lines.size(), 45u);
+  EXPECT_EQ(SpedFile::Fields(second.lines[0])[3], "01022024");
+}
+
+TEST(SpedFiscal, AFailureLeavesNoFileAndEmptyBlocks) {
+  TempDir dir;
+  std::ofstream(dir.File("sped.txt")) << "arquivo anterior";
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.Bloco_0().Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  sped.Bloco_0().AddRecord0200()->COD_ITEM = "000001";
+  sped.EventsBloco_0().SetOnWriteRegistro0200([](std::string&) { throw KroException("falhou"); });
+  EXPECT_THROW(sped.SalvarArquivoSped(), KroException);
+  EXPECT_FALSE(fs::exists(dir.File("sped.txt")));
+  EXPECT_FALSE(fs::exists(dir.File("sped.txt.tmp")));
+  EXPECT_EQ(sped.Bloco_0().Reg0001()->Reg0200.Count(), 0);
+  EXPECT_EQ(sped.Bloco_9().Reg9900()->Count(), 0);
+
+  // The component is ready for the next file.
+  sped.EventsBloco_0().SetOnWriteRegistro0200(nullptr);
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.SalvarArquivoSped();
+  EXPECT_TRUE(ReadSpedFile(dir.File("sped.txt")).problems.empty());
+}
+
+TEST(SpedFiscal, APreviousFileThatCannotBeRemovedIsAnError) {
+  TempDir dir;
+  fs::create_directories(dir.File("sped.txt/dentro"));
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  EXPECT_THROW(sped.SalvarArquivoSped(), EDfxTXTClassErro);
+  EXPECT_TRUE(fs::is_directory(dir.File("sped.txt/dentro")));
+  EXPECT_FALSE(fs::exists(dir.File("sped.txt.tmp")));
+}
+
+TEST(SpedFiscal, LineEventsAddUncountedLines) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.EventsBloco_0().SetOnWriteRegistro0000([](std::string& l) { l += "X"; });
+  sped.EventsBloco_0().SetOnBeforeWriteRegistro0990([](std::string& l) { l = "|ZZZZ"; });
+  sped.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string& l) { l = "  |EVT|1  "; });
+  EXPECT_TRUE(static_cast<bool>(sped.EventsBloco_0().OnWriteRegistro0000()));
+  sped.SalvarArquivoSped();
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_EQ(f.lines[0].substr(f.lines[0].size() - 4), "|1X|");
+  EXPECT_EQ(f.lines[2], "|ZZZZ|");
+  EXPECT_EQ(f.lines[3], "|0990|3|");
+  EXPECT_TRUE(HasLine(f, "|EVT|1|"));
+  EXPECT_TRUE(HasLine(f, "|9900|0990|1|"));
+  EXPECT_FALSE(HasLine(f, "|9900|ZZZZ|1|"));
+  EXPECT_TRUE(HasLine(f, "|9999|45|"));
+  EXPECT_EQ(f.lines.size(), 47u);
+}
+
+TEST(SpedFiscal, BlockCMayBeWrittenInBatches) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  sped.IniciaGeracao();
+  sped.WriteBlockC(false);
+  sped.WriteBlockC(false);
+  EXPECT_FALSE(sped.Bloco_C().Written);
+  EXPECT_EQ(sped.Bloco_C().RegC990()->QTD_LIN_C, 1);
+  sped.SalvarArquivoSped();
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.LinesOf("C001"), (std::vector<std::string>{"|C001|0|"}));
+  EXPECT_TRUE(HasLine(f, "|C990|2|"));
+}
+
+TEST(SpedFiscal, BlockKOpensWithK010FromLayout017) {
+  for (uint8_t layout : {15, 16}) {
+    TempDir dir;
+    TDfxSPEDFiscal sped;
+    SetUpPeriod(sped, dir, 2024, 1);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    sped.Bloco_0().Reg0000()->COD_VER = layout;
+    sped.Bloco_K().RegK001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    sped.SalvarArquivoSped();
+    const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+    EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+    EXPECT_EQ(HasLine(f, "|K010|0|"), layout == 16);
+    EXPECT_EQ(HasLine(f, "|K990|3|"), layout == 16);
+  }
+}
+
+TEST(SpedFiscal, ARecordTextCannotBreakTheFile) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.Bloco_0().Reg0000()->NOME = "EMPRESA | COM\r\nQUEBRA";
+  sped.SalvarArquivoSped();
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(SpedFile::Fields(f.lines[0])[5], "EMPRESA  COM  QUEBRA");
+}
+
+}  // namespace
