@@ -125,3 +125,15 @@ TEST_F(TessaranBinaryTest, WithoutVerboseTheConsoleStaysSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TessaranBinaryTest, ALogFileThatCannotBeMadeEndsTheRunWithAnError) {
+  std::ofstream(folder_ / "Logs") << "um arquivo no lugar da pasta";
+  const RunResult run = RunProgram(program_, {"/V"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "Logs"));
+}
+
+}  // namespace
