@@ -1,0 +1,44 @@
+// The pending-invoice walk of the NF-e export: one TNotaFiscal per row of the pending query, with
+// the XML fetched from the stored procedure when the row's column is empty. The enumerator holds
+// only the current invoice's XML.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "foundation/data/kro_query.h"
+
+// One invoice of the export pass (not the SPED generation's note of the same name).
+struct TNotaFiscal {
+  int Empresa = 0;
+  int IdNota = 0;
+  std::string Chave;           // the 44-digit access key
+  std::string NomeArquivoXml;  // Chave + "-nfe.xml": the entry name in the archive
+  std::string Xml;             // the stored bytes, unconverted
+};
+
+class INotasEnumerator {
+ public:
+  virtual ~INotasEnumerator() = default;
+  virtual bool IsEmpty() = 0;
+  virtual bool MoveNext() = 0;
+  virtual const TNotaFiscal& GetCurrent() const = 0;
+  virtual int RecordCount() = 0;
+};
+
+class TNotasEnumerator : public INotasEnumerator {
+ public:
+  using TXmlSource = std::function<std::string(int empresa, int id_nota)>;
+  //! Walks `query` (already open); `xml_source` serves invoices whose XML column is empty.
+  explicit TNotasEnumerator(IQueryPtr query, TXmlSource xml_source);
+
+  bool IsEmpty() override { return query_->IsEmpty(); }
+  bool MoveNext() override;
+  const TNotaFiscal& GetCurrent() const override { return current_; }
+  int RecordCount() override { return query_->CountRows(); }
+
+ private:
+  IQueryPtr query_;
+  TXmlSource xml_source_;
+  TNotaFiscal current_;
+};
