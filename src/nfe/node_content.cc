@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
@@ -132,7 +134,7 @@ TDateTime ParseTimeOfDay(std::string_view text, bool compact) {
   const std::string hours = part(1), minutes = part(minute_at);
   if (!AllDigits(hours) || !AllDigits(minutes)) BadTime(text);
   const int second = StrToIntDef(part(second_at), 0);
-  return CheckedTime(text, std::stoi(hours), std::stoi(minutes), second);
+  return CheckedTime(text, StrToIntDef(hours, 0), StrToIntDef(minutes, 0), second);
 }
 
 // DDMMYYYY.
@@ -251,7 +253,6 @@ double TolerantStrToFloat(std::string_view text, double def) {
   while (std::count(t.begin(), t.end(), '.') > 1) t.erase(t.find('.'), 1);
   const char* begin = t.data();
   const char* end = t.data() + t.size();
-  if (begin != end && (*begin == '+' || *begin == '-') && begin + 1 != end && begin[1] == '-') return def;
   const bool negative = *begin == '-';
   if (*begin == '+' || *begin == '-') ++begin;
   // from_chars would also take "inf" and "nan", which are not numbers to the ERP.
@@ -260,6 +261,70 @@ double TolerantStrToFloat(std::string_view text, double def) {
   const auto result = std::from_chars(begin, end, value);
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return def;
   return negative ? -value : value;
+}
+
+namespace {
+
+bool IsDecimalKind(TNodeContentType kind) { return kind >= nctDec1 && kind <= nctDec10; }
+
+// The tolerant number text with one "." at most, or empty when it is no number at all.
+std::string TolerantDecimalText(std::string_view text) {
+  std::string t = Trim(text);
+  std::replace(t.begin(), t.end(), ',', '.');
+  while (std::count(t.begin(), t.end(), '.') > 1) t.erase(t.find('.'), 1);
+  return t;
+}
+
+// Exact rounding of a plain decimal ("-123.456789") to ten-thousandths, ties to even; false when
+// the text has another shape (an exponent, letters) or does not fit.
+bool ExactDecimalToRaw(std::string_view t, int64_t& raw) {
+  size_t pos = 0;
+  const bool negative = !t.empty() && t[0] == '-';
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++pos;
+  const size_t dot = t.find('.', pos);
+  const std::string_view whole = t.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
+  if (whole.empty() && fraction.empty()) return false;
+  if (!std::all_of(whole.begin(), whole.end(), IsDigit) || !std::all_of(fraction.begin(), fraction.end(), IsDigit))
+    return false;
+  constexpr int64_t kMaxWhole = INT64_MAX / Currency::kScale - 1;
+  int64_t units = 0;
+  for (char c : whole) {
+    units = units * 10 + (c - '0');
+    if (units > kMaxWhole) return false;
+  }
+  int64_t ten_thousandths = 0;
+  for (size_t i = 0; i < 4; ++i) ten_thousandths = ten_thousandths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  raw = units * Currency::kScale + ten_thousandths;
+  if (fraction.size() > 4) {
+    const std::string_view rest = fraction.substr(4);
+    const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
+    const bool tie = rest[0] == '5' && !above_half;
+    if (above_half || (tie && raw % 2 != 0)) ++raw;
+  }
+  if (negative) raw = -raw;
+  return true;
+}
+
+}  // namespace
+
+Currency TolerantStrToCurrency(std::string_view text) {
+  const std::string t = TolerantDecimalText(text);
+  int64_t raw = 0;
+  if (ExactDecimalToRaw(t, raw)) return Currency::FromRaw(raw);
+  // Exponent forms are rare enough to take the floating road; out of range reads as 0.
+  const double value = TolerantStrToFloat(t, 0);
+  if (std::fabs(value) >= static_cast<double>(INT64_MAX / Currency::kScale)) return Currency();
+  return Currency::FromDouble(value);
+}
+
+Currency ReadCurrencyContent(const TDfxXmlNode* node, TNodeContentType kind) {
+  const bool plain = IsDecimalKind(kind) && !NodeContentHook && !(node && node->ImpliedDecimals());
+  if (!plain) {
+    const Variant value = ReadTypedNodeContent(node, kind);
+    return value.IsText() ? TolerantStrToCurrency(value.AsString()) : Currency::FromDouble(value.AsDouble());
+  }
+  return node ? TolerantStrToCurrency(node->Content()) : Currency();
 }
 
 std::string NormalizeWrittenText(bool collapse_blanks, std::string_view text, bool clean_unprintable,

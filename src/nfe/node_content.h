@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/currency.h"
 #include "foundation/variant.h"
 #include "nfe/xml_document.h"
 
@@ -62,6 +63,14 @@ std::string TrueFalseText(std::string_view text);
 //! Tolerant number reading: "." and "," both read as the decimal separator and every separator
 //! but the last is dropped ("1.234,56" is 1234.56); any text that is not a number gives `def`.
 double TolerantStrToFloat(std::string_view text, double def);
+
+//! A decimal kind read straight into money: the decimal text is rounded to four places half to
+//! even on its written digits, so "1.00005" is 1.0000 and "1.00015" is 1.0002 (a detour through a
+//! double would push such ties up or down at random). Same tolerance as the decimal kinds: bad text
+//! or a value outside the money range gives 0. Other kinds convert their variant result.
+Currency ReadCurrencyContent(const TDfxXmlNode* node, TNodeContentType kind);
+//! The money value of a decimal text, with the tolerant separators and the rounding above.
+Currency TolerantStrToCurrency(std::string_view text);
 
 //! Cleans a value that is written into XML: optionally maps accented letters to their base letter
 //! and blanks every character outside the printable ASCII range (backspace, line feed and carriage

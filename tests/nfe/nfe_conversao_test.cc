@@ -1,0 +1,180 @@
+#include "nfe/nfe_conversao.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "nfe/dfx_exception.h"
+
+namespace {
+
+struct NFeEnum {
+  const char* name;
+  int non_empty_codes;  // how many values have a code of their own
+  std::function<std::string(int)> to_str;
+  std::function<int(bool&, std::string_view)> str_to;
+};
+
+template <typename E>
+NFeEnum Generic(const char* name, int codes, std::string (*to_str)(E), E (*str_to)(bool&, std::string_view)) {
+  return {name, codes, [to_str](int v) { return to_str(static_cast<E>(v)); },
+          [str_to](bool& ok, std::string_view code) { return static_cast<int>(str_to(ok, code)); }};
+}
+
+const std::vector<NFeEnum>& GenericEnums() {
+  static const std::vector<NFeEnum> all = {
+      Generic("TmodBC", 4, TmodBCToStr, StrToTmodBC),
+      Generic("TmodBCST", 7, TmodBCSTToStr, StrToTmodBCST),
+      Generic("TmotDesICMS", 14, TmotDesICMSToStr, StrToTmotDesICMS),
+      Generic("TCSTIpi", 14, TCSTIpiToStr, StrToTCSTIpi),
+      Generic("TindProc", 6, TindProcToStr, StrToTindProc),
+      Generic("TCRT", 4, CRTToStr, StrToCRT),
+      Generic("TindTot", 2, TindTotToStr, StrToTindTot),
+      Generic("TmodECF", 3, TmodECFToStr, StrToTmodECF),
+      Generic("TcSitTrib", 4, TcSitTribToStr, StrToTcSitTrib),
+      Generic("TidDest", 3, TidDestToStr, StrToTidDest),
+      Generic("TindFinal", 2, TindFinalToStr, StrToTindFinal),
+      Generic("TindPres", 7, TindPresToStr, StrToTindPres),
+      Generic("TtPag", 24, TtPagToStr, StrToTtPag),
+      Generic("TdfxBandeiraCartao", 28, TdfxBandeiraCartaoToStr, StrToTdfxBandeiraCartao),
+      Generic("TtpViaTransp", 13, TtpViaTranspToStr, StrToTtpViaTransp),
+      Generic("TtpIntermedio", 3, TtpIntermedioToStr, StrToTtpIntermedio),
+      Generic("TindISS", 7, TindISSToStr, StrToTindISS),
+      Generic("TindSomaPISST", 2, TindSomaPISSTToStr, StrToTindSomaPISST),
+      Generic("TindSomaCOFINSST", 2, TindSomaCOFINSSTToStr, StrToTindSomaCOFINSST),
+      Generic("TfinNFe", 6, TfinNFeToStr, StrToTfinNFe),
+      Generic("TdfxModeloDF", 2, TdfxModeloDFToStr, StrToTdfxModeloDF),
+      Generic("TdfxVersaoDF", 4, TdfxVersaoDFToStr, StrToTdfxVersaoDF),
+      Generic("TtpOp", 4, TtpOpToStr, StrToTtpOp),
+      Generic("TcondVeic", 3, TcondVeicToStr, StrToTcondVeic),
+      Generic("TtpArma", 2, TtpArmaToStr, StrToTtpArma),
+      Generic("TindEscala", 2, TindEscalaToStr, StrToTindEscala),
+      Generic("TmodFrete", 6, TmodFreteToStr, StrToTmodFrete),
+      Generic("TindIntermed", 2, TindIntermedToStr, StrToTindIntermed),
+      Generic("TtpAto", 5, TtpAtoToStr, StrToTtpAto),
+      Generic("TindImport", 2, TindImportToStr, StrToTindImport),
+      Generic("TmotRedAdRem", 2, TmotRedAdRemToStr, StrToTmotRedAdRem),
+      Generic("TtpAutor", 7, TtpAutorToStr, StrToTtpAutor),
+      Generic("TindOp", 3, TindOpToStr, StrToTindOp),
+      Generic("TtpAutorizacao", 2, TtpAutorizacaoToStr, StrToTtpAutorizacao),
+      Generic("TtpMotivo", 4, TtpMotivoToStr, StrToTtpMotivo),
+  };
+  return all;
+}
+
+const NFeEnum& Find(std::string_view name) {
+  for (const NFeEnum& e : GenericEnums())
+    if (e.name == name) return e;
+  throw std::runtime_error("unknown enumeration " + std::string(name));
+}
+
+// Every value that has a code reads back from it, and the tables hold as many codes as the layout.
+TEST(NFeConversao, EveryCodedValueReadsBackFromItsCode) {
+  for (const NFeEnum& e : GenericEnums()) {
+    int coded = 0;
+    for (int value = 0; value <= 255; ++value) {
+      const std::string code = e.to_str(value);
+      if (code.empty()) continue;
+      ++coded;
+      bool ok = false;
+      EXPECT_EQ(e.str_to(ok, code), value) << e.name << " " << code;
+      EXPECT_TRUE(ok) << e.name << " " << code;
+    }
+    EXPECT_EQ(coded, e.non_empty_codes) << e.name;
+  }
+}
+
+TEST(NFeConversao, CodeToValueIgnoresCaseLetsTheLastMatchWinAndFallsBackToTheFirstValue) {
+  struct Case {
+    const char* enum_name;
+    const char* code;
+    int value;
+    bool ok;
+  } const cases[] = {
+      {"TCRT", "3", 2, true},
+      {"TCRT", "", 2, true},
+      {"TCRT", "7", 2, false},  // the first listed value is the empty code's
+      {"TCRT", "1", 0, true},
+      {"TCRT", "4", 3, true},
+      {"TmodBCST", "", 255, true},
+      {"TmodBCST", "9", 0, false},
+      {"TdfxBandeiraCartao", "", 255, true},
+      {"TdfxBandeiraCartao", "99", bcOutros, true},
+      {"TdfxBandeiraCartao", "27", bcTicket, true},
+      {"TindEscala", "s", 0, true},
+      {"TindEscala", "n", 1, true},
+      {"TmodECF", "2b", 1, true},
+      {"TcSitTrib", "i", 4, true},
+      {"TmodBC", "X", 0, false},
+      {"TindTot", "", 1, false},
+      {"TtPag", "24", 23, true},
+      {"TtPag", "91", 21, true},
+      {"TmotDesICMS", "16", 12, true},
+      {"TmotDesICMS", "", 255, true},
+      {"TtpOp", "0", 3, true},
+      {"TtpAutor", "8", 6, true},
+      {"TdfxVersaoDF", "3.10", ve310, true},
+      {"TdfxModeloDF", "65", moNFCe, true},
+  };
+  for (const Case& c : cases) {
+    bool ok = !c.ok;
+    EXPECT_EQ(Find(c.enum_name).str_to(ok, c.code), c.value) << c.enum_name << " '" << c.code << "'";
+    EXPECT_EQ(ok, c.ok) << c.enum_name << " '" << c.code << "'";
+  }
+}
+
+TEST(NFeConversao, ValueToCodeTakesTheLastEntryAndGivesEmptyForAnUnlistedValue) {
+  struct Case {
+    const char* enum_name;
+    int value;
+    const char* code;
+  } const cases[] = {
+      {"TCRT", 2, "3"},  {"TCRT", 0, "1"},  {"TCRT", 9, ""},          {"TmodBCST", 255, ""},
+      {"TindTot", 0, "1"}, {"TindTot", 1, "0"}, {"TdfxBandeiraCartao", 27, "99"},
+      {"TdfxModeloDF", moNFe, "55"}, {"TdfxVersaoDF", ve400, "4.00"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Find(c.enum_name).to_str(c.value), c.code) << c.enum_name << " " << c.value;
+}
+
+TEST(NFeConversao, ExactConversionsRaiseOnAnUnlistedCode) {
+  EXPECT_EQ(StrToTdfxIndicadorPagamento(""), 3);
+  EXPECT_EQ(StrToTdfxIndicadorPagamento("2"), 2);
+  EXPECT_EQ(StrToTtpGuia("7"), 7);
+  EXPECT_EQ(StrToTtpGuia(""), 0);
+  EXPECT_EQ(StrToTtpNFDebito("08"), 8);
+  EXPECT_EQ(StrToTtpNFCredito("06"), 6);
+  EXPECT_EQ(TdfxIndicadorPagamentoToStr(TdfxIndicadorPagamento{3}), "");
+  EXPECT_EQ(TtpNFDebitoToStr(TtpNFDebito{1}), "01");
+
+  struct Case {
+    std::function<void()> convert;
+    const char* message;
+  } const cases[] = {
+      {[] { StrToTdfxIndicadorPagamento("3"); }, "Valor string inválido para TdfxIndicadorPagamento: 3"},
+      {[] { StrToTtpNFDebito("1"); }, "Valor string inválido para TtpNFDebito: 1"},
+      {[] { StrToTtpNFCredito("07"); }, "Valor string inválido para TtpNFCredito: 07"},
+      {[] { StrToTtpGuia("8"); }, "Valor string inválido para TtpGuia: 8"},
+      {[] { StrToTtpGuia(" 1"); }, "Valor string inválido para TtpGuia:  1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.convert();
+      ADD_FAILURE() << "no exception for " << c.message;
+    } catch (const EDfxException& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+}
+
+TEST(NFeConversao, VersionNumbersAndProcessDescriptions) {
+  EXPECT_DOUBLE_EQ(TdfxVersaoDFToDbl(ve200), 2.0);
+  EXPECT_DOUBLE_EQ(TdfxVersaoDFToDbl(ve310), 3.1);
+  EXPECT_DOUBLE_EQ(TdfxVersaoDFToDbl(ve400), 4.0);
+  EXPECT_EQ(TdfxVersaoDFToDbl(TdfxVersaoDF{4}), 0.0);
+  EXPECT_EQ(TindProcToDesc(TindProc{1}), "JUSTIÇA FEDERAL");
+  EXPECT_EQ(TindProcToDesc(TindProc{5}), "OUTROS");
+  EXPECT_EQ(TindProcToDesc(TindProc{6}), "");
+}
+
+}  // namespace
