@@ -16,22 +16,6 @@
 namespace tessaran::testing {
 namespace {
 
-// isql prints "FIELD   value" lines under SET LIST ON; this returns the value of the first FIELD line.
-std::string ListValue(const std::string& output, const std::string& field) {
-  size_t at = 0;
-  while ((at = output.find(field, at)) != std::string::npos) {
-    const bool line_start = at == 0 || output[at - 1] == '\n';
-    const size_t after = at + field.size();
-    if (line_start && after < output.size() && output[after] == ' ') {
-      const size_t begin = output.find_first_not_of(' ', after);
-      const size_t end = output.find('\n', begin);
-      return output.substr(begin, end - begin);
-    }
-    at = after;
-  }
-  return "<" + field + " not in output>\n" + output;
-}
-
 class SchemaTest : public ::testing::Test {
  protected:
   TempDir dir_{"schema-test"};
@@ -299,7 +283,7 @@ TEST_F(SchemaTest, CreatesTheProcedureTheExportPassCalls) {
   const std::string output = RunIsql(database,
                                      "SET LIST ON;\nSELECT RDB$PROCEDURE_TYPE AS TIPO FROM RDB$PROCEDURES "
                                      "WHERE RDB$PROCEDURE_NAME = 'SP_XML_NFE_EXTERNO';");
-  EXPECT_EQ(ListValue(output, "TIPO"), "1");  // 1: selectable, so "SELECT XML FROM ..." works
+  EXPECT_EQ(IsqlListValue(output, "TIPO"), "1");  // 1: selectable, so "SELECT XML FROM ..." works
 }
 
 TEST_F(SchemaTest, ExportQueryColumnsAcceptAPendingInvoice) {
@@ -313,7 +297,7 @@ TEST_F(SchemaTest, ExportQueryColumnsAcceptAPendingInvoice) {
                                      "SELECT COUNT(*) AS PENDENTES FROM TNFeNota WHERE Empresa = 1 "
                                      "AND DataEmissao >= DATEADD(-45 DAY TO CURRENT_DATE) "
                                      "AND Status IN ('P', 'C') AND Exportada = 'N';");
-  EXPECT_EQ(ListValue(output, "PENDENTES"), "1");
+  EXPECT_EQ(IsqlListValue(output, "PENDENTES"), "1");
 }
 
 TEST_F(SchemaTest, ExternalXmlProcedureServesTheStoredBytesOrNoRow) {
@@ -330,8 +314,8 @@ TEST_F(SchemaTest, ExternalXmlProcedureServesTheStoredBytesOrNoRow) {
       "SELECT CAST(XML AS VARCHAR(100) CHARACTER SET OCTETS) AS XML_HEX FROM SP_XML_NFE_EXTERNO(2, 40);\n"
       "SELECT COUNT(*) AS SEM_XML FROM SP_XML_NFE_EXTERNO(2, 41);");
   // "<xNome>Ação</xNome>" in UTF-8.
-  EXPECT_EQ(ListValue(output, "XML_HEX"), "3C784E6F6D653E41C3A7C3A36F3C2F784E6F6D653E");
-  EXPECT_EQ(ListValue(output, "SEM_XML"), "0");
+  EXPECT_EQ(IsqlListValue(output, "XML_HEX"), "3C784E6F6D653E41C3A7C3A36F3C2F784E6F6D653E");
+  EXPECT_EQ(IsqlListValue(output, "SEM_XML"), "0");
 }
 
 TEST_F(SchemaTest, FixtureTextIsStoredAsWindows1252) {
@@ -339,7 +323,7 @@ TEST_F(SchemaTest, FixtureTextIsStoredAsWindows1252) {
       dir_.path(), "INSERT INTO TGerEstados (UF, Nome, CodigoIBGE, Pais) VALUES ('SP', 'São Paulo', 35, 'BR');");
   const std::string output = RunIsql(
       database, "SET LIST ON;\nSELECT CAST(Nome AS VARCHAR(20) CHARACTER SET OCTETS) AS NOME_HEX FROM TGerEstados;");
-  EXPECT_EQ(ListValue(output, "NOME_HEX"), "53E36F205061756C6F");  // "São Paulo", ã as the single byte E3
+  EXPECT_EQ(IsqlListValue(output, "NOME_HEX"), "53E36F205061756C6F");  // "São Paulo", ã as the single byte E3
 }
 
 TEST_F(SchemaTest, FailingFixtureRaisesWithIsqlMessageAndLeavesNoDatabase) {

@@ -121,4 +121,20 @@ std::string RunIsql(const std::filesystem::path& database, const std::string& sq
   return text;
 }
 
+std::string IsqlListValue(const std::string& isql_output, const std::string& field) {
+  const std::string start = field + " ";
+  for (size_t at = 0; at < isql_output.size();) {
+    const size_t end = isql_output.find('\n', at);
+    const std::string line = isql_output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.rfind(start, 0) == 0) {
+      const size_t value = line.find_first_not_of(' ', field.size());
+      if (value == std::string::npos) return "";
+      return line.substr(value, line.find_last_not_of(' ') + 1 - value);
+    }
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return "<" + field + " not in output>\n" + isql_output;
+}
+
 }  // namespace tessaran::testing

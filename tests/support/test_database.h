@@ -31,4 +31,8 @@ std::filesystem::path CreateTestDatabase(const std::filesystem::path& dir, const
 //! without going through it. Throws TestDatabaseError when a statement fails.
 std::string RunIsql(const std::filesystem::path& database, const std::string& sql);
 
+//! The value of `field` in RunIsql output printed under "SET LIST ON;" (first such line, trailing
+//! blanks of CHAR values removed); a text naming the field and holding the output when it is absent.
+std::string IsqlListValue(const std::string& isql_output, const std::string& field);
+
 }  // namespace tessaran::testing
