@@ -1,0 +1,56 @@
+#include "foundation/configuracoes.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/format.h"
+#include "foundation/logging.h"
+#include "foundation/text.h"
+
+std::unique_ptr<TConfiguracoes> Configuracao;
+
+std::string NomeBancoDeDados(const std::string& database) {
+  const std::string path = StringReplaceAll(database, "/", "\\");
+  std::string name = path.substr(path.find_last_of("\\:") == std::string::npos ? 0 : path.find_last_of("\\:") + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+TDateTime StrToDateIni(const std::string& text) {
+  const std::string t = Trim(text);
+  const size_t first = t.find('/');
+  const size_t second = first == std::string::npos ? first : t.find('/', first + 1);
+  if (second == std::string::npos) return 0;
+  const int day = StrToIntDef(t.substr(0, first), -1);
+  const int month = StrToIntDef(t.substr(first + 1, second - first - 1), -1);
+  const std::string year_text = t.substr(second + 1);
+  int year = StrToIntDef(year_text, -1);
+  if (year < 0 || year_text.empty() || year_text.size() > 4) return 0;
+  if (year_text.size() <= 2) year += 2000;
+  TDateTime date = 0;
+  return TryEncodeDate(year, month, day, date) ? date : 0;
+}
+
+void TConfiguracoes::Load() {
+  const std::string banco = NomeBancoDeDados(ReadString("Dados", "Database", "INDEFINIDO"));
+  UserName = ReadString("FTP", "UserName", Defaults().FtpUserName);
+  Password = ReadString("FTP", "Password", Defaults().FtpPassword);
+  Host = ReadString("FTP", "Host", Defaults().FtpHost);
+  PastaFTP = ReadString("FTP", "PastaFTP", banco);
+  PastaXML = ReadString("FTP", "PastaXML", "C:\\Zerb\\NFe\\NotasEletronicas");
+  TransmiteSPED = ReadBool("Tessaran", "TransmiteSPED", true);
+  DataUltimoSped = StrToDateIni(ReadString("Tessaran", "DataUltimoSped", ""));
+  WriteBool("Tessaran", "TransmiteSPED", TransmiteSPED);
+}
+
+TConfiguracoes& CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults) {
+  SetScramblerSettings(defaults.Scrambler);
+  Configuracao = TIniConfig::Create<TConfiguracoes>(file_name, defaults);
+  TLogManager::AddSecret(Configuracao->DatabaseConfig().Password());
+  TLogManager::AddSecret(Configuracao->ReadString("Dados", "Password", ""));  // the stored, scrambled form
+  TLogManager::AddSecret(Configuracao->Password);
+  if (Trim(Configuracao->DatabaseConfig().Database()).empty())
+    throw KroException(Format("Banco de dados não configurado: informe [Dados] DataBase em %s", file_name));
+  if (Trim(Configuracao->Host).empty())
+    throw KroException(Format("Servidor FTP não configurado: informe [FTP] Host em %s", file_name));
+  return *Configuracao;
+}

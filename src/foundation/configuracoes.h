@@ -1,0 +1,42 @@
+// TConfiguracoes: the agent's own keys of the INI file (FTP server and credentials, folders, the date
+// of the last SPED upload), and the process-wide `Configuracao` that start-up loads once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/date_time.h"
+#include "foundation/ini_config.h"
+
+class TConfiguracoes : public TIniConfig {
+ public:
+  std::string Host;       // FTP server
+  std::string PastaXML;
+  std::string UserName;   // FTP user
+  std::string PastaFTP;
+  std::string Password;   // FTP password
+  TDateTime DataUltimoSped = 0;  // as read at start-up; 0 when none or invalid
+  bool TransmiteSPED = true;
+
+  //! Reads the agent's keys and writes [Tessaran] TransmiteSPED back at once.
+  void Load() override;
+
+ protected:
+  friend class TIniConfig;
+  using TIniConfig::TIniConfig;
+};
+
+//! The database name that defaults PastaFTP: the file name of the path without folder and extension
+//! ("srv:/dados/erp.fdb" gives "erp").
+std::string NomeBancoDeDados(const std::string& database);
+//! A dd/mm/yyyy text (two-digit years taken as 20yy) as a date; 0 when missing or invalid.
+TDateTime StrToDateIni(const std::string& text);
+
+//! The configuration of the run; empty before start-up loads it.
+extern std::unique_ptr<TConfiguracoes> Configuracao;
+
+//! Loads `file_name` (".\Zerb.ini" or the name given with /C) into Configuracao, with the built-in
+//! values of `defaults`, which also become the process's scrambler settings. The passwords are
+//! registered as secrets of the log. Raises KroException when the INI names no FTP host or no
+//! database, so the run stops with a clear message instead of failing later.
+TConfiguracoes& CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults);

@@ -1,0 +1,100 @@
+// The agent's INI configuration. TIniFile is the profile-file engine (names compared without regard
+// to case, the first match wins, values trimmed, each write reaching the file at once through a
+// temporary file and a rename). TIniConfig reads the database settings through it and serves them as
+// IDatabaseConfig; TConfiguracoes (configuracoes.h) adds the agent's own keys.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/data/database_config.h"
+#include "foundation/scrambler.h"
+
+class TIniFile {
+ public:
+  //! Backslashes of a Windows-style name (".\Zerb.ini") become "/". A missing file is no error.
+  explicit TIniFile(const std::string& file_name);
+  const std::string& FileName() const { return file_name_; }
+
+  //! The trimmed value of the first matching key of the first matching section, else `def`.
+  //! The file is read on every call; UTF-8, or Windows-1252 when it is not valid UTF-8.
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+  //! Replaces the first matching key in place, or adds it at the end of its section (or of the file,
+  //! under a new section header); the file is rewritten through a temporary file and a rename.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  //! Stored as "1" or "0".
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+  bool ValueExists(const std::string& section, const std::string& key) const;
+
+ private:
+  struct Content {
+    std::vector<std::string> lines;
+    bool win1252 = false;
+    std::string newline = "\r\n";
+  };
+  Content Load() const;
+  void Store(const Content& content) const;
+  std::string file_name_;
+};
+
+// Built-in values that live in the defaults settings file installed beside the binary, not in the code.
+struct TConfigDefaults {
+  std::string DatabaseUserName;
+  std::string DatabasePassword;
+  std::string FtpUserName;
+  std::string FtpPassword;
+  std::string FtpHost;  // empty: an installation must name its FTP server
+  TScramblerSettings Scrambler;
+};
+
+//! Reads the defaults settings file; KroException with a clear message when it is missing or lacks
+//! one of its values.
+TConfigDefaults LoadConfigDefaults(const std::string& file_name);
+
+class TIniConfig {
+ public:
+  virtual ~TIniConfig() = default;
+  TIniConfig(const TIniConfig&) = delete;
+  TIniConfig& operator=(const TIniConfig&) = delete;
+
+  const std::string& FileName() const { return ini_.FileName(); }
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+    return ini_.ReadString(section, key, def);
+  }
+  void WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    ini_.WriteString(section, key, value);
+  }
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const {
+    return ini_.ReadBool(section, key, def);
+  }
+  void WriteBool(const std::string& section, const std::string& key, bool value) { ini_.WriteBool(section, key, value); }
+
+  //! The database settings (path, user and password; no server).
+  const IDatabaseConfig& DatabaseConfig() const { return *database_config_; }
+  const TConfigDefaults& Defaults() const { return defaults_; }
+
+  //! Reads the keys of a derived configuration; empty here.
+  virtual void Load() {}
+  //! Writes are immediate: nothing to flush.
+  virtual void UpdateFile() {}
+  virtual void Save() {}
+
+  //! Constructs T on the file, reads the database settings, then runs T's Load.
+  template <class T>
+  static std::unique_ptr<T> Create(const std::string& file_name, const TConfigDefaults& defaults) {
+    std::unique_ptr<T> config(new T(file_name, defaults));
+    config->Initialize();
+    return config;
+  }
+
+ protected:
+  TIniConfig(const std::string& file_name, const TConfigDefaults& defaults);
+
+ private:
+  void Initialize();
+  TIniFile ini_;
+  TConfigDefaults defaults_;
+  std::unique_ptr<TDatabaseConfig> database_config_;
+};

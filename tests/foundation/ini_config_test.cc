@@ -1,0 +1,217 @@
+#include "foundation/ini_config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/configuracoes.h"
+#include "foundation/exceptions.h"
+#include "foundation/logging.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tessaran-ini-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    defaults_ = LoadConfigDefaults(DefaultsFile());
+  }
+  void TearDown() override {
+    Configuracao.reset();
+    fs::remove_all(dir_);
+  }
+  static std::string DefaultsFile() {
+    return (fs::path(__FILE__).parent_path() / ".." / ".." / "config" / "tessaran.defaults.ini").string();
+  }
+  std::string Write(const std::string& bytes, const std::string& name = "Zerb.ini") {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+  TConfigDefaults defaults_;
+};
+
+TEST_F(IniTest, ReadsWithProfileFileRules) {
+  const std::string file = Write(
+      "; comentario\r\n"
+      "[Dados]\r\n"
+      "  DataBase = /dados/erp.fdb  \r\n"
+      "database=/outro.fdb\r\n"
+      "Vazio=\r\n"
+      "Aspas=\" com brancos \"\r\n"
+      "SemIgual\r\n"
+      "[ftp]\r\n"
+      "Host=ftp.exemplo\r\n"
+      "[DADOS]\r\n"
+      "Extra=segunda secao\r\n");
+  const TIniFile ini(file);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Dados", "DataBase", "/dados/erp.fdb"},  // trimmed, first match wins over "database"
+      {"dados", "DATABASE", "/dados/erp.fdb"},  // names ignore case
+      {"Dados", "Vazio", ""},                    // present but empty: not the default
+      {"Dados", "Aspas", " com brancos "},       // quotes around a value are dropped
+      {"Dados", "SemIgual", "padrao"},           // a line without "=" is no key
+      {"FTP", "Host", "ftp.exemplo"},
+      {"FTP", "Falta", "padrao"},
+      {"Falta", "Host", "padrao"},
+      {"Dados", "Extra", "padrao"},              // the first matching section wins
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "padrao"), c.expected);
+  }
+}
+
+TEST_F(IniTest, WritesReplaceInPlaceAddToTheSectionAndKeepEverythingElse) {
+  const std::string file = Write("; topo\r\n[Tessaran]\r\nDataUltimoSped=01/01/2020\r\n\r\n[FTP]\r\nHost=a\r\n");
+  TIniFile ini(file);
+  ini.WriteString("Tessaran", "DataUltimoSPED", "15/03/2024");
+  ini.WriteBool("tessaran", "TransmiteSPED", false);
+  ini.WriteString("Novo", "Chave", "Valor");
+  EXPECT_EQ(ReadAll(file),
+            "; topo\r\n[Tessaran]\r\nDataUltimoSPED=15/03/2024\r\nTransmiteSPED=0\r\n\r\n[FTP]\r\nHost=a\r\n\r\n"
+            "[Novo]\r\nChave=Valor\r\n");
+  EXPECT_FALSE(ini.ReadBool("Tessaran", "TransmiteSPED", true));
+  for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_EQ(entry.path().filename(), "Zerb.ini");
+}
+
+TEST_F(IniTest, AWindows1252FileIsReadAndStaysWindows1252) {
+  const std::string file = Write("[FTP]\nPastaXML=C:\\Notas\\Sa\xfa" "de\n");
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("FTP", "PastaXML", ""), "C:\\Notas\\Saúde");
+  ini.WriteString("FTP", "PastaFTP", "Jo\xc3\xa3o");
+  EXPECT_EQ(ReadAll(file), "[FTP]\nPastaXML=C:\\Notas\\Sa\xfa" "de\nPastaFTP=Jo\xe3o\n");
+}
+
+TEST_F(IniTest, DefaultsFileHoldsTheBuiltInValues) {
+  EXPECT_EQ(defaults_.Scrambler, TScramblerSettings::Defaults());
+  EXPECT_EQ(defaults_.FtpHost, "");
+  EXPECT_FALSE(defaults_.DatabaseUserName.empty());
+  EXPECT_THROW(LoadConfigDefaults((dir_ / "nao-existe.ini").string()), KroException);
+  EXPECT_THROW(LoadConfigDefaults(Write("[Dados]\nUserName=x\n", "parcial.ini")), KroException);
+}
+
+// Credentials scrambled with the configuration key: "SYSDBA" and "masterkey".
+constexpr char kScrambledUser[] = "098FA5889762";
+constexpr char kScrambledPassword[] = "37B00A4817E26079B3";
+
+TEST_F(IniTest, CredentialsAreUnscrambledOnlyWhenBothDifferFromTheDefaults) {
+  const std::string user_default = defaults_.DatabaseUserName;
+  const std::string password_default = defaults_.DatabasePassword;
+  struct Case {
+    const char* name;
+    std::string user_line, password_line;  // empty: key absent
+    std::string user, password;
+  };
+  const Case cases[] = {
+      {"both scrambled", std::string("UserName=") + kScrambledUser, std::string("Password=") + kScrambledPassword,
+       "SYSDBA", "masterkey"},
+      {"default user, own password", "UserName=" + user_default, "Password=minhasenha", user_default, "minhasenha"},
+      {"own user, default password", "UserName=joao", "Password=" + password_default, "joao", password_default},
+      {"nothing stored", "", "", user_default, password_default},
+      // A plain user that is not the default is unscrambled too: "SYSDBA" is no hexadecimal text.
+      {"plain user in other case", "UserName=SYSDBA", std::string("Password=") + kScrambledPassword, "",
+       "masterkey"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "[Dados]\nDataBase=/dados/erp.fdb\n";
+    if (!c.user_line.empty()) text += c.user_line + "\n";
+    if (!c.password_line.empty()) text += c.password_line + "\n";
+    auto config = TIniConfig::Create<TConfiguracoes>(Write(text), defaults_);
+    EXPECT_EQ(config->DatabaseConfig().UserName(), c.user);
+    EXPECT_EQ(config->DatabaseConfig().Password(), c.password);
+    EXPECT_EQ(config->DatabaseConfig().Database(), "/dados/erp.fdb");
+    EXPECT_EQ(config->DatabaseConfig().Server(), "");
+  }
+}
+
+TEST_F(IniTest, NoFileGivesTheDefaultsAndLeavesOnlyTheWrittenBackFlag) {
+  const std::string file = (dir_ / "Zerb.ini").string();
+  auto config = TIniConfig::Create<TConfiguracoes>(file, defaults_);
+  EXPECT_EQ(config->UserName, defaults_.FtpUserName);
+  EXPECT_EQ(config->Password, defaults_.FtpPassword);
+  EXPECT_EQ(config->Host, "");
+  EXPECT_EQ(config->PastaFTP, "INDEFINIDO");
+  EXPECT_EQ(config->PastaXML, "C:\\Zerb\\NFe\\NotasEletronicas");
+  EXPECT_TRUE(config->TransmiteSPED);
+  EXPECT_EQ(config->DataUltimoSped, 0);
+  EXPECT_EQ(config->DatabaseConfig().Database(), "");
+  EXPECT_EQ(ReadAll(file), "[Tessaran]\r\nTransmiteSPED=1\r\n");
+}
+
+TEST_F(IniTest, WrittenDateIsReadBackAndBadDatesGiveZero) {
+  const std::string file = Write("[Tessaran]\r\nDataUltimoSped=lixo\r\n");
+  EXPECT_EQ(TIniConfig::Create<TConfiguracoes>(file, defaults_)->DataUltimoSped, 0);
+  auto config = TIniConfig::Create<TConfiguracoes>(file, defaults_);
+  config->WriteString("Tessaran", "DataUltimoSPED", FormatDateTime("dd/mm/yyyy", EncodeDate(2024, 2, 29)));
+  EXPECT_EQ(config->DataUltimoSped, 0);  // the value read at start-up stays for the run
+  EXPECT_EQ(TIniConfig::Create<TConfiguracoes>(file, defaults_)->DataUltimoSped, EncodeDate(2024, 2, 29));
+  struct Case {
+    const char* text;
+    TDateTime expected;
+  };
+  const Case cases[] = {{"5/3/24", EncodeDate(2024, 3, 5)}, {"31/02/2024", 0}, {"", 0}, {"2024-03-05", 0}};
+  for (const auto& c : cases) EXPECT_EQ(StrToDateIni(c.text), c.expected) << c.text;
+}
+
+TEST_F(IniTest, DatabaseNameDefaultsTheFtpFolder) {
+  struct Case {
+    const char* database;
+    const char* name;
+  };
+  const Case cases[] = {{"C:/dados/ERP.FDB", "ERP"}, {"srv:/dados/erp.fdb", "erp"}, {"C:\\Zerb\\Base.fdb", "Base"},
+                        {"INDEFINIDO", "INDEFINIDO"}};
+  for (const auto& c : cases) EXPECT_EQ(NomeBancoDeDados(c.database), c.name) << c.database;
+  auto config = TIniConfig::Create<TConfiguracoes>(Write("[Dados]\r\nDatabase=C:/dados/ERP.FDB\r\n"), defaults_);
+  EXPECT_EQ(config->PastaFTP, "ERP");
+  EXPECT_EQ(config->DatabaseConfig().Database(), "C:/dados/ERP.FDB");  // "DataBase" is the same key
+}
+
+TEST_F(IniTest, LoadingStopsClearlyWithoutDatabaseOrFtpHostAndNeverShowsSecrets) {
+  struct Case {
+    const char* ini;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[FTP]\r\nHost=ftp.exemplo\r\nPassword=segredo-ftp\r\n", "Banco de dados não configurado"},
+      {"[Dados]\r\nDataBase=/d/erp.fdb\r\nPassword=segredo-db\r\n", "Servidor FTP não configurado"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CarregarConfiguracoes(Write(c.ini), defaults_);
+      FAIL() << c.ini;
+    } catch (const KroException& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Message().find("segredo"), std::string::npos);
+    }
+  }
+  TConfiguracoes& ok = CarregarConfiguracoes(
+      Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\nPassword=segredo-ftp\r\n"), defaults_);
+  EXPECT_EQ(Configuracao.get(), &ok);
+  EXPECT_EQ(ok.Host, "ftp.exemplo");
+  EXPECT_EQ(TLogManager::MaskSecrets("senha segredo-ftp").find("segredo-ftp"), std::string::npos);
+}
+
+}  // namespace
