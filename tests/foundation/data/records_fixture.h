@@ -1,0 +1,92 @@
+// One embedded ERP database (schema plus the small tables below) shared by the query builder, active
+// record and collection tests, and a fixture that opens a connection and a pool on it per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/data/database_config.h"
+#include "foundation/data/sql_connection.h"
+#include "foundation/data/sql_query.h"
+#include "foundation/data/table_defs.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "support/temp_dir.h"
+#include "support/test_database.h"
+
+namespace records_test {
+
+inline const char* const kRecordsTables = R"SQL(
+CREATE TABLE TRECLIT (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  V3 VARCHAR(3), V3NN VARCHAR(3) NOT NULL, V40 VARCHAR(40), C1 CHAR(1),
+  I INTEGER, INN INTEGER NOT NULL, SI SMALLINT, BI BIGINT,
+  N92 NUMERIC(9,2), N92NN NUMERIC(9,2) NOT NULL, N43 NUMERIC(4,3),
+  N152 NUMERIC(15,2), N152NN NUMERIC(15,2) NOT NULL, DP DOUBLE PRECISION,
+  DT DATE, DTNN DATE NOT NULL, TS TIMESTAMP, TSNN TIMESTAMP NOT NULL,
+  TM TIME, TMNN TIME NOT NULL,
+  MEMO BLOB SUB_TYPE 1, MEMONN BLOB SUB_TYPE 1 NOT NULL, BIN BLOB SUB_TYPE 0
+);
+CREATE TABLE TRECPROD (
+  EMPRESA INTEGER NOT NULL,
+  CODIGO VARCHAR(10) NOT NULL,
+  NOME VARCHAR(40),
+  PRECO NUMERIC(15,2),
+  ESTOQUE BIGINT,
+  ATIVO CHAR(1),
+  SITUACAO VARCHAR(20),
+  PRIMARY KEY (EMPRESA, CODIGO)
+);
+CREATE TABLE TRECMOV (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  EMPRESA INTEGER NOT NULL,
+  CODIGO VARCHAR(10) NOT NULL,
+  FOREIGN KEY (EMPRESA, CODIGO) REFERENCES TRECPROD (EMPRESA, CODIGO)
+);
+CREATE TABLE TRECVAZIA (ID INTEGER, EMPRESA INTEGER);
+)SQL";
+
+//! The shared database, created on first use.
+inline const std::string& RecordsDatabasePath() {
+  static tessaran::testing::TempDir dir("tessaran-records");
+  static const std::string path =
+      tessaran::testing::CreateTestDatabase(dir.path(), kRecordsTables, "records.fdb").string();
+  return path;
+}
+
+// A connection made the calling thread's and the process pool's main connection for one test.
+class RecordsDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection_ = CreateConnection(TDatabaseConfig(RecordsDatabasePath(), "SYSDBA", "masterkey"));
+    pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
+    ConnectionPool = pool_.get();
+    ThreadConnection = connection_.get();
+    TableList().Clear();
+    for (const char* table : {"TRECMOV", "TRECPROD", "TRECLIT", "TRECVAZIA"}) {
+      connection_->ExecuteDirect(std::string("DELETE FROM ") + table);
+    }
+  }
+  void TearDown() override {
+    ConnectionPool = nullptr;
+    ThreadConnection = nullptr;
+    pool_.reset();
+    connection_.reset();
+  }
+
+  TSQLConnection& Connection() { return *connection_; }
+  //! The first column of the first row as text ("" when there is no row).
+  std::string Scalar(const std::string& sql) {
+    TSQLQuery query(*connection_);
+    query.SetSQL(sql);
+    query.Open();
+    return query.IsEmpty() ? std::string() : query.Fields(0).AsString();
+  }
+
+ private:
+  std::unique_ptr<TSQLConnection> connection_;
+  std::unique_ptr<TThreadConnectionPool> pool_;
+};
+
+}  // namespace records_test
