@@ -82,6 +82,15 @@ TEST(XmlDocument, LocalNameCutsAtTheFirstColon) {
   TDfxXmlNode prefixed(TDfxXmlNodeKind::Element, "a:b:c");
   EXPECT_EQ(plain.LocalName(), "infProt");
   EXPECT_EQ(prefixed.LocalName(), "b:c");
+
+  // A prefix that was never declared stays in the name; local-name lookup still finds the element.
+  TDfxXmlDocument doc;
+  doc.LoadFromXml("<r><ns2:infProt><cStat>100</cStat></ns2:infProt></r>");
+  const TDfxXmlNode* prot = doc.Root()->Children().FindByLocalName("infProt");
+  ASSERT_NE(prot, nullptr);
+  EXPECT_EQ(prot->Name(), "ns2:infProt");
+  EXPECT_EQ(doc.Root()->Children().Find("infProt"), nullptr);
+  EXPECT_EQ(prot->Content(), "100");
 }
 
 TEST(XmlDocument, DeclaredEncodingIsReadIntoUtf8) {
