@@ -1,0 +1,109 @@
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "agent/ftp_client.h"
+#include "agent/seven_zip_archive.h"
+#include "agent/local_ftp_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeTempDir(const std::string& tag) {
+  fs::path dir = fs::temp_directory_path() / ("tessaran-" + tag + "-" + std::to_string(getpid()) + "-" +
+                                              std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::map<std::string, std::string> ReadArchive(const fs::path& path) {
+  std::map<std::string, std::string> entries;
+  struct archive* a = archive_read_new();
+  archive_read_support_format_7zip(a);
+  archive_read_support_filter_all(a);
+  EXPECT_EQ(archive_read_open_filename(a, path.c_str(), 65536), ARCHIVE_OK) << archive_error_string(a);
+  struct archive_entry* entry = nullptr;
+  while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+    std::string content;
+    char buf[8192];
+    la_ssize_t n;
+    while ((n = archive_read_data(a, buf, sizeof buf)) > 0) content.append(buf, static_cast<size_t>(n));
+    entries[archive_entry_pathname(entry)] = content;
+  }
+  archive_read_free(a);
+  return entries;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(SevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
+  const fs::path dir = MakeTempDir("7z");
+  const fs::path path = dir / "1_xmls_12345678000195.7z";
+  std::map<std::string, std::string> expected;
+  expected["35200112345678000195550010000000011000000010-nfe.xml"] =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc>Ação \xC3\xA7</nfeProc>";
+  expected["35200112345678000195550010000000021000000020-nfe.xml"] = std::string("\r\n\0binary\xff", 11);
+  expected["35200112345678000195550010000000031000000030-nfe.xml"] = "";
+  {
+    SevenZipArchive archive(path);
+    for (const auto& [name, content] : expected) archive.AddEntry(name, content);
+    archive.Close();
+    EXPECT_EQ(archive.EntryCount(), 3);
+  }
+  EXPECT_EQ(ReadArchive(path), expected);
+  const std::string command = "7z t '" + path.string() + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  fs::remove_all(dir);
+}
+
+TEST(SevenZipArchive, UnwritableFolderRaises) {
+  EXPECT_THROW(SevenZipArchive("/nonexistent-folder/x.7z"), EArchiveError);
+}
+
+TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
+  const fs::path dir = MakeTempDir("ftp");
+  LocalFtpServer server(dir / "root", "agente", "s3nh@:x");
+  const fs::path local = dir / "local.bin";
+  std::string content(200000, '\0');
+  std::mt19937 rng(7);
+  for (char& c : content) c = static_cast<char>(rng());
+  std::ofstream(local, std::ios::binary) << content;
+
+  const FtpUploadResult ok = FtpUpload({server.host(), "agente", "s3nh@:x"}, local, "2_xmls_123.7z");
+  EXPECT_TRUE(ok.ok) << ok.reason;
+  EXPECT_EQ(ReadFile(dir / "root" / "2_xmls_123.7z"), content);
+
+  const FtpUploadResult bad = FtpUpload({server.host(), "agente", "errada"}, local, "x.7z");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_FALSE(bad.reason.empty());
+  EXPECT_EQ(bad.reason.find("errada"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "root" / "x.7z"));
+
+  // A remote name cannot climb out of the login folder.
+  const FtpUploadResult climb = FtpUpload({server.host(), "agente", "s3nh@:x"}, local, "../fora.7z");
+  EXPECT_FALSE(fs::exists(dir / "fora.7z"));
+  (void)climb;
+  fs::remove_all(dir);
+}
+
+TEST(FtpUpload, ServerDownFailsWithAReason) {
+  const fs::path dir = MakeTempDir("ftpdown");
+  const fs::path local = dir / "a.7z";
+  std::ofstream(local) << "x";
+  // Port 1 on loopback: nothing listens there.
+  const FtpUploadResult r = FtpUpload({"127.0.0.1:1", "u", "p", 5}, local, "a.7z");
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.reason.empty());
+  fs::remove_all(dir);
+}

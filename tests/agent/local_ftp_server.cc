@@ -1,0 +1,48 @@
+#include "agent/local_ftp_server.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#ifndef TESSARAN_TEST_SCRIPTS_DIR
+#error "TESSARAN_TEST_SCRIPTS_DIR must name the folder of ftp_server.py"
+#endif
+
+LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password)
+    : root_(root) {
+  std::filesystem::create_directories(root);
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/ftp_server.py";
+    execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  FILE* out = fdopen(fds[0], "r");
+  char line[128] = {0};
+  const bool got = out != nullptr && std::fgets(line, sizeof line, out) != nullptr &&
+                   std::sscanf(line, "PORT %d", &port_) == 1;
+  if (out != nullptr) std::fclose(out);
+  if (!got) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("the local FTP server did not start (is python3-pyftpdlib installed?)");
+  }
+}
+
+LocalFtpServer::~LocalFtpServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
