@@ -1,0 +1,71 @@
+#include "erp/cliente_tabelas.h"
+
+const std::array<std::string_view, 4> NomesRegimeTributario = {"Simples Nacional", "Excesso de Receita",
+                                                               "Regime Normal", "MEI"};
+const std::array<std::string_view, 2> NomesRegimeTributarioNFe = {"Regime Normal", "Simples Nacional"};
+
+const std::array<std::string_view, 15> NomesSituacaoICMS = {
+    "Tributado",
+    "Isento",
+    "Substituição",
+    "Tributado c/ Substituição",
+    "Combustível: Monofásico",
+    "Com Diferimento",
+    "Não Incidência",
+    "Com redução da BC",
+    "Isento com ST",
+    "Com suspensão",
+    "Com red. da BC e cobrança de ST",
+    "Outras",
+    "Combustíveis: Monofásica própria",
+    "Combustíveis: Monofásica c/ retenção",
+    "Combustíveis: Monofásica c/ recolhimento diferido"};
+const std::array<std::string_view, 15> CodigosSituacaoICMS = {"00", "40", "60", "10", "61", "51", "41", "20",
+                                                              "30", "50", "70", "90", "02", "15", "53"};
+
+const std::array<std::string_view, 14> MotivosDesoneracaoICMS = {
+    "1 - Táxi",
+    "2 - Deficiente Físico",
+    "3 - Produtor Agropecuário",
+    "4 - Frotista/Locadora",
+    "5 - Diplomático/Consular",
+    "6 - Utilitários e Motocicletas",
+    "7 - SUFRAMA",
+    "8 - Venda a Orgãos Publicos",
+    "9 - Outros",
+    "10 - Deficiente Condutor",
+    "11 - Deficiente não Condutor",
+    "12 - Orgão Fomento",
+    "16 - Olimpiadas Rio 2016",
+    "90 - Solicitado pelo Fisco"};
+
+const std::array<std::string_view, 21> NomesTipoOperacao = {
+    "Indefinido",          "Venda",           "Orçamento",         "Condicional",
+    "Entrega Futura",      "Ordem de Serviço", "Devolução de Venda", "Transferência",
+    "Devolução de Compra", "Remessa",         "Retorno de Remessa", "Compra",
+    "Venda Porta a Porta", "Compra de Insumo", "Nota de Estorno",    "Expedição",
+    "Venda Cozuma",        "Nota Complementar", "Devolução de Condicional", "Expedição em Balança",
+    "Faturamento de Condicional"};
+
+const std::array<std::string_view, 4> NomesDestinoOperacao = {"Indefinido", "Interna", "Interestadual", "Exterior"};
+
+const std::array<std::string_view, 13> NomesTipoAtividade = {
+    "Indefinida",           "Consumidor",            "Industria",          "Prestador de Serviço",
+    "Produtor Rural",       "Comercio Varejista",    "Comércio Atacadista", "Comércio Distribuidor",
+    "Comércio Integrado",   "Comércio Especializado", "Comércio Exterior",  "E-commerce",
+    "Franchising ou franquia"};
+
+const std::array<std::string_view, 10> NomesBaseCusto = {
+    "Indefinido",          "Custo de Fábrica", "Custo da Nota",    "Custo de Reposicao", "Preço Mínimo",
+    "Ponto de Equilibrio", "Preço de Venda",   "Preço de Atacado", "Preco do Catalogo",  "Preço de Varejo"};
+
+const std::array<std::string_view, 6> NomesTipoCartao = {"Débito",       "Crédito",      "Voucher",
+                                                         "Frota",        "Private Label", "Indefinido"};
+
+std::string CodigoSituacaoICMS(long long ordinal) {
+  return TabelaItem(CodigosSituacaoICMS, ordinal, "CodigosSituacaoICMS");
+}
+
+std::string NomeSituacaoICMS(long long ordinal) { return TabelaItem(NomesSituacaoICMS, ordinal, "NomesSituacaoICMS"); }
+
+std::string NomeTipoOperacao(long long ordinal) { return TabelaItem(NomesTipoOperacao, ordinal, "NomesTipoOperacao"); }
