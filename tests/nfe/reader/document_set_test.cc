@@ -1,0 +1,213 @@
+// The document set: preparing a text (byte-order mark, encoding, declaration), splitting it into
+// documents, keeping each document's text and reading it, and the set's own contract.
+#include <gtest/gtest.h>
+
+#include "foundation/text.h"
+#include "model_dump.h"
+#include "nfe/reader/dfx_nfe.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string WithoutDeclaration(const std::string& text) {
+  const size_t end = text.find("?>");
+  return text.substr(end + 2);
+}
+
+std::string DumpAll(TNotasFiscais& notas) {
+  std::string out;
+  for (int i = 0; i < notas.Count(); ++i) out += "#" + std::to_string(i) + "\n" + DumpNFe(notas.Items(i).NFe());
+  return out;
+}
+
+std::string Load(const std::string& text) {
+  TDfxNFe componente;
+  componente.Notas().CarregarDeTexto(text);
+  return DumpAll(componente.Notas());
+}
+
+TEST(DocumentSetTest, ByteOrderMarkAndDeclarationChangeNothing) {
+  const std::string text = ReadFixture("nfeproc_400.xml");
+  EXPECT_EQ(Load(WithoutDeclaration(text)), Load("\xEF\xBB\xBF" + text));
+  EXPECT_NE("", Load(text));
+}
+
+// Valid UTF-8 is UTF-8 whatever its declaration says; anything else is Windows-1252. Each document
+// is decoded exactly once.
+TEST(DocumentSetTest, EncodingIsDecidedByTheBytes) {
+  const std::string utf8 = ReadFixture("nfe_400_bare.xml");
+  const std::string expected = "Resistor 10 Ω ≈ ±1% → lote “Ünïcødé” 中文";
+  const std::string variants[] = {
+      utf8,                                                            // declared UTF-8
+      WithoutDeclaration(utf8),                                        // no declaration
+      ReplaceOnce(utf8, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),  // declaration is wrong
+  };
+  for (const std::string& text : variants) {
+    TDfxNFe componente;
+    ASSERT_TRUE(componente.Notas().CarregarDeTexto(text));
+    NotaFiscal& nota = componente.Notas().Items(0);
+    EXPECT_EQ(expected, nota.NFe().Det.GetItem(0).Prod.xProd);
+    EXPECT_EQ("José da Silva — Produtor Rural", nota.NFe().Emit.xNome);
+    EXPECT_TRUE(nota.TextoXML().starts_with(kDeclaracao));
+    EXPECT_TRUE(utf8::IsValid(nota.TextoXML()));
+  }
+
+  TDfxNFe componente;
+  const std::string win1252 = ReadFixture("nfe_400_win1252.xml");
+  ASSERT_FALSE(utf8::IsValid(win1252));
+  ASSERT_TRUE(componente.Notas().CarregarDeTexto(win1252));
+  NotaFiscal& nota = componente.Notas().Items(0);
+  EXPECT_EQ("Resistor ±1% “Ünïcødé” – ação €", nota.NFe().Det.GetItem(0).Prod.xProd);
+  EXPECT_TRUE(nota.TextoXML().starts_with(kDeclaracao));
+  EXPECT_NE(std::string::npos, nota.TextoXML().find("ação €"));
+}
+
+TEST(DocumentSetTest, StoredTextOfASingleEntry) {
+  TDfxNFe componente;
+  NotaFiscal& nota = componente.Notas().Add();
+  const std::string declared = ReadFixture("nfce_400.xml");
+  nota.GuardarTextoXML(declared);
+  EXPECT_EQ(declared, nota.TextoXML());  // declared UTF-8: kept as it is
+  EXPECT_EQ(declared, nota.TextoXMLAssinado());
+  nota.GuardarTextoXML(WithoutDeclaration(ReadFixture("nfe_400_bare.xml")));
+  EXPECT_EQ(kDeclaracao + WithoutDeclaration(ReadFixture("nfe_400_bare.xml")), nota.TextoXML());
+  EXPECT_EQ("", nota.TextoXMLAssinado());  // not signed
+}
+
+struct SplitCase {
+  const char* name;
+  std::vector<const char*> parts;  // fixture names, or literal text when it starts with '!'
+  std::vector<int> nNF;            // the documents read, in order
+  std::vector<bool> protocol;      // whether each one carries its protocol
+};
+
+std::string Compose(const std::vector<const char*>& parts) {
+  std::string text;
+  for (const char* p : parts) text += p[0] == '!' ? std::string(p + 1) : ReadFixture(p);
+  return text;
+}
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, EveryDocumentInTextOrder) {
+  const SplitCase& c = GetParam();
+  TDfxNFe componente;
+  ASSERT_TRUE(componente.Notas().CarregarDeTexto(Compose(c.parts)));
+  ASSERT_EQ(static_cast<int>(c.nNF.size()), componente.Notas().Count());
+  for (size_t i = 0; i < c.nNF.size(); ++i) {
+    TNFe& nfe = componente.Notas().Items(static_cast<int>(i)).NFe();
+    EXPECT_EQ(c.nNF[i], nfe.Ide.nNF) << "document " << i;
+    EXPECT_EQ(c.protocol[i], !nfe.procNFe.nProt.empty()) << "document " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitTest,
+    ::testing::Values(
+        SplitCase{"single_nfeProc", {"nfeproc_400.xml"}, {12345}, {true}},
+        SplitCase{"single_procNFe", {"procnfe_310.xml"}, {99}, {true}},
+        SplitCase{"two_bare_with_text_between",
+                  {"nfe_400_bare.xml", "!\r\n-- separador --\r\n", "nfe_400_icms_groups.xml"},
+                  {456, 8888},
+                  {false, false}},
+        SplitCase{"bare_then_nfeProc", {"nfe_400_bare.xml", "nfeproc_400.xml"}, {456, 12345}, {false, true}},
+        SplitCase{"nfeProc_then_bare", {"nfeproc_400.xml", "nfe_400_bare.xml"}, {12345, 456}, {true, false}},
+        SplitCase{"procNFe_nfeProc_bare",
+                  {"procnfe_310.xml", "nfce_400.xml", "nfe_400_icms_groups.xml"},
+                  {99, 123, 8888},
+                  {true, true, false}},
+        SplitCase{"nfeProc_cut_short_keeps_its_NFe",
+                  {"!<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">",
+                   "nfe_400_bare.xml", "nfe_400_icms_groups.xml"},
+                  {456, 8888},
+                  {false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentSetTest, TextWithoutNFeAppendsNothing) {
+  TDfxNFe componente;
+  TNotasFiscais& notas = componente.Notas();
+  EXPECT_FALSE(notas.CarregarDeTexto(""));
+  EXPECT_FALSE(notas.CarregarDeTexto("<?xml version=\"1.0\"?><resNFe><chNFe>1</chNFe></resNFe>"));
+  EXPECT_EQ(0, notas.Count());
+  notas.Add();
+  EXPECT_TRUE(notas.CarregarDeTexto("nada aqui"));
+  EXPECT_EQ(1, notas.Count());
+}
+
+TEST(DocumentSetTest, FailureKeepsTheEntriesAppendedSoFar) {
+  const std::string text = ReadFixture("nfe_400_bare.xml") +
+                           ReplaceOnce(ReadFixture("nfeproc_400.xml"), "<tpNF>1</tpNF>", "<tpNF>X</tpNF>") +
+                           ReadFixture("nfce_400.xml");
+  TDfxNFe componente;
+  try {
+    componente.Notas().CarregarDeTexto(text);
+    FAIL() << "expected the reader's error";
+  } catch (const EDfxException& e) {
+    EXPECT_EQ("Valor string inválido para TTipoNFe: X", e.Message());
+  }
+  ASSERT_EQ(2, componente.Notas().Count());
+  EXPECT_EQ(456, componente.Notas().Items(0).NFe().Ide.nNF);
+  EXPECT_EQ(12345, componente.Notas().Items(1).NFe().Ide.nNF);  // read up to the failure
+  EXPECT_EQ(0, componente.Notas().Items(1).NFe().Det.Count());
+}
+
+TEST(DocumentSetTest, NewEntryDefaults) {
+  TDfxNFe componente;
+  NotaFiscal& nota = componente.Notas().Add();
+  TNFe& nfe = nota.NFe();
+  EXPECT_EQ("1", TTipoNFeToStr(nfe.Ide.tpNF));
+  EXPECT_EQ("0", TdfxIndicadorPagamentoToStr(nfe.Ide.indPag));
+  EXPECT_EQ("DfxNFe", nfe.Ide.verProc);
+  EXPECT_EQ("SEM NUMERO", nfe.Emit.enderEmit.nro);
+  EXPECT_EQ(1058, nfe.Emit.enderEmit.cPais);
+  EXPECT_EQ("BRASIL", nfe.Dest.enderDest.xPais);
+  EXPECT_EQ(55, nfe.Ide.mod);
+  EXPECT_EQ(4.0, nfe.infNFe.versao);
+  EXPECT_EQ(taHomologacao, nfe.Ide.tpAmb);
+  EXPECT_EQ(teNormal, nfe.Ide.tpEmis);
+  EXPECT_EQ("3", CRTToStr(nfe.Emit.CRT));
+}
+
+TEST(DocumentSetTest, IndexOutsideTheSetAndClear) {
+  TDfxNFe componente;
+  TNotasFiscais& notas = componente.Notas();
+  ASSERT_TRUE(notas.CarregarDeTexto(ReadFixture("nfeproc_400.xml")));
+  try {
+    notas.Items(1);
+    FAIL() << "expected the list error";
+  } catch (const EListError& e) {
+    EXPECT_EQ("List index out of bounds (1)", e.Message());
+  }
+  EXPECT_THROW(notas.Items(-1), EListError);
+  notas.Clear();
+  EXPECT_EQ(0, notas.Count());
+  EXPECT_THROW(notas.Items(0), EListError);
+}
+
+TEST(DocumentSetTest, RegenerationIsRefused) {
+  TDfxNFe componente;
+  EXPECT_THROW(componente.Notas().CarregarDeTexto(ReadFixture("nfeproc_400.xml"), true), EDfxNFeException);
+  EXPECT_EQ(0, componente.Notas().Count());
+}
+
+// A document from outside must not make the parser read files or expand entities. The entry reads
+// the text whole (splitting would drop a DOCTYPE in front of the NFe).
+TEST(DocumentSetTest, ExternalEntitiesAreNotLoaded) {
+  const std::string text =
+      ReplaceOnce(ReplaceOnce(ReadFixture("nfe_400_bare.xml"), "<NFe xmlns",
+                              "<!DOCTYPE NFe [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]><NFe xmlns"),
+                  "<xNome>Ind&amp;amp;Com Tessaran Ltda</xNome>", "<xNome>&xxe;</xNome>");
+  TDfxNFe componente;
+  NotaFiscal& nota = componente.Notas().Add();
+  try {
+    nota.InterpretarXML(text);
+  } catch (const EDfxXmlException&) {
+    return;  // refusing the document is as safe as not expanding
+  }
+  EXPECT_EQ(456, nota.NFe().Ide.nNF);
+  EXPECT_EQ(std::string::npos, nota.NFe().Dest.xNome.find("root:"));
+}
+
+}  // namespace
