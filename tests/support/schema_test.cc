@@ -37,6 +37,13 @@ const AgentStatement kAgentStatements[] = {
      "CreditoIcmsForcarCalculo, Atividade, Endereco, Numero, CEP, Bairro, IdCidade, CoordenadaLatitude, "
      "CoordenadaLongitude, Telefone, Celular, Fax, CaixaPostal, HomePage, Email, Complemento, Observacao, "
      "Juros_Tipo, Juros_APartir, Juros_Juros, Juros_Multa FROM TGerEmpresa WHERE Codigo = 1"},
+    {"company save",
+     "UPDATE OR INSERT INTO TGerEmpresa (Codigo, RazaoSocial, NomeFantasia, CPFCNPJ, IMunicipal, RGIE, CNAE, CRT, "
+     "Pessoa, Endereco, Numero, Bairro, IdCidade, CEP, Telefone, Fax, Tipo, Ativa, NumeroUltimoPDV, "
+     "CreditoOutorgado, CreditoIcmsLimitado, CreditoIcmsLimiteMaximo, CreditoIcmsForcarCalculo, Atividade, "
+     "SegmentosMercadoria, Juros_Tipo, Juros_APartir, Juros_Juros, Juros_Multa) VALUES (1, 'R', 'F', "
+     "'11222333000181', '', '', '', '3', 'J', 'R', 'S/N', 'B', 1, '01001000', '', '', 0, 'S', 0, 'S', 'N', 0, 'N', "
+     "0, 'A,B', 0, 0, 0, 0) MATCHING (Codigo)"},
     {"user load", "SELECT * FROM TGerUsuario WHERE Ativo='S' AND (Usuario='X' OR Nome='X')"},
     {"user columns",
      "SELECT IdUsuario, Tipo, Nome, NomeCompleto, Senha, Usuario, Email, IdGrupo, ADM, Ativo, OperadorCAIXA, "
@@ -244,6 +251,9 @@ const AgentStatement kAgentStatements[] = {
     {"sped inventory header",
      "SELECT Ano, Mes, TipoArquivo, motivo_inventario, PrecoUtilizado FROM TSPDInventario WHERE Empresa = 1 AND "
      "IdInventario = 1"},
+    {"sped inventory save",
+     "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, IdUsuario, TipoArquivo, motivo_inventario) "
+     "VALUES (1, 1, 2026, 11, 0, 0, 2)"},
     {"sped inventory item save",
      "INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo, CustoEditado, "
      "CustoTipo) VALUES (1, 1, 1, 2, 3.5, 'N', 'CUSTOFABRICA')"},
