@@ -154,6 +154,7 @@ class Invoice:
         customer = next(c for c in CUSTOMERS if c[0] == customer_id)
         self.interstate = CITY_BY_ID[customer[8]][5] != self.uf
         self.cfop = "6102" if self.interstate else "5102"
+        self.final_consumer = "0" if customer[4] else "1"  # a customer with an IE buys for resale
         self.items = []
         for seq, (product_id, quantity) in enumerate(lines, start=1):
             product = next(p for p in PRODUCTS if p[0] == product_id)
@@ -198,9 +199,9 @@ class Invoice:
         ean = gtin13(p[4])
         unit_price = format(p[5].quantize(Decimal("0.0000000001")), "f")
         prod = ("<prod>" + el("cProd", "%06d" % p[0]) + el("cEAN", ean) + el("xProd", p[1]) + el("NCM", p[3]) +
-                el("CFOP", self.cfop) + el("uCom", p[2]) + el("qCom", "%.4f" % item["qty"]) +
+                el("CFOP", self.cfop) + el("uCom", p[2]) + el("qCom", format(item["qty"], ".4f")) +
                 el("vUnCom", unit_price) + el("vProd", money(item["total"])) + el("cEANTrib", ean) +
-                el("uTrib", p[2]) + el("qTrib", "%.4f" % item["qty"]) + el("vUnTrib", unit_price) +
+                el("uTrib", p[2]) + el("qTrib", format(item["qty"], ".4f")) + el("vUnTrib", unit_price) +
                 el("indTot", "1") + "</prod>")
         if self.simples:
             icms = "<ICMS><ICMSSN102>" + el("orig", "0") + el("CSOSN", "102") + "</ICMSSN102></ICMS>"
@@ -210,12 +211,12 @@ class Invoice:
                       el("vCOFINS", "0.00") + "</COFINSOutr></COFINS>")
         else:
             icms = ("<ICMS><ICMS00>" + el("orig", "0") + el("CST", "00") + el("modBC", "3") +
-                    el("vBC", money(item["total"])) + el("pICMS", "%.4f" % item["rate"]) +
+                    el("vBC", money(item["total"])) + el("pICMS", format(item["rate"], ".4f")) +
                     el("vICMS", money(item["icms"])) + "</ICMS00></ICMS>")
             pis = ("<PIS><PISAliq>" + el("CST", "01") + el("vBC", money(item["total"])) +
-                   el("pPIS", "%.4f" % PIS_RATE) + el("vPIS", money(item["pis"])) + "</PISAliq></PIS>")
+                   el("pPIS", format(PIS_RATE, ".4f")) + el("vPIS", money(item["pis"])) + "</PISAliq></PIS>")
             cofins = ("<COFINS><COFINSAliq>" + el("CST", "01") + el("vBC", money(item["total"])) +
-                      el("pCOFINS", "%.4f" % COFINS_RATE) + el("vCOFINS", money(item["cofins"])) +
+                      el("pCOFINS", format(COFINS_RATE, ".4f")) + el("vCOFINS", money(item["cofins"])) +
                       "</COFINSAliq></COFINS>")
         return '<det nItem="%d">%s<imposto>%s%s%s</imposto></det>' % (item["seq"], prod, icms, pis, cofins)
 
@@ -227,7 +228,7 @@ class Invoice:
                el("mod", "55") + el("serie", co["serie"]) + el("nNF", self.nnf) + el("dhEmi", dh_emi) +
                el("dhSaiEnt", dh_emi) + el("tpNF", "1") + el("idDest", "2" if self.interstate else "1") +
                el("cMunFG", city[2]) + el("tpImp", "1") + el("tpEmis", "1") + el("cDV", self.cdv) +
-               el("tpAmb", "2") + el("finNFe", "1") + el("indFinal", "1") + el("indPres", "1") +
+               el("tpAmb", "2") + el("finNFe", "1") + el("indFinal", self.final_consumer) + el("indPres", "1") +
                el("procEmi", "0") + el("verProc", "ERP 2026.11") + "</ide>")
         emit = ("<emit>" + el("CNPJ", co["cnpj"]) + el("xNome", co["razao"]) + el("xFant", co["fantasia"]) +
                 "<enderEmit>" + el("xLgr", co["endereco"]) + el("nro", co["numero"]) + el("xBairro", co["bairro"]) +
