@@ -1,7 +1,8 @@
 #include "support/temp_dir.h"
 
+#include <stdlib.h>  // mkdtemp
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -20,7 +21,6 @@ TempDir::TempDir(const std::string& prefix) {
 }
 
 TempDir::~TempDir() {
-  if (std::getenv("TESSARAN_KEEP_TEMP") != nullptr) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

@@ -7,7 +7,6 @@
 namespace tessaran::testing {
 
 // Creates the folder at construction and removes it with everything inside at destruction.
-// Set the environment variable TESSARAN_KEEP_TEMP to keep it for a post-mortem.
 class TempDir {
  public:
   //! Creates "<temp>/<prefix>-XXXXXX".
