@@ -132,6 +132,8 @@ class TActiveRecord {
 };
 
 //! Constructs an entity, then runs its Initialize (a constructor cannot reach the override).
+//! Initialize runs after the whole constructor: a constructor only stores its arguments, and work
+//! that must see the defaults (reading a dataset row) is done by the caller after Create.
 template <class T, class... Args>
   requires std::derived_from<T, TActiveRecord>
 std::unique_ptr<T> Create(Args&&... args) {

@@ -153,8 +153,10 @@ int64_t IntegerOf(const TFieldDefinition& field, const Variant& value) {
     if (!ParseInteger(text, n)) RefuseNumber(field, text);
     return n;
   }
+  if (value.IsInteger()) return value.AsInt64();
   const double d = value.AsDouble();
-  if (!std::isfinite(d)) RefuseNumber(field, value.AsString());
+  // Beyond the 64-bit range the conversion has no meaning; no column could hold the value anyway.
+  if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) RefuseNumber(field, value.AsString());
   return value.AsInt64();
 }
 

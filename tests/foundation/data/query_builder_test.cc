@@ -206,6 +206,8 @@ TEST_F(QueryBuilderTest, PrepareResetsThePartsAndNeedsATable) {
 
 TEST_F(QueryBuilderTest, ExecutesEveryKindAgainstTheDatabase) {
   TQueryBuilder builder;
+  int before_execute = 0;
+  builder.OnBeforeExecute = [&](TAbstractQueryBuilder&) { ++before_execute; };
   builder.Prepare(K::qbInsert, "TRECLIT")
       .SetValue("ID", 1)
       .SetValue("V3NN", "ção")
@@ -246,6 +248,7 @@ TEST_F(QueryBuilderTest, ExecutesEveryKindAgainstTheDatabase) {
   builder.Delete("TRECLIT", "WHERE ID = 1");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TRECLIT"), "1");
   EXPECT_EQ(builder.SQL(), "DELETE FROM TRECLIT WHERE ID = 1");
+  EXPECT_EQ(before_execute, 5);
 }
 
 TEST_F(QueryBuilderTest, LongTextsTravelAsBlobParameters) {
