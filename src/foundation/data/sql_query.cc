@@ -293,12 +293,13 @@ bool TField::AsBoolean() const {
   return AsLargeInt() != 0;
 }
 
-Variant TField::AsVariant() const {
-  const TFieldData& d = Data();
+Variant TField::AsVariant() const { return VariantOf(Data()); }
+
+Variant TField::VariantOf(const TFieldData& d) const {
   if (d.null) return Variant::Null();
   switch (d.kind) {
     case TFieldData::Kind::kInteger:
-      if (scale_ < 0) return Variant(AsFloat());
+      if (scale_ < 0) return Variant(static_cast<double>(static_cast<long double>(d.integer) / Pow10(-scale_)));
       if (type_ == TFieldType::ftLargeint) return Variant(d.integer);
       return Variant(static_cast<int>(d.integer));
     case TFieldData::Kind::kBoolean:
@@ -309,7 +310,7 @@ Variant TField::AsVariant() const {
       return Variant::FromDate(d.number);
     case TFieldData::Kind::kText:
     case TFieldData::Kind::kBlob:
-      return Variant(AsString());
+      return Variant(binary_ ? d.bytes : Win1252ToUtf8(d.bytes));
     case TFieldData::Kind::kNone:
       break;
   }
@@ -317,6 +318,8 @@ Variant TField::AsVariant() const {
 }
 
 void TField::SetValue(const Variant& value) { dataset_.StoreValue(index_, value); }
+
+std::string TField::Text() { return OnGetText ? OnGetText(*this) : AsString(); }
 
 // ---------------------------------------------------------------------------------------------
 // Dataset base

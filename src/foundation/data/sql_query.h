@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,8 +64,14 @@ class TField {
   bool AsBoolean() const;
   //! Null, Integer/Int64, Double, Date, Boolean or String by the field's kind.
   Variant AsVariant() const;
+  //! The Variant of a stored value of this field (any row).
+  Variant VariantOf(const TFieldData& data) const;
   //! Writes the current row's value (in-memory datasets); a query's fields are read-only.
   void SetValue(const Variant& value);
+  //! The text shown for the value: OnGetText when assigned, else AsString.
+  std::string Text();
+  //! Replaces the shown text of the field (the form's GetText events).
+  std::function<std::string(TField&)> OnGetText;
 
  private:
   const TFieldData& Data() const;
@@ -89,7 +96,7 @@ class TDataSet {
   void Next();
   bool Bof() const { return bof_; }
   bool Eof() const { return eof_; }
-  bool IsEmpty() const;
+  virtual bool IsEmpty() const;
   //! Rows the dataset holds (for a query, by a COUNT over its statement).
   virtual int RecordCount() = 0;
 
@@ -104,11 +111,12 @@ class TDataSet {
 
  protected:
   friend class TField;
+  friend class TClientDataSet;
   //! Moves to the next row; false at the end. `first` asks for the first row instead.
   virtual bool FetchRow(size_t row) = 0;
   virtual void LoadBlob(TFieldData& data) = 0;
   virtual void StoreValue(int index, const Variant& value);
-  TFieldData& CurrentData(int index);
+  virtual TFieldData& CurrentData(int index);
 
   void ResetRows();
   void StartBrowsing();  // after Open: on the first row, or Eof when none
