@@ -26,10 +26,14 @@ int TEventHandlerGroup::Count() const {
   return static_cast<int>(subscribers_.size());
 }
 
-IEventHandler* TEventHandlerGroup::Get(int index) const {
+std::vector<IEventHandler*> TEventHandlerGroup::Snapshot() const {
   std::lock_guard<std::mutex> guard(lock_);
-  if (index < 0 || index >= static_cast<int>(subscribers_.size())) return nullptr;
-  return subscribers_[index];
+  return subscribers_;
+}
+
+bool TEventHandlerGroup::Contains(const IEventHandler* subscriber) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return std::find(subscribers_.begin(), subscribers_.end(), subscriber) != subscribers_.end();
 }
 
 TEventHandlerGroup* TEventBus::FindGroup(const TEventClass& event_class) const {
@@ -60,11 +64,10 @@ void TEventBus::Publish(std::unique_ptr<TEvent> event) {
   if (!event) return;
   TEventHandlerGroup* group = FindGroup(event->ClassType());
   if (group == nullptr) return;
-  // The count is read again at every step: a handler may unsubscribe itself (or another) while the
-  // event is being delivered, and the walk must neither run past the end nor call a removed one.
-  for (int i = 0; i < group->Count(); ++i) {
-    IEventHandler* subscriber = group->Get(i);
-    if (subscriber == nullptr) break;
+  // A handler may unsubscribe itself or another subscriber while the event is delivered: walk a
+  // copy of the list, and skip whoever has left it meanwhile (it may already be gone).
+  for (IEventHandler* subscriber : group->Snapshot()) {
+    if (!group->Contains(subscriber)) continue;
     subscriber->Handle(*event);
     if (event->Handled) break;
   }

@@ -58,8 +58,9 @@ class TEventHandlerGroup {
   void Add(IEventHandler* subscriber);
   void Remove(IEventHandler* subscriber);
   int Count() const;
-  //! The subscriber at `index`, or nothing when the list has become shorter.
-  IEventHandler* Get(int index) const;
+  //! The subscribers as they are now, in order.
+  std::vector<IEventHandler*> Snapshot() const;
+  bool Contains(const IEventHandler* subscriber) const;
 
  private:
   const TEventClass& event_class_;

@@ -123,28 +123,34 @@ TEST_F(EventBusTest, UnsubscribeRemovesFromEveryGroup) {
   EXPECT_EQ(journal, (std::vector<std::string>{"b:TOutroEvento"}));
 }
 
-// A subscriber that leaves the bus while the event is delivered must not make the walk overrun.
+// A subscriber that takes itself and another one off the bus while the event is delivered.
 class Leaver : public IEventHandler {
  public:
-  Leaver(TEventBus& bus, std::vector<std::string>& journal) : bus_(bus), journal_(journal) {}
+  Leaver(TEventBus& bus, std::vector<std::string>& journal, IEventHandler* other)
+      : bus_(bus), journal_(journal), other_(other) {}
   void Handle(TEvent&) override {
     journal_.push_back("leaver");
     bus_.Unsubscribe(this);
+    bus_.Unsubscribe(other_);
   }
 
  private:
   TEventBus& bus_;
   std::vector<std::string>& journal_;
+  IEventHandler* other_;
 };
 
-TEST_F(EventBusTest, SubscriberLeavingDuringDeliveryIsSafe) {
-  Recorder a("a", journal);
-  Leaver leaver(bus, journal);
+TEST_F(EventBusTest, SubscribersLeavingDuringDeliveryAreSkippedAndNobodyElseIs) {
+  Recorder a("a", journal), gone("gone", journal), c("c", journal);
+  Leaver leaver(bus, journal, &gone);
   bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
   bus.Subscribe(&leaver, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&gone, {&TRegistroSalvo::StaticClass()});
+  bus.Subscribe(&c, {&TRegistroSalvo::StaticClass()});
   bus.Publish(std::make_unique<TRegistroSalvo>());
   bus.Publish(std::make_unique<TRegistroSalvo>());
-  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "leaver", "a:TRegistroSalvo"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "leaver", "c:TRegistroSalvo", "a:TRegistroSalvo",
+                                               "c:TRegistroSalvo"}));
 }
 
 TEST(EventBusGlobal, IsRecreatedAfterBeingFreed) {
