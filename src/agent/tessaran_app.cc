@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "foundation/configuracoes.h"
+#include "foundation/data/thread_connection_pool.h"
 #include "foundation/file_system.h"
 #include "foundation/logging.h"
 #include "foundation/logging_appenders.h"
@@ -11,6 +13,11 @@
 namespace {
 
 constexpr char kConsoleAppenderName[] = "console_appender";
+// Built-in values (default credentials, scrambler numbers) installed beside the binary.
+constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
+
+std::unique_ptr<TSQLConnection> MainConnection;
+std::unique_ptr<TThreadConnectionPool> Pool;
 
 }  // namespace
 
@@ -76,14 +83,22 @@ bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xml
 // The INI file is read here, once; the scrambler settings come with it.
 void TTessaranApp::LoadConfiguration(const std::string& ini_file_name) {
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
+  const TConfigDefaults defaults = LoadConfigDefaults(PathCombine({AppPath(), kDefaultsFileName}));
+  CarregarConfiguracoes(ini_file_name, defaults);
 }
 
 void TTessaranApp::CreateExceptionHandler() {}
 
 // The main thread's connection, from the configuration's database settings.
-void TTessaranApp::OpenMainConnection() {}
+void TTessaranApp::OpenMainConnection() {
+  MainConnection = CreateConnection(Configuracao->DatabaseConfig());
+  ThreadConnection = MainConnection.get();
+}
 
-void TTessaranApp::CreateConnectionPool() {}
+void TTessaranApp::CreateConnectionPool() {
+  Pool = std::make_unique<TThreadConnectionPool>(*MainConnection);
+  ConnectionPool = Pool.get();
+}
 
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {}
@@ -93,10 +108,16 @@ void TTessaranApp::ProcessCompanies() {}
 
 void TTessaranApp::CloseSession() {}
 
-void TTessaranApp::FreeConnectionPool() {}
+void TTessaranApp::FreeConnectionPool() {
+  ConnectionPool = nullptr;
+  Pool.reset();
+}
 
-void TTessaranApp::CloseMainConnection() {}
+void TTessaranApp::CloseMainConnection() {
+  ThreadConnection = nullptr;
+  MainConnection.reset();
+}
 
 void TTessaranApp::FreeExceptionHandler() {}
 
-void TTessaranApp::FreeConfiguration() {}
+void TTessaranApp::FreeConfiguration() { Configuracao.reset(); }

@@ -1,0 +1,204 @@
+// The NF-e export pass over a real embedded ERP database, real 7z archives and a local FTP server.
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "agent/export_pass.h"
+#include "agent/ftp_client.h"
+#include "agent/local_ftp_server.h"
+#include "erp/nf_utils.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "support/temp_dir.h"
+#include "support/test_database.h"
+
+namespace fs = std::filesystem;
+using namespace tessaran::testing;
+
+namespace {
+
+constexpr char kCnpj[] = "12345678000195";
+
+std::map<std::string, std::string> ReadArchive(const fs::path& path) {
+  std::map<std::string, std::string> entries;
+  struct archive* a = archive_read_new();
+  archive_read_support_format_7zip(a);
+  if (archive_read_open_filename(a, path.c_str(), 65536) == ARCHIVE_OK) {
+    struct archive_entry* entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+      std::string content;
+      char buf[8192];
+      la_ssize_t n;
+      while ((n = archive_read_data(a, buf, sizeof buf)) > 0) content.append(buf, static_cast<size_t>(n));
+      entries[archive_entry_pathname(entry)] = content;
+    }
+  }
+  archive_read_free(a);
+  return entries;
+}
+
+std::string Key(int company, int id) {
+  std::string key = "3526" + std::string(kCnpj) + "55001" + std::to_string(1000000000 + company * 100000 + id);
+  key.resize(44, '0');
+  return key;
+}
+
+std::string Row(int company, int id, const std::string& status, const std::string& exported, int days_ago,
+                const std::string& xml_literal) {
+  return "INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES (" +
+         std::to_string(company) + ", " + std::to_string(id) + ", '" + Key(company, id) + "', " + xml_literal +
+         ", CURRENT_DATE - " + std::to_string(days_ago) + ", '" + status + "', '" + exported + "');\n";
+}
+
+class ExportPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string sql;
+    sql += Row(7, 1, "P", "N", 1, "'<nfeProc>um \xC3\xA7</nfeProc>'");
+    sql += Row(7, 2, "C", "N", 44, "'<nfeProc>dois</nfeProc>'");
+    sql += Row(7, 3, "P", "N", 46, "'<nfeProc>fora da janela</nfeProc>'");
+    sql += Row(7, 4, "G", "N", 1, "'<nfeProc>gerada</nfeProc>'");
+    sql += Row(7, 5, "P", "S", 1, "'<nfeProc>exportada</nfeProc>'");
+    sql += Row(7, 6, "P", "N", 2, "''");
+    sql += Row(7, 7, "P", "N", 2, "NULL");
+    sql += Row(7, 8, "P", "N", 45, "'<nfeProc>limite</nfeProc>'");
+    sql += Row(8, 1, "P", "N", 1, "'<nfeProc>outra empresa</nfeProc>'");
+    sql += "INSERT INTO TNFeXmlExterno (Empresa, IdNota, XML) VALUES (7, 6, '<nfeProc>externo</nfeProc>');\n";
+    database_ = CreateTestDatabase(dir_.path(), sql);
+    connection_ = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
+    ThreadConnection = connection_.get();
+    pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
+    ConnectionPool = pool_.get();
+    fs::create_directories(temp_);
+  }
+
+  void TearDown() override {
+    ConnectionPool = nullptr;
+    pool_.reset();
+    ThreadConnection = nullptr;
+    connection_.reset();
+  }
+
+  TExportResult Run(bool force, const TUploader& upload) {
+    TNotasEnumerator notas(QueryPendingNotes(7, force), ObterXmlNFe);
+    return ExportXmls({7, "Loja Centro", kCnpj}, notas, upload, temp_);
+  }
+
+  TUploader FtpTo(const std::string& host, const std::string& user, const std::string& password) {
+    return [=](const fs::path& local, const std::string& remote) {
+      const FtpUploadResult r = FtpUpload({host, user, password, 10}, local, remote);
+      return TUploadOutcome{r.ok, r.reason};
+    };
+  }
+
+  std::set<int> Exported(int company) {
+    std::set<int> ids;
+    IQueryPtr q = OpenQueryFmt("SELECT IdNota FROM TNFeNota WHERE Empresa = %d AND Exportada = 'S'", {company});
+    for (; !q->Eof(); q->Next()) ids.insert(q->FieldByName("IdNota").AsInteger());
+    return ids;
+  }
+
+  bool TempIsEmpty() { return fs::is_empty(temp_); }
+
+  TempDir dir_;
+  fs::path temp_ = dir_.path() / "temp";
+  fs::path database_;
+  std::unique_ptr<TSQLConnection> connection_;
+  std::unique_ptr<TThreadConnectionPool> pool_;
+};
+
+TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {
+  LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
+  const TExportResult result = Run(false, FtpTo(server.host(), "agente", "segredo"));
+  EXPECT_EQ(result.ArchivesUploaded, 1);
+  EXPECT_EQ(result.InvoicesMarked, 4);
+  EXPECT_EQ(result.InvoicesWithoutXml, 1);
+
+  const fs::path archive = server.root() / (std::string("1_xmls_") + kCnpj + ".7z");
+  const std::map<std::string, std::string> expected = {
+      {Key(7, 1) + "-nfe.xml", "<nfeProc>um \xC3\xA7</nfeProc>"},
+      {Key(7, 2) + "-nfe.xml", "<nfeProc>dois</nfeProc>"},
+      {Key(7, 6) + "-nfe.xml", "<nfeProc>externo</nfeProc>"},
+      {Key(7, 8) + "-nfe.xml", "<nfeProc>limite</nfeProc>"},
+  };
+  EXPECT_EQ(ReadArchive(archive), expected);
+  EXPECT_EQ(std::system(("7z t '" + archive.string() + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5, 6, 8}));
+  EXPECT_EQ(Exported(8), std::set<int>{});
+  EXPECT_TRUE(TempIsEmpty());
+
+  // Only the invoice without any XML is left, and it is never sent.
+  fs::remove(archive);
+  const TExportResult again = Run(false, FtpTo(server.host(), "agente", "segredo"));
+  EXPECT_EQ(again.ArchivesUploaded + again.ArchivesFailed, 0);
+  EXPECT_TRUE(fs::is_empty(server.root()));
+}
+
+TEST_F(ExportPassTest, ForceResendPacksExportedInvoicesAgain) {
+  std::vector<std::string> names;
+  std::map<std::string, std::string> entries;
+  const TExportResult result = Run(true, [&](const fs::path& local, const std::string& remote) {
+    names.push_back(remote);
+    entries = ReadArchive(local);
+    return TUploadOutcome{true, ""};
+  });
+  EXPECT_EQ(names, std::vector<std::string>{std::string("1_xmls_") + kCnpj + ".7z"});
+  EXPECT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries.count(Key(7, 5) + "-nfe.xml"), 1u);
+  EXPECT_EQ(result.InvoicesMarked, 5);
+}
+
+TEST_F(ExportPassTest, FailedUploadMarksNothingAndLeavesNoArchive) {
+  LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
+  struct Case { std::string host, password; };
+  for (const Case& c : {Case{server.host(), "errada"}, Case{"127.0.0.1:1", "segredo"}}) {
+    const TExportResult result = Run(false, FtpTo(c.host, "agente", c.password));
+    EXPECT_EQ(result.ArchivesFailed, 1) << c.host;
+    EXPECT_EQ(result.InvoicesMarked, 0);
+    EXPECT_EQ(Exported(7), std::set<int>{5});
+    EXPECT_TRUE(TempIsEmpty());
+  }
+}
+
+// How many archives of which sizes a count of invoices gives, with the invoices left pending.
+TEST_F(ExportPassTest, ArchivePlanByInvoiceCount) {
+  struct Case { int invoices; std::vector<std::pair<std::string, size_t>> archives; int pending; };
+  const std::string suffix = std::string("_xmls_") + kCnpj + ".7z";
+  const Case cases[] = {
+      {0, {}, 0},
+      {1, {{"1" + suffix, 1}}, 0},
+      {1500, {{"1" + suffix, 1500}}, 0},
+      {1501, {{"1" + suffix, 1500}}, 1},
+      {1515, {{"1" + suffix, 1500}}, 15},
+      {1516, {{"2" + suffix, 1500}, {"1" + suffix, 16}}, 0},
+  };
+  for (const Case& c : cases) {
+    ExecSQL("DELETE FROM TNFeNota");
+    if (c.invoices > 0) {
+      ExecSQL("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " +
+                             std::to_string(c.invoices) +
+                             ") DO BEGIN INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, "
+                             "Status, Exportada) VALUES (7, :i, LPAD(:i, 44, '0'), 'x', CURRENT_DATE, 'P', 'N'); "
+                             "i = i + 1; END END");
+    }
+    std::vector<std::pair<std::string, size_t>> uploaded;
+    Run(false, [&](const fs::path& local, const std::string& remote) {
+      uploaded.emplace_back(remote, ReadArchive(local).size());
+      return TUploadOutcome{true, ""};
+    });
+    EXPECT_EQ(uploaded, c.archives) << c.invoices;
+    const int pending = QueryValueNoParams("SELECT COUNT(*) FROM TNFeNota WHERE Exportada = 'N'").AsInt64();
+    EXPECT_EQ(pending, c.pending) << c.invoices;
+    EXPECT_TRUE(TempIsEmpty());
+  }
+}
+
+TEST(ArchivePlan, IntegerCountWithTheFifteenInvoiceTolerance) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {1500, 1}, {1515, 1}, {1516, 2},
+                                       {3015, 2}, {3016, 3}, {4515, 3}, {4516, 4}};
+  for (const auto& [invoices, archives] : cases) EXPECT_EQ(PlannedArchiveCount(invoices), archives) << invoices;
+}
+
+}  // namespace
