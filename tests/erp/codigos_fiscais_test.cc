@@ -1,0 +1,99 @@
+// The fiscal code tables and the document status routines.
+
+#include <gtest/gtest.h>
+
+#include "erp/cfop.h"
+#include "erp/cliente_tabelas.h"
+#include "erp/documento_fiscal.h"
+#include "erp/ipi.h"
+#include "foundation/format.h"
+#include "foundation/str_utils.h"
+
+namespace {
+
+using S = TSituacaoDocumento;
+
+TEST(SituacoesParaSQLTest, ListsTheLettersInOrdinalOrder) {
+  struct Case {
+    TSituacoesDocumento set;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {{S::Pendente}, "('G')"},
+      {{S::Cancelada, S::Autorizada, S::Inutilizada}, "('P','C','Z')"},
+      {{S::Aguardando, S::Pendente}, "('G','A')"},
+      {{S::Pendente, S::Transmitida, S::Autorizada, S::Rejeitada, S::Denegada, S::Cancelada, S::Inutilizada,
+        S::Estornada, S::Ignorada, S::Aguardando},
+       "('G','T','P','R','D','C','Z','E','N','A')"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SituacoesParaSQL(c.set), c.sql);
+}
+
+TEST(SituacoesParaSQLTest, EmptySetRaises) {
+  try {
+    SituacoesParaSQL(TSituacoesDocumento());
+    FAIL() << "no exception";
+  } catch (const EInvalidArgument& e) {
+    EXPECT_EQ(e.Message(), "Nenhuma situação informada!");
+  }
+}
+
+TEST(LetraSituacaoTest, OrdinalsOutsideTheTableArePending) {
+  EXPECT_EQ(LetraSituacao(S::Autorizada), 'P');
+  EXPECT_EQ(LetraSituacao(S::Aguardando), 'A');
+  EXPECT_EQ(LetraSituacao(static_cast<S>(10)), 'G');
+  EXPECT_EQ(LetraSituacao(static_cast<S>(200)), 'G');
+}
+
+TEST(InverterCSTIPITest, SwapsEachPairBothWays) {
+  const std::pair<const char*, const char*> pairs[] = {{"00", "50"}, {"01", "51"}, {"02", "52"}, {"03", "53"},
+                                                       {"04", "54"}, {"05", "55"}, {"49", "99"}};
+  for (const auto& [entrada, saida] : pairs) {
+    EXPECT_EQ(InverterCSTIPI(entrada), saida);
+    EXPECT_EQ(InverterCSTIPI(saida), entrada);
+  }
+}
+
+TEST(InverterCSTIPITest, TextsOutsideThePairsRaise) {
+  for (const char* cst : {"5", "", "99 ", "0", "50x", "98"}) {
+    try {
+      InverterCSTIPI(cst);
+      ADD_FAILURE() << "no exception for '" << cst << "'";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), std::string("CST de IPI inválido: ") + cst);
+    }
+  }
+}
+
+TEST(EhCFOPSaidaTest, EntriesStartWithOneTwoOrThree) {
+  const std::pair<const char*, bool> cases[] = {{"5102", true}, {"1102", false}, {"2102", false}, {"3101", false},
+                                                {"7101", true}, {"6108", true},  {"", true},      {"1", false}};
+  for (const auto& [cfop, saida] : cases) EXPECT_EQ(EhCFOPSaida(cfop), saida) << "'" << cfop << "'";
+}
+
+TEST(ClienteTabelasTest, ReadsByStoredOrdinal) {
+  EXPECT_EQ(CodigoSituacaoICMS(3), "10");
+  EXPECT_EQ(ZeroPad(Variant(CodigoSituacaoICMS(3)), 3), "010");  // as the SPED inventory writes it
+  EXPECT_EQ(NomeSituacaoICMS(14), "Combustíveis: Monofásica c/ recolhimento diferido");
+  EXPECT_EQ(CodigoSituacaoICMS(14), "53");
+  EXPECT_EQ(NomeTipoOperacao(16), "Venda Cozuma");
+  EXPECT_EQ(NomeTipoOperacao(20), "Faturamento de Condicional");
+  EXPECT_EQ(TabelaItem(NomesTipoCartao, 0, "NomesTipoCartao"), "Débito");
+  EXPECT_EQ(TabelaItem(MotivosDesoneracaoICMS, 13, "MotivosDesoneracaoICMS"), "90 - Solicitado pelo Fisco");
+}
+
+TEST(ClienteTabelasTest, OrdinalOutsideTheTableRaisesInsteadOfReadingPastIt) {
+  const std::pair<long long, const char*> cases[] = {{15, "CodigosSituacaoICMS"}, {-1, "CodigosSituacaoICMS"}};
+  for (const auto& [ordinal, table] : cases) {
+    try {
+      CodigoSituacaoICMS(ordinal);
+      ADD_FAILURE() << ordinal;
+    } catch (const ETabelaIndiceInvalido& e) {
+      EXPECT_EQ(e.Message(), Format("Valor fora da tabela %s: %d", table, ordinal));
+    }
+  }
+  EXPECT_THROW(NomeTipoOperacao(21), ETabelaIndiceInvalido);
+  EXPECT_THROW(TabelaItem(NomesBaseCusto, 10, "NomesBaseCusto"), ETabelaIndiceInvalido);
+}
+
+}  // namespace
