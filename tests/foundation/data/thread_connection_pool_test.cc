@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "foundation/data/kro_query.h"
+#include "foundation/metrics.h"
 #include "scratch_db.h"
 
 namespace {
@@ -67,6 +73,21 @@ TEST_F(PoolTest, WorkerGetsOneCountedCloneThatIsFreedAtTheLastRelease) {
 }
 
 TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
+  // A counter service on 127.0.0.1 receives the refusal when a counter client exists.
+  const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(udp, reinterpret_cast<sockaddr*>(&addr), &len);
+  timeval timeout{2, 0};
+  setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  MetricsCounters = std::make_unique<TMetricsClient>();
+  MetricsCounters->Host = "127.0.0.1";
+  MetricsCounters->Port = std::to_string(ntohs(addr.sin_port));
+  MetricsCounters->Enabled = true;
+
   TSQLConnection* clone = nullptr;
   uint32_t owner = 0;
   std::thread worker([&] {
@@ -82,6 +103,12 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
                               " tentou liberar conexao pertencente a thread " + std::to_string(owner) +
                               " (RefCount atual=1). Operacao ignorada para evitar fechar/liberar uma conexao em uso "
                               "por outra thread.");
+  char buffer[128];
+  const ssize_t got = recv(udp, buffer, sizeof buffer, 0);
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0),
+            "threadconnectionpool.cross_thread_dispose_blocked:1|c");
+  MetricsCounters.reset();
+  close(udp);
 }
 
 TEST_F(PoolTest, AFailedCloneRaises) {
