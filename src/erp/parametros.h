@@ -53,8 +53,9 @@ class TParametro {
   //! row when the value is back at its default. A shared row of a narrower scope (a company-wide row
   //! read by a user's parameter, say) is never rewritten nor deleted by this save.
   void Salvar();
-  //! The WHERE condition of the parameter's own-scope row, with the markers :parametro, :empresa,
-  //! :id_usuario and :estacao for the values that apply (see BindEscopo).
+  //! The WHERE condition of the parameter's own-scope row: company and user as integers, the name
+  //! and the station as the markers :parametro and :estacao that the caller binds. A column outside
+  //! the scope, or a company, user or station of 0 or empty, must be NULL.
   std::string CondicaoEscopo() const;
   //! IdParametro when known; else the id of the row of the parameter's own scope, or the next free
   //! id when there is none; the result is kept.
@@ -100,6 +101,9 @@ class TParametro {
   bool carregado_ = false;
   // The scope columns set in the row id_parametro_ names (meaningless while it is 0).
   TEscopoParametro escopo_linha_ = 0;
+  // A row that does not hold the whole scope applied on load: deleting the own row would bring
+  // its value back.
+  bool sob_linha_compartilhada_ = false;
 };
 
 // The built-in values of the four credential parameters. They come from the defaults settings file
