@@ -284,3 +284,24 @@ TEST(SqlConnectionTest, OpeningFailsClearlyWithoutDatabaseAndWithTheServerTextOt
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqlQueryWideTest, StatementsWithManyColumnsAndParameters) {
+  ScratchDatabase db;
+  auto connection = db.Connect();
+  std::string columns, params;
+  for (int i = 1; i <= 60; ++i) {
+    columns += (i > 1 ? ", " : "") + std::string("CAST(:P") + std::to_string(i) + " AS INTEGER) AS C" + std::to_string(i);
+  }
+  TSQLQuery q(*connection);
+  q.SetSQL("SELECT " + columns + " FROM RDB$DATABASE");
+  ASSERT_EQ(q.Params().Count(), 60);
+  for (int i = 1; i <= 60; ++i) q.ParamByName("P" + std::to_string(i)).SetAsInteger(i * 3);
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 60);
+  EXPECT_EQ(q.FieldByName("C1").AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName("C60").AsInteger(), 180);
+}
+
+}  // namespace
