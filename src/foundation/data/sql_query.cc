@@ -674,8 +674,7 @@ void TSQLQuery::Open() {
     if (out) {
       cursor_open_ = true;  // one row waits in the output buffers
       FetchRow(0);
-      for (auto& data : rows_.empty() ? std::vector<TFieldData>{} : rows_[0])
-        (void)data;
+      // Blob ids of the returned row die with the transaction committed below: read them now.
       for (size_t i = 0; !rows_.empty() && i < rows_[0].size(); ++i)
         if (rows_[0][i].kind == TFieldData::Kind::kBlob && !rows_[0][i].null && !rows_[0][i].blob_loaded) {
           LoadBlob(rows_[0][i]);

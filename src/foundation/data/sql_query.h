@@ -112,7 +112,7 @@ class TDataSet {
  protected:
   friend class TField;
   friend class TClientDataSet;
-  //! Moves to the next row; false at the end. `first` asks for the first row instead.
+  //! Makes row number `row` (0-based) available in rows_; false when the rows end before it.
   virtual bool FetchRow(size_t row) = 0;
   virtual void LoadBlob(TFieldData& data) = 0;
   virtual void StoreValue(int index, const Variant& value);

@@ -1,4 +1,4 @@
-// Connections and the per-thread pool. The main connection is opened at start-up; every other piece
+// Connections and the per-thread pool. The main connection is opened at start-up; every other module
 // asks the pool for the calling thread's connection: the main thread always gets the main
 // connection, any other thread its own clone, reference-counted per thread.
 #pragma once
