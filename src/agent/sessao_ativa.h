@@ -1,0 +1,48 @@
+// TSessaoAtiva: the session of the running agent. It owns the session objects (the selected
+// company, the user "TESSARAN" and the ERP parameter registry), points the process-wide session
+// variables at them while it lives, and names the terminal it runs on. The agent makes one at
+// start-up, selects company 1 and keeps it for the whole run. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "erp/empresa.h"
+#include "erp/parametros.h"
+#include "erp/sessao_ativa_intf.h"
+#include "erp/usuario.h"
+
+class TSessaoAtiva : public ISessaoAtiva {
+ public:
+  //! Computes the terminal name and empties the session variables (freeing nothing); from now on
+  //! the crash report can read the session's facts.
+  TSessaoAtiva();
+  //! Frees the session objects and stops the crash report from reading them.
+  ~TSessaoAtiva() override;
+  TSessaoAtiva(const TSessaoAtiva&) = delete;
+  TSessaoAtiva& operator=(const TSessaoAtiva&) = delete;
+
+  int IdEmpresa() override;
+  int IdUsuario() override;
+  std::string Terminal() override { return terminal_; }
+  std::string MontarNomeTerminal() override;
+  std::string TextoVazio() override { return std::string(); }
+  std::vector<std::string> InformacoesSessao() override;
+  //! Rebuilds the session objects, loads the company of `codigo` (ERecordNotFound when missing),
+  //! loads the parameters for that company and the session user, then sets in memory the
+  //! company's interest settings and GerIdCidadePadrao (the company's city).
+  void SelecionarEmpresa(int codigo) override;
+
+  //! A new company, the user "TESSARAN" (id 0, nothing read) and a registry for the company's
+  //! code at this moment, each put in its session variable.
+  void CriarObjetosSessao();
+  //! EmpresaAtiva := null, then the company, the registry and the user are freed, in that order.
+  void LiberarObjetosSessao();
+
+ private:
+  std::string terminal_;
+  std::unique_ptr<TEmpresa> empresa_;
+  std::unique_ptr<TParametros> parametros_;
+  std::unique_ptr<TUsuario> usuario_;
+};
