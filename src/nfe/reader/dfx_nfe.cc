@@ -17,14 +17,35 @@ bool DeclaraUtf8(std::string_view texto) {
   return encoding != std::string::npos && utf8 != std::string::npos && encoding < utf8;
 }
 
-// The text without its first processing instruction ("<?" up to the first "?>" after it).
+// Whether the bytes are UTF-8; the ASCII head that most documents start with is skipped quickly.
+bool EhUtf8(std::string_view texto) {
+  size_t ascii = 0;
+  while (ascii < texto.size() && static_cast<unsigned char>(texto[ascii]) < 0x80) ++ascii;
+  return ascii == texto.size() || utf8::IsValid(texto.substr(ascii));
+}
+
+// Removes the text's first processing instruction ("<?" up to the first "?>" after it).
+void RemoverDeclaracaoDe(std::string& texto) {
+  const size_t inicio = texto.find("<?");
+  if (inicio == std::string::npos) return;
+  const size_t fim = texto.find("?>", inicio + 2);
+  if (fim != std::string::npos) texto.erase(inicio, fim + 2 - inicio);
+}
+
 std::string RemoverDeclaracao(std::string_view texto) {
   std::string out(texto);
-  const size_t inicio = out.find("<?");
-  if (inicio == std::string::npos) return out;
-  const size_t fim = out.find("?>", inicio + 2);
-  if (fim != std::string::npos) out.erase(inicio, fim + 2 - inicio);
+  RemoverDeclaracaoDe(out);
   return out;
+}
+
+// Whether the text holds a signature element, in any letter case.
+bool Assinado(std::string_view texto) {
+  constexpr std::string_view kAssinatura = "<signature";
+  for (size_t at = texto.find('<'); at != std::string_view::npos; at = texto.find('<', at + 1)) {
+    if (texto.size() - at >= kAssinatura.size() && SameText(texto.substr(at, kAssinatura.size()), kAssinatura))
+      return true;
+  }
+  return false;
 }
 
 // The first start tag `<name` at or after `from` (followed by a blank, ">" or "/"), or npos.
@@ -56,8 +77,9 @@ std::string NormalizarTextoNFe(std::string_view texto) {
   if (texto.size() > 2 && texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   // Decoded once: valid UTF-8 stays as it is whatever the declaration says, so that a document
   // without one is not taken for Windows-1252 and converted a second time.
-  const std::string utf8 = utf8::IsValid(texto) ? std::string(texto) : Win1252ToUtf8(texto);
-  return RemoverDeclaracao(utf8);
+  std::string utf8 = EhUtf8(texto) ? std::string(texto) : Win1252ToUtf8(texto);
+  RemoverDeclaracaoDe(utf8);
+  return utf8;
 }
 
 std::vector<std::string> SepararDocumentosNFe(std::string_view texto) {
@@ -124,17 +146,31 @@ bool NotaFiscal::InterpretarXML(std::string_view texto) {
 }
 
 void NotaFiscal::GuardarTextoXML(std::string_view texto) {
-  if (!utf8::IsValid(texto)) {
+  if (!EhUtf8(texto)) {
     texto_xml_ = std::string(kDeclaracaoUtf8) + Win1252ToUtf8(RemoverDeclaracao(texto));
   } else if (DeclaraUtf8(texto)) {
     texto_xml_ = std::string(texto);
   } else {
     texto_xml_ = std::string(kDeclaracaoUtf8) + RemoverDeclaracao(texto);
   }
-  if (LowerCase(texto_xml_).find("<signature") != std::string::npos)
+  GuardarAssinado();
+}
+
+void NotaFiscal::GuardarAssinado() {
+  if (Assinado(texto_xml_))
     texto_xml_assinado_ = texto_xml_;
   else
     texto_xml_assinado_.clear();
+}
+
+void NotaFiscal::InterpretarDocumento(std::string_view documento) {
+  // The set has already decoded the text and removed its declaration: only the prefix is missing.
+  texto_xml_.reserve(kDeclaracaoUtf8.size() + documento.size());
+  texto_xml_.assign(kDeclaracaoUtf8);
+  texto_xml_.append(documento);
+  GuardarAssinado();
+  leitor_->Texto = texto_xml_;
+  leitor_->ReadDocument();
 }
 
 // TNotasFiscais --------------------------------------------------------------------------------------
@@ -162,7 +198,7 @@ bool TNotasFiscais::CarregarDeTexto(std::string_view texto, bool regerar) {
   if (regerar) throw EDfxNFeException("Regeneração do XML não disponível neste sistema.");
   const std::string normalizado = NormalizarTextoNFe(texto);
   for (const std::string& documento : SepararDocumentosNFe(normalizado))
-    Add().InterpretarXML(documento);
+    Add().InterpretarDocumento(documento);
   return Count() > 0;
 }
 

@@ -69,6 +69,11 @@ class NotaFiscal {
   void GuardarTextoXML(std::string_view texto);
 
  private:
+  friend class TNotasFiscais;
+  //! InterpretarXML for a document the set has already turned into UTF-8 without declaration.
+  void InterpretarDocumento(std::string_view documento);
+  void GuardarAssinado();
+
   std::unique_ptr<TNFe> nfe_;
   std::unique_ptr<TNFeXmlReader> leitor_;
   const TConfiguracoesNFe& configuracoes_;

@@ -20,22 +20,36 @@ const TDfxXmlNode* TDfxXmlReader::ChildByLocalName(const TDfxXmlNode* parent, st
   return parent ? parent->Children().FindByLocalName(name) : nullptr;
 }
 
+// Most tags a group may hold are absent from a given document (an ICMS group alone lists some sixty).
+// Without a content hook an absent node reads as its kind's empty value, so the helpers answer it
+// directly instead of building and converting a variant for each.
+
 std::string TDfxXmlReader::Text(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  return ReadContent(Child(parent, tag), kind).AsString();
+  const TDfxXmlNode* node = Child(parent, tag);
+  if (!node && !NodeContentHook) return {};
+  return ReadContent(node, kind).AsString();
 }
 
 int TDfxXmlReader::Int(const TDfxXmlNode* parent, std::string_view tag) {
-  return static_cast<int>(ReadContent(Child(parent, tag), nctInteger).AsInt64());
+  const TDfxXmlNode* node = Child(parent, tag);
+  if (!node && !NodeContentHook) return 0;
+  return static_cast<int>(ReadContent(node, nctInteger).AsInt64());
 }
 
 Currency TDfxXmlReader::Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  return Currency::FromDouble(ReadContent(Child(parent, tag), kind).AsDouble());
+  const TDfxXmlNode* node = Child(parent, tag);
+  if (!node && !NodeContentHook) return Currency();
+  return Currency::FromDouble(ReadContent(node, kind).AsDouble());
 }
 
 double TDfxXmlReader::Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  return ReadContent(Child(parent, tag), kind).AsDouble();
+  const TDfxXmlNode* node = Child(parent, tag);
+  if (!node && !NodeContentHook) return 0;
+  return ReadContent(node, kind).AsDouble();
 }
 
 TDateTime TDfxXmlReader::DateTime(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  return ReadContent(Child(parent, tag), kind).AsDateTime();
+  const TDfxXmlNode* node = Child(parent, tag);
+  if (!node && !NodeContentHook) return 0;
+  return ReadContent(node, kind).AsDateTime();
 }

@@ -1,0 +1,88 @@
+// Loads 10,000 realistic documents (a 4.00 nfeProc with 20 items) through the document set and, in
+// the same run, parses the same texts with libxml2 alone. Prints documents per second for both and
+// the ratio; the target is a load that costs at most twice the bare parse.
+#include <libxml/parser.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nfe/reader/dfx_nfe.h"
+
+namespace {
+
+constexpr int kDocuments = 10000;
+constexpr int kItems = 20;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The fixture's nfeProc with its three items repeated up to kItems and its own number.
+std::string MakeDocument(const std::string& base, int number) {
+  const size_t first = base.find("<det ");
+  const size_t end = base.find("<total>");
+  const std::string dets = base.substr(first, end - first);
+  std::vector<std::string> items;
+  for (size_t at = 0; at < dets.size();) {
+    const size_t close = dets.find("</det>", at) + 6;
+    items.push_back(dets.substr(at, close - at));
+    at = close;
+  }
+  std::string body;
+  for (int i = 0; i < kItems; ++i) body += items[static_cast<size_t>(i) % items.size()];
+  std::string doc = base.substr(0, first) + body + base.substr(end);
+  const std::string nnf = "<nNF>12345</nNF>";
+  doc.replace(doc.find(nnf), nnf.size(), "<nNF>" + std::to_string(number) + "</nNF>");
+  return doc;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main() {
+  const std::string base = ReadFile(std::string(NFE_READER_FIXTURES) + "/nfeproc_400.xml");
+  if (base.empty()) {
+    std::fprintf(stderr, "fixture not found\n");
+    return 1;
+  }
+  std::vector<std::string> texts;
+  texts.reserve(kDocuments);
+  for (int i = 0; i < kDocuments; ++i) texts.push_back(MakeDocument(base, i + 1));
+
+  // Bare parse: what libxml2 alone costs for the same bytes.
+  auto start = std::chrono::steady_clock::now();
+  for (const std::string& text : texts) {
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc) return 1;
+    xmlFreeDoc(doc);
+  }
+  const double bare = Seconds(start);
+
+  // Full load, as the SPED repository does it: clear the set, load one text, read the document.
+  TDfxNFe componente;
+  long long items = 0;
+  start = std::chrono::steady_clock::now();
+  for (const std::string& text : texts) {
+    componente.Notas().Clear();
+    componente.Notas().CarregarDeTexto(text);
+    items += componente.Notas().Items(0).NFe().Det.Count();
+  }
+  const double load = Seconds(start);
+
+  std::printf("documents: %d of %zu bytes, %d items each (%lld items loaded)\n", kDocuments, texts[0].size(),
+              kItems, items);
+  std::printf("libxml2 parse only : %10.0f documents/s\n", kDocuments / bare);
+  std::printf("load into the model: %10.0f documents/s\n", kDocuments / load);
+  std::printf("ratio load / parse : %10.2fx (target at most 2.00x)\n", load / bare);
+  return 0;
+}
