@@ -115,7 +115,8 @@ TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas,
       result.InvoicesMarked += static_cast<int>(ids.size());
     } else {
       ++result.ArchivesFailed;
-      LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", name, outcome.reason));
+      if (!outcome.reason.empty())
+        LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", name, outcome.reason));
     }
     --remaining;
   }

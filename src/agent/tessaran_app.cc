@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "agent/export_pass.h"
+#include "agent/ftp_client.h"
+#include "agent/sped_step.h"
+#include "erp/empresa.h"
+#include "erp/nf_utils.h"
 #include "foundation/configuracoes.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/file_system.h"
@@ -56,7 +61,7 @@ int TTessaranApp::Run() {
   CreateConnectionPool();
   OpenSession();
   ProcessCompanies();
-  return failed_companies_ == 0 ? 0 : 1;
+  return failed_companies_ == 0 && failed_uploads_ == 0 ? 0 : 2;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -67,10 +72,16 @@ void TTessaranApp::ShowUsage() const {
 
 bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xmls,
                                          const std::function<void()>& send_sped) {
-  try {
+  return RunGuarded([&] {
     if (export_xmls) export_xmls();
     LogSeparator();
     if (!command_line_.HasSwitch('i') && send_sped) send_sped();
+  });
+}
+
+bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
+  try {
+    step();
     return true;
   } catch (const std::exception& e) {
     ++failed_companies_;
@@ -103,8 +114,48 @@ void TTessaranApp::CreateConnectionPool() {
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {}
 
-// Walks the active companies, each through ProcessCompanyGuarded.
-void TTessaranApp::ProcessCompanies() {}
+// Walks the active companies; each company's load and passes run inside the guard, so one company
+// that cannot be read does not stop the others.
+void TTessaranApp::ProcessCompanies() {
+  ParaCadaEmpresa(
+      [this](TEmpresa& empresa) {
+        ExportXmls(empresa);
+        LogSeparator();
+        if (!command_line_.HasSwitch('i')) SendSped(empresa);
+      },
+      [this](int, const std::function<void()>& passo) { RunGuarded(passo); });
+}
+
+void TTessaranApp::ExportXmls(TEmpresa& empresa) {
+  const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
+  TNotasEnumerator notas(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
+  ::ExportXmls(company, notas,
+               [this](const std::filesystem::path& local, const std::string& remote) {
+                 return TUploadOutcome{UploadFile(local.string(), remote), ""};
+               },
+               TempFolder());
+}
+
+void TTessaranApp::SendSped(TEmpresa& empresa) {
+  (void)empresa;
+  if (!IsSpedDue(Now(), Configuracao->DataUltimoSped)) {
+    Log("Nenhum SPED a ser gerado.");
+    return;
+  }
+  throw KroException("A geração do arquivo SPED Fiscal ainda não está disponível nesta versão do agente");
+}
+
+bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name) {
+  const FtpUploadResult result =
+      FtpUpload({Configuracao->Host, Configuracao->UserName, Configuracao->Password}, local_file, remote_name);
+  if (!result.ok) {
+    ++failed_uploads_;
+    if (Logger != nullptr)
+      Logger->Log(Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, result.reason),
+                  LogLevel::Error);
+  }
+  return result.ok;
+}
 
 void TTessaranApp::CloseSession() {}
 

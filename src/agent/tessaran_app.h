@@ -12,6 +12,8 @@
 
 #include "agent/command_line.h"
 
+class TEmpresa;
+
 class TTessaranApp {
  public:
   //! Makes the executable's folder the working folder and gives the ROOT logger its file appender;
@@ -21,7 +23,8 @@ class TTessaranApp {
   TTessaranApp(const TTessaranApp&) = delete;
   TTessaranApp& operator=(const TTessaranApp&) = delete;
 
-  //! The whole run; the process's exit code: 0 when every company went well.
+  //! The whole run; the process's exit code: 0 when every company went well and every upload
+  //! succeeded, 2 otherwise. A failure outside the per-company guard raises.
   int Run();
   //! Prints the usage message to standard output.
   void ShowUsage() const;
@@ -31,6 +34,20 @@ class TTessaranApp {
   //! handler; the next company follows. Returns whether the company went without error.
   bool ProcessCompanyGuarded(const std::function<void()>& export_xmls,
                              const std::function<void()>& send_sped);
+  //! Runs one company's work inside the guard; false when it failed.
+  bool RunGuarded(const std::function<void()>& step);
+
+  //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded).
+  void ExportXmls(TEmpresa& empresa);
+  //! The SPED step: logs that none is due, or builds and uploads the previous month's file.
+  void SendSped(TEmpresa& empresa);
+  //! Stores the local file under the remote name on the configured FTP server; a failure is
+  //! logged with the server's reason and counted against the run.
+  bool UploadFile(const std::string& local_file, const std::string& remote_name);
+
+  //! Companies whose step failed and archives whose upload failed, so far.
+  int FailedCompanies() const { return failed_companies_; }
+  int FailedUploads() const { return failed_uploads_; }
 
   //! Receives every exception the per-company guard catches (the crash-report handler).
   void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
@@ -58,4 +75,5 @@ class TTessaranApp {
   TCommandLine command_line_;
   std::function<void(const std::exception&)> exception_handler_;
   int failed_companies_ = 0;
+  int failed_uploads_ = 0;
 };

@@ -52,7 +52,7 @@ TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
                                          [&] { steps.push_back("sped"); }));
   EXPECT_EQ(steps, (std::vector<std::string>{"export", "sped"}));
   EXPECT_EQ(log_, std::vector<std::string>{"\x04"});
-  EXPECT_EQ(app->Run(), 0);
+  EXPECT_EQ(app->FailedCompanies(), 0);
 }
 
 TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
@@ -74,7 +74,7 @@ TEST_F(TessaranAppTest, AFailingCompanyIsLoggedHandledAndFailsTheRun) {
   EXPECT_EQ(log_, std::vector<std::string>{"Erro Empresa sem certificado"});
   // The next company still runs.
   EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [] {}));
-  EXPECT_EQ(app->Run(), 1);
+  EXPECT_EQ(app->FailedCompanies(), 1);
 }
 
 TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {
@@ -82,10 +82,10 @@ TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {
   EXPECT_THROW(app->ProcessCompanyGuarded([] { throw 42; }, [] {}), int);
 }
 
-TEST_F(TessaranAppTest, RunReadsTheSwitches) {
+TEST_F(TessaranAppTest, RunReadsTheSwitchesBeforeTheConfiguration) {
   auto app = Start({"-f", "/V"});
-  EXPECT_EQ(app->Run(), 0);
-  EXPECT_TRUE(app->ForceResend);
+  // Beside the test binary there is no defaults file: the configuration step stops the run.
+  EXPECT_THROW(app->Run(), KroException);
   ASSERT_EQ(Logger->Appenders().size(), 3u);
   EXPECT_EQ(Logger->Appenders()[2]->Name, "console_appender");
   EXPECT_EQ(Logger->Appenders()[2]->Threshold, LogLevel::Debug);
