@@ -89,6 +89,21 @@ void TActiveCollection::LoadFromDataSet(TDataSet& dataset) {
   }
 }
 
+void TActiveCollection::SaveToDataSet(TClientDataSet& dataset) {
+  struct ControlsGuard {
+    TClientDataSet& dataset;
+    ~ControlsGuard() { dataset.EnableControls(); }
+  };
+  dataset.DisableControls();
+  ControlsGuard guard{dataset};
+  for (const auto& item : items_) {
+    dataset.Append();
+    ItemToDataSet(dataset, *item);
+    dataset.Post();
+  }
+  dataset.First();
+}
+
 void TActiveCollection::Assign(const TActiveCollection* source) {
   if (source == nullptr) return;
   if (!item_class_) {

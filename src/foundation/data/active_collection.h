@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/data/active_record.h"
+#include "foundation/data/client_dataset.h"
 
 class TActiveCollection;
 
@@ -55,6 +56,8 @@ class TActiveCollection {
   virtual bool Validate();
   //! Clear, then one new ItemClass item per row from the current row to the end.
   virtual void LoadFromDataSet(TDataSet& dataset);
+  //! One appended row per item (ItemToDataSet), then back to the first row.
+  virtual void SaveToDataSet(TClientDataSet& dataset);
   //! Nothing without a source; raises when ItemClass is not set (before clearing anything); else
   //! Clear and a new ItemClass copy (Assign) of every source item.
   virtual void Assign(const TActiveCollection* source);

@@ -190,6 +190,23 @@ TEST_F(ActiveCollectionTest, EnumeratorWalksWithoutFreeingTheCollection) {
   EXPECT_EQ(itens->Count(), 2);
 }
 
+TEST_F(ActiveCollectionTest, SaveToDataSetAppendsOneRowPerItem) {
+  auto itens = Create<TItens>();
+  itens->Add(NewItem("A", "um"));
+  itens->Add(NewItem("B", "dois"));
+  TClientDataSet grid;
+  grid.AddFieldDef("Codigo", TFieldType::ftString, 10);
+  grid.AddFieldDef("Nome", TFieldType::ftString, 40);
+  grid.AddFieldDef("InstanceRef", TFieldType::ftLargeint);
+  grid.CreateDataSet();
+  itens->SaveToDataSet(grid);
+  ASSERT_EQ(grid.RecordCount(), 2);
+  EXPECT_EQ(grid.FieldByName("Codigo").AsString(), "A");  // back on the first row
+  EXPECT_EQ(grid.FieldByName("InstanceRef").AsLargeInt(), static_cast<int64_t>(reinterpret_cast<intptr_t>(&itens->Items(0))));
+  grid.Next();
+  EXPECT_EQ(grid.FieldByName("Nome").AsString(), "dois");
+}
+
 // A detail that records its loads and saves.
 class TObservacoes : public TActiveRecordDetail {
  public:

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
 
+#include "foundation/data/client_dataset.h"
 #include "foundation/data/database_errors.h"
 #include "foundation/data/kro_query.h"
 #include "records_fixture.h"
@@ -267,41 +267,28 @@ TEST_F(ActiveRecordTest, FieldValueDefFallsBackForAbsentAndNullFields) {
   EXPECT_EQ(FieldValueDef(query, "NAO_HA", Variant(7)).AsInt64(), 7);
 }
 
-// One row whose fields record what is written into them: what a grid's dataset receives.
-class RecordingRow : public TDataSet {
- public:
-  explicit RecordingRow(const std::vector<std::string>& names) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(i), names[i], TFieldType::ftString, 40, 0, false));
-    }
-    rows_.emplace_back(names.size());
-    active_ = true;
-    StartBrowsing();
-  }
-  void Open() override {}
-  void Close() override {}
-  int RecordCount() override { return 1; }
-  std::map<std::string, Variant> written;
-
- protected:
-  bool FetchRow(size_t row) override { return row < rows_.size(); }
-  void LoadBlob(TFieldData&) override {}
-  void StoreValue(int index, const Variant& value) override { written[fields_[index]->FieldName()] = value; }
-};
-
 TEST_F(ActiveRecordTest, SaveToDataSetWritesPublishedPropertiesByKind) {
   auto produto = Create<TProduto>();
   produto->Codigo = "P1";
   produto->Estoque = 9000000000LL;
   produto->Situacao = TSituacao::Encerrado;
-  RecordingRow row({"CODIGO", "Estoque", "Situacao", "Ativo", "InstanceRef", "NaoPublicado"});
-  produto->SaveToDataSet(row);
-  EXPECT_EQ(row.written["CODIGO"], Variant("P1"));
-  EXPECT_EQ(row.written["Estoque"], Variant("9000000000"));
-  EXPECT_EQ(row.written["Situacao"], Variant("Encerrado"));
-  EXPECT_EQ(row.written["Ativo"], Variant(true));
-  EXPECT_EQ(row.written["InstanceRef"], Variant(static_cast<int64_t>(reinterpret_cast<intptr_t>(produto.get()))));
-  EXPECT_EQ(row.written.count("NaoPublicado"), 0u);
+  TClientDataSet grid;
+  grid.AddFieldDef("CODIGO", TFieldType::ftString, 10);
+  grid.AddFieldDef("Estoque", TFieldType::ftString, 20);
+  grid.AddFieldDef("Situacao", TFieldType::ftString, 20);
+  grid.AddFieldDef("Ativo", TFieldType::ftBoolean);
+  grid.AddFieldDef("InstanceRef", TFieldType::ftLargeint);
+  grid.AddFieldDef("NaoPublicado", TFieldType::ftString, 10);
+  grid.CreateDataSet();
+  grid.Append();
+  produto->SaveToDataSet(grid);
+  grid.Post();
+  EXPECT_EQ(grid.FieldByName("CODIGO").AsString(), "P1");
+  EXPECT_EQ(grid.FieldByName("Estoque").AsString(), "9000000000");
+  EXPECT_EQ(grid.FieldByName("Situacao").AsString(), "Encerrado");
+  EXPECT_TRUE(grid.FieldByName("Ativo").AsBoolean());
+  EXPECT_EQ(grid.FieldByName("InstanceRef").AsLargeInt(), static_cast<int64_t>(reinterpret_cast<intptr_t>(produto.get())));
+  EXPECT_TRUE(grid.FieldByName("NaoPublicado").IsNull());
 }
 
 TEST_F(ActiveRecordTest, LoadFromDataSetReadsNullsAsEmptyValues) {
