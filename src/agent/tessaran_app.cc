@@ -6,6 +6,7 @@
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
+#include "agent/sessao_ativa.h"
 #include "agent/sped_step.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
@@ -112,7 +113,11 @@ void TTessaranApp::CreateConnectionPool() {
 }
 
 // The session selects company 1 and stays on it for the whole run.
-void TTessaranApp::OpenSession() {}
+void TTessaranApp::OpenSession() {
+  auto sessao = std::make_shared<TSessaoAtiva>();
+  SessaoAtiva = sessao;
+  sessao->SelecionarEmpresa(1);
+}
 
 // Walks the active companies; each company's load and passes run inside the guard, so one company
 // that cannot be read does not stop the others.
@@ -157,7 +162,7 @@ bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& 
   return result.ok;
 }
 
-void TTessaranApp::CloseSession() {}
+void TTessaranApp::CloseSession() { SessaoAtiva.reset(); }
 
 void TTessaranApp::FreeConnectionPool() {
   ConnectionPool = nullptr;
