@@ -1,0 +1,543 @@
+#include "foundation/data/exception_handler.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/data/kro_query.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/logging.h"
+#include "foundation/mensagem.h"
+#include "scratch_db.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+// A report server on 127.0.0.1 at a port the kernel picks: keeps each request whole and answers
+// 200 after `delay`.
+class ReportListener {
+ public:
+  explicit ReportListener(std::chrono::milliseconds delay = std::chrono::milliseconds(0)) : delay_(delay) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    listen(fd_, 8);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~ReportListener() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Requests() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return requests_;
+  }
+  //! Waits up to five seconds for `count` requests.
+  std::vector<std::string> WaitForRequests(size_t count) {
+    for (int i = 0; i < 500 && Requests().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Requests();
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      std::string request;
+      char buffer[4096];
+      size_t expected = std::string::npos;
+      while (expected == std::string::npos || request.size() < expected) {
+        const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        request.append(buffer, static_cast<size_t>(got));
+        const size_t end = request.find("\r\n\r\n");
+        if (end != std::string::npos && expected == std::string::npos) {
+          const size_t at = request.find("Content-Length: ");
+          expected = end + 4 + (at == std::string::npos ? 0 : std::stoul(request.substr(at + 16)));
+        }
+      }
+      std::this_thread::sleep_for(delay_);
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        requests_.push_back(request);
+      }
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+      send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      close(client);
+    }
+  }
+
+  std::chrono::milliseconds delay_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+std::string BodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+class CaptureAppender : public TLogAppender {
+ public:
+  explicit CaptureAppender(std::vector<std::string>& lines) : TLogAppender("capture"), lines_(lines) {}
+  void Append(const TLogEvent& event) override { lines_.push_back(event.Message); }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
+struct Shown {
+  std::string text;
+  int kind;
+  bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& shown, std::ostream* os) { *os << "(" << shown.kind << ", \"" << shown.text << "\")"; }
+
+// A handler as start-up makes it, with the user-message hook, the log and the callbacks observed.
+class ExceptionHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Logger = TLogManager::GetLogger("ROOT");
+    Logger->AddAppender(std::make_unique<CaptureAppender>(log_));
+    OnExibirMensagem = [this](const std::string& text, int kind, int third) {
+      EXPECT_EQ(third, 0);
+      shown_.push_back({text, kind});
+      return true;
+    };
+    handler_ = std::make_unique<TExceptionHandler>();
+    handler_->InternetConnected = [this] { return online_; };
+    handler_->OnConnectionLost = [this](const std::exception&) { ++connection_lost_; };
+    handler_->OnPrimaryKeyViolation = [this](const std::exception&) { ++primary_key_; };
+    handler_->OnUnexpected = [this](TExceptionDetails& details) { unexpected_.push_back(details.ExceptionName); };
+  }
+  void TearDown() override {
+    handler_.reset();
+    OnExibirMensagem = nullptr;
+    ActiveSessionFacts = nullptr;
+    SetClock(nullptr);
+    TLogManager::Shutdown();
+  }
+
+  //! Throws what `raise` throws and hands it to the handler as the agent's guard does.
+  template <typename Raise>
+  void Handle(Raise raise) {
+    try {
+      raise();
+    } catch (const std::exception& e) {
+      handler_->HandleException(nullptr, e);
+      return;
+    }
+    FAIL() << "nothing was raised";
+  }
+
+  bool SeparatorLogged() const { return std::find(log_.begin(), log_.end(), kLogSeparator) != log_.end(); }
+
+  std::unique_ptr<TExceptionHandler> handler_;
+  bool online_ = true;
+  std::vector<std::string> log_;
+  std::vector<Shown> shown_;
+  int connection_lost_ = 0;
+  int primary_key_ = 0;
+  std::vector<std::string> unexpected_;
+};
+
+TEST_F(ExceptionHandlerTest, ClassifiesEachKindOfException) {
+  ReportListener listener;
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    bool online;
+    std::vector<Shown> shown;
+    bool separator;
+    bool connection_lost;
+    bool primary_key;
+    bool unexpected;
+    size_t reports;
+  };
+  const std::string deadlock = "Conflito na gravação dos dados! (Deadlock)\r\n\r\nUPDATE PAI SET NOME = 'x'";
+  const Case cases[] = {
+      {"lost connection", [] { throw EDatabaseError("Error reading data from the connection."); }, true, {},
+       false, true, false, false, 0},
+      {"help context 1", [] { throw KroException("Informe o CNPJ", 1); }, true, {{"Informe o CNPJ", 2}}, true,
+       false, false, false, 0},
+      {"help context 2", [] { throw Exception("Registro em uso", 2); }, true, {{"Registro em uso", 3}}, true,
+       false, false, false, 0},
+      {"other help context", [] { throw Exception("Aviso qualquer", 7); }, true, {{"Aviso qualquer", 2}}, true,
+       false, false, false, 0},
+      {"VLDT prefix cut", [] { throw std::runtime_error("VLDT: Preço inválido"); }, true, {{"Preço inválido", 2}},
+       true, false, false, false, 0},
+      {"VLDNIL silent", [] { throw std::runtime_error("VLDNIL campo vazio"); }, true, {}, true, false, false,
+       false, 0},
+      {"primary key", [] { throw EDatabaseError("violation of PRIMARY or UNIQUE KEY constraint \"PAI_PK\""); },
+       true, {}, true, false, true, false, 0},
+      {"foreign key", [] { throw EDatabaseError("violation of FOREIGN KEY constraint \"FK_A\" on table \"FILHO\""); },
+       true,
+       {{"Ação cancelada !!!\r\n\r\nRegistro relacionado com a tabela FILHO\r\n\r\n"
+         "violation of FOREIGN KEY constraint \"FK_A\" on table \"FILHO\"",
+         3}},
+       true, false, false, false, 0},
+      {"deadlock online", [] { throw EFirebirdDeadlock("UPDATE PAI SET NOME = 'x'"); }, true, {{deadlock, 3}}, true,
+       false, false, false, 1},
+      {"deadlock offline", [] { throw EFirebirdDeadlock("UPDATE PAI SET NOME = 'x'"); }, false, {{deadlock, 3}},
+       true, false, false, false, 0},
+      {"closed period", [] { throw EDatabaseError("exception 12\nMOVIMENTOFECHADO\nem 05/03"); }, true,
+       {{"Operação abortada! A data de movimento encontra-se fechada", 3}}, true, false, false, false, 0},
+      {"database error", [] { throw EDatabaseError("arithmetic exception"); }, true, {{"arithmetic exception", 3}},
+       true, false, false, false, 0},
+      {"system exception", [] { throw KroException("Empresa 9 não localizada"); }, true,
+       {{"Empresa 9 não localizada", 3}}, true, false, false, false, 0},
+      {"ignored class", [] { throw std::out_of_range("fora da faixa"); }, true, {{"fora da faixa", 3}}, true,
+       false, false, false, 0},
+      {"descendant of an ignored class", [] { throw std::domain_error("domínio"); }, true, {}, true, false, false,
+       true, 1},
+      {"unexpected online", [] { throw std::runtime_error("falha de E/S"); }, true, {}, true, false, false, true,
+       1},
+      {"unexpected offline", [] { throw std::bad_alloc(); }, false, {}, true, false, false, true, 0},
+  };
+  handler_->ErrorReportHost = listener.Host();
+  handler_->IgnoredClasses = {typeid(std::out_of_range), typeid(std::logic_error)};
+  size_t reports = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    shown_.clear();
+    unexpected_.clear();
+    connection_lost_ = primary_key_ = 0;
+    online_ = c.online;
+    Handle(c.raise);
+    ASSERT_TRUE(handler_->WaitForReports(std::chrono::seconds(5)));
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(SeparatorLogged(), c.separator);
+    EXPECT_EQ(connection_lost_, c.connection_lost ? 1 : 0);
+    EXPECT_EQ(primary_key_, c.primary_key ? 1 : 0);
+    EXPECT_EQ(unexpected_.size(), c.unexpected ? 1u : 0u);
+    reports += c.reports;
+    EXPECT_EQ(listener.Requests().size(), reports);
+  }
+}
+
+TEST_F(ExceptionHandlerTest, HelpContextThreeShowsTheErrorAndAbortsSilently) {
+  try {
+    throw KroException("Operação não permitida", 3);
+  } catch (const std::exception& e) {
+    EXPECT_THROW(handler_->HandleException(nullptr, e), EAbort);
+  }
+  EXPECT_EQ(shown_, (std::vector<Shown>{{"Operação não permitida", 3}}));
+  EXPECT_TRUE(unexpected_.empty());
+}
+
+TEST_F(ExceptionHandlerTest, AFailingMessageHookOrCallbackNeverLeavesTheHandler) {
+  OnExibirMensagem = [](const std::string&, int, int) -> bool { throw std::runtime_error("sem tela"); };
+  handler_->OnUnexpected = [](TExceptionDetails&) { throw std::runtime_error("callback"); };
+  EXPECT_NO_THROW(Handle([] { throw KroException("erro"); }));
+  EXPECT_NO_THROW(Handle([] { throw std::runtime_error("inesperado"); }));
+}
+
+TEST(ExibirMensagemTest, AnswersTrueWithoutAHookAndTheHooksAnswerWithOne) {
+  OnExibirMensagem = nullptr;
+  EXPECT_TRUE(ExibirMensagem("texto", 2, 0));
+  std::string got;
+  OnExibirMensagem = [&](const std::string& text, int kind, int third) {
+    got = text + "/" + std::to_string(kind) + "/" + std::to_string(third);
+    return false;
+  };
+  EXPECT_FALSE(ExibirMensagem("Confirma?", 3, 5));
+  EXPECT_EQ(got, "Confirma?/3/5");
+  OnExibirMensagem = nullptr;
+}
+
+TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) {
+  handler_->IncludeDatabaseInfo = false;
+  const auto no_session = handler_->BuildDetails(std::runtime_error("x"), "");
+  EXPECT_EQ(no_session->Empresa, "");
+  EXPECT_EQ(no_session->Usuario, "");
+  EXPECT_EQ(no_session->Terminal, "");
+
+  ActiveSessionFacts = [] { return TSessionFacts{true, "Loja Centro", "Comércio Ltda", "TESSARAN", "PC01-joao"}; };
+  const auto details = handler_->BuildDetails(std::invalid_argument("valor inválido"), "pilha");
+  EXPECT_EQ(details->ExceptionName, "std::invalid_argument");
+  EXPECT_EQ(details->ExceptionMessage, "valor inválido");
+  EXPECT_EQ(details->Empresa, "Loja Centro (Comércio Ltda)");
+  EXPECT_EQ(details->Usuario, "TESSARAN");
+  EXPECT_EQ(details->Terminal, "PC01-joao");
+  EXPECT_EQ(details->StackTrace, "pilha");
+  EXPECT_EQ(details->ActiveForm, "nil");
+  EXPECT_EQ(details->ActiveControl, "nil");
+  EXPECT_EQ(details->VersaoDoSistema, AppVersion());
+  EXPECT_GT(details->ProcessUsedMemory, 0u);
+  ASSERT_NE(details->SystemInfo, nullptr);
+  EXPECT_GT(details->SystemInfo->TotalMemory, 0u);
+  EXPECT_EQ(details->DatabaseInfo, nullptr);
+
+  // The process started a moment ago: the uptime is a time of day, days dropped.
+  EXPECT_LE(handler_->StartTime, Now());
+  EXPECT_GT(handler_->StartTime, Now() - 1.0 / 24);
+  EXPECT_EQ(details->ProcessUptime.size(), 8u);
+  EXPECT_EQ(details->ProcessUptime.substr(0, 3), "00:");
+  SetClock([start = handler_->StartTime] { return start + 2 + EncodeTime(3, 4, 5, 600); });
+  EXPECT_EQ(handler_->BuildDetails(std::runtime_error("x"), "")->ProcessUptime, "03:04:05");
+
+  // The client library of the database is the one this program is linked with.
+  ASSERT_EQ(details->DLLs.size(), 4u);
+  EXPECT_TRUE(fs::path(details->DLLs[0].first).is_absolute());
+  EXPECT_NE(details->DLLs[0].first.find("libfbclient.so"), std::string::npos);
+  EXPECT_EQ(details->DLLs[0].second.substr(0, 2), "3.");
+  EXPECT_NE(details->DLLs[3].first.find("libcurl.so"), std::string::npos);
+}
+
+TEST_F(ExceptionHandlerTest, AMessageCarryingASecretIsMaskedInTheDetails) {
+  TLogManager::AddSecret("s3nh4-secreta");
+  const auto details =
+      handler_->BuildDetails(std::runtime_error("login falhou com s3nh4-secreta"), "senha s3nh4-secreta");
+  EXPECT_EQ(details->ExceptionMessage.find("s3nh4-secreta"), std::string::npos);
+  EXPECT_EQ(details->StackTrace.find("s3nh4-secreta"), std::string::npos);
+  EXPECT_EQ(details->ToJson().find("s3nh4-secreta"), std::string::npos);
+}
+
+TEST_F(ExceptionHandlerTest, ReportJsonHasItsKeysInOrderWithTheirTypes) {
+  TExceptionDetails details;
+  details.ExceptionName = "std::runtime_error";
+  details.ExceptionMessage = "falha \"grave\"\nlinha 2 \xE9";  // a stray Windows-1252 byte
+  details.ProcessUsedMemory = 4294967295u;
+  details.ProcessUptime = "01:02:03";
+  details.VersaoDoSistema = "1.2.3.4";
+  details.ActiveForm = details.ActiveControl = "nil";
+  details.SystemInfo = std::make_unique<TSystemInfo>();
+  details.DatabaseInfo = std::make_unique<TDatabaseInfo>(nullptr);
+  details.DatabaseInfo->DatabaseName = "/dados/erp.fdb";
+  details.DatabaseInfo->PageSize = 8192;
+  details.DatabaseInfo->Pages = 1000000;
+  details.DatabaseInfo->ShutdownMode = 2;
+  details.DatabaseInfo->ConnectedClients = 3;
+  details.DatabaseInfo->CreationDate = EncodeDateTime(2024, 1, 15, 10, 30, 0, 0);
+  details.DLLs = {{"/usr/lib/libfbclient.so.2", "3.0.11"}, {"libxml2.so.2", "0.0.0"}};
+
+  const ordered_json report = ordered_json::parse(details.ToJson());
+  std::vector<std::string> keys;
+  for (const auto& item : report.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"ExceptionName", "ExceptionMessage", "VersaoDoSistema",
+                                            "ProcessUsedMemory", "ProcessUptime", "Empresa", "Usuario",
+                                            "Terminal", "ActiveForm", "ActiveControl", "StackTrace", "System",
+                                            "Database", "DLLs"}));
+  EXPECT_EQ(report["ExceptionMessage"].get<std::string>().substr(0, 22), "falha \"grave\"\nlinha 2 ");
+  EXPECT_EQ(report["ProcessUsedMemory"], 4294967295u);
+  EXPECT_TRUE(report["ProcessUptime"].is_string());
+
+  std::vector<std::string> system_keys;
+  for (const auto& item : report["System"].items()) system_keys.push_back(item.key());
+  EXPECT_EQ(system_keys, (std::vector<std::string>{"OsVersion", "TotalMemory", "FreeMemory", "DiskSize", "DiskFree"}));
+  EXPECT_TRUE(report["System"]["OsVersion"].is_string());
+  EXPECT_TRUE(report["System"]["TotalMemory"].is_number_integer());
+  EXPECT_TRUE(report["System"]["DiskFree"].is_number_integer());
+
+  const ordered_json& database = report["Database"];
+  std::vector<std::string> database_keys;
+  for (const auto& item : database.items()) database_keys.push_back(item.key());
+  EXPECT_EQ(database_keys, (std::vector<std::string>{"Database", "EngineVersion", "OdsVersion", "Size",
+                                                     "ShutdownMode", "CreationDate", "ConnectedClients"}));
+  EXPECT_EQ(database["Database"], "/dados/erp.fdb");
+  EXPECT_EQ(database["Size"], 8192000000LL);  // beyond 32 bits
+  EXPECT_EQ(database["ShutdownMode"], 2);
+  EXPECT_EQ(database["CreationDate"], "2024-01-15T10:30:00.000-03:00");
+  EXPECT_EQ(database["ConnectedClients"], 3);
+
+  EXPECT_EQ(report["DLLs"], ordered_json::parse(R"([{"/usr/lib/libfbclient.so.2":"3.0.11"},{"libxml2.so.2":"0.0.0"}])"));
+
+  details.DatabaseInfo.reset();
+  EXPECT_EQ(ordered_json::parse(details.ToJson())["Database"], ordered_json::object());
+}
+
+TEST_F(ExceptionHandlerTest, CrashReportIsPostedToTheReportServer) {
+  ReportListener listener;
+  handler_->ErrorReportHost = listener.Host();
+  handler_->ExtraInfo = "passo: exportação";
+  Handle([] { throw std::runtime_error("falha inesperada"); });
+  const auto requests = listener.WaitForRequests(1);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rfind("POST /cgi-bin/zerb_error_report HTTP/1.1\r\n", 0), 0u);
+  EXPECT_NE(requests[0].find("Content-Type: Application/octet-stream\r\n"), std::string::npos);
+  const ordered_json report = ordered_json::parse(BodyOf(requests[0]));
+  EXPECT_EQ(report["ExceptionName"], "std::runtime_error");
+  EXPECT_EQ(report["ExceptionMessage"], "falha inesperada");
+  EXPECT_EQ(report["StackTrace"], "passo: exportação");
+  // No connection on this thread: the database facts are empty.
+  EXPECT_EQ(report["Database"]["Database"], "");
+  EXPECT_EQ(report["Database"]["Size"], 0);
+  EXPECT_EQ(report["Database"]["CreationDate"], "");
+}
+
+TEST_F(ExceptionHandlerTest, WithoutAReportHostNothingIsPosted) {
+  ReportListener listener;
+  Handle([] { throw std::runtime_error("falha"); });
+  EXPECT_TRUE(handler_->WaitForReports(std::chrono::seconds(5)));
+  EXPECT_EQ(unexpected_.size(), 1u);
+  EXPECT_TRUE(listener.Requests().empty());
+}
+
+TEST_F(ExceptionHandlerTest, AReportThreadOutlivesTheHandlerWithItsOwnCopies) {
+  ReportListener listener(std::chrono::milliseconds(300));
+  handler_->ErrorReportHost = listener.Host();
+  {
+    auto details = handler_->BuildDetails(std::runtime_error("depois do fim"), "");
+    handler_->SendReport(*details);
+  }
+  EXPECT_FALSE(handler_->WaitForReports(std::chrono::milliseconds(20)));
+  handler_->ShutdownWait = std::chrono::milliseconds(0);
+  handler_.reset();
+  const auto requests = listener.WaitForRequests(1);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(ordered_json::parse(BodyOf(requests[0]))["ExceptionMessage"], "depois do fim");
+}
+
+TEST_F(ExceptionHandlerTest, ErrorsLogIsAppendedOnlyWhenAskedFor) {
+  tessaran::testing::TempDir dir("tessaran-errors");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  SetClock([] { return EncodeDateTime(2026, 3, 5, 14, 7, 9, 0); });
+  ActiveSessionFacts = [] { return TSessionFacts{true, "Loja", "Loja Ltda", "TESSARAN", "PC01-joao"}; };
+  handler_->IncludeDatabaseInfo = false;
+
+  Handle([] { throw std::runtime_error("não gravado"); });
+  EXPECT_FALSE(fs::exists(dir / "errors.log"));
+
+  handler_->LogToFile = true;
+  Handle([] { throw std::runtime_error("primeira"); });
+  handler_->ExtraInfo = "linha A\nlinha B";
+  Handle([] { throw std::length_error("segunda"); });
+  fs::current_path(previous);
+
+  std::ifstream in(dir / "errors.log", std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string head = "Data: 05/03/2026 14:07:09 Versão: " + AppVersion() +
+                           " Programa: nil Componente: nil Usuário: TESSARAN\n";
+  EXPECT_EQ(content, "\n" + head + "Exceção: std::runtime_error\nMensagem: primeira\n" +
+                         "\n" + head + "Exceção: std::length_error\nMensagem: segunda\n\nlinha A\nlinha B\n");
+}
+
+TEST(ErrorReportHostSettingTest, ReadsTheDefaultsFile) {
+  tessaran::testing::TempDir dir("tessaran-host");
+  const std::string repository_defaults =
+      (fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "config" / "tessaran.defaults.ini").string();
+  std::ofstream(dir / "com_host.ini") << "[Dados]\r\nUserName=sysdba\r\n[Relatorios]\r\nHostErros=relatorios.exemplo:8080\r\n";
+  const struct {
+    std::string file;
+    std::string host;
+  } cases[] = {
+      {repository_defaults, ""},
+      {(dir / "com_host.ini").string(), "relatorios.exemplo:8080"},
+      {(dir / "ausente.ini").string(), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorReportHostSetting(c.file), c.host) << c.file;
+}
+
+// The thread's connection on a real embedded database, made the pool's as start-up does.
+class ExceptionHandlerDatabaseTest : public ExceptionHandlerTest {
+ protected:
+  void SetUp() override {
+    ExceptionHandlerTest::SetUp();
+    main_ = db_.Connect();
+    main_->ExecuteDirect("CREATE TABLE PAI (ID INTEGER NOT NULL, CONSTRAINT PAI_PK PRIMARY KEY (ID))");
+    main_->ExecuteDirect("CREATE TABLE FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER, "
+                         "CONSTRAINT FK_FILHO_PAI FOREIGN KEY (PAI) REFERENCES PAI (ID))");
+    main_->ExecuteDirect("COMMENT ON TABLE FILHO IS 'Itens do pai'");
+    main_->ExecuteDirect("INSERT INTO PAI (ID) VALUES (1)");
+    main_->ExecuteDirect("INSERT INTO FILHO (ID, PAI) VALUES (1, 1)");
+    ThreadConnection = main_.get();
+    pool_ = std::make_unique<TThreadConnectionPool>(*main_);
+    ConnectionPool = pool_.get();
+  }
+  void TearDown() override {
+    ConnectionPool = nullptr;
+    pool_.reset();
+    ThreadConnection = nullptr;
+    main_.reset();
+    ExceptionHandlerTest::TearDown();
+  }
+
+  int64_t Count(const std::string& table) { return QueryValueNoParams("SELECT COUNT(*) FROM " + table).AsInt64(); }
+
+  ScratchDatabase db_;
+  std::unique_ptr<TSQLConnection> main_;
+  std::unique_ptr<TThreadConnectionPool> pool_;
+};
+
+TEST_F(ExceptionHandlerDatabaseTest, TheThreadsOpenTransactionIsRolledBackUnlessTheConnectionIsLost) {
+  const struct {
+    const char* name;
+    std::function<void()> raise;
+    bool rolled_back;
+  } cases[] = {
+      {"unexpected", [] { throw std::runtime_error("falha"); }, true},
+      {"validation", [] { throw KroException("VLDT: aviso"); }, true},
+      {"lost connection", [] { throw EDatabaseError("Unable to complete network request to host \"srv\""); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartThreadTransaction();
+    ExecSQL("INSERT INTO PAI (ID) VALUES (2)");
+    Handle(c.raise);
+    EXPECT_EQ(main_->InTransaction(), !c.rolled_back);
+    if (main_->InTransaction()) RollbackThreadTransaction();
+    EXPECT_EQ(Count("PAI"), 1);
+  }
+}
+
+TEST_F(ExceptionHandlerDatabaseTest, KeyViolationsFromTheServerAreRecognised) {
+  Handle([] { ExecSQL("INSERT INTO PAI (ID) VALUES (1)"); });
+  EXPECT_EQ(primary_key_, 1);
+  EXPECT_TRUE(shown_.empty());
+
+  Handle([] { DeleteWhere("PAI", "ID = 1"); });
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].kind, 3);
+  EXPECT_EQ(shown_[0].text.rfind("Ação cancelada !!!\r\n\r\nRegistro relacionado com a tabela FILHO (Itens do pai)"
+                                 "\r\n\r\nviolation of FOREIGN KEY constraint \"FK_FILHO_PAI\" on table \"FILHO\"",
+                                 0),
+            0u)
+      << shown_[0].text;
+  EXPECT_TRUE(unexpected_.empty());
+}
+
+TEST_F(ExceptionHandlerDatabaseTest, ReportCarriesTheFactsOfTheThreadsDatabase) {
+  const auto details = handler_->BuildDetails(std::runtime_error("x"), "");
+  ASSERT_NE(details->DatabaseInfo, nullptr);
+  const ordered_json database = ordered_json::parse(details->ToJson())["Database"];
+  EXPECT_EQ(database["Database"], db_.Path());
+  EXPECT_EQ(database["EngineVersion"].get<std::string>().substr(0, 2), "3.");
+  EXPECT_EQ(database["OdsVersion"].get<std::string>().substr(0, 3), "12.");
+  EXPECT_GT(database["Size"].get<int64_t>(), 0);
+  EXPECT_EQ(database["ShutdownMode"], 0);
+  EXPECT_EQ(database["CreationDate"].get<std::string>().size(), 29u);  // yyyy-mm-ddThh:nn:ss.zzz-03:00
+
+  // A connection that no longer answers leaves the facts empty instead of failing the report.
+  main_->Close();
+  const auto closed = handler_->BuildDetails(std::runtime_error("x"), "");
+  ASSERT_NE(closed->DatabaseInfo, nullptr);
+  EXPECT_EQ(closed->DatabaseInfo->DatabaseName, "");
+}
+
+}  // namespace
