@@ -133,9 +133,10 @@ void TCidade::Load(int id) {
   if (id == 0) {
     // No city: nothing of the city loaded before may answer for this one (its UF, state or
     // country would otherwise be reported for an address that has none).
+    // The objects are reset in place: references handed out to the state or country stay valid.
     Clear();
     UF.clear();
-    unidade_federativa_ = Create<TUnidadeFederativa>();
+    Create<TUnidadeFederativa>()->AssignTo(*unidade_federativa_);
     return;
   }
   if (id == IdCidade) return;
@@ -173,7 +174,7 @@ void TCidade::LoadFromDataSet(TDataSet& dataset) {
 }
 
 bool TCidade::Save() {
-  if (!TActiveRecord::Save()) return false;
+  if (!TActiveRecord::Save()) throw EValidationError(GetErrors().Text());
   if (ExcluirSeMarcado(*this)) return true;
   if (State() != TActiveRecordState::arsIncluindo && State() != TActiveRecordState::arsEditando) return true;
 

@@ -46,7 +46,8 @@ char LetraSituacao(TSituacaoDocumento situacao) {
 std::string SituacoesParaSQL(const TSituacoesDocumento& situacoes) {
   if (situacoes.Empty()) throw EInvalidArgument("Nenhuma situação informada!");
   std::string list;
-  for (int ordinal = 0; ordinal < kSituacoesDocumento; ++ordinal) {
+  // The whole 16-bit word: a stray bit past the statuses reads as pending, like any letter lookup.
+  for (int ordinal = 0; ordinal < 16; ++ordinal) {
     const auto situacao = static_cast<TSituacaoDocumento>(ordinal);
     if (!situacoes.Contains(situacao)) continue;
     list += '\'';

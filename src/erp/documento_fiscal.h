@@ -41,8 +41,13 @@ class TSituacoesDocumento {
   constexpr TSituacoesDocumento(std::initializer_list<TSituacaoDocumento> items) {
     for (TSituacaoDocumento s : items) Include(s);
   }
-  constexpr void Include(TSituacaoDocumento s) { bits_ |= static_cast<uint16_t>(1u << static_cast<int>(s)); }
-  constexpr bool Contains(TSituacaoDocumento s) const { return (bits_ >> static_cast<int>(s)) & 1u; }
+  //! A value beyond the set's 16 bits is not kept.
+  constexpr void Include(TSituacaoDocumento s) {
+    if (static_cast<int>(s) < 16) bits_ |= static_cast<uint16_t>(1u << static_cast<int>(s));
+  }
+  constexpr bool Contains(TSituacaoDocumento s) const {
+    return static_cast<int>(s) < 16 && ((bits_ >> static_cast<int>(s)) & 1u) != 0;
+  }
   constexpr bool Empty() const { return bits_ == 0; }
 
  private:

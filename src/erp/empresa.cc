@@ -67,7 +67,8 @@ void TEmpresa::Clear() {
   JurosCarencia = 0;
   Juros = 0;
   Multa = 0;
-  endereco_ = Create<TEndereco>();
+  // Reset in place, so that a reference to the address handed out earlier stays valid.
+  Create<TEndereco>()->AssignTo(*endereco_);
   SetState(TActiveRecordState::arsIncluindo);
 }
 

@@ -22,6 +22,7 @@ TEST(SituacoesParaSQLTest, ListsTheLettersInOrdinalOrder) {
       {{S::Pendente}, "('G')"},
       {{S::Cancelada, S::Autorizada, S::Inutilizada}, "('P','C','Z')"},
       {{S::Aguardando, S::Pendente}, "('G','A')"},
+      {{S::Autorizada, static_cast<S>(12)}, "('P','G')"},  // a bit past the statuses: no empty list
       {{S::Pendente, S::Transmitida, S::Autorizada, S::Rejeitada, S::Denegada, S::Cancelada, S::Inutilizada,
         S::Estornada, S::Ignorada, S::Aguardando},
        "('G','T','P','R','D','C','Z','E','N','A')"},
