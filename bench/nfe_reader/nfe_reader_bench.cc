@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nfe/reader/dfx_nfe.h"
+#include "nfe/xml_document.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ std::string MakeDocument(const std::string& base, int number) {
     at = close;
   }
   std::string body;
+  body.reserve(dets.size() * kItems);
   for (int i = 0; i < kItems; ++i) body += items[static_cast<size_t>(i) % items.size()];
   std::string doc = base.substr(0, first) + body + base.substr(end);
   const std::string nnf = "<nNF>12345</nNF>";
@@ -68,6 +70,14 @@ int main() {
   }
   const double bare = Seconds(start);
 
+  // The document tree alone (libxml2 parse plus the copy into our own nodes), which the load includes.
+  start = std::chrono::steady_clock::now();
+  for (const std::string& text : texts) {
+    TDfxXmlDocument tree;
+    tree.LoadFromXml(text);
+  }
+  const double tree = Seconds(start);
+
   // Full load, as the SPED repository does it: clear the set, load one text, read the document.
   TDfxNFe componente;
   long long items = 0;
@@ -82,6 +92,7 @@ int main() {
   std::printf("documents: %d of %zu bytes, %d items each (%lld items loaded)\n", kDocuments, texts[0].size(),
               kItems, items);
   std::printf("libxml2 parse only : %10.0f documents/s\n", kDocuments / bare);
+  std::printf("document tree only : %10.0f documents/s (%.2fx the parse)\n", kDocuments / tree, tree / bare);
   std::printf("load into the model: %10.0f documents/s\n", kDocuments / load);
   std::printf("ratio load / parse : %10.2fx (target at most 2.00x)\n", load / bare);
   return 0;

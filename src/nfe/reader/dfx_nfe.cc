@@ -73,17 +73,27 @@ constexpr Wrapper kWrappers[] = {{"<nfeProc", "</nfeProc>"}, {"<procNFe", "</pro
 
 }  // namespace
 
-std::string NormalizarTextoNFe(std::string_view texto) {
+std::string_view PrepararTextoNFe(std::string_view texto, std::string& armazenamento) {
   if (texto.size() > 2 && texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   // Decoded once: valid UTF-8 stays as it is whatever the declaration says, so that a document
   // without one is not taken for Windows-1252 and converted a second time.
-  std::string utf8 = EhUtf8(texto) ? std::string(texto) : Win1252ToUtf8(texto);
-  RemoverDeclaracaoDe(utf8);
-  return utf8;
+  std::string_view preparado = texto;
+  if (!EhUtf8(texto)) {
+    armazenamento = Win1252ToUtf8(texto);
+    preparado = armazenamento;
+  }
+  const size_t inicio = preparado.find("<?");
+  if (inicio == std::string_view::npos) return preparado;
+  const size_t fim = preparado.find("?>", inicio + 2);
+  if (fim == std::string_view::npos) return preparado;
+  if (inicio == 0) return preparado.substr(fim + 2);  // the usual place: no copy needed
+  if (preparado.data() != armazenamento.data()) armazenamento = std::string(preparado);
+  armazenamento.erase(inicio, fim + 2 - inicio);
+  return armazenamento;
 }
 
-std::vector<std::string> SepararDocumentosNFe(std::string_view texto) {
-  std::vector<std::string> documentos;
+std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto) {
+  std::vector<std::string_view> documentos;
   size_t pos = SkipBlanks(texto, 0);
   for (size_t fim_nfe = texto.find(kFimNFe, pos); fim_nfe != std::string_view::npos;
        fim_nfe = texto.find(kFimNFe, pos)) {
@@ -111,7 +121,7 @@ std::vector<std::string> SepararDocumentosNFe(std::string_view texto) {
         if (nfe < fim_nfe) inicio = nfe;
       }
     }
-    documentos.emplace_back(texto.substr(inicio, fim - inicio));
+    documentos.push_back(texto.substr(inicio, fim - inicio));
     pos = SkipBlanks(texto, fim);
   }
   return documentos;
@@ -196,8 +206,9 @@ void TNotasFiscais::Clear() {
 
 bool TNotasFiscais::CarregarDeTexto(std::string_view texto, bool regerar) {
   if (regerar) throw EDfxNFeException("Regeneração do XML não disponível neste sistema.");
-  const std::string normalizado = NormalizarTextoNFe(texto);
-  for (const std::string& documento : SepararDocumentosNFe(normalizado))
+  std::string armazenamento;
+  const std::string_view preparado = PrepararTextoNFe(texto, armazenamento);
+  for (std::string_view documento : SepararDocumentosNFe(preparado))
     Add().InterpretarDocumento(documento);
   return Count() > 0;
 }

@@ -127,6 +127,8 @@ class TDfxNFe {
 
 //! The text prepared for splitting: without a byte-order mark and the first declaration, in UTF-8.
 //! Text that is valid UTF-8 is taken as UTF-8 whatever it declares; any other text is Windows-1252.
-std::string NormalizarTextoNFe(std::string_view texto);
-//! The documents of a prepared text in text order: each bare NFe and each nfeProc/procNFe wrapper.
-std::vector<std::string> SepararDocumentosNFe(std::string_view texto);
+//! The result views `texto` or `armazenamento` (filled when a converted or edited copy is needed).
+std::string_view PrepararTextoNFe(std::string_view texto, std::string& armazenamento);
+//! The documents of a prepared text in text order: each bare NFe and each nfeProc/procNFe wrapper
+//! (views into `texto`).
+std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto);
