@@ -161,8 +161,8 @@ void TCidade::LoadFromDataSet(TDataSet& dataset) {
   IdCidade = dataset.FieldByName("IdCidade").AsInteger();
   CodigoIBGE = dataset.FieldByName("CodigoIBGE").AsInteger();
   Nome = dataset.FieldByName("Nome").AsString();
-  // The joined query names the state's UF again; both carry the same value (or the city's alone
-  // when the state row is missing, and then the state's part reads as empty).
+  // The joined query names UF twice, the city's first: that one is read, so a city whose state row
+  // is missing still answers its own UF.
   UF = dataset.FieldByName("UF").AsString();
   Cep = FormatCEP(dataset.FieldByName("Cep").AsString());
   DDD = TrimDDD(dataset.FieldByName("DDD").AsString());
