@@ -11,6 +11,7 @@
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
 #include "foundation/configuracoes.h"
+#include "foundation/data/exception_handler.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/file_system.h"
 #include "foundation/logging.h"
@@ -99,7 +100,13 @@ void TTessaranApp::LoadConfiguration(const std::string& ini_file_name) {
   CarregarConfiguracoes(ini_file_name, defaults);
 }
 
-void TTessaranApp::CreateExceptionHandler() {}
+void TTessaranApp::CreateExceptionHandler() {
+  ExceptionHandler = std::make_unique<TExceptionHandler>();
+  ExceptionHandler->ErrorReportHost = ErrorReportHostSetting(PathCombine({AppPath(), kDefaultsFileName}));
+  SetExceptionHandler([](const std::exception& e) {
+    if (ExceptionHandler != nullptr) ExceptionHandler->HandleException(nullptr, e);
+  });
+}
 
 // The main thread's connection, from the configuration's database settings.
 void TTessaranApp::OpenMainConnection() {
@@ -174,6 +181,10 @@ void TTessaranApp::CloseMainConnection() {
   MainConnection.reset();
 }
 
-void TTessaranApp::FreeExceptionHandler() {}
+// Waits a few seconds at most for crash reports still being posted.
+void TTessaranApp::FreeExceptionHandler() {
+  exception_handler_ = nullptr;
+  ExceptionHandler.reset();
+}
 
 void TTessaranApp::FreeConfiguration() { Configuracao.reset(); }
