@@ -226,7 +226,7 @@ void TParametro::Salvar() {
   if (!alterado_) return;
   const bool no_padrao = valor_.AsString() == padrao_.AsString();
   // A row that other contexts share (a company-wide row read by a user's parameter, say) is never
-  // rewritten nor deleted here: the value goes to the parameter's own row, which then wins on load.
+  // rewritten nor deleted here: the value goes to the parameter's own row, which wins on load.
   const bool linha_propria = id_parametro_ > 0 && LinhaCobreEscopo();
   if (no_padrao && !sob_linha_compartilhada_) {
     if (linha_propria) {
@@ -234,10 +234,10 @@ void TParametro::Salvar() {
       id_parametro_ = 0;
     }
   } else if (linha_propria) {
+    // Over a shared row even the default is written: deleting the own row would bring the shared
+    // row's value back on the next load.
     Gravar(id_parametro_);
   } else {
-    // Deleting the own row would let a shared row's value come back on the next load, so a value
-    // back at its default is written over it instead.
     const int id = IdLinhaDoEscopo();
     Gravar(id != 0 ? id : ProximoIdParametro());
   }
