@@ -92,6 +92,31 @@ class ParametrosTest : public erp_testing::ErpDatabaseTest {
   }
 };
 
+TEST(TipoDoValorTest, TheKindFollowsTheDefaultsType) {
+  struct Caso {
+    Variant padrao;
+    TTipoParametro tipo;
+  } casos[] = {
+      {Variant(3), TTipoParametro::tpInteiro},
+      {Variant(int64_t{3}), TTipoParametro::tpInteiro},
+      {Variant::OfType(VarType::Byte, Variant(3)), TTipoParametro::tpInteiro},
+      {Variant("x"), TTipoParametro::tpTexto},
+      {Variant::FromDate(46000.5), TTipoParametro::tpTexto},
+      {Variant(false), TTipoParametro::tpLogico},
+      {Variant(1.5), TTipoParametro::tpReal},
+      {Variant(Currency::FromRaw(542000)), TTipoParametro::tpReal},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TipoDoValor(c.padrao), c.tipo) << c.padrao.AsString();
+  for (const Variant& v : {Variant(), Variant::Null()}) {
+    try {
+      TipoDoValor(v);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Tipo de parâmetro não suportado!");
+    }
+  }
+}
+
 TEST_F(ParametrosTest, RegistersEveryParameterWithItsDocumentedKindAndScopeTotals) {
   TParametros reg(kEmpresa, kUsuario);
   std::map<TTipoParametro, int> tipos;
