@@ -38,6 +38,7 @@ TEST_F(CidadeTest, CityOfAMissingStateHasNoStateNameNorCountry) {
   auto cidade = Create<TCidade>();
   cidade->Load(300);
   EXPECT_EQ(cidade->Nome, "Sem Estado");
+  EXPECT_EQ(cidade->ToString(), "Sem Estado - ZZ");  // the city's own UF
   EXPECT_EQ(cidade->GetUnidadeFederativa().GetNome(), "");
   EXPECT_EQ(cidade->GetUnidadeFederativa().GetCodigoIBGE(), 0);
   EXPECT_EQ(cidade->GetUnidadeFederativa().GetPais().GetSigla(), "");
