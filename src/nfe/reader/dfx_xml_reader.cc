@@ -1,5 +1,8 @@
 #include "nfe/reader/dfx_xml_reader.h"
 
+#include <cmath>
+
+#include "foundation/exceptions.h"
 #include "foundation/text.h"
 
 Variant TDfxXmlReader::ReadContent(const TDfxXmlNode* node, TNodeContentType kind) {
@@ -39,7 +42,12 @@ int TDfxXmlReader::Int(const TDfxXmlNode* parent, std::string_view tag) {
 Currency TDfxXmlReader::Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
   const TDfxXmlNode* node = Child(parent, tag);
   if (!node && !NodeContentHook) return Currency();
-  return Currency::FromDouble(ReadContent(node, kind).AsDouble());
+  const double value = ReadContent(node, kind).AsDouble();
+  // Money holds about 922 trillion; a larger amount is no amount this system could have issued.
+  constexpr double kLimit = 9.2233720368547e14;
+  if (!std::isfinite(value) || std::fabs(value) >= kLimit)
+    throw EConvertError("'" + ReadContent(node, nctText).AsString() + "' não é um valor monetário válido");
+  return Currency::FromDouble(value);
 }
 
 double TDfxXmlReader::Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {

@@ -41,7 +41,7 @@ class TDfxXmlReader {
   // Typed reading of the child `tag` of `parent`; a missing child gives the empty value.
   std::string Text(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctText);
   int Int(const TDfxXmlNode* parent, std::string_view tag);
-  //! Money: the decimal read by `kind`, held with four decimals.
+  //! Money: the decimal read by `kind`, held with four decimals; EConvertError beyond money's range.
   Currency Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctDec2);
   double Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctDec2);
   TDateTime DateTime(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind);
