@@ -1,0 +1,323 @@
+// The NF-e export pass (pending query, 7z archives of 1500 XML files, FTP upload to a local server,
+// invoices marked exported) against the bare command `7z a -mx9` over the same XML files. Each side
+// runs in a child process of its own, so wall time and peak resident memory (wait4's ru_maxrss) are
+// measured apart. Runs 1500 and 3000 invoices by default (other counts on the command line) and
+// prints the figures and the ratios: the target is an export within 1.3x the 7z time whose peak does
+// not grow with the number of invoices beyond one archive.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "agent/export_pass.h"
+#include "agent/ftp_client.h"
+#include "agent/local_ftp_server.h"
+#include "erp/nf_utils.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/format.h"
+#include "nfe_xml_generator.h"
+#include "support/temp_dir.h"
+#include "support/test_database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEmpresa = 1;
+constexpr char kFtpUser[] = "agente";
+constexpr char kFtpPassword[] = "bench";
+
+// What a child process cost, from the parent's side.
+struct ChildCost {
+  bool ok = false;
+  double seconds = 0;  // fork to reaped
+  long max_rss_kb = 0;
+  std::string report;  // what the child wrote to its pipe
+};
+
+// Figures the export child hands back through its pipe.
+struct ExportFigures {
+  double pass_seconds = 0;
+  long rss_before_pass_kb = 0;
+  int uploaded = 0;
+  int failed = 0;
+  int marked = 0;
+  int without_xml = 0;
+  long long pending_after = 0;
+};
+
+std::string Fix(double value, int decimals) { return FormatFixed(value, decimals, SQLFormatSettings()); }
+std::string Mb(long kb) { return Fix(kb / 1024.0, 1) + " MB"; }
+
+long SelfMaxRssKb() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n <= 0) return;
+    at += static_cast<size_t>(n);
+  }
+}
+
+// Runs `body` in a forked child; its return value travels back through a pipe. A child that throws
+// prints the reason and exits with 1. The child leaves with _exit so that nothing the parent owns
+// (the FTP server, temporary folders) is torn down twice.
+ChildCost RunInChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    close(fds[0]);
+    int code = 0;
+    try {
+      WriteAll(fds[1], body());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child failed: %s\n", e.what());
+      code = 1;
+    }
+    close(fds[1]);
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  close(fds[1]);
+  ChildCost cost;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) cost.report.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0) {
+  }
+  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  cost.max_rss_kb = usage.ru_maxrss;
+  return cost;
+}
+
+// Runs a command in `folder` with its output in `log`, straight from fork (no shell).
+ChildCost RunCommand(const std::vector<std::string>& args, const fs::path& folder, const fs::path& log) {
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0) {
+  }
+  ChildCost cost;
+  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  cost.max_rss_kb = usage.ru_maxrss;
+  return cost;
+}
+
+// The database opened for the calling process, the way start-up opens it: main connection and pool.
+class OpenDatabase {
+ public:
+  explicit OpenDatabase(const fs::path& database)
+      : connection_(CreateConnection(TDatabaseConfig(database.string(), "SYSDBA", "masterkey"))) {
+    ThreadConnection = connection_.get();
+    pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
+    ConnectionPool = pool_.get();
+  }
+  ~OpenDatabase() {
+    ConnectionPool = nullptr;
+    pool_.reset();
+    ThreadConnection = nullptr;
+    connection_.reset();
+  }
+  TSQLConnection& connection() { return *connection_; }
+
+ private:
+  std::unique_ptr<TSQLConnection> connection_;
+  std::unique_ptr<TThreadConnectionPool> pool_;
+};
+
+// The untimed setup, in a child so the parent never loads the database engine: the XML files in
+// `xml_folder` and the same texts as pending invoices of the last 40 days. Returns the bytes written.
+std::string Prepare(int invoices, const std::string& cnpj, const fs::path& folder, const fs::path& xml_folder) {
+  const NfeXmlGenerator generator(cnpj);
+  fs::create_directories(xml_folder);
+  const fs::path database = tessaran::testing::CreateTestDatabase(folder);
+  OpenDatabase db(database);
+  db.connection().StartTransaction(TTransactionDesc{});
+  IQueryPtr insert = NewQuery(&db.connection());
+  insert->SQL().Add(
+      "INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) "
+      "VALUES (:Empresa, :IdNota, :Chave, :XML, CURRENT_DATE, :Status, 'N')");
+  long long bytes = 0;
+  for (int id = 1; id <= invoices; ++id) {
+    const TGeneratedNfe nfe = generator.Generate(id);
+    std::ofstream(xml_folder / (nfe.Chave + "-nfe.xml"), std::ios::binary) << nfe.Xml;
+    bytes += static_cast<long long>(nfe.Xml.size());
+    insert->ParamByName("Empresa").SetAsInteger(kEmpresa);
+    insert->ParamByName("IdNota").SetAsInteger(id);
+    insert->ParamByName("Chave").SetAsString(nfe.Chave);
+    insert->ParamByName("XML").SetAsBlob(nfe.Xml);
+    // Cancelled invoices are exported too; a few of them make the status filter do some work.
+    insert->ParamByName("Status").SetAsString(id % 50 == 0 ? "C" : "P");
+    insert->ExecSQL();
+  }
+  db.connection().Commit(TTransactionDesc{});
+  ExecSQL("UPDATE TNFeNota SET DataEmissao = CURRENT_DATE - MOD(IdNota, 40)");
+  return std::to_string(bytes);
+}
+
+// The timed pass, as the agent runs it for one company.
+ExportFigures Export(const fs::path& database, const std::string& cnpj, const std::string& ftp_host,
+                     const fs::path& temp) {
+  OpenDatabase db(database);
+  fs::create_directories(temp);
+  const TUploader upload = [&](const fs::path& local, const std::string& remote) {
+    const FtpUploadResult r = FtpUpload({ftp_host, kFtpUser, kFtpPassword, 120}, local, remote);
+    return TUploadOutcome{r.ok, r.reason};
+  };
+  ExportFigures figures;
+  figures.rss_before_pass_kb = SelfMaxRssKb();
+  const auto start = std::chrono::steady_clock::now();
+  TNotasEnumerator notas(QueryPendingNotes(kEmpresa, false), ObterXmlNFe);
+  const TExportResult result = ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, temp);
+  figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.uploaded = result.ArchivesUploaded;
+  figures.failed = result.ArchivesFailed;
+  figures.marked = result.InvoicesMarked;
+  figures.without_xml = result.InvoicesWithoutXml;
+  figures.pending_after = QueryValueNoParams("SELECT COUNT(*) FROM TNFeNota WHERE Exportada = 'N'").AsInt64();
+  return figures;
+}
+
+long long FolderBytes(const fs::path& folder, int* files) {
+  long long bytes = 0;
+  *files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    bytes += static_cast<long long>(entry.file_size());
+    ++*files;
+  }
+  return bytes;
+}
+
+// One count of invoices, both sides. Returns the two peaks (export, 7z) in KB, or false on failure.
+bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* seven_zip_peak) {
+  tessaran::testing::TempDir run("export-bench");
+  const fs::path xml_folder = run.path() / "xmls";
+
+  const ChildCost setup = RunInChild([&] { return Prepare(invoices, cnpj, run.path(), xml_folder); });
+  if (!setup.ok) {
+    std::fprintf(stderr, "setup of %d invoices failed\n", invoices);
+    return false;
+  }
+  const long long xml_bytes = std::atoll(setup.report.c_str());
+  std::printf("\nN = %d invoices: %s MB of XML, %s KB on average (setup %s s, not timed)\n", invoices,
+              Fix(xml_bytes / 1048576.0, 1).c_str(), Fix(xml_bytes / 1024.0 / invoices, 1).c_str(),
+              Fix(setup.seconds, 1).c_str());
+
+  // Bare compression first, so the export does not warm anything the command then finds ready.
+  const ChildCost seven_zip =
+      RunCommand({"7z", "a", "-mx9", "out.7z", "xmls"}, run.path(), run.path() / "7z.log");
+  if (!seven_zip.ok) {
+    std::fprintf(stderr, "7z a failed, see its output:\n");
+    std::ifstream log(run.path() / "7z.log");
+    for (std::string line; std::getline(log, line);) std::fprintf(stderr, "  %s\n", line.c_str());
+    return false;
+  }
+  const long long seven_zip_bytes = static_cast<long long>(fs::file_size(run.path() / "out.7z"));
+
+  LocalFtpServer server(run.path() / "ftp", kFtpUser, kFtpPassword);
+  const fs::path database = run.path() / "erp.fdb";
+  const ChildCost exported = RunInChild([&] {
+    const ExportFigures f = Export(database, cnpj, server.host(), run.path() / "temp");
+    return std::string(reinterpret_cast<const char*>(&f), sizeof f);
+  });
+  if (!exported.ok || exported.report.size() != sizeof(ExportFigures)) {
+    std::fprintf(stderr, "export of %d invoices failed\n", invoices);
+    return false;
+  }
+  ExportFigures f;
+  std::memcpy(&f, exported.report.data(), sizeof f);
+
+  int archives = 0;
+  const long long uploaded_bytes = FolderBytes(server.root(), &archives);
+  bool archives_sound = archives > 0;
+  for (const auto& entry : fs::directory_iterator(server.root())) {
+    const ChildCost test = RunCommand({"7z", "t", entry.path().string()}, run.path(), run.path() / "7zt.log");
+    archives_sound = archives_sound && test.ok;
+  }
+
+  std::printf("  export pass : %8s s   peak RSS %10s (%s after connecting)   %d archive(s) uploaded, %d failed,"
+              " %d invoices marked, %lld left pending, %s MB on the server, 7z t %s\n",
+              Fix(f.pass_seconds, 2).c_str(), Mb(exported.max_rss_kb).c_str(), Mb(f.rss_before_pass_kb).c_str(),
+              f.uploaded, f.failed, f.marked, f.pending_after, Fix(uploaded_bytes / 1048576.0, 2).c_str(),
+              archives_sound ? "ok" : "FAILED");
+  std::printf("  7z a -mx9   : %8s s   peak RSS %10s   %s MB archive\n", Fix(seven_zip.seconds, 2).c_str(),
+              Mb(seven_zip.max_rss_kb).c_str(), Fix(seven_zip_bytes / 1048576.0, 2).c_str());
+  std::printf("  export / 7z : time %sx (target at most 1.30x), peak memory %sx\n",
+              Fix(f.pass_seconds / seven_zip.seconds, 2).c_str(),
+              Fix(static_cast<double>(exported.max_rss_kb) / static_cast<double>(seven_zip.max_rss_kb), 2).c_str());
+  *export_peak = exported.max_rss_kb;
+  *seven_zip_peak = seven_zip.max_rss_kb;
+  return f.marked == invoices && f.failed == 0 && archives_sound;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {kXmlsPorArquivo, 2 * kXmlsPorArquivo};
+  for (int n : counts) {
+    if (n < 1) {
+      std::fprintf(stderr, "usage: %s [invoice count ...]\n", argv[0]);
+      return 2;
+    }
+  }
+  const std::string cnpj = NfeXmlGenerator::CompleteCnpj("123456780001");
+  std::printf("NF-e export pass against `7z a -mx9` over the same XML files (archives of %d files)\n",
+              kXmlsPorArquivo);
+  std::printf("bench process RSS before the children: %s\n", Mb(SelfMaxRssKb()).c_str());
+
+  std::vector<std::pair<long, long>> peaks;
+  bool sound = true;
+  for (int n : counts) {
+    long export_peak = 0, seven_zip_peak = 0;
+    sound = RunOnce(n, cnpj, &export_peak, &seven_zip_peak) && sound;
+    peaks.emplace_back(export_peak, seven_zip_peak);
+  }
+
+  std::printf("\npeak RSS by invoice count:\n");
+  for (size_t i = 0; i < counts.size(); ++i) {
+    std::printf("  N = %5d   export %10s   7z %10s   export against the first count: %sx\n", counts[i],
+                Mb(peaks[i].first).c_str(), Mb(peaks[i].second).c_str(),
+                Fix(static_cast<double>(peaks[i].first) / static_cast<double>(peaks[0].first), 2).c_str());
+  }
+  if (!sound) std::printf("\nSOME RUN DID NOT EXPORT EVERY INVOICE (see above)\n");
+  return sound ? 0 : 1;
+}
