@@ -404,6 +404,24 @@ TEST_F(ParametrosTest, SalvarWritesOnlyTheParametersOwnScopeRow) {
   }
 }
 
+// The agent runs as user 0, which the ERP stores as NULL: its own row must be found again, not
+// duplicated on every save.
+TEST_F(ParametrosTest, UserZeroKeepsOneRowAcrossSaves) {
+  {
+    TParametros reg(kEmpresa, 0);
+    reg[P::GerMulta].SetValor("2");
+    reg.Salvar();
+  }
+  EXPECT_EQ(Linhas(), std::vector<std::string>{"1:GERMULTA E=1 U=- S=- V=2"});
+  {
+    TParametros reg(kEmpresa, 0);
+    EXPECT_EQ(reg[P::GerMulta].IdParametro(), 1);
+    reg[P::GerMulta].SetValor("3");
+    reg.Salvar();
+  }
+  EXPECT_EQ(Linhas(), std::vector<std::string>{"1:GERMULTA E=1 U=- S=- V=3"});
+}
+
 TEST_F(ParametrosTest, SalvarForgetsTheIdOfADeletedRowAndStampsWrites) {
   SetClock([] { return EncodeDate(2026, 2, 3) + EncodeTime(4, 5, 6, 0); });
   Inserir({{7, "GERMULTA", 1, 5, Est::Nula, "2,5"}});
