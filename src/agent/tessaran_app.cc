@@ -10,6 +10,7 @@
 #include "agent/sped_step.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
+#include "erp/parametros.h"
 #include "foundation/configuracoes.h"
 #include "foundation/data/exception_handler.h"
 #include "foundation/data/thread_connection_pool.h"
@@ -96,8 +97,10 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
 // The INI file is read here, once; the scrambler settings come with it.
 void TTessaranApp::LoadConfiguration(const std::string& ini_file_name) {
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
-  const TConfigDefaults defaults = LoadConfigDefaults(PathCombine({AppPath(), kDefaultsFileName}));
+  const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
+  const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   CarregarConfiguracoes(ini_file_name, defaults);
+  DefinirParametrosPadraoSecretos(LoadParametrosPadraoSecretos(defaults_file));
 }
 
 void TTessaranApp::CreateExceptionHandler() {
