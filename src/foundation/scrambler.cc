@@ -88,21 +88,25 @@ std::string HexDecode(std::string_view text) {
   return out;
 }
 
+// The ERP scrambles the Windows-1252 bytes of a text, one byte per character: an accented
+// password must give the bytes the ERP wrote and reads, never those of its UTF-8 form.
 std::string EncodeScrambled(std::string_view password, const TScramblerSettings& settings) {
-  return "X" + HexEncode(Scramble(password, settings.PasswordKey, settings));
+  return "X" + HexEncode(Scramble(Utf8ToWin1252(password), settings.PasswordKey, settings));
 }
 
 std::string DecodeScrambled(std::string_view stored, const TScramblerSettings& settings) {
+  // Without the "X" the scrambled bytes themselves were stored; read back from the database
+  // they arrive as UTF-8 text and go back to the bytes they were.
   const std::string plain = !stored.empty() && stored[0] == 'X'
                                 ? Unscramble(HexDecode(stored.substr(1)), settings.PasswordKey, settings)
-                                : Unscramble(stored, settings.PasswordKey, settings);
-  return AnsiUpperCase(plain);
+                                : Unscramble(Utf8ToWin1252(stored), settings.PasswordKey, settings);
+  return AnsiUpperCase(Win1252ToUtf8(plain));
 }
 
 std::string EncodeConfigSecret(std::string_view plain, const TScramblerSettings& settings) {
-  return HexEncode(Scramble(plain, settings.ConfigKey, settings));
+  return HexEncode(Scramble(Utf8ToWin1252(plain), settings.ConfigKey, settings));
 }
 
 std::string DecodeConfigSecret(std::string_view stored, const TScramblerSettings& settings) {
-  return Unscramble(HexDecode(stored), settings.ConfigKey, settings);
+  return Win1252ToUtf8(Unscramble(HexDecode(stored), settings.ConfigKey, settings));
 }

@@ -43,10 +43,12 @@ std::string HexEncode(std::string_view bytes);
 //! Half as many bytes as digits (an odd last digit is ignored); decoding stops at the
 //! first pair that is not hexadecimal.
 std::string HexDecode(std::string_view text);
-//! "X" + HexEncode(Scramble(password, PasswordKey)): the stored form of a user's password.
+//! "X" + HexEncode(Scramble(password, PasswordKey)): the stored form of a user's password. Texts
+//! here are UTF-8; what is scrambled is their Windows-1252 form, as the ERP does.
 std::string EncodeScrambled(std::string_view password,
                             const TScramblerSettings& settings = ScramblerSettings());
-//! A stored password back in plain upper case; a text without the leading "X" is unscrambled whole.
+//! A stored password (UTF-8, as read from the database) back in plain upper case; a text without
+//! the leading "X" is unscrambled whole.
 std::string DecodeScrambled(std::string_view stored,
                             const TScramblerSettings& settings = ScramblerSettings());
 //! The INI file's form of a credential: hexadecimal digits of the text scrambled with ConfigKey.

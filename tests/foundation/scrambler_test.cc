@@ -68,12 +68,29 @@ TEST(ScramblerTest, OneChangedByteChangesEveryLaterByte) {
 TEST(ScramblerTest, StoredPasswords) {
   EXPECT_EQ(EncodeScrambled(""), "X");
   EXPECT_EQ(DecodeScrambled(EncodeScrambled("minha senha")), "MINHA SENHA");
-  // Without the leading upper-case X the stored text is unscrambled as it stands.
-  const std::string raw = Scramble("abc", ScramblerSettings().PasswordKey);
+  // Without the leading upper-case X the stored text is unscrambled as it stands (its bytes come
+  // from the database as text, so they arrive here in their UTF-8 form).
+  const std::string raw = Win1252ToUtf8(Scramble("abc", ScramblerSettings().PasswordKey));
   EXPECT_EQ(DecodeScrambled(raw), "ABC");
   const std::string lower_x = "x" + HexEncode(Scramble("abc", ScramblerSettings().PasswordKey));
-  EXPECT_EQ(DecodeScrambled(lower_x), AnsiUpperCase(Unscramble(lower_x, ScramblerSettings().PasswordKey)));
+  EXPECT_EQ(DecodeScrambled(lower_x),
+            AnsiUpperCase(Win1252ToUtf8(Unscramble(lower_x, ScramblerSettings().PasswordKey))));
   EXPECT_NE(DecodeScrambled(lower_x), "ABC");
+}
+
+// The ERP scrambles one Windows-1252 byte per character: an accented secret must give (and be read
+// back from) exactly those bytes, whatever the program's UTF-8 form of it.
+TEST(ScramblerTest, AccentedSecretsUseTheirWindows1252Bytes) {
+  const TScramblerSettings d = TScramblerSettings::Defaults();
+  const std::string erp_bytes = "a\xE7\xE3o";  // "ação" as the ERP holds it
+  const std::string stored = "X" + HexEncode(Scramble(erp_bytes, d.PasswordKey, d));
+  EXPECT_EQ(EncodeScrambled("ação", d), stored);
+  EXPECT_EQ(DecodeScrambled(stored, d), "AÇÃO");
+  EXPECT_EQ(DecodeScrambled(Win1252ToUtf8(Scramble(erp_bytes, d.PasswordKey, d)), d), "AÇÃO");
+
+  const std::string ini_value = HexEncode(Scramble("senh\xE1", d.ConfigKey, d));
+  EXPECT_EQ(EncodeConfigSecret("senhá", d), ini_value);
+  EXPECT_EQ(DecodeConfigSecret(ini_value, d), "senhá");
 }
 
 TEST(ScramblerTest, ProcessSettingsReachEveryRoutine) {
