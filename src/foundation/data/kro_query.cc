@@ -290,7 +290,8 @@ bool RewriteForeignKeyMessage(Exception& e) {
   const std::string message = e.Message();
   if (message.find("FOREIGN KEY") == std::string::npos) return false;
   const size_t at = message.find("on table");
-  if (at == std::string::npos) return false;  // not the server's shape: leave the message alone
+  // Not the server's shape (no table named after the words): leave the message alone.
+  if (at == std::string::npos || at + 10 >= message.size()) return false;
   std::string name = message.substr(at + 10, 60);
   const size_t quote = name.find('"');
   if (quote != std::string::npos) name.erase(quote);

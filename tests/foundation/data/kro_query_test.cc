@@ -143,6 +143,13 @@ TEST_F(KroQueryTest, RewriteNamesTheTableWithItsDescription) {
   EDatabaseError other("lock conflict");
   EXPECT_FALSE(RewriteForeignKeyMessage(other));
   EXPECT_EQ(other.Message(), "lock conflict");
+  // A message cut right after the words names no table: it stays as it was, nothing is thrown.
+  for (const char* cut : {"violation of FOREIGN KEY constraint \"FK_X\" on table",
+                          "violation of FOREIGN KEY constraint \"FK_X\" on table \""}) {
+    EDatabaseError short_message(cut);
+    EXPECT_FALSE(RewriteForeignKeyMessage(short_message)) << cut;
+    EXPECT_EQ(short_message.Message(), cut);
+  }
 }
 
 TEST_F(KroQueryTest, MessageTests) {
