@@ -244,19 +244,22 @@ void TBloco_0::WriteRegistro0200() {
       CheckCondition(IsValidGeneroCode(r->COD_GEN), "(0-0200) O código do gênero \"%s\" digitado é inválido! Produto %s %s",
                      r->COD_GEN, r->COD_BARRA, r->DESCR_ITEM);
     }
-    std::string line = FormataTexto("0200");
-    line += FormataTexto(r->COD_ITEM);
-    line += FormataTexto(r->DESCR_ITEM);
-    line += FormataTexto(r->COD_BARRA);
-    line += FormataTexto(r->COD_ANT_ITEM);
-    line += FormataTexto(r->UNID_INV);
-    line += FormataTexto(r->TIPO_ITEM < kTipoItem.size() ? kTipoItem[r->TIPO_ITEM] : "");
-    line += FormataTexto(r->COD_NCM);
-    line += FormataTexto(r->EX_IPI);
-    line += FormataTexto(r->COD_GEN);
-    line += FormataTexto(r->COD_LST);
+    // The item list can hold every product of the company: its fields go straight into the line.
+    std::string line;
+    line.reserve(160);
+    AppendTexto(line, "0200");
+    AppendTexto(line, r->COD_ITEM);
+    AppendTexto(line, r->DESCR_ITEM);
+    AppendTexto(line, r->COD_BARRA);
+    AppendTexto(line, r->COD_ANT_ITEM);
+    AppendTexto(line, r->UNID_INV);
+    AppendTexto(line, r->TIPO_ITEM < kTipoItem.size() ? kTipoItem[r->TIPO_ITEM] : "");
+    AppendTexto(line, r->COD_NCM);
+    AppendTexto(line, r->EX_IPI);
+    AppendTexto(line, r->COD_GEN);
+    AppendTexto(line, r->COD_LST);
     line += FormataMoedaVariant(r->ALIQ_ICMS, 0, 2);
-    if (com_cest) line += FormataTexto(r->COD_CEST);
+    if (com_cest) AppendTexto(line, r->COD_CEST);
     Linha(std::move(line), OnWriteRegistro0200);
     WriteRegistro0205(*r);
     WriteRegistro0206(*r);

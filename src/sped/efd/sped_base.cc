@@ -4,10 +4,10 @@ void TDfxSPED::FireEventLine(const TWriteRegistroEvent& event) {
   if (!event) return;
   std::string line;
   event(line);
-  if (!line.empty()) AppendLine(line, true);
+  if (!line.empty()) AppendLine(std::move(line), true);
 }
 
 void TDfxSPED::AddRecordLine(std::string line, const TWriteRegistroEvent& on_write) {
   if (on_write) on_write(line);
-  AppendLine(line, true);
+  AppendLine(std::move(line), true);
 }

@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -22,35 +24,98 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-bool IsAscii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// Position of the first byte of s at or above 0x80 (s.size() when none), eight bytes at a time:
+// nearly every byte of the file is ASCII.
+size_t FirstNonAscii(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
   }
-  return true;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
-// A value may hold a CR or LF (an address typed on two lines): inside a field it would split the
-// record, so it becomes a blank.
-void BlankLineBreaks(std::string& s) {
-  for (char& c : s) {
-    if (c == '\r' || c == '\n') c = ' ';
+bool IsAscii(std::string_view s) { return FirstNonAscii(s) == s.size(); }
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+bool HasByte(uint64_t word, char c) {
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// Position of the first CR, LF or delimiter start in s (s.size() when none), eight bytes at a time:
+// a value rarely holds any of them and every field of the file is scanned.
+size_t FirstSpecial(std::string_view s, char delim) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (HasByte(word, delim) || HasByte(word, '\r') || HasByte(word, '\n')) break;
+  }
+  while (i < s.size() && s[i] != delim && s[i] != '\r' && s[i] != '\n') ++i;
+  return i;
+}
+
+// UTF-8 to the file's Windows-1252, appended; ASCII runs are copied as they are.
+void AppendWin1252(std::string& out, std::string_view s) {
+  while (!s.empty()) {
+    const size_t ascii = FirstNonAscii(s);
+    out.append(s.data(), ascii);
+    s.remove_prefix(ascii);
+    if (s.empty()) break;
+    size_t k = 0;
+    while (k < s.size() && static_cast<unsigned char>(s[k]) >= 0x80) ++k;
+    out += Utf8ToWin1252(s.substr(0, k));
+    s.remove_prefix(k);
   }
 }
 
-void RemoveAll(std::string& s, std::string_view what) {
-  if (what.empty()) return;
-  size_t pos = s.find(what);
-  if (pos == std::string::npos) return;
-  std::string out;
-  out.reserve(s.size());
-  size_t from = 0;
-  while (pos != std::string::npos) {
-    out.append(s, from, pos - from);
-    from = pos + what.size();
-    pos = s.find(what, from);
+// Four decimals, ties to even, as Currency::FromDouble rounds, without the slow x87 rounding
+// instruction: this runs once per money field of the file.
+Currency ToCurrency(long double value) {
+  const long double scaled = value * static_cast<long double>(Currency::kScale);
+  if (!(std::fabs(scaled) < 9.2e18L)) return Currency::FromDouble(value);
+  int64_t whole = static_cast<int64_t>(scaled);  // toward zero
+  const long double rest = std::fabs(scaled - static_cast<long double>(whole));
+  const int64_t away = scaled < 0 ? -1 : 1;
+  if (rest > 0.5L || (rest == 0.5L && (whole & 1) != 0)) whole += away;
+  return Currency::FromRaw(whole);
+}
+
+// Decimals of a plain mask "#0.00" / "0.000" (up to four), or -1 for any other mask.
+int PlainMaskDecimals(std::string_view mask) {
+  if (!mask.empty() && mask.front() == '#') mask.remove_prefix(1);
+  if (mask.empty() || mask.front() != '0') return -1;
+  mask.remove_prefix(1);
+  if (mask.empty()) return 0;
+  if (mask.front() != '.' || mask.size() < 2 || mask.size() > 5) return -1;
+  for (char c : mask.substr(1)) {
+    if (c != '0') return -1;
   }
-  out.append(s, from, std::string::npos);
-  s.swap(out);
+  return static_cast<int>(mask.size()) - 1;
+}
+
+// The exact four decimals of a Currency at a plain mask, the last decimal rounded half away from
+// zero and a zero result without sign: what the general mask formatter gives, without its cost.
+void AppendPlainCurrency(std::string& out, Currency value, int decimals) {
+  static constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
+  const int64_t raw = value.Raw();
+  uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  const uint64_t scale = static_cast<uint64_t>(kPow10[4 - decimals]);
+  uint64_t q = magnitude / scale;
+  if ((magnitude % scale) * 2 >= scale) ++q;
+  if (raw < 0 && q != 0) out += '-';
+  const uint64_t unit = static_cast<uint64_t>(kPow10[decimals]);
+  out += std::to_string(q / unit);
+  if (decimals == 0) return;
+  out += ',';
+  const std::string frac = std::to_string(q % unit);
+  out.append(static_cast<size_t>(decimals) - frac.size(), '0');
+  out += frac;
 }
 
 std::string DecimalMask(int decimais) {
@@ -66,30 +131,53 @@ void AppendTwoDigits(std::string& out, int v) {
 }  // namespace
 
 std::string TDfxTXTClass::FormataTexto(std::string_view Value, int Size, char Caracter, bool Nulo) const {
-  if (Nulo && Value.empty()) return delimitador_;
-  std::string s(Value);
-  BlankLineBreaks(s);
+  std::string out;
+  out.reserve(delimitador_.size() + std::max<size_t>(Value.size(), Size > 0 ? static_cast<size_t>(Size) : 0));
+  AppendTexto(out, Value, Size, Caracter, Nulo);
+  return out;
+}
+
+void TDfxTXTClass::AppendTexto(std::string& out, std::string_view Value, int Size, char Caracter,
+                               bool Nulo) const {
+  out += delimitador_;
+  if (Nulo && Value.empty()) return;
+  const size_t start = out.size();
   // The delimiter is removed whatever ReplaceDelimitador says: left inside a value it would shift
-  // every later field of the record, and the validator would reject the file.
-  RemoveAll(s, delimitador_);
-  if (trim_string_) {
-    std::string_view t = TrimBlanks(s);
-    if (t.size() != s.size()) s = std::string(t);
-  }
-  if (Size > 0) {
-    const size_t width = static_cast<size_t>(Size);
-    const size_t len = IsAscii(s) ? s.size() : utf8::Length(s);
-    if (len > width) {
-      s = IsAscii(s) ? s.substr(0, width) : utf8::Left(s, width);
-    } else if (len < width) {
-      s.insert(0, width - len, Caracter);
+  // every later field of the record, and the validator would reject the file. A CR or LF (an
+  // address typed on two lines) would split the record, so it becomes a blank.
+  const std::string_view delim = delimitador_;
+  const char d0 = delim.empty() ? '\n' : delim.front();
+  size_t i = 0;
+  while (i < Value.size()) {
+    const size_t j = i + FirstSpecial(Value.substr(i), d0);
+    out.append(Value.data() + i, j - i);
+    if (j == Value.size()) break;
+    if (!delim.empty() && Value.compare(j, delim.size(), delim) == 0) {
+      i = j + delim.size();
+    } else {
+      out += (Value[j] == '\r' || Value[j] == '\n') ? ' ' : Value[j];
+      i = j + 1;
     }
   }
-  std::string out;
-  out.reserve(delimitador_.size() + s.size());
-  out += delimitador_;
-  out += s;
-  return out;
+  if (trim_string_) {
+    size_t e = out.size();
+    while (e > start && IsBlankOrControl(out[e - 1])) --e;
+    if (e != out.size()) out.resize(e);
+    size_t b = start;
+    while (b < e && IsBlankOrControl(out[b])) ++b;
+    if (b != start) out.erase(start, b - start);
+  }
+  if (Size > 0) {
+    const std::string_view s(out.data() + start, out.size() - start);
+    const size_t width = static_cast<size_t>(Size);
+    const bool ascii = IsAscii(s);
+    const size_t len = ascii ? s.size() : utf8::Length(s);
+    if (len > width) {
+      out.erase(start + (ascii ? width : utf8::Left(s, width).size()));
+    } else if (len < width) {
+      out.insert(start, width - len, Caracter);
+    }
+  }
 }
 
 std::string TDfxTXTClass::FormataInteiro(int64_t Value, int Size, bool Nulo, char Caracter) const {
@@ -115,7 +203,7 @@ std::string TDfxTXTClass::FormataMoeda(long double Value, int Size, int Decimais
   const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
   if (Nulo && Value == 0) return delimitador_;
   if (mask.empty() || mask == "#") return MoedaSemMascara(Value, Size, Decimais, Caracter, Nulo);
-  return delimitador_ + FormatCurr(mask, Currency::FromDouble(Value), BrazilianSettings());
+  return FormataMoeda(ToCurrency(Value), Size, Decimais, mask, Caracter, false);
 }
 
 std::string TDfxTXTClass::FormataMoeda(Currency Value, int Size, int Decimais, const std::string& Mascara,
@@ -124,6 +212,12 @@ std::string TDfxTXTClass::FormataMoeda(Currency Value, int Size, int Decimais, c
   if (Nulo && Value.IsZero()) return delimitador_;
   if (mask.empty() || mask == "#") {
     return MoedaSemMascara(Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
+  }
+  const int plain = PlainMaskDecimals(mask);
+  if (plain >= 0) {
+    std::string out = delimitador_;
+    AppendPlainCurrency(out, Value, plain);
+    return out;
   }
   return delimitador_ + FormatCurr(mask, Value, BrazilianSettings());
 }
@@ -169,12 +263,18 @@ std::string TDfxTXTClass::FormataData(const std::string& Formato, TDateTime Valu
 }
 
 int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
-  std::string_view s = trim_string_ ? TrimBlanks(Linha) : Linha;
-  if (s.empty()) return -1;
-  std::string line;
-  line.reserve(s.size() + delimitador_.size());
-  line += s;
+  return AppendLine(std::string(Linha), AddDelimiter);
+}
+
+int TDfxTXTClass::AppendLine(std::string&& Linha, bool AddDelimiter) {
+  std::string line = std::move(Linha);
+  if (trim_string_) {
+    const std::string_view t = TrimBlanks(line);
+    if (t.size() != line.size()) line = std::string(t);
+  }
+  if (line.empty()) return -1;
   if (AddDelimiter) line += delimitador_;
+  if (buffer_.empty() && linhas_buffer_ > 0) buffer_.reserve(static_cast<size_t>(linhas_buffer_));
   buffer_.push_back(std::move(line));
   const int index = static_cast<int>(buffer_.size()) - 1;
   if (linhas_buffer_ > 0 && buffer_.size() >= static_cast<size_t>(linhas_buffer_)) FlushToFile();
@@ -183,16 +283,14 @@ int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
 
 void TDfxTXTClass::FlushToFile() {
   if (nome_arquivo_.empty()) throw EDfxTXTClassErro("\"NomeArquivo\" não especificado");
-  std::string bytes;
+  // Kept between flushes: a fresh buffer each time would be page-faulted in again.
+  std::string& bytes = bytes_;
+  bytes.clear();
   size_t total = 0;
   for (const std::string& line : buffer_) total += line.size() + 2;
   bytes.reserve(total);
   for (const std::string& line : buffer_) {
-    if (IsAscii(line)) {
-      bytes += line;
-    } else {
-      bytes += Utf8ToWin1252(line);
-    }
+    AppendWin1252(bytes, line);
     bytes += "\r\n";
   }
 

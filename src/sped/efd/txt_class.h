@@ -47,6 +47,9 @@ class TDfxTXTClass {
   //! value with Nulo. Line breaks and the delimiter never survive inside a value.
   std::string FormataTexto(std::string_view Value, int Size = 0, char Caracter = '0',
                            bool Nulo = false) const;
+  //! FormataTexto appended to a line under construction, without a string of its own.
+  void AppendTexto(std::string& out, std::string_view Value, int Size = 0, char Caracter = '0',
+                   bool Nulo = false) const;
   //! Delimiter + the decimal digits through FormataTexto; the delimiter alone for 0 with Nulo.
   std::string FormataInteiro(int64_t Value, int Size = 0, bool Nulo = false, char Caracter = '0') const;
   //! Money: to four decimals half to even, then the mask (CurMascara unless Mascara is given),
@@ -67,6 +70,10 @@ class TDfxTXTClass {
 
   //! Buffers the line (closed by the delimiter when AddDelimiter); −1 when it is empty after trim.
   int AppendLine(std::string_view Linha, bool AddDelimiter = true);
+  int AppendLine(std::string&& Linha, bool AddDelimiter = true);
+  int AppendLine(const char* Linha, bool AddDelimiter = true) {
+    return AppendLine(std::string_view(Linha), AddDelimiter);
+  }
   //! Appends the buffered lines to NomeArquivo; raises EDfxTXTClassErro when that is empty or the
   //! file cannot be written (the buffer then keeps its lines).
   void FlushToFile();
@@ -94,4 +101,5 @@ class TDfxTXTClass {
   std::string cur_mascara_;
   bool replace_delimitador_ = false;
   std::vector<std::string> buffer_;
+  std::string bytes_;  // the Windows-1252 bytes of one flush
 };

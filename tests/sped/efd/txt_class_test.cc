@@ -47,6 +47,8 @@ TEST_F(FormatterTest, TextCutsFillsAndKeepsTheLineFormat) {
       {"linha\n", 0, false, true, "|linha"},
       {"ABC|D", 0, false, true, "|ABCD"},
       {"|x|", 2, false, true, "|0x"},
+      {"ABCDEFGHIJ|KLMNOPQRSTUVWXYZ\nÁ", 0, false, true, "|ABCDEFGHIJKLMNOPQRSTUVWXYZ Á"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWX\r", 0, false, false, "|ABCDEFGHIJKLMNOPQRSTUVWX "},
   };
   for (const TextCase& c : cases) {
     w.SetTrimString(c.trim);
@@ -140,6 +142,33 @@ TEST_F(FormatterTest, MoneyFromCurrencyAndVariant) {
     FAIL() << "a text is not a number";
   } catch (const EDfxTXTClassErro& e) {
     EXPECT_STREQ(e.what(), "Parâmetro \"Value\" não possui um valor numérico.");
+  }
+}
+
+TEST_F(FormatterTest, PlainMasksAgreeWithTheGeneralMaskFormatter) {
+  // Plain masks take a shorter path; it must give what the general formatter gives.
+  const int64_t raws[] = {0, 1, 4, 5, 49, 50, 51, 99, 149, 150, 151, 4999, 5000, 5001, 9999, 10000,
+                          12345, 123456789, 999995000, INT64_C(922337203685477)};
+  for (const char* mask : {"#0.00", "0.00", "#0.000", "0.0000", "#0.0", "#0", "0"}) {
+    for (int64_t raw : raws) {
+      for (int64_t sign : {1, -1}) {
+        const Currency c = Currency::FromRaw(sign * raw);
+        EXPECT_EQ(w.FormataMoeda(c, 0, 2, mask), "|" + FormatCurr(mask, c)) << mask << " " << sign * raw;
+      }
+    }
+  }
+}
+
+TEST_F(FormatterTest, FloatingMoneyTakesTheCurrencyRounding) {
+  // Ties at the fifth decimal (exact in binary), near-ties, and plain values, both signs.
+  const long double values[] = {0.03125L, 0.09375L, 0.15625L, 1.00005, 2.00015, 0.12345, 1.23455,
+                                1e-5, 0.000049999, 123456789.98765, 2.675, 0.5, 0.00005L};
+  for (long double v : values) {
+    for (long double sign : {1.0L, -1.0L}) {
+      EXPECT_EQ(w.FormataMoeda(sign * v, 0, 2, "#0.0000"),
+                w.FormataMoeda(Currency::FromDouble(sign * v), 0, 2, "#0.0000"))
+          << static_cast<double>(sign * v);
+    }
   }
 }
 
