@@ -9,18 +9,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
+#include "agent/seven_zip_archive.h"
 #include "agent/local_ftp_server.h"
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
@@ -40,7 +43,8 @@ constexpr char kFtpPassword[] = "bench";
 // What a child process cost, from the parent's side.
 struct ChildCost {
   bool ok = false;
-  double seconds = 0;  // fork to reaped
+  double seconds = 0;      // fork to reaped
+  double cpu_seconds = 0;  // user plus system
   long max_rss_kb = 0;
   std::string report;  // what the child wrote to its pipe
 };
@@ -58,6 +62,11 @@ struct ExportFigures {
 
 std::string Fix(double value, int decimals) { return FormatFixed(value, decimals, SQLFormatSettings()); }
 std::string Mb(long kb) { return Fix(kb / 1024.0, 1) + " MB"; }
+
+double CpuSeconds(const struct rusage& usage) {
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 long SelfMaxRssKb() {
   struct rusage usage {};
@@ -108,6 +117,7 @@ ChildCost RunInChild(const std::function<std::string()>& body) {
   cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   cost.max_rss_kb = usage.ru_maxrss;
+  cost.cpu_seconds = CpuSeconds(usage);
   return cost;
 }
 
@@ -136,6 +146,7 @@ ChildCost RunCommand(const std::vector<std::string>& args, const fs::path& folde
   cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   cost.max_rss_kb = usage.ru_maxrss;
+  cost.cpu_seconds = CpuSeconds(usage);
   return cost;
 }
 
@@ -176,7 +187,8 @@ std::string Prepare(int invoices, const std::string& cnpj, const fs::path& folde
   long long bytes = 0;
   for (int id = 1; id <= invoices; ++id) {
     const TGeneratedNfe nfe = generator.Generate(id);
-    std::ofstream(xml_folder / (nfe.Chave + "-nfe.xml"), std::ios::binary) << nfe.Xml;
+    std::ofstream file(xml_folder / (nfe.Chave + "-nfe.xml"), std::ios::binary);
+    if (!(file << nfe.Xml)) throw std::runtime_error("cannot write the XML file of invoice " + std::to_string(id));
     bytes += static_cast<long long>(nfe.Xml.size());
     insert->ParamByName("Empresa").SetAsInteger(kEmpresa);
     insert->ParamByName("IdNota").SetAsInteger(id);
@@ -212,6 +224,54 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   figures.without_xml = result.InvoicesWithoutXml;
   figures.pending_after = QueryValueNoParams("SELECT COUNT(*) FROM TNFeNota WHERE Exportada = 'N'").AsInt64();
   return figures;
+}
+
+// A double carried through a pipe as its bytes.
+std::string PackDouble(double value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
+double UnpackDouble(const std::string& bytes) {
+  double value = 0;
+  if (bytes.size() == sizeof value) std::memcpy(&value, bytes.data(), sizeof value);
+  return value;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The pass's parts alone, each in a child of its own, to show where its time and memory go.
+// Walk: the pending query with every XML read, nothing else (all rows, exported or not).
+std::string WalkOnly(const fs::path& database) {
+  OpenDatabase db(database);
+  const auto start = std::chrono::steady_clock::now();
+  TNotasEnumerator notas(QueryPendingNotes(kEmpresa, true), ObterXmlNFe);
+  long long bytes = notas.RecordCount();
+  while (notas.MoveNext()) bytes += static_cast<long long>(notas.GetCurrent().Xml.size());
+  return PackDouble(SecondsSince(start));
+}
+
+// Pack: one archive of the first `count` XML files of the folder, read one at a time, no database.
+std::string PackOnly(const fs::path& xml_folder, int count, const fs::path& archive_path) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(xml_folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  if (static_cast<int>(files.size()) > count) files.resize(static_cast<size_t>(count));
+  const auto start = std::chrono::steady_clock::now();
+  SevenZipArchive archive(archive_path);
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    archive.AddEntry(file.filename().string(), text);
+  }
+  archive.Close();
+  return PackDouble(SecondsSince(start));
+}
+
+// Upload: one archive of the size the pass sends, to the same server.
+std::string UploadOnly(const std::string& ftp_host, const fs::path& archive_path) {
+  const auto start = std::chrono::steady_clock::now();
+  const FtpUploadResult r = FtpUpload({ftp_host, kFtpUser, kFtpPassword, 120}, archive_path, "medida.7z");
+  if (!r.ok) throw std::runtime_error("upload failed: " + r.reason);
+  return PackDouble(SecondsSince(start));
 }
 
 long long FolderBytes(const fs::path& folder, int* files) {
@@ -266,11 +326,19 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
 
   int archives = 0;
   const long long uploaded_bytes = FolderBytes(server.root(), &archives);
+  std::vector<fs::path> uploaded;
+  for (const auto& entry : fs::directory_iterator(server.root())) uploaded.push_back(entry.path());
   bool archives_sound = archives > 0;
-  for (const auto& entry : fs::directory_iterator(server.root())) {
-    const ChildCost test = RunCommand({"7z", "t", entry.path().string()}, run.path(), run.path() / "7zt.log");
+  for (const fs::path& archive : uploaded) {
+    const ChildCost test = RunCommand({"7z", "t", archive.string()}, run.path(), run.path() / "7zt.log");
     archives_sound = archives_sound && test.ok;
   }
+
+  const ChildCost walk = RunInChild([&] { return WalkOnly(database); });
+  const ChildCost pack = RunInChild([&] {
+    return PackOnly(xml_folder, std::min(invoices, kXmlsPorArquivo), run.path() / "pack.7z");
+  });
+  const ChildCost send = RunInChild([&] { return UploadOnly(server.host(), run.path() / "pack.7z"); });
 
   std::printf("  export pass : %8s s   peak RSS %10s (%s after connecting)   %d archive(s) uploaded, %d failed,"
               " %d invoices marked, %lld left pending, %s MB on the server, 7z t %s\n",
@@ -279,9 +347,17 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               archives_sound ? "ok" : "FAILED");
   std::printf("  7z a -mx9   : %8s s   peak RSS %10s   %s MB archive\n", Fix(seven_zip.seconds, 2).c_str(),
               Mb(seven_zip.max_rss_kb).c_str(), Fix(seven_zip_bytes / 1048576.0, 2).c_str());
-  std::printf("  export / 7z : time %sx (target at most 1.30x), peak memory %sx\n",
+  std::printf("  CPU seconds : export child %s (user + system, connecting included), 7z %s\n",
+              Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.cpu_seconds, 2).c_str());
+  std::printf("  export / 7z : time %sx (target at most 1.30x), CPU %sx, peak memory %sx\n",
               Fix(f.pass_seconds / seven_zip.seconds, 2).c_str(),
+              Fix(exported.cpu_seconds / seven_zip.cpu_seconds, 2).c_str(),
               Fix(static_cast<double>(exported.max_rss_kb) / static_cast<double>(seven_zip.max_rss_kb), 2).c_str());
+  std::printf("  parts alone : walk of the query with every XML %s s, peak %s; one archive of %d files from"
+              " disk %s s, peak %s; its upload %s s\n",
+              Fix(UnpackDouble(walk.report), 2).c_str(), Mb(walk.max_rss_kb).c_str(),
+              std::min(invoices, kXmlsPorArquivo), Fix(UnpackDouble(pack.report), 2).c_str(),
+              Mb(pack.max_rss_kb).c_str(), Fix(UnpackDouble(send.report), 2).c_str());
   *export_peak = exported.max_rss_kb;
   *seven_zip_peak = seven_zip.max_rss_kb;
   return f.marked == invoices && f.failed == 0 && archives_sound;
