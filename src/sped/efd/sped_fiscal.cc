@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "foundation/text.h"
@@ -336,13 +337,10 @@ TDfxSPEDFiscal::~TDfxSPEDFiscal() = default;
 
 template <typename F>
 void TDfxSPEDFiscal::ForEachBlock(F f) {
-  for (TDfxSPED* block : {static_cast<TDfxSPED*>(bloco_0_.get()), static_cast<TDfxSPED*>(bloco_1_.get()),
-                          static_cast<TDfxSPED*>(bloco_b_.get()), static_cast<TDfxSPED*>(bloco_c_.get()),
-                          static_cast<TDfxSPED*>(bloco_d_.get()), static_cast<TDfxSPED*>(bloco_e_.get()),
-                          static_cast<TDfxSPED*>(bloco_g_.get()), static_cast<TDfxSPED*>(bloco_h_.get()),
-                          static_cast<TDfxSPED*>(bloco_k_.get()), static_cast<TDfxSPED*>(bloco_9_.get())}) {
-    f(*block);
-  }
+  const std::initializer_list<TDfxSPED*> blocks = {bloco_0_.get(), bloco_1_.get(), bloco_b_.get(), bloco_c_.get(),
+                                                   bloco_d_.get(), bloco_e_.get(), bloco_g_.get(), bloco_h_.get(),
+                                                   bloco_k_.get(), bloco_9_.get()};
+  for (TDfxSPED* block : blocks) f(*block);
 }
 
 void TDfxSPEDFiscal::SetPath(const std::string& value) {
@@ -488,13 +486,7 @@ void TDfxSPEDFiscal::SalvarArquivoSped() {
 }
 
 void TDfxSPEDFiscal::ClearBlocks() {
-  for (TDfxSPED* block : {static_cast<TDfxSPED*>(bloco_0_.get()), static_cast<TDfxSPED*>(bloco_1_.get()),
-                          static_cast<TDfxSPED*>(bloco_b_.get()), static_cast<TDfxSPED*>(bloco_c_.get()),
-                          static_cast<TDfxSPED*>(bloco_d_.get()), static_cast<TDfxSPED*>(bloco_e_.get()),
-                          static_cast<TDfxSPED*>(bloco_g_.get()), static_cast<TDfxSPED*>(bloco_h_.get()),
-                          static_cast<TDfxSPED*>(bloco_k_.get()), static_cast<TDfxSPED*>(bloco_9_.get())}) {
-    block->ResetRecords();
-  }
+  ForEachBlock([](TDfxSPED& b) { b.ResetRecords(); });
 }
 
 void TDfxSPEDFiscal::AddRow(const char* reg, int count) { bloco_9_->Reg9900()->New(reg, count); }
