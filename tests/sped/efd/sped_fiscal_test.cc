@@ -325,6 +325,30 @@ TEST(SpedFiscal, BlockKOpensWithK010FromLayout017) {
   }
 }
 
+TEST(SpedFiscal, TheBufferSizeNeverChangesTheFile) {
+  std::string reference;
+  for (int linhas : {1000, 0, 1, 2, 7}) {
+    TempDir dir;
+    TDfxSPEDFiscal sped;
+    SetUpPeriod(sped, dir, 2024, 1);
+    sped.SetLinhasBuffer(linhas);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    sped.Bloco_0().Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    for (int i = 0; i < 25; ++i) {
+      TRegistro0200* item = sped.Bloco_0().AddRecord0200();
+      item->COD_ITEM = std::to_string(i);
+      item->DESCR_ITEM = "ITEM Nº " + std::to_string(i);
+    }
+    sped.Bloco_H().RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    sped.Bloco_H().AddRecordH005()->VL_INV = Currency::FromInt(1);
+    sped.SalvarArquivoSped();
+    const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+    EXPECT_TRUE(f.problems.empty()) << linhas << testing::PrintToString(f.problems);
+    if (reference.empty()) reference = f.bytes;
+    EXPECT_EQ(f.bytes, reference) << "LinhasBuffer " << linhas;
+  }
+}
+
 TEST(SpedFiscal, ARecordTextCannotBreakTheFile) {
   TempDir dir;
   TDfxSPEDFiscal sped;
