@@ -184,7 +184,7 @@ std::string DefaultIfBlank(std::string_view text, std::string_view def) {
   return Trim(text).empty() ? std::string(def) : std::string(text);
 }
 
-std::string QuotedSQLStr(std::string_view text) {
+std::string QuotedStr(std::string_view text) {
   return "'" + StringReplaceAll(text, "'", "''") + "'";
 }
 
@@ -206,12 +206,12 @@ std::string VarToSQLLiteral(const Variant& value) {
       return CurrToStr(value.AsCurrency(), SQLFormatSettings());
     // ERP flags are CHAR columns: the flag is a text literal, not a bare identifier.
     case VarType::Boolean:
-      return QuotedSQLStr(BoolToSN(value.AsBoolean()));
+      return QuotedStr(BoolToSN(value.AsBoolean()));
     // A text from outside must never end the literal early: quotes are doubled.
     case VarType::String:
-      return QuotedSQLStr(Trim(value.AsString()));
+      return QuotedStr(Trim(value.AsString()));
     case VarType::UString:
-      return QuotedSQLStr(value.AsString());
+      return QuotedStr(value.AsString());
     default:
       return "";
   }

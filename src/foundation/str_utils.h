@@ -54,7 +54,7 @@ std::string JoinStrings(const std::vector<std::string>& items, std::string_view 
 std::string JoinArray(const std::vector<std::string>& items, std::string_view separator);
 //! The text, or `def` when the trimmed text is empty.
 std::string DefaultIfBlank(std::string_view text, std::string_view def);
-//! Text doubled-quote escaped and quoted; a single "'" doubled.
-std::string QuotedSQLStr(std::string_view text);
+//! The one helper for putting outside text into a statement: single quotes doubled, whole quoted.
+std::string QuotedStr(std::string_view text);
 //! An SQL literal: NULL, integers, decimals with ".", 'S'/'N', texts quoted; empty for other kinds.
 std::string VarToSQLLiteral(const Variant& value);

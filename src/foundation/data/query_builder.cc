@@ -11,6 +11,7 @@
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
+#include "foundation/str_utils.h"
 #include "foundation/text.h"
 
 namespace {
@@ -21,11 +22,6 @@ using Kind = TFirebirdFieldKind;
 constexpr size_t kMaxInlineBlobChars = 255;
 // The ERP stores "no date" in a NOT NULL date column as 1 January 1900.
 constexpr TDateTime kNoDate = 2;
-
-bool IsIdentChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
 
 [[noreturn]] void RefuseNumber(const TFieldDefinition& field, const std::string& text) {
   throw KroInvalidArgument("Valor \"" + text + "\" não é um número válido para o campo " + field.Name);
@@ -317,70 +313,25 @@ TColumnLiteral ColumnLiteral(const TFieldDefinition& field, const Variant& value
 
 std::string RawLiteral(const Variant& value) {
   switch (value.Type()) {
-    case VarType::Empty:
-    case VarType::Null:
-      return "NULL";
-    case VarType::SmallInt: case VarType::Integer: case VarType::Int64: case VarType::Byte:
-    case VarType::Word: case VarType::LongWord: case VarType::UInt64:
-      return std::to_string(value.AsInt64());
     case VarType::Single:
-    case VarType::Double: {
-      const double d = value.AsDouble();
-      if (!std::isfinite(d)) throw KroInvalidArgument("Valor numérico inválido: " + value.AsString());
-      return FloatToStr(d, SQLFormatSettings());
-    }
-    case VarType::Currency:
-      return CurrToStr(value.AsCurrency(), SQLFormatSettings());
-    case VarType::Boolean:
-      return value.AsBoolean() ? "'S'" : "'N'";
+    case VarType::Double:
+      // A value that is no number must not turn into NULL unnoticed inside a hand-written statement.
+      if (!std::isfinite(value.AsDouble())) throw KroInvalidArgument("Valor numérico inválido: " + value.AsString());
+      break;
     case VarType::Date: {
       const double d = value.AsDouble();
       return "'" + FormatDateTime(d == std::trunc(d) ? "dd.mm.yyyy" : "dd.mm.yyyy hh:nn:ss", d) + "'";
     }
-    case VarType::String:
     case VarType::UString:
       return QuotedStr(Trim(value.AsString()));
+    default:
+      break;
   }
-  return {};
+  return VarToSQLLiteral(value);
 }
 
 std::string ReplaceMarker(const std::string& sql, const std::string& name, const std::string& text) {
-  std::string out;
-  out.reserve(sql.size());
-  size_t i = 0;
-  const size_t n = sql.size();
-  while (i < n) {
-    const char c = sql[i];
-    if (c == '\'' || c == '"') {
-      const size_t close = sql.find(c, i + 1);
-      const size_t end = close == std::string::npos ? n : close + 1;
-      out.append(sql, i, end - i);
-      i = end;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      const size_t eol = sql.find('\n', i);
-      const size_t end = eol == std::string::npos ? n : eol;
-      out.append(sql, i, end - i);
-      i = end;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      const size_t close = sql.find("*/", i + 2);
-      const size_t end = close == std::string::npos ? n : close + 2;
-      out.append(sql, i, end - i);
-      i = end;
-    } else if (c == ':') {
-      size_t j = i + 1;
-      while (j < n && IsIdentChar(sql[j])) ++j;
-      if (j > i + 1 && SameText(std::string_view(sql).substr(i + 1, j - i - 1), name)) {
-        out += text;
-      } else {
-        out.append(sql, i, j - i);
-      }
-      i = j;
-    } else {
-      out += c;
-      ++i;
-    }
-  }
-  return out;
+  return MapSQLParams(sql, [&](const std::string& marker) { return SameText(marker, name) ? text : ":" + marker; });
 }
 
 std::string TableNameOfSQL(const std::string& sql) {

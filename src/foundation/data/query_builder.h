@@ -110,7 +110,8 @@ struct TColumnLiteral {
 //! number, bound for a number column, raises KroInvalidArgument.
 TColumnLiteral ColumnLiteral(const TFieldDefinition& field, const Variant& value, bool hex_blob_inline);
 
-//! The literal of a value substituted into a raw statement.
+//! The literal of a value substituted into a raw statement: VarToSQLLiteral's, with dates written
+//! 'dd.mm.yyyy' ('dd.mm.yyyy hh:nn:ss' with a time) and a number that is not finite refused.
 std::string RawLiteral(const Variant& value);
 
 //! `sql` with every ":name" marker (whole identifier, any case, outside quoted literals and

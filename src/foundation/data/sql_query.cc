@@ -66,8 +66,8 @@ int64_t Pow10(int n) {
 // ---------------------------------------------------------------------------------------------
 // Text helpers
 
-std::string ParseSQLParams(const std::string& sql, std::vector<std::string>& names) {
-  names.clear();
+std::string MapSQLParams(const std::string& sql,
+                         const std::function<std::string(const std::string& name)>& replace) {
   std::string out;
   out.reserve(sql.size());
   size_t i = 0;
@@ -102,8 +102,7 @@ std::string ParseSQLParams(const std::string& sql, std::vector<std::string>& nam
     } else if (c == ':' && i + 1 < n && IsNameChar(sql[i + 1])) {
       size_t j = i + 1;
       while (j < n && IsNameChar(sql[j])) ++j;
-      names.push_back(sql.substr(i + 1, j - i - 1));
-      out.push_back('?');
+      out += replace(sql.substr(i + 1, j - i - 1));
       i = j;
     } else {
       out.push_back(c);
@@ -113,14 +112,12 @@ std::string ParseSQLParams(const std::string& sql, std::vector<std::string>& nam
   return out;
 }
 
-std::string QuotedStr(const std::string& value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\'') out.push_back('\'');
-    out.push_back(c);
-  }
-  out.push_back('\'');
-  return out;
+std::string ParseSQLParams(const std::string& sql, std::vector<std::string>& names) {
+  names.clear();
+  return MapSQLParams(sql, [&names](const std::string& name) {
+    names.push_back(name);
+    return std::string("?");
+  });
 }
 
 void TSQLStrings::SetText(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "foundation/currency.h"
 #include "foundation/data/sql_connection.h"
 #include "foundation/date_time.h"
+#include "foundation/str_utils.h"  // QuotedStr, the quoting helper of every statement
 #include "foundation/variant.h"
 
 enum class TFieldType {
@@ -181,12 +182,14 @@ class TSQLStrings {
   std::vector<std::string> lines_;
 };
 
+//! The text with each named parameter (a colon followed by a name, outside quoted literals, quoted
+//! identifiers and comments) replaced by what `replace` returns for that name.
+std::string MapSQLParams(const std::string& sql,
+                         const std::function<std::string(const std::string& name)>& replace);
+
 //! Splits `sql` at named parameters (a colon followed by a name, outside quoted literals, quoted
 //! identifiers and comments): returns the text with "?" in their place and fills `names` in order.
 std::string ParseSQLParams(const std::string& sql, std::vector<std::string>& names);
-
-//! The one helper for putting outside text into a statement: single quotes doubled, whole quoted.
-std::string QuotedStr(const std::string& value);
 
 class TSQLQuery : public TDataSet {
  public:
