@@ -1,7 +1,5 @@
 #include "nfe/reader/dfx_nfe.h"
 
-#include <algorithm>
-
 #include "foundation/text.h"
 
 namespace {
@@ -99,11 +97,13 @@ std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto) {
        fim_nfe = texto.find(kFimNFe, pos)) {
     // The document that holds this "</NFe>" starts at the earliest start tag before it, so that a
     // bare NFe and a wrapper that follow each other are both kept.
-    size_t inicio = FindStartTag(texto, "<NFe", pos);
+    // Start tags are only looked for up to this "</NFe>", so each search covers one document.
+    const std::string_view ate_fim = texto.substr(0, fim_nfe);
+    size_t inicio = FindStartTag(ate_fim, "<NFe", pos);
     size_t fim = fim_nfe + kFimNFe.size();
     const Wrapper* wrapper = nullptr;
     for (const Wrapper& w : kWrappers) {
-      const size_t at = FindStartTag(texto, w.abertura, pos);
+      const size_t at = FindStartTag(ate_fim, w.abertura, pos);
       if (at < fim_nfe && (inicio >= fim_nfe || at < inicio)) {
         inicio = at;
         wrapper = &w;
@@ -112,12 +112,14 @@ std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto) {
     if (inicio >= fim_nfe) inicio = pos;  // no start tag: from where the text stands
     if (wrapper) {
       const size_t fechamento = texto.find(wrapper->fechamento, fim_nfe);
-      const size_t proximo = FindStartTag(texto, wrapper->abertura, inicio + 1);
-      if (fechamento != std::string_view::npos && fechamento < proximo) {
+      const bool fechado = fechamento != std::string_view::npos &&
+                           FindStartTag(texto.substr(0, fechamento), wrapper->abertura, inicio + 1) ==
+                               std::string_view::npos;
+      if (fechado) {
         fim = fechamento + wrapper->fechamento.size();
       } else {
         // A wrapper cut short: its NFe is still a document.
-        const size_t nfe = FindStartTag(texto, "<NFe", inicio);
+        const size_t nfe = FindStartTag(ate_fim, "<NFe", inicio);
         if (nfe < fim_nfe) inicio = nfe;
       }
     }
