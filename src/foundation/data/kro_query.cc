@@ -74,15 +74,8 @@ bool TKroQuery::IsEmpty() { return query_->IsEmpty(); }
 TDataSet& TKroQuery::DataSet() { return *query_; }
 int TKroQuery::RecordCount() { return query_->RecordCount(); }
 
-int TKroQuery::CountRows() {
-  TKroQuery count(connection_);
-  count.SetParamCheck(query_->ParamCheck());
-  count.Query().SetSQL("WITH vtable AS (" + query_->SQL().Text() + ") SELECT COUNT(*) FROM vtable");
-  for (int i = 0; i < count.Params().Count(); ++i)
-    if (TParam* p = query_->Params().FindParam(count.Params()[i].Name())) count.Params()[i] = *p;
-  count.Open();
-  return count.Eof() ? 0 : count.Query().Fields(0).AsInteger();
-}
+// The query's own count is already the COUNT over its statement on the same connection.
+int TKroQuery::CountRows() { return query_->RecordCount(); }
 
 bool TKroQuery::FieldExists(const std::string& name) { return query_->FindField(name) != nullptr; }
 Variant TKroQuery::GetFieldValue(const std::string& name) { return query_->GetFieldValue(name); }

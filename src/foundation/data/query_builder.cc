@@ -11,6 +11,7 @@
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
+#include "foundation/scrambler.h"  // HexEncode
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 
@@ -270,17 +271,7 @@ TColumnLiteral BlobLiteral(const TFieldDefinition& field, const Variant& value, 
 
 }  // namespace
 
-std::string HexBlobLiteral(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out = "x'";
-  out.reserve(bytes.size() * 2 + 3);
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 0x0F];
-  }
-  out += '\'';
-  return out;
-}
+std::string HexBlobLiteral(const std::string& bytes) { return "x'" + HexEncode(bytes) + "'"; }
 
 TFirebirdHexBLOB TFirebirdHexBLOB::FromBytes(const std::string& bytes) {
   TFirebirdHexBLOB blob;
