@@ -310,6 +310,10 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
     return false;
   }
   const long long seven_zip_bytes = static_cast<long long>(fs::file_size(run.path() / "out.7z"));
+  // The same command held to one thread, as the archive library compresses: shows how much of the
+  // gap is threads and how much is the compressor.
+  const ChildCost one_thread =
+      RunCommand({"7z", "a", "-mx9", "-mmt1", "out1.7z", "xmls"}, run.path(), run.path() / "7z1.log");
 
   LocalFtpServer server(run.path() / "ftp", kFtpUser, kFtpPassword);
   const fs::path database = run.path() / "erp.fdb";
@@ -347,6 +351,11 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               archives_sound ? "ok" : "FAILED");
   std::printf("  7z a -mx9   : %8s s   peak RSS %10s   %s MB archive\n", Fix(seven_zip.seconds, 2).c_str(),
               Mb(seven_zip.max_rss_kb).c_str(), Fix(seven_zip_bytes / 1048576.0, 2).c_str());
+  if (one_thread.ok) {
+    std::printf("  7z -mmt1    : %8s s   peak RSS %10s   (one thread; export / this: time %sx)\n",
+                Fix(one_thread.seconds, 2).c_str(), Mb(one_thread.max_rss_kb).c_str(),
+                Fix(f.pass_seconds / one_thread.seconds, 2).c_str());
+  }
   std::printf("  CPU seconds : export child %s (user + system, connecting included), 7z %s\n",
               Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.cpu_seconds, 2).c_str());
   std::printf("  export / 7z : time %sx (target at most 1.30x), CPU %sx, peak memory %sx\n",
