@@ -244,8 +244,9 @@ std::string WalkOnly(const fs::path& database) {
   OpenDatabase db(database);
   const auto start = std::chrono::steady_clock::now();
   TNotasEnumerator notas(QueryPendingNotes(kEmpresa, true), ObterXmlNFe);
-  long long bytes = notas.RecordCount();
-  while (notas.MoveNext()) bytes += static_cast<long long>(notas.GetCurrent().Xml.size());
+  notas.RecordCount();  // the pass counts first, to plan its archives
+  while (notas.MoveNext()) {
+  }
   return PackDouble(SecondsSince(start));
 }
 
