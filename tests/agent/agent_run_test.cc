@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <sstream>
 
 #include "agent/command_line.h"
+#include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -34,24 +33,6 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
-}
-
-std::map<std::string, std::string> ReadArchive(const fs::path& path) {
-  std::map<std::string, std::string> entries;
-  struct archive* a = archive_read_new();
-  archive_read_support_format_7zip(a);
-  if (archive_read_open_filename(a, path.c_str(), 65536) == ARCHIVE_OK) {
-    struct archive_entry* entry = nullptr;
-    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
-      std::string content;
-      char buf[8192];
-      la_ssize_t n;
-      while ((n = archive_read_data(a, buf, sizeof buf)) > 0) content.append(buf, static_cast<size_t>(n));
-      entries[archive_entry_pathname(entry)] = content;
-    }
-  }
-  archive_read_free(a);
-  return entries;
 }
 
 constexpr char kCnpj1[] = "11222333000181";

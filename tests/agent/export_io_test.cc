@@ -1,5 +1,3 @@
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "agent/ftp_client.h"
 #include "agent/seven_zip_archive.h"
+#include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 
 namespace fs = std::filesystem;
@@ -20,24 +19,6 @@ fs::path MakeTempDir(const std::string& tag) {
                                               std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   return dir;
-}
-
-std::map<std::string, std::string> ReadArchive(const fs::path& path) {
-  std::map<std::string, std::string> entries;
-  struct archive* a = archive_read_new();
-  archive_read_support_format_7zip(a);
-  archive_read_support_filter_all(a);
-  EXPECT_EQ(archive_read_open_filename(a, path.c_str(), 65536), ARCHIVE_OK) << archive_error_string(a);
-  struct archive_entry* entry = nullptr;
-  while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
-    std::string content;
-    char buf[8192];
-    la_ssize_t n;
-    while ((n = archive_read_data(a, buf, sizeof buf)) > 0) content.append(buf, static_cast<size_t>(n));
-    entries[archive_entry_pathname(entry)] = content;
-  }
-  archive_read_free(a);
-  return entries;
 }
 
 std::string ReadFile(const fs::path& path) {

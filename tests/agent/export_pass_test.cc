@@ -1,6 +1,4 @@
 // The NF-e export pass over a real embedded ERP database, real 7z archives and a local FTP server.
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
+#include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
@@ -20,24 +19,6 @@ using namespace tessaran::testing;
 namespace {
 
 constexpr char kCnpj[] = "12345678000195";
-
-std::map<std::string, std::string> ReadArchive(const fs::path& path) {
-  std::map<std::string, std::string> entries;
-  struct archive* a = archive_read_new();
-  archive_read_support_format_7zip(a);
-  if (archive_read_open_filename(a, path.c_str(), 65536) == ARCHIVE_OK) {
-    struct archive_entry* entry = nullptr;
-    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
-      std::string content;
-      char buf[8192];
-      la_ssize_t n;
-      while ((n = archive_read_data(a, buf, sizeof buf)) > 0) content.append(buf, static_cast<size_t>(n));
-      entries[archive_entry_pathname(entry)] = content;
-    }
-  }
-  archive_read_free(a);
-  return entries;
-}
 
 std::string Key(int company, int id) {
   std::string key = "3526" + std::string(kCnpj) + "55001" + std::to_string(1000000000 + company * 100000 + id);

@@ -1,0 +1,22 @@
+#include "agent/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+std::map<std::string, std::string> ReadArchive(const std::filesystem::path& path) {
+  std::map<std::string, std::string> entries;
+  struct archive* a = archive_read_new();
+  archive_read_support_format_7zip(a);
+  if (archive_read_open_filename(a, path.c_str(), 65536) == ARCHIVE_OK) {
+    struct archive_entry* entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+      std::string content;
+      char buffer[8192];
+      la_ssize_t n;
+      while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(n));
+      entries[archive_entry_pathname(entry)] = content;
+    }
+  }
+  archive_read_free(a);
+  return entries;
+}
