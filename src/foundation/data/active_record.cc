@@ -63,11 +63,16 @@ Variant FieldValueDef(TDataSet& dataset, const std::string& field_name, const Va
   return field->AsVariant();
 }
 
-std::string DemangledClassName(const std::type_info& type) {
+std::string DemangledTypeName(const std::type_info& type) {
   int status = 0;
   char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string name = status == 0 && raw != nullptr ? raw : type.name();
   std::free(raw);
+  return name;
+}
+
+std::string DemangledClassName(const std::type_info& type) {
+  const std::string name = DemangledTypeName(type);
   // Namespaces are not part of the ERP's class names; template arguments never occur here.
   const size_t scope = name.rfind("::");
   return scope == std::string::npos ? name : name.substr(scope + 2);

@@ -144,3 +144,5 @@ std::unique_ptr<T> Create(Args&&... args) {
 
 //! The class name of a polymorphic object without namespaces.
 std::string DemangledClassName(const std::type_info& type);
+//! The type's full name, namespaces included ("std::out_of_range").
+std::string DemangledTypeName(const std::type_info& type);

@@ -1,6 +1,5 @@
 #include "foundation/data/exception_handler.h"
 
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/data/active_record.h"  // DemangledTypeName
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/date_utils.h"
 #include "foundation/format.h"
@@ -154,12 +154,7 @@ struct TExceptionHandler::ReportThreads {
 
 std::string ExceptionClassName(const std::exception& e) {
   if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->ClassName();
-  const char* mangled = typeid(e).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
-  std::free(demangled);
-  return name;
+  return DemangledTypeName(typeid(e));
 }
 
 std::string TExceptionDetails::ToJson() const {
