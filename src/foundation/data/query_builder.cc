@@ -542,25 +542,23 @@ const TFieldDefinition& TQueryBuilder::FieldOf(const std::string& column) {
 
 IQueryBuilder& TQueryBuilder::SetValue(const std::string& column, const Variant& value) {
   if (Kind() == TQueryBuilderKind::qbRawSQL) return TAbstractQueryBuilder::SetValue(column, value);
-  MarkHasValues();
-  const std::string name = Trim(column);
-  const TFieldDefinition& field = FieldOf(name);
-  TColumnLiteral literal = ColumnLiteral(field, value, GetHexBlobInline());
-  if (literal.BlobParam) AddBlobParam({field.Name, std::move(literal.BlobText), {}, false});
-  PlaceLiteral(Kind(), field.Name, literal.Literal);
-  QueryBuilderHook().OnSetValue(*this, name, value);
+  PlaceValue(Kind(), column, value);
   return *this;
 }
 
 IQueryBuilder& TQueryBuilder::Where(const std::string& column, const Variant& value) {
+  PlaceValue(TQueryBuilderKind::qbWhere, column, value);
+  return *this;
+}
+
+void TQueryBuilder::PlaceValue(TQueryBuilderKind placement, const std::string& column, const Variant& value) {
   MarkHasValues();
   const std::string name = Trim(column);
   const TFieldDefinition& field = FieldOf(name);
   TColumnLiteral literal = ColumnLiteral(field, value, GetHexBlobInline());
   if (literal.BlobParam) AddBlobParam({field.Name, std::move(literal.BlobText), {}, false});
-  PlaceLiteral(TQueryBuilderKind::qbWhere, field.Name, literal.Literal);
+  PlaceLiteral(placement, field.Name, literal.Literal);
   QueryBuilderHook().OnSetValue(*this, name, value);
-  return *this;
 }
 
 IQueryBuilder& TQueryBuilder::SetBlob(const std::string& column, std::istream& stream) {

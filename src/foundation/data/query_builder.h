@@ -201,6 +201,8 @@ class TQueryBuilder : public TAbstractQueryBuilder {
 
  private:
   const TFieldDefinition& FieldOf(const std::string& column);
+  //! The column's literal placed as `placement` says (SetValue: the statement's kind; Where: qbWhere).
+  void PlaceValue(TQueryBuilderKind placement, const std::string& column, const Variant& value);
 
   TSQLConnection* connection_;
   bool from_pool_ = false;
