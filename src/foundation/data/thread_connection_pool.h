@@ -72,6 +72,6 @@ extern void (*StartThreadTransaction)();
 extern void (*CommitThreadTransaction)();
 extern void (*RollbackThreadTransaction)();
 
-//! The sink of the pool's cross-thread warning (message); by default written to stderr. Start-up
-//! points it at the "TThreadConnectionPool" logger at WARN.
+//! The sink of the pool's cross-thread warning (message); by default the "TThreadConnectionPool"
+//! logger at WARN (which has no appender unless someone gives it one).
 extern std::function<void(const std::string&)> PoolWarningSink;
