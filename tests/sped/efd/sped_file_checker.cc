@@ -14,6 +14,74 @@ int BlockRank(char block) {
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
+// Fields of each record, its code included, as the official layout gives them for every version
+// since the record exists. Records whose form changed are counted by FieldsByVersion.
+struct FieldCount {
+  const char* reg;
+  size_t fields;
+};
+constexpr FieldCount kFixedFields[] = {
+    {"0000", 15}, {"0001", 2},  {"0002", 2},  {"0005", 10}, {"0015", 3},  {"0100", 14}, {"0150", 13},
+    {"0175", 4},  {"0190", 3},  {"0205", 5},  {"0206", 2},  {"0210", 4},  {"0221", 3},  {"0300", 7},
+    {"0305", 4},  {"0400", 3},  {"0450", 3},  {"0460", 3},  {"0500", 7},  {"0600", 4},  {"0990", 2},
+    {"B001", 2},  {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11}, {"B420", 7},
+    {"B440", 6},  {"B460", 8},  {"B500", 4},  {"B510", 6},  {"B990", 2},  {"C001", 2},  {"C990", 2},
+    {"D001", 2},  {"D990", 2},  {"E001", 2},  {"E990", 2},  {"G001", 2},  {"G126", 9},  {"G990", 2},
+    {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K990", 2},
+    {"1001", 2},  {"1990", 2},  {"9001", 2},  {"9900", 3},  {"9990", 2},  {"9999", 2},
+};
+
+// Record codes that stand at most once in a file.
+const char* const kSingleRecords[] = {"0000", "0001", "0002", "0005", "0100", "0990", "9001", "9990", "9999"};
+
+// The period and the layout version that record 0000 declares; the forms of a few records and
+// the blocks a file must hold depend on them.
+struct Header {
+  int cod_ver = 0;  // "018" is 18
+  int dt_ini = 0;   // yyyymmdd
+  int dt_fin = 0;
+};
+
+// A ddmmyyyy date field as yyyymmdd, 0 when it is not one.
+int DateKey(const std::string& ddmmyyyy) {
+  if (ddmmyyyy.size() != 8) return 0;
+  for (char c : ddmmyyyy) {
+    if (c < '0' || c > '9') return 0;
+  }
+  const int day = std::stoi(ddmmyyyy.substr(0, 2));
+  const int month = std::stoi(ddmmyyyy.substr(2, 2));
+  const int year = std::stoi(ddmmyyyy.substr(4, 4));
+  if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
+// Fields of the records whose form follows the period or the version (0 when not checked here).
+size_t FieldsByVersion(const std::string& reg, const Header& h) {
+  if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
+  if (reg == "0220") return h.cod_ver >= 16 ? 4 : 3;          // COD_BARRA
+  if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
+  if (reg == "G130") return h.cod_ver >= 14 ? 9 : 8;          // NUM_DA
+  if (reg == "G140") return h.cod_ver >= 14 ? 9 : 3;          // quantities and applied ICMS
+  if (reg == "H005") return h.cod_ver >= 5 ? (h.dt_fin >= 20120701 ? 4 : 3) : 0;  // MOT_INV
+  if (reg == "H010") return h.dt_ini >= 20150101 ? 11 : 10;   // VL_ITEM_IR
+  return 0;
+}
+
+// Whether a block belongs to the layout of a period starting at dt_ini: 1 it must be there, 0 it
+// must not, -1 either (block K was in the 2015 layout before it became mandatory).
+int BlockRequired(char block, int dt_ini) {
+  switch (block) {
+    case 'B':
+      return dt_ini >= 20190101 ? 1 : 0;
+    case 'G':
+      return dt_ini >= 20110101 ? 1 : 0;
+    case 'K':
+      return dt_ini >= 20160101 ? 1 : dt_ini >= 20150101 ? -1 : 0;
+    default:
+      return 1;
+  }
+}
+
 bool IsNonNegativeInteger(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s) {
@@ -33,7 +101,10 @@ class Checker {
       return;
     }
     CheckLineShapes();
+    ReadHeader();
+    CheckFieldCounts();
     CheckBlocks();
+    CheckBlockPresence();
     Check9900();
     Check9999();
   }
@@ -78,6 +149,48 @@ class Checker {
 
   static std::string Reg(const std::string& line) { return line.size() >= 5 ? line.substr(1, 4) : ""; }
 
+  void ReadHeader() {
+    const std::vector<std::string> fields = SpedFile::Fields(f_.lines.front());
+    if (fields.size() < 5 || fields[0] != "0000") return;
+    if (fields[1].size() == 3 && IsNonNegativeInteger(fields[1])) header_.cod_ver = std::stoi(fields[1]);
+    header_.dt_ini = DateKey(fields[3]);
+    header_.dt_fin = DateKey(fields[4]);
+    if (header_.cod_ver < 1) Problem("0000 com COD_VER inválido: " + fields[1]);
+    if (header_.dt_ini == 0 || header_.dt_fin == 0) Problem("0000 com datas inválidas: " + fields[3] + " " + fields[4]);
+  }
+
+  void CheckFieldCounts() {
+    std::map<std::string, size_t> fixed;
+    for (const FieldCount& fc : kFixedFields) fixed[fc.reg] = fc.fields;
+    for (size_t i = 0; i < f_.lines.size(); ++i) {
+      const std::string reg = Reg(f_.lines[i]);
+      auto it = fixed.find(reg);
+      const size_t expected = it != fixed.end() ? it->second : FieldsByVersion(reg, header_);
+      if (expected == 0) continue;
+      const size_t got = SpedFile::Fields(f_.lines[i]).size();
+      if (got != expected) {
+        Problem("linha " + std::to_string(i + 1) + ": " + reg + " tem " + std::to_string(got) +
+                " campos e o leiaute pede " + std::to_string(expected));
+      }
+    }
+    const std::map<std::string, int> counts = f_.CountByRecord();
+    for (const char* reg : kSingleRecords) {
+      auto it = counts.find(reg);
+      if (it != counts.end() && it->second > 1) Problem(std::string(reg) + " aparece mais de uma vez");
+    }
+  }
+
+  // Every block of the period's layout is there, and none that the layout does not have yet.
+  void CheckBlockPresence() {
+    if (header_.dt_ini == 0) return;
+    for (char block : kBlockOrder) {
+      const bool present = !f_.LinesOf(std::string(1, block) + "001").empty();
+      const int required = BlockRequired(block, header_.dt_ini);
+      if (required == 1 && !present) Problem(std::string("falta o bloco ") + block);
+      if (required == 0 && present) Problem(std::string("bloco ") + block + " não existe no leiaute do período");
+    }
+  }
+
   static int IntField(const std::string& line, size_t index) {
     const std::vector<std::string> fields = SpedFile::Fields(line);
     if (index >= fields.size() || !IsNonNegativeInteger(fields[index])) return -1;
@@ -107,7 +220,11 @@ class Checker {
     const std::string close = prefix + "990";
     size_t first = begin;
     if (block == '0') ++first;  // 0000 precedes 0001
-    if (first >= end || Reg(f_.lines[first]) != open) Problem("bloco " + prefix + " não abre com " + open);
+    if (first >= end || Reg(f_.lines[first]) != open) {
+      Problem("bloco " + prefix + " não abre com " + open);
+    } else {
+      CheckMovementIndicator(block, first, begin, end);
+    }
     size_t last = end - 1;
     if (block == '9') {
       if (Reg(f_.lines[last]) != "9999") Problem("o arquivo não termina com 9999");
@@ -129,12 +246,31 @@ class Checker {
     }
   }
 
+  // IND_MOV 1 says the block has nothing between its opening and closing lines (block 0 keeps its
+  // 0000 and the establishment class 0002); block 9 always has its 9900 lines.
+  void CheckMovementIndicator(char block, size_t open, size_t begin, size_t end) {
+    const std::vector<std::string> fields = SpedFile::Fields(f_.lines[open]);
+    const std::string ind_mov = fields.size() > 1 ? fields[1] : "";
+    if (ind_mov != "0" && ind_mov != "1") {
+      Problem(Reg(f_.lines[open]) + " com IND_MOV inválido: " + ind_mov);
+      return;
+    }
+    if (block == '9' && ind_mov != "0") Problem("9001 deve ter IND_MOV 0");
+    if (ind_mov != "1") return;
+    const std::string close = std::string(1, block) + "990";
+    for (size_t k = begin; k < end; ++k) {
+      const std::string reg = Reg(f_.lines[k]);
+      if (k == open || reg == close || (block == '0' && (reg == "0000" || reg == "0002"))) continue;
+      Problem(Reg(f_.lines[open]) + " declara IND_MOV 1 e o bloco tem " + reg);
+    }
+  }
+
   void Check9900() {
     const std::map<std::string, int> real = f_.CountByRecord();
     std::map<std::string, int> declared;
     for (const std::string& line : f_.LinesOf("9900")) {
       const std::vector<std::string> fields = SpedFile::Fields(line);
-      if (fields.size() != 3 || !IsNonNegativeInteger(fields[2])) {
+      if (fields.size() != 3 || fields[1].size() != 4 || !IsNonNegativeInteger(fields[2])) {
         Problem("9900 malformado: " + line);
         continue;
       }
@@ -169,6 +305,7 @@ class Checker {
   }
 
   SpedFile& f_;
+  Header header_;
 };
 
 }  // namespace
