@@ -267,31 +267,47 @@ namespace {
 
 bool IsDecimalKind(TNodeContentType kind) { return kind >= nctDec1 && kind <= nctDec10; }
 
-// The tolerant number text with one "." at most, or empty when it is no number at all.
-std::string TolerantDecimalText(std::string_view text) {
-  std::string t = Trim(text);
-  std::replace(t.begin(), t.end(), ',', '.');
-  while (std::count(t.begin(), t.end(), '.') > 1) t.erase(t.find('.'), 1);
-  return t;
+std::string_view TrimView(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
 }
 
-// Exact rounding of a plain decimal ("-123.456789") to ten-thousandths, ties to even; false when
-// the text has another shape (an exponent, letters) or does not fit.
-bool ExactDecimalToRaw(std::string_view t, int64_t& raw) {
+bool IsSeparator(char c) { return c == '.' || c == ','; }
+
+// Exact rounding of a plain tolerant decimal ("-1.234,56789") to ten-thousandths, ties to even:
+// the last separator is the decimal one and the others are dropped. False when the text has another
+// shape (an exponent, letters) or its whole part does not fit; `too_large` tells the latter apart.
+bool ExactDecimalToRaw(std::string_view t, int64_t& raw, bool& too_large) {
+  too_large = false;
   size_t pos = 0;
   const bool negative = !t.empty() && t[0] == '-';
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++pos;
-  const size_t dot = t.find('.', pos);
-  const std::string_view whole = t.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+  size_t dot = std::string_view::npos;
+  for (size_t i = t.size(); i > pos; --i)
+    if (IsSeparator(t[i - 1])) {
+      dot = i - 1;
+      break;
+    }
+  const size_t whole_end = dot == std::string_view::npos ? t.size() : dot;
   const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
-  if (whole.empty() && fraction.empty()) return false;
-  if (!std::all_of(whole.begin(), whole.end(), IsDigit) || !std::all_of(fraction.begin(), fraction.end(), IsDigit))
-    return false;
+  bool any_digit = !fraction.empty();
   constexpr int64_t kMaxWhole = INT64_MAX / Currency::kScale - 1;
   int64_t units = 0;
-  for (char c : whole) {
-    units = units * 10 + (c - '0');
-    if (units > kMaxWhole) return false;
+  for (size_t i = pos; i < whole_end; ++i) {
+    const char c = t[i];
+    if (IsSeparator(c)) continue;
+    if (!IsDigit(c)) return false;
+    any_digit = true;
+    if (units <= kMaxWhole) units = units * 10 + (c - '0');
+  }
+  if (!any_digit) return false;
+  for (char c : fraction)
+    if (!IsDigit(c)) return false;
+  if (units > kMaxWhole) {
+    too_large = true;
+    return false;
   }
   int64_t ten_thousandths = 0;
   for (size_t i = 0; i < 4; ++i) ten_thousandths = ten_thousandths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
@@ -308,19 +324,32 @@ bool ExactDecimalToRaw(std::string_view t, int64_t& raw) {
 
 }  // namespace
 
-Currency TolerantStrToCurrency(std::string_view text) {
-  const std::string t = TolerantDecimalText(text);
+bool TryTolerantStrToCurrency(std::string_view text, Currency& value) {
+  const std::string_view t = TrimView(text);
   int64_t raw = 0;
-  if (ExactDecimalToRaw(t, raw)) return Currency::FromRaw(raw);
-  // Exponent forms are rare enough to take the floating road; out of range reads as 0.
-  const double value = TolerantStrToFloat(t, 0);
-  if (std::fabs(value) >= static_cast<double>(INT64_MAX / Currency::kScale)) return Currency();
-  return Currency::FromDouble(value);
+  bool too_large = false;
+  if (ExactDecimalToRaw(t, raw, too_large)) {
+    value = Currency::FromRaw(raw);
+    return true;
+  }
+  // Exponent forms are rare enough to take the floating road.
+  const double number = too_large ? HUGE_VAL : TolerantStrToFloat(t, 0);
+  if (std::fabs(number) >= static_cast<double>(INT64_MAX / Currency::kScale)) return false;
+  value = Currency::FromDouble(number);
+  return true;
+}
+
+Currency TolerantStrToCurrency(std::string_view text) {
+  Currency value;
+  return TryTolerantStrToCurrency(text, value) ? value : Currency();
+}
+
+bool IsPlainDecimalContent(const TDfxXmlNode* node, TNodeContentType kind) {
+  return IsDecimalKind(kind) && !NodeContentHook && !(node && node->ImpliedDecimals());
 }
 
 Currency ReadCurrencyContent(const TDfxXmlNode* node, TNodeContentType kind) {
-  const bool plain = IsDecimalKind(kind) && !NodeContentHook && !(node && node->ImpliedDecimals());
-  if (!plain) {
+  if (!IsPlainDecimalContent(node, kind)) {
     const Variant value = ReadTypedNodeContent(node, kind);
     return value.IsText() ? TolerantStrToCurrency(value.AsString()) : Currency::FromDouble(value.AsDouble());
   }

@@ -71,6 +71,12 @@ double TolerantStrToFloat(std::string_view text, double def);
 Currency ReadCurrencyContent(const TDfxXmlNode* node, TNodeContentType kind);
 //! The money value of a decimal text, with the tolerant separators and the rounding above.
 Currency TolerantStrToCurrency(std::string_view text);
+//! As TolerantStrToCurrency, but false (and `value` untouched) for a number beyond the money range
+//! instead of 0, for callers that refuse such an amount.
+bool TryTolerantStrToCurrency(std::string_view text, Currency& value);
+//! Whether ReadCurrencyContent reads this node's text itself: a decimal kind, no content hook and
+//! no implied decimals. Otherwise the value comes from ReadTypedNodeContent.
+bool IsPlainDecimalContent(const TDfxXmlNode* node, TNodeContentType kind);
 
 //! Cleans a value that is written into XML: optionally maps accented letters to their base letter
 //! and blanks every character outside the printable ASCII range (backspace, line feed and carriage

@@ -1,6 +1,7 @@
 #include "nfe/reader/dfx_xml_reader.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
@@ -42,12 +43,19 @@ int TDfxXmlReader::Int(const TDfxXmlNode* parent, std::string_view tag) {
 Currency TDfxXmlReader::Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
   const TDfxXmlNode* node = Child(parent, tag);
   if (!node && !NodeContentHook) return Currency();
-  const double value = ReadContent(node, kind).AsDouble();
   // Money holds about 922 trillion; a larger amount is no amount this system could have issued.
   constexpr double kLimit = 9.2233720368547e14;
-  if (!std::isfinite(value) || std::fabs(value) >= kLimit)
-    throw EConvertError("'" + ReadContent(node, nctText).AsString() + "' não é um valor monetário válido");
-  return Currency::FromDouble(value);
+  constexpr int64_t kLimitRaw = 9223372036854700000;
+  Currency money;
+  if (IsPlainDecimalContent(node, kind)) {
+    // The written digits are rounded exactly: through a double, "1.00005" would come out 1.0001.
+    if (TryTolerantStrToCurrency(node->Content(), money) && money.Raw() < kLimitRaw && money.Raw() > -kLimitRaw)
+      return money;
+  } else {
+    const double value = ReadContent(node, kind).AsDouble();
+    if (std::isfinite(value) && std::fabs(value) < kLimit) return Currency::FromDouble(value);
+  }
+  throw EConvertError("'" + ReadContent(node, nctText).AsString() + "' não é um valor monetário válido");
 }
 
 double TDfxXmlReader::Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {

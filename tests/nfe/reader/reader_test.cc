@@ -270,6 +270,40 @@ TEST(NFeXmlReaderTest, PaymentsAreReadWithoutBilling) {
   EXPECT_EQ(61100, nfe.pag.vTroco.Raw());
 }
 
+// Money fields round the digits as written, ties to even, never through a double (which reads
+// "1.00005" a hair above the tie); amounts beyond what money holds still raise.
+TEST(NFeXmlReaderTest, MoneyRoundsTheWrittenDigitsTiesToEven) {
+  const struct {
+    const char* vNF;
+    int64_t raw;
+    bool raises;
+  } cases[] = {
+      {"1.00005", 10000, false},          {"1.00015", 10002, false},
+      {"1.00025", 10002, false},          {"-2.00035", -20004, false},
+      {"1.000050001", 10001, false},      {"0.00005", 0, false},
+      {" 1.234,56785 ", 12345678, false}, {"1029.06", 10290600, false},
+      {"922337203685469.99994", 9223372036854699999, false},
+      {"922337203685470", 0, true},       {"-922337203685470", 0, true},
+      {"99999999999999999999.5", 0, true}, {"1e20", 0, true},
+      {"abc", 0, false},
+  };
+  for (const auto& c : cases) {
+    TNFe nfe;
+    TNFeXmlReader reader(&nfe);
+    reader.Texto = Mutate("<vNF>1029.06</vNF>", std::string("<vNF>") + c.vNF + "</vNF>");
+    if (c.raises) {
+      EXPECT_THROW(reader.ReadDocument(), EConvertError) << c.vNF;
+      continue;
+    }
+    reader.ReadDocument();
+    EXPECT_EQ(c.raw, nfe.Total.ICMSTot.vNF.Raw()) << c.vNF;
+  }
+  // Four-decimal quantities round the same way.
+  TNFe nfe;
+  Read(ReplaceOnce(Proc400(), "<qCom>10.0000</qCom>", "<qCom>10.00015</qCom>"), nfe);
+  EXPECT_EQ(100002, nfe.Det.GetItem(0).Prod.qCom.Raw());
+}
+
 struct RefCase {
   const char* text;
   const char* expected;
