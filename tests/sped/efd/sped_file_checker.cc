@@ -1,5 +1,6 @@
 #include "sped/efd/sped_file_checker.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,52 @@ constexpr FieldCount kFixedFields[] = {
     {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K990", 2},
     {"1001", 2},  {"1990", 2},  {"9001", 2},  {"9900", 3},  {"9990", 2},  {"9999", 2},
 };
+
+// Form of each field after the record code, as the official layout types it: C text, N digits,
+// D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
+// field always passes (optional fields). Only records whose older forms are a prefix of the current
+// one are listed, so a shorter line is checked field by field as far as it goes; fields whose
+// official type this file writes differently on purpose stay C.
+struct FieldForms {
+  const char* reg;
+  const char* forms;
+};
+constexpr FieldForms kFieldForms[] = {
+    {"0000", "NNDDCNNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
+    {"0100", "CNCNNCCCCCCCN"}, {"0150", "CCNNNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
+    {"0200", "CCCCCNCCNC2N"}, {"0205", "CDDC"}, {"0206", "C"}, {"0210", "C64"}, {"0220", "C6C"},
+    {"0221", "C6"}, {"0300", "CNCCCN"}, {"0305", "CCN"}, {"0400", "CC"}, {"0450", "CC"}, {"0460", "CC"},
+    {"0500", "DCCNCC"}, {"0600", "DCC"}, {"0990", "N"},
+    {"B001", "N"}, {"B020", "CCCCNCCNDN222222222C"}, {"B025", "22222C"}, {"B030", "CCNNDC2222C"},
+    {"B035", "22222C"}, {"B350", "CCCCC2222C"}, {"B420", "22222C"}, {"B440", "CC222"},
+    {"B460", "C2CCCCC"}, {"B500", "2C2"}, {"B510", "CCCNC"}, {"B990", "N"},
+    {"G001", "N"}, {"G126", "DDN22282"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"G990", "N"},
+    {"H001", "N"}, {"H005", "D2C"}, {"H010", "CC362CCCC2"}, {"H020", "N22"}, {"H030", "6666"},
+    {"H990", "N"}, {"C001", "N"}, {"C990", "N"}, {"D001", "N"}, {"D990", "N"}, {"E001", "N"},
+    {"E990", "N"}, {"K001", "N"}, {"K990", "N"}, {"1001", "N"}, {"1990", "N"},
+    {"9001", "N"}, {"9900", "CN"}, {"9990", "N"}, {"9999", "N"},
+};
+// G110 and G125 took their present form in layout "004"; the forms of "003" are not checked.
+constexpr FieldForms kFieldFormsFrom004[] = {{"G110", "DD2222822"}, {"G125", "CDC2222N2"}};
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int DateKey(const std::string& ddmmyyyy);
+
+bool FieldHasForm(const std::string& value, char form) {
+  if (value.empty() || form == 'C') return true;
+  if (form == 'N') return AllDigits(value);
+  if (form == 'D') return DateKey(value) != 0;
+  const size_t max_decimals = static_cast<size_t>(form - '0');
+  const std::string digits = value.front() == '-' ? value.substr(1) : value;
+  const size_t comma = digits.find(',');
+  if (comma == std::string::npos) return AllDigits(digits);
+  const std::string decimals = digits.substr(comma + 1);
+  return max_decimals > 0 && AllDigits(digits.substr(0, comma)) && AllDigits(decimals) &&
+         decimals.size() <= max_decimals;
+}
 
 // Record codes that stand at most once in a file.
 const char* const kSingleRecords[] = {"0000", "0001", "0002", "0005", "0100", "0990", "9001", "9990", "9999"};
@@ -173,10 +220,34 @@ class Checker {
                 " campos e o leiaute pede " + std::to_string(expected));
       }
     }
+    CheckFieldForms();
     const std::map<std::string, int> counts = f_.CountByRecord();
     for (const char* reg : kSingleRecords) {
       auto it = counts.find(reg);
       if (it != counts.end() && it->second > 1) Problem(std::string(reg) + " aparece mais de uma vez");
+    }
+  }
+
+  void CheckFieldForms() {
+    std::map<std::string, std::string> forms;
+    for (const FieldForms& ff : kFieldForms) forms[ff.reg] = ff.forms;
+    if (header_.cod_ver >= 4) {
+      for (const FieldForms& ff : kFieldFormsFrom004) forms[ff.reg] = ff.forms;
+    }
+    for (size_t i = 0; i < f_.lines.size(); ++i) {
+      const std::string reg = Reg(f_.lines[i]);
+      auto it = forms.find(reg);
+      if (it == forms.end()) continue;
+      const std::vector<std::string> fields = SpedFile::Fields(f_.lines[i]);
+      for (size_t k = 1; k < fields.size() && k <= it->second.size(); ++k) {
+        const char form = it->second[k - 1];
+        if (FieldHasForm(fields[k], form)) continue;
+        const std::string wanted = form == 'N'   ? "só dígitos"
+                                   : form == 'D' ? "uma data ddmmyyyy"
+                                                 : std::string("um número com até ") + form + " decimais";
+        Problem("linha " + std::to_string(i + 1) + ": " + reg + " campo " + std::to_string(k + 1) + " (" +
+                fields[k] + ") deveria ser " + wanted);
+      }
     }
   }
 

@@ -1,7 +1,10 @@
 // Reads a written EFD ICMS/IPI file and checks the invariants a tax validator checks first: every
-// line |REG|...| ended by CR LF, the blocks in layout order each opened by xx001 and closed by its
-// xx990 with the block's line count, one 9900 row per record type with its real count, 9990 and
-// 9999. Used by every writer test.
+// line |REG|...| ended by CR LF, the blocks of the period's layout in order, each opened by xx001
+// (IND_MOV 0 or 1, and 1 only for a block with nothing inside) and closed by its xx990 with the
+// block's line count, one 9900 row per record type with its real count, 9990 and 9999; and, for
+// the records of blocks 0, B, G, H and 9, the number of fields and their forms (digits, ddmmyyyy
+// dates, decimal comma with no more decimals than the layout allows) by layout version and period.
+// Used by every writer test.
 #pragma once
 
 #include <map>

@@ -97,6 +97,26 @@ TEST(SpedFileChecker, FindsWhatAValidatorRejects) {
        },
        "H010 tem 10 campos e o leiaute pede 11"},
       {[](Lines& l) {
+         Replace(l, "|H001|1|", "|H001|0|");
+         InsertAfter(l, "|H001|0|", "|H010|1|UN|1,0005|1.000000|1,00|0||||0,00|");
+       },
+       "H010 campo 4 (1,0005) deveria ser um número com até 3 decimais"},
+      {[](Lines& l) {
+         Replace(l, "|H001|1|", "|H001|0|");
+         InsertAfter(l, "|H001|0|", "|H010|1|UN|1,000|1.000000|1,00|0||||0,00|");
+       },
+       "H010 campo 5 (1.000000) deveria ser um número com até 6 decimais"},
+      {[](Lines& l) {
+         Replace(l, "|H001|1|", "|H001|0|");
+         InsertAfter(l, "|H001|0|", "|H005|3112023|0,00|01|");
+       },
+       "H005 campo 2 (3112023) deveria ser uma data ddmmyyyy"},
+      {[](Lines& l) {
+         Replace(l, "|0001|1|", "|0001|0|");
+         InsertAfter(l, "|0001|0|", "|0300|B1|X||||48|");
+       },
+       "0300 campo 3 (X) deveria ser só dígitos"},
+      {[](Lines& l) {
          Remove(l, "|B001|1|");
          Remove(l, "|B990|2|");
        },
