@@ -91,6 +91,46 @@ TEST(BlocoB, ConvertersWriteTheLayoutCodes) {
   EXPECT_EQ(r.RegB460.Count(), 1);
 }
 
+// Every record of block B once, as a Distrito Federal file would carry them: each line must have
+// the layout's fields in their forms, and each record type its 9900 row.
+TEST(BlocoB, EveryRecordKeepsTheLayoutForm) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000(), "DF", 17);
+  TRegistroB001& r = *sped.Bloco_B().RegB001();
+  r.IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistroB020* doc = r.RegB020.New();
+  doc->COD_MOD = "03";
+  doc->NUM_DOC = "15";
+  doc->DT_DOC = EncodeDate(2024, 1, 3);
+  doc->COD_MUN_SERV = "5300108";
+  doc->VL_CONT = Currency::FromRaw(1'234'5678);
+  doc->RegB025.New()->ALIQ_ISS = Currency::FromInt(5);
+  FillBlockB(sped.Bloco_B());
+  TRegistroB350* fin = r.RegB350.New();
+  fin->CTA_COSIF = "7110";
+  fin->COD_SERV = "101";
+  r.RegB440.New()->VL_ISS_RT = Currency::FromRaw(1'0050);
+  r.RegB460.New()->VL_DED = Currency::FromInt(3);
+  r.RegB470.New()->VL_ISS = Currency::FromInt(7);
+  TRegistroB500* prof = r.RegB500.New();
+  prof->VL_REC = Currency::FromInt(1000);
+  prof->RegB510.New()->CPF = "11144477735";
+  sped.SalvarArquivoSped();
+
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  const std::map<std::string, int> counts = f.CountByRecord();
+  for (const char* reg : {"B020", "B025", "B030", "B035", "B350", "B420", "B440", "B460", "B470", "B500", "B510"}) {
+    EXPECT_EQ(counts.count(reg), 1u) << reg;
+  }
+  EXPECT_EQ(f.LinesOf("B020").at(0), "|B020|0|0||03|00||15||03012024|5300108|1234,57|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
+  EXPECT_EQ(f.LinesOf("B350").at(0), "|B350|||00007110|0,00|0101|0,00|0,00|0,00|0,00||");
+  EXPECT_EQ(SpedFile::Fields(f.LinesOf("B470").at(0)).size(), 15u);
+  EXPECT_EQ(f.LinesOf("B990").at(0), "|B990|" + std::to_string(BlockLines(f, 'B').size()) + "|");
+}
+
 void FillBlockG(TBloco_G& g, TBloco_0& b0) {
   b0.AddRecord0200()->COD_ITEM = "000001";
   TRegistroG001& r = *g.RegG001();
