@@ -195,6 +195,8 @@ class Checker {
   }
 
   static std::string Reg(const std::string& line) { return line.size() >= 5 ? line.substr(1, 4) : ""; }
+  // A blank or short line belongs to no block; it is reported by the line shapes.
+  static char BlockOf(const std::string& line) { return line.size() > 1 ? line[1] : '\0'; }
 
   void ReadHeader() {
     const std::vector<std::string> fields = SpedFile::Fields(f_.lines.front());
@@ -274,12 +276,12 @@ class Checker {
     size_t i = 0;
     const size_t n = f_.lines.size();
     while (i < n) {
-      const char block = f_.lines[i][1];
+      const char block = BlockOf(f_.lines[i]);
       const int rank = BlockRank(block);
       if (rank <= last_rank) Problem(std::string("bloco ") + block + " fora de ordem ou repetido");
       last_rank = rank;
       size_t end = i;
-      while (end < n && f_.lines[end][1] == block) ++end;
+      while (end < n && BlockOf(f_.lines[end]) == block) ++end;
       CheckOneBlock(block, i, end);
       i = end;
     }
@@ -397,7 +399,7 @@ std::vector<std::string> SpedFile::Fields(const std::string& line) {
 std::vector<std::string> SpedFile::LinesOf(const std::string& reg) const {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    if (line.compare(1, 4, reg) == 0 && line.size() > 5 && line[5] == '|') out.push_back(line);
+    if (line.size() > 5 && line.compare(1, 4, reg) == 0 && line[5] == '|') out.push_back(line);
   }
   return out;
 }

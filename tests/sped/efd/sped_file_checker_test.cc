@@ -75,6 +75,7 @@ TEST(SpedFileChecker, FindsWhatAValidatorRejects) {
       {[](Lines& l) { Replace(l, "|9999|45|", "|9999|44|"); }, "9999 declara 44 linhas e o arquivo tem 45"},
       {[](Lines& l) { Replace(l, "|9900|K990|1|", "|9900|K99|1|"); }, "9900 malformado"},
       {[](Lines& l) { Replace(l, "|0990|3|", "|0990|3||"); }, "0990 tem 3 campos e o leiaute pede 2"},
+      {[](Lines& l) { InsertAfter(l, "|D990|2|", ""); }, "linha 10 (): não tem a forma |REG|...|"},
       {[](Lines& l) { Replace(l, "|H001|1|", "|H001|2|"); }, "H001 com IND_MOV inválido: 2"},
       {[](Lines& l) { Replace(l, "|9001|0|", "|9001|1|"); }, "9001 deve ter IND_MOV 0"},
       {[](Lines& l) { InsertAfter(l, "|H001|1|", "|H005|31122023|0,00|01|"); },
