@@ -320,6 +320,47 @@ TEST(Bloco0, LineEventsAndTheirCounting) {
   EXPECT_EQ(f.LinesOf("9900").at(4), "|9900|0200|2|");
 }
 
+// The records the generation never fills still keep the layout's form, their place in the block
+// and their 9900 rows.
+TEST(Bloco0, SubstituteRegistrationsAndObservations) {
+  TempDir dir;
+  std::vector<std::string> errors;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1, &errors);
+  TBloco_0& b = sped.Bloco_0();
+  FillEntity(*b.Reg0000());
+  b.Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistro0015* st = b.Reg0001()->Reg0015.New();
+  st->UF_ST = "ZZ";
+  st->IE_ST = "1";
+  TRegistro0450* inf = b.Reg0001()->Reg0450.New();
+  inf->COD_INF = "1";
+  inf->TXT = "INFORMAÇÃO COMPLEMENTAR";
+  TRegistro0460* obs = b.Reg0001()->Reg0460.New();
+  obs->COD_OBS = "OBS1";
+  obs->TXT = "OBSERVAÇÃO";
+  b.AddRecord0400()->COD_NAT = "5102";
+  sped.SalvarArquivoSped();
+
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  const std::vector<std::string> lines = Block0Lines(f);
+  const std::vector<std::string> expected = {"|0015|ZZ|1|", "|0100|||||00000000||||||||0000000|", "|0400|5102||",
+                                             "|0450|1|INFORMAÇÃO COMPLEMENTAR|", "|0460|OBS1|OBSERVAÇÃO|"};
+  // 0000, 0001, 0005 come first and 0990 last.
+  ASSERT_EQ(lines.size(), expected.size() + 4);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end() - 1), expected);
+  EXPECT_EQ(lines.back(), "|0990|9|");
+  for (const char* row : {"|9900|0015|1|", "|9900|0450|1|", "|9900|0460|1|"}) {
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), row), 1) << row;
+  }
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "(0-0015) CONTRIBUINTE SUBSTITUTO: A UF \"ZZ\" digitada é inválido!"),
+            errors.end());
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "(0-0015) CONTRIBUINTE SUBSTITUTO: A Inscrição Estadual \"1\" digitada é inválida!"),
+            errors.end());
+}
+
 TEST(Bloco0, Lookups) {
   TBloco_0 b;
   TRegistro0150* p = b.AddRecord0150();
