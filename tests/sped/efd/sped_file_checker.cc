@@ -35,8 +35,9 @@ constexpr FieldCount kFixedFields[] = {
 // Form of each field after the record code, as the official layout types it: C text, N digits,
 // D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
 // field always passes (optional fields). Only records whose older forms are a prefix of the current
-// one are listed, so a shorter line is checked field by field as far as it goes; fields whose
-// official type this file writes differently on purpose stay C.
+// one are listed, so a shorter line is checked field by field as far as it goes. The counts of
+// B030 (QTD_CANC), B350 (QTD_OCOR) and B500 (QTD_PROF) are whole numbers in the layout, but this
+// writer gives them two decimals as every amount of block B: they stay C.
 struct FieldForms {
   const char* reg;
   const char* forms;
@@ -63,7 +64,18 @@ bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int DateKey(const std::string& ddmmyyyy);
+// A ddmmyyyy date field as yyyymmdd, 0 when it is not one.
+int DateKey(const std::string& ddmmyyyy) {
+  if (ddmmyyyy.size() != 8) return 0;
+  for (char c : ddmmyyyy) {
+    if (c < '0' || c > '9') return 0;
+  }
+  const int day = std::stoi(ddmmyyyy.substr(0, 2));
+  const int month = std::stoi(ddmmyyyy.substr(2, 2));
+  const int year = std::stoi(ddmmyyyy.substr(4, 4));
+  if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+  return year * 10000 + month * 100 + day;
+}
 
 bool FieldHasForm(const std::string& value, char form) {
   if (value.empty() || form == 'C') return true;
@@ -89,19 +101,6 @@ struct Header {
   int dt_fin = 0;
 };
 
-// A ddmmyyyy date field as yyyymmdd, 0 when it is not one.
-int DateKey(const std::string& ddmmyyyy) {
-  if (ddmmyyyy.size() != 8) return 0;
-  for (char c : ddmmyyyy) {
-    if (c < '0' || c > '9') return 0;
-  }
-  const int day = std::stoi(ddmmyyyy.substr(0, 2));
-  const int month = std::stoi(ddmmyyyy.substr(2, 2));
-  const int year = std::stoi(ddmmyyyy.substr(4, 4));
-  if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
-  return year * 10000 + month * 100 + day;
-}
-
 // Fields of the records whose form follows the period or the version (0 when not checked here).
 size_t FieldsByVersion(const std::string& reg, const Header& h) {
   if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
@@ -109,7 +108,8 @@ size_t FieldsByVersion(const std::string& reg, const Header& h) {
   if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
   if (reg == "G130") return h.cod_ver >= 14 ? 9 : 8;          // NUM_DA
   if (reg == "G140") return h.cod_ver >= 14 ? 9 : 3;          // quantities and applied ICMS
-  if (reg == "H005") return h.cod_ver >= 5 ? (h.dt_fin >= 20120701 ? 4 : 3) : 0;  // MOT_INV
+  // MOT_INV from July 2012; before layout "005" the writer follows the profile, not checked here.
+  if (reg == "H005") return h.cod_ver >= 5 ? (h.dt_fin >= 20120701 ? 4 : 3) : 0;
   if (reg == "H010") return h.dt_ini >= 20150101 ? 11 : 10;   // VL_ITEM_IR
   return 0;
 }
