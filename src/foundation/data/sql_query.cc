@@ -61,6 +61,16 @@ int64_t Pow10(int n) {
   return p;
 }
 
+// value / divisor (divisor > 0) rounded half to even, exactly: a scaled decimal such as 2.50 read as a
+// whole number gives 2, as the system's Round does.
+int64_t DivideHalfEven(int64_t value, int64_t divisor) {
+  int64_t quotient = value / divisor;
+  const int64_t remainder = value % divisor;
+  const int64_t twice = remainder < 0 ? -2 * remainder : 2 * remainder;
+  if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += remainder < 0 ? -1 : 1;
+  return quotient;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -235,13 +245,13 @@ int64_t TField::AsLargeInt() const {
   if (d.null) return 0;
   switch (d.kind) {
     case TFieldData::Kind::kInteger:
-      if (scale_ < 0) return static_cast<int64_t>(std::llround(static_cast<long double>(d.integer) / Pow10(-scale_)));
-      return d.integer;
+      return scale_ < 0 ? DivideHalfEven(d.integer, Pow10(-scale_)) : d.integer;
     case TFieldData::Kind::kBoolean:
       return d.integer;
     case TFieldData::Kind::kFloat:
     case TFieldData::Kind::kDateTime:
-      return static_cast<int64_t>(std::llround(d.number));
+      // A value read as a whole number is rounded as the system rounds: half to even.
+      return static_cast<int64_t>(std::nearbyint(d.number));
     default:
       return StrToInt64(Trim(AsString()));
   }

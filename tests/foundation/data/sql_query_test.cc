@@ -97,6 +97,34 @@ TEST_F(SqlQueryTest, TypesRoundTripThroughParametersWithNullsAsZeroAndEmpty) {
   EXPECT_TRUE(q.Bof());
 }
 
+// Reading a decimal or floating value as a whole number rounds half to even, as the system's Round.
+TEST_F(SqlQueryTest, WholeNumbersOfDecimalColumnsRoundHalfToEven) {
+  struct Case {
+    const char* n15;  // NUMERIC(15,2)
+    double d;         // DOUBLE PRECISION
+    int64_t expected;
+  };
+  const Case cases[] = {{"2.50", 2.5, 2}, {"3.50", 3.5, 4}, {"-2.50", -2.5, -2}, {"-3.50", -3.5, -4},
+                        {"2.51", 2.51, 3}, {"-2.49", -2.49, -2}, {"0.50", 0.5, 0}, {"7.00", 7.0, 7}};
+  int id = 0;
+  for (const Case& c : cases) {
+    TSQLQuery insert(Connection());
+    insert.SetSQL("INSERT INTO TIPOS (ID, N15, D) VALUES (:ID, " + std::string(c.n15) + ", :D)");
+    insert.ParamByName("ID").SetAsInteger(++id);
+    insert.ParamByName("D").SetValue(Variant(c.d));
+    insert.ExecSQL();
+  }
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT N15, D FROM TIPOS ORDER BY ID");
+  q.Open();
+  for (const Case& c : cases) {
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("N15").AsLargeInt(), c.expected) << c.n15;
+    EXPECT_EQ(q.FieldByName("D").AsInteger(), c.expected) << c.d;
+    q.Next();
+  }
+}
+
 TEST_F(SqlQueryTest, Utf8XmlInABlobIsReadBackByteForByte) {
   const std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe><xNome>Jo\xc3\xa3o &amp; Filhos \xe2\x80\x93 "
