@@ -66,8 +66,12 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
   curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV, as the ERP's FTP servers expect
   curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, target.timeout_seconds);
+  // No limit on the whole transfer: an archive of 1500 invoices over a slow rural link may take
+  // many minutes, and a cut at a fixed time would fail it on every run. Only silence fails.
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);  // the connection and the login
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, target.timeout_seconds);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target.timeout_seconds);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   if (!target.user_name.empty()) {

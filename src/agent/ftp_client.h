@@ -9,6 +9,8 @@ struct FtpTarget {
   std::string host;       // "host" or "host:port"; port 21 when absent
   std::string user_name;  // empty: the client's anonymous login
   std::string password;
+  // How long the server may stay silent (no answer to a command, no byte of the file moving)
+  // before the upload fails. A slow link that keeps moving is never cut off, however long it takes.
   long timeout_seconds = 120;
 };
 

@@ -78,6 +78,22 @@ TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
   fs::remove_all(dir);
 }
 
+// An archive on a slow link takes longer than the client's patience for a silent server: as long as the
+// server keeps answering, the upload goes on to the end instead of failing every run.
+TEST(FtpUpload, ASlowServerThatKeepsAnsweringIsNotCutOff) {
+  const fs::path dir = MakeTempDir("ftpslow");
+  LocalFtpServer server(dir / "root", "agente", "segredo", 700);
+  const fs::path local = dir / "1_xmls_123.7z";
+  const std::string content(50000, 'x');
+  std::ofstream(local, std::ios::binary) << content;
+
+  // Login, type, passive and store: several answers of 0.7 s each, well past 2 s in all.
+  const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 2}, local, "1_xmls_123.7z");
+  EXPECT_TRUE(r.ok) << r.reason;
+  EXPECT_TRUE(ReadFile(dir / "root" / "1_xmls_123.7z") == content);
+  fs::remove_all(dir);
+}
+
 TEST(FtpUpload, ServerDownFailsWithAReason) {
   const fs::path dir = MakeTempDir("ftpdown");
   const fs::path local = dir / "a.7z";

@@ -11,7 +11,12 @@
 #error "TESSARAN_TEST_SCRIPTS_DIR must name the folder of ftp_server.py"
 #endif
 
-LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password)
+#ifndef TESSARAN_AGENT_TEST_DIR
+#error "TESSARAN_AGENT_TEST_DIR must name the folder of slow_ftp_server.py"
+#endif
+
+LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
+                               int command_delay_ms)
     : root_(root) {
   std::filesystem::create_directories(root);
   int fds[2];
@@ -22,9 +27,16 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/ftp_server.py";
-    execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),
-          static_cast<char*>(nullptr));
+    if (command_delay_ms > 0) {
+      const std::string script = std::string(TESSARAN_AGENT_TEST_DIR) + "/slow_ftp_server.py";
+      const std::string delay = std::to_string(command_delay_ms);
+      execl("/usr/bin/python3", "python3", script.c_str(), TESSARAN_TEST_SCRIPTS_DIR, delay.c_str(), root.c_str(),
+            user.c_str(), password.c_str(), static_cast<char*>(nullptr));
+    } else {
+      const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/ftp_server.py";
+      execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),
+            static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(fds[1]);

@@ -9,7 +9,9 @@
 class LocalFtpServer {
  public:
   //! Starts the server over `root` with one user; throws std::runtime_error when it does not start.
-  LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password);
+  //! With a delay, every command waits that long before the server handles it (a slow link).
+  LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
+                 int command_delay_ms = 0);
   ~LocalFtpServer();
   LocalFtpServer(const LocalFtpServer&) = delete;
   LocalFtpServer& operator=(const LocalFtpServer&) = delete;
