@@ -75,11 +75,13 @@ void TTessaranApp::ShowUsage() const {
 
 bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xmls,
                                          const std::function<void()>& send_sped) {
-  return RunGuarded([&] {
-    if (export_xmls) export_xmls();
-    LogSeparator();
-    if (!command_line_.HasSwitch('i') && send_sped) send_sped();
-  });
+  return RunGuarded([&] { ProcessCompany(export_xmls, send_sped); });
+}
+
+void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped) {
+  if (export_xmls) export_xmls();
+  LogSeparator();
+  if (!command_line_.HasSwitch('i') && send_sped) send_sped();
 }
 
 bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
@@ -134,9 +136,7 @@ void TTessaranApp::OpenSession() {
 void TTessaranApp::ProcessCompanies() {
   ParaCadaEmpresa(
       [this](TEmpresa& empresa) {
-        ExportXmls(empresa);
-        LogSeparator();
-        if (!command_line_.HasSwitch('i')) SendSped(empresa);
+        ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
       },
       [this](int, const std::function<void()>& passo) { RunGuarded(passo); });
 }

@@ -58,6 +58,8 @@ class TTessaranApp {
   const TCommandLine& CommandLine() const { return command_line_; }
 
  private:
+  // The company's passes in their order, without the guard: the loop's guard also covers the load.
+  void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped);
   // Start-up steps of Run, in order.
   void LoadConfiguration(const std::string& ini_file_name);
   void CreateExceptionHandler();
