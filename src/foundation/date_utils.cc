@@ -221,8 +221,8 @@ TDateTime LocalToUTC(TDateTime local) {
 }
 
 std::string DateToISO8601(TDateTime value, bool utc) {
-  const TDateTime moment = utc ? LocalToUTC(value) : value;
-  std::string text = FormatDateTime("yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz", moment);
+  // The flag says what the value already is: a UTC value is written as it stands with "Z".
+  std::string text = FormatDateTime("yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz", value);
   if (utc) return text + "Z";
   tzset();
   const long bias_minutes = timezone / 60;  // standard time, minutes west of UTC

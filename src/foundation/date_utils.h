@@ -43,6 +43,7 @@ TDateTime MonthYearFirstDay(const TMonthYear& value);
 TDateTime MonthYearLastDay(const TMonthYear& value);
 //! The UTC moment of a local date-time of the process time zone.
 TDateTime LocalToUTC(TDateTime local);
-//! "yyyy-mm-ddThh:nn:ss.zzz" then "Z" (utc: the local value converted to UTC) or the standard offset
-//! of the process time zone such as "-03:00" (daylight saving not considered).
+//! "yyyy-mm-ddThh:nn:ss.zzz" of the value as it stands, then "Z" (utc: the value is a UTC moment) or
+//! the standard offset of the process time zone such as "-03:00" (a local value; daylight saving not
+//! considered).
 std::string DateToISO8601(TDateTime value, bool utc);

@@ -30,7 +30,8 @@ void TJsonWrapper::PutCurrency(std::string_view name, Currency value) {
 }
 
 void TJsonWrapper::PutDateTime(std::string_view name, TDateTime value) {
-  document_[std::string(name)] = DateToISO8601(value, true);
+  // The member holds the moment in UTC: the local value is converted, then written with "Z".
+  document_[std::string(name)] = DateToISO8601(LocalToUTC(value), true);
 }
 
 void TJsonWrapper::PutStringArray(std::string_view name, const std::vector<std::string>& values) {

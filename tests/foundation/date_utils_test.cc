@@ -147,14 +147,17 @@ TEST_F(DateUtilsTest, ElapsedTimeDropsWholeDays) {
   EXPECT_EQ(ElapsedTimeText(start, start), "00:00:00");
 }
 
-TEST_F(DateUtilsTest, ISO8601ConvertsToUTCOrNamesTheStandardOffset) {
-  const TDateTime local = EncodeDateTime(2026, 3, 10, 12, 34, 56, 789);
-  EXPECT_EQ(DateToISO8601(local, true), "2026-03-10T15:34:56.789Z");
-  EXPECT_EQ(DateToISO8601(local, false), "2026-03-10T12:34:56.789-03:00");
+TEST_F(DateUtilsTest, ISO8601WritesAUTCValueWithZOrALocalOneWithTheStandardOffset) {
+  const TDateTime value = EncodeDateTime(2026, 3, 10, 12, 34, 56, 789);
+  // The flag says what the value is: a UTC moment is written as it stands.
+  EXPECT_EQ(DateToISO8601(value, true), "2026-03-10T12:34:56.789Z");
+  EXPECT_EQ(DateToISO8601(value, false), "2026-03-10T12:34:56.789-03:00");
+  EXPECT_EQ(DateToISO8601(LocalToUTC(value), true), "2026-03-10T15:34:56.789Z");
   // January 2018 was daylight-saving time in São Paulo (UTC-2): the conversion follows the zone.
-  EXPECT_EQ(DateToISO8601(EncodeDateTime(2018, 1, 15, 12, 0, 0, 0), true), "2018-01-15T14:00:00.000Z");
+  EXPECT_EQ(DateToISO8601(LocalToUTC(EncodeDateTime(2018, 1, 15, 12, 0, 0, 0)), true), "2018-01-15T14:00:00.000Z");
   // Late evening local is the next day in UTC.
-  EXPECT_EQ(DateToISO8601(EncodeDateTime(2025, 12, 31, 22, 30, 0, 5), true), "2026-01-01T01:30:00.005Z");
+  EXPECT_EQ(DateToISO8601(LocalToUTC(EncodeDateTime(2025, 12, 31, 22, 30, 0, 5)), true),
+            "2026-01-01T01:30:00.005Z");
 }
 
 }  // namespace
