@@ -2,9 +2,15 @@
 // read, opened as start-up opens it: the main connection is the thread's and the pool's.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "foundation/data/database_config.h"
@@ -50,12 +56,54 @@ INSERT INTO TGerUsuario (IdUsuario, Tipo, Usuario, Nome, Ativo) VALUES (8, 'G', 
 INSERT INTO TGerUsuario (IdUsuario, Tipo, Usuario, Nome, Ativo) VALUES (9, 'U', 'maria', 'MARIA', 'N');
 )SQL";
 
+// The database of `extra_sql` in dir/erp.fdb, copied from a template that is built once per schema
+// and fixture text. Running the schema through isql takes seconds, and ctest runs every test in a
+// process of its own; a copy takes milliseconds and gives each process the same fresh rows. A
+// fixture that reads the clock (CURRENT_DATE and the like) is built afresh: a template kept from
+// another day would hold other dates.
+inline std::filesystem::path TemplateCopyDatabase(const std::filesystem::path& dir, const std::string& extra_sql) {
+  namespace fs = std::filesystem;
+  if (extra_sql.find("CURRENT_") != std::string::npos) return tessaran::testing::CreateTestDatabase(dir, extra_sql);
+  std::ostringstream schema;
+  schema << std::ifstream(tessaran::testing::SchemaScript(), std::ios::binary).rdbuf();
+  const std::string schema_text = schema.str();
+  uint64_t hash = 1469598103934665603ULL;  // FNV-1a over the schema and the fixture
+  for (const std::string* text : {&schema_text, &extra_sql}) {
+    for (unsigned char c : *text) hash = (hash ^ c) * 1099511628211ULL;
+    hash = (hash ^ 0xFFu) * 1099511628211ULL;
+  }
+  const fs::path cache = fs::temp_directory_path() / ("tessaran-erp-template-" + std::to_string(getuid()) + "-" +
+                                                      std::to_string(hash));
+  fs::create_directories(cache);
+  const fs::path template_file = cache / "erp.fdb";
+  // Parallel test processes wait for the one that builds the template.
+  const int lock = ::open((cache / "lock").c_str(), O_CREAT | O_RDWR, 0600);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + cache.string());
+  try {
+    if (!fs::exists(template_file)) {
+      const fs::path build = cache / ("build-" + std::to_string(getpid()));
+      fs::remove_all(build);
+      fs::create_directories(build);
+      tessaran::testing::CreateTestDatabase(build, extra_sql);
+      fs::rename(build / "erp.fdb", template_file);  // whole or absent, never half built
+      fs::remove_all(build);
+    }
+  } catch (...) {
+    ::close(lock);
+    throw;
+  }
+  ::close(lock);
+  const fs::path database = fs::absolute(dir) / "erp.fdb";
+  fs::copy_file(template_file, database);
+  return database;
+}
+
 // One database for a whole test suite; each suite opens its own connection and pool around it.
 class ErpDatabaseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new tessaran::testing::TempDir("erp-test");
-    path_ = tessaran::testing::CreateTestDatabase(dir_->path(), kFixtureSql).string();
+    path_ = TemplateCopyDatabase(dir_->path(), kFixtureSql).string();
   }
   static void TearDownTestSuite() {
     delete dir_;
