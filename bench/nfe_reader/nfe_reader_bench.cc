@@ -3,7 +3,9 @@
 // the ratio; the target is a load that costs at most twice the bare parse.
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr int kDocuments = 10000;
+constexpr int kDefaultDocuments = 10000;
 constexpr int kItems = 20;
 
 std::string ReadFile(const std::string& path) {
@@ -51,7 +53,9 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-int main() {
+// An optional first argument sets the number of documents (a short run for a profiler).
+int main(int argc, char** argv) {
+  const int kDocuments = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultDocuments;
   const std::string base = ReadFile(std::string(NFE_READER_FIXTURES) + "/nfeproc_400.xml");
   if (base.empty()) {
     std::fprintf(stderr, "fixture not found\n");

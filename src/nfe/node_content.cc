@@ -197,7 +197,7 @@ Variant ConvertByKind(const TDfxXmlNode* node, TNodeContentType kind, const std:
     case nctBoolean: case nctBooleanAlt:
       return Variant(!text.empty() && TrueFalseText(text) == "True");
   }
-  throw Exception("Node <" + (node ? node->Name() : std::string()) + "> com conteúdo inválido. " + text);
+  throw Exception("Node <" + (node ? std::string(node->Name()) : std::string()) + "> com conteúdo inválido. " + text);
 }
 
 // Accented Latin letters (U+00C0..U+00FF) to their base letter; '\0' where there is none.

@@ -4,71 +4,197 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "foundation/text.h"
 #include "nfe/dfx_exception.h"
 
+// The nodes and every character they show live in one growing set of blocks that the document
+// frees at once: a tree of a few thousand nodes costs a handful of allocations instead of several
+// per node. Parsed nodes hold no heap memory of their own, so the blocks are dropped without
+// running their destructors.
+class TDfxXmlDocument::Storage {
+ public:
+  void* Allocate(size_t size, size_t align) {
+    size_t offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
+    if (top_ == nullptr || offset + size > static_cast<size_t>(end_ - top_)) {
+      NewBlock(size + align);
+      offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
+    }
+    char* at = top_ + offset;
+    top_ = at + size;
+    return at;
+  }
+
+  template <typename T>
+  T* AllocateArray(size_t count) {
+    return static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
+  }
+
+  std::string_view Copy(std::string_view text) {
+    if (text.empty()) return {};
+    char* at = static_cast<char*>(Allocate(text.size(), 1));
+    std::memcpy(at, text.data(), text.size());
+    return {at, text.size()};
+  }
+
+  //! `first` followed by `more`; grows in place when `first` is the last thing allocated.
+  std::string_view Append(std::string_view first, std::string_view more) {
+    if (first.empty()) return Copy(more);
+    if (first.data() + first.size() == top_ && more.size() <= static_cast<size_t>(end_ - top_)) {
+      std::memcpy(top_, more.data(), more.size());
+      top_ += more.size();
+      return {first.data(), first.size() + more.size()};
+    }
+    char* at = static_cast<char*>(Allocate(first.size() + more.size(), 1));
+    std::memcpy(at, first.data(), first.size());
+    std::memcpy(at + first.size(), more.data(), more.size());
+    return {at, first.size() + more.size()};
+  }
+
+  //! Forgets everything allocated; the largest block is kept for the next document.
+  void Reset() {
+    if (blocks_.size() > 1) {
+      std::unique_ptr<char[]> last = std::move(blocks_.back().data);
+      const size_t size = blocks_.back().size;
+      blocks_.clear();
+      blocks_.push_back({std::move(last), size});
+    }
+    if (blocks_.empty()) {
+      top_ = end_ = nullptr;
+    } else {
+      top_ = blocks_.back().data.get();
+      end_ = top_ + blocks_.back().size;
+    }
+  }
+
+ private:
+  void NewBlock(size_t at_least) {
+    constexpr size_t kFirstBlock = 64 * 1024;
+    constexpr size_t kLargestStep = 4 * 1024 * 1024;
+    size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestStep);
+    if (size < at_least) size = at_least;
+    blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
+    top_ = blocks_.back().data.get();
+    end_ = top_ + size;
+  }
+
+  struct Block {
+    std::unique_ptr<char[]> data;
+    size_t size;
+  };
+  std::vector<Block> blocks_;
+  char* top_ = nullptr;
+  char* end_ = nullptr;
+};
+
+// Builds a document's nodes in its storage, in document order, from either road: the parser's
+// events or a walk over a libxml2 tree. The children of the open elements wait in one stack and
+// each element gets its own array when it closes.
+class TDfxXmlTreeBuilder {
+ public:
+  explicit TDfxXmlTreeBuilder(TDfxXmlDocument::Storage& storage) : storage_(storage) {}
+
+  //! Opens an element; its attributes follow through SetAttribute before anything else.
+  TDfxXmlNode& StartElement(std::string_view name, std::string_view prefix, std::string_view uri, int attributes) {
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, storage_.Copy(name));
+    node.prefix_ = storage_.Copy(prefix);
+    node.namespace_uri_ = storage_.Copy(uri);
+    if (attributes > 0) {
+      node.attributes_.items_ = storage_.AllocateArray<TDfxXmlAttribute>(static_cast<size_t>(attributes));
+      node.attributes_.count_ = attributes;
+    }
+    if (open_.empty() && root_ == nullptr) root_ = &node;
+    open_.push_back({&node, pending_.size()});
+    text_run_ = false;
+    return node;
+  }
+
+  void SetAttribute(TDfxXmlNode& node, int index, std::string_view name, std::string_view uri, std::string_view value) {
+    new (const_cast<TDfxXmlAttribute*>(node.attributes_.items_) + index)
+        TDfxXmlAttribute(storage_.Copy(name), storage_.Copy(uri), value);
+  }
+
+  void EndElement() {
+    if (open_.empty()) return;
+    const Open open = open_.back();
+    open_.pop_back();
+    const size_t count = pending_.size() - open.first_child;
+    if (count > 0) {
+      TDfxXmlNode** items = storage_.AllocateArray<TDfxXmlNode*>(count);
+      std::memcpy(items, pending_.data() + open.first_child, count * sizeof(TDfxXmlNode*));
+      open.node->children_.items_ = items;
+      open.node->children_.count_ = static_cast<int>(count);
+      pending_.resize(open.first_child);
+    }
+    text_run_ = false;
+  }
+
+  //! Text or CDATA. The parser hands a run of text over in pieces, which join into one node as
+  //! libxml2's own tree joins them; a piece after a comment or an element starts a new node.
+  void AddText(TDfxXmlNodeKind kind, std::string_view text) {
+    if (open_.empty()) return;
+    if (text_run_ && pending_.size() > open_.back().first_child && pending_.back()->kind_ == kind) {
+      TDfxXmlNode& last = *pending_.back();
+      last.value_ = storage_.Append(last.value_, text);
+      return;
+    }
+    TDfxXmlNode& node = NewNode(kind, kind == TDfxXmlNodeKind::CData ? "#cdata-section" : "#text");
+    node.value_ = storage_.Copy(text);
+    text_run_ = true;
+  }
+
+  //! An entity reference keeps only its name: its replacement is never looked at.
+  void AddEntityReference(std::string_view name) {
+    if (open_.empty()) return;
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::EntityReference, storage_.Copy(name));
+    node.value_ = storage_.Append(storage_.Append(storage_.Copy("&"), node.name_), ";");
+    text_run_ = false;
+  }
+
+  //! Something the tree does not keep (a comment, a processing instruction) still ends a run of text.
+  void BreakText() { text_run_ = false; }
+
+  TDfxXmlNode* Root() const { return root_; }
+
+  std::string_view Keep(std::string_view text) { return storage_.Copy(text); }
+
+ private:
+  struct Open {
+    TDfxXmlNode* node;
+    size_t first_child;
+  };
+
+  TDfxXmlNode& NewNode(TDfxXmlNodeKind kind, std::string_view name) {
+    TDfxXmlNode* node = new (storage_.AllocateArray<TDfxXmlNode>(1)) TDfxXmlNode(TDfxXmlNode::InDocument{}, kind, name);
+    if (!open_.empty()) pending_.push_back(node);
+    return *node;
+  }
+
+  TDfxXmlDocument::Storage& storage_;
+  std::vector<Open> open_;
+  std::vector<TDfxXmlNode*> pending_;
+  TDfxXmlNode* root_ = nullptr;
+  bool text_run_ = false;
+};
+
 namespace {
 
-std::string FromXmlChar(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : std::string(); }
+std::string_view View(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
+std::string_view View(const xmlChar* begin, const xmlChar* end) {
+  return {reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)};
+}
 
 // Documents come from outside: the network stays closed, no DTD is loaded and no entity is
 // substituted (no XML_PARSE_NOENT, no XML_PARSE_DTDLOAD), so a DOCTYPE can neither fetch a file nor
 // inflate the text. Errors are collected on the context instead of going to stderr.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-void CopyAttributes(xmlNode* source, TDfxXmlNode& target) {
-  for (xmlAttr* attr = source->properties; attr; attr = attr->next) {
-    xmlChar* value = xmlNodeListGetString(source->doc, attr->children, 1);
-    target.Attributes().Add(TDfxXmlAttribute(FromXmlChar(attr->name),
-                                             attr->ns ? FromXmlChar(attr->ns->href) : std::string(),
-                                             FromXmlChar(value)));
-    xmlFree(value);
-  }
-}
-
-std::unique_ptr<TDfxXmlNode> CopyNode(xmlNode* source);
-
-void CopyChildren(xmlNode* source, TDfxXmlNode& target) {
-  for (xmlNode* child = source->children; child; child = child->next) {
-    std::unique_ptr<TDfxXmlNode> copy = CopyNode(child);
-    if (copy) target.Children().Add(std::move(copy));
-  }
-}
-
-// Elements, text and CDATA make the tree; comments and processing instructions carry nothing the
-// readers use. An entity reference keeps only its name: its replacement is never looked at.
-std::unique_ptr<TDfxXmlNode> CopyNode(xmlNode* source) {
-  switch (source->type) {
-    case XML_ELEMENT_NODE: {
-      auto node = std::make_unique<TDfxXmlNode>(TDfxXmlNodeKind::Element, FromXmlChar(source->name));
-      if (source->ns)
-        node->SetNamespace(FromXmlChar(source->ns->prefix), FromXmlChar(source->ns->href));
-      CopyAttributes(source, *node);
-      CopyChildren(source, *node);
-      return node;
-    }
-    case XML_TEXT_NODE: {
-      auto node = std::make_unique<TDfxXmlNode>(TDfxXmlNodeKind::Text, "#text");
-      node->SetValue(FromXmlChar(source->content));
-      return node;
-    }
-    case XML_CDATA_SECTION_NODE: {
-      auto node = std::make_unique<TDfxXmlNode>(TDfxXmlNodeKind::CData, "#cdata-section");
-      node->SetValue(FromXmlChar(source->content));
-      return node;
-    }
-    case XML_ENTITY_REF_NODE: {
-      auto node = std::make_unique<TDfxXmlNode>(TDfxXmlNodeKind::EntityReference, FromXmlChar(source->name));
-      node->SetValue("&" + node->Name() + ";");
-      return node;
-    }
-    default:
-      return nullptr;
-  }
-}
 
 std::string ParserMessage(xmlParserCtxtPtr context) {
   const xmlError* error = xmlCtxtGetLastError(context);
@@ -83,53 +209,243 @@ struct DocDeleter {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
+std::unique_ptr<xmlParserCtxt, ContextDeleter> NewContext() {
+  static std::once_flag init;
+  std::call_once(init, [] { xmlInitParser(); });
+  std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+  if (!context) throw EDfxXmlException("Não foi possível criar o leitor de XML.");
+  return context;
+}
+
+// The tree road -----------------------------------------------------------------------------------
+
+void CopyNode(xmlNode* source, TDfxXmlTreeBuilder& builder);
+
+void CopyElement(xmlNode* source, TDfxXmlTreeBuilder& builder) {
+  int attributes = 0;
+  for (xmlAttr* attr = source->properties; attr; attr = attr->next) ++attributes;
+  TDfxXmlNode& node = builder.StartElement(View(source->name), source->ns ? View(source->ns->prefix) : std::string_view(),
+                                           source->ns ? View(source->ns->href) : std::string_view(), attributes);
+  int index = 0;
+  for (xmlAttr* attr = source->properties; attr; attr = attr->next, ++index) {
+    xmlChar* value = xmlNodeListGetString(source->doc, attr->children, 1);
+    const std::string_view kept = builder.Keep(View(value));
+    xmlFree(value);
+    builder.SetAttribute(node, index, View(attr->name), attr->ns ? View(attr->ns->href) : std::string_view(), kept);
+  }
+  for (xmlNode* child = source->children; child; child = child->next) CopyNode(child, builder);
+  builder.EndElement();
+}
+
+// Elements, text and CDATA make the tree; comments and processing instructions carry nothing the
+// readers use.
+void CopyNode(xmlNode* source, TDfxXmlTreeBuilder& builder) {
+  switch (source->type) {
+    case XML_ELEMENT_NODE:
+      CopyElement(source, builder);
+      break;
+    case XML_TEXT_NODE:
+      builder.BreakText();
+      builder.AddText(TDfxXmlNodeKind::Text, View(source->content));
+      break;
+    case XML_CDATA_SECTION_NODE:
+      builder.BreakText();
+      builder.AddText(TDfxXmlNodeKind::CData, View(source->content));
+      break;
+    case XML_ENTITY_REF_NODE:
+      builder.AddEntityReference(View(source->name));
+      break;
+    default:
+      builder.BreakText();
+      break;
+  }
+}
+
+// The event road -----------------------------------------------------------------------------------
+
+// What the parser's callbacks share: they reach it through the context's private pointer, since
+// the context itself is their user data (the default start-of-document handler relies on that).
+struct EventState {
+  TDfxXmlTreeBuilder* builder = nullptr;
+  bool doctype = false;
+  std::exception_ptr failure;
+};
+
+EventState* StateOf(void* context) {
+  return static_cast<EventState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+// A failure inside a callback (memory) must not cross the C parser: it stops the parse and is
+// raised again once the parser has returned.
+template <typename F>
+void Guarded(void* context, F&& action) {
+  EventState* state = StateOf(context);
+  if (state == nullptr || state->failure || state->doctype) return;
+  try {
+    action(*state->builder);
+  } catch (...) {
+    state->failure = std::current_exception();
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+  }
+}
+
+// Only the name of an attribute whose prefix was never declared keeps the prefix ("ns2:Id"), as
+// in libxml2's own tree; so does an element's.
+std::string_view QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
+                               const xmlChar* uri, std::string& scratch) {
+  if (prefix == nullptr || uri != nullptr) return View(local);
+  scratch.assign(View(prefix));
+  scratch += ':';
+  scratch += View(local);
+  return builder.Keep(scratch);
+}
+
+// An attribute value comes from the parser with its entities decoded, except that an ampersand it
+// produced is written back as a character reference; that reference is decoded here.
+std::string_view AttributeValue(TDfxXmlTreeBuilder& builder, const xmlChar* begin, const xmlChar* end) {
+  const std::string_view raw = View(begin, end);
+  if (raw.find('&') == std::string_view::npos) return builder.Keep(raw);
+  std::string decoded;
+  for (size_t at = 0; at < raw.size();) {
+    const size_t amp = raw.find('&', at);
+    if (amp == std::string_view::npos) {
+      decoded.append(raw.substr(at));
+      break;
+    }
+    decoded.append(raw.substr(at, amp - at));
+    const size_t semicolon = raw.find(';', amp);
+    unsigned long code = 0;
+    bool ok = semicolon != std::string_view::npos && semicolon > amp + 2 && raw[amp + 1] == '#';
+    if (ok) {
+      const bool hex = raw[amp + 2] == 'x';
+      const std::string_view digits = raw.substr(amp + (hex ? 3 : 2), semicolon - amp - (hex ? 3 : 2));
+      ok = !digits.empty();
+      for (char c : digits) {
+        const int digit = IsDigit(c) ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0 || code > 0x10FFFF) {
+          ok = false;
+          break;
+        }
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+      }
+      ok = ok && code > 0 && code <= 0x10FFFF;
+    }
+    if (!ok) {
+      decoded += '&';
+      at = amp + 1;
+      continue;
+    }
+    decoded.append(utf8::Encode(static_cast<char32_t>(code)));
+    at = semicolon + 1;
+  }
+  return builder.Keep(decoded);
+}
+
+void OnStartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int,
+                    const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
+  Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    std::string scratch;
+    TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri, scratch),
+                                             uri ? View(prefix) : std::string_view(), View(uri), nb_attributes);
+    for (int i = 0; i < nb_attributes; ++i) {
+      const xmlChar** a = attributes + 5 * i;
+      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2], scratch), View(a[2]),
+                           AttributeValue(builder, a[3], a[4]));
+    }
+  });
+}
+
+void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  Guarded(context, [](TDfxXmlTreeBuilder& builder) { builder.EndElement(); });
+}
+
+void OnCharacters(void* context, const xmlChar* text, int length) {
+  Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    builder.AddText(TDfxXmlNodeKind::Text, View(text, text + length));
+  });
+}
+
+void OnCData(void* context, const xmlChar* text, int length) {
+  Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    builder.AddText(TDfxXmlNodeKind::CData, View(text, text + length));
+  });
+}
+
+void OnComment(void* context, const xmlChar*) {
+  Guarded(context, [](TDfxXmlTreeBuilder& builder) { builder.BreakText(); });
+}
+
+void OnProcessingInstruction(void* context, const xmlChar*, const xmlChar*) {
+  Guarded(context, [](TDfxXmlTreeBuilder& builder) { builder.BreakText(); });
+}
+
+// Entities exist only through a document type declaration, and only libxml2's tree resolves them
+// the way this document's users expect; such a text is parsed again on the tree road.
+void OnDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  if (EventState* state = StateOf(context)) state->doctype = true;
+  xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
 }  // namespace
 
+// Lists ------------------------------------------------------------------------------------------
+
+const TDfxXmlAttribute& TDfxXMLAttributeList::Item(int index) const {
+  if (index < 0 || index >= count_) throw std::out_of_range("TDfxXMLAttributeList::Item");
+  return items_[index];
+}
+
 const TDfxXmlAttribute* TDfxXMLAttributeList::Find(std::string_view name) const {
-  for (const TDfxXmlAttribute& attribute : items_)
-    if (attribute.Name() == name) return &attribute;
+  for (int i = 0; i < count_; ++i)
+    if (items_[i].Name() == name) return &items_[i];
   return nullptr;
 }
 
-TDfxXMLNodeList::TDfxXMLNodeList() = default;
-TDfxXMLNodeList::~TDfxXMLNodeList() = default;
+const TDfxXmlNode& TDfxXMLNodeList::Item(int index) const {
+  if (index < 0 || index >= count_) throw std::out_of_range("TDfxXMLNodeList::Item");
+  return *items_[index];
+}
 
-TDfxXmlNode& TDfxXMLNodeList::Add(std::unique_ptr<TDfxXmlNode> node) {
-  items_.push_back(std::move(node));
-  return *items_.back();
+TDfxXmlNode& TDfxXMLNodeList::Item(int index) {
+  if (index < 0 || index >= count_) throw std::out_of_range("TDfxXMLNodeList::Item");
+  return *items_[index];
 }
 
 const TDfxXmlNode* TDfxXMLNodeList::Find(std::string_view name) const {
-  for (const auto& node : items_)
-    if (node->IsElement() && node->Name() == name) return node.get();
+  for (int i = 0; i < count_; ++i)
+    if (items_[i]->IsElement() && items_[i]->Name() == name) return items_[i];
   return nullptr;
 }
 
 const TDfxXmlNode* TDfxXMLNodeList::FindByLocalName(std::string_view local_name) const {
-  for (const auto& node : items_)
-    if (node->IsElement() && node->LocalName() == local_name) return node.get();
+  for (int i = 0; i < count_; ++i)
+    if (items_[i]->IsElement() && items_[i]->LocalName() == local_name) return items_[i];
   return nullptr;
 }
 
 std::vector<const TDfxXmlNode*> TDfxXMLNodeList::FindAll(std::string_view name) const {
   std::vector<const TDfxXmlNode*> found;
-  for (const auto& node : items_)
-    if (node->IsElement() && node->Name() == name) found.push_back(node.get());
+  for (int i = 0; i < count_; ++i)
+    if (items_[i]->IsElement() && items_[i]->Name() == name) found.push_back(items_[i]);
   return found;
 }
 
 std::vector<const TDfxXmlNode*> TDfxXMLNodeList::FindAllByLocalName(std::string_view local_name) const {
   std::vector<const TDfxXmlNode*> found;
-  for (const auto& node : items_)
-    if (node->IsElement() && node->LocalName() == local_name) found.push_back(node.get());
+  for (int i = 0; i < count_; ++i)
+    if (items_[i]->IsElement() && items_[i]->LocalName() == local_name) found.push_back(items_[i]);
   return found;
 }
 
-TDfxXmlNode::TDfxXmlNode(TDfxXmlNodeKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+// Nodes ------------------------------------------------------------------------------------------
 
-std::string TDfxXmlNode::LocalName() const {
+TDfxXmlNode::TDfxXmlNode(TDfxXmlNodeKind kind, std::string name) : kind_(kind), own_name_(std::move(name)) {
+  name_ = own_name_;
+}
+
+std::string_view TDfxXmlNode::LocalName() const {
   const size_t colon = name_.find(':');
-  return colon == std::string::npos ? name_ : name_.substr(colon + 1);
+  return colon == std::string_view::npos ? name_ : name_.substr(colon + 1);
 }
 
 std::string TDfxXmlNode::Content() const {
@@ -138,31 +454,87 @@ std::string TDfxXmlNode::Content() const {
   return out;
 }
 
+std::string_view TDfxXmlNode::ContentView(std::string& storage) const {
+  if (!IsElement()) return value_;
+  if (children_.count_ == 0) return {};
+  if (children_.count_ == 1 && !children_.items_[0]->IsElement()) return children_.items_[0]->value_;
+  storage = Content();
+  return storage;
+}
+
 void TDfxXmlNode::AppendContent(std::string& out) const {
   if (!IsElement()) {
     out += value_;
     return;
   }
-  for (int i = 0; i < children_.Count(); ++i) children_.Item(i).AppendContent(out);
+  for (int i = 0; i < children_.count_; ++i) children_.items_[i]->AppendContent(out);
 }
 
-TDfxXmlDocument::TDfxXmlDocument() = default;
+// Document ---------------------------------------------------------------------------------------
+
+TDfxXmlDocument::TDfxXmlDocument() : storage_(std::make_unique<Storage>()) {}
 TDfxXmlDocument::~TDfxXmlDocument() = default;
 
-void TDfxXmlDocument::Clear() { root_.reset(); }
+void TDfxXmlDocument::Clear() {
+  root_ = nullptr;
+  storage_->Reset();
+}
 
 void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
-  static std::once_flag init;
-  std::call_once(init, [] { xmlInitParser(); });
   Clear();
   if (xml.size() > static_cast<size_t>(INT_MAX)) throw EDfxXmlException("Documento XML grande demais.");
 
-  std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
-  if (!context) throw EDfxXmlException("Não foi possível criar o leitor de XML.");
+  std::unique_ptr<xmlParserCtxt, ContextDeleter> context = NewContext();
+  xmlSAXHandler& sax = *context->sax;
+  sax.startElementNs = OnStartElement;
+  sax.endElementNs = OnEndElement;
+  sax.characters = OnCharacters;
+  sax.ignorableWhitespace = OnCharacters;
+  sax.cdataBlock = OnCData;
+  sax.comment = OnComment;
+  sax.processingInstruction = OnProcessingInstruction;
+  sax.internalSubset = OnDoctype;
+  sax.reference = nullptr;
+
+  TDfxXmlTreeBuilder builder(*storage_);
+  EventState state;
+  state.builder = &builder;
+  context->_private = &state;
+  std::unique_ptr<xmlDoc, DocDeleter> doc(xmlCtxtReadMemory(
+      context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions));
+  context->_private = nullptr;
+  if (state.failure) {
+    Clear();
+    std::rethrow_exception(state.failure);
+  }
+  if (state.doctype) {
+    doc.reset();
+    context.reset();
+    LoadFromXmlThroughTree(xml);
+    return;
+  }
+  if (!doc || !context->wellFormed) {
+    Clear();
+    throw EDfxXmlException(ParserMessage(context.get()));
+  }
+  root_ = builder.Root();
+  if (!root_) {
+    Clear();
+    throw EDfxXmlException("Documento XML sem elemento raiz.");
+  }
+}
+
+void TDfxXmlDocument::LoadFromXmlThroughTree(std::string_view xml) {
+  Clear();
+  if (xml.size() > static_cast<size_t>(INT_MAX)) throw EDfxXmlException("Documento XML grande demais.");
+
+  std::unique_ptr<xmlParserCtxt, ContextDeleter> context = NewContext();
   std::unique_ptr<xmlDoc, DocDeleter> doc(xmlCtxtReadMemory(
       context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions));
   if (!doc || !context->wellFormed) throw EDfxXmlException(ParserMessage(context.get()));
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) throw EDfxXmlException("Documento XML sem elemento raiz.");
-  root_ = CopyNode(root);
+  TDfxXmlTreeBuilder builder(*storage_);
+  CopyNode(root, builder);
+  root_ = builder.Root();
 }

@@ -1,8 +1,8 @@
 // The XML document tree the NF-e readers walk: a text parsed once (libxml2 underneath) into our own
 // elements, attributes, text and CDATA nodes. Parsing never touches the network, loads no DTD and
 // expands no entity: a reference to a declared entity stays in the tree as the reference itself.
-// The document owns every node; pointers and references it hands out live until Clear, the next
-// load or its destruction.
+// The document owns every node and every character its nodes show: the pointers, references and
+// string views it hands out live until Clear, the next load or its destruction.
 #pragma once
 
 #include <memory>
@@ -14,44 +14,46 @@ class TDfxXmlNode;
 
 class TDfxXmlAttribute {
  public:
-  TDfxXmlAttribute(std::string name, std::string namespace_uri, std::string value)
-      : name_(std::move(name)), namespace_uri_(std::move(namespace_uri)), value_(std::move(value)) {}
+  //! The three texts must outlive the attribute (the document's storage holds them).
+  TDfxXmlAttribute(std::string_view name, std::string_view namespace_uri, std::string_view value)
+      : name_(name), namespace_uri_(namespace_uri), value_(value) {}
   //! The attribute's name without a declared namespace prefix.
-  const std::string& Name() const { return name_; }
-  const std::string& NamespaceURI() const { return namespace_uri_; }
+  std::string_view Name() const { return name_; }
+  std::string_view NamespaceURI() const { return namespace_uri_; }
   //! The value as written (entities of the XML syntax decoded), untrimmed, UTF-8.
-  const std::string& Value() const { return value_; }
+  std::string_view Value() const { return value_; }
 
  private:
-  std::string name_;
-  std::string namespace_uri_;
-  std::string value_;
+  std::string_view name_;
+  std::string_view namespace_uri_;
+  std::string_view value_;
 };
 
 class TDfxXMLAttributeList {
  public:
-  int Count() const { return static_cast<int>(items_.size()); }
-  //! The attribute at a 0-based position, in document order.
-  const TDfxXmlAttribute& Item(int index) const { return items_.at(static_cast<size_t>(index)); }
+  int Count() const { return count_; }
+  //! The attribute at a 0-based position, in document order; std::out_of_range outside.
+  const TDfxXmlAttribute& Item(int index) const;
   //! The first attribute with exactly this name, or nullptr.
   const TDfxXmlAttribute* Find(std::string_view name) const;
-  void Add(TDfxXmlAttribute attribute) { items_.push_back(std::move(attribute)); }
 
  private:
-  std::vector<TDfxXmlAttribute> items_;
+  friend class TDfxXmlTreeBuilder;
+  const TDfxXmlAttribute* items_ = nullptr;
+  int count_ = 0;
 };
 
 class TDfxXMLNodeList {
  public:
-  TDfxXMLNodeList();
-  ~TDfxXMLNodeList();
+  TDfxXMLNodeList() = default;
   TDfxXMLNodeList(const TDfxXMLNodeList&) = delete;
   TDfxXMLNodeList& operator=(const TDfxXMLNodeList&) = delete;
 
   //! Every child node (elements, text and CDATA) in document order.
-  int Count() const { return static_cast<int>(items_.size()); }
-  const TDfxXmlNode& Item(int index) const { return *items_.at(static_cast<size_t>(index)); }
-  TDfxXmlNode& Item(int index) { return *items_.at(static_cast<size_t>(index)); }
+  int Count() const { return count_; }
+  //! The child at a 0-based position; std::out_of_range outside.
+  const TDfxXmlNode& Item(int index) const;
+  TDfxXmlNode& Item(int index);
 
   //! The first child element whose name equals `name` exactly (case-sensitive), or nullptr.
   const TDfxXmlNode* Find(std::string_view name) const;
@@ -61,16 +63,18 @@ class TDfxXMLNodeList {
   std::vector<const TDfxXmlNode*> FindAll(std::string_view name) const;
   std::vector<const TDfxXmlNode*> FindAllByLocalName(std::string_view local_name) const;
 
-  TDfxXmlNode& Add(std::unique_ptr<TDfxXmlNode> node);
-
  private:
-  std::vector<std::unique_ptr<TDfxXmlNode>> items_;
+  friend class TDfxXmlTreeBuilder;
+  friend class TDfxXmlNode;
+  TDfxXmlNode* const* items_ = nullptr;
+  int count_ = 0;
 };
 
 enum class TDfxXmlNodeKind { Element, Text, CData, EntityReference };
 
 class TDfxXmlNode {
  public:
+  //! A node of its own, outside any document (the name is copied).
   TDfxXmlNode(TDfxXmlNodeKind kind, std::string name);
   TDfxXmlNode(const TDfxXmlNode&) = delete;
   TDfxXmlNode& operator=(const TDfxXmlNode&) = delete;
@@ -79,16 +83,20 @@ class TDfxXmlNode {
   bool IsElement() const { return kind_ == TDfxXmlNodeKind::Element; }
   //! An element's name as the parser reports it, without a declared namespace prefix; "#text" and
   //! "#cdata-section" for text nodes; the entity's name for an unexpanded reference.
-  const std::string& Name() const { return name_; }
+  std::string_view Name() const { return name_; }
   //! The name after its first ":" (the whole name when there is none).
-  std::string LocalName() const;
-  const std::string& Prefix() const { return prefix_; }
-  const std::string& NamespaceURI() const { return namespace_uri_; }
+  std::string_view LocalName() const;
+  std::string_view Prefix() const { return prefix_; }
+  std::string_view NamespaceURI() const { return namespace_uri_; }
   //! The text of this node and of everything below it, UTF-8, untrimmed. An unexpanded entity
   //! reference contributes itself as written ("&name;").
   std::string Content() const;
+  //! The same text without a copy when it is a single piece (a text node, or an element holding
+  //! nothing but one text or CDATA node); otherwise it is built in `storage`, which the view then
+  //! points into.
+  std::string_view ContentView(std::string& storage) const;
   //! The text of a text or CDATA node itself (empty for elements).
-  const std::string& Value() const { return value_; }
+  std::string_view Value() const { return value_; }
 
   const TDfxXMLNodeList& Children() const { return children_; }
   TDfxXMLNodeList& Children() { return children_; }
@@ -100,23 +108,23 @@ class TDfxXmlNode {
   bool ImpliedDecimals() const { return implied_decimals_; }
   void SetImpliedDecimals(bool value) { implied_decimals_ = value; }
 
-  void SetNamespace(std::string prefix, std::string uri) {
-    prefix_ = std::move(prefix);
-    namespace_uri_ = std::move(uri);
-  }
-  void SetValue(std::string value) { value_ = std::move(value); }
-
  private:
+  friend class TDfxXmlTreeBuilder;
+  // Nodes of a parsed document: every text lives in the document's storage.
+  struct InDocument {};
+  TDfxXmlNode(InDocument, TDfxXmlNodeKind kind, std::string_view name) : kind_(kind), name_(name) {}
   void AppendContent(std::string& out) const;
 
   TDfxXmlNodeKind kind_;
-  std::string name_;
-  std::string prefix_;
-  std::string namespace_uri_;
-  std::string value_;
+  bool implied_decimals_ = false;
+  std::string_view name_;
+  std::string_view prefix_;
+  std::string_view namespace_uri_;
+  std::string_view value_;
   TDfxXMLNodeList children_;
   TDfxXMLAttributeList attributes_;
-  bool implied_decimals_ = false;
+  // Only a node made on its own holds its name here; a parsed node leaves it empty.
+  std::string own_name_;
 };
 
 class TDfxXmlDocument {
@@ -132,10 +140,17 @@ class TDfxXmlDocument {
   //! Raises EDfxXmlException with the parser's message when the text is not well-formed or has no
   //! root element; the previous tree is dropped either way.
   void LoadFromXml(std::string_view xml);
+  //! Same contract and same tree as LoadFromXml, always built from a complete libxml2 tree. This
+  //! is the road LoadFromXml itself takes for a text with a document type declaration, whose
+  //! entities only that tree resolves; it is public so that both roads can be compared.
+  void LoadFromXmlThroughTree(std::string_view xml);
   //! The root element, or nullptr when nothing is loaded.
-  const TDfxXmlNode* Root() const { return root_.get(); }
-  TDfxXmlNode* Root() { return root_.get(); }
+  const TDfxXmlNode* Root() const { return root_; }
+  TDfxXmlNode* Root() { return root_; }
 
  private:
-  std::unique_ptr<TDfxXmlNode> root_;
+  friend class TDfxXmlTreeBuilder;
+  class Storage;
+  std::unique_ptr<Storage> storage_;
+  TDfxXmlNode* root_ = nullptr;
 };

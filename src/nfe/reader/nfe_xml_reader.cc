@@ -100,7 +100,7 @@ void TNFeXmlReader::ReadInfNFeIdentity(const TDfxXmlNode* infNFe) {
   Destino->infNFe.Id = id->Value();
   const TDfxXmlAttribute* versao = infNFe->Attributes().Find("versao");
   if (!versao) throw Exception("Não encontrei o atributo: versao");
-  Destino->infNFe.versao = VersaoToNumber(versao->Value());
+  Destino->infNFe.versao = VersaoToNumber(std::string(versao->Value()));
 }
 
 void TNFeXmlReader::ReadIde(const TDfxXmlNode* node) {

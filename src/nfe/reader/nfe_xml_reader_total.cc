@@ -247,7 +247,7 @@ void TNFeXmlReader::ReadCana(const TDfxXmlNode* node) {
   for (const TDfxXmlNode* g : node->Children().FindAll("forDia")) {
     TForDiaCollectionItem& dia = cana.forDia.New();
     const TDfxXmlAttribute* attr = g->Attributes().Find("dia");
-    const std::string text = attr ? attr->Value() : std::string();
+    const std::string text = attr ? std::string(attr->Value()) : std::string();
     const long long value = StrToInt64(text);  // the day is required: a missing or bad one raises
     if (value < INT_MIN || value > INT_MAX) throw EConvertError("'" + text + "' não é um valor inteiro válido");
     dia.dia = static_cast<int>(value);

@@ -1,18 +1,62 @@
 // libFuzzer entry over the whole loading road: text preparation, splitting, parsing and reading.
 // Any input may be refused with an exception; nothing may crash, leak, hang or read out of bounds.
+// The same bytes also go through both roads of the document tree, which must agree node for node.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
+#include <string>
 #include <string_view>
 
+#include "nfe/dfx_exception.h"
 #include "nfe/reader/dfx_nfe.h"
+#include "nfe/xml_document.h"
+
+namespace {
+
+void Dump(const TDfxXmlNode& node, std::string& out) {
+  out += std::to_string(static_cast<int>(node.Kind()));
+  for (std::string_view part : {node.Name(), node.Prefix(), node.NamespaceURI(), node.Value()}) {
+    out += std::to_string(part.size()) + ':';
+    out += part;
+  }
+  for (int i = 0; i < node.Attributes().Count(); ++i) {
+    const TDfxXmlAttribute& a = node.Attributes().Item(i);
+    for (std::string_view part : {a.Name(), a.NamespaceURI(), a.Value()}) {
+      out += std::to_string(part.size()) + '@';
+      out += part;
+    }
+  }
+  out += '(';
+  for (int i = 0; i < node.Children().Count(); ++i) Dump(node.Children().Item(i), out);
+  out += ')';
+}
+
+std::string Load(std::string_view xml, bool through_tree) {
+  TDfxXmlDocument doc;
+  try {
+    if (through_tree)
+      doc.LoadFromXmlThroughTree(xml);
+    else
+      doc.LoadFromXml(xml);
+  } catch (const EDfxXmlException& e) {
+    return "error: " + e.Message();
+  }
+  std::string out;
+  Dump(*doc.Root(), out);
+  return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   TDfxNFe componente;
   try {
-    componente.Notas().CarregarDeTexto(std::string_view(reinterpret_cast<const char*>(data), size));
+    componente.Notas().CarregarDeTexto(text);
   } catch (const std::exception&) {
     // A refused document is a correct outcome.
   }
+  if (Load(text, false) != Load(text, true)) std::abort();
   return 0;
 }
