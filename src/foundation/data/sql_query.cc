@@ -344,6 +344,7 @@ void TDataSet::Next() {
   if (!active_) throw EDatabaseError("Operação não permitida em um dataset fechado");
   if (eof_) return;
   if (FetchRow(current_ + 1)) {
+    LeaveRow(current_);
     ++current_;
     bof_ = false;
   } else {
@@ -766,6 +767,18 @@ bool TSQLQuery::FetchRow(size_t row) {
     rows_.push_back(std::move(values));
   }
   return true;
+}
+
+// A forward walk over stored documents (the export pass reads thousands of XML blobs) must not keep
+// every document it has passed: a blob left behind is read again from its id if the walk returns.
+void TSQLQuery::LeaveRow(size_t row) {
+  if (CurrentTransaction() == 0 || row >= rows_.size()) return;
+  for (TFieldData& data : rows_[row]) {
+    if (data.kind == TFieldData::Kind::kBlob && data.blob_loaded && !data.null) {
+      std::string().swap(data.bytes);
+      data.blob_loaded = false;
+    }
+  }
 }
 
 void TSQLQuery::LoadBlob(TFieldData& data) {

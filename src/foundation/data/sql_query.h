@@ -116,6 +116,8 @@ class TDataSet {
   //! Makes row number `row` (0-based) available in rows_; false when the rows end before it.
   virtual bool FetchRow(size_t row) = 0;
   virtual void LoadBlob(TFieldData& data) = 0;
+  //! Called when Next leaves `row`; a query drops the blob contents it can read again.
+  virtual void LeaveRow(size_t) {}
   virtual void StoreValue(int index, const Variant& value);
   virtual TFieldData& CurrentData(int index);
 
@@ -226,6 +228,7 @@ class TSQLQuery : public TDataSet {
  protected:
   bool FetchRow(size_t row) override;
   void LoadBlob(TFieldData& data) override;
+  void LeaveRow(size_t row) override;
 
  private:
   struct Statement;

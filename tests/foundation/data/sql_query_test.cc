@@ -163,6 +163,29 @@ TEST_F(SqlQueryTest, BlobIsReadWhenTheFieldIsReadAndLargeBlobsSurvive) {
   EXPECT_EQ(q.FieldByName("BIN").AsBytes(), big + "1");
 }
 
+// A forward walk drops the documents it has passed and reads them again if it comes back.
+TEST_F(SqlQueryTest, BlobsLeftBehindByAForwardWalkAreReadAgainOnReturn) {
+  TSQLQuery insert(Connection());
+  insert.SetSQL("INSERT INTO TIPOS (ID, BIN, MEMO) VALUES (:ID, :BIN, :MEMO)");
+  for (int id = 1; id <= 3; ++id) {
+    insert.ParamByName("ID").SetAsInteger(id);
+    insert.ParamByName("BIN").SetAsBlob(std::string(70000, static_cast<char>('0' + id)) + "\xff");
+    insert.ParamByName("MEMO").SetAsMemo("ação " + std::to_string(id));
+    insert.ExecSQL();
+  }
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT ID, BIN, MEMO FROM TIPOS ORDER BY ID");
+  q.Open();
+  for (int id = 1; id <= 3; ++id, q.Next()) {
+    EXPECT_EQ(q.FieldByName("BIN").AsBytes(), std::string(70000, static_cast<char>('0' + id)) + "\xff");
+    EXPECT_EQ(q.FieldByName("MEMO").AsString(), "ação " + std::to_string(id));
+  }
+  EXPECT_TRUE(q.Eof());
+  q.First();
+  EXPECT_EQ(q.FieldByName("BIN").AsBytes(), std::string(70000, '1') + "\xff");
+  EXPECT_EQ(q.FieldByName("MEMO").AsString(), "ação 1");
+}
+
 TEST_F(SqlQueryTest, ParameterParsingSkipsLiteralsIdentifiersAndComments) {
   struct Case {
     const char* sql;
