@@ -14,6 +14,7 @@
 #include "agent/command_line.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "erp/erp_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 
@@ -87,7 +88,9 @@ class AgentRunTest : public ::testing::Test {
     fs::copy_file(fs::path(TESSARAN_BINARY).parent_path() / "tessaran.defaults.ini", app_ / "tessaran.defaults.ini");
   }
 
-  void MakeDatabase(const std::string& extra = "") { database_ = CreateTestDatabase(dir_.path(), Fixture(extra)); }
+  void MakeDatabase(const std::string& extra = "") {
+    database_ = erp_testing::TemplateCopyDatabase(dir_.path(), Fixture(extra));
+  }
 
   void WriteIni(const std::string& host, const std::string& password, const std::string& database) {
     std::ofstream(app_ / "Zerb.ini") << "[Dados]\r\nDataBase=" << database << "\r\n[FTP]\r\nHost=" << host

@@ -8,6 +8,7 @@
 #include "agent/ftp_client.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "erp/erp_fixture.h"
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "support/temp_dir.h"
@@ -47,7 +48,7 @@ class ExportPassTest : public ::testing::Test {
     sql += Row(7, 8, "P", "N", 45, "'<nfeProc>limite</nfeProc>'");
     sql += Row(8, 1, "P", "N", 1, "'<nfeProc>outra empresa</nfeProc>'");
     sql += "INSERT INTO TNFeXmlExterno (Empresa, IdNota, XML) VALUES (7, 6, '<nfeProc>externo</nfeProc>');\n";
-    database_ = CreateTestDatabase(dir_.path(), sql);
+    database_ = erp_testing::TemplateCopyDatabase(dir_.path(), sql);
     connection_ = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
     ThreadConnection = connection_.get();
     pool_ = std::make_unique<TThreadConnectionPool>(*connection_);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -58,17 +59,26 @@ INSERT INTO TGerUsuario (IdUsuario, Tipo, Usuario, Nome, Ativo) VALUES (9, 'U', 
 
 // The database of `extra_sql` in dir/erp.fdb, copied from a template that is built once per schema
 // and fixture text. Running the schema through isql takes seconds, and ctest runs every test in a
-// process of its own; a copy takes milliseconds and gives each process the same fresh rows. A
-// fixture that reads the clock (CURRENT_DATE and the like) is built afresh: a template kept from
-// another day would hold other dates.
+// process of its own; a copy takes milliseconds and gives each process the same fresh rows. Rows
+// dated from CURRENT_DATE come from a template of today's own; a fixture that reads the time of day
+// is built afresh.
 inline std::filesystem::path TemplateCopyDatabase(const std::filesystem::path& dir, const std::string& extra_sql) {
   namespace fs = std::filesystem;
-  if (extra_sql.find("CURRENT_") != std::string::npos) return tessaran::testing::CreateTestDatabase(dir, extra_sql);
+  for (const char* clock : {"CURRENT_TIME", "CURRENT_TIMESTAMP", "LOCALTIME", "'NOW'", "'TODAY'"}) {
+    if (extra_sql.find(clock) != std::string::npos) return tessaran::testing::CreateTestDatabase(dir, extra_sql);
+  }
   std::ostringstream schema;
   schema << std::ifstream(tessaran::testing::SchemaScript(), std::ios::binary).rdbuf();
-  const std::string schema_text = schema.str();
+  std::string schema_text = schema.str();
+  if (extra_sql.find("CURRENT_DATE") != std::string::npos) {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    schema_text += '\0' + std::to_string((today.tm_year + 1900) * 10000 + (today.tm_mon + 1) * 100 + today.tm_mday);
+  }
   uint64_t hash = 1469598103934665603ULL;  // FNV-1a over the schema and the fixture
-  for (const std::string* text : {&schema_text, &extra_sql}) {
+  const std::string* texts[] = {&schema_text, &extra_sql};
+  for (const std::string* text : texts) {
     for (unsigned char c : *text) hash = (hash ^ c) * 1099511628211ULL;
     hash = (hash ^ 0xFFu) * 1099511628211ULL;
   }
