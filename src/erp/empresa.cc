@@ -82,7 +82,14 @@ void TEmpresa::Load(int codigo) {
     FreeQuery();
     throw ERecordNotFound(Format("Empresa %d não localizada !!!", codigo));
   }
-  LoadFromDataSet(query);
+  try {
+    LoadFromDataSet(query);
+  } catch (...) {
+    // A row that cannot be read (unknown CRT, missing city) must not keep its cursor and
+    // transaction open on the shared connection while the walk goes on.
+    FreeQuery();
+    throw;
+  }
   FreeQuery();
 }
 

@@ -91,6 +91,23 @@ TEST_F(EmpresaTest, UnknownCrtRaises) {
   }
 }
 
+// A company row that cannot be loaded must not keep its read cursor (and the transaction under it)
+// open on the shared connection while the walk goes on with the other companies.
+TEST_F(EmpresaTest, AFailedLoadLeavesNoCursorOpen) {
+  const auto open_transactions = [] {
+    return QueryValueNoParams(
+               "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION AND MON$STATE = 1")
+        .AsInt64();
+  };
+  auto empresa = Create<TEmpresa>();
+  empresa->Load(7);
+  const int64_t after_a_good_load = open_transactions();
+  for (const int bad : {5, 6}) {  // a city that does not exist; an unknown CRT
+    EXPECT_ANY_THROW(empresa->Load(bad)) << bad;
+    EXPECT_EQ(open_transactions(), after_a_good_load) << bad;
+  }
+}
+
 TEST_F(EmpresaTest, ACompanyWithoutCityKeepsNothingOfThePreviousCity) {
   auto empresa = Create<TEmpresa>();
   empresa->Load(1);
