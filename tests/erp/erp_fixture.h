@@ -89,9 +89,9 @@ inline std::filesystem::path TemplateCopyDatabase(const std::filesystem::path& d
   // Parallel test processes wait for the one that builds the template.
   const int lock = ::open((cache / "lock").c_str(), O_CREAT | O_RDWR, 0600);
   if (lock < 0 || ::flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + cache.string());
+  const fs::path build = cache / ("build-" + std::to_string(getpid()));
   try {
     if (!fs::exists(template_file)) {
-      const fs::path build = cache / ("build-" + std::to_string(getpid()));
       fs::remove_all(build);
       fs::create_directories(build);
       tessaran::testing::CreateTestDatabase(build, extra_sql);
@@ -99,6 +99,8 @@ inline std::filesystem::path TemplateCopyDatabase(const std::filesystem::path& d
       fs::remove_all(build);
     }
   } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(build, ignored);
     ::close(lock);
     throw;
   }
