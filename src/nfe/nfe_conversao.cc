@@ -79,13 +79,39 @@ std::string CodeAtOrdinal(std::span<const TCodeValue> table, uint8_t value) {
 
 }  // namespace
 
+namespace {
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Between two ASCII texts the accented upper case of both is just the ASCII one: no copy needed.
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 uint8_t LookupCodeValue(bool& ok, std::string_view code, std::span<const TCodeValue> table) {
   ok = false;
   if (table.empty()) return 0;
   uint8_t result = table.front().value;
-  const std::string wanted = AnsiUpperCase(code);
+  const bool ascii = IsAscii(code);
+  const std::string wanted = ascii ? std::string() : AnsiUpperCase(code);
   for (const TCodeValue& entry : table) {
-    if (AnsiUpperCase(entry.code) == wanted) {
+    bool same;
+    if (ascii && IsAscii(entry.code))
+      same = SameAsciiText(entry.code, code);
+    else
+      same = AnsiUpperCase(entry.code) == (ascii ? AnsiUpperCase(code) : wanted);
+    if (same) {
       result = entry.value;
       ok = true;
     }

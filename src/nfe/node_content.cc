@@ -17,6 +17,15 @@ namespace {
 
 enum class DateOrder { YMD, DMY, MDY };
 
+// Trim's rule (every character up to and including blank goes) without a copy.
+std::string_view TrimView(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
+
 [[noreturn]] void BadDate(std::string_view text) {
   throw EConvertError("'" + std::string(text) + "' não é uma data válida");
 }
@@ -218,8 +227,13 @@ char32_t BaseLetter(char32_t c) {
 
 }  // namespace
 
+std::string_view TrimmedContent(const TDfxXmlNode* node, std::string& storage) {
+  return node ? TrimView(node->ContentView(storage)) : std::string_view();
+}
+
 Variant ReadTypedNodeContent(const TDfxXmlNode* node, TNodeContentType kind) {
-  const std::string text = node ? Trim(node->Content()) : std::string();
+  std::string storage;
+  const std::string text(TrimmedContent(node, storage));
   const bool implied_decimals = node && node->ImpliedDecimals();
   if (NodeContentHook) {
     Variant result;
@@ -266,13 +280,6 @@ double TolerantStrToFloat(std::string_view text, double def) {
 namespace {
 
 bool IsDecimalKind(TNodeContentType kind) { return kind >= nctDec1 && kind <= nctDec10; }
-
-std::string_view TrimView(std::string_view text) {
-  size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
 
 bool IsSeparator(char c) { return c == '.' || c == ','; }
 
@@ -353,7 +360,8 @@ Currency ReadCurrencyContent(const TDfxXmlNode* node, TNodeContentType kind) {
     const Variant value = ReadTypedNodeContent(node, kind);
     return value.IsText() ? TolerantStrToCurrency(value.AsString()) : Currency::FromDouble(value.AsDouble());
   }
-  return node ? TolerantStrToCurrency(node->Content()) : Currency();
+  std::string storage;
+  return node ? TolerantStrToCurrency(node->ContentView(storage)) : Currency();
 }
 
 std::string NormalizeWrittenText(bool collapse_blanks, std::string_view text, bool clean_unprintable,

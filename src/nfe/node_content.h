@@ -53,6 +53,10 @@ extern TNodeContentHook NodeContentHook;
 //! raise EConvertError; a kind outside the enumeration raises Exception.
 Variant ReadTypedNodeContent(const TDfxXmlNode* node, TNodeContentType kind);
 
+//! The content of `node` trimmed as the typed reading trims it (empty for a null node), without a
+//! copy when the content is a single piece; otherwise built in `storage`, which the view then uses.
+std::string_view TrimmedContent(const TDfxXmlNode* node, std::string& storage);
+
 //! The content of the child "CNPJ", trimmed; when empty, that of the child "CPF".
 std::string ReadCNPJCPF(const TDfxXmlNode* node);
 //! The attribute's value trimmed; empty for a null attribute.

@@ -19,8 +19,33 @@
 // frees at once: a tree of a few thousand nodes costs a handful of allocations instead of several
 // per node. Parsed nodes hold no heap memory of their own, so the blocks are dropped without
 // running their destructors.
+//
+// A document is read and dropped after another, and a freshly freed large block would go back to
+// the system only to be asked for (and zeroed by it) again for the next document; so the largest
+// block of a storage that goes away stays with the thread for the next one.
+namespace {
+
+struct SpareBlock {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+};
+thread_local SpareBlock spare_block;
+
+}  // namespace
+
 class TDfxXmlDocument::Storage {
  public:
+  Storage() = default;
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+  ~Storage() {
+    for (Block& block : blocks_)
+      if (block.size > spare_block.size) {
+        spare_block.data = std::move(block.data);
+        spare_block.size = block.size;
+      }
+  }
+
   void* Allocate(size_t size, size_t align) {
     size_t offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
     if (top_ == nullptr || offset + size > static_cast<size_t>(end_ - top_)) {
@@ -80,7 +105,12 @@ class TDfxXmlDocument::Storage {
     constexpr size_t kLargestStep = 4 * 1024 * 1024;
     size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestStep);
     if (size < at_least) size = at_least;
-    blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
+    if (spare_block.size >= at_least && spare_block.size * 2 >= size) {
+      blocks_.push_back({std::move(spare_block.data), spare_block.size});
+      spare_block.size = 0;
+    } else {
+      blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
+    }
     top_ = blocks_.back().data.get();
     end_ = top_ + size;
   }

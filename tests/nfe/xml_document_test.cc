@@ -93,6 +93,29 @@ TEST(XmlDocument, LocalNameCutsAtTheFirstColon) {
   EXPECT_EQ(prot->Content(), "100");
 }
 
+void ExpectViewsMatchContent(const TDfxXmlNode& node) {
+  std::string storage;
+  EXPECT_EQ(node.ContentView(storage), node.Content()) << node.Name();
+  for (int i = 0; i < node.Children().Count(); ++i) ExpectViewsMatchContent(node.Children().Item(i));
+}
+
+// The copy-free view of the content is the content, whatever the element holds.
+TEST(XmlDocument, ContentViewIsTheContent) {
+  const char* cases[] = {
+      "<r/>",
+      "<r>one</r>",
+      "<r><![CDATA[a<b]]></r>",
+      "<r>a<!--x-->b</r>",
+      "<r>a<![CDATA[b]]>c<e>d</e><e/></r>",
+      "<r><e><f> deep </f></e></r>",
+  };
+  for (const char* text : cases) {
+    TDfxXmlDocument doc;
+    doc.LoadFromXml(text);
+    ExpectViewsMatchContent(*doc.Root());
+  }
+}
+
 TEST(XmlDocument, DeclaredEncodingIsReadIntoUtf8) {
   TDfxXmlDocument doc;
   doc.LoadFromXml(std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><x>Jos\xE9</x>"));

@@ -1,5 +1,10 @@
 #include "nfe/reader/dfx_nfe.h"
 
+#include <string.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "foundation/text.h"
 
 namespace {
@@ -15,11 +20,31 @@ bool DeclaraUtf8(std::string_view texto) {
   return encoding != std::string::npos && utf8 != std::string::npos && encoding < utf8;
 }
 
-// Whether the bytes are UTF-8; the ASCII head that most documents start with is skipped quickly.
+// Whether the bytes are UTF-8. A multi-byte sequence holds no ASCII byte, so only the stretches
+// between ASCII bytes need checking, and the ASCII runs are skipped eight bytes at a time.
 bool EhUtf8(std::string_view texto) {
-  size_t ascii = 0;
-  while (ascii < texto.size() && static_cast<unsigned char>(texto[ascii]) < 0x80) ++ascii;
-  return ascii == texto.size() || utf8::IsValid(texto.substr(ascii));
+  const char* p = texto.data();
+  const char* const fim = p + texto.size();
+  while (p < fim) {
+    while (fim - p >= 8) {
+      uint64_t bloco;
+      std::memcpy(&bloco, p, 8);
+      if (bloco & 0x8080808080808080ULL) break;
+      p += 8;
+    }
+    while (p < fim && static_cast<unsigned char>(*p) < 0x80) ++p;
+    const char* inicio = p;
+    while (p < fim && static_cast<unsigned char>(*p) >= 0x80) ++p;
+    if (p != inicio && !utf8::IsValid(std::string_view(inicio, static_cast<size_t>(p - inicio)))) return false;
+  }
+  return true;
+}
+
+// string_view::find compares at every "<" of a document full of tags; memmem skips ahead.
+size_t Find(std::string_view texto, std::string_view padrao, size_t from) {
+  if (from > texto.size()) return std::string_view::npos;
+  const void* at = memmem(texto.data() + from, texto.size() - from, padrao.data(), padrao.size());
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - texto.data()) : std::string_view::npos;
 }
 
 // Removes the text's first processing instruction ("<?" up to the first "?>" after it).
@@ -40,7 +65,8 @@ std::string RemoverDeclaracao(std::string_view texto) {
 bool Assinado(std::string_view texto) {
   constexpr std::string_view kAssinatura = "<signature";
   for (size_t at = texto.find('<'); at != std::string_view::npos; at = texto.find('<', at + 1)) {
-    if (texto.size() - at >= kAssinatura.size() && SameText(texto.substr(at, kAssinatura.size()), kAssinatura))
+    if (texto.size() - at >= kAssinatura.size() && (texto[at + 1] | 0x20) == 's' &&
+        SameText(texto.substr(at, kAssinatura.size()), kAssinatura))
       return true;
   }
   return false;
@@ -48,8 +74,8 @@ bool Assinado(std::string_view texto) {
 
 // The first start tag `<name` at or after `from` (followed by a blank, ">" or "/"), or npos.
 size_t FindStartTag(std::string_view texto, std::string_view abertura, size_t from) {
-  for (size_t at = texto.find(abertura, from); at != std::string_view::npos;
-       at = texto.find(abertura, at + 1)) {
+  for (size_t at = Find(texto, abertura, from); at != std::string_view::npos;
+       at = Find(texto, abertura, at + 1)) {
     const size_t next = at + abertura.size();
     if (next >= texto.size()) return std::string_view::npos;
     const char c = texto[next];
@@ -93,8 +119,8 @@ std::string_view PrepararTextoNFe(std::string_view texto, std::string& armazenam
 std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto) {
   std::vector<std::string_view> documentos;
   size_t pos = SkipBlanks(texto, 0);
-  for (size_t fim_nfe = texto.find(kFimNFe, pos); fim_nfe != std::string_view::npos;
-       fim_nfe = texto.find(kFimNFe, pos)) {
+  for (size_t fim_nfe = Find(texto, kFimNFe, pos); fim_nfe != std::string_view::npos;
+       fim_nfe = Find(texto, kFimNFe, pos)) {
     // The document that holds this "</NFe>" starts at the earliest start tag before it, so that a
     // bare NFe and a wrapper that follow each other are both kept.
     // Start tags are only looked for up to this "</NFe>", so each search covers one document.
@@ -111,7 +137,7 @@ std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto) {
     }
     if (inicio >= fim_nfe) inicio = pos;  // no start tag: from where the text stands
     if (wrapper) {
-      const size_t fechamento = texto.find(wrapper->fechamento, fim_nfe);
+      const size_t fechamento = Find(texto, wrapper->fechamento, fim_nfe);
       const bool fechado = fechamento != std::string_view::npos &&
                            FindStartTag(texto.substr(0, fechamento), wrapper->abertura, inicio + 1) ==
                                std::string_view::npos;

@@ -31,6 +31,11 @@ const TDfxXmlNode* TDfxXmlReader::ChildByLocalName(const TDfxXmlNode* parent, st
 std::string TDfxXmlReader::Text(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
   const TDfxXmlNode* node = Child(parent, tag);
   if (!node && !NodeContentHook) return {};
+  // A text kind without a hook is the trimmed content itself: no variant needed.
+  if (!NodeContentHook && (kind == nctText || kind == nctCodeText || kind == nctTextAlt || kind == nctTextAlt2)) {
+    std::string storage;
+    return std::string(TrimmedContent(node, storage));
+  }
   return ReadContent(node, kind).AsString();
 }
 
@@ -49,7 +54,8 @@ Currency TDfxXmlReader::Money(const TDfxXmlNode* parent, std::string_view tag, T
   Currency money;
   if (IsPlainDecimalContent(node, kind)) {
     // The written digits are rounded exactly: through a double, "1.00005" would come out 1.0001.
-    if (TryTolerantStrToCurrency(node->Content(), money) && money.Raw() < kLimitRaw && money.Raw() > -kLimitRaw)
+    std::string storage;
+    if (TryTolerantStrToCurrency(node->ContentView(storage), money) && money.Raw() < kLimitRaw && money.Raw() > -kLimitRaw)
       return money;
   } else {
     const double value = ReadContent(node, kind).AsDouble();

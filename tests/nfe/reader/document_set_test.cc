@@ -64,6 +64,26 @@ TEST(DocumentSetTest, EncodingIsDecidedByTheBytes) {
   EXPECT_NE(std::string::npos, nota.TextoXML().find("ação €"));
 }
 
+// One byte that is no UTF-8, wherever it stands, makes the whole text Windows-1252.
+TEST(DocumentSetTest, OneStrayByteAnywhereMakesTheTextWindows1252) {
+  const std::string utf8 = ReadFixture("nfe_400_bare.xml");
+  const struct {
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"Silva", "Silv\xE9"},               // a Windows-1252 letter amid the text
+      {"\xCE\xA9", "\xCE"},                // a sequence cut short before ASCII
+      {"</NFe>\n", "</NFe>\n\xE9"},        // the very last byte, after the document
+      {"\xCE\xA9", "\xED\xA0\x80"},        // an encoded surrogate
+  };
+  for (const auto& c : cases) {
+    TDfxNFe componente;
+    ASSERT_TRUE(componente.Notas().CarregarDeTexto(ReplaceOnce(utf8, c.from, c.to)));
+    const std::string xNome = componente.Notas().Items(0).NFe().Emit.xNome;
+    EXPECT_TRUE(xNome.starts_with("Jos\xC3\x83\xC2\xA9 da ")) << xNome;  // "é" read as two letters
+  }
+}
+
 TEST(DocumentSetTest, StoredTextOfASingleEntry) {
   TDfxNFe componente;
   NotaFiscal& nota = componente.Notas().Add();
