@@ -11,10 +11,6 @@
 #error "TESSARAN_TEST_SCRIPTS_DIR must name the folder of ftp_server.py"
 #endif
 
-#ifndef TESSARAN_AGENT_TEST_DIR
-#error "TESSARAN_AGENT_TEST_DIR must name the folder of slow_ftp_server.py"
-#endif
-
 LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
                                int command_delay_ms)
     : root_(root) {
@@ -28,7 +24,8 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
     close(fds[0]);
     close(fds[1]);
     if (command_delay_ms > 0) {
-      const std::string script = std::string(TESSARAN_AGENT_TEST_DIR) + "/slow_ftp_server.py";
+      // Beside this file; the scripts folder is the repository's, so the path is found from it.
+      const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/../tests/agent/slow_ftp_server.py";
       const std::string delay = std::to_string(command_delay_ms);
       execl("/usr/bin/python3", "python3", script.c_str(), TESSARAN_TEST_SCRIPTS_DIR, delay.c_str(), root.c_str(),
             user.c_str(), password.c_str(), static_cast<char*>(nullptr));
