@@ -65,11 +65,16 @@ fs::path TempFolder() {
   return fs::temp_directory_path();
 }
 
-TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TUploader& upload,
-                         const fs::path& temp_folder,
-                         const std::function<void(int, const std::vector<int>&)>& mark) {
-  TExportResult result;
+namespace {
+
+void LogConsulta(const TExportCompany& empresa) {
   LogFmt("Consultando notas não transmitidas da empresa %s (Id: %d)", empresa.NomeFantasia, empresa.Codigo);
+}
+
+// The pass after the query line: the archives, their uploads and the marks.
+TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TUploader& upload,
+                        const fs::path& temp_folder, const std::function<void(int, const std::vector<int>&)>& mark) {
+  TExportResult result;
   if (notas.IsEmpty()) {
     Log("Nenhuma nota a transmitir.");
     return result;
@@ -121,4 +126,21 @@ TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas,
     --remaining;
   }
   return result;
+}
+
+}  // namespace
+
+TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TUploader& upload,
+                         const fs::path& temp_folder,
+                         const std::function<void(int, const std::vector<int>&)>& mark) {
+  LogConsulta(empresa);
+  return Empacotar(empresa, notas, upload, temp_folder, mark);
+}
+
+TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TUploader& upload,
+                         const fs::path& temp_folder,
+                         const std::function<void(int, const std::vector<int>&)>& mark) {
+  LogConsulta(empresa);
+  const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
+  return Empacotar(empresa, *notas, upload, temp_folder, mark);
 }

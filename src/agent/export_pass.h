@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,11 @@ struct TExportResult {
 //! The whole pass for one company over `notas`; raises on database or archive failures (the
 //! interrupted archive is removed). `mark` defaults to MarkExported.
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TUploader& upload,
+                         const std::filesystem::path& temp_folder,
+                         const std::function<void(int, const std::vector<int>&)>& mark = MarkExported);
+//! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
+//! logged, so that a failing query leaves the company named in the log above the error.
+using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
+TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TUploader& upload,
                          const std::filesystem::path& temp_folder,
                          const std::function<void(int, const std::vector<int>&)>& mark = MarkExported);

@@ -143,8 +143,10 @@ void TTessaranApp::ProcessCompanies() {
 
 void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
-  TNotasEnumerator notas(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
-  ::ExportXmls(company, notas,
+  const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
+    return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
+  };
+  ::ExportXmls(company, abrir_notas,
                [this](const std::filesystem::path& local, const std::string& remote) {
                  return TUploadOutcome{UploadFile(local.string(), remote), ""};
                },

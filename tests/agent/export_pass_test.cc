@@ -8,9 +8,12 @@
 #include "agent/ftp_client.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "agent/tessaran_app.h"
+#include "erp/empresa.h"
 #include "erp/erp_fixture.h"
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
+#include "foundation/logging.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 
@@ -175,6 +178,25 @@ TEST_F(ExportPassTest, ArchivePlanByInvoiceCount) {
     EXPECT_EQ(pending, c.pending) << c.invoices;
     EXPECT_TRUE(TempIsEmpty());
   }
+}
+
+// The pass says which company it queries before it asks the database, so a query that fails leaves
+// a log naming the company above the error.
+TEST_F(ExportPassTest, TheCompanyIsLoggedBeforeItsInvoicesAreQueried) {
+  struct Capture : TLogAppender {
+    explicit Capture(std::vector<std::string>* sink) : TLogAppender("capture"), sink_(sink) { Layout = "%m"; }
+    void Append(const TLogEvent& event) override { sink_->push_back(event.Message); }
+    std::vector<std::string>* sink_;
+  };
+  TTessaranApp app{TCommandLine({})};
+  std::vector<std::string> log;
+  Logger->AddAppender(std::make_unique<Capture>(&log));
+  auto empresa = Create<TEmpresa>();
+  empresa->Codigo = 7;
+  empresa->NomeFantasia = "Loja Centro";
+  ExecSQL("DROP TABLE TNFeNota");
+  EXPECT_THROW(app.ExportXmls(*empresa), EDatabaseError);
+  EXPECT_EQ(log, std::vector<std::string>{"Consultando notas não transmitidas da empresa Loja Centro (Id: 7)"});
 }
 
 TEST(ArchivePlan, IntegerCountWithTheFifteenInvoiceTolerance) {
