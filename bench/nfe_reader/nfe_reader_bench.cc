@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   }
   const double bare = Seconds(start);
 
-  // The document tree alone (libxml2 parse plus the copy into our own nodes), which the load includes.
+  // The document tree alone (the parse straight into our own nodes), which the load includes.
   start = std::chrono::steady_clock::now();
   for (const std::string& text : texts) {
     TDfxXmlDocument tree;

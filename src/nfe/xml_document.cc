@@ -23,13 +23,43 @@
 // A document is read and dropped after another, and a freshly freed large block would go back to
 // the system only to be asked for (and zeroed by it) again for the next document; so the largest
 // block of a storage that goes away stays with the thread for the next one.
+// The spare itself is plain data, so a document destroyed during the thread's own shutdown (after
+// the owner below has freed the spare) still finds it in a usable state and simply frees its block.
 namespace {
 
 struct SpareBlock {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
+  char* data;
+  size_t size;
+  bool closed;
 };
-thread_local SpareBlock spare_block;
+thread_local SpareBlock spare_block = {nullptr, 0, false};
+
+struct SpareBlockOwner {
+  ~SpareBlockOwner() {
+    delete[] spare_block.data;
+    spare_block = {nullptr, 0, true};
+  }
+};
+thread_local SpareBlockOwner spare_block_owner;
+
+//! Keeps `block` as the thread's spare when it is larger than the current one; frees the other.
+void OfferSpare(std::unique_ptr<char[]> block, size_t size) {
+  if (spare_block.closed || size <= spare_block.size) return;
+  static_cast<void>(&spare_block_owner);  // its destructor frees the spare when the thread ends
+  delete[] spare_block.data;
+  spare_block.data = block.release();
+  spare_block.size = size;
+}
+
+//! The thread's spare block when it is at least `at_least` bytes, else null.
+std::unique_ptr<char[]> TakeSpare(size_t at_least, size_t& size) {
+  if (spare_block.data == nullptr || spare_block.size < at_least) return nullptr;
+  size = spare_block.size;
+  std::unique_ptr<char[]> block(spare_block.data);
+  spare_block.data = nullptr;
+  spare_block.size = 0;
+  return block;
+}
 
 }  // namespace
 
@@ -39,11 +69,7 @@ class TDfxXmlDocument::Storage {
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;
   ~Storage() {
-    for (Block& block : blocks_)
-      if (block.size > spare_block.size) {
-        spare_block.data = std::move(block.data);
-        spare_block.size = block.size;
-      }
+    for (Block& block : blocks_) OfferSpare(std::move(block.data), block.size);
   }
 
   void* Allocate(size_t size, size_t align) {
@@ -72,7 +98,8 @@ class TDfxXmlDocument::Storage {
   //! `first` followed by `more`; grows in place when `first` is the last thing allocated.
   std::string_view Append(std::string_view first, std::string_view more) {
     if (first.empty()) return Copy(more);
-    if (first.data() + first.size() == top_ && more.size() <= static_cast<size_t>(end_ - top_)) {
+    if (first.data() + first.size() == top_ && first.data() >= blocks_.back().data.get() &&
+        more.size() <= static_cast<size_t>(end_ - top_)) {
       std::memcpy(top_, more.data(), more.size());
       top_ += more.size();
       return {first.data(), first.size() + more.size()};
@@ -105,12 +132,12 @@ class TDfxXmlDocument::Storage {
     constexpr size_t kLargestStep = 4 * 1024 * 1024;
     size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestStep);
     if (size < at_least) size = at_least;
-    if (spare_block.size >= at_least && spare_block.size * 2 >= size) {
-      blocks_.push_back({std::move(spare_block.data), spare_block.size});
-      spare_block.size = 0;
-    } else {
+    size_t spare_size = 0;
+    std::unique_ptr<char[]> spare = TakeSpare(std::max(at_least, size / 2), spare_size);
+    if (spare)
+      blocks_.push_back({std::move(spare), spare_size});
+    else
       blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
-    }
     top_ = blocks_.back().data.get();
     end_ = top_ + size;
   }
