@@ -59,6 +59,10 @@ void MarkExported(int empresa, const std::vector<int>& ids) {
           " AND IdNota IN (" + list + ")");
 }
 
+void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
+  LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, reason));
+}
+
 fs::path TempFolder() {
   const char* temp = std::getenv("TEMP");
   if (temp != nullptr && *temp != '\0') return fs::path(temp);
@@ -121,7 +125,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
     } else {
       ++result.ArchivesFailed;
       if (!outcome.reason.empty())
-        LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", name, outcome.reason));
+        LogFalhaEnvio(name, outcome.reason);
     }
     --remaining;
   }

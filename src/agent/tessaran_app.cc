@@ -167,9 +167,7 @@ bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& 
       FtpUpload({Configuracao->Host, Configuracao->UserName, Configuracao->Password}, local_file, remote_name);
   if (!result.ok) {
     ++failed_uploads_;
-    if (Logger != nullptr)
-      Logger->Log(Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, result.reason),
-                  LogLevel::Error);
+    LogFalhaEnvio(remote_name, result.reason);
   }
   return result.ok;
 }
