@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 
 namespace {
@@ -18,10 +20,15 @@ void SplitHostPort(const std::string& text, std::string& host, long& port) {
   const size_t colon = text.rfind(':');
   if (colon != std::string::npos && text.find(']', colon) == std::string::npos &&
       text.find(':') == colon) {
-    const std::string digits = text.substr(colon + 1);
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+    // A port that is no port (too many digits, beyond 65535) leaves the text whole: the client
+    // then fails to reach it and says why, as for any unreachable server.
+    const std::string_view digits = std::string_view(text).substr(colon + 1);
+    long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && value > 0 &&
+        value <= 65535) {
       host = text.substr(0, colon);
-      port = std::stol(digits);
+      port = value;
     }
   }
 }

@@ -98,9 +98,13 @@ TEST(FtpUpload, ServerDownFailsWithAReason) {
   const fs::path dir = MakeTempDir("ftpdown");
   const fs::path local = dir / "a.7z";
   std::ofstream(local) << "x";
-  // Port 1 on loopback: nothing listens there.
-  const FtpUploadResult r = FtpUpload({"127.0.0.1:1", "u", "p", 5}, local, "a.7z");
-  EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.reason.empty());
+  // Port 1 on loopback: nothing listens there. A port that is no port is a failure with a reason
+  // too, never an exception out of the upload.
+  for (const char* host : {"127.0.0.1:1", "127.0.0.1:99999999999999999999", "127.0.0.1:70000"}) {
+    FtpUploadResult r;
+    EXPECT_NO_THROW(r = FtpUpload({host, "u", "p", 5}, local, "a.7z")) << host;
+    EXPECT_FALSE(r.ok) << host;
+    EXPECT_FALSE(r.reason.empty()) << host;
+  }
   fs::remove_all(dir);
 }
