@@ -20,6 +20,7 @@
 #include "foundation/logging.h"
 #include "foundation/mensagem.h"
 #include "scratch_db.h"
+#include "support/http_listener.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,77 +28,14 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A report server on 127.0.0.1 at a port the kernel picks: keeps each request whole and answers
-// 200 after `delay`.
-class ReportListener {
+// A report server on 127.0.0.1 that answers 200, optionally after a delay.
+class ReportListener : public tessaran::testing::HttpListener {
  public:
-  explicit ReportListener(std::chrono::milliseconds delay = std::chrono::milliseconds(0)) : delay_(delay) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 8);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~ReportListener() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::vector<std::string> Requests() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return requests_;
-  }
-  //! Waits up to five seconds for `count` requests.
-  std::vector<std::string> WaitForRequests(size_t count) {
-    for (int i = 0; i < 500 && Requests().size() < count; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Requests();
-  }
-
- private:
-  void Serve() {
-    for (;;) {
-      const int client = accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      std::string request;
-      char buffer[4096];
-      size_t expected = std::string::npos;
-      while (expected == std::string::npos || request.size() < expected) {
-        const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        request.append(buffer, static_cast<size_t>(got));
-        const size_t end = request.find("\r\n\r\n");
-        if (end != std::string::npos && expected == std::string::npos) {
-          const size_t at = request.find("Content-Length: ");
-          expected = end + 4 + (at == std::string::npos ? 0 : std::stoul(request.substr(at + 16)));
-        }
-      }
-      std::this_thread::sleep_for(delay_);
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        requests_.push_back(request);
-      }
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-      close(client);
-    }
-  }
-
-  std::chrono::milliseconds delay_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<std::string> requests_;
-  std::thread thread_;
+  explicit ReportListener(std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : HttpListener(200, "ok", delay) {}
 };
 
-std::string BodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+using tessaran::testing::HttpBody;
 
 class CaptureAppender : public TLogAppender {
  public:
@@ -379,7 +317,7 @@ TEST_F(ExceptionHandlerTest, CrashReportIsPostedToTheReportServer) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].rfind("POST /cgi-bin/zerb_error_report HTTP/1.1\r\n", 0), 0u);
   EXPECT_NE(requests[0].find("Content-Type: Application/octet-stream\r\n"), std::string::npos);
-  const ordered_json report = ordered_json::parse(BodyOf(requests[0]));
+  const ordered_json report = ordered_json::parse(HttpBody(requests[0]));
   EXPECT_EQ(report["ExceptionName"], "std::runtime_error");
   EXPECT_EQ(report["ExceptionMessage"], "falha inesperada");
   EXPECT_EQ(report["StackTrace"], "passo: exportação");
@@ -409,7 +347,7 @@ TEST_F(ExceptionHandlerTest, AReportThreadOutlivesTheHandlerWithItsOwnCopies) {
   handler_.reset();
   const auto requests = listener.WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(ordered_json::parse(BodyOf(requests[0]))["ExceptionMessage"], "depois do fim");
+  EXPECT_EQ(ordered_json::parse(HttpBody(requests[0]))["ExceptionMessage"], "depois do fim");
 }
 
 TEST_F(ExceptionHandlerTest, ErrorsLogIsAppendedOnlyWhenAskedFor) {

@@ -1,0 +1,77 @@
+#include "support/http_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tessaran::testing {
+
+int BoundLoopbackSocket(int type, int& port) {
+  const int fd = socket(AF_INET, type, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+HttpListener::HttpListener(int status, std::string body, std::chrono::milliseconds delay)
+    : status_(status), body_(std::move(body)), delay_(delay) {
+  fd_ = BoundLoopbackSocket(SOCK_STREAM, port_);
+  listen(fd_, 8);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+HttpListener::~HttpListener() {
+  shutdown(fd_, SHUT_RDWR);
+  close(fd_);
+  thread_.join();
+}
+
+std::vector<std::string> HttpListener::Requests() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return requests_;
+}
+
+std::vector<std::string> HttpListener::WaitForRequests(size_t count) {
+  for (int i = 0; i < 500 && Requests().size() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return Requests();
+}
+
+void HttpListener::Serve() {
+  for (;;) {
+    const int client = accept(fd_, nullptr, nullptr);
+    if (client < 0) return;
+    std::string request;
+    char buffer[4096];
+    size_t expected = std::string::npos;
+    while (expected == std::string::npos || request.size() < expected) {
+      const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+      const size_t end = request.find("\r\n\r\n");
+      if (end != std::string::npos && expected == std::string::npos) {
+        const size_t at = request.find("Content-Length: ");
+        expected = end + 4 + (at == std::string::npos ? 0 : std::stoul(request.substr(at + 16)));
+      }
+    }
+    std::this_thread::sleep_for(delay_);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      requests_.push_back(request);
+    }
+    const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " +
+                               std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+    send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+    close(client);
+  }
+}
+
+std::string HttpBody(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+}  // namespace tessaran::testing

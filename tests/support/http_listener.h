@@ -1,0 +1,50 @@
+// A small HTTP server on 127.0.0.1 at a port the kernel picks, for the tests of the clients that
+// post to a server (metrics events, crash reports): it keeps every request whole and answers each
+// with a fixed status and body after an optional delay.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessaran::testing {
+
+class HttpListener {
+ public:
+  explicit HttpListener(int status = 200, std::string body = "ok",
+                        std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  ~HttpListener();
+  HttpListener(const HttpListener&) = delete;
+  HttpListener& operator=(const HttpListener&) = delete;
+
+  //! "127.0.0.1:<port>".
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  int Port() const { return port_; }
+  //! The requests received so far, head and body, in arrival order.
+  std::vector<std::string> Requests();
+  //! Waits up to five seconds for `count` requests, then returns what arrived.
+  std::vector<std::string> WaitForRequests(size_t count);
+
+ private:
+  void Serve();
+
+  int status_;
+  std::string body_;
+  std::chrono::milliseconds delay_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+//! The body of a request as the listener kept it.
+std::string HttpBody(const std::string& request);
+
+//! A socket of `type` bound to 127.0.0.1 on a port the kernel picks (written to `port`).
+int BoundLoopbackSocket(int type, int& port);
+
+}  // namespace tessaran::testing
