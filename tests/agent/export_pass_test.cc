@@ -16,6 +16,7 @@
 #include "foundation/logging.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
+#include "support/thread_database.h"
 
 namespace fs = std::filesystem;
 using namespace tessaran::testing;
@@ -52,18 +53,12 @@ class ExportPassTest : public ::testing::Test {
     sql += Row(8, 1, "P", "N", 1, "'<nfeProc>outra empresa</nfeProc>'");
     sql += "INSERT INTO TNFeXmlExterno (Empresa, IdNota, XML) VALUES (7, 6, '<nfeProc>externo</nfeProc>');\n";
     database_ = erp_testing::TemplateCopyDatabase(dir_.path(), sql);
-    connection_ = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
-    ThreadConnection = connection_.get();
-    pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
-    ConnectionPool = pool_.get();
+    thread_database_ = std::make_unique<ThreadDatabase>(database_.string());
     fs::create_directories(temp_);
   }
 
   void TearDown() override {
-    ConnectionPool = nullptr;
-    pool_.reset();
-    ThreadConnection = nullptr;
-    connection_.reset();
+    thread_database_.reset();
   }
 
   TExportResult Run(bool force, const TUploader& upload) {
@@ -90,8 +85,7 @@ class ExportPassTest : public ::testing::Test {
   TempDir dir_;
   fs::path temp_ = dir_.path() / "temp";
   fs::path database_;
-  std::unique_ptr<TSQLConnection> connection_;
-  std::unique_ptr<TThreadConnectionPool> pool_;
+  std::unique_ptr<ThreadDatabase> thread_database_;
 };
 
 TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {

@@ -19,6 +19,7 @@
 #include "foundation/data/database_config.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "support/temp_dir.h"
+#include "support/thread_database.h"
 #include "support/test_database.h"
 
 namespace erp_testing {
@@ -157,26 +158,15 @@ class ErpDatabaseTest : public ::testing::Test {
     dir_ = nullptr;
   }
 
-  void SetUp() override {
-    main_ = CreateConnection(TDatabaseConfig(path_, "SYSDBA", "masterkey"));
-    ThreadConnection = main_.get();
-    pool_ = std::make_unique<TThreadConnectionPool>(*main_);
-    ConnectionPool = pool_.get();
-  }
-  void TearDown() override {
-    ConnectionPool = nullptr;
-    pool_.reset();
-    ThreadConnection = nullptr;
-    main_.reset();
-  }
+  void SetUp() override { database_ = std::make_unique<tessaran::testing::ThreadDatabase>(path_); }
+  void TearDown() override { database_.reset(); }
 
   static const std::string& DatabasePath() { return path_; }
 
  private:
   static inline tessaran::testing::TempDir* dir_ = nullptr;
   static inline std::string path_;
-  std::unique_ptr<TSQLConnection> main_;
-  std::unique_ptr<TThreadConnectionPool> pool_;
+  std::unique_ptr<tessaran::testing::ThreadDatabase> database_;
 };
 
 }  // namespace erp_testing

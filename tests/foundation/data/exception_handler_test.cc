@@ -22,6 +22,7 @@
 #include "scratch_db.h"
 #include "support/http_listener.h"
 #include "support/temp_dir.h"
+#include "support/thread_database.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -396,30 +397,25 @@ class ExceptionHandlerDatabaseTest : public ExceptionHandlerTest {
  protected:
   void SetUp() override {
     ExceptionHandlerTest::SetUp();
-    main_ = db_.Connect();
+    database_ = std::make_unique<tessaran::testing::ThreadDatabase>(db_.Connect());
+    main_ = &database_->Connection();
     main_->ExecuteDirect("CREATE TABLE PAI (ID INTEGER NOT NULL, CONSTRAINT PAI_PK PRIMARY KEY (ID))");
     main_->ExecuteDirect("CREATE TABLE FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER, "
                          "CONSTRAINT FK_FILHO_PAI FOREIGN KEY (PAI) REFERENCES PAI (ID))");
     main_->ExecuteDirect("COMMENT ON TABLE FILHO IS 'Itens do pai'");
     main_->ExecuteDirect("INSERT INTO PAI (ID) VALUES (1)");
     main_->ExecuteDirect("INSERT INTO FILHO (ID, PAI) VALUES (1, 1)");
-    ThreadConnection = main_.get();
-    pool_ = std::make_unique<TThreadConnectionPool>(*main_);
-    ConnectionPool = pool_.get();
   }
   void TearDown() override {
-    ConnectionPool = nullptr;
-    pool_.reset();
-    ThreadConnection = nullptr;
-    main_.reset();
+    database_.reset();
     ExceptionHandlerTest::TearDown();
   }
 
   int64_t Count(const std::string& table) { return QueryValueNoParams("SELECT COUNT(*) FROM " + table).AsInt64(); }
 
   ScratchDatabase db_;
-  std::unique_ptr<TSQLConnection> main_;
-  std::unique_ptr<TThreadConnectionPool> pool_;
+  std::unique_ptr<tessaran::testing::ThreadDatabase> database_;
+  TSQLConnection* main_ = nullptr;
 };
 
 TEST_F(ExceptionHandlerDatabaseTest, TheThreadsOpenTransactionIsRolledBackUnlessTheConnectionIsLost) {

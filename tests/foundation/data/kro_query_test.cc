@@ -8,6 +8,7 @@
 #include "foundation/date_time.h"
 #include "foundation/text.h"
 #include "scratch_db.h"
+#include "support/thread_database.h"
 
 namespace {
 
@@ -15,25 +16,19 @@ namespace {
 class KroQueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    main_ = db_.Connect();
+    database_ = std::make_unique<tessaran::testing::ThreadDatabase>(db_.Connect());
+    main_ = &database_->Connection();
     main_->ExecuteDirect("CREATE TABLE PAI (ID INTEGER NOT NULL, EMPRESA INTEGER, NOME VARCHAR(30), "
                          "CONSTRAINT PAI_PK PRIMARY KEY (ID))");
     main_->ExecuteDirect("CREATE TABLE FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER, "
                          "CONSTRAINT FK_FILHO_PAI FOREIGN KEY (PAI) REFERENCES PAI (ID))");
     main_->ExecuteDirect("COMMENT ON TABLE PAI IS 'Cadastro de pais'");
-    ThreadConnection = main_.get();
-    pool_ = std::make_unique<TThreadConnectionPool>(*main_);
-    ConnectionPool = pool_.get();
   }
-  void TearDown() override {
-    ConnectionPool = nullptr;
-    pool_.reset();
-    ThreadConnection = nullptr;
-  }
+  void TearDown() override { database_.reset(); }
 
   ScratchDatabase db_;
-  std::unique_ptr<TSQLConnection> main_;
-  std::unique_ptr<TThreadConnectionPool> pool_;
+  std::unique_ptr<tessaran::testing::ThreadDatabase> database_;
+  TSQLConnection* main_ = nullptr;
 };
 
 TEST_F(KroQueryTest, RoutinesOpenExecuteAndCount) {
@@ -196,7 +191,7 @@ TEST_F(KroQueryTest, DeadlockMessageWrapsLongStatementsWithoutCutting) {
 }
 
 TEST_F(KroQueryTest, DatabaseInfoAndServerTime) {
-  TDatabaseInfo info(main_.get());
+  TDatabaseInfo info(main_);
   EXPECT_NE(info.DatabaseName.find("scratch.fdb"), std::string::npos);
   EXPECT_EQ(info.OdsVersion.substr(0, 3), "12.");
   EXPECT_EQ(info.EngineVersion.substr(0, 2), "3.");

@@ -12,6 +12,7 @@
 #include "foundation/data/sql_query.h"
 #include "foundation/data/table_defs.h"
 #include "foundation/data/thread_connection_pool.h"
+#include "support/thread_database.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 
@@ -59,34 +60,25 @@ inline const std::string& RecordsDatabasePath() {
 class RecordsDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    connection_ = CreateConnection(TDatabaseConfig(RecordsDatabasePath(), "SYSDBA", "masterkey"));
-    pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
-    ConnectionPool = pool_.get();
-    ThreadConnection = connection_.get();
+    database_ = std::make_unique<tessaran::testing::ThreadDatabase>(RecordsDatabasePath());
     TableList().Clear();
     for (const char* table : {"TRECMOV", "TRECPROD", "TRECLIT", "TRECVAZIA"}) {
-      connection_->ExecuteDirect(std::string("DELETE FROM ") + table);
+      Connection().ExecuteDirect(std::string("DELETE FROM ") + table);
     }
   }
-  void TearDown() override {
-    ConnectionPool = nullptr;
-    ThreadConnection = nullptr;
-    pool_.reset();
-    connection_.reset();
-  }
+  void TearDown() override { database_.reset(); }
 
-  TSQLConnection& Connection() { return *connection_; }
+  TSQLConnection& Connection() { return database_->Connection(); }
   //! The first column of the first row as text ("" when there is no row).
   std::string Scalar(const std::string& sql) {
-    TSQLQuery query(*connection_);
+    TSQLQuery query(Connection());
     query.SetSQL(sql);
     query.Open();
     return query.IsEmpty() ? std::string() : query.Fields(0).AsString();
   }
 
  private:
-  std::unique_ptr<TSQLConnection> connection_;
-  std::unique_ptr<TThreadConnectionPool> pool_;
+  std::unique_ptr<tessaran::testing::ThreadDatabase> database_;
 };
 
 }  // namespace records_test
