@@ -204,19 +204,8 @@ void TNFeXmlReader::ReadEmit(const TDfxXmlNode* node) {
   emit.CRT = StrToCRT(Text(node, "CRT"));
   emit.ISUFEmit = Text(node, "ISUFEmit");
   if (const TDfxXmlNode* ender = Child(node, "enderEmit")) {
-    TenderEmit& e = emit.enderEmit;
-    e.xLgr = Text(ender, "xLgr");
-    e.nro = Text(ender, "nro");
-    e.xCpl = Text(ender, "xCpl");
-    e.xBairro = Text(ender, "xBairro");
-    e.cMun = Int(ender, "cMun");
-    e.xMun = Text(ender, "xMun");
-    e.UF = Text(ender, "UF");
-    e.CEP = Int(ender, "CEP");
-    e.cPais = Int(ender, "cPais");
-    e.xPais = Text(ender, "xPais");
-    e.fone = Text(ender, "fone");
-    DefaultCountry(e);
+    ReadEnderFields(ender, emit.enderEmit);
+    DefaultCountry(emit.enderEmit);
   }
 }
 
@@ -252,20 +241,24 @@ void TNFeXmlReader::ReadDest(const TDfxXmlNode* node) {
   if (Versao() >= 3) dest.IM = Text(node, "IM");
   dest.email = Text(node, "email");
   if (const TDfxXmlNode* ender = Child(node, "enderDest")) {
-    TEnderDest& e = dest.enderDest;
-    e.xLgr = Text(ender, "xLgr");
-    e.nro = Text(ender, "nro");
-    e.xCpl = Text(ender, "xCpl");
-    e.xBairro = Text(ender, "xBairro");
-    e.cMun = Int(ender, "cMun");
-    e.xMun = Text(ender, "xMun");
-    e.UF = Text(ender, "UF");
-    e.CEP = Int(ender, "CEP");
-    e.cPais = Int(ender, "cPais");
-    e.xPais = Text(ender, "xPais");
-    e.fone = Text(ender, "fone");
-    DefaultCountry(e);
+    ReadEnderFields(ender, dest.enderDest);
+    DefaultCountry(dest.enderDest);
   }
+}
+
+template <typename TEnder>
+void TNFeXmlReader::ReadEnderFields(const TDfxXmlNode* node, TEnder& e) {
+  e.xLgr = Text(node, "xLgr");
+  e.nro = Text(node, "nro");
+  e.xCpl = Text(node, "xCpl");
+  e.xBairro = Text(node, "xBairro");
+  e.cMun = Int(node, "cMun");
+  e.xMun = Text(node, "xMun");
+  e.UF = Text(node, "UF");
+  e.CEP = Int(node, "CEP");
+  e.cPais = Int(node, "cPais");
+  e.xPais = Text(node, "xPais");
+  e.fone = Text(node, "fone");
 }
 
 template <typename TLocal>
@@ -273,17 +266,7 @@ void TNFeXmlReader::ReadLocal(const TDfxXmlNode* node, TLocal& local) {
   if (!node) return;
   local.CNPJCPF = ReadCNPJorCPF(node);
   local.xNome = DecodeXmlCharRefs(Text(node, "xNome"));
-  local.xLgr = Text(node, "xLgr");
-  local.nro = Text(node, "nro");
-  local.xCpl = Text(node, "xCpl");
-  local.xBairro = Text(node, "xBairro");
-  local.cMun = Int(node, "cMun");
-  local.xMun = Text(node, "xMun");
-  local.UF = Text(node, "UF");
-  local.CEP = Int(node, "CEP");
-  local.cPais = Int(node, "cPais");
-  local.xPais = Text(node, "xPais");
-  local.fone = Text(node, "fone");
+  ReadEnderFields(node, local);
   local.email = Text(node, "email");
   local.IE = Text(node, "IE");
 }

@@ -29,6 +29,9 @@ class TNFeXmlReader : public TDFeRTCXmlReader {
   void ReadDest(const TDfxXmlNode* node);
   template <typename TLocal>
   void ReadLocal(const TDfxXmlNode* node, TLocal& local);
+  //! The street, number, district, city, state, postal code, country and phone of an address group.
+  template <typename TEnder>
+  void ReadEnderFields(const TDfxXmlNode* node, TEnder& ender);
   void ReadInfNFeSupl(const TDfxXmlNode* node);
   void ReadInfPAA(const TDfxXmlNode* node);
 
