@@ -215,11 +215,6 @@ long Pos(std::string_view sub, std::string_view s) {
   return static_cast<long>(utf8::Length(s.substr(0, at))) + 1;
 }
 
-std::string CharAtStr(std::string_view s, long position) {
-  if (position < 1) return {};
-  return utf8::Sub(s, static_cast<size_t>(position - 1), 1);
-}
-
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
 std::string TrimLeft(std::string_view s) {

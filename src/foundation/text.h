@@ -37,8 +37,6 @@ std::string ToUtf8Guess(std::string_view s);
 std::string Copy(std::string_view s, long index, long count);
 //! Pos(sub, s): 1-based character position of the first occurrence, 0 when absent.
 long Pos(std::string_view sub, std::string_view s);
-//! Character at a 1-based position, or an empty string outside the text.
-std::string CharAtStr(std::string_view s, long position);
 //! Removes every leading and trailing character up to and including blank (controls too).
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
