@@ -21,7 +21,7 @@
 namespace {
 
 constexpr char kConsoleAppenderName[] = "console_appender";
-// Built-in values (default credentials, scrambler numbers) installed beside the binary.
+// Built-in values (default credentials, scrambler numbers, crash-report host) installed beside the binary.
 constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
 
 std::unique_ptr<TSQLConnection> MainConnection;
