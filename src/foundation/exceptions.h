@@ -33,3 +33,6 @@ KRO_DECLARE_EXCEPTION(KroException, Exception);
 KRO_DECLARE_EXCEPTION(KroInvalidArgument, KroException);
 // A text that does not convert to the number or date asked for (the platform's conversion error).
 KRO_DECLARE_EXCEPTION(EConvertError, Exception);
+// An index outside a list: "List index out of bounds (n)". One class for every list of the program,
+// so the NF-e model and the SPED writer can be used side by side.
+KRO_DECLARE_EXCEPTION(EListError, Exception);

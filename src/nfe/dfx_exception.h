@@ -7,5 +7,4 @@
 KRO_DECLARE_EXCEPTION(EDfxException, Exception);
 // The XML text could not be parsed into a tree; carries the parser's own message.
 KRO_DECLARE_EXCEPTION(EDfxXmlException, EDfxException);
-// An index outside 0..Count-1 of a model list.
-KRO_DECLARE_EXCEPTION(EListError, Exception);
+// EListError (an index outside 0..Count-1 of a model list) is the foundation's.

@@ -12,6 +12,40 @@ constexpr std::array<const char*, 12> kTipoItem = {"00", "01", "02", "03", "04",
                                                    "06", "07", "08", "09", "10", "99"};
 constexpr const char* kNaturezasConta = "01,02,03,04,05,09,10,99";
 
+// When the records and fields of block 0 whose presence depends on the file exist.
+constexpr struct {
+  TVigencia R0002{.desde = 20200101};  // and only for an industrial establishment (IND_ATIV 0)
+  TVigencia R0200_COD_CEST{.desde = 20170101};
+  TVigencia R0220_COD_BARRA{.leiaute = kLeiaute016};
+  TVigencia R0221{.leiaute = kLeiaute017};
+  TVigencia R0300{.desde = 20100701};  // and its 0305
+  TVigencia R0500{.desde = 20100701};
+} kVigencia;
+
+// The 9900 rows of block 0 after 0001 (and 0002), in file order. Each counts the lines its record
+// really has in the file, so records gated by date or layout have rows exactly when they have lines.
+constexpr TLinha9900<TContadoresBloco_0> kLinhas9900[] = {
+    {"0005", &TContadoresBloco_0::Count0005},
+    {"0015", &TContadoresBloco_0::Count0015},
+    {"0100", &TContadoresBloco_0::Count0005, TRegra9900::kUm},
+    {"0150", &TContadoresBloco_0::Count0150},
+    {"0175", &TContadoresBloco_0::Count0175},
+    {"0190", &TContadoresBloco_0::Count0190},
+    {"0200", &TContadoresBloco_0::Count0200},
+    {"0205", &TContadoresBloco_0::Count0205},
+    {"0206", &TContadoresBloco_0::Count0206},
+    {"0210", &TContadoresBloco_0::Count0210},
+    {"0220", &TContadoresBloco_0::Count0220},
+    {"0221", &TContadoresBloco_0::Count0221},
+    {"0300", &TContadoresBloco_0::Count0300},
+    {"0305", &TContadoresBloco_0::Count0305},
+    {"0400", &TContadoresBloco_0::Count0400},
+    {"0450", &TContadoresBloco_0::Count0450},
+    {"0460", &TContadoresBloco_0::Count0460},
+    {"0500", &TContadoresBloco_0::Count0500},
+    {"0600", &TContadoresBloco_0::Count0600},
+};
+
 bool IsBrazil(const std::string& cod_pais) { return cod_pais == "01058" || cod_pais == "1058"; }
 
 int64_t Day(TDateTime value) { return static_cast<int64_t>(value); }
@@ -53,6 +87,8 @@ void TBloco_0::CriaRegistros() {
   reg0002_ = std::make_unique<TRegistro0002>();
   reg0990_ = std::make_unique<TRegistro0990>();
   static_cast<TContadoresBloco_0&>(*this) = TContadoresBloco_0{};
+  count0000_ = 0;
+  count0990_ = 0;
 }
 
 void TBloco_0::ResetRecords() {
@@ -64,9 +100,29 @@ void TBloco_0::ResetRecords() {
   CriaRegistros();
 }
 
-void TBloco_0::Linha(std::string line, const TWriteRegistroEvent& on_write) {
-  AddRecordLine(std::move(line), on_write);
+bool TBloco_0::Linha(std::string line, const TWriteRegistroEvent& on_write) {
+  if (!AddRecordLine(std::move(line), on_write)) return false;
   ++reg0990_->QTD_LIN_0;
+  return true;
+}
+
+void TBloco_0::Linha(std::string line, int& count, const TWriteRegistroEvent& on_write) {
+  if (Linha(std::move(line), on_write)) ++count;
+}
+
+bool TBloco_0::Escreve0002() const { return Vigente(kVigencia.R0002) && reg0000_->IND_ATIV == 0; }
+
+void TBloco_0::WriteAbertura() {
+  WriteRegistro0000();
+  WriteRegistro0001();
+}
+
+void TBloco_0::Registros9900(const TAdd9900& add) const {
+  if (count0000_ > 0) add("0000", count0000_);
+  add("0001", 1);
+  if (Escreve0002()) add("0002", 1);
+  if (reg0001_->ComDados()) AddLinhas9900(add, kLinhas9900, *this);
+  if (count0990_ > 0) add("0990", count0990_);
 }
 
 void TBloco_0::WriteRegistro0000() {
@@ -85,22 +141,22 @@ void TBloco_0::WriteRegistro0000() {
   line += FormataData("ddmmyyyy", r.DT_INI, true);
   line += FormataData("ddmmyyyy", r.DT_FIN, true);
   line += FormataTexto(r.NOME);
-  line += FormataTexto(r.CNPJ);
-  line += FormataTexto(r.CPF);
+  line += FormataDocumento(r.CNPJ);
+  line += FormataDocumento(r.CPF);
   line += FormataTexto(r.UF);
-  line += FormataTexto(r.IE);
+  line += FormataDocumento(r.IE);
   line += FormataInteiro(r.COD_MUN, 7);
   line += FormataTexto(r.IM);
   line += FormataTexto(r.SUFRAMA);
   line += FormataTexto(IndPerfilToStr(r.IND_PERFIL));
   line += FormataInteiro(r.IND_ATIV, 1);
-  Linha(std::move(line), OnWriteRegistro0000);
+  count0000_ = Linha(std::move(line), OnWriteRegistro0000) ? 1 : 0;
   FireEventLine(OnAfterWriteRegistro0000);
 }
 
 void TBloco_0::WriteRegistro0001() {
-  AddRecordLine(FormataTexto("0001") + FormataInteiro(static_cast<int>(reg0001_->IND_MOV)));
-  if (DateFrom(DT_INI, 2020, 1, 1) && reg0000_->IND_ATIV == 0) WriteRegistro0002();
+  const bool escrito = AddRecordLine(FormataTexto("0001") + FormataInteiro(static_cast<int>(reg0001_->IND_MOV)));
+  if (Escreve0002()) WriteRegistro0002();
   if (reg0001_->ComDados()) {
     WriteRegistro0005();
     WriteRegistro0015();
@@ -115,7 +171,7 @@ void TBloco_0::WriteRegistro0001() {
     WriteRegistro0500();
     WriteRegistro0600();
   }
-  ++reg0990_->QTD_LIN_0;
+  if (escrito) ++reg0990_->QTD_LIN_0;
 }
 
 void TBloco_0::WriteRegistro0002() {
@@ -133,7 +189,7 @@ void TBloco_0::WriteRegistro0005() {
                  r.FANTASIA, r.CEP, reg0000_->UF);
   std::string line = FormataTexto("0005");
   line += FormataTexto(r.FANTASIA);
-  line += FormataTexto(r.CEP, 8);
+  line += FormataDocumento(r.CEP, 8);
   line += FormataTexto(r.END);
   line += FormataTexto(r.NUM);
   line += FormataTexto(r.COMPL);
@@ -141,8 +197,7 @@ void TBloco_0::WriteRegistro0005() {
   line += FormataTexto(r.FONE);
   line += FormataTexto(r.FAX);
   line += FormataTexto(r.EMAIL);
-  Linha(std::move(line));
-  ++Count0005;
+  Linha(std::move(line), Count0005);
 }
 
 void TBloco_0::WriteRegistro0015() {
@@ -151,9 +206,8 @@ void TBloco_0::WriteRegistro0015() {
                    r->UF_ST);
     CheckCondition(IsValidIEForUF(r->IE_ST, r->UF_ST),
                    "(0-0015) CONTRIBUINTE SUBSTITUTO: A Inscrição Estadual \"%s\" digitada é inválida!", r->IE_ST);
-    Linha(FormataTexto("0015") + FormataTexto(r->UF_ST) + FormataTexto(r->IE_ST));
+    Linha(FormataTexto("0015") + FormataTexto(r->UF_ST) + FormataDocumento(r->IE_ST), Count0015);
   }
-  Count0015 += reg0001_->Reg0015.Count();
 }
 
 void TBloco_0::WriteRegistro0100() {
@@ -167,10 +221,10 @@ void TBloco_0::WriteRegistro0100() {
   CheckCondition(!r.NOME.empty(), "(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!");
   std::string line = FormataTexto("0100");
   line += FormataTexto(r.NOME);
-  line += FormataTexto(r.CPF);
+  line += FormataDocumento(r.CPF);
   line += FormataTexto(r.CRC);
-  line += FormataTexto(r.CNPJ);
-  line += FormataTexto(r.CEP, 8);
+  line += FormataDocumento(r.CNPJ);
+  line += FormataDocumento(r.CEP, 8);
   line += FormataTexto(r.END);
   line += FormataTexto(r.NUM);
   line += FormataTexto(r.COMPL);
@@ -200,9 +254,9 @@ void TBloco_0::WriteRegistro0150() {
     line += FormataTexto(r->COD_PART);
     line += FormataTexto(r->NOME);
     line += FormataTexto(r->COD_PAIS);
-    line += FormataTexto(r->CNPJ);
-    line += FormataTexto(r->CPF);
-    line += FormataTexto(r->IE);
+    line += FormataDocumento(r->CNPJ);
+    line += FormataDocumento(r->CPF);
+    line += FormataDocumento(r->IE);
     // The layout's code for a municipality abroad.
     line += IsBrazil(r->COD_PAIS) ? FormataInteiro(r->COD_MUN, 7) : FormataTexto("9999999");
     line += FormataTexto(r->SUFRAMA);
@@ -210,10 +264,9 @@ void TBloco_0::WriteRegistro0150() {
     line += FormataTexto(r->NUM);
     line += FormataTexto(r->COMPL);
     line += FormataTexto(r->BAIRRO);
-    Linha(std::move(line));
+    Linha(std::move(line), Count0150);
     WriteRegistro0175(*r);
   }
-  Count0150 += reg0001_->Reg0150.Count();
 }
 
 void TBloco_0::WriteRegistro0175(const TRegistro0150& reg0150) {
@@ -223,20 +276,19 @@ void TBloco_0::WriteRegistro0175(const TRegistro0150& reg0150) {
                    "no intervalo de: %s a %s!",
                    FormatDateTime("dd/mm/yyyy", DT_INI), FormatDateTime("dd/mm/yyyy", DT_FIN));
     Linha(FormataTexto("0175") + FormataData("ddmmyyyy", r->DT_ALT, true) + FormataTexto(r->NR_CAMPO, 2) +
-          FormataTexto(r->CONT_ANT));
+          FormataTexto(r->CONT_ANT),
+          Count0175);
   }
-  Count0175 += reg0150.Reg0175.Count();
 }
 
 void TBloco_0::WriteRegistro0190() {
   for (const auto& r : reg0001_->Reg0190) {
-    Linha(FormataTexto("0190") + FormataTexto(r->UNID) + FormataTexto(r->DESCR));
+    Linha(FormataTexto("0190") + FormataTexto(r->UNID) + FormataTexto(r->DESCR), Count0190);
   }
-  Count0190 += reg0001_->Reg0190.Count();
 }
 
 void TBloco_0::WriteRegistro0200() {
-  const bool com_cest = DateFrom(DT_INI, 2017, 1, 1);
+  const bool com_cest = Vigente(kVigencia.R0200_COD_CEST);
   FireEventLine(OnBeforeWriteRegistro0200);
   for (const auto& r : reg0001_->Reg0200) {
     if (!r->COD_GEN.empty()) {
@@ -260,62 +312,59 @@ void TBloco_0::WriteRegistro0200() {
     AppendTexto(line, r->COD_LST);
     line += FormataMoedaVariant(r->ALIQ_ICMS, 0, 2);
     if (com_cest) AppendTexto(line, r->COD_CEST);
-    Linha(std::move(line), OnWriteRegistro0200);
+    Linha(std::move(line), Count0200, OnWriteRegistro0200);
     WriteRegistro0205(*r);
     WriteRegistro0206(*r);
     WriteRegistro0210(*r);
     WriteRegistro0220(*r);
     WriteRegistro0221(*r);
   }
-  Count0200 += reg0001_->Reg0200.Count();
   FireEventLine(OnAfterWriteRegistro0200);
 }
 
 void TBloco_0::WriteRegistro0205(const TRegistro0200& reg0200) {
   for (const auto& r : reg0200.Reg0205) {
     Linha(FormataTexto("0205") + FormataTexto(r->DESCR_ANT_ITEM) + FormataData("ddmmyyyy", r->DT_INI, true) +
-          FormataData("ddmmyyyy", r->DT_FIM, true) + FormataTexto(r->COD_ANT_ITEM));
+              FormataData("ddmmyyyy", r->DT_FIM, true) + FormataTexto(r->COD_ANT_ITEM),
+          Count0205);
   }
-  Count0205 += reg0200.Reg0205.Count();
 }
 
 void TBloco_0::WriteRegistro0206(const TRegistro0200& reg0200) {
   FireEventLine(OnBeforeWriteRegistro0206);
   for (const auto& r : reg0200.Reg0206) {
-    Linha(FormataTexto("0206") + FormataTexto(r->COD_COMB), OnWriteRegistro0206);
+    Linha(FormataTexto("0206") + FormataTexto(r->COD_COMB), Count0206, OnWriteRegistro0206);
   }
-  Count0206 += reg0200.Reg0206.Count();
   FireEventLine(OnAfterWriteRegistro0206);
 }
 
 void TBloco_0::WriteRegistro0210(const TRegistro0200& reg0200) {
   for (const auto& r : reg0200.Reg0210) {
     Linha(FormataTexto("0210") + FormataTexto(r->COD_ITEM_COMP) + FormataDecimal(r->QTD_COMP, 6) +
-          FormataDecimal(r->PERDA, 4));
+              FormataDecimal(r->PERDA, 4),
+          Count0210);
   }
-  Count0210 += reg0200.Reg0210.Count();
 }
 
 void TBloco_0::WriteRegistro0220(const TRegistro0200& reg0200) {
-  const bool com_barra = reg0000_->COD_VER >= 15;
+  const bool com_barra = Vigente(kVigencia.R0220_COD_BARRA);
   for (const auto& r : reg0200.Reg0220) {
     std::string line = FormataTexto("0220") + FormataTexto(r->UNID_CONV) + FormataDecimal(r->FAT_CONV, 6);
     if (com_barra) line += FormataTexto(r->COD_BARRA);
-    Linha(std::move(line));
+    Linha(std::move(line), Count0220);
   }
-  Count0220 += reg0200.Reg0220.Count();
 }
 
 void TBloco_0::WriteRegistro0221(const TRegistro0200& reg0200) {
-  if (reg0000_->COD_VER < 16) return;
+  if (!Vigente(kVigencia.R0221)) return;
   for (const auto& r : reg0200.Reg0221) {
-    Linha(FormataTexto("0221") + FormataTexto(r->COD_ITEM_ATOMICO) + FormataDecimal(r->QTD_CONTIDA, 6));
+    Linha(FormataTexto("0221") + FormataTexto(r->COD_ITEM_ATOMICO) + FormataDecimal(r->QTD_CONTIDA, 6),
+          Count0221);
   }
-  Count0221 += reg0200.Reg0221.Count();
 }
 
 void TBloco_0::WriteRegistro0300() {
-  if (!DateFrom(DT_INI, 2010, 7, 1)) return;
+  if (!Vigente(kVigencia.R0300)) return;
   for (const auto& r : reg0001_->Reg0300) {
     std::string line = FormataTexto("0300");
     line += FormataTexto(r->COD_IND_BEM);
@@ -324,43 +373,39 @@ void TBloco_0::WriteRegistro0300() {
     line += FormataTexto(r->COD_PRNC);
     line += FormataTexto(r->COD_CTA);
     line += FormataDecimal(r->NR_PARC, 0);
-    Linha(std::move(line));
+    Linha(std::move(line), Count0300);
     WriteRegistro0305(*r);
   }
-  Count0300 += reg0001_->Reg0300.Count();
 }
 
 void TBloco_0::WriteRegistro0305(const TRegistro0300& reg0300) {
   const TRegistro0305* r = reg0300.Reg0305.get();
   if (r == nullptr || r->COD_CCUS.empty() || r->FUNC.empty()) return;
   Linha(FormataTexto("0305") + FormataTexto(r->COD_CCUS) + FormataTexto(r->FUNC) +
-        FormataDecimal(static_cast<double>(r->VIDA_UTIL), 0));
-  ++Count0305;
+            FormataDecimal(static_cast<double>(r->VIDA_UTIL), 0),
+        Count0305);
 }
 
 void TBloco_0::WriteRegistro0400() {
   for (const auto& r : reg0001_->Reg0400) {
-    Linha(FormataTexto("0400") + FormataTexto(r->COD_NAT) + FormataTexto(r->DESCR_NAT));
+    Linha(FormataTexto("0400") + FormataTexto(r->COD_NAT) + FormataTexto(r->DESCR_NAT), Count0400);
   }
-  Count0400 += reg0001_->Reg0400.Count();
 }
 
 void TBloco_0::WriteRegistro0450() {
   for (const auto& r : reg0001_->Reg0450) {
-    Linha(FormataTexto("0450") + FormataTexto(r->COD_INF) + FormataTexto(r->TXT));
+    Linha(FormataTexto("0450") + FormataTexto(r->COD_INF) + FormataTexto(r->TXT), Count0450);
   }
-  Count0450 += reg0001_->Reg0450.Count();
 }
 
 void TBloco_0::WriteRegistro0460() {
   for (const auto& r : reg0001_->Reg0460) {
-    Linha(FormataTexto("0460") + FormataTexto(r->COD_OBS) + FormataTexto(r->TXT));
+    Linha(FormataTexto("0460") + FormataTexto(r->COD_OBS) + FormataTexto(r->TXT), Count0460);
   }
-  Count0460 += reg0001_->Reg0460.Count();
 }
 
 void TBloco_0::WriteRegistro0500() {
-  if (!DateFrom(DT_INI, 2010, 7, 1)) return;
+  if (!Vigente(kVigencia.R0500)) return;
   FireEventLine(OnBeforeWriteRegistro0500);
   for (const auto& r : reg0001_->Reg0500) {
     const std::string_view naturezas = kNaturezasConta;
@@ -376,9 +421,8 @@ void TBloco_0::WriteRegistro0500() {
     line += FormataTexto(r->NIVEL);
     line += FormataTexto(r->COD_CTA);
     line += FormataTexto(r->NOME_CTA);
-    Linha(std::move(line), OnWriteRegistro0500);
+    Linha(std::move(line), Count0500, OnWriteRegistro0500);
   }
-  Count0500 += reg0001_->Reg0500.Count();
   FireEventLine(OnAfterWriteRegistro0500);
 }
 
@@ -387,15 +431,16 @@ void TBloco_0::WriteRegistro0600() {
   for (const auto& r : reg0001_->Reg0600) {
     Linha(FormataTexto("0600") + FormataData("ddmmyyyy", r->DT_ALT, true) + FormataTexto(r->COD_CCUS) +
               FormataTexto(r->CCUS),
-          OnWriteRegistro0600);
+          Count0600, OnWriteRegistro0600);
   }
-  Count0600 += reg0001_->Reg0600.Count();
   FireEventLine(OnAfterWriteRegistro0600);
 }
 
 void TBloco_0::WriteRegistro0990() {
   FireEventLine(OnBeforeWriteRegistro0990);
+  // 0990 counts itself; a handler that empties the line takes it out of every count.
   ++reg0990_->QTD_LIN_0;
-  AddRecordLine(FormataTexto("0990") + FormataInteiro(reg0990_->QTD_LIN_0), OnWriteRegistro0990);
+  count0990_ = AddRecordLine(FormataTexto("0990") + FormataInteiro(reg0990_->QTD_LIN_0), OnWriteRegistro0990) ? 1 : 0;
+  reg0990_->QTD_LIN_0 -= 1 - count0990_;
   FireEventLine(OnAfterWriteRegistro0990);
 }

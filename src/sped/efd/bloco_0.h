@@ -232,6 +232,18 @@ class TBloco_0 : public TDfxSPED, public TContadoresBloco_0 {
   void WriteRegistro0001();
   void WriteRegistro0990();
 
+  //! Whether the file carries 0002: an industrial establishment, from 2020 on.
+  bool Escreve0002() const;
+
+  // What the writer component asks of every block.
+  void WriteAbertura() override;
+  void WriteEncerramento() override { WriteRegistro0990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return reg0990_->QTD_LIN_0; }
+  void ZeraQtdLinhas() override { reg0990_->QTD_LIN_0 = 0; }
+  bool ComDados() const override { return reg0001_->ComDados(); }
+  uint8_t Leiaute() const override { return reg0000_->COD_VER; }
+
  private:
   void CriaRegistros();
   void WriteRegistro0002();
@@ -254,11 +266,15 @@ class TBloco_0 : public TDfxSPED, public TContadoresBloco_0 {
   void WriteRegistro0460();
   void WriteRegistro0500();
   void WriteRegistro0600();
-  //! Adds a record line and counts it in QTD_LIN_0.
-  void Linha(std::string line, const TWriteRegistroEvent& on_write = nullptr);
+  //! Adds a record line and counts it in QTD_LIN_0; false when an OnWrite handler emptied it.
+  bool Linha(std::string line, const TWriteRegistroEvent& on_write = nullptr);
+  //! The same, also counting it in the record's counter.
+  void Linha(std::string line, int& count, const TWriteRegistroEvent& on_write = nullptr);
 
   std::unique_ptr<TRegistro0000> reg0000_;
   std::unique_ptr<TRegistro0001> reg0001_;
   std::unique_ptr<TRegistro0002> reg0002_;
   std::unique_ptr<TRegistro0990> reg0990_;
+  int count0000_ = 0;  // the 0000 and 0990 lines in the file: 0 when a handler emptied them
+  int count0990_ = 0;
 };

@@ -44,6 +44,15 @@ class TBloco_1 : public TDfxSPED, public TContadoresBloco_1 {
   void WriteRegistro1001();
   void WriteRegistro1990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistro1001(); }
+  void WriteEncerramento() override { WriteRegistro1990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return reg1990_->QTD_LIN_1; }
+  void ZeraQtdLinhas() override { reg1990_->QTD_LIN_1 = 0; }
+  bool ComDados() const override { return reg1001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
 

@@ -3,6 +3,25 @@
 #include "sped/efd/bloco_0.h"
 #include "sped/efd/efd_blocos.h"
 
+namespace {
+
+// The 9900 rows of block B between B001 and B990, in file order.
+constexpr TLinha9900<TContadoresBloco_B> kLinhas9900[] = {
+    {"B020", &TContadoresBloco_B::CountB020},
+    {"B025", &TContadoresBloco_B::CountB025},
+    {"B030", &TContadoresBloco_B::CountB030},
+    {"B035", &TContadoresBloco_B::CountB035},
+    {"B350", &TContadoresBloco_B::CountB350},
+    {"B420", &TContadoresBloco_B::CountB420},
+    {"B440", &TContadoresBloco_B::CountB440},
+    {"B460", &TContadoresBloco_B::CountB460},
+    {"B470", &TContadoresBloco_B::CountB470},
+    {"B500", &TContadoresBloco_B::CountB500},
+    {"B510", &TContadoresBloco_B::CountB510},
+};
+
+}  // namespace
+
 void TBloco_B::CriaRegistros() {
   regB001_ = std::make_unique<TRegistroB001>();
   regB990_ = std::make_unique<TRegistroB990>();
@@ -176,4 +195,12 @@ void TBloco_B::WriteRegistroB500() {
 void TBloco_B::WriteRegistroB990() {
   ++regB990_->QTD_LIN_B;
   AppendLine(FormataTexto("B990") + FormataInteiro(regB990_->QTD_LIN_B), true);
+}
+
+uint8_t TBloco_B::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }
+
+void TBloco_B::Registros9900(const TAdd9900& add) const {
+  add("B001", 1);
+  if (regB001_->ComDados()) AddLinhas9900(add, kLinhas9900, *this);
+  add("B990", 1);
 }

@@ -136,6 +136,15 @@ class TBloco_B : public TDfxSPED, public TContadoresBloco_B {
   void WriteRegistroB001();
   void WriteRegistroB990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroB001(); }
+  void WriteEncerramento() override { WriteRegistroB990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regB990_->QTD_LIN_B; }
+  void ZeraQtdLinhas() override { regB990_->QTD_LIN_B = 0; }
+  bool ComDados() const override { return regB001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
   void Linha(const std::string& line);

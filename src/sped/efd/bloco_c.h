@@ -53,6 +53,15 @@ class TBloco_C : public TDfxSPED, public TContadoresBloco_C {
   void WriteRegistroC001();
   void WriteRegistroC990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroC001(); }
+  void WriteEncerramento() override { WriteRegistroC990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regC990_->QTD_LIN_C; }
+  void ZeraQtdLinhas() override { regC990_->QTD_LIN_C = 0; }
+  bool ComDados() const override { return regC001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
 

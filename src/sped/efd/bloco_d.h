@@ -51,6 +51,15 @@ class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
   void WriteRegistroD001();
   void WriteRegistroD990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroD001(); }
+  void WriteEncerramento() override { WriteRegistroD990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regD990_->QTD_LIN_D; }
+  void ZeraQtdLinhas() override { regD990_->QTD_LIN_D = 0; }
+  bool ComDados() const override { return regD001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
 

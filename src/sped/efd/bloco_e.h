@@ -45,10 +45,20 @@ class TBloco_E : public TDfxSPED, public TContadoresBloco_E {
   void WriteRegistroE001();
   void WriteRegistroE990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroE001(); }
+  void WriteEncerramento() override { WriteRegistroE990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regE990_->QTD_LIN_E; }
+  void ZeraQtdLinhas() override { regE990_->QTD_LIN_E = 0; }
+  bool ComDados() const override { return regE001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
 
   TBloco_0& bloco_0_;
   std::unique_ptr<TRegistroE001> regE001_;
   std::unique_ptr<TRegistroE990> regE990_;
+  int countE990_ = 0;  // the E990 line in the file: 0 when a handler emptied it
 };

@@ -92,6 +92,15 @@ class TBloco_G : public TDfxSPED, public TContadoresBloco_G {
   void WriteRegistroG001();
   void WriteRegistroG990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroG001(); }
+  void WriteEncerramento() override { WriteRegistroG990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regG990_->QTD_LIN_G; }
+  void ZeraQtdLinhas() override { regG990_->QTD_LIN_G = 0; }
+  bool ComDados() const override { return regG001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
   void Linha(const std::string& line);
@@ -100,7 +109,6 @@ class TBloco_G : public TDfxSPED, public TContadoresBloco_G {
   void WriteRegistroG126(const TRegistroG125& g125);
   void WriteRegistroG130(const TRegistroG125& g125);
   void WriteRegistroG140(const TRegistroG130& g130);
-  int Layout() const;
 
   TBloco_0& bloco_0_;
   std::unique_ptr<TRegistroG001> regG001_;

@@ -5,6 +5,30 @@
 #include "sped/efd/bloco_0.h"
 
 namespace {
+
+// When the records and fields of block H exist. Before layout "005" H005 had no MOT_INV: the
+// profile D wrote its fixed reason there instead.
+constexpr struct {
+  TVigencia H005_MOT_INV{.leiaute = kLeiaute005, .desde = 20120701, .referencia = TVigencia::kFim};
+  TVigencia H010_VL_ITEM_IR{.desde = 20150101};
+  TVigencia H011{.desde = 20120701};
+  TVigencia H020{.leiaute = kLeiaute005, .desde = 20120701};
+  // The inventory of goods under tax substitution came with the records of its refund.
+  TVigencia H030{.leiaute = kLeiaute014};
+} kVigencia;
+
+// The 9900 rows of block H between H001 and H990, in file order.
+constexpr TLinha9900<TContadoresBloco_H> kLinhas9900[] = {
+    {"H005", &TContadoresBloco_H::CountH005},
+    {"H010", &TContadoresBloco_H::CountH010},
+    {"H011", &TContadoresBloco_H::CountH011},
+    {"H020", &TContadoresBloco_H::CountH020},
+    {"H030", &TContadoresBloco_H::CountH030},
+};
+
+}  // namespace
+
+namespace {
 constexpr std::array<const char*, 6> kMotInv = {"01", "02", "03", "04", "05", "06"};
 }
 
@@ -54,9 +78,9 @@ void TBloco_H::WriteRegistroH005() {
   const TRegistro0000& r0000 = *bloco_0_.Reg0000();
   for (const auto& r : regH001_->RegH005) {
     std::string line = FormataTexto("H005") + FormataData("ddmmyyyy", r->DT_INV, true) + FormataMoeda(r->VL_INV);
-    if (r0000.COD_VER < 4) {
+    if (Leiaute() < kVigencia.H005_MOT_INV.leiaute) {
       if (r0000.IND_PERFIL == 3) line += FormataTexto("05");
-    } else if (DateFrom(DT_FIN, 2012, 7, 1)) {
+    } else if (Vigente(kVigencia.H005_MOT_INV)) {
       line += FormataTexto(r->MOT_INV < kMotInv.size() ? kMotInv[r->MOT_INV] : "01");
     }
     Linha(line);
@@ -66,7 +90,7 @@ void TBloco_H::WriteRegistroH005() {
 }
 
 void TBloco_H::WriteRegistroH010(const TRegistroH005& h005) {
-  const bool com_ir = DateFrom(DT_INI, 2015, 1, 1);
+  const bool com_ir = Vigente(kVigencia.H010_VL_ITEM_IR);
   for (const auto& r : h005.RegH010) {
     std::string line = FormataTexto("H010");
     line += FormataTexto(r->COD_ITEM);
@@ -88,13 +112,13 @@ void TBloco_H::WriteRegistroH010(const TRegistroH005& h005) {
 }
 
 void TBloco_H::WriteRegistroH011(const TRegistroH010& h010) {
-  if (!DateFrom(DT_INI, 2012, 7, 1)) return;
+  if (!Vigente(kVigencia.H011)) return;
   for (const auto& r : h010.RegH011) Linha(FormataTexto("H011") + FormataTexto(r->TXT));
   CountH011 += h010.RegH011.Count();
 }
 
 void TBloco_H::WriteRegistroH020(const TRegistroH010& h010) {
-  if (bloco_0_.Reg0000()->COD_VER < 4 || !DateFrom(DT_INI, 2012, 7, 1)) return;
+  if (!Vigente(kVigencia.H020)) return;
   for (const auto& r : h010.RegH020) {
     Linha(FormataTexto("H020") + FormataTexto(r->CST_ICMS) + FormataMoeda(r->BC_ICMS) + FormataMoeda(r->VL_ICMS));
   }
@@ -102,7 +126,7 @@ void TBloco_H::WriteRegistroH020(const TRegistroH010& h010) {
 }
 
 void TBloco_H::WriteRegistroH030(const TRegistroH010& h010) {
-  if (bloco_0_.Reg0000()->COD_VER < 4 || !DateFrom(DT_INI, 2012, 7, 1)) return;
+  if (!Vigente(kVigencia.H030)) return;
   for (const auto& r : h010.RegH030) {
     Linha(FormataTexto("H030") + FormataDecimal(r->VL_ICMS_OP, 6) + FormataDecimal(r->VL_BC_ICMS_ST, 6) +
           FormataDecimal(r->VL_ICMS_ST, 6) + FormataDecimal(r->VL_FCP, 6));
@@ -113,4 +137,12 @@ void TBloco_H::WriteRegistroH030(const TRegistroH010& h010) {
 void TBloco_H::WriteRegistroH990() {
   ++regH990_->QTD_LIN_H;
   AppendLine(FormataTexto("H990") + FormataInteiro(regH990_->QTD_LIN_H), true);
+}
+
+uint8_t TBloco_H::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }
+
+void TBloco_H::Registros9900(const TAdd9900& add) const {
+  add("H001", 1);
+  if (regH001_->ComDados()) AddLinhas9900(add, kLinhas9900, *this);
+  add("H990", 1);
 }

@@ -90,6 +90,15 @@ class TBloco_H : public TDfxSPED, public TContadoresBloco_H {
   void WriteRegistroH001();
   void WriteRegistroH990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroH001(); }
+  void WriteEncerramento() override { WriteRegistroH990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regH990_->QTD_LIN_H; }
+  void ZeraQtdLinhas() override { regH990_->QTD_LIN_H = 0; }
+  bool ComDados() const override { return regH001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
   void Linha(const std::string& line);

@@ -48,6 +48,15 @@ class TBloco_K : public TDfxSPED, public TContadoresBloco_K {
   void WriteRegistroK001();
   void WriteRegistroK990();
 
+  // What the writer component asks of every block.
+  void WriteAbertura() override { WriteRegistroK001(); }
+  void WriteEncerramento() override { WriteRegistroK990(); }
+  void Registros9900(const TAdd9900& add) const override;
+  int QtdLinhas() const override { return regK990_->QTD_LIN_K; }
+  void ZeraQtdLinhas() override { regK990_->QTD_LIN_K = 0; }
+  bool ComDados() const override { return regK001_->ComDados(); }
+  uint8_t Leiaute() const override;
+
  private:
   void CriaRegistros();
 

@@ -7,7 +7,7 @@ void TDfxSPED::FireEventLine(const TWriteRegistroEvent& event) {
   if (!line.empty()) AppendLine(std::move(line), true);
 }
 
-void TDfxSPED::AddRecordLine(std::string line, const TWriteRegistroEvent& on_write) {
+bool TDfxSPED::AddRecordLine(std::string line, const TWriteRegistroEvent& on_write) {
   if (on_write) on_write(line);
-  AppendLine(std::move(line), true);
+  return AppendLine(std::move(line), true) >= 0;
 }

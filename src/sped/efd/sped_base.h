@@ -1,12 +1,19 @@
 // The pieces every block writer of the EFD ICMS/IPI file shares: the block base TDfxSPED (period,
-// written flag, line events), the opening-record base TOpenBlocos, the owning record lists and the
-// writer's exception classes.
+// written flag, line events, record gates, and what the component asks of a block to write and
+// count it), the opening-record base TOpenBlocos, the owning record lists, the named layout
+// versions with the gate row TVigencia, the 9900 row tables and the writer's exception classes.
+//
+// A block keeps its own tables in its .cc: one kVigencia struct with a named TVigencia row per record
+// or field whose presence depends on the layout or the period, and one kLinhas9900 table of its
+// counters in file order, which its Registros9900 hands to AddLinhas9900. Counters grow only for
+// lines really added (AddRecordLine tells), so the 9900 rows always describe the file.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/date_time.h"
@@ -15,8 +22,6 @@
 
 KRO_DECLARE_EXCEPTION(EDfxSPEDException, Exception);
 KRO_DECLARE_EXCEPTION(EDfxSPEDFiscalException, EDfxSPEDException);
-// An index outside a record list.
-KRO_DECLARE_EXCEPTION(EListError, Exception);
 
 //! Receives a record's line (record code and fields, no closing delimiter) and may change it.
 using TWriteRegistroEvent = std::function<void(std::string& ALinha)>;
@@ -55,7 +60,7 @@ class TRegistroList {
   //! The record at a 0-based index; EListError outside the list.
   T* GetItem(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= items_.size()) {
-      throw EListError(Format("Índice da lista fora dos limites (%d)", index));
+      throw EListError(Format("List index out of bounds (%d)", index));
     }
     return items_[static_cast<size_t>(index)].get();
   }
@@ -63,6 +68,9 @@ class TRegistroList {
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
   T* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+  //! The last record, as the accessors that add under the newest parent need it; EListError
+  //! "List index out of bounds (-1)" when the list is empty.
+  T* LastItem() const { return GetItem(Count() - 1); }
   void Clear() { items_.clear(); }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
@@ -71,7 +79,66 @@ class TRegistroList {
   std::vector<std::unique_ptr<T>> items_;
 };
 
-//! Base of the block writers: the period, the written flag and the line-event protocol.
+//! Layout versions of the file by the index the writer keeps (record 0000's COD_VER ordinal):
+//! "001" is 0 ... "020" is 19. Each version took effect on the first day of a period.
+inline constexpr uint8_t kLeiaute001 = 0, kLeiaute002 = 1, kLeiaute003 = 2, kLeiaute004 = 3, kLeiaute005 = 4,
+                         kLeiaute006 = 5, kLeiaute007 = 6, kLeiaute008 = 7, kLeiaute009 = 8, kLeiaute010 = 9,
+                         kLeiaute011 = 10, kLeiaute012 = 11, kLeiaute013 = 12, kLeiaute014 = 13,
+                         kLeiaute015 = 14, kLeiaute016 = 15, kLeiaute017 = 16, kLeiaute018 = 17,
+                         kLeiaute019 = 18, kLeiaute020 = 19;
+
+//! The period-date gates of the layout compare the date part only; yyyymmdd 0 passes every date.
+inline bool DateFrom(TDateTime value, int year, int month, int day) {
+  return static_cast<int64_t>(value) >= static_cast<int64_t>(EncodeDate(year, month, day));
+}
+inline bool DateFrom(TDateTime value, int yyyymmdd) {
+  return yyyymmdd == 0 || DateFrom(value, yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+}
+
+//! From when a record, or a field of a record, exists in the file: a first layout version and a
+//! first period day. Every block keeps one table of these, one named row per record or field.
+struct TVigencia {
+  //! The period date that `desde` is compared with.
+  enum TReferencia : uint8_t { kInicio, kFim };
+  uint8_t leiaute = kLeiaute001;  // first layout index that has it
+  int desde = 0;                  // first period day (yyyymmdd) that has it; 0 every period
+  TReferencia referencia = kInicio;
+};
+
+//! Receives one 9900 row: a record code and its number of lines in the file.
+using TAdd9900 = std::function<void(const char* reg, int count)>;
+
+//! How a 9900 row comes out of a block's counter.
+enum class TRegra9900 : uint8_t {
+  kSeHouver,  // the counter, only when above 0
+  kSempre,    // the counter, even when 0
+  kUm,        // always 1 (a record the tree always holds)
+};
+
+//! One row of a block's 9900 table: the record code, its counter and the rule.
+template <typename Contadores>
+struct TLinha9900 {
+  const char* reg;
+  int Contadores::*count;
+  TRegra9900 regra = TRegra9900::kSeHouver;
+};
+
+//! Adds the rows of a block's 9900 table, in table order, from its counters.
+template <typename Contadores, size_t N>
+void AddLinhas9900(const TAdd9900& add, const TLinha9900<Contadores> (&rows)[N],
+                   const std::type_identity_t<Contadores>& counters) {
+  for (const TLinha9900<Contadores>& row : rows) {
+    const int count = counters.*row.count;
+    if (row.regra == TRegra9900::kUm) {
+      add(row.reg, 1);
+    } else if (count > 0 || row.regra == TRegra9900::kSempre) {
+      add(row.reg, count);
+    }
+  }
+}
+
+//! Base of the block writers: the period, the written flag, the line-event protocol, the record
+//! gates, and what the writer component asks of every block to write it and count it.
 class TDfxSPED : public TDfxTXTClass {
  public:
   TDateTime DT_INI = 0;
@@ -87,14 +154,31 @@ class TDfxSPED : public TDfxTXTClass {
     CreateRecords();
   }
 
+  //! Writes the opening record and, when it says the block has data, the block's records.
+  virtual void WriteAbertura() {}
+  //! Writes the closing record xx990 with the block's line count.
+  virtual void WriteEncerramento() {}
+  //! The block's 9900 rows in file order, from its opening record to its closing one; asked after
+  //! the closing line is written, so that every row counts lines really in the file.
+  virtual void Registros9900(const TAdd9900&) const {}
+  //! Lines of the block written so far: its xx990 count.
+  virtual int QtdLinhas() const { return 0; }
+  //! Sets the xx990 count back to 0 for a new file.
+  virtual void ZeraQtdLinhas() {}
+  //! Whether the opening record says the block has data (IND_MOV 0).
+  virtual bool ComDados() const { return false; }
+  //! Layout index of the file the block belongs to (record 0000's COD_VER).
+  virtual uint8_t Leiaute() const { return kLeiaute001; }
+
+  //! True when the record or field exists in the layout and period of this file.
+  bool Vigente(const TVigencia& v) const {
+    return Leiaute() >= v.leiaute && DateFrom(v.referencia == TVigencia::kFim ? DT_FIN : DT_INI, v.desde);
+  }
+
  protected:
   //! Before/After event: a non-empty line the handler returns is added, counted nowhere.
   void FireEventLine(const TWriteRegistroEvent& event);
   //! Adds a record's line after its OnWrite handler (when assigned) has seen and maybe changed it.
-  void AddRecordLine(std::string line, const TWriteRegistroEvent& on_write = nullptr);
+  //! False when the handler emptied it: nothing is in the file, so nothing may be counted.
+  bool AddRecordLine(std::string line, const TWriteRegistroEvent& on_write = nullptr);
 };
-
-//! The period-date gates of the layout compare the date part only.
-inline bool DateFrom(TDateTime value, int year, int month, int day) {
-  return static_cast<int64_t>(value) >= static_cast<int64_t>(EncodeDate(year, month, day));
-}

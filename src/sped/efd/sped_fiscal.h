@@ -4,6 +4,7 @@
 // The file is written under a temporary name in its folder and renamed when complete.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -96,10 +97,10 @@ class TDfxSPEDFiscal {
   void ForEachBlock(F f);
   void PrepareBlock(TDfxSPED& block);
   void AddRow(const char* reg, int count);
-  template <typename Bloco, typename Rows>
-  void AddRows(const Bloco& bloco, const Rows& rows);
-  //! Buffer to file and the block marked written.
-  void Conclui(TDfxSPED& block);
+  //! Whether the layout of the period has the block of that index in file order.
+  bool NoLeiaute(size_t indice) const;
+  //! Writes one block once, after every block before it; without fechar block C stays open.
+  void WriteBlock(size_t indice, bool fechar);
   void DescartaTemporario() noexcept;
 
   std::unique_ptr<TDfxTXTClass> writer_;
@@ -125,6 +126,7 @@ class TDfxSPEDFiscal {
   std::unique_ptr<TBloco_H> bloco_h_;
   std::unique_ptr<TBloco_K> bloco_k_;
   std::unique_ptr<TBloco_9> bloco_9_;
+  std::array<TDfxSPED*, 9> blocos_{};  // the blocks before block 9, in file order
 
   std::unique_ptr<TEventsBloco_0> events_0_;
   std::unique_ptr<TEventsBloco_B> events_b_;

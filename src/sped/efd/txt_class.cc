@@ -47,16 +47,21 @@ bool HasByte(uint64_t word, char c) {
   return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
-// Position of the first CR, LF or delimiter start in s (s.size() when none), eight bytes at a time:
-// a value rarely holds any of them and every field of the file is scanned.
+// Whether a byte of the word is below 32 (a control character).
+bool HasControl(uint64_t word) { return ((word - kOnes * 32) & ~word & kHighs) != 0; }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
+
+// Position of the first control character or delimiter start in s (s.size() when none), eight
+// bytes at a time: a value rarely holds any of them and every field of the file is scanned.
 size_t FirstSpecial(std::string_view s, char delim) {
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, s.data() + i, 8);
-    if (HasByte(word, delim) || HasByte(word, '\r') || HasByte(word, '\n')) break;
+    if (HasByte(word, delim) || HasControl(word)) break;
   }
-  while (i < s.size() && s[i] != delim && s[i] != '\r' && s[i] != '\n') ++i;
+  while (i < s.size() && s[i] != delim && !IsControl(s[i])) ++i;
   return i;
 }
 
@@ -144,7 +149,8 @@ void TDfxTXTClass::AppendTexto(std::string& out, std::string_view Value, int Siz
   const size_t start = out.size();
   // The delimiter is removed whatever ReplaceDelimitador says: left inside a value it would shift
   // every later field of the record, and the validator would reject the file. A CR or LF (an
-  // address typed on two lines) would split the record, so it becomes a blank.
+  // address typed on two lines) would split the record and a TAB or other control character is
+  // refused by the validator, so every character below 32 becomes a blank.
   const std::string_view delim = delimitador_;
   const char d0 = delim.empty() ? '\n' : delim.front();
   size_t i = 0;
@@ -155,7 +161,7 @@ void TDfxTXTClass::AppendTexto(std::string& out, std::string_view Value, int Siz
     if (!delim.empty() && Value.compare(j, delim.size(), delim) == 0) {
       i = j + delim.size();
     } else {
-      out += (Value[j] == '\r' || Value[j] == '\n') ? ' ' : Value[j];
+      out += IsControl(Value[j]) ? ' ' : Value[j];
       i = j + 1;
     }
   }
@@ -178,6 +184,15 @@ void TDfxTXTClass::AppendTexto(std::string& out, std::string_view Value, int Siz
       out.insert(start, width - len, Caracter);
     }
   }
+}
+
+std::string TDfxTXTClass::FormataDocumento(std::string_view Value, int Size) const {
+  std::string digits;
+  digits.reserve(Value.size());
+  for (char c : Value) {
+    if (c != '.' && c != '-' && c != '/' && !IsBlankOrControl(c)) digits += c;
+  }
+  return FormataTexto(digits, Size, '0', false);
 }
 
 std::string TDfxTXTClass::FormataInteiro(int64_t Value, int Size, bool Nulo, char Caracter) const {

@@ -44,12 +44,15 @@ class TDfxTXTClass {
   void SetReplaceDelimitador(bool value) { replace_delimitador_ = value; }
 
   //! Delimiter + the text cut or left-filled to Size characters; the delimiter alone for an empty
-  //! value with Nulo. Line breaks and the delimiter never survive inside a value.
+  //! value with Nulo. The delimiter never survives inside a value; control characters become blanks.
   std::string FormataTexto(std::string_view Value, int Size = 0, char Caracter = '0',
                            bool Nulo = false) const;
   //! FormataTexto appended to a line under construction, without a string of its own.
   void AppendTexto(std::string& out, std::string_view Value, int Size = 0, char Caracter = '0',
                    bool Nulo = false) const;
+  //! A CNPJ, CPF, CEP or state registration as the layout wants it: without the mask characters
+  //! (". - /" and blanks), letters kept (an alphanumeric CNPJ, "ISENTO"), then FormataTexto.
+  std::string FormataDocumento(std::string_view Value, int Size = 0) const;
   //! Delimiter + the decimal digits through FormataTexto; the delimiter alone for 0 with Nulo.
   std::string FormataInteiro(int64_t Value, int Size = 0, bool Nulo = false, char Caracter = '0') const;
   //! Money: to four decimals half to even, then the mask (CurMascara unless Mascara is given),

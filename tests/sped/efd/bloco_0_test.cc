@@ -307,7 +307,7 @@ TEST(Bloco0, LineEventsAndTheirCounting) {
   int write_0500 = 0;
   sped.EventsBloco_0().SetOnBeforeWriteRegistro0200([&](std::string&) { ++before_0200; });
   sped.EventsBloco_0().SetOnWriteRegistro0500([&](std::string&) { ++write_0500; });
-  // A handler that empties a line suppresses it; the record still counts as written.
+  // A handler that empties a line suppresses it, and a line not in the file is counted nowhere.
   sped.EventsBloco_0().SetOnWriteRegistro0200([](std::string& l) {
     if (l.find("|0200|2|") == 0) l.clear();
   });
@@ -316,8 +316,55 @@ TEST(Bloco0, LineEventsAndTheirCounting) {
   EXPECT_EQ(write_0500, 2);
   const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
   EXPECT_EQ(f.LinesOf("0200").size(), 1u);
-  EXPECT_EQ(f.LinesOf("0990").at(0), "|0990|9|");
-  EXPECT_EQ(f.LinesOf("9900").at(4), "|9900|0200|2|");
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.LinesOf("0990").at(0), "|0990|8|");
+  EXPECT_EQ(f.LinesOf("9900").at(4), "|9900|0200|1|");
+}
+
+// Masked documents pass their checks (the validator ignores the mask) and so must be written
+// without it: the layout has no room for ". - /" and a CEP cut to 8 characters loses a digit.
+TEST(Bloco0, DocumentFieldsAreWrittenWithoutTheirMask) {
+  TempDir dir;
+  std::vector<std::string> errors;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1, &errors);
+  TBloco_0& b = sped.Bloco_0();
+  FillEntity(*b.Reg0000());
+  b.Reg0000()->CNPJ = "11.222.333/0001-81";
+  b.Reg0000()->IE = "110.042.490.114";
+  b.Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  b.Reg0005()->FANTASIA = "DEMO";
+  b.Reg0005()->CEP = "01310-100";
+  b.Reg0001()->Reg0015.New()->UF_ST = "MG";
+  b.Reg0001()->Reg0015.GetItem(0)->IE_ST = "062.307.904/0081";
+  TRegistro0100& r0100 = *b.Reg0100();
+  r0100.NOME = "CONTADOR DEMO";
+  r0100.CPF = "111.444.777-35";
+  r0100.CEP = "01310 100";
+  r0100.COD_MUN = 3550308;
+  TRegistro0150* p = b.AddRecord0150();
+  p->COD_PART = "F000001";
+  p->NOME = "FORNECEDOR";
+  p->COD_PAIS = "1058";
+  p->CNPJ = "12.ABC.345/01DE-35";
+  p->IE = "P-01100424.3/002";
+  p->COD_MUN = 3550308;
+  p->END = "RUA A";
+  sped.SalvarArquivoSped();
+
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  const std::vector<std::string> r0000 = SpedFile::Fields(f.LinesOf("0000").at(0));
+  EXPECT_EQ(r0000[6], "11222333000181");
+  EXPECT_EQ(r0000[9], "110042490114");
+  EXPECT_EQ(SpedFile::Fields(f.LinesOf("0005").at(0))[2], "01310100");
+  EXPECT_EQ(f.LinesOf("0015").at(0), "|0015|MG|0623079040081|");
+  const std::vector<std::string> r0100_fields = SpedFile::Fields(f.LinesOf("0100").at(0));
+  EXPECT_EQ(r0100_fields[2], "11144477735");
+  EXPECT_EQ(r0100_fields[5], "01310100");
+  const std::vector<std::string> r0150 = SpedFile::Fields(f.LinesOf("0150").at(0));
+  EXPECT_EQ(r0150[4], "12ABC34501DE35");
+  EXPECT_EQ(r0150[6], "P011004243002");
 }
 
 // The records the generation never fills still keep the layout's form, their place in the block

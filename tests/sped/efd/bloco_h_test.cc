@@ -82,16 +82,19 @@ TEST(BlocoH, RecordFormsByLayoutAndPeriod) {
     std::string h005;
     size_t h010_fields;  // with the record code
     bool details;
+    bool h030;  // from layout "014", with the records of the tax-substitution refund
   };
   const Case cases[] = {
-      {3, 1, 2012, 2, 4, "|H005|31122011|10,00|", 10, false},
-      {3, 3, 2012, 2, 4, "|H005|31122011|10,00|05|", 10, false},
-      {5, 0, 2012, 6, 4, "|H005|31122011|10,00|", 10, false},
-      {6, 0, 2012, 7, 4, "|H005|31122011|10,00|05|", 10, true},
-      {17, 0, 2024, 1, 1, "|H005|31122011|10,00|02|", 11, true},
-      {17, 0, 2024, 1, 9, "|H005|31122011|10,00|01|", 11, true},
-      {8, 0, 2014, 12, 0, "|H005|31122011|10,00|01|", 10, true},
-      {9, 0, 2015, 1, 0, "|H005|31122011|10,00|01|", 11, true},
+      {3, 1, 2012, 2, 4, "|H005|31122011|10,00|", 10, false, false},
+      {3, 3, 2012, 2, 4, "|H005|31122011|10,00|05|", 10, false, false},
+      {5, 0, 2012, 6, 4, "|H005|31122011|10,00|", 10, false, false},
+      {6, 0, 2012, 7, 4, "|H005|31122011|10,00|05|", 10, true, false},
+      {17, 0, 2024, 1, 1, "|H005|31122011|10,00|02|", 11, true, true},
+      {17, 0, 2024, 1, 9, "|H005|31122011|10,00|01|", 11, true, true},
+      {8, 0, 2014, 12, 0, "|H005|31122011|10,00|01|", 10, true, false},
+      {9, 0, 2015, 1, 0, "|H005|31122011|10,00|01|", 11, true, false},
+      {12, 0, 2019, 12, 0, "|H005|31122011|10,00|01|", 11, true, false},
+      {13, 0, 2020, 1, 0, "|H005|31122011|10,00|01|", 11, true, true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -115,7 +118,7 @@ TEST(BlocoH, RecordFormsByLayoutAndPeriod) {
     EXPECT_EQ(f.LinesOf("H005").at(0), c.h005);
     EXPECT_EQ(SpedFile::Fields(f.LinesOf("H010").at(0)).size(), c.h010_fields);
     EXPECT_EQ(f.LinesOf("H020").size(), c.details ? 1u : 0u);
-    EXPECT_EQ(f.LinesOf("H030").size(), c.details ? 1u : 0u);
+    EXPECT_EQ(f.LinesOf("H030").size(), c.h030 ? 1u : 0u);
   }
 }
 

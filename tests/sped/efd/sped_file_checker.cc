@@ -33,6 +33,7 @@ constexpr FieldCount kFixedFields[] = {
 };
 
 // Form of each field after the record code, as the official layout types it: C text, N digits,
+// J a CNPJ (digits, and capital letters in an alphanumeric one),
 // D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
 // field always passes (optional fields). Only records whose older forms are a prefix of the current
 // one are listed, so a shorter line is checked field by field as far as it goes. The counts of
@@ -43,8 +44,8 @@ struct FieldForms {
   const char* forms;
 };
 constexpr FieldForms kFieldForms[] = {
-    {"0000", "NNDDCNNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
-    {"0100", "CNCNNCCCCCCCN"}, {"0150", "CCNNNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
+    {"0000", "NNDDCJNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
+    {"0100", "CNCJNCCCCCCCN"}, {"0150", "CCNJNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
     {"0200", "CCCCCNCCNC2N"}, {"0205", "CDDC"}, {"0206", "C"}, {"0210", "C64"}, {"0220", "C6C"},
     {"0221", "C6"}, {"0300", "CNCCCN"}, {"0305", "CCN"}, {"0400", "CC"}, {"0450", "CC"}, {"0460", "CC"},
     {"0500", "DCCNCC"}, {"0600", "DCC"}, {"0990", "N"},
@@ -77,9 +78,16 @@ int DateKey(const std::string& ddmmyyyy) {
   return year * 10000 + month * 100 + day;
 }
 
+// Digits, or capital letters too: the twelve base positions of an alphanumeric CNPJ.
+bool AllDigitsOrCapitals(const std::string& s) {
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+
 bool FieldHasForm(const std::string& value, char form) {
   if (value.empty() || form == 'C') return true;
   if (form == 'N') return AllDigits(value);
+  if (form == 'J') return AllDigitsOrCapitals(value);
   if (form == 'D') return DateKey(value) != 0;
   const size_t max_decimals = static_cast<size_t>(form - '0');
   const std::string digits = value.front() == '-' ? value.substr(1) : value;
@@ -245,6 +253,7 @@ class Checker {
         const char form = it->second[k - 1];
         if (FieldHasForm(fields[k], form)) continue;
         const std::string wanted = form == 'N'   ? "só dígitos"
+                                   : form == 'J' ? "um CNPJ"
                                    : form == 'D' ? "uma data ddmmyyyy"
                                                  : std::string("um número com até ") + form + " decimais";
         Problem("linha " + std::to_string(i + 1) + ": " + reg + " campo " + std::to_string(k + 1) + " (" +

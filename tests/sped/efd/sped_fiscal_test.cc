@@ -87,8 +87,9 @@ TEST(SpedFiscal, BlocksThatDidNotExistYetAreLeftOut) {
     bool b, g, k;
   };
   const Case cases[] = {
-      {2010, 12, false, false, false}, {2011, 1, false, true, false}, {2015, 6, false, true, false},
-      {2016, 1, false, true, true},    {2018, 12, false, true, true}, {2019, 1, true, true, true},
+      {2010, 12, false, false, false}, {2011, 1, false, true, false}, {2014, 12, false, true, false},
+      {2015, 1, false, true, true},    {2015, 6, false, true, true},  {2016, 1, false, true, true},
+      {2018, 12, false, true, true},   {2019, 1, true, true, true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -289,6 +290,25 @@ TEST(SpedFiscal, LineEventsAddUncountedLines) {
   EXPECT_FALSE(HasLine(f, "|9900|ZZZZ|1|"));
   EXPECT_TRUE(HasLine(f, "|9999|45|"));
   EXPECT_EQ(f.lines.size(), 47u);
+}
+
+// A closing line that a handler empties is in no count either: 9900 and 9999 describe the file.
+TEST(SpedFiscal, AnEmptiedClosingLineIsNotCounted) {
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  SetUpPeriod(sped, dir, 2024, 1);
+  FillEntity(*sped.Bloco_0().Reg0000());
+  sped.EventsBloco_0().SetOnWriteRegistro0990([](std::string& l) { l.clear(); });
+  sped.EventsBloco_E().SetOnWriteRegistroE990([](std::string& l) { l.clear(); });
+  sped.SalvarArquivoSped();
+  const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
+  EXPECT_TRUE(f.LinesOf("0990").empty());
+  EXPECT_TRUE(f.LinesOf("E990").empty());
+  EXPECT_FALSE(HasLine(f, "|9900|0990|1|"));
+  EXPECT_FALSE(HasLine(f, "|9900|E990|1|"));
+  EXPECT_TRUE(HasLine(f, "|9900|9900|21|"));
+  EXPECT_EQ(f.lines.size(), 41u);
+  EXPECT_TRUE(HasLine(f, "|9999|41|"));
 }
 
 TEST(SpedFiscal, BlockCMayBeWrittenInBatches) {

@@ -49,11 +49,34 @@ TEST_F(FormatterTest, TextCutsFillsAndKeepsTheLineFormat) {
       {"|x|", 2, false, true, "|0x"},
       {"ABCDEFGHIJ|KLMNOPQRSTUVWXYZ\nÁ", 0, false, true, "|ABCDEFGHIJKLMNOPQRSTUVWXYZ Á"},
       {"ABCDEFGHIJKLMNOPQRSTUVWX\r", 0, false, false, "|ABCDEFGHIJKLMNOPQRSTUVWX "},
+      // Nor any other control character: each becomes a blank, in the fast scan and the tail.
+      {"COD\tA\x01" "B\x1F", 0, false, false, "|COD A B "},
+      {"ABCDEFGH\x02IJKLMNOP\x1bQRSTUVWX\tY", 0, false, true, "|ABCDEFGH IJKLMNOP QRSTUVWX Y"},
+      {"\tx\x0b", 0, false, true, "|x"},
   };
   for (const TextCase& c : cases) {
     w.SetTrimString(c.trim);
     EXPECT_EQ(w.FormataTexto(c.value, c.size, '0', c.nulo), c.expected) << "value \"" << c.value << '"';
   }
+}
+
+TEST_F(FormatterTest, DocumentsLoseTheirMaskAndKeepTheirLetters) {
+  const struct {
+    std::string value;
+    int size;
+    std::string expected;
+  } cases[] = {
+      {"11.222.333/0001-81", 0, "|11222333000181"},
+      {"12.ABC.345/01DE-35", 0, "|12ABC34501DE35"},  // an alphanumeric CNPJ
+      {"111.444.777-35", 0, "|11144477735"},
+      {"01310-100", 8, "|01310100"},  // cut to 8 as it is, a CEP would lose its last digit
+      {" 110.042.490.114 ", 0, "|110042490114"},
+      {"P-01100424.3/002", 0, "|P011004243002"},  // a state registration with a letter
+      {"ISENTO", 0, "|ISENTO"},
+      {"", 8, "|00000000"},
+      {"", 0, "|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(w.FormataDocumento(c.value, c.size), c.expected) << c.value;
 }
 
 TEST_F(FormatterTest, DelimiterNeverSurvivesWhateverReplaceSays) {
