@@ -253,10 +253,15 @@ std::string_view View(const xmlChar* begin, const xmlChar* end) {
 // inflate the text. Errors are collected on the context instead of going to stderr.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// The parser's own message, with the line and column where it stopped, so that a cut or damaged
+// document can be found and compared with what its issuer sent.
 std::string ParserMessage(xmlParserCtxtPtr context) {
   const xmlError* error = xmlCtxtGetLastError(context);
   std::string message = error && error->message ? Trim(error->message) : std::string();
-  return message.empty() ? "Documento XML inválido." : message;
+  if (message.empty()) return "Documento XML inválido.";
+  if (error->line > 0)
+    message += " (linha " + std::to_string(error->line) + ", coluna " + std::to_string(error->int2) + ")";
+  return message;
 }
 
 struct ContextDeleter {

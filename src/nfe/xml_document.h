@@ -137,8 +137,9 @@ class TDfxXmlDocument {
   //! Drops the current tree.
   void Clear();
   //! Parses a whole XML text (UTF-8 unless its declaration says otherwise) and replaces the tree.
-  //! Raises EDfxXmlException with the parser's message when the text is not well-formed or has no
-  //! root element; the previous tree is dropped either way.
+  //! Raises EDfxXmlException with the parser's message and the line and column where it stopped
+  //! when the text is not well-formed, or when it has no root element; the previous tree is
+  //! dropped either way.
   void LoadFromXml(std::string_view xml);
   //! Same contract and same tree as LoadFromXml, always built from a complete libxml2 tree. This
   //! is the road LoadFromXml itself takes for a text with a document type declaration, whose

@@ -1,16 +1,14 @@
 #include "nfe/reader/dfx_nfe.h"
 
-#include <string.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "foundation/text.h"
+#include "nfe/xml_document.h"
 
 namespace {
 
 constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-constexpr std::string_view kFimNFe = "</NFe>";
 
 // Whether the text's own declaration (within its first 50 characters) names UTF-8.
 bool DeclaraUtf8(std::string_view texto) {
@@ -40,13 +38,6 @@ bool EhUtf8(std::string_view texto) {
   return true;
 }
 
-// string_view::find compares at every "<" of a document full of tags; memmem skips ahead.
-size_t Find(std::string_view texto, std::string_view padrao, size_t from) {
-  if (from > texto.size()) return std::string_view::npos;
-  const void* at = memmem(texto.data() + from, texto.size() - from, padrao.data(), padrao.size());
-  return at ? static_cast<size_t>(static_cast<const char*>(at) - texto.data()) : std::string_view::npos;
-}
-
 // Removes the text's first processing instruction ("<?" up to the first "?>" after it).
 void RemoverDeclaracaoDe(std::string& texto) {
   const size_t inicio = texto.find("<?");
@@ -72,29 +63,6 @@ bool Assinado(std::string_view texto) {
   return false;
 }
 
-// The first start tag `<name` at or after `from` (followed by a blank, ">" or "/"), or npos.
-size_t FindStartTag(std::string_view texto, std::string_view abertura, size_t from) {
-  for (size_t at = Find(texto, abertura, from); at != std::string_view::npos;
-       at = Find(texto, abertura, at + 1)) {
-    const size_t next = at + abertura.size();
-    if (next >= texto.size()) return std::string_view::npos;
-    const char c = texto[next];
-    if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n') return at;
-  }
-  return std::string_view::npos;
-}
-
-size_t SkipBlanks(std::string_view texto, size_t from) {
-  while (from < texto.size() && static_cast<unsigned char>(texto[from]) <= ' ') ++from;
-  return from;
-}
-
-struct Wrapper {
-  std::string_view abertura;
-  std::string_view fechamento;
-};
-constexpr Wrapper kWrappers[] = {{"<nfeProc", "</nfeProc>"}, {"<procNFe", "</procNFe>"}};
-
 }  // namespace
 
 std::string_view PrepararTextoNFe(std::string_view texto, std::string& armazenamento) {
@@ -114,45 +82,6 @@ std::string_view PrepararTextoNFe(std::string_view texto, std::string& armazenam
   if (preparado.data() != armazenamento.data()) armazenamento = std::string(preparado);
   armazenamento.erase(inicio, fim + 2 - inicio);
   return armazenamento;
-}
-
-std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto) {
-  std::vector<std::string_view> documentos;
-  size_t pos = SkipBlanks(texto, 0);
-  for (size_t fim_nfe = Find(texto, kFimNFe, pos); fim_nfe != std::string_view::npos;
-       fim_nfe = Find(texto, kFimNFe, pos)) {
-    // The document that holds this "</NFe>" starts at the earliest start tag before it, so that a
-    // bare NFe and a wrapper that follow each other are both kept.
-    // Start tags are only looked for up to this "</NFe>", so each search covers one document.
-    const std::string_view ate_fim = texto.substr(0, fim_nfe);
-    size_t inicio = FindStartTag(ate_fim, "<NFe", pos);
-    size_t fim = fim_nfe + kFimNFe.size();
-    const Wrapper* wrapper = nullptr;
-    for (const Wrapper& w : kWrappers) {
-      const size_t at = FindStartTag(ate_fim, w.abertura, pos);
-      if (at < fim_nfe && (inicio >= fim_nfe || at < inicio)) {
-        inicio = at;
-        wrapper = &w;
-      }
-    }
-    if (inicio >= fim_nfe) inicio = pos;  // no start tag: from where the text stands
-    if (wrapper) {
-      const size_t fechamento = Find(texto, wrapper->fechamento, fim_nfe);
-      const bool fechado = fechamento != std::string_view::npos &&
-                           FindStartTag(texto.substr(0, fechamento), wrapper->abertura, inicio + 1) ==
-                               std::string_view::npos;
-      if (fechado) {
-        fim = fechamento + wrapper->fechamento.size();
-      } else {
-        // A wrapper cut short: its NFe is still a document.
-        const size_t nfe = FindStartTag(ate_fim, "<NFe", inicio);
-        if (nfe < fim_nfe) inicio = nfe;
-      }
-    }
-    documentos.push_back(texto.substr(inicio, fim - inicio));
-    pos = SkipBlanks(texto, fim);
-  }
-  return documentos;
 }
 
 // NotaFiscal -----------------------------------------------------------------------------------------
@@ -235,10 +164,23 @@ void TNotasFiscais::Clear() {
 bool TNotasFiscais::CarregarDeTexto(std::string_view texto, bool regerar) {
   if (regerar) throw EDfxNFeException("Regeneração do XML não disponível neste sistema.");
   std::string armazenamento;
-  const std::string_view preparado = PrepararTextoNFe(texto, armazenamento);
-  for (std::string_view documento : SepararDocumentosNFe(preparado))
-    Add().InterpretarDocumento(documento);
+  const TSeparacaoNFe separacao = SepararDocumentosNFe(PrepararTextoNFe(texto, armazenamento));
+  for (std::string_view documento : separacao.Documentos) Add().InterpretarDocumento(documento);
+  if (!separacao.Malformado.empty()) RecusarMalformado(separacao);
   return Count() > 0;
+}
+
+// A text cut short or otherwise broken is never read in part: the parser is given the broken part so
+// that it names what is wrong and where. A broken document gets its entry, as a document that fails
+// in the reader does.
+void TNotasFiscais::RecusarMalformado(const TSeparacaoNFe& separacao) {
+  if (separacao.MalformadoEhDocumento) {
+    Add().InterpretarDocumento(separacao.Malformado);
+  } else {
+    TDfxXmlDocument documento;
+    documento.LoadFromXml(separacao.Malformado);
+  }
+  throw EDfxXmlException("Documento XML incompleto ou mal formado.");
 }
 
 // TDfxNFe --------------------------------------------------------------------------------------------

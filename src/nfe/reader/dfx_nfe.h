@@ -12,6 +12,7 @@
 #include "nfe/dfx_exception.h"
 #include "nfe/nfe.h"
 #include "nfe/nfe_conversao.h"
+#include "nfe/reader/nfe_text_splitter.h"
 #include "nfe/reader/nfe_xml_reader.h"
 
 KRO_DECLARE_EXCEPTION(EDfxNFeException, EDfxException);
@@ -98,13 +99,16 @@ class TNotasFiscais {
   //! Frees every entry, the last one first.
   void Clear();
 
-  //! Appends one entry per NF-e document of `texto`, in text order, and reads each. Returns
-  //! Count() > 0. A text without "</NFe>" appends nothing. A failure raises; the entries appended
-  //! before it, the failing one included, stay. Regeneration of the XML is not available here:
-  //! `regerar` must be false.
+  //! Appends one entry per NF-e document of `texto` (nfeProc, procNFe or bare NFe, found by local
+  //! name and namespace), in text order, and reads each. Returns Count() > 0. A text holding no
+  //! document appends nothing. A text that is not well-formed raises the parser's error with its
+  //! position, and one that holds a code outside its table the reader's; the entries appended
+  //! before the failure, the failing document's included, stay. Regeneration of the XML is not
+  //! available here: `regerar` must be false.
   bool CarregarDeTexto(std::string_view texto, bool regerar = false);
 
  private:
+  [[noreturn]] void RecusarMalformado(const TSeparacaoNFe& separacao);
   TDfxNFe& owner_;
   std::vector<std::unique_ptr<NotaFiscal>> items_;
 };
@@ -129,6 +133,3 @@ class TDfxNFe {
 //! Text that is valid UTF-8 is taken as UTF-8 whatever it declares; any other text is Windows-1252.
 //! The result views `texto` or `armazenamento` (filled when a converted or edited copy is needed).
 std::string_view PrepararTextoNFe(std::string_view texto, std::string& armazenamento);
-//! The documents of a prepared text in text order: each bare NFe and each nfeProc/procNFe wrapper
-//! (views into `texto`).
-std::vector<std::string_view> SepararDocumentosNFe(std::string_view texto);

@@ -138,12 +138,87 @@ INSTANTIATE_TEST_SUITE_P(
                   {"procnfe_310.xml", "nfce_400.xml", "nfe_400_icms_groups.xml"},
                   {99, 123, 8888},
                   {true, true, false}},
-        SplitCase{"nfeProc_cut_short_keeps_its_NFe",
-                  {"!<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">",
-                   "nfe_400_bare.xml", "nfe_400_icms_groups.xml"},
+        SplitCase{"prefixed_nfeProc", {"nfeproc_400_prefixed.xml"}, {12345}, {true}},
+        SplitCase{"bare_then_prefixed_nfeProc_then_bare",
+                  {"nfe_400_bare.xml", "nfeproc_400_prefixed.xml", "nfe_400_icms_groups.xml"},
+                  {456, 12345, 8888},
+                  {false, true, false}},
+        SplitCase{"inside_a_batch_element",
+                  {"!<enviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>",
+                   "nfe_400_bare.xml", "nfe_400_icms_groups.xml", "!</enviNFe>"},
                   {456, 8888},
                   {false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An element named like a document but in another namespace is not an NF-e.
+TEST(DocumentSetTest, ElementsOfAnotherNamespaceAreNoDocument) {
+  const std::string outro = "<x:NFe xmlns:x=\"urn:outro\"><x:infNFe/></x:NFe>";
+  const std::string padrao = "<NFe xmlns=\"urn:outro\"><infNFe/></NFe>";
+  TDfxNFe componente;
+  EXPECT_FALSE(componente.Notas().CarregarDeTexto(outro));
+  EXPECT_FALSE(componente.Notas().CarregarDeTexto(padrao));
+  ASSERT_TRUE(componente.Notas().CarregarDeTexto(outro + ReadFixture("nfeproc_400_prefixed.xml")));
+  ASSERT_EQ(1, componente.Notas().Count());
+  EXPECT_EQ(12345, componente.Notas().Items(0).NFe().Ide.nNF);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::string text;
+  int entries;  // entries in the set after the failure
+};
+
+std::string CutAfter(const std::string& text, const std::string& marker) {
+  const size_t at = text.find(marker);
+  if (at == std::string::npos) throw std::runtime_error("marker not found: " + marker);
+  return text.substr(0, at + marker.size());
+}
+
+// A text that is not well-formed raises the parser's error with the line and column, and nothing of
+// it is read silently; complete documents before the broken part keep their entries.
+TEST(DocumentSetTest, BrokenTextRaisesTheParserError) {
+  const std::string proc = ReadFixture("nfeproc_400.xml");
+  const std::string bare = ReadFixture("nfe_400_bare.xml");
+  const BrokenCase cases[] = {
+      {"cut_inside_the_NFe", CutAfter(proc, "<det nItem=\"7\">"), 1},
+      {"cut_after_the_NFe", CutAfter(proc, "</NFe>"), 1},
+      {"cut_inside_the_protocol", CutAfter(proc, "<cStat>10"), 1},
+      {"cut_inside_the_closing_tag", proc.substr(0, proc.size() - 3), 1},
+      {"cut_prefixed", CutAfter(ReadFixture("nfeproc_400_prefixed.xml"), "</nfe:NFe>"), 1},
+      {"cut_bare", CutAfter(bare, "<emit>"), 1},
+      {"second_document_cut", bare + CutAfter(proc, "</NFe>"), 2},
+      {"wrapper_never_closed", "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + bare, 1},
+      {"mismatched_end_tag", ReplaceOnce(bare, "</emit>", "</emitente>"), 1},
+      {"tag_cut_before_the_next", ReplaceOnce(bare, "<natOp>", "<natOp"), 1},
+      {"broken_markup_after_a_document", bare + "<!-- comentário sem fim", 1},
+      {"other_element_never_closed", "<resNFe><chNFe>1</chNFe>", 0},
+      {"stray_end_tag", "</NFe>" + bare, 0},
+  };
+  for (const BrokenCase& c : cases) {
+    TDfxNFe componente;
+    try {
+      componente.Notas().CarregarDeTexto(c.text);
+      ADD_FAILURE() << c.name << ": loaded " << componente.Notas().Count() << " document(s)";
+    } catch (const EDfxXmlException& e) {
+      EXPECT_NE(std::string::npos, e.Message().find("(linha ")) << c.name << ": " << e.Message();
+      EXPECT_NE(std::string::npos, e.Message().find(", coluna ")) << c.name << ": " << e.Message();
+    }
+    EXPECT_EQ(c.entries, componente.Notas().Count()) << c.name;
+  }
+}
+
+// Wherever a stored text is cut, the loss is reported: no cut loads as a document.
+TEST(DocumentSetTest, EveryCutOfADocumentRaises) {
+  const std::string proc = ReadFixture("nfeproc_400_pretty_crlf.xml");
+  const size_t declaration_end = proc.find("?>") + 2;
+  const size_t content_end = proc.find_last_not_of("\r\n") + 1;
+  for (size_t size = 1; size < content_end; ++size) {
+    TDfxNFe componente;
+    if (size >= declaration_end && size <= proc.find('<', declaration_end)) continue;  // nothing but the declaration
+    const std::string cut = proc.substr(0, size);
+    EXPECT_THROW(componente.Notas().CarregarDeTexto(cut), EDfxXmlException) << "cut at " << size;
+  }
+}
 
 TEST(DocumentSetTest, TextWithoutNFeAppendsNothing) {
   TDfxNFe componente;

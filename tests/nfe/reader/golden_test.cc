@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest,
                            return name;
                          });
 
+// Some issuers' systems write the NF-e elements with a declared prefix: the same document.
+TEST(GoldenTest, PrefixedElementsReadLikeUnprefixed) {
+  EXPECT_EQ(LoadAndDump("nfeproc_400.xml"), LoadAndDump("nfeproc_400_prefixed.xml"));
+}
+
 // Layout is not content: indentation and CR LF line ends must not change a single field.
 TEST(GoldenTest, PrettyPrintedWithCrLfReadsLikeCompact) {
   EXPECT_EQ(LoadAndDump("nfeproc_400.xml"), LoadAndDump("nfeproc_400_pretty_crlf.xml"));
