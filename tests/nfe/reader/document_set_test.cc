@@ -102,6 +102,8 @@ struct SplitCase {
   std::vector<int> nNF;            // the documents read, in order
   std::vector<bool> protocol;      // whether each one carries its protocol
 };
+// GoogleTest prints a parameter in the test's listing; without this it prints the struct's bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Compose(const std::vector<const char*>& parts) {
   std::string text;

@@ -51,6 +51,8 @@ struct FailureCase {
   const char* class_name;
   const char* message;  // nullptr: the parser's own message, not checked
 };
+// GoogleTest prints a parameter in the test's listing; without this it prints the struct's bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Mutate(const std::string& from, const std::string& to) { return ReplaceOnce(Proc400(), from, to); }
 
@@ -187,6 +189,7 @@ struct DeducaoCase {
   const char* tag;
   const char* expected_code;
 };
+void PrintTo(const DeducaoCase& c, std::ostream* os) { *os << c.tag << " -> " << c.expected_code; }
 
 class DeduzDesonTest : public ::testing::TestWithParam<DeducaoCase> {};
 
@@ -308,6 +311,7 @@ struct RefCase {
   const char* text;
   const char* expected;
 };
+void PrintTo(const RefCase& c, std::ostream* os) { *os << '"' << c.text << "\" -> \"" << c.expected << '"'; }
 
 class CharRefTest : public ::testing::TestWithParam<RefCase> {};
 
