@@ -1,11 +1,16 @@
 #include "agent/ftp_client.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <string_view>
 #include <memory>
+#include <random>
+#include <string_view>
+
+#include "foundation/str_utils.h"
 
 namespace {
 
@@ -13,24 +18,244 @@ struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
-// Splits "host:port"; a bare IPv6 address in brackets keeps its brackets.
-void SplitHostPort(const std::string& text, std::string& host, long& port) {
-  host = text;
-  port = 21;
-  const size_t colon = text.rfind(':');
-  if (colon != std::string::npos && text.find(']', colon) == std::string::npos &&
-      text.find(':') == colon) {
-    // A port that is no port (too many digits, beyond 65535) leaves the text whole: the client
-    // then fails to reach it and says why, as for any unreachable server.
-    const std::string_view digits = std::string_view(text).substr(colon + 1);
-    long value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && value > 0 &&
-        value <= 65535) {
-      host = text.substr(0, colon);
-      port = value;
-    }
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsHostNameChar(char c) { return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; }
+bool IsIpv6Char(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+}
+
+// What an administrator may have put in the Host setting besides a server, and what to tell them.
+struct HostMisuse {
+  std::string_view mark;
+  const char* reason;
+};
+constexpr HostMisuse kHostMisuses[] = {
+    {"://", "não inclua o protocolo (ftp://); informe só o servidor e, se preciso, a porta"},
+    {"@", "não inclua o usuário no servidor; o usuário e a senha vão em UserName e Password"},
+    {"/", "não inclua pasta no servidor; os arquivos vão para a pasta de entrada do usuário"},
+    {"\\", "não inclua pasta no servidor; os arquivos vão para a pasta de entrada do usuário"},
+};
+constexpr char kPortReason[] = "porta inválida; use um número de 1 a 65535";
+
+// Digits only, 1 to 65535.
+bool ParsePort(std::string_view text, long& port) {
+  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  std::from_chars(text.data(), text.data() + text.size(), port);
+  return port >= 1 && port <= 65535;
+}
+
+FtpEndpoint Refuse(const std::string& text, const std::string& reason) {
+  FtpEndpoint endpoint;
+  // A user in the setting may come with its password: such a text is never repeated.
+  const std::string shown = text.find('@') == std::string::npos ? " \"" + text + "\"" : "";
+  endpoint.error = "servidor FTP inválido na configuração (Host" + shown + "): " + reason;
+  return endpoint;
+}
+
+// One FTP connection kept across the requests of one operation (list, or send, check and rename).
+class FtpSession {
+ public:
+  FtpSession(const FtpTarget& target, const FtpEndpoint& endpoint)
+      : target_(target), curl_(curl_easy_init(), &curl_easy_cleanup) {
+    base_url_ = "ftp://" + (endpoint.host.find(':') != std::string::npos ? "[" + endpoint.host + "]" : endpoint.host);
+    port_ = endpoint.port;
   }
+
+  bool Started() const { return curl_ != nullptr; }
+
+  //! A request for `name` in the login folder (the folder itself when empty), with the session's
+  //! settings; `configure` adds the request's own.
+  template <typename Configure>
+  CURLcode Perform(const std::string& name, Configure configure) {
+    CURL* c = curl_.get();
+    curl_easy_reset(c);  // keeps the connection open for the next request
+    std::string url = base_url_ + "/";
+    if (!name.empty()) {
+      // Escaped, so that it can only ever name a file in the login folder.
+      char* escaped = curl_easy_escape(c, name.c_str(), static_cast<int>(name.size()));
+      url += escaped != nullptr ? escaped : "";
+      curl_free(escaped);
+    }
+    error_[0] = '\0';
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PORT, port_);
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV, as the ERP's FTP servers expect
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+    // No limit on the whole transfer: an archive of 1500 invoices over a slow rural link may take
+    // many minutes, and a cut at a fixed time would fail it on every run. Only silence fails.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);  // the connection and the login
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, target_.timeout_seconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target_.timeout_seconds);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    if (!target_.user_name.empty()) {
+      curl_easy_setopt(c, CURLOPT_USERNAME, target_.user_name.c_str());
+      curl_easy_setopt(c, CURLOPT_PASSWORD, target_.password.c_str());
+    }
+    configure(c);
+    return curl_easy_perform(c);
+  }
+
+  //! Sends raw commands to the login folder (a rename, a delete); fails when the server refuses one.
+  CURLcode Commands(std::initializer_list<std::string> commands) {
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> list(nullptr, &curl_slist_free_all);
+    for (const std::string& command : commands) list.reset(curl_slist_append(list.release(), command.c_str()));
+    return Perform("", [&](CURL* c) {
+      curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+      curl_easy_setopt(c, CURLOPT_QUOTE, list.get());
+    });
+  }
+
+  //! The client's or the server's words for a failed request.
+  std::string Reason(CURLcode rc) {
+    long response = 0;
+    curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &response);
+    std::string reason = error_[0] != '\0' ? error_ : curl_easy_strerror(rc);
+    if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
+    return reason;
+  }
+
+  CURL* handle() { return curl_.get(); }
+
+ private:
+  const FtpTarget& target_;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl_;
+  std::string base_url_;
+  long port_ = 21;
+  char error_[CURL_ERROR_SIZE] = {0};
+};
+
+size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
+  static_cast<std::string*>(sink)->append(data, size * count);
+  return size * count;
+}
+
+// The names of a name listing (NLST), one per line; a server that prefixes a folder loses it.
+std::vector<std::string> SplitListing(const std::string& body) {
+  std::vector<std::string> names;
+  for (std::string& line : Split(body, '\n')) {
+    const size_t slash = line.find_last_of('/');
+    if (slash != std::string::npos) line.erase(0, slash + 1);
+    if (!line.empty()) names.push_back(std::move(line));
+  }
+  return names;
+}
+
+FtpListResult ListFolder(FtpSession& session) {
+  FtpListResult result;
+  std::string body;
+  const CURLcode rc = session.Perform("", [&](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  });
+  if (rc != CURLE_OK) {
+    result.reason = "não foi possível listar a pasta do FTP: " + session.Reason(rc);
+    return result;
+  }
+  result.ok = true;
+  result.names = SplitListing(body);
+  return result;
+}
+
+// A name of its own for the file while it travels: it does not end in the final name's extension,
+// so a receiving side that polls for archives never takes it, and two senders never share it.
+std::string TemporaryName(const std::string& remote_name) {
+  std::random_device random;
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%d-%08x.parcial", static_cast<int>(getpid()), random());
+  return remote_name + suffix;
+}
+
+}  // namespace
+
+FtpEndpoint ParseFtpHost(const std::string& text) {
+  if (text.empty()) {
+    FtpEndpoint endpoint;
+    endpoint.error = "servidor FTP não configurado";
+    return endpoint;
+  }
+  for (const HostMisuse& misuse : kHostMisuses) {
+    if (text.find(misuse.mark) != std::string::npos) return Refuse(text, misuse.reason);
+  }
+  FtpEndpoint endpoint;
+  std::string_view port_text;
+  bool has_port = false;
+  if (text[0] == '[') {
+    const size_t close = text.find(']');
+    if (close == std::string::npos) return Refuse(text, "endereço IPv6 sem o colchete de fechamento");
+    endpoint.host = text.substr(1, close - 1);
+    if (endpoint.host.find(':') == std::string::npos ||
+        !std::all_of(endpoint.host.begin(), endpoint.host.end(), IsIpv6Char))
+      return Refuse(text, "endereço IPv6 inválido");
+    const std::string_view after = std::string_view(text).substr(close + 1);
+    if (!after.empty() && after[0] != ':') return Refuse(text, "depois do endereço IPv6 só pode vir :porta");
+    has_port = !after.empty();
+    if (has_port) port_text = after.substr(1);
+  } else {
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos && text.find(':', colon + 1) != std::string::npos)
+      return Refuse(text, "um endereço IPv6 vai entre colchetes, como [::1]:21");
+    endpoint.host = text.substr(0, colon);
+    if (endpoint.host.empty()) return Refuse(text, "falta o nome ou o endereço do servidor");
+    if (!std::all_of(endpoint.host.begin(), endpoint.host.end(), IsHostNameChar))
+      return Refuse(text, "informe só o nome ou o endereço do servidor e, se preciso, :porta");
+    has_port = colon != std::string::npos;
+    if (has_port) port_text = std::string_view(text).substr(colon + 1);
+  }
+  if (has_port && !ParsePort(port_text, endpoint.port)) return Refuse(text, kPortReason);
+  endpoint.ok = true;
+  return endpoint;
+}
+
+bool IsPlainRemoteName(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+}
+
+FtpListResult FtpList(const FtpTarget& target) {
+  static CurlGlobal global;
+  FtpListResult result;
+  const FtpEndpoint endpoint = ParseFtpHost(target.host);
+  if (!endpoint.ok) {
+    result.reason = endpoint.error;
+    return result;
+  }
+  FtpSession session(target, endpoint);
+  if (!session.Started()) {
+    result.reason = "falha ao iniciar o cliente FTP";
+    return result;
+  }
+  return ListFolder(session);
+}
+
+namespace {
+
+// The steps after the file arrived under its temporary name: its size on the server, the final
+// name still free, the rename. Returns the reason of the first that fails, empty when all went.
+std::string CheckAndRename(FtpSession& session, const std::string& temporary, const std::string& remote_name,
+                           curl_off_t local_size) {
+  const CURLcode size_rc = session.Perform(temporary, [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); });
+  if (size_rc != CURLE_OK) return "não foi possível conferir o arquivo enviado: " + session.Reason(size_rc);
+  curl_off_t remote_size = -1;
+  curl_easy_getinfo(session.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote_size);
+  // A server that cannot tell a size (no SIZE command) is taken at its word of a complete transfer.
+  if (remote_size >= 0 && remote_size != local_size) {
+    return "a transferência foi interrompida: o servidor recebeu " + std::to_string(remote_size) + " de " +
+           std::to_string(local_size) + " bytes";
+  }
+  const FtpListResult listing = ListFolder(session);
+  if (!listing.ok) return listing.reason;
+  if (std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end())
+    return "já existe no servidor um arquivo com esse nome, que não será substituído";
+  const CURLcode rename_rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+  if (rename_rc != CURLE_OK) return "o servidor não renomeou o arquivo enviado: " + session.Reason(rename_rc);
+  return "";
 }
 
 }  // namespace
@@ -39,60 +264,44 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
                           const std::string& remote_name) {
   static CurlGlobal global;
   FtpUploadResult result;
-  std::string host;
-  long port = 21;
-  SplitHostPort(target.host, host, port);
-  if (host.empty()) {
-    result.reason = "servidor FTP não configurado";
+  if (!IsPlainRemoteName(remote_name)) {
+    result.reason = "nome de arquivo remoto recusado (deve ser um arquivo da pasta de entrada, sem \"/\", "
+                    "\"\\\" ou \"..\")";
+    return result;
+  }
+  const FtpEndpoint endpoint = ParseFtpHost(target.host);
+  if (!endpoint.ok) {
+    result.reason = endpoint.error;
     return result;
   }
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(local_file.c_str(), "rb"), &std::fclose);
-  if (!file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(local_file, ec);
+  if (!file || ec) {
     result.reason = "não foi possível abrir " + local_file.string();
     return result;
   }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(local_file, ec);
-
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
+  FtpSession session(target, endpoint);
+  if (!session.Started()) {
     result.reason = "falha ao iniciar o cliente FTP";
     return result;
   }
-  // The remote name is escaped so that it can only ever name a file in the login folder.
-  char* escaped = curl_easy_escape(curl.get(), remote_name.c_str(), static_cast<int>(remote_name.size()));
-  const std::string url = "ftp://" + host + "/" + (escaped ? escaped : "");
-  curl_free(escaped);
-  char error[CURL_ERROR_SIZE] = {0};
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PORT, port);
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READDATA, file.get());
-  if (!ec) curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV, as the ERP's FTP servers expect
-  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  // No limit on the whole transfer: an archive of 1500 invoices over a slow rural link may take
-  // many minutes, and a cut at a fixed time would fail it on every run. Only silence fails.
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);  // the connection and the login
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, target.timeout_seconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target.timeout_seconds);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-  if (!target.user_name.empty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, target.user_name.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, target.password.c_str());
-  }
-  const CURLcode rc = curl_easy_perform(c);
-  if (rc == CURLE_OK) {
-    result.ok = true;
+  const std::string temporary = TemporaryName(remote_name);
+  const curl_off_t local_size = static_cast<curl_off_t>(size);
+  const CURLcode rc = session.Perform(temporary, [&](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READDATA, file.get());
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, local_size);
+  });
+  curl_off_t sent = 0;
+  curl_easy_getinfo(session.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
+  result.reason = rc == CURLE_OK ? CheckAndRename(session, temporary, remote_name, local_size) : session.Reason(rc);
+  if (!result.reason.empty()) {
+    // Whatever arrived under the temporary name is removed when the server still lets us; a
+    // transfer that never started (no login, no server) left nothing to remove.
+    if (rc == CURLE_OK || sent > 0) session.Commands({"DELE " + temporary});
     return result;
   }
-  long response = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
-  result.reason = error[0] != 0 ? error : curl_easy_strerror(rc);
-  if (response != 0) result.reason += " (resposta " + std::to_string(response) + ")";
+  result.ok = true;
   return result;
 }

@@ -1,24 +1,53 @@
-// FTP upload of one local file into the login folder of a server: passive mode, image type, the
-// configured login only when a user name is given. One success flag for login, store and logout.
+// FTP access to the login folder of a server: listing its files and storing a local file in it
+// (passive mode, image type, the configured login only when a user name is given). A stored file
+// appears under its final name only once it arrived whole, and never replaces a file already there.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct FtpTarget {
-  std::string host;       // "host" or "host:port"; port 21 when absent
+  std::string host;       // the Host setting: "host", "host:port", "[v6]" or "[v6]:port"; port 21 when absent
   std::string user_name;  // empty: the client's anonymous login
   std::string password;
   // How long the server may stay silent (no answer to a command, no byte of the file moving)
-  // before the upload fails. A slow link that keeps moving is never cut off, however long it takes.
+  // before the operation fails. A slow link that keeps moving is never cut off, however long it takes.
   long timeout_seconds = 120;
 };
+
+//! The Host setting read as a server and a port, or why it cannot be one.
+struct FtpEndpoint {
+  bool ok = false;
+  std::string host;  // a name, an IPv4 address or an IPv6 address without its brackets
+  long port = 21;
+  std::string error;  // Portuguese, naming the setting's text
+};
+//! Accepts "host", "host:port", "[v6]" and "[v6]:port" (port 1 to 65535); refuses anything else
+//! (a scheme, a user, a path, a bare IPv6 address, port 0) instead of guessing.
+FtpEndpoint ParseFtpHost(const std::string& text);
+
+//! Whether `name` can only name a file of the login folder: not empty, no "/", "\" or "..", no
+//! control character.
+bool IsPlainRemoteName(const std::string& name);
 
 struct FtpUploadResult {
   bool ok = false;
   std::string reason;  // the client's or the server's words when the upload failed; never a password
 };
 
-//! Stores `local_file` under `remote_name` in the folder where the login lands.
+struct FtpListResult {
+  bool ok = false;
+  std::vector<std::string> names;  // the file names of the login folder, without any folder part
+  std::string reason;
+};
+
+//! The names of the files in the folder where the login lands.
+FtpListResult FtpList(const FtpTarget& target);
+
+//! Stores `local_file` under `remote_name` in the folder where the login lands: sent under a
+//! temporary name, its size on the server compared with the local file's, then renamed. Fails,
+//! leaving nothing under `remote_name`, when the name is not plain (IsPlainRemoteName), when a file
+//! of that name is already there, or when any step fails (a failed rename is a failed upload).
 FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
                           const std::string& remote_name);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 
 #include "agent/ftp_client.h"
 #include "agent/seven_zip_archive.h"
@@ -24,6 +26,12 @@ fs::path MakeTempDir(const std::string& tag) {
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 }  // namespace
@@ -52,6 +60,19 @@ TEST(SevenZipArchive, UnwritableFolderRaises) {
   EXPECT_THROW(SevenZipArchive("/nonexistent-folder/x.7z"), EArchiveError);
 }
 
+// An archive is only ever a new file of its own: a link or a file found at its path is left as it is.
+TEST(SevenZipArchive, NeverWritesThroughALinkOrOverAFile) {
+  const fs::path dir = MakeTempDir("7zlink");
+  std::ofstream(dir / "alvo") << "intacto";
+  fs::create_symlink(dir / "alvo", dir / "link.7z");
+  std::ofstream(dir / "existente.7z") << "de outro";
+  EXPECT_THROW(SevenZipArchive(dir / "link.7z"), EArchiveError);
+  EXPECT_THROW(SevenZipArchive(dir / "existente.7z"), EArchiveError);
+  EXPECT_EQ(ReadFile(dir / "alvo"), "intacto");
+  EXPECT_EQ(ReadFile(dir / "existente.7z"), "de outro");
+  fs::remove_all(dir);
+}
+
 TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
   const fs::path dir = MakeTempDir("ftp");
   LocalFtpServer server(dir / "root", "agente", "s3nh@:x");
@@ -71,10 +92,138 @@ TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
   EXPECT_EQ(bad.reason.find("errada"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "root" / "x.7z"));
 
-  // A remote name cannot climb out of the login folder.
-  const FtpUploadResult climb = FtpUpload({server.host(), "agente", "s3nh@:x"}, local, "../fora.7z");
-  EXPECT_FALSE(fs::exists(dir / "fora.7z"));
-  (void)climb;
+  // Nothing but the file itself is left on the server: the temporary name is gone.
+  EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"2_xmls_123.7z"});
+  fs::remove_all(dir);
+}
+
+// The upload routine confines every caller to the login folder: a name that could change folder,
+// climb out of it or carry a second FTP command is refused before anything is sent.
+TEST(FtpUpload, RefusesRemoteNamesOutsideTheLoginFolder) {
+  const fs::path dir = MakeTempDir("ftpnames");
+  LocalFtpServer server(dir / "root", "agente", "segredo");
+  fs::create_directories(dir / "root" / "sub");
+  const fs::path local = dir / "local.7z";
+  std::ofstream(local) << "conteúdo";
+  const std::string names[] = {"sub/x.7z", "../x.7z", "..", "a\\b.7z", "/x.7z", "", "x.7z\r\nDELE y",
+                               std::string("x\0y.7z", 7)};
+  for (const std::string& name : names) {
+    const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 5}, local, name);
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_NE(r.reason.find("nome de arquivo remoto recusado"), std::string::npos) << r.reason;
+  }
+  EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(dir / "root" / "sub"));
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"local.7z", "root"}));
+  fs::remove_all(dir);
+}
+
+// A file the receiving side has not collected yet is never replaced.
+TEST(FtpUpload, NeverReplacesAFileOnTheServer) {
+  const fs::path dir = MakeTempDir("ftpkeep");
+  LocalFtpServer server(dir / "root", "agente", "segredo");
+  std::ofstream(dir / "root" / "1_xmls_123.7z") << "do envio anterior";
+  const fs::path local = dir / "local.7z";
+  std::ofstream(local) << "novo";
+  const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 5}, local, "1_xmls_123.7z");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.reason.find("já existe"), std::string::npos) << r.reason;
+  EXPECT_EQ(ReadFile(dir / "root" / "1_xmls_123.7z"), "do envio anterior");
+  EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"1_xmls_123.7z"});
+  fs::remove_all(dir);
+}
+
+// A link that drops midway, with a server that still reports the transfer complete: the file never
+// appears under its final name, and what arrived is removed.
+TEST(FtpUpload, ATransferCutMidwayLeavesNothingUnderTheFinalName) {
+  const fs::path dir = MakeTempDir("ftpcut");
+  LocalFtpServer server(dir / "root", "agente", "segredo", {.cut_upload_after = 60000});
+  const fs::path local = dir / "1_xmls_123.7z";
+  std::string content(300000, '\0');
+  std::mt19937 rng(11);
+  for (char& c : content) c = static_cast<char>(rng());
+  std::ofstream(local, std::ios::binary) << content;
+  const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 10}, local, "1_xmls_123.7z");
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.reason.empty());
+  EXPECT_TRUE(FilesIn(dir / "root").empty()) << r.reason;
+  fs::remove_all(dir);
+}
+
+TEST(FtpList, NamesTheFilesOfTheLoginFolder) {
+  const fs::path dir = MakeTempDir("ftplist");
+  LocalFtpServer server(dir / "root", "agente", "segredo");
+  std::ofstream(dir / "root" / "1_xmls_123.7z") << "a";
+  std::ofstream(dir / "root" / "nome com espaço.txt") << "b";
+  const FtpListResult r = FtpList({server.host(), "agente", "segredo", 5});
+  ASSERT_TRUE(r.ok) << r.reason;
+  EXPECT_EQ(std::set<std::string>(r.names.begin(), r.names.end()),
+            (std::set<std::string>{"1_xmls_123.7z", "nome com espaço.txt"}));
+  const FtpListResult bad = FtpList({server.host(), "agente", "errada", 5});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.reason.find("errada"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// The Host setting: a server and perhaps a port, nothing else.
+TEST(FtpHost, AcceptsAServerAndAPortAndRefusesAnythingElse) {
+  struct Case { std::string text; bool ok; std::string host; long port; };
+  const Case cases[] = {
+      {"ftp.example.com", true, "ftp.example.com", 21},
+      {"ftp.example.com:2121", true, "ftp.example.com", 2121},
+      {"127.0.0.1", true, "127.0.0.1", 21},
+      {"127.0.0.1:65535", true, "127.0.0.1", 65535},
+      {"[::1]:2121", true, "::1", 2121},
+      {"[::1]", true, "::1", 21},
+      {"[2001:db8::7]:21", true, "2001:db8::7", 21},
+      {"", false, "", 0},
+      {"ftp://ftp.example.com", false, "", 0},
+      {"ftp.example.com/entrada", false, "", 0},
+      {"agente@ftp.example.com", false, "", 0},
+      {"agente:senha@ftp.example.com:21", false, "", 0},
+      {"ftp.example.com:0", false, "", 0},
+      {"ftp.example.com:", false, "", 0},
+      {"ftp.example.com:70000", false, "", 0},
+      {"ftp.example.com:21a", false, "", 0},
+      {"ftp.example.com:-21", false, "", 0},
+      {"::1", false, "", 0},
+      {"::1:2121", false, "", 0},
+      {"[::1", false, "", 0},
+      {"[::1]2121", false, "", 0},
+      {"[::1]:0", false, "", 0},
+      {"[exemplo]:21", false, "", 0},
+      {"ftp example.com", false, "", 0},
+      {":21", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    const FtpEndpoint e = ParseFtpHost(c.text);
+    EXPECT_EQ(e.ok, c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(e.host, c.host) << c.text;
+      EXPECT_EQ(e.port, c.port) << c.text;
+    } else {
+      EXPECT_NE(e.error.find("servidor FTP"), std::string::npos) << c.text << ": " << e.error;
+    }
+  }
+  // A user in the setting may carry a password: the text is not repeated.
+  EXPECT_EQ(ParseFtpHost("agente:Kq7segredo@ftp.example.com").error.find("Kq7segredo"), std::string::npos);
+}
+
+TEST(FtpUpload, ReachesAnIpv6Server) {
+  const fs::path dir = MakeTempDir("ftpv6");
+  std::unique_ptr<LocalFtpServer> server;
+  try {
+    server = std::make_unique<LocalFtpServer>(dir / "root", "agente", "segredo", FtpServerFaults{.address = "::1"});
+  } catch (const std::exception&) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no IPv6 loopback on this machine";
+  }
+  const fs::path local = dir / "a.7z";
+  std::ofstream(local) << "v6";
+  ASSERT_EQ(server->host().rfind("[::1]:", 0), 0u);
+  const FtpUploadResult r = FtpUpload({server->host(), "agente", "segredo", 5}, local, "a.7z");
+  EXPECT_TRUE(r.ok) << r.reason;
+  EXPECT_EQ(ReadFile(dir / "root" / "a.7z"), "v6");
   fs::remove_all(dir);
 }
 
@@ -82,7 +231,7 @@ TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
 // server keeps answering, the upload goes on to the end instead of failing every run.
 TEST(FtpUpload, ASlowServerThatKeepsAnsweringIsNotCutOff) {
   const fs::path dir = MakeTempDir("ftpslow");
-  LocalFtpServer server(dir / "root", "agente", "segredo", 700);
+  LocalFtpServer server(dir / "root", "agente", "segredo", {.command_delay_ms = 700});
   const fs::path local = dir / "1_xmls_123.7z";
   const std::string content(50000, 'x');
   std::ofstream(local, std::ios::binary) << content;

@@ -12,8 +12,8 @@
 #endif
 
 LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
-                               int command_delay_ms)
-    : root_(root) {
+                               const FtpServerFaults& faults)
+    : root_(root), address_(faults.address) {
   std::filesystem::create_directories(root);
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -23,12 +23,14 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    if (command_delay_ms > 0) {
+    const bool sound = faults.command_delay_ms == 0 && faults.cut_upload_after == 0 && faults.address == "127.0.0.1";
+    if (!sound) {
       // Beside this file; the scripts folder is the repository's, so the path is found from it.
-      const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/../tests/agent/slow_ftp_server.py";
-      const std::string delay = std::to_string(command_delay_ms);
-      execl("/usr/bin/python3", "python3", script.c_str(), TESSARAN_TEST_SCRIPTS_DIR, delay.c_str(), root.c_str(),
-            user.c_str(), password.c_str(), static_cast<char*>(nullptr));
+      const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/../tests/agent/ftp_server_variant.py";
+      const std::string delay = std::to_string(faults.command_delay_ms);
+      const std::string cut = std::to_string(faults.cut_upload_after);
+      execl("/usr/bin/python3", "python3", script.c_str(), TESSARAN_TEST_SCRIPTS_DIR, delay.c_str(), cut.c_str(),
+            faults.address.c_str(), root.c_str(), user.c_str(), password.c_str(), static_cast<char*>(nullptr));
     } else {
       const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/ftp_server.py";
       execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),

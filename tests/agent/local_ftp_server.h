@@ -1,4 +1,4 @@
-// A pyftpdlib server on 127.0.0.1 at a free port, serving one folder, for the agent's tests.
+// A pyftpdlib server on a loopback address at a free port, serving one folder, for the agent's tests.
 #pragma once
 
 #include <sys/types.h>
@@ -6,23 +6,32 @@
 #include <filesystem>
 #include <string>
 
+// The faults a test server can have; the default is a sound server on 127.0.0.1.
+struct FtpServerFaults {
+  int command_delay_ms = 0;     // every command waits that long before it is handled (a slow link)
+  long cut_upload_after = 0;    // every upload's data connection drops after that many bytes
+  std::string address = "127.0.0.1";  // or "::1"
+};
+
 class LocalFtpServer {
  public:
   //! Starts the server over `root` with one user; throws std::runtime_error when it does not start.
-  //! With a delay, every command waits that long before the server handles it (a slow link).
   LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
-                 int command_delay_ms = 0);
+                 const FtpServerFaults& faults = {});
   ~LocalFtpServer();
   LocalFtpServer(const LocalFtpServer&) = delete;
   LocalFtpServer& operator=(const LocalFtpServer&) = delete;
 
   int port() const { return port_; }
-  //! "127.0.0.1:<port>", the form of the INI Host setting.
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  //! "127.0.0.1:<port>" (or "[::1]:<port>"), the form of the INI Host setting.
+  std::string host() const {
+    return (address_.find(':') != std::string::npos ? "[" + address_ + "]" : address_) + ":" + std::to_string(port_);
+  }
   const std::filesystem::path& root() const { return root_; }
 
  private:
   std::filesystem::path root_;
+  std::string address_;
   pid_t pid_ = -1;
   int port_ = 0;
 };

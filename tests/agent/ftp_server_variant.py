@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+"""The tests' local FTP server with the faults of a real link.
+
+Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES ADDRESS ROOT USER PASSWORD
+  DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
+  CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
+             them, and the server still answers "226 Transfer complete" as a peer that lost the link
+             would; 0 for none
+  ADDRESS    the loopback address to listen on (127.0.0.1 or ::1)
+Prints "PORT <n>" like ftp_server.py.
+"""
+import sys
+import time
+
+
+def main():
+    scripts_dir, delay, cut = sys.argv[1], int(sys.argv[2]) / 1000.0, int(sys.argv[3])
+    address, root, user, password = sys.argv[4:8]
+    sys.path.insert(0, scripts_dir)
+    import ftp_server
+    from pyftpdlib.handlers import DTPHandler, FTPHandler
+
+    class Handler(FTPHandler):
+        pass
+
+    if delay > 0:
+        def slow(self, line, cmd, arg, handle=FTPHandler.pre_process_command):
+            time.sleep(delay)
+            return handle(self, line, cmd, arg)
+        Handler.pre_process_command = slow
+
+    if cut > 0:
+        class CuttingDTP(DTPHandler):
+            def handle_read(self):
+                if self.tot_bytes_received >= cut:
+                    self.handle_close()
+                    return
+                chunk = self.recv(min(self.ac_in_buffer_size, cut - self.tot_bytes_received))
+                self.tot_bytes_received += len(chunk)
+                if chunk:
+                    self.file_obj.write(chunk)
+                if not chunk or self.tot_bytes_received >= cut:
+                    self.handle_close()
+
+            handle_read_event = handle_read
+
+        Handler.dtp_handler = CuttingDTP
+
+    ftp_server.serve(root, user, password, 0, address, Handler)
+
+
+if __name__ == "__main__":
+    main()
