@@ -208,10 +208,7 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
                      const fs::path& temp) {
   OpenDatabase db(database);
   fs::create_directories(temp);
-  const TUploader upload = [&](const fs::path& local, const std::string& remote) {
-    const FtpUploadResult r = FtpUpload({ftp_host, kFtpUser, kFtpPassword, 120}, local, remote);
-    return TUploadOutcome{r.ok, r.reason};
-  };
+  const TFtpDestino upload = FtpDestino({ftp_host, kFtpUser, kFtpPassword, 120});
   ExportFigures figures;
   figures.rss_before_pass_kb = SelfMaxRssKb();
   const auto start = std::chrono::steady_clock::now();

@@ -1,18 +1,26 @@
 // The NF-e export of one company: the pending invoices of the last 45 days go into 7z archives of
-// at most 1500 XML files, each archive is uploaded and, once uploaded, its invoices are marked
-// exported. Archives are built in the TEMP folder and removed whatever the upload's outcome.
+// at most 1500 XML files, each archive is uploaded and, once it sits complete under its final name
+// on the server, its invoices are marked exported. Archives are built in a private folder under
+// TEMP that the pass removes; a run numbers its archives above those already on the server, so it
+// never replaces one the receiving side has not collected yet.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "agent/ftp_client.h"
 #include "agent/notas_enumerator.h"
 #include "foundation/data/kro_query.h"
+#include "foundation/exceptions.h"
 
 inline constexpr int kXmlsPorArquivo = 1500;
+
+//! A company whose archives cannot be named apart from another's; its step fails.
+KRO_DECLARE_EXCEPTION(EExportacaoRecusada, KroException);
 
 //! The pending-invoice query of a company, opened on the thread's connection.
 IQueryPtr QueryPendingNotes(int empresa, bool force_resend);
@@ -27,33 +35,58 @@ void LogFalhaEnvio(const std::string& remote_name, const std::string& reason);
 //! The TEMP folder, or the system's temporary folder when TEMP is not set.
 std::filesystem::path TempFolder();
 
+//! Whether an access key can name an archive entry: exactly 44 ASCII digits.
+bool IsAccessKey(const std::string& chave);
+//! The names of the `count` archives of one run, in the order they are built: numbered above the
+//! highest `<n>_xmls_<cpf_cnpj>.7z` among `existing` (the server's files), highest first.
+std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing);
+
 struct TExportCompany {
   int Codigo = 0;
   std::string NomeFantasia;
   std::string CpfCnpj;  // digits (and letters) only
 };
 
+//! Raises EExportacaoRecusada, naming the company, when its CpfCnpj has no digit or is the same as
+//! another active company's: their archives would carry one name and replace each other.
+void CheckCompanyIdentity(const TExportCompany& empresa);
+
 struct TUploadOutcome {
   bool ok = false;
   std::string reason;
 };
 using TUploader = std::function<TUploadOutcome(const std::filesystem::path& local, const std::string& remote)>;
+using TLister = std::function<FtpListResult()>;
 
+//! Where the archives go: the login folder's listing and the upload into it.
+struct TFtpDestino {
+  TLister listar;
+  TUploader enviar;
+};
+//! The FTP server of `target` as the pass's destination.
+TFtpDestino FtpDestino(const FtpTarget& target);
+
+//! What the pass did for one company; each pending invoice left behind is counted under its reason.
 struct TExportResult {
   int ArchivesUploaded = 0;
   int ArchivesFailed = 0;
   int InvoicesMarked = 0;
   int InvoicesWithoutXml = 0;
+  int InvoicesWithBadKey = 0;        // not 44 digits
+  int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
+  int InvoicesForNextRun = 0;        // beyond the planned archives (at most 15)
+  int InvoicesNotSent = 0;           // in archives whose upload failed
+  int64_t BytesUploaded = 0;
 };
 
+using TMarcador = std::function<void(int, const std::vector<int>&)>;
+
 //! The whole pass for one company over `notas`; raises on database or archive failures (the
-//! interrupted archive is removed). `mark` defaults to MarkExported.
-TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TUploader& upload,
-                         const std::filesystem::path& temp_folder,
-                         const std::function<void(int, const std::vector<int>&)>& mark = MarkExported);
+//! private folder and its archives are removed). `mark` defaults to MarkExported.
+TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
+                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported);
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
-TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TUploader& upload,
-                         const std::filesystem::path& temp_folder,
-                         const std::function<void(int, const std::vector<int>&)>& mark = MarkExported);
+TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
+                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported);

@@ -146,11 +146,10 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
-  ::ExportXmls(company, abrir_notas,
-               [this](const std::filesystem::path& local, const std::string& remote) {
-                 return TUploadOutcome{UploadFile(local.string(), remote), ""};
-               },
-               TempFolder());
+  FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
+  if (Configuracao != nullptr) ftp = {Configuracao->Host, Configuracao->UserName, Configuracao->Password};
+  const TExportResult result = ::ExportXmls(company, abrir_notas, FtpDestino(ftp), TempFolder());
+  failed_uploads_ += result.ArchivesFailed;
 }
 
 void TTessaranApp::SendSped(TEmpresa& empresa) {

@@ -11,10 +11,6 @@ const std::array<std::string_view, 16> NomesTipoEmpresa = {
     "Panificadora", "Restaurante", "Farmácia",     "Oficina",           "Hospital",     "Agropecuária",
     "Contabilidade", "Softwarehouse", "Colonizadora", "Sindicato"};
 
-namespace {
-
-bool FlagSN(TDataSet& row, const char* column) { return row.FieldByName(column).AsString() == "S"; }
-
 // A CNPJ may carry letters (the alphanumeric form), so only punctuation and blanks go.
 std::string LetrasEDigitos(const std::string& text) {
   std::string result;
@@ -23,6 +19,10 @@ std::string LetrasEDigitos(const std::string& text) {
   }
   return result;
 }
+
+namespace {
+
+bool FlagSN(TDataSet& row, const char* column) { return row.FieldByName(column).AsString() == "S"; }
 
 TCRT LerCRT(const std::string& codigo) {
   bool ok = false;

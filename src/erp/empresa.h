@@ -83,6 +83,10 @@ class TEmpresa : public TActiveRecord, public IEmpresa {
 };
 
 //! Receives each active company, loaded.
+//! The letters and digits of a CNPJ or CPF as typed (mask, blanks and punctuation dropped): the
+//! form CpfCnpj holds once loaded.
+std::string LetrasEDigitos(const std::string& text);
+
 using TEmpresaCallback = std::function<void(TEmpresa&)>;
 //! Runs one company's step (the load of its row and the callback) for the company's code, and
 //! decides what a failure of it means; the walk goes on after the guard returns.

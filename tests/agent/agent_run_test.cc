@@ -1,162 +1,20 @@
 // The real tessaran executable run end to end: copied with its defaults file into a folder of its
 // own, against an embedded ERP database built from db/, a local FTP server and a TEMP of its own.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 
-#include "agent/command_line.h"
+#include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
+#include "agent/command_line.h"
 #include "agent/local_ftp_server.h"
-#include "erp/erp_fixture.h"
-#include "support/temp_dir.h"
-#include "support/test_database.h"
 
 namespace fs = std::filesystem;
-using namespace tessaran::testing;
+using namespace agent_run;
 
 namespace {
-
-struct RunResult {
-  int exit_code = -1;
-  pid_t pid = 0;
-  std::string out;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-constexpr char kCnpj1[] = "11222333000181";
-constexpr char kCnpj2[] = "44555666000172";
-constexpr char kCnpj3[] = "77888999000100";
-
-std::string Key(int company, int id) {
-  std::string key = "3526" + std::string(company == 1 ? kCnpj1 : company == 2 ? kCnpj2 : kCnpj3) + "5500" +
-                    std::to_string(100000000 + company * 1000 + id);
-  key.resize(44, '0');
-  return key;
-}
-
-std::string Company(int codigo, const std::string& cnpj_masked, const std::string& crt, const std::string& ativa) {
-  return "INSERT INTO TGerEmpresa (Codigo, RazaoSocial, NomeFantasia, Pessoa, CpfCnpj, RGIE, CRT, Ativa, Endereco, "
-         "Numero, Bairro, IdCidade, CEP) VALUES (" +
-         std::to_string(codigo) + ", 'Empresa " + std::to_string(codigo) + " Ltda', 'Loja " +
-         std::to_string(codigo) + "', 'J', '" + cnpj_masked + "', '110042490114', " + crt + ", " + ativa +
-         ", 'Rua das Flores', '10', 'Centro', 1, '01001000');\n";
-}
-
-std::string Invoice(int company, int id, const std::string& status, const std::string& exported, int days_ago) {
-  return "INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES (" +
-         std::to_string(company) + ", " + std::to_string(id) + ", '" + Key(company, id) + "', '<nfeProc>" +
-         std::to_string(company) + "/" + std::to_string(id) + " ação</nfeProc>', CURRENT_DATE - " +
-         std::to_string(days_ago) + ", '" + status + "', '" + exported + "');\n";
-}
-
-// Companies 1 and 2 are active with pending invoices, 3 is inactive; `extra` adds rows.
-std::string Fixture(const std::string& extra = "") {
-  std::string sql =
-      "INSERT INTO TGerPaises (Sigla, Nome, Codigo, DDI) VALUES ('BR', 'BRASIL', 1058, '55');\n"
-      "INSERT INTO TGerEstados (UF, Nome, CodigoIBGE, Pais) VALUES ('SP', 'SÃO PAULO', 35, 'BR');\n"
-      "INSERT INTO TGerCidade (IdCidade, Nome, CodigoIBGE, CEP, UF) VALUES (1, 'SÃO PAULO', 3550308, "
-      "'01001000', 'SP');\n";
-  sql += Company(1, "11.222.333/0001-81", "'3'", "'S'");
-  sql += Company(2, "44.555.666/0001-72", "'1'", "'S'");
-  sql += Company(3, "77.888.999/0001-00", "'3'", "'N'");
-  sql += Invoice(1, 1, "P", "N", 1) + Invoice(1, 2, "C", "N", 3) + Invoice(1, 3, "P", "N", 60);
-  sql += Invoice(2, 1, "P", "N", 2) + Invoice(2, 2, "P", "S", 2);
-  sql += Invoice(3, 1, "P", "N", 1);
-  return sql + extra;
-}
-
-class AgentRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directories(app_);
-    fs::create_directories(temp_);
-    program_ = app_ / "tessaran";
-    fs::copy_file(TESSARAN_BINARY, program_);
-    fs::copy_file(fs::path(TESSARAN_BINARY).parent_path() / "tessaran.defaults.ini", app_ / "tessaran.defaults.ini");
-  }
-
-  void MakeDatabase(const std::string& extra = "") {
-    database_ = erp_testing::TemplateCopyDatabase(dir_.path(), Fixture(extra));
-  }
-
-  void WriteIni(const std::string& host, const std::string& password, const std::string& database) {
-    std::ofstream(app_ / "Zerb.ini") << "[Dados]\r\nDataBase=" << database << "\r\n[FTP]\r\nHost=" << host
-                                     << "\r\nUserName=agente\r\nPassword=" << password << "\r\n";
-  }
-
-  // Runs the program from another working folder, with TEMP pointing at the test's own folder.
-  RunResult Run(const std::vector<std::string>& args) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return {};
-    RunResult result;
-    result.pid = fork();
-    if (result.pid == 0) {
-      dup2(pipe_fds[1], STDOUT_FILENO);
-      close(pipe_fds[0]);
-      close(pipe_fds[1]);
-      if (chdir("/") != 0) _exit(126);
-      setenv("TEMP", temp_.c_str(), 1);
-      std::vector<std::string> copies = args;
-      std::string path = program_.string();
-      std::vector<char*> argv{path.data()};
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    close(pipe_fds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<size_t>(n));
-    close(pipe_fds[0]);
-    int status = 0;
-    waitpid(result.pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-
-  // The run's own log: Logs/Tessaran_YYYYMMDD_<pid>.log under the program's folder.
-  std::string LogOf(const RunResult& run) {
-    for (const auto& entry : fs::directory_iterator(app_ / "Logs")) {
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, std::regex("Tessaran_\\d{8}_" + std::to_string(run.pid) + "\\.log")))
-        return ReadFile(entry.path());
-    }
-    ADD_FAILURE() << "no log file for pid " << run.pid;
-    return "";
-  }
-
-  static bool EndsWithClosingLine(const std::string& log) {
-    return std::regex_search(log, std::regex("\\[INFO\\] tessaran finalizado em \\d{2}/\\d{2}/\\d{4}\n\n$"));
-  }
-
-  std::string Exported(int company) {
-    const std::string out = RunIsql(database_, "SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT IdNota "
-                                               "FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
-                                               " AND Exportada = 'S' ORDER BY IdNota);");
-    const std::string ids = IsqlListValue(out, "IDS");
-    return ids == "<null>" ? "" : ids;
-  }
-
-  TempDir dir_;
-  fs::path app_ = dir_.path() / "app";
-  fs::path temp_ = dir_.path() / "temp";
-  fs::path program_;
-  fs::path database_;
-};
 
 TEST_F(AgentRunTest, UsageGoesToStandardOutputAndNothingElseRuns) {
   for (const char* help : {"/?", "-?"}) {

@@ -20,3 +20,15 @@ std::map<std::string, std::string> ReadArchive(const std::filesystem::path& path
   archive_read_free(a);
   return entries;
 }
+
+std::vector<std::string> ArchiveEntryNames(const std::filesystem::path& path) {
+  std::vector<std::string> names;
+  struct archive* a = archive_read_new();
+  archive_read_support_format_7zip(a);
+  if (archive_read_open_filename(a, path.c_str(), 65536) == ARCHIVE_OK) {
+    struct archive_entry* entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) names.emplace_back(archive_entry_pathname(entry));
+  }
+  archive_read_free(a);
+  return names;
+}

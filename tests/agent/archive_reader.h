@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 //! Entry name → content of every entry; empty when the file is no readable 7z archive.
 std::map<std::string, std::string> ReadArchive(const std::filesystem::path& path);
+//! The entry names in the archive's order, repeats included; empty when the file is no readable 7z archive.
+std::vector<std::string> ArchiveEntryNames(const std::filesystem::path& path);

@@ -61,16 +61,16 @@ class ExportPassTest : public ::testing::Test {
     thread_database_.reset();
   }
 
-  TExportResult Run(bool force, const TUploader& upload) {
+  TExportResult Run(bool force, const TFtpDestino& destino) {
     TNotasEnumerator notas(QueryPendingNotes(7, force), ObterXmlNFe);
-    return ExportXmls({7, "Loja Centro", kCnpj}, notas, upload, temp_);
+    return ExportXmls({7, "Loja Centro", kCnpj}, notas, destino, temp_);
   }
+  TExportResult Run(bool force, const TUploader& upload) { return Run(force, TFtpDestino{EmptyFolder, upload}); }
 
-  TUploader FtpTo(const std::string& host, const std::string& user, const std::string& password) {
-    return [=](const fs::path& local, const std::string& remote) {
-      const FtpUploadResult r = FtpUpload({host, user, password, 10}, local, remote);
-      return TUploadOutcome{r.ok, r.reason};
-    };
+  static FtpListResult EmptyFolder() { return {true, {}, ""}; }
+
+  TFtpDestino FtpTo(const std::string& host, const std::string& user, const std::string& password) {
+    return FtpDestino({host, user, password, 10});
   }
 
   std::set<int> Exported(int company) {
@@ -188,9 +188,33 @@ TEST_F(ExportPassTest, TheCompanyIsLoggedBeforeItsInvoicesAreQueried) {
   auto empresa = Create<TEmpresa>();
   empresa->Codigo = 7;
   empresa->NomeFantasia = "Loja Centro";
+  empresa->CpfCnpj = kCnpj;
   ExecSQL("DROP TABLE TNFeNota");
   EXPECT_THROW(app.ExportXmls(*empresa), EDatabaseError);
   EXPECT_EQ(log, std::vector<std::string>{"Consultando notas não transmitidas da empresa Loja Centro (Id: 7)"});
+}
+
+// The run's archive names start above the highest number the server holds for the same CNPJ; other
+// companies' archives, files in flight and names of other forms do not count.
+TEST(ArchivePlan, NamesAboveWhatTheServerHolds) {
+  struct Case { std::vector<std::string> existing; int count; std::vector<std::string> names; };
+  const Case cases[] = {
+      {{}, 0, {}},
+      {{}, 2, {"2_xmls_123.7z", "1_xmls_123.7z"}},
+      {{"1_xmls_123.7z", "3_xmls_123.7z", "2_xmls_123.7z"}, 1, {"4_xmls_123.7z"}},
+      {{"9_xmls_1234.7z", "8_xmls_23.7z", "12_xmls_123.7z.77-0a1b2c3d.parcial", "x_xmls_123.7z", "-5_xmls_123.7z",
+        "_xmls_123.7z", "1_xmls_123.7z.bak", "99999999999999999999999_xmls_123.7z", "leia-me.txt"},
+       2, {"2_xmls_123.7z", "1_xmls_123.7z"}},
+      {{"007_xmls_123.7z"}, 3, {"10_xmls_123.7z", "9_xmls_123.7z", "8_xmls_123.7z"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArchiveNames("123", c.count, c.existing), c.names) << c.count;
+}
+
+TEST(ArchivePlan, AccessKeysAreFortyFourDigits) {
+  EXPECT_TRUE(IsAccessKey(std::string(44, '7')));
+  for (const std::string& key : {std::string(43, '7'), std::string(45, '7'), std::string(), std::string(43, '7') + "a",
+                                 std::string(20, '1') + '\0' + std::string(23, '1'), std::string("../") + std::string(41, '1')})
+    EXPECT_FALSE(IsAccessKey(key)) << key.size();
 }
 
 TEST(ArchivePlan, IntegerCountWithTheFifteenInvoiceTolerance) {

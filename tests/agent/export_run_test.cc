@@ -1,0 +1,256 @@
+// The export's promise through the real executable: an invoice is marked only when its XML sits,
+// under its own name, in a complete archive on the server that no later run replaces.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "agent/agent_run_fixture.h"
+#include "agent/archive_reader.h"
+#include "agent/local_ftp_server.h"
+
+namespace fs = std::filesystem;
+using namespace agent_run;
+
+namespace {
+
+std::string InvoiceWithKey(int company, int id, const std::string& key_sql) {
+  return "INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES (" +
+         std::to_string(company) + ", " + std::to_string(id) + ", " + key_sql + ", '<nfeProc>" +
+         std::to_string(company) + "/" + std::to_string(id) + "</nfeProc>', CURRENT_DATE - 1, 'P', 'N');\n";
+}
+
+std::string ArchiveName(int n, const char* cnpj) { return std::to_string(n) + "_xmls_" + cnpj + ".7z"; }
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class ExportRunTest : public AgentRunTest {
+ protected:
+  int Count(const std::string& condition) {
+    const std::string out = tessaran::testing::RunIsql(
+        database_, "SET LIST ON; SELECT COUNT(*) AS N FROM TNFeNota WHERE " + condition + ";");
+    return std::stoi(tessaran::testing::IsqlListValue(out, "N"));
+  }
+  void Execute(const std::string& sql) { tessaran::testing::RunIsql(database_, sql); }
+
+  static bool Contains(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+};
+
+// A run that finds new invoices numbers its archive above the one a former run left: both batches
+// stay on the server for the receiving side.
+TEST_F(ExportRunTest, TwoRunsWithNewInvoicesBetweenThemLeaveBothBatchesOnTheServer) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult first = Run({"/I"});
+  const std::string log = LogOf(first);
+  ASSERT_EQ(first.exit_code, 0) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\\[INFO\\] Arquivo 1_xmls_11222333000181\\.7z enviado: 2 XMLs, "
+                                                "[0-9]+ bytes\n")))
+      << log;
+  EXPECT_TRUE(Contains(log, "Empresa Loja 1 (Id: 1): 1 arquivo(s) enviado(s), 0 com falha; 2 nota(s) marcada(s) "
+                            "como exportada(s); 0 nota(s) pendente(s)\n"))
+      << log;
+  // Invoice 3 of company 1 is 60 days old and was never exported.
+  EXPECT_TRUE(std::regex_search(log, std::regex("\\[WARN\\] 1 nota\\(s\\) da empresa Loja 1 \\(Id: 1\\) saíram da "
+                                                "janela de 45 dias sem ter sido exportadas \\(a mais antiga emitida "
+                                                "em [0-9]{2}/[0-9]{2}/[0-9]{4}\\)")))
+      << log;
+
+  Execute(Invoice(1, 4, "P", "N", 0) + Invoice(1, 5, "P", "N", 0));
+  const RunResult second = Run({"/I"});
+  ASSERT_EQ(second.exit_code, 0) << LogOf(second);
+  const std::map<std::string, std::string> first_batch = {{Key(1, 1) + "-nfe.xml", "<nfeProc>1/1 ação</nfeProc>"},
+                                                          {Key(1, 2) + "-nfe.xml", "<nfeProc>1/2 ação</nfeProc>"}};
+  const std::map<std::string, std::string> second_batch = {{Key(1, 4) + "-nfe.xml", "<nfeProc>1/4 ação</nfeProc>"},
+                                                           {Key(1, 5) + "-nfe.xml", "<nfeProc>1/5 ação</nfeProc>"}};
+  EXPECT_EQ(ReadArchive(ftp.root() / ArchiveName(1, kCnpj1)), first_batch);
+  EXPECT_EQ(ReadArchive(ftp.root() / ArchiveName(2, kCnpj1)), second_batch);
+  EXPECT_EQ(FilesIn(ftp.root()),
+            (std::set<std::string>{ArchiveName(1, kCnpj1), ArchiveName(2, kCnpj1), ArchiveName(1, kCnpj2)}));
+  EXPECT_EQ(Exported(1), "1,2,4,5");
+}
+
+// 1,510 invoices: the first run sends one archive of 1,500 and says that 10 wait; the second sends
+// those 10 in an archive of its own. Every invoice is on the server exactly once, and marked.
+TEST_F(ExportRunTest, FifteenHundredTenInvoicesOverTwoRunsReachTheServerExactlyOnce) {
+  std::string extra;
+  for (int id = 4; id <= 1511; ++id) extra += Invoice(1, id, "P", "N", id % 40);
+  MakeDatabase(extra);
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult first = Run({"/I"});
+  const std::string log = LogOf(first);
+  ASSERT_EQ(first.exit_code, 0) << log;
+  EXPECT_TRUE(Contains(log, "10 nota(s) além dos arquivos de 1500 XMLs ficaram para a próxima execução")) << log;
+  EXPECT_TRUE(Contains(log, "1500 nota(s) marcada(s) como exportada(s); 10 nota(s) pendente(s) (10 para a "
+                            "próxima execução)"))
+      << log;
+  ASSERT_EQ(Run({"/I"}).exit_code, 0);
+
+  std::multiset<std::string> entries;
+  for (const std::string& name : {ArchiveName(1, kCnpj1), ArchiveName(2, kCnpj1)}) {
+    for (const std::string& entry : ArchiveEntryNames(ftp.root() / name)) entries.insert(entry);
+  }
+  EXPECT_EQ(ArchiveEntryNames(ftp.root() / ArchiveName(2, kCnpj1)).size(), 10u);
+  EXPECT_EQ(entries.size(), 1510u);
+  for (int id = 1; id <= 1511; ++id) {
+    if (id == 3) continue;  // out of the window
+    EXPECT_EQ(entries.count(Key(1, id) + "-nfe.xml"), 1u) << id;
+  }
+  EXPECT_EQ(Count("Empresa = 1 AND Exportada = 'S'"), 1510);
+}
+
+// Companies whose archives could not be told apart are refused, each with an error naming it; the
+// others go on.
+TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
+  MakeDatabase(Company(4, "./-", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1) +
+               Company(5, "44555666000172", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
+               Company(6, "11.222.333/0001-81", "'3'", "'N'"));
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 4 (Id: 4) não tem CNPJ/CPF no cadastro")) << log;
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 2 (Id: 2) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
+                            "Loja 5 (Id: 5)"))
+      << log;
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
+                            "Loja 2 (Id: 2)"))
+      << log;
+  // Company 1 shares its CNPJ only with an inactive company: it goes as always.
+  EXPECT_EQ(Exported(1), "1,2");
+  EXPECT_EQ(Exported(2), "2");
+  EXPECT_EQ(Exported(4), "");
+  EXPECT_EQ(Exported(5), "");
+  EXPECT_EQ(FilesIn(ftp.root()), std::set<std::string>{ArchiveName(1, kCnpj1)});
+}
+
+// Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and
+// a key repeated within one archive never become entries, and their invoices stay pending.
+TEST_F(ExportRunTest, KeysThatCannotNameAnEntryStayOutAndPending) {
+  const std::string nul_key = "SUBSTRING('" + Key(1, 13) + "' FROM 1 FOR 20) || ASCII_CHAR(0) || SUBSTRING('" +
+                              Key(1, 13) + "' FROM 22)";
+  MakeDatabase(InvoiceWithKey(1, 10, "'" + Key(1, 1) + "'") + InvoiceWithKey(1, 11, "''") +
+               InvoiceWithKey(1, 12, "NULL") + InvoiceWithKey(1, 13, nul_key) +
+               InvoiceWithKey(1, 14, "'../../x'") + InvoiceWithKey(1, 15, "'/abs/x'") +
+               InvoiceWithKey(1, 16, "'a/b'") + InvoiceWithKey(1, 17, "'a\\b'") +
+               InvoiceWithKey(1, 18, "'" + Key(1, 18).substr(0, 43) + "'"));
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 0) << log;
+  for (int id : {11, 12, 13, 14, 15, 16, 17, 18}) {
+    EXPECT_TRUE(Contains(log, "[WARN] Nota " + std::to_string(id) + " com chave de acesso inválida")) << id << log;
+  }
+  EXPECT_TRUE(Contains(log, "8 com chave inválida, 1 com chave repetida")) << log;
+  const std::vector<std::string> entries = ArchiveEntryNames(ftp.root() / ArchiveName(1, kCnpj1));
+  EXPECT_EQ(std::multiset<std::string>(entries.begin(), entries.end()),
+            (std::multiset<std::string>{Key(1, 1) + "-nfe.xml", Key(1, 2) + "-nfe.xml"}));
+  // Of the two invoices with one key, one went and one waits; the invalid keys wait for a fix.
+  EXPECT_EQ(Count("Empresa = 1 AND Exportada = 'S'"), 2);
+  EXPECT_EQ(Count("Empresa = 1 AND Exportada = 'S' AND IdNota IN (1, 10)"), 1);
+
+  // The next run sends the one that waited, in an archive of its own.
+  ASSERT_EQ(Run({"/I"}).exit_code, 0);
+  EXPECT_EQ(ArchiveEntryNames(ftp.root() / ArchiveName(2, kCnpj1)), std::vector<std::string>{Key(1, 1) + "-nfe.xml"});
+  EXPECT_EQ(Count("Empresa = 1 AND Exportada = 'S'"), 3);
+
+  // Extracted as the receiving side would, nothing lands outside its folder.
+  const fs::path out = dir_.path() / "recebidos" / "empresa";
+  fs::create_directories(out);
+  for (int n : {1, 2}) {
+    const std::string command = "7z x -y -o'" + out.string() + "' '" + (ftp.root() / ArchiveName(n, kCnpj1)).string() +
+                                "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  EXPECT_EQ(FilesIn(dir_.path() / "recebidos"), std::set<std::string>{"empresa"});
+  EXPECT_EQ(FilesIn(out), (std::set<std::string>{Key(1, 1) + "-nfe.xml", Key(1, 2) + "-nfe.xml"}));
+}
+
+// The link drops midway while the server reports the transfer complete: no archive appears under
+// its final name, nothing is marked and the run says so.
+TEST_F(ExportRunTest, ATransferCutMidwayLeavesNoArchiveAndMarksNothing) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", {.cut_upload_after = 100});
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Falha ao enviar o arquivo 1_xmls_11222333000181.7z para o FTP: ")) << log;
+  EXPECT_TRUE(Contains(log, "0 arquivo(s) enviado(s), 1 com falha; 0 nota(s) marcada(s) como exportada(s); 2 "
+                            "nota(s) pendente(s) (2 em arquivos não enviados)"))
+      << log;
+  EXPECT_TRUE(FilesIn(ftp.root()).empty());
+  EXPECT_EQ(Exported(1), "");
+  EXPECT_EQ(Exported(2), "2");
+  EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+// Archives are built in a private folder: a link planted at the path a former version used is
+// never followed, and the file it points to keeps its content.
+TEST_F(ExportRunTest, ALinkPlantedAtThePredictableTempPathIsLeftUntouched) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path victim = dir_.path() / "alheio.txt";
+  std::ofstream(victim) << "conteúdo de outro usuário";
+  const fs::path planted = temp_ / ArchiveName(1, kCnpj1);
+  fs::create_symlink(victim, planted);
+  const RunResult run = Run({"/I"});
+  EXPECT_EQ(run.exit_code, 0) << LogOf(run);
+  EXPECT_EQ(ReadFile(victim), "conteúdo de outro usuário");
+  EXPECT_TRUE(fs::is_symlink(planted));
+  EXPECT_EQ(FilesIn(temp_), std::set<std::string>{ArchiveName(1, kCnpj1)});
+  EXPECT_EQ(ReadArchive(ftp.root() / ArchiveName(1, kCnpj1)).size(), 2u);
+  EXPECT_EQ(Exported(1), "1,2");
+}
+
+// The Host setting: an IPv6 server with its port is reached; a scheme, a user or port 0 are refused
+// with a clear error and nothing is marked.
+TEST_F(ExportRunTest, HostSettings) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const std::string port = std::to_string(ftp.port());
+  struct Case { std::string host; std::string reason; };
+  const Case refused[] = {
+      {"ftp://127.0.0.1:" + port, "não inclua o protocolo"},
+      {"agente@127.0.0.1:" + port, "não inclua o usuário"},
+      {"127.0.0.1:" + port + "/entrada", "não inclua pasta"},
+      {"127.0.0.1:0", "porta inválida"},
+      {"::1:" + port, "entre colchetes"},
+  };
+  for (const Case& c : refused) {
+    WriteIni(c.host, "segr3do", database_.string());
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 2) << c.host;
+    EXPECT_TRUE(Contains(log, "servidor FTP inválido na configuração")) << log;
+    EXPECT_TRUE(Contains(log, c.reason)) << log;
+    EXPECT_EQ(Exported(1), "") << c.host;
+  }
+  EXPECT_TRUE(FilesIn(ftp.root()).empty());
+
+  std::unique_ptr<LocalFtpServer> v6;
+  try {
+    v6 = std::make_unique<LocalFtpServer>(dir_.path() / "ftp6", "agente", "segr3do", FtpServerFaults{.address = "::1"});
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no IPv6 loopback on this machine";
+  }
+  WriteIni(v6->host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  EXPECT_EQ(run.exit_code, 0) << LogOf(run);
+  EXPECT_EQ(ReadArchive(v6->root() / ArchiveName(1, kCnpj1)).size(), 2u);
+  EXPECT_EQ(Exported(1), "1,2");
+}
+
+}  // namespace
