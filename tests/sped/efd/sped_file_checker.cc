@@ -28,8 +28,16 @@ constexpr FieldCount kFixedFields[] = {
     {"B001", 2},  {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11}, {"B420", 7},
     {"B440", 6},  {"B460", 8},  {"B500", 4},  {"B510", 6},  {"B990", 2},  {"C001", 2},  {"C990", 2},
     {"D001", 2},  {"D990", 2},  {"E001", 2},  {"E990", 2},  {"G001", 2},  {"G126", 9},  {"G990", 2},
-    {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K990", 2},
-    {"1001", 2},  {"1990", 2},  {"9001", 2},  {"9900", 3},  {"9990", 2},  {"9999", 2},
+    {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K100", 3},
+    {"K200", 6},  {"K210", 6},  {"K215", 3},  {"K230", 6},  {"K235", 5},  {"K250", 4},  {"K255", 5},
+    {"K260", 7},  {"K265", 4},  {"K270", 8},  {"K275", 5},  {"K280", 7},  {"K290", 4},  {"K291", 3},
+    {"K292", 3},  {"K300", 2},  {"K301", 3},  {"K302", 3},  {"K990", 2},  {"1001", 2},  {"1100", 12},
+    {"1105", 7},  {"1110", 10}, {"1200", 7},  {"1210", 5},  {"1250", 6},  {"1255", 7},  {"1300", 11},
+    {"1320", 11}, {"1350", 5},  {"1360", 3},  {"1370", 4},  {"1390", 2},  {"1400", 4},  {"1500", 27},
+    {"1510", 21}, {"1600", 4},  {"1601", 6},  {"1700", 8},  {"1710", 3},  {"1800", 10}, {"1900", 3},
+    {"1910", 3},  {"1920", 13}, {"1921", 4},  {"1922", 6},  {"1923", 10}, {"1925", 4},  {"1926", 10},
+    {"1960", 13}, {"1970", 12}, {"1975", 5},  {"1980", 14}, {"1990", 2},  {"9001", 2},  {"9900", 3},
+    {"9990", 2},  {"9999", 2},
 };
 
 // Form of each field after the record code, as the official layout types it: C text, N digits,
@@ -55,8 +63,27 @@ constexpr FieldForms kFieldForms[] = {
     {"G001", "N"}, {"G126", "DDN22282"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"G990", "N"},
     {"H001", "N"}, {"H005", "D2C"}, {"H010", "CC362CCCC2"}, {"H020", "N22"}, {"H030", "6666"},
     {"H990", "N"}, {"C001", "N"}, {"C990", "N"}, {"D001", "N"}, {"D990", "N"}, {"E001", "N"},
-    {"E990", "N"}, {"K001", "N"}, {"K990", "N"}, {"1001", "N"}, {"1990", "N"},
+    {"E990", "N"}, {"K001", "N"}, {"K010", "N"}, {"K100", "DD"}, {"K200", "DC3NC"}, {"K210", "DDCC6"},
+    {"K215", "C6"}, {"K220", "DCC66"}, {"K230", "DDCC6"}, {"K235", "DC6C"}, {"K250", "DC6"}, {"K255", "DC6C"},
+    {"K260", "CCD6D6"}, {"K265", "C66"}, {"K270", "DDCC66C"}, {"K275", "C66C"}, {"K280", "DC33NC"},
+    {"K290", "DDC"}, {"K291", "C6"}, {"K292", "C6"}, {"K300", "D"}, {"K301", "C6"}, {"K302", "C6"},
+    {"K990", "N"}, {"1001", "N"}, {"1100", "NCDNCDCDDNN"}, {"1105", "CCNNDC"}, {"1110", "CCCNDNN3C"},
+    {"1200", "C22222"}, {"1210", "CC2N"}, {"1250", "22222"}, {"1255", "C22222"}, {"1300", "CD33333333"},
+    {"1310", "C33333333N"}, {"1320", "CCCCCC3333"}, {"1350", "CCCN"}, {"1360", "CD"}, {"1370", "CCC"},
+    {"1390", "C"}, {"1391", "D22222222222222CCN2222"}, {"1400", "CN2"},
+    {"1500", "NNCCNCCNNDD2222222222C22NN"}, {"1510", "NCC3C22NN222222NC22C"}, {"1600", "C22"},
+    {"1601", "CC222"}, {"1700", "NCCCNNN"}, {"1710", "NN"}, {"1800", "222622222"}, {"1900", "NC"},
+    {"1910", "DD"}, {"1920", "222222222222"}, {"1921", "CC2"}, {"1922", "CCNCC"}, {"1923", "CCCCNDC2N"},
+    {"1925", "C2C"}, {"1926", "C2DCCNCCN"}, {"1960", "C22222222222"}, {"1970", "C2222222222"},
+    {"1975", "2222"}, {"1980", "C222222222222"}, {"1990", "N"},
     {"9001", "N"}, {"9900", "CN"}, {"9990", "N"}, {"9999", "N"},
+};
+// Quantities of block K had three decimals before layout "013" (stock balances and their
+// corrections keep three in every layout).
+constexpr FieldForms kFieldFormsBefore013[] = {
+    {"K210", "DDCC3"}, {"K215", "C3"}, {"K220", "DCC33"}, {"K230", "DDCC3"}, {"K235", "DC3C"},
+    {"K250", "DC3"}, {"K255", "DC3C"}, {"K260", "CCD3D3"}, {"K265", "C33"}, {"K270", "DDCC33C"},
+    {"K275", "C33C"}, {"K291", "C3"}, {"K292", "C3"}, {"K301", "C3"}, {"K302", "C3"},
 };
 // G110 and G125 took their present form in layout "004"; the forms of "003" are not checked.
 constexpr FieldForms kFieldFormsFrom004[] = {{"G110", "DD2222822"}, {"G125", "CDC2222N2"}};
@@ -119,6 +146,11 @@ size_t FieldsByVersion(const std::string& reg, const Header& h) {
   // MOT_INV from July 2012; before layout "005" the writer follows the profile, not checked here.
   if (reg == "H005") return h.cod_ver >= 5 ? (h.dt_fin >= 20120701 ? 4 : 3) : 0;
   if (reg == "H010") return h.dt_ini >= 20150101 ? 11 : 10;   // VL_ITEM_IR
+  if (reg == "K220") return h.dt_ini >= 20180101 ? 6 : 5;     // QTD_DEST
+  // The indicators of Pernambuco's GIAF, then that of ICMS-ST refunds and complements.
+  if (reg == "1010") return h.cod_ver >= 14 ? 14 : h.cod_ver >= 13 ? 13 : 10;
+  if (reg == "1310") return h.dt_ini >= 20260101 ? 11 : 10;
+  if (reg == "1391") return h.cod_ver >= 18 ? 23 : h.cod_ver >= 14 ? 20 : 17;  // residues
   return 0;
 }
 
@@ -243,6 +275,9 @@ class Checker {
     for (const FieldForms& ff : kFieldForms) forms[ff.reg] = ff.forms;
     if (header_.cod_ver >= 4) {
       for (const FieldForms& ff : kFieldFormsFrom004) forms[ff.reg] = ff.forms;
+    }
+    if (header_.cod_ver < 13) {
+      for (const FieldForms& ff : kFieldFormsBefore013) forms[ff.reg] = ff.forms;
     }
     for (size_t i = 0; i < f_.lines.size(); ++i) {
       const std::string reg = Reg(f_.lines[i]);

@@ -49,3 +49,15 @@ inline void SetUpPeriod(TDfxSPEDFiscal& sped, const TempDir& dir, int year, int 
     sped.SetOnError([errors](const std::string& msg) { errors->push_back(msg); });
   }
 }
+
+//! Record 0000 of a company of the given state at the given layout index, enough for a sound file.
+inline void FillCompany(TRegistro0000& r, uint8_t layout, const std::string& uf = "SP") {
+  r.COD_VER = layout;
+  r.NOME = "EMPRESA";
+  r.CNPJ = "11222333000181";
+  r.UF = uf;
+  r.IE = "110042490114";
+  r.COD_MUN = 3550308;
+  r.IND_PERFIL = 0;
+  r.IND_ATIV = 1;
+}
