@@ -237,4 +237,86 @@ TEST(Bloco1, RecordFormsAndCodes) {
   EXPECT_EQ(f.LinesOf("1400"), (std::vector<std::string>{"|1400|000001|2611606|0,00|"}));
 }
 
+// One record of every type of block 1, each under its parent, with values of the right forms.
+void FillEveryRecord(TBloco_1& bloco, TDateTime dia) {
+  TRegistro1001& r = *bloco.Reg1001();
+  TRegistro1010* r1010 = bloco.AddRecord1010();
+  r1010->IND_EXP = r1010->IND_CART = "S";
+  TRegistro1100* r1100 = r.Reg1100.New();
+  r1100->DT_DE = r1100->DT_RE = r1100->DT_CHC = r1100->DT_AVB = dia;
+  TRegistro1105* r1105 = r1100->Reg1105.New();
+  r1105->NUM_DOC = "123";
+  r1105->DT_DOC = dia;
+  r1105->Reg1110.New()->QTD = 2.5;
+  r.Reg1200.New()->Reg1210.New()->VL_CRED_UTIL = Currency::FromInt(5);
+  r.Reg1250.New()->Reg1255.New()->COD_MOT_REST_COMPL = "SP000";
+  TRegistro1300* r1300 = r.Reg1300.New();
+  r1300->DT_FECH = dia;
+  TRegistro1310* r1310 = r1300->Reg1310.New();
+  r1310->CAP_TANQUE = 15000;
+  r1310->Reg1320.New()->CNPJ_INTERV = "11222333000181";
+  TRegistro1350* r1350 = r.Reg1350.New();
+  r1350->Reg1360.New()->DT_APLICACAO = dia;
+  r1350->Reg1370.New();
+  r.Reg1390.New()->Reg1391.New()->DT_REGISTRO = dia;
+  r.Reg1400.New()->MUN = "2611606";
+  TRegistro1500* r1500 = r.Reg1500.New();
+  r1500->DT_DOC = r1500->DT_E_S = dia;
+  r1500->Reg1510.New()->CFOP = "1253";
+  r.Reg1600.New()->TOT_CREDITO = Currency::FromInt(1);
+  bloco.AddRecord1601()->TOT_VS = Currency::FromInt(2);
+  TRegistro1700* r1700 = r.Reg1700.New();
+  r1700->NUM_DOC_INI = "1";
+  r1700->NUM_DOC_FIN = "9";
+  r1700->NUM_AUT = "123";
+  TRegistro1710* r1710 = r1700->Reg1710.New();
+  r1710->NUM_DOC_INI = r1710->NUM_DOC_FIN = "5";
+  r.Reg1800.New()->VL_CARGA = Currency::FromInt(3);
+  TRegistro1910* r1910 = r.Reg1900.New()->Reg1910.New();
+  r1910->DT_INI = r1910->DT_FIN = dia;
+  TRegistro1920* r1920 = r1910->Reg1920.New();
+  TRegistro1921* r1921 = r1920->Reg1921.New();
+  r1921->Reg1922.New();
+  r1921->Reg1923.New()->DT_DOC = dia;
+  r1920->Reg1925.New();
+  r1920->Reg1926.New()->DT_VCTO = dia;
+  r.Reg1960.New();
+  r.Reg1970.New()->Reg1975.New();
+  r.Reg1980.New();
+}
+
+TEST(Bloco1, FilesHoldingBlocksKAnd1PassTheChecker) {
+  struct Case {
+    int year, month;
+    uint8_t layout;
+    const char* uf;
+  };
+  const Case cases[] = {{2017, 6, 10, "PE"}, {2019, 1, 12, "PE"}, {2024, 1, 17, "PE"}, {2026, 1, 19, "SP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    Arquivo1 a(c.layout, c.uf, c.year, c.month);
+    const TDateTime dia = EncodeDate(c.year, c.month, 10);
+    FillEveryRecord(a.sped.Bloco_1(), dia);
+    TRegistroK001& k001 = *a.sped.Bloco_K().RegK001();
+    k001.IND_MOV = TDfxIndicadorMovimento::imComDados;
+    k001.RegK010->IND_TP_LEIAUTE = TTipoLeiauteK::tlCompleto;
+    TRegistroK100* k100 = k001.RegK100.New();
+    k100->DT_INI = EncodeDate(c.year, c.month, 1);
+    k100->DT_FIN = EncodeDate(c.year, c.month, DaysInMonth(c.year, c.month));
+    k100->RegK200.New()->DT_EST = k100->DT_FIN;
+    TRegistroK230* k230 = k100->RegK230.New();
+    k230->DT_INI_OP = dia;
+    k230->COD_DOC_OP = "OP1";
+    k230->QTD_ENC = 1.25;
+    k230->RegK235.New()->DT_SAIDA = dia;
+    const SpedFile f = a.Salva();
+    EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+    for (const std::string& e : a.errors) EXPECT_FALSE(e.starts_with("(1-")) << e;
+    const std::map<std::string, int> counts = f.CountByRecord();
+    EXPECT_EQ(counts.at("1391"), 1);
+    EXPECT_EQ(counts.count("1960"), c.layout >= 12 && std::string(c.uf) == "PE" ? 1u : 0u);
+    EXPECT_EQ(counts.at("K235"), 1);
+  }
+}
+
 }  // namespace
