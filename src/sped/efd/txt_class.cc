@@ -196,10 +196,19 @@ std::string TDfxTXTClass::FormataDocumento(std::string_view Value, int Size) con
 }
 
 std::string TDfxTXTClass::FormataInteiro(int64_t Value, int Size, bool Nulo, char Caracter) const {
-  if (Nulo && Value == 0) return delimitador_;
+  std::string out;
+  AppendInteiro(out, Value, Size, Nulo, Caracter);
+  return out;
+}
+
+void TDfxTXTClass::AppendInteiro(std::string& out, int64_t Value, int Size, bool Nulo, char Caracter) const {
+  if (Nulo && Value == 0) {
+    out += delimitador_;
+    return;
+  }
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, Value);
-  return FormataTexto(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), Size, Caracter, false);
+  AppendTexto(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), Size, Caracter, false);
 }
 
 std::string TDfxTXTClass::MoedaSemMascara(long double Value, int Size, int Decimais, char Caracter,
@@ -223,18 +232,25 @@ std::string TDfxTXTClass::FormataMoeda(long double Value, int Size, int Decimais
 
 std::string TDfxTXTClass::FormataMoeda(Currency Value, int Size, int Decimais, const std::string& Mascara,
                                        char Caracter, bool Nulo) const {
+  std::string out;
+  AppendMoeda(out, Value, Size, Decimais, Mascara, Caracter, Nulo);
+  return out;
+}
+
+void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int Decimais, const std::string& Mascara,
+                               char Caracter, bool Nulo) const {
   const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
-  if (Nulo && Value.IsZero()) return delimitador_;
-  if (mask.empty() || mask == "#") {
-    return MoedaSemMascara(Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
-  }
-  const int plain = PlainMaskDecimals(mask);
-  if (plain >= 0) {
-    std::string out = delimitador_;
+  if (Nulo && Value.IsZero()) {
+    out += delimitador_;
+  } else if (mask.empty() || mask == "#") {
+    out += MoedaSemMascara(Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
+  } else if (const int plain = PlainMaskDecimals(mask); plain >= 0) {
+    out += delimitador_;
     AppendPlainCurrency(out, Value, plain);
-    return out;
+  } else {
+    out += delimitador_;
+    out += FormatCurr(mask, Value, BrazilianSettings());
   }
-  return delimitador_ + FormatCurr(mask, Value, BrazilianSettings());
 }
 
 std::string TDfxTXTClass::FormataMoedaVariant(const Variant& Value, int Size, int Decimais,
@@ -266,15 +282,21 @@ std::string TDfxTXTClass::FormataDecimal(const Variant& Value, int Decimais) con
 std::string TDfxTXTClass::FormataData(const std::string& Formato, TDateTime Value, bool Nulo) const {
   if (Nulo && Value == 0) return delimitador_;
   if (Formato == "ddmmyyyy") {
-    const DateParts d = DecodeDate(Value);
-    std::string out = delimitador_;
-    AppendTwoDigits(out, d.day);
-    AppendTwoDigits(out, d.month);
-    AppendTwoDigits(out, d.year / 100);
-    AppendTwoDigits(out, d.year % 100);
+    std::string out;
+    AppendData(out, Value, Nulo);
     return out;
   }
   return delimitador_ + FormatDateTime(Formato, Value);
+}
+
+void TDfxTXTClass::AppendData(std::string& out, TDateTime Value, bool Nulo) const {
+  out += delimitador_;
+  if (Nulo && Value == 0) return;
+  const DateParts d = DecodeDate(Value);
+  AppendTwoDigits(out, d.day);
+  AppendTwoDigits(out, d.month);
+  AppendTwoDigits(out, d.year / 100);
+  AppendTwoDigits(out, d.year % 100);
 }
 
 int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {

@@ -55,6 +55,7 @@ class TDfxTXTClass {
   std::string FormataDocumento(std::string_view Value, int Size = 0) const;
   //! Delimiter + the decimal digits through FormataTexto; the delimiter alone for 0 with Nulo.
   std::string FormataInteiro(int64_t Value, int Size = 0, bool Nulo = false, char Caracter = '0') const;
+  void AppendInteiro(std::string& out, int64_t Value, int Size = 0, bool Nulo = false, char Caracter = '0') const;
   //! Money: to four decimals half to even, then the mask (CurMascara unless Mascara is given),
   //! halves away from zero; with the mask "#" the digits without the decimal comma.
   std::string FormataMoeda(long double Value, int Size = 0, int Decimais = 2,
@@ -62,6 +63,8 @@ class TDfxTXTClass {
   //! The same for an amount that already has its four decimals.
   std::string FormataMoeda(Currency Value, int Size = 0, int Decimais = 2,
                            const std::string& Mascara = "", char Caracter = '0', bool Nulo = false) const;
+  void AppendMoeda(std::string& out, Currency Value, int Size = 0, int Decimais = 2, const std::string& Mascara = "",
+                   char Caracter = '0', bool Nulo = false) const;
   //! Null or empty gives the delimiter alone; a value that is not a number raises EDfxTXTClassErro.
   std::string FormataMoedaVariant(const Variant& Value, int Size = 0, int Decimais = 2,
                                   const std::string& Mascara = "", char Caracter = '0') const;
@@ -70,6 +73,8 @@ class TDfxTXTClass {
   std::string FormataDecimal(const Variant& Value, int Decimais) const;
   //! Delimiter + the date-time in Formato ("ddmmyyyy"); the delimiter alone for 0 with Nulo.
   std::string FormataData(const std::string& Formato, TDateTime Value, bool Nulo = false) const;
+  //! The "ddmmyyyy" date field appended to a line under construction.
+  void AppendData(std::string& out, TDateTime Value, bool Nulo = true) const;
 
   //! Buffers the line (closed by the delimiter when AddDelimiter); −1 when it is empty after trim.
   int AppendLine(std::string_view Linha, bool AddDelimiter = true);
@@ -105,4 +110,58 @@ class TDfxTXTClass {
   bool replace_delimitador_ = false;
   std::vector<std::string> buffer_;
   std::string bytes_;  // the Windows-1252 bytes of one flush
+};
+
+//! Builds one record line field by field with a writer's formatters, appending in place: a block
+//! may write millions of fields. Starts with the record code; hand Take() to AppendLine.
+class TLinhaTXT {
+ public:
+  TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg) : w_(writer) {
+    line_.reserve(192);
+    w_.AppendTexto(line_, reg);
+  }
+  TLinhaTXT& Texto(std::string_view v, int size = 0, bool nulo = false) {
+    w_.AppendTexto(line_, v, size, '0', nulo);
+    return *this;
+  }
+  TLinhaTXT& Documento(std::string_view v, int size = 0) {
+    line_ += w_.FormataDocumento(v, size);
+    return *this;
+  }
+  TLinhaTXT& Inteiro(int64_t v, int size = 0, bool nulo = false) {
+    w_.AppendInteiro(line_, v, size, nulo);
+    return *this;
+  }
+  //! Money with the default mask (Size and Decimais matter only when that mask is "#").
+  TLinhaTXT& Moeda(Currency v, bool nulo = false, int size = 0, int decimais = 2) {
+    w_.AppendMoeda(line_, v, size, decimais, "", '0', nulo);
+    return *this;
+  }
+  TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false) {
+    w_.AppendMoeda(line_, v, 0, decimais, mascara, '0', nulo);
+    return *this;
+  }
+  TLinhaTXT& MoedaVariant(const Variant& v, int size = 0, int decimais = 2) {
+    line_ += w_.FormataMoedaVariant(v, size, decimais);
+    return *this;
+  }
+  //! A quantity or unit value with its own decimals, halves away from zero.
+  TLinhaTXT& Decimal(double v, int decimais, bool nulo = false) {
+    line_ += w_.FormataDecimal(v, decimais, nulo);
+    return *this;
+  }
+  TLinhaTXT& DecimalVariant(const Variant& v, int decimais) {
+    line_ += w_.FormataDecimal(v, decimais);
+    return *this;
+  }
+  //! A date; a zero date is an empty field.
+  TLinhaTXT& Data(TDateTime v) {
+    w_.AppendData(line_, v, true);
+    return *this;
+  }
+  std::string Take() { return std::move(line_); }
+
+ private:
+  const TDfxTXTClass& w_;
+  std::string line_;
 };
