@@ -1,0 +1,155 @@
+// Writes a block C of 200,000 NF-e (C100), each with 5 items (C170) and 2 totals (C190), through
+// the writer component and, in the same run, the same final bytes through one buffered fwrite
+// stream; prints both times, the ratio (target: at most 3x) and the peak memory of the process.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "sped/efd/sped_fiscal.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+long PeakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void Fill(TDfxSPEDFiscal& sped, int documents) {
+  TBloco_C& c = sped.Bloco_C();
+  c.RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  for (int d = 1; d <= documents; ++d) {
+    TRegistroC100* nota = c.AddRecordC100();
+    nota->IND_OPER = d % 2;
+    nota->IND_EMIT = 1;
+    nota->COD_PART = "F" + std::to_string(100000 + d % 5000);
+    nota->COD_MOD = "55";
+    nota->SER = "1";
+    nota->NUM_DOC = std::to_string(d);
+    nota->CHV_NFE = "3524011122233300018155001" + std::to_string(100000000 + d) + "1000001230";
+    nota->DT_DOC = EncodeDate(2024, 1, 1 + d % 28);
+    nota->DT_E_S = nota->DT_DOC;
+    nota->VL_DOC = Currency::FromDouble(1150.5 + d % 100);
+    nota->IND_PGTO = 1;
+    nota->VL_MERC = Currency::FromInt(1000);
+    nota->IND_FRT = 0;
+    nota->VL_BC_ICMS = Currency::FromInt(1000);
+    nota->VL_ICMS = Currency::FromInt(180);
+    for (int i = 1; i <= 5; ++i) {
+      TRegistroC170* item = c.AddRecordC170();
+      item->NUM_ITEM = std::to_string(i);
+      item->COD_ITEM = std::to_string(100000 + (d * 5 + i) % 20000);
+      item->QTD = 1.5 * i;
+      item->UNID = "UN";
+      item->VL_ITEM = Currency::FromInt(200);
+      item->CST_ICMS = "000";
+      item->CFOP = "1102";
+      item->VL_BC_ICMS = Currency::FromInt(200);
+      item->ALIQ_ICMS = Currency::FromInt(18);
+      item->VL_ICMS = Currency::FromInt(36);
+      item->CST_PIS = "50";
+      item->VL_BC_PIS = Currency::FromInt(200);
+      item->ALIQ_PIS = Currency::FromDouble(1.65);
+      item->VL_PIS = Currency::FromDouble(3.3);
+      item->CST_COFINS = "50";
+      item->VL_BC_COFINS = Currency::FromInt(200);
+      item->ALIQ_COFINS = Currency::FromDouble(7.6);
+      item->VL_COFINS = Currency::FromDouble(15.2);
+    }
+    for (const char* cfop : {"1102", "1403"}) {
+      TRegistroC190* total = c.AddRecordC190();
+      total->CST_ICMS = "000";
+      total->CFOP = cfop;
+      total->ALIQ_ICMS = Currency::FromInt(18);
+      total->VL_OPR = Currency::FromInt(500);
+      total->VL_BC_ICMS = Currency::FromInt(500);
+      total->VL_ICMS = Currency::FromInt(90);
+    }
+  }
+}
+
+struct Round {
+  double fill, write, baseline;
+  size_t bytes;
+};
+
+Round RunRound(int documents, const std::filesystem::path& dir) {
+  TDfxSPEDFiscal sped;
+  sped.SetPath(dir.string());
+  sped.SetArquivo("sped.txt");
+  sped.SetDT_INI(EncodeDate(2024, 1, 1));
+  sped.SetDT_FIN(EncodeDate(2024, 1, 31));
+  TRegistro0000& r0000 = *sped.Bloco_0().Reg0000();
+  r0000.COD_VER = kLeiaute018;
+  r0000.NOME = "EMPRESA DEMONSTRAÇÃO LTDA";
+  r0000.CNPJ = "11222333000181";
+  r0000.UF = "SP";
+  r0000.IE = "110042490114";
+  r0000.COD_MUN = 3550308;
+  r0000.IND_ATIV = 1;
+  const auto fill_start = std::chrono::steady_clock::now();
+  Fill(sped, documents);
+  const auto write_start = std::chrono::steady_clock::now();
+  sped.SalvarArquivoSped();
+  const auto write_end = std::chrono::steady_clock::now();
+
+  const std::filesystem::path written = dir / "sped.txt";
+  std::string bytes(std::filesystem::file_size(written), '\0');
+  std::FILE* in = std::fopen(written.c_str(), "rb");
+  if (in == nullptr || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::exit(1);
+  std::fclose(in);
+
+  // Baseline: the same bytes, line by line, through one buffered stdio stream.
+  const std::filesystem::path copy = dir / "baseline.txt";
+  const auto base_start = std::chrono::steady_clock::now();
+  std::FILE* out = std::fopen(copy.c_str(), "wb");
+  if (out == nullptr) std::exit(1);
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    std::fwrite(bytes.data() + pos, 1, end - pos, out);
+    pos = end;
+  }
+  std::fclose(out);
+  const auto base_end = std::chrono::steady_clock::now();
+  return {Seconds(write_start - fill_start), Seconds(write_end - write_start), Seconds(base_end - base_start),
+          bytes.size()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int documents = argc > 1 ? std::stoi(argv[1]) : 200'000;
+  const int rounds = argc > 2 ? std::stoi(argv[2]) : 3;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_sped_block_c";
+  std::filesystem::create_directories(dir);
+  Round best{1e9, 1e9, 1e9, 0};
+  for (int r = 0; r < rounds; ++r) {
+    const Round round = RunRound(documents, dir);
+    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s\n", r + 1, round.fill, round.write,
+                round.baseline);
+    best.fill = std::min(best.fill, round.fill);
+    best.write = std::min(best.write, round.write);
+    best.baseline = std::min(best.baseline, round.baseline);
+    best.bytes = round.bytes;
+  }
+  std::printf("documents C100: %d with 5 C170 and 2 C190 each, file: %zu bytes, best of %d rounds\n", documents,
+              best.bytes, rounds);
+  std::printf("filling the records through the accessors: %.3f s\n", best.fill);
+  std::printf("TDfxSPEDFiscal.SalvarArquivoSped (writing and releasing the records): %.3f s\n", best.write);
+  std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s\n", best.baseline);
+  std::printf("ratio writer / baseline: %.2fx (target at most 3x)\n",
+              best.baseline > 0 ? best.write / best.baseline : 0.0);
+  std::printf("peak memory of the process: %.1f MiB\n", PeakMemoryKiB() / 1024.0);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
