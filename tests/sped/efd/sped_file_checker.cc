@@ -49,6 +49,15 @@ constexpr FieldCount kFixedFields[] = {
     {"C600", 22}, {"C601", 2},  {"C610", 17}, {"C690", 11}, {"C700", 9},  {"C790", 11}, {"C791", 4},
     {"C800", 17}, {"C810", 8},  {"C815", 14}, {"C850", 8},  {"C855", 3},  {"C857", 8},  {"C860", 6},
     {"C870", 6},  {"C880", 14}, {"C890", 8},  {"C895", 3},  {"C897", 8},
+    {"D101", 4},  {"D110", 5},  {"D120", 5},  {"D130", 14}, {"D140", 14}, {"D150", 11}, {"D160", 8},
+    {"D161", 8},  {"D162", 10}, {"D170", 14}, {"D180", 17}, {"D190", 9},  {"D195", 3},  {"D197", 8},
+    {"D300", 20}, {"D301", 2},  {"D310", 5},  {"D350", 5},  {"D355", 7},  {"D360", 3},  {"D365", 5},
+    {"D370", 6},  {"D390", 11}, {"D400", 16}, {"D410", 15}, {"D411", 2},  {"D420", 5},  {"D500", 24},
+    {"D510", 20}, {"D530", 7},  {"D590", 11}, {"D600", 18}, {"D610", 18}, {"D690", 11}, {"D695", 9},
+    {"D696", 11}, {"D697", 4},  {"D730", 9},  {"D731", 2},  {"D735", 3},  {"D737", 8},  {"D760", 9},
+    {"D761", 2},  {"E100", 3},  {"E110", 15}, {"E111", 4},  {"E112", 6},  {"E115", 4},  {"E200", 4},
+    {"E210", 15}, {"E220", 4},  {"E230", 6},  {"E300", 4},  {"E311", 4},  {"E312", 6},  {"E313", 10},
+    {"E316", 10}, {"E500", 4},  {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
 };
 
 // Form of each field after the record code, as the official layout types it: C text, N digits,
@@ -109,6 +118,24 @@ constexpr FieldForms kFieldForms[] = {
     {"C800", "NNND222JNN222222"}, {"C810", "NC5C2NN"}, {"C815", "C6C6666666666"}, {"C850", "NN2222C"},
     {"C855", "CC"}, {"C857", "CCC2222"}, {"C860", "NNDNN"}, {"C870", "C5CNN"}, {"C880", "C6C6666666666"},
     {"C890", "NN2222C"}, {"C895", "CC"}, {"C897", "CCC2222"},
+    {"D100", "CCCCNCCNNDDNN22C2222CCNN"}, {"D101", "222"}, {"D110", "NC22"}, {"D120", "NNCC"},
+    {"D130", "CCCNNC222222C"}, {"D140", "CNNCCCC222222"}, {"D150", "NNCCC22222"}, {"D160", "CJCNJCN"},
+    {"D161", "NJCNJCN"}, {"D162", "CCND22N22"}, {"D170", "CCNNCC22222CC"}, {"D180", "NNJCCNJCCNCCCND2"},
+    {"D190", "NN22222C"}, {"D195", "CC"}, {"D197", "CCC2222"}, {"D300", "CCCNNNN2D22222222CC"},
+    {"D301", "N"}, {"D310", "N222"}, {"D350", "CCCN"}, {"D355", "DNNN22"}, {"D360", "22"},
+    {"D365", "C2CC"}, {"D370", "N2N22"}, {"D390", "NN2222222C"}, {"D400", "CCNCCND2222222C"},
+    {"D410", "CCCNNDNN222222"}, {"D411", "N"}, {"D420", "N222"}, {"D500", "CCCCNCCNDD22222222C22CN"},
+    {"D510", "NCN3C22NN22222NC22C"}, {"D530", "NDDCCC"}, {"D590", "NN2222222C"},
+    {"D600", "CNCNNND2222222222"}, {"D610", "NC3C22NN22222222C"}, {"D690", "NN2222222C"},
+    {"D695", "CCNNDDCC"}, {"D696", "NN2222222C"}, {"D697", "C22"},
+    {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"}, {"D730", "NN22222C"}, {"D731", "2"}, {"D735", "CC"},
+    {"D737", "CCC2222"}, {"D750", "CCDNN22222222222"}, {"D760", "NN22222C"}, {"D761", "2"},
+    {"E100", "DD"}, {"E110", "22222222222222"}, {"E111", "CC2"}, {"E112", "CCCCC"}, {"E115", "C2C"},
+    {"E116", "C2DCCCCCN"}, {"E200", "CDD"}, {"E210", "C2222222222222"}, {"E220", "CC2"},
+    {"E230", "CCCCC"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"}, {"E300", "CDD"},
+    {"E310", "N222222222222222222222"}, {"E311", "CC2"}, {"E312", "CCCCC"}, {"E313", "CCCCNNDC2"},
+    {"E316", "C2DCCCCCN"}, {"E500", "CDD"}, {"E510", "NC222"}, {"E520", "2222222"}, {"E530", "C2CCCC"},
+    {"E531", "CCCCNDC2N"},
 };
 // Quantities of block K had three decimals before layout "013" (stock balances and their
 // corrections keep three in every layout).
@@ -117,8 +144,10 @@ constexpr FieldForms kFieldFormsBefore013[] = {
     {"K250", "DC3"}, {"K255", "DC3C"}, {"K260", "CCD3D3"}, {"K265", "C33"}, {"K270", "DDCC33C"},
     {"K275", "C33C"}, {"K291", "C3"}, {"K292", "C3"}, {"K301", "C3"}, {"K302", "C3"},
 };
-// G110 and G125 took their present form in layout "004"; the forms of "003" are not checked.
-constexpr FieldForms kFieldFormsFrom004[] = {{"G110", "DD2222822"}, {"G125", "CDC2222N2"}};
+// G110 and G125 took their present form in layout "004", and E113 had its key after DT_DOC in
+// "003"; the forms of "003" are not checked.
+constexpr FieldForms kFieldFormsFrom004[] = {
+    {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
 
 bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -188,6 +217,13 @@ size_t FieldsByVersion(const std::string& reg, const Header& h) {
   if (reg == "C176") return h.dt_ini < 20170101 ? 9 : h.cod_ver >= 13 ? 27 : 26;
   if (reg == "C177") return h.cod_ver >= 13 ? 2 : 3;          // the IPI seal, then COD_INF_ITEM
   if (reg == "C500") return h.cod_ver >= 16 ? 40 : h.cod_ver >= 14 ? 33 : 27;
+  if (reg == "D100") return h.dt_ini >= 20180101 ? 25 : 23;   // COD_MUN_ORIG, COD_MUN_DEST
+  if (reg == "D700") return h.cod_ver >= 19 ? 32 : 31;        // DED
+  if (reg == "D750") return h.cod_ver >= 19 ? 17 : 16;        // DED
+  if (reg == "E113") return h.cod_ver == 3 ? 10 : h.dt_ini >= 20170101 ? 10 : 9;  // CHV_DOCe
+  if (reg == "E116" || reg == "E250") return h.cod_ver >= 4 ? 10 : 9;  // MES_REF
+  if (reg == "E240") return h.cod_ver >= 5 ? 10 : 9;          // CHV_DOCe
+  if (reg == "E310") return h.dt_fin >= 20170101 ? 22 : 14;   // the poverty fund's own apportionment
   return 0;
 }
 

@@ -2,8 +2,9 @@
 // line |REG|...| ended by CR LF, the blocks of the period's layout in order, each opened by xx001
 // (IND_MOV 0 or 1, and 1 only for a block with nothing inside) and closed by its xx990 with the
 // block's line count, one 9900 row per record type with its real count, 9990 and 9999; and, for
-// the records of blocks 0, B, C, G, H, K, 1 and 9, the number of fields and their forms (digits, ddmmyyyy
-// dates, decimal comma with no more decimals than the layout allows) by layout version and period.
+// the records of blocks 0, B, C, D, E, G, H, K, 1 and 9, the number of fields and their forms
+// (digits, ddmmyyyy dates, decimal comma with no more decimals than the layout allows) by layout
+// version and period.
 // Used by every writer test.
 #pragma once
 
