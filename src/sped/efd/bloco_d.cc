@@ -89,7 +89,6 @@ constexpr TLinha9900<TContadoresBloco_D> kLinhas9900[] = {
     {"D761", &TContadoresBloco_D::CountD761},
 };
 
-
 }  // namespace
 
 void TRegistroD190::SetCFOP(const std::string& value) {
@@ -116,15 +115,11 @@ void TBloco_D::ResetRecords() {
 
 TRegistroD100* TBloco_D::AddRecordD100() { return regD001_->RegD100.New(); }
 
-TRegistroD190* TBloco_D::AddRecordD190() {
-  return regD001_->RegD100.LastItem()->RegD190.New();
-}
+TRegistroD190* TBloco_D::AddRecordD190() { return regD001_->RegD100.LastItem()->RegD190.New(); }
 
 TRegistroD500* TBloco_D::AddRecordD500() { return regD001_->RegD500.New(); }
 
-TRegistroD590* TBloco_D::AddRecordD590() {
-  return regD001_->RegD500.LastItem()->RegD590.New();
-}
+TRegistroD590* TBloco_D::AddRecordD590() { return regD001_->RegD500.LastItem()->RegD590.New(); }
 
 void TBloco_D::Linha(std::string line, int& counter, const TWriteRegistroEvent& on_write) {
   if (!AddRecordLine(std::move(line), on_write)) return;
@@ -133,7 +128,7 @@ void TBloco_D::Linha(std::string line, int& counter, const TWriteRegistroEvent& 
 }
 
 void TBloco_D::WriteRegistroD001() {
-  int d001 = 0;
+  int d001 = 0;  // D001 has no counter: its 9900 row is always 1
   Linha(TLinhaRegistro(*this, "D001").Inteiro(static_cast<int>(regD001_->IND_MOV)).Linha(), d001);
   if (!regD001_->ComDados()) return;
   TRegistroD001& r = *regD001_;
@@ -187,6 +182,14 @@ void TBloco_D::WriteFilhosD100(TRegistroD100& d100) {
           CountD101);
   }
   WriteRegistroD110(d100);
+  WriteComplementosD100(d100);
+  WriteRegistroD190(d100);
+  WriteRegistroD195(d100);
+}
+
+// The complements of a freight document: road (D130), waterway (D140) and air (D150) transport,
+// the cargo carried (D160), multimodal transport (D170) and its legs (D180).
+void TBloco_D::WriteComplementosD100(TRegistroD100& d100) {
   for (const auto& r : d100.RegD130) {
     TLinhaRegistro l(*this, "D130");
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_PART_RED).Texto(Codigo(kIndFrtRed, r->IND_FRT_RED));
@@ -219,13 +222,10 @@ void TBloco_D::WriteFilhosD100(TRegistroD100& d100) {
   for (const auto& r : d100.RegD180) {
     TLinhaRegistro l(*this, "D180");
     l.Texto(r->NUM_SEQ).Inteiro(r->IND_EMIT).Documento(r->CNPJ_CPF_EMIT).Texto(r->UF_EMIT).Documento(r->IE_EMIT);
-    l.Texto(r->COD_MUN_ORIG).Documento(r->CNPJ_CPF_TOM).Texto(r->UF_TOM).Documento(r->IE_TOM);
-    l.Texto(r->COD_MUN_DEST);
+    l.Texto(r->COD_MUN_ORIG).Documento(r->CNPJ_CPF_TOM).Texto(r->UF_TOM).Documento(r->IE_TOM).Texto(r->COD_MUN_DEST);
     l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->SUB).Texto(r->NUM_DOC).Data(r->DT_DOC).Moeda(r->VL_DOC);
     Linha(std::move(l).Linha(), CountD180);
   }
-  WriteRegistroD190(d100);
-  WriteRegistroD195(d100);
 }
 
 void TBloco_D::WriteRegistroD110(TRegistroD100& d100) {

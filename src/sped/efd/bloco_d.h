@@ -517,6 +517,7 @@ class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
   void Linha(std::string line, int& counter, const TWriteRegistroEvent& on_write = nullptr);
   std::string LinhaD100(const TRegistroD100& r) const;
   void WriteFilhosD100(TRegistroD100& r);
+  void WriteComplementosD100(TRegistroD100& d100);
   void WriteRegistroD110(TRegistroD100& d100);
   void WriteRegistroD160(TRegistroD100& d100);
   void WriteRegistroD195(TRegistroD100& d100);

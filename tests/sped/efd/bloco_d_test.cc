@@ -8,50 +8,13 @@
 
 namespace {
 
-void FillEntity(TRegistro0000& r, uint8_t layout, uint8_t perfil = 1) {
-  r.COD_VER = layout;
-  r.NOME = "EMPRESA";
-  r.CNPJ = "11222333000181";
-  r.UF = "SP";
-  r.IE = "110042490114";
-  r.COD_MUN = 3550308;
-  r.IND_PERFIL = perfil;
-  r.IND_ATIV = 1;
-}
-
-// A component for the month, with its entity, block D opened with data and messages collected.
-struct Arquivo {
-  Arquivo(int year, int month, uint8_t layout, uint8_t perfil = 1) {
-    SetUpPeriod(sped, dir, year, month, &errors);
-    FillEntity(*sped.Bloco_0().Reg0000(), layout, perfil);
+// A file of the month with block D opened with data.
+struct Arquivo : ArquivoSped {
+  Arquivo(int year, int month, uint8_t layout, uint8_t perfil = 1) : ArquivoSped(year, month, layout, perfil) {
     d().RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   }
   TBloco_D& d() { return sped.Bloco_D(); }
-  //! Writes the file and reads it back through the checker.
-  SpedFile Grava() {
-    sped.SalvarArquivoSped();
-    return ReadSpedFile(dir.File("sped.txt"));
-  }
-  TempDir dir;
-  TDfxSPEDFiscal sped;
-  std::vector<std::string> errors;
 };
-
-std::vector<std::string> BlockLines(const SpedFile& f, char block) {
-  std::vector<std::string> out;
-  for (const std::string& l : f.lines) {
-    if (l.size() > 1 && l[1] == block) out.push_back(l);
-  }
-  return out;
-}
-
-int Row9900(const SpedFile& f, const std::string& reg) {
-  for (const std::string& l : f.LinesOf("9900")) {
-    const std::vector<std::string> fields = SpedFile::Fields(l);
-    if (fields[1] == reg) return std::stoi(fields[2]);
-  }
-  return 0;
-}
 
 void FillD100(TRegistroD100& r, uint8_t cod_sit) {
   r.IND_OPER = 0;
@@ -138,6 +101,8 @@ TEST(BlocoD, FreightDocumentWithChildren) {
   d100->RegD130.New()->IND_FRT_RED = 3;
   d100->RegD150.New()->IND_TFA = 4;
   TRegistroD160* d160 = d100->RegD160.New();
+  d160->CNPJ_CPF_REM = "11.222.333/0001-81";
+  d160->IE_REM = "110.042.490.114";
   d160->RegD161.New()->IND_CARGA = 6;
   d160->RegD162.New()->QTD_VOL = 3;
   d100->RegD195.New()->COD_OBS = "OBS1";
@@ -149,9 +114,12 @@ TEST(BlocoD, FreightDocumentWithChildren) {
   EXPECT_EQ(f.LinesOf("D130").at(0), "|D130|||9||||0,00|0,00|0,00|0,00|0,00|0,00||");
   EXPECT_EQ(SpedFile::Fields(f.LinesOf("D150").at(0))[5], "9");
   EXPECT_EQ(SpedFile::Fields(f.LinesOf("D161").at(0))[1], "9");
+  // Registrations are written without their mask.
+  EXPECT_EQ(SpedFile::Fields(f.LinesOf("D160").at(0))[2], "11222333000181");
+  EXPECT_EQ(SpedFile::Fields(f.LinesOf("D160").at(0))[3], "110042490114");
   const std::vector<std::string> regs = {"D001", "D100", "D101", "D110", "D120", "D130", "D150", "D160",
                                          "D161", "D162", "D190", "D195", "D197", "D990"};
-  const std::vector<std::string> block = BlockLines(f, 'D');
+  const std::vector<std::string> block = LinhasDoBloco(f, 'D');
   ASSERT_EQ(block.size(), regs.size());
   for (size_t i = 0; i < regs.size(); ++i) EXPECT_EQ(block[i].substr(1, 4), regs[i]);
   EXPECT_EQ(block.back(), "|D990|14|");
@@ -220,7 +188,7 @@ TEST(BlocoD, NoDataWritesOnlyOpeningAndClosing) {
   a.d().AddRecordD100();
   const SpedFile f = a.Grava();
   EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
-  EXPECT_EQ(BlockLines(f, 'D'), (std::vector<std::string>{"|D001|1|", "|D990|2|"}));
+  EXPECT_EQ(LinhasDoBloco(f, 'D'), (std::vector<std::string>{"|D001|1|", "|D990|2|"}));
 }
 
 TEST(BlocoD, LineEventsOfD100D110AndD510) {
@@ -235,7 +203,7 @@ TEST(BlocoD, LineEventsOfD100D110AndD510) {
   a.d().RegD001()->RegD100.GetItem(0)->RegD110.New()->NUM_ITEM = 1;
   a.d().AddRecordD500()->RegD510.New();
   const SpedFile f = a.Grava();
-  const std::vector<std::string> block = BlockLines(f, 'D');
+  const std::vector<std::string> block = LinhasDoBloco(f, 'D');
   ASSERT_GE(block.size(), 3u);
   EXPECT_EQ(f.LinesOf("D110").at(0), "|D110|001||0,00|0,00|X|");
   EXPECT_TRUE(f.LinesOf("D510").empty());
@@ -252,7 +220,7 @@ TEST(BlocoD, BeforeEventIsWrittenForAnEmptyD100List) {
   Arquivo a(2024, 3, 17);
   a.sped.EventsBloco_D().SetOnBeforeWriteRegistroD100([](std::string& l) { l = "|DXXX|1"; });
   const SpedFile f = a.Grava();
-  EXPECT_EQ(BlockLines(f, 'D'), (std::vector<std::string>{"|D001|0|", "|DXXX|1|", "|D990|2|"}));
+  EXPECT_EQ(LinhasDoBloco(f, 'D'), (std::vector<std::string>{"|D001|0|", "|DXXX|1|", "|D990|2|"}));
 }
 
 void FillNfcom(TRegistroD001& d001, const std::string& cod_mod, uint8_t cod_sit) {
@@ -459,7 +427,7 @@ TEST(BlocoD, PassengerAndConsolidatedGroupsPassTheChecker) {
   const std::vector<std::string> regs = {"D001", "D300", "D301", "D310", "D350", "D355", "D360", "D365",
                                          "D370", "D390", "D400", "D410", "D411", "D420", "D600", "D610",
                                          "D690", "D695", "D696", "D697", "D990"};
-  const std::vector<std::string> block = BlockLines(f, 'D');
+  const std::vector<std::string> block = LinhasDoBloco(f, 'D');
   ASSERT_EQ(block.size(), regs.size());
   for (size_t i = 0; i < regs.size(); ++i) EXPECT_EQ(block[i].substr(1, 4), regs[i]);
 }

@@ -11,38 +11,12 @@
 
 namespace {
 
-void FillEntity(TRegistro0000& r, uint8_t layout) {
-  r.COD_VER = layout;
-  r.NOME = "EMPRESA";
-  r.CNPJ = "11222333000181";
-  r.UF = "SP";
-  r.IE = "110042490114";
-  r.COD_MUN = 3550308;
-  r.IND_PERFIL = 1;
-  r.IND_ATIV = 1;
-}
-
-struct Arquivo {
-  Arquivo(int year, int month, uint8_t layout) {
-    SetUpPeriod(sped, dir, year, month);
-    FillEntity(*sped.Bloco_0().Reg0000(), layout);
-  }
+struct Arquivo : ArquivoSped {
+  Arquivo(int year, int month, uint8_t layout) : ArquivoSped(year, month, layout) {}
   TBloco_E& e() { return sped.Bloco_E(); }
-  SpedFile Grava() {
-    sped.SalvarArquivoSped();
-    return ReadSpedFile(dir.File("sped.txt"));
-  }
-  TempDir dir;
-  TDfxSPEDFiscal sped;
 };
 
-std::vector<std::string> BlockE(const SpedFile& f) {
-  std::vector<std::string> out;
-  for (const std::string& l : f.lines) {
-    if (l.size() > 1 && l[1] == 'E') out.push_back(l);
-  }
-  return out;
-}
+std::vector<std::string> BlockE(const SpedFile& f) { return LinhasDoBloco(f, 'E'); }
 
 bool HasLine(const SpedFile& f, const std::string& line) {
   return std::find(f.lines.begin(), f.lines.end(), line) != f.lines.end();
@@ -142,7 +116,7 @@ TEST(BlocoE, RecordFormsByLayoutAndPeriod) {
     sped.SetArquivo("sped.txt");
     sped.SetDT_INI(EncodeDate(c.year, c.month, 1));
     sped.SetDT_FIN(EncodeDateTime(c.year, c.month, DaysInMonth(c.year, c.month), 23, 59, 59, 999));
-    FillEntity(*sped.Bloco_0().Reg0000(), c.layout);
+    FillCompany(*sped.Bloco_0().Reg0000(), c.layout);
     TBloco_E& e = sped.Bloco_E();
     e.RegE001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
     e.AddRecordE100();

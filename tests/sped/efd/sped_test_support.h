@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/date_time.h"
+#include "sped/efd/sped_file_checker.h"
 #include "sped/efd/sped_fiscal.h"
 
 class TempDir {
@@ -60,4 +61,39 @@ inline void FillCompany(TRegistro0000& r, uint8_t layout, const std::string& uf 
   r.COD_MUN = 3550308;
   r.IND_PERFIL = 0;
   r.IND_ATIV = 1;
+}
+
+//! One month's file of a company in São Paulo with the profile (0 A, 1 B, 2 C), written into a folder of its own; Grava writes it and reads
+//! it back through the file checker. Messages of the writer are kept in errors.
+struct ArquivoSped {
+  ArquivoSped(int year, int month, uint8_t layout, uint8_t perfil = 1) {
+    SetUpPeriod(sped, dir, year, month, &errors);
+    FillCompany(*sped.Bloco_0().Reg0000(), layout);
+    sped.Bloco_0().Reg0000()->IND_PERFIL = perfil;
+  }
+  SpedFile Grava() {
+    sped.SalvarArquivoSped();
+    return ReadSpedFile(dir.File("sped.txt"));
+  }
+  TempDir dir;
+  TDfxSPEDFiscal sped;
+  std::vector<std::string> errors;
+};
+
+//! The lines of one block (by its letter), in file order.
+inline std::vector<std::string> LinhasDoBloco(const SpedFile& f, char block) {
+  std::vector<std::string> out;
+  for (const std::string& l : f.lines) {
+    if (l.size() > 1 && l[1] == block) out.push_back(l);
+  }
+  return out;
+}
+
+//! The count of a record's 9900 row; 0 when the file has no row for it.
+inline int Row9900(const SpedFile& f, const std::string& reg) {
+  for (const std::string& l : f.LinesOf("9900")) {
+    const std::vector<std::string> fields = SpedFile::Fields(l);
+    if (fields.size() == 3 && fields[1] == reg) return std::stoi(fields[2]);
+  }
+  return 0;
 }
