@@ -4,7 +4,6 @@
 
 #include "sped/efd/bloco_0.h"
 #include "sped/efd/efd_blocos.h"
-#include "sped/efd/linha_registro.h"
 
 namespace {
 
@@ -129,7 +128,7 @@ void TBloco_D::Linha(std::string line, int& counter, const TWriteRegistroEvent& 
 
 void TBloco_D::WriteRegistroD001() {
   int d001 = 0;  // D001 has no counter: its 9900 row is always 1
-  Linha(TLinhaRegistro(*this, "D001").Inteiro(static_cast<int>(regD001_->IND_MOV)).Linha(), d001);
+  Linha(TLinhaTXT(*this, "D001").Inteiro(static_cast<int>(regD001_->IND_MOV)).Take(), d001);
   if (!regD001_->ComDados()) return;
   TRegistroD001& r = *regD001_;
   WriteRegistroD100(r);
@@ -145,7 +144,7 @@ void TBloco_D::WriteRegistroD001() {
 
 void TBloco_D::WriteRegistroD990() {
   ++regD990_->QTD_LIN_D;
-  AppendLine(TLinhaRegistro(*this, "D990").Inteiro(regD990_->QTD_LIN_D).Linha(), true);
+  AppendLine(TLinhaTXT(*this, "D990").Inteiro(regD990_->QTD_LIN_D).Take(), true);
 }
 
 // ---- D100: freight documents ----
@@ -153,7 +152,7 @@ void TBloco_D::WriteRegistroD990() {
 std::string TBloco_D::LinhaD100(const TRegistroD100& r) const {
   const bool sem_valor = DocumentoSemValor(r.COD_SIT);
   const auto& ind_frt = Vigente(kVigencia.D100_IND_FRT) ? kIndFrtDesde2012 : kIndFrtAte2012;
-  TLinhaRegistro l(*this, "D100");
+  TLinhaTXT l(*this, "D100");
   l.Inteiro(r.IND_OPER).Inteiro(r.IND_EMIT).Texto(r.COD_PART).Texto(r.COD_MOD).Texto(CodSitToStr(r.COD_SIT));
   l.Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC);
   // An unused number has no access key of its own.
@@ -163,7 +162,7 @@ std::string TBloco_D::LinhaD100(const TRegistroD100& r) const {
   l.Moeda(r.VL_SERV, sem_valor).Moeda(r.VL_BC_ICMS, sem_valor).Moeda(r.VL_ICMS, sem_valor);
   l.Moeda(r.VL_NT, sem_valor).Texto(r.COD_INF).Texto(r.COD_CTA);
   if (Vigente(kVigencia.D100_COD_MUN)) l.Texto(r.COD_MUN_ORIG).Texto(r.COD_MUN_DEST);
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 void TBloco_D::WriteRegistroD100(TRegistroD001& d001) {
@@ -177,8 +176,8 @@ void TBloco_D::WriteRegistroD100(TRegistroD001& d001) {
 
 void TBloco_D::WriteFilhosD100(TRegistroD100& d100) {
   for (const auto& r : d100.RegD101) {
-    Linha(TLinhaRegistro(*this, "D101").Moeda(r->VL_FCP_UF_DEST).Moeda(r->VL_ICMS_UF_DEST).Moeda(r->VL_ICMS_UF_REM)
-              .Linha(),
+    Linha(TLinhaTXT(*this, "D101").Moeda(r->VL_FCP_UF_DEST).Moeda(r->VL_ICMS_UF_DEST).Moeda(r->VL_ICMS_UF_REM)
+              .Take(),
           CountD101);
   }
   WriteRegistroD110(d100);
@@ -191,53 +190,53 @@ void TBloco_D::WriteFilhosD100(TRegistroD100& d100) {
 // the cargo carried (D160), multimodal transport (D170) and its legs (D180).
 void TBloco_D::WriteComplementosD100(TRegistroD100& d100) {
   for (const auto& r : d100.RegD130) {
-    TLinhaRegistro l(*this, "D130");
+    TLinhaTXT l(*this, "D130");
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_PART_RED).Texto(Codigo(kIndFrtRed, r->IND_FRT_RED));
     l.Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Texto(r->VEIC_ID).Moeda(r->VL_LIQ_FRT).Moeda(r->VL_SEC_CAT);
     l.Moeda(r->VL_DESP).Moeda(r->VL_PEDG).Moeda(r->VL_OUT).Moeda(r->VL_FRT).Texto(r->UF_ID);
-    Linha(std::move(l).Linha(), CountD130);
+    Linha(l.Take(), CountD130);
   }
   for (const auto& r : d100.RegD140) {
-    TLinhaRegistro l(*this, "D140");
+    TLinhaTXT l(*this, "D140");
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Inteiro(r->IND_VEIC);
     l.Texto(r->VEIC_ID).Inteiro(r->IND_NAV).Texto(r->VIAGEM).Moeda(r->VL_FRT_LIQ).Moeda(r->VL_DESP_PORT);
     l.Moeda(r->VL_DESP_CAR_DESC).Moeda(r->VL_OUT).Moeda(r->VL_FRT_BRT).Moeda(r->VL_FRT_MM);
-    Linha(std::move(l).Linha(), CountD140);
+    Linha(l.Take(), CountD140);
   }
   for (const auto& r : d100.RegD150) {
-    TLinhaRegistro l(*this, "D150");
+    TLinhaTXT l(*this, "D150");
     l.Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Texto(r->VEIC_ID).Texto(r->VIAGEM);
     l.Inteiro(DigitoOuNove(r->IND_TFA, 2)).Moeda(r->VL_PESO_TX).Moeda(r->VL_TX_TERR).Moeda(r->VL_TX_RED);
     l.Moeda(r->VL_OUT).Moeda(r->VL_TX_ADV);
-    Linha(std::move(l).Linha(), CountD150);
+    Linha(l.Take(), CountD150);
   }
   WriteRegistroD160(d100);
   for (const auto& r : d100.RegD170) {
-    TLinhaRegistro l(*this, "D170");
+    TLinhaTXT l(*this, "D170");
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_PART_RED).Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Texto(r->OTM);
     l.Inteiro(r->IND_NAT_FRT).Moeda(r->VL_LIQ_FRT).Moeda(r->VL_GRIS).Moeda(r->VL_PDG).Moeda(r->VL_OUT);
     l.Moeda(r->VL_FRT).Texto(r->VEIC_ID).Texto(r->UF_ID);
-    Linha(std::move(l).Linha(), CountD170);
+    Linha(l.Take(), CountD170);
   }
   for (const auto& r : d100.RegD180) {
-    TLinhaRegistro l(*this, "D180");
+    TLinhaTXT l(*this, "D180");
     l.Texto(r->NUM_SEQ).Inteiro(r->IND_EMIT).Documento(r->CNPJ_CPF_EMIT).Texto(r->UF_EMIT).Documento(r->IE_EMIT);
     l.Texto(r->COD_MUN_ORIG).Documento(r->CNPJ_CPF_TOM).Texto(r->UF_TOM).Documento(r->IE_TOM).Texto(r->COD_MUN_DEST);
     l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->SUB).Texto(r->NUM_DOC).Data(r->DT_DOC).Moeda(r->VL_DOC);
-    Linha(std::move(l).Linha(), CountD180);
+    Linha(l.Take(), CountD180);
   }
 }
 
 void TBloco_D::WriteRegistroD110(TRegistroD100& d100) {
   FireEventLine(OnBeforeWriteRegistroD110);
   for (const auto& r : d100.RegD110) {
-    TLinhaRegistro l(*this, "D110");
+    TLinhaTXT l(*this, "D110");
     l.Inteiro(r->NUM_ITEM, 3).Texto(r->COD_ITEM).Moeda(r->VL_SERV).Moeda(r->VL_OUT);
-    Linha(std::move(l).Linha(), CountD110, OnWriteRegistroD110);
+    Linha(l.Take(), CountD110, OnWriteRegistroD110);
     for (const auto& v : r->RegD120) {
-      TLinhaRegistro l120(*this, "D120");
+      TLinhaTXT l120(*this, "D120");
       l120.Texto(v->COD_MUN_ORIG).Texto(v->COD_MUN_DEST).Texto(v->VEIC_ID).Texto(v->UF_ID);
-      Linha(std::move(l120).Linha(), CountD120);
+      Linha(l120.Take(), CountD120);
     }
   }
   FireEventLine(OnAfterWriteRegistroD110);
@@ -245,44 +244,44 @@ void TBloco_D::WriteRegistroD110(TRegistroD100& d100) {
 
 void TBloco_D::WriteRegistroD160(TRegistroD100& d100) {
   for (const auto& r : d100.RegD160) {
-    TLinhaRegistro l(*this, "D160");
+    TLinhaTXT l(*this, "D160");
     l.Texto(r->DESPACHO).Documento(r->CNPJ_CPF_REM).Documento(r->IE_REM).Texto(r->COD_MUN_ORI);
     l.Documento(r->CNPJ_CPF_DEST).Documento(r->IE_DEST).Texto(r->COD_MUN_DEST);
-    Linha(std::move(l).Linha(), CountD160);
+    Linha(l.Take(), CountD160);
     for (const auto& c : r->RegD161) {
-      TLinhaRegistro l161(*this, "D161");
+      TLinhaTXT l161(*this, "D161");
       l161.Inteiro(DigitoOuNove(c->IND_CARGA, 5)).Documento(c->CNPJ_CPF_COL).Documento(c->IE_COL);
       l161.Texto(c->COD_MUN_COL).Documento(c->CNPJ_CPF_ENTG).Documento(c->IE_ENTG).Texto(c->COD_MUN_ENTG);
-      Linha(std::move(l161).Linha(), CountD161);
+      Linha(l161.Take(), CountD161);
     }
     for (const auto& n : r->RegD162) {
-      TLinhaRegistro l162(*this, "D162");
+      TLinhaTXT l162(*this, "D162");
       l162.Texto(n->COD_MOD).Texto(n->SER).Texto(n->NUM_DOC).Data(n->DT_DOC).Moeda(n->VL_DOC).Moeda(n->VL_MERC);
       l162.Inteiro(n->QTD_VOL).Moeda(n->PESO_BRT).Moeda(n->PESO_LIQ);
-      Linha(std::move(l162).Linha(), CountD162);
+      Linha(l162.Take(), CountD162);
     }
   }
 }
 
 void TBloco_D::WriteRegistroD190(TRegistroD100& d100) {
   for (const auto& r : d100.RegD190) {
-    TLinhaRegistro l(*this, "D190");
+    TLinhaTXT l(*this, "D190");
     l.Texto(r->CST_ICMS, 3).Texto(r->CFOP()).Moeda(r->ALIQ_ICMS).Moeda(r->VL_OPR).Moeda(r->VL_BC_ICMS);
     l.Moeda(r->VL_ICMS).Moeda(r->VL_RED_BC).Texto(r->COD_OBS);
-    Linha(std::move(l).Linha(), CountD190);
+    Linha(l.Take(), CountD190);
   }
 }
 
 std::string TBloco_D::LinhaAjusteD197(const char* reg, const TRegistroD197& r) const {
-  TLinhaRegistro l(*this, reg);
+  TLinhaTXT l(*this, reg);
   l.Texto(r.COD_AJ).Texto(r.DESCR_COMPL_AJ).Texto(r.COD_ITEM).Moeda(r.VL_BC_ICMS).Moeda(r.ALIQ_ICMS);
   l.Moeda(r.VL_ICMS).Moeda(r.VL_OUTROS);
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 void TBloco_D::WriteRegistroD195(TRegistroD100& d100) {
   for (const auto& r : d100.RegD195) {
-    Linha(TLinhaRegistro(*this, "D195").Texto(r->COD_OBS).Texto(r->TXT_COMPL).Linha(), CountD195);
+    Linha(TLinhaTXT(*this, "D195").Texto(r->COD_OBS).Texto(r->TXT_COMPL).Take(), CountD195);
     for (const auto& a : r->RegD197) Linha(LinhaAjusteD197("D197", *a), CountD197);
   }
 }
@@ -291,15 +290,15 @@ void TBloco_D::WriteRegistroD195(TRegistroD100& d100) {
 
 std::string TBloco_D::LinhaD500(const TRegistroD500& r) const {
   const bool sem_valor = DocumentoSemValor(r.COD_SIT);
-  TLinhaRegistro l(*this, "D500");
+  TLinhaTXT l(*this, "D500");
   l.Inteiro(r.IND_OPER).Inteiro(r.IND_EMIT).Texto(r.COD_PART).Texto(r.COD_MOD).Texto(CodSitToStr(r.COD_SIT));
   l.Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC).Data(r.DT_DOC).Data(r.DT_A_P);
   for (Currency v : {r.VL_DOC, r.VL_DESC, r.VL_SERV, r.VL_SERV_NT, r.VL_TERC, r.VL_DA, r.VL_BC_ICMS, r.VL_ICMS}) {
     l.Moeda(v, sem_valor);
   }
-  l.Texto(r.COD_INF).MoedaNula(r.VL_PIS).MoedaNula(r.VL_COFINS).Texto(r.COD_CTA);
+  l.Texto(r.COD_INF).Moeda(r.VL_PIS, true).Moeda(r.VL_COFINS, true).Texto(r.COD_CTA);
   l.Inteiro(r.TP_ASSINANTE, 0, true);
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 void TBloco_D::WriteRegistroD500(TRegistroD001& d001) {
@@ -307,10 +306,10 @@ void TBloco_D::WriteRegistroD500(TRegistroD001& d001) {
     Linha(LinhaD500(*r), CountD500);
     WriteRegistroD510(*r);
     for (const auto& s : r->RegD530) {
-      TLinhaRegistro l(*this, "D530");
+      TLinhaTXT l(*this, "D530");
       l.Inteiro(DigitoOuNove(s->IND_SERV, 4)).Data(s->DT_INI_SERV).Data(s->DT_FIN_SERV).Texto(s->PER_FISCAL);
       l.Texto(s->COD_AREA).Texto(s->TERMINAL);
-      Linha(std::move(l).Linha(), CountD530);
+      Linha(l.Take(), CountD530);
     }
     for (const auto& a : r->RegD590) Linha(LinhaAnaliticoD590("D590", *a), CountD590);
   }
@@ -319,36 +318,36 @@ void TBloco_D::WriteRegistroD500(TRegistroD001& d001) {
 void TBloco_D::WriteRegistroD510(TRegistroD500& d500) {
   FireEventLine(OnBeforeWriteRegistroD510);
   for (const auto& r : d500.RegD510) {
-    TLinhaRegistro l(*this, "D510");
-    l.Texto(r->NUM_ITEM).Texto(r->COD_ITEM).Texto(r->COD_CLASS).Quantidade(r->QTD, 3).Texto(r->UNID);
+    TLinhaTXT l(*this, "D510");
+    l.Texto(r->NUM_ITEM).Texto(r->COD_ITEM).Texto(r->COD_CLASS).Mascara(r->QTD, "#0.000", 3).Texto(r->UNID);
     l.Moeda(r->VL_ITEM).Moeda(r->VL_DESC).Texto(r->CST_ICMS, 3).Texto(r->CFOP, 4).Moeda(r->VL_BC_ICMS);
     l.Moeda(r->ALIQ_ICMS).Moeda(r->VL_ICMS).Moeda(r->VL_BC_ICMS_UF).Moeda(r->VL_ICMS_UF);
     l.Inteiro(DigitoOuNove(r->IND_REC, 5)).Texto(r->COD_PART).Moeda(r->VL_PIS).Moeda(r->VL_COFINS);
     l.Texto(r->COD_CTA);
-    Linha(std::move(l).Linha(), CountD510, OnWriteRegistroD510);
+    Linha(l.Take(), CountD510, OnWriteRegistroD510);
   }
   FireEventLine(OnAfterWriteRegistroD510);
 }
 
 std::string TBloco_D::LinhaAnaliticoD590(const char* reg, const TRegistroD590& r) const {
-  TLinhaRegistro l(*this, reg);
+  TLinhaTXT l(*this, reg);
   l.Texto(r.CST_ICMS, 3).Texto(r.CFOP, 4).Moeda(r.ALIQ_ICMS).Moeda(r.VL_OPR).Moeda(r.VL_BC_ICMS).Moeda(r.VL_ICMS);
   l.Moeda(r.VL_BC_ICMS_UF).Moeda(r.VL_ICMS_UF).Moeda(r.VL_RED_BC).Texto(r.COD_OBS);
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 std::string TBloco_D::LinhaAnaliticoD730(const char* reg, const TRegistroAnaliticoD730& r) const {
-  TLinhaRegistro l(*this, reg);
+  TLinhaTXT l(*this, reg);
   l.Texto(r.CST_ICMS, 3).Texto(r.CFOP, 4).Moeda(r.ALIQ_ICMS).Moeda(r.VL_OPR).Moeda(r.VL_BC_ICMS).Moeda(r.VL_ICMS);
   l.Moeda(r.VL_RED_BC).Texto(r.COD_OBS);
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 // ---- D300 to D420: passenger transport ----
 
 void TBloco_D::WriteRegistroD300(TRegistroD001& d001) {
   for (const auto& r : d001.RegD300) {
-    TLinhaRegistro l(*this, "D300");
+    TLinhaTXT l(*this, "D300");
     l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->SUB).Texto(r->NUM_DOC_INI).Texto(r->NUM_DOC_FIN);
     l.Texto(r->CST_ICMS, 3).Texto(r->CFOP).Moeda(r->ALIQ_ICMS).Data(r->DT_DOC);
     for (Currency v : {r->VL_OPR, r->VL_DESC, r->VL_SERV, r->VL_SEG, r->VL_OUT_DESP, r->VL_BC_ICMS, r->VL_ICMS,
@@ -356,79 +355,79 @@ void TBloco_D::WriteRegistroD300(TRegistroD001& d001) {
       l.Moeda(v);
     }
     l.Texto(r->COD_OBS).Texto(r->COD_CTA);
-    Linha(std::move(l).Linha(), CountD300);
+    Linha(l.Take(), CountD300);
     for (const auto& c : r->RegD301) {
-      Linha(TLinhaRegistro(*this, "D301").Texto(c->NUM_DOC_CANC).Linha(), CountD301);
+      Linha(TLinhaTXT(*this, "D301").Texto(c->NUM_DOC_CANC).Take(), CountD301);
     }
     for (const auto& m : r->RegD310) {
-      TLinhaRegistro l310(*this, "D310");
+      TLinhaTXT l310(*this, "D310");
       l310.Texto(m->COD_MUN_ORIG).Moeda(m->VL_SERV).Moeda(m->VL_BC_ICMS).Moeda(m->VL_ICMS);
-      Linha(std::move(l310).Linha(), CountD310);
+      Linha(l310.Take(), CountD310);
     }
   }
 }
 
 void TBloco_D::WriteRegistroD350(TRegistroD001& d001) {
   for (const auto& r : d001.RegD350) {
-    TLinhaRegistro l(*this, "D350");
+    TLinhaTXT l(*this, "D350");
     l.Texto(r->COD_MOD).Texto(r->ECF_MOD).Texto(r->ECF_FAB).Texto(r->ECF_CX);
-    Linha(std::move(l).Linha(), CountD350);
+    Linha(l.Take(), CountD350);
     WriteRegistroD355(*r);
   }
 }
 
 void TBloco_D::WriteRegistroD355(TRegistroD350& d350) {
   for (const auto& r : d350.RegD355) {
-    TLinhaRegistro l(*this, "D355");
+    TLinhaTXT l(*this, "D355");
     l.Data(r->DT_DOC).Inteiro(r->CRO, 3).Inteiro(r->CRZ, 6).Inteiro(r->NUM_COO_FIN, 6).Moeda(r->GT_FIN);
     l.Moeda(r->VL_BRT);
-    Linha(std::move(l).Linha(), CountD355);
+    Linha(l.Take(), CountD355);
     for (const auto& p : r->RegD360) {
-      Linha(TLinhaRegistro(*this, "D360").Moeda(p->VL_PIS).Moeda(p->VL_COFINS).Linha(), CountD360);
+      Linha(TLinhaTXT(*this, "D360").Moeda(p->VL_PIS).Moeda(p->VL_COFINS).Take(), CountD360);
     }
     for (const auto& t : r->RegD365) {
-      TLinhaRegistro l365(*this, "D365");
+      TLinhaTXT l365(*this, "D365");
       l365.Texto(t->COD_TOT_PAR).Moeda(t->VLR_ACUM_TOT).Texto(t->NR_TOT).Texto(t->DESCR_NR_TOT);
-      Linha(std::move(l365).Linha(), CountD365);
+      Linha(l365.Take(), CountD365);
       for (const auto& m : t->RegD370) {
-        TLinhaRegistro l370(*this, "D370");
+        TLinhaTXT l370(*this, "D370");
         l370.Texto(m->COD_MUN_ORIG).Moeda(m->VL_SERV).Inteiro(m->QTD_BILH).Moeda(m->VL_BC_ICMS).Moeda(m->VL_ICMS);
-        Linha(std::move(l370).Linha(), CountD370);
+        Linha(l370.Take(), CountD370);
       }
     }
     for (const auto& a : r->RegD390) {
-      TLinhaRegistro l390(*this, "D390");
+      TLinhaTXT l390(*this, "D390");
       l390.Texto(a->CST_ICMS, 3).Texto(a->CFOP).Moeda(a->ALIQ_ICMS).Moeda(a->VL_OPR).Moeda(a->VL_BC_ISSQN);
       l390.Moeda(a->ALIQ_ISSQN).Moeda(a->VL_ISSQN).Moeda(a->VL_BC_ICMS).Moeda(a->VL_ICMS).Texto(a->COD_OBS);
-      Linha(std::move(l390).Linha(), CountD390);
+      Linha(l390.Take(), CountD390);
     }
   }
 }
 
 void TBloco_D::WriteRegistroD400(TRegistroD001& d001) {
   for (const auto& r : d001.RegD400) {
-    TLinhaRegistro l(*this, "D400");
+    TLinhaTXT l(*this, "D400");
     l.Texto(r->COD_PART).Texto(r->COD_MOD).Texto(CodSitToStr(r->COD_SIT)).Texto(r->SER).Texto(r->SUB);
     l.Texto(r->NUM_DOC).Data(r->DT_DOC);
     for (Currency v : {r->VL_DOC, r->VL_DESC, r->VL_SERV, r->VL_BC_ICMS, r->VL_ICMS, r->VL_PIS, r->VL_COFINS}) {
       l.Moeda(v);
     }
     l.Texto(r->COD_CTA);
-    Linha(std::move(l).Linha(), CountD400);
+    Linha(l.Take(), CountD400);
     for (const auto& s : r->RegD410) {
-      TLinhaRegistro l410(*this, "D410");
+      TLinhaTXT l410(*this, "D410");
       l410.Texto(s->COD_MOD).Texto(s->SER).Texto(s->SUB).Texto(s->NUM_DOC_INI).Texto(s->NUM_DOC_FIN);
       l410.Data(s->DT_DOC).Texto(s->CST_ICMS, 3).Texto(s->CFOP).Moeda(s->ALIQ_ICMS).Moeda(s->VL_OPR);
       l410.Moeda(s->VL_DESC).Moeda(s->VL_SERV).Moeda(s->VL_BC_ICMS).Moeda(s->VL_ICMS);
-      Linha(std::move(l410).Linha(), CountD410);
+      Linha(l410.Take(), CountD410);
       for (const auto& c : s->RegD411) {
-        Linha(TLinhaRegistro(*this, "D411").Texto(c->NUM_DOC_CANC).Linha(), CountD411);
+        Linha(TLinhaTXT(*this, "D411").Texto(c->NUM_DOC_CANC).Take(), CountD411);
       }
     }
     for (const auto& m : r->RegD420) {
-      TLinhaRegistro l420(*this, "D420");
+      TLinhaTXT l420(*this, "D420");
       l420.Texto(m->COD_MUN_ORIG).Moeda(m->VL_SERV).Moeda(m->VL_BC_ICMS).Moeda(m->VL_ICMS);
-      Linha(std::move(l420).Linha(), CountD420);
+      Linha(l420.Take(), CountD420);
     }
   }
 }
@@ -440,21 +439,21 @@ void TBloco_D::WriteRegistroD600(TRegistroD001& d001) {
   CheckCondition(bloco_0_.Reg0000()->IND_PERFIL != kPerfilA,
                  "O RegistroD600, não deve ser gerado em movimentações de entrada nem saída, no PerfilA");
   for (const auto& r : d001.RegD600) {
-    TLinhaRegistro l(*this, "D600");
+    TLinhaTXT l(*this, "D600");
     l.Texto(r->COD_MOD).Texto(r->COD_MUN, 7).Texto(r->SER, 4).Inteiro(r->SUB, 3).Inteiro(r->COD_CONS, 2);
     l.Inteiro(r->QTD_CONS).Data(r->DT_DOC);
     for (Currency v : {r->VL_DOC, r->VL_DESC, r->VL_SERV, r->VL_SERV_NT, r->VL_TERC, r->VL_DA, r->VL_BC_ICMS,
                        r->VL_ICMS, r->VL_PIS, r->VL_COFINS}) {
       l.Moeda(v);
     }
-    Linha(std::move(l).Linha(), CountD600);
+    Linha(l.Take(), CountD600);
     for (const auto& i : r->RegD610) {
-      TLinhaRegistro l610(*this, "D610");
-      l610.Inteiro(i->COD_CLASS).Texto(i->COD_ITEM).Quantidade(i->QTD, 3).Texto(i->UNID).Moeda(i->VL_ITEM);
+      TLinhaTXT l610(*this, "D610");
+      l610.Inteiro(i->COD_CLASS).Texto(i->COD_ITEM).Mascara(i->QTD, "#0.000", 3).Texto(i->UNID).Moeda(i->VL_ITEM);
       l610.Moeda(i->VL_DESC).Texto(i->CST_ICMS, 3).Texto(i->CFOP, 4).Moeda(i->ALIQ_ICMS).Moeda(i->VL_BC_ICMS);
       l610.Moeda(i->VL_ICMS).Moeda(i->VL_BC_ICMS_UF).Moeda(i->VL_ICMS_UF).Moeda(i->VL_RED_BC).Moeda(i->VL_PIS);
       l610.Moeda(i->VL_COFINS).Texto(i->COD_CTA);
-      Linha(std::move(l610).Linha(), CountD610);
+      Linha(l610.Take(), CountD610);
     }
     for (const auto& a : r->RegD690) Linha(LinhaAnaliticoD590("D690", *a), CountD690);
   }
@@ -462,14 +461,14 @@ void TBloco_D::WriteRegistroD600(TRegistroD001& d001) {
 
 void TBloco_D::WriteRegistroD695(TRegistroD001& d001) {
   for (const auto& r : d001.RegD695) {
-    TLinhaRegistro l(*this, "D695");
+    TLinhaTXT l(*this, "D695");
     l.Texto(r->COD_MOD).Texto(r->SER).Inteiro(r->NRO_ORD_INI, 9).Inteiro(r->NRO_ORD_FIN, 9).Data(r->DT_DOC_INI);
     l.Data(r->DT_DOC_FIN).Texto(r->NOM_MEST).Texto(r->CHV_COD_DIG);
-    Linha(std::move(l).Linha(), CountD695);
+    Linha(l.Take(), CountD695);
     for (const auto& a : r->RegD696) {
       Linha(LinhaAnaliticoD590("D696", *a), CountD696);
       for (const auto& u : a->RegD697) {
-        Linha(TLinhaRegistro(*this, "D697").Texto(u->UF, 2).Moeda(u->VL_BC_ICMS).Moeda(u->VL_ICMS).Linha(),
+        Linha(TLinhaTXT(*this, "D697").Texto(u->UF, 2).Moeda(u->VL_BC_ICMS).Moeda(u->VL_ICMS).Take(),
               CountD697);
       }
     }
@@ -480,20 +479,20 @@ void TBloco_D::WriteRegistroD695(TRegistroD001& d001) {
 
 std::string TBloco_D::LinhaD700(const TRegistroD700& r) const {
   const bool com_ded = Vigente(kVigencia.D700_DED);
-  TLinhaRegistro l(*this, "D700");
+  TLinhaTXT l(*this, "D700");
   l.Texto(IndOperToStr(r.IND_OPER)).Texto(IndEmitToStr(r.IND_EMIT)).Texto(r.COD_PART).Texto(r.COD_MOD, 2);
   l.Texto(CodSitToStr(r.COD_SIT)).Texto(r.SER).Texto(r.NUM_DOC, 9).Data(r.DT_DOC).Data(r.DT_E_S);
   for (Currency v : {r.VL_DOC, r.VL_DESC, r.VL_SERV, r.VL_SERV_NT, r.VL_TERC, r.VL_DA, r.VL_BC_ICMS, r.VL_ICMS}) {
     l.Moeda(v);
   }
-  l.Texto(r.COD_INF).MoedaNula(r.VL_PIS).MoedaNula(r.VL_COFINS).Texto(r.CHV_DOCe);
+  l.Texto(r.COD_INF).Moeda(r.VL_PIS, true).Moeda(r.VL_COFINS, true).Texto(r.CHV_DOCe);
   // An invoice without a purpose leaves the field empty: "0" is the code of a regular invoice.
-  l.TextoNulo(FinEmissaoFaturaEletronicaToStr(r.FIN_DOCe), com_ded ? 1 : 0);
+  l.Texto(FinEmissaoFaturaEletronicaToStr(r.FIN_DOCe), com_ded ? 1 : 0, true);
   l.Texto(CodigoD700ToStr(r.TIP_FAT), com_ded ? 1 : 0);
   l.Texto(r.COD_MOD_DOC_REF).Texto(r.CHV_DOCe_REF).Texto(r.HASH_DOC_REF).Texto(r.SER_DOC_REF);
   l.Texto(r.NUM_DOC_REF).Texto(r.MES_DOC_REF).Texto(r.COD_MUN_DEST);
-  if (com_ded) l.MoedaNula(r.DED);
-  return std::move(l).Linha();
+  if (com_ded) l.Moeda(r.DED, true);
+  return l.Take();
 }
 
 void TBloco_D::WriteRegistroD700(TRegistroD001& d001) {
@@ -510,10 +509,10 @@ void TBloco_D::WriteRegistroD700(TRegistroD001& d001) {
     Linha(LinhaD700(*r), CountD700);
     for (const auto& a : r->RegD730) {
       Linha(LinhaAnaliticoD730("D730", *a), CountD730);
-      for (const auto& f : a->RegD731) Linha(TLinhaRegistro(*this, "D731").Moeda(f->VL_FCP_OP).Linha(), CountD731);
+      for (const auto& f : a->RegD731) Linha(TLinhaTXT(*this, "D731").Moeda(f->VL_FCP_OP).Take(), CountD731);
     }
     for (const auto& o : r->RegD735) {
-      Linha(TLinhaRegistro(*this, "D735").Texto(o->COD_OBS).Texto(o->TXT_COMPL).Linha(), CountD735);
+      Linha(TLinhaTXT(*this, "D735").Texto(o->COD_OBS).Texto(o->TXT_COMPL).Take(), CountD735);
       for (const auto& a : o->RegD737) Linha(LinhaAjusteD197("D737", *a), CountD737);
     }
   }
@@ -524,20 +523,20 @@ void TBloco_D::WriteRegistroD750(TRegistroD001& d001) {
   if (!Vigente(kVigencia.D750)) return;
   const bool com_ded = Vigente(kVigencia.D750_DED);
   for (const auto& r : d001.RegD750) {
-    TLinhaRegistro l(*this, "D750");
+    TLinhaTXT l(*this, "D750");
     // QTD_CONS counts documents: the layout has no decimals for it.
-    l.Texto(r->COD_MOD, 2).Texto(r->SER).Data(r->DT_DOC).Quantidade(r->QTD_CONS, 0);
+    l.Texto(r->COD_MOD, 2).Texto(r->SER).Data(r->DT_DOC).Mascara(r->QTD_CONS, "#0", 0);
     l.Texto(CodigoD750ToStr(r->IND_PREPAGO));
     for (Currency v : {r->VL_DOC, r->VL_SERV, r->VL_SERV_NT, r->VL_TERC, r->VL_DESC, r->VL_DA, r->VL_BC_ICMS,
                        r->VL_ICMS}) {
       l.Moeda(v);
     }
     l.Moeda(r->VL_PIS, com_ded).Moeda(r->VL_COFINS, com_ded);
-    if (com_ded) l.MoedaNula(r->DED);
-    Linha(std::move(l).Linha(), CountD750);
+    if (com_ded) l.Moeda(r->DED, true);
+    Linha(l.Take(), CountD750);
     for (const auto& a : r->RegD760) {
       Linha(LinhaAnaliticoD730("D760", *a), CountD760);
-      for (const auto& f : a->RegD761) Linha(TLinhaRegistro(*this, "D761").Moeda(f->VL_FCP_OP).Linha(), CountD761);
+      for (const auto& f : a->RegD761) Linha(TLinhaTXT(*this, "D761").Moeda(f->VL_FCP_OP).Take(), CountD761);
     }
   }
   d001.RegD750.Clear();

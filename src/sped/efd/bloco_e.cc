@@ -1,7 +1,6 @@
 #include "sped/efd/bloco_e.h"
 
 #include "sped/efd/bloco_0.h"
-#include "sped/efd/linha_registro.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ void TBloco_E::WriteRegistroE001() {
   // Every file carries the own ICMS apportionment; one the caller added is written even when
   // E001 was left saying the block has no data.
   if (!regE001_->RegE100.Empty()) regE001_->IND_MOV = TDfxIndicadorMovimento::imComDados;
-  Linha(TLinhaRegistro(*this, "E001").Inteiro(static_cast<int>(regE001_->IND_MOV)).Linha());
+  Linha(TLinhaTXT(*this, "E001").Inteiro(static_cast<int>(regE001_->IND_MOV)).Take());
   if (!regE001_->ComDados()) return;
   WriteRegistroE100();
   WriteRegistroE200();
@@ -166,14 +165,14 @@ void TBloco_E::WriteRegistroE100() {
                                          &TContadoresBloco_E::CountE112, &TContadoresBloco_E::CountE113,
                                          true, TGrupoAjuste::Documento::kE113};
   for (const auto& r : regE001_->RegE100) {
-    Linha(TLinhaRegistro(*this, "E100").Data(r->DT_INI).Data(r->DT_FIN).Linha(), CountE100);
+    Linha(TLinhaTXT(*this, "E100").Data(r->DT_INI).Data(r->DT_FIN).Take(), CountE100);
     const TRegistroE110& e110 = *r->RegE110();
     WriteRegistroE110(e110);
     WriteAjustes(e110.RegE111, kE111);
     for (const auto& i : e110.RegE115) {
-      TLinhaRegistro l(*this, "E115");
+      TLinhaTXT l(*this, "E115");
       l.Texto(i->COD_INF_ADIC).Moeda(i->VL_INF_ADIC).Texto(i->DESCR_COMPL_AJ);
-      Linha(std::move(l).Linha(), CountE115);
+      Linha(l.Take(), CountE115);
     }
     if (Vigente(kVigencia.E116)) {
       WriteObrigacoes(e110.RegE116, "E116", CountE116, Vigente(kVigencia.E116_MES_REF));
@@ -182,22 +181,22 @@ void TBloco_E::WriteRegistroE100() {
 }
 
 void TBloco_E::WriteRegistroE110(const TRegistroE110& r) {
-  TLinhaRegistro l(*this, "E110");
+  TLinhaTXT l(*this, "E110");
   for (Currency v : {r.VL_TOT_DEBITOS, r.VL_AJ_DEBITOS, r.VL_TOT_AJ_DEBITOS, r.VL_ESTORNOS_CRED, r.VL_TOT_CREDITOS,
                      r.VL_AJ_CREDITOS, r.VL_TOT_AJ_CREDITOS, r.VL_ESTORNOS_DEB, r.VL_SLD_CREDOR_ANT, r.VL_SLD_APURADO,
                      r.VL_TOT_DED, r.VL_ICMS_RECOLHER, r.VL_SLD_CREDOR_TRANSPORTAR, r.DEB_ESP}) {
     l.Moeda(v);
   }
-  Linha(std::move(l).Linha(), CountE110);
+  Linha(l.Take(), CountE110);
 }
 
 void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& grupo) {
   for (const auto& r : list) {
-    TLinhaRegistro l(*this, grupo.ajuste);
+    TLinhaTXT l(*this, grupo.ajuste);
     l.Texto(r->COD_AJ_APUR).Texto(r->DESCR_COMPL_AJ).Moeda(r->VL_AJ_APUR);
-    Linha(std::move(l).Linha(), this->*grupo.count_ajuste);
+    Linha(l.Take(), this->*grupo.count_ajuste);
     for (const auto& p : r->RegE112) {
-      TLinhaRegistro lp(*this, grupo.processo);
+      TLinhaTXT lp(*this, grupo.processo);
       lp.Texto(p->NUM_DA).Texto(p->NUM_PROC);
       if (grupo.ind_proc_texto) {
         lp.Texto(IndProcTexto(p->IND_PROC));
@@ -205,7 +204,7 @@ void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& g
         lp.Inteiro(IndProcInteiro(p->IND_PROC));
       }
       lp.Texto(p->PROC).Texto(p->TXT_COMPL);
-      Linha(std::move(lp).Linha(), this->*grupo.count_processo);
+      Linha(lp.Take(), this->*grupo.count_processo);
     }
     for (const auto& d : r->RegE113) Linha(LinhaDocumento(grupo, *d), this->*grupo.count_documento);
   }
@@ -213,11 +212,11 @@ void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& g
 
 std::string TBloco_E::LinhaDocumento(const TGrupoAjuste& grupo, const TRegistroE113& r) const {
   using Documento = TGrupoAjuste::Documento;
-  TLinhaRegistro l(*this, grupo.documento);
+  TLinhaTXT l(*this, grupo.documento);
   l.Texto(r.COD_PART).Texto(r.COD_MOD).Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC);
   if (grupo.forma == Documento::kE313) {
     l.Texto(r.CHV_DOCe).Data(r.DT_DOC).Texto(r.COD_ITEM).Moeda(r.VL_AJ_ITEM);
-    return std::move(l).Linha();
+    return l.Take();
   }
   l.Data(r.DT_DOC);
   const bool e113_antigo = grupo.forma == Documento::kE113 && Leiaute() == kLeiauteE113ChaveAntiga;
@@ -226,16 +225,16 @@ std::string TBloco_E::LinhaDocumento(const TGrupoAjuste& grupo, const TRegistroE
   const bool chave_no_fim = grupo.forma == Documento::kE113 ? !e113_antigo && Vigente(kVigencia.E113_CHV_DOCe)
                                                             : Vigente(kVigencia.E240_CHV_DOCe);
   if (chave_no_fim) l.Texto(r.CHV_DOCe);
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 void TBloco_E::WriteObrigacoes(const TRegistroE116List& list, const char* reg, int& counter, bool com_mes_ref) {
   for (const auto& r : list) {
-    TLinhaRegistro l(*this, reg);
+    TLinhaTXT l(*this, reg);
     l.Texto(r->COD_OR).Moeda(r->VL_OR).Data(r->DT_VCTO).Texto(r->COD_REC).Texto(r->NUM_PROC);
     l.Texto(IndProcTexto(r->IND_PROC)).Texto(r->PROC).Texto(r->TXT_COMPL);
     if (com_mes_ref) l.Texto(r->MES_REF);
-    Linha(std::move(l).Linha(), counter);
+    Linha(l.Take(), counter);
   }
 }
 
@@ -246,9 +245,9 @@ void TBloco_E::WriteRegistroE200() {
                                          &TContadoresBloco_E::CountE230, &TContadoresBloco_E::CountE240,
                                          false, TGrupoAjuste::Documento::kE240};
   for (const auto& r : regE001_->RegE200) {
-    Linha(TLinhaRegistro(*this, "E200").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Linha(), CountE200);
+    Linha(TLinhaTXT(*this, "E200").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Take(), CountE200);
     for (const auto& s : r->RegE210) {
-      TLinhaRegistro l(*this, "E210");
+      TLinhaTXT l(*this, "E210");
       l.Inteiro(s->IND_MOV_ST);
       for (Currency v : {s->VL_SLD_CRED_ANT_ST, s->VL_DEVOL_ST, s->VL_RESSARC_ST, s->VL_OUT_CRED_ST,
                          s->VL_AJ_CREDITOS_ST, s->VL_RETENCAO_ST, s->VL_OUT_DEB_ST, s->VL_AJ_DEBITOS_ST,
@@ -256,7 +255,7 @@ void TBloco_E::WriteRegistroE200() {
                          s->DEB_ESP_ST}) {
         l.Moeda(v);
       }
-      Linha(std::move(l).Linha(), CountE210);
+      Linha(l.Take(), CountE210);
       WriteAjustes(s->RegE220, kE220);
       if (Vigente(kVigencia.E250)) WriteObrigacoes(s->RegE250, "E250", CountE250, Vigente(kVigencia.E250_MES_REF));
     }
@@ -266,7 +265,7 @@ void TBloco_E::WriteRegistroE200() {
 // ---- E300 to E316: rate difference and poverty fund, per state ----
 
 std::string TBloco_E::LinhaE310(const TRegistroE310& r) const {
-  TLinhaRegistro l(*this, "E310");
+  TLinhaTXT l(*this, "E310");
   l.Inteiro(r.IND_MOV_FCP_DIFAL);
   if (!Vigente(kVigencia.E310_FCP)) {
     for (Currency v : {r.VL_SLD_CRED_ANT_DIFAL, r.VL_TOT_DEBITOS_DIFAL, r.VL_OUT_DEB_DIFAL, r.VL_TOT_DEB_FCP,
@@ -274,7 +273,7 @@ std::string TBloco_E::LinhaE310(const TRegistroE310& r) const {
                        r.VL_DEDUCOES_DIFAL, r.VL_RECOL, r.VL_SLD_CRED_TRANSPORTAR, r.DEB_ESP_DIFAL}) {
       l.Moeda(v);
     }
-    return std::move(l).Linha();
+    return l.Take();
   }
   for (Currency v : {r.VL_SLD_CRED_ANT_DIFAL, r.VL_TOT_DEBITOS_DIFAL, r.VL_OUT_DEB_DIFAL, r.VL_TOT_CREDITOS_DIFAL,
                      r.VL_OUT_CRED_DIFAL, r.VL_SLD_DEV_ANT_DIFAL, r.VL_DEDUCOES_DIFAL, r.VL_RECOL_DIFAL,
@@ -283,7 +282,7 @@ std::string TBloco_E::LinhaE310(const TRegistroE310& r) const {
                      r.VL_RECOL_FCP, r.VL_SLD_CRED_TRANSPORTAR_FCP, r.DEB_ESP_FCP}) {
     l.Moeda(v);
   }
-  return std::move(l).Linha();
+  return l.Take();
 }
 
 void TBloco_E::WriteRegistroE300() {
@@ -292,7 +291,7 @@ void TBloco_E::WriteRegistroE300() {
                                          false, TGrupoAjuste::Documento::kE313};
   if (!Vigente(kVigencia.E300)) return;
   for (const auto& r : regE001_->RegE300) {
-    Linha(TLinhaRegistro(*this, "E300").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Linha(), CountE300);
+    Linha(TLinhaTXT(*this, "E300").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Take(), CountE300);
     for (const auto& s : r->RegE310) {
       Linha(LinhaE310(*s), CountE310);
       WriteAjustes(s->RegE311, kE311);
@@ -305,31 +304,31 @@ void TBloco_E::WriteRegistroE300() {
 
 void TBloco_E::WriteRegistroE500() {
   for (const auto& r : regE001_->RegE500) {
-    TLinhaRegistro l(*this, "E500");
+    TLinhaTXT l(*this, "E500");
     l.Inteiro(r->IND_APUR).Data(r->DT_INI).Data(r->DT_FIN);
-    Linha(std::move(l).Linha(), CountE500);
+    Linha(l.Take(), CountE500);
     for (const auto& c : r->RegE510) {
-      TLinhaRegistro l510(*this, "E510");
+      TLinhaTXT l510(*this, "E510");
       l510.Texto(c->CFOP, 4).Texto(c->CST_IPI).Moeda(c->VL_CONT_IPI).Moeda(c->VL_BC_IPI).Moeda(c->VL_IPI);
-      Linha(std::move(l510).Linha(), CountE510);
+      Linha(l510.Take(), CountE510);
     }
     for (const auto& a : r->RegE520) {
-      TLinhaRegistro l520(*this, "E520");
+      TLinhaTXT l520(*this, "E520");
       for (Currency v : {a->VL_SD_ANT_IPI, a->VL_DEB_IPI, a->VL_CRED_IPI, a->VL_OD_IPI, a->VL_OC_IPI, a->VL_SC_IPI,
                          a->VL_SD_IPI}) {
         l520.Moeda(v);
       }
-      Linha(std::move(l520).Linha(), CountE520);
+      Linha(l520.Take(), CountE520);
       for (const auto& j : a->RegE530) {
-        TLinhaRegistro l530(*this, "E530");
+        TLinhaTXT l530(*this, "E530");
         l530.Inteiro(j->IND_AJ).Moeda(j->VL_AJ).Texto(j->COD_AJ).Inteiro(IndProcInteiro(j->IND_DOC));
         l530.Texto(j->NUM_DOC).Texto(j->DESCR_AJ);
-        Linha(std::move(l530).Linha(), CountE530);
+        Linha(l530.Take(), CountE530);
         for (const auto& d : j->RegE531) {
-          TLinhaRegistro l531(*this, "E531");
+          TLinhaTXT l531(*this, "E531");
           l531.Texto(d->COD_PART).Texto(d->COD_MOD).Texto(d->SER).Texto(d->SUB).Texto(d->NUM_DOC).Data(d->DT_DOC);
           l531.Texto(d->COD_ITEM).Moeda(d->VL_AJ_ITEM).Texto(d->CHV_NFE);
-          Linha(std::move(l531).Linha(), CountE531);
+          Linha(l531.Take(), CountE531);
         }
       }
     }
