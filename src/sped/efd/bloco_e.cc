@@ -97,9 +97,7 @@ void TBloco_E::ResetRecords() {
 
 TRegistroE100* TBloco_E::AddRecordE100() { return regE001_->RegE100.New(); }
 
-TRegistroE110* TBloco_E::RegE110() const {
-  return regE001_->RegE100.LastItem()->RegE110();
-}
+TRegistroE110* TBloco_E::RegE110() const { return regE001_->RegE100.LastItem()->RegE110(); }
 
 TRegistroE111* TBloco_E::AddRecordE111() {
   TRegistroE100* e100 = regE001_->RegE100.Last();
