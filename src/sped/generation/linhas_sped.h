@@ -1,0 +1,386 @@
+// The rows the SPED data module reads, as typed values: one struct per query of the module, the
+// list of its columns (read by name, once per query), the reader that copies a query's rows into
+// them, and the in-memory tables that find a row by its key or a note's items without scanning.
+// Money columns of the note headers are Currency, read exactly (the utility and freight records
+// take them as they are stored); the item rows hold doubles, the kind their readers compute with.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "foundation/currency.h"
+#include "foundation/data/sql_query.h"
+#include "foundation/date_time.h"
+
+// ---------------------------------------------------------------- rows
+
+// A customer (people query) or a supplier: a participant of record 0150.
+struct TLinhaParticipante {
+  int Id = 0;
+  std::string Nome;
+  std::string Pessoa;
+  std::string CpfCnpj;
+  std::string RGIE;
+  int CodigoIBGE = 0;
+  std::string Pais;  // the country's code as text
+  std::string Endereco;
+  std::string Numero;
+  std::string Complemento;
+  std::string Bairro;
+  std::string Cep;
+  std::string UF;  // the state of the participant's city
+};
+
+// A product (products query) or an inventory row (inventory query, which adds the quantities).
+struct TLinhaProduto {
+  int IdProduto = 0;
+  std::string Descricao;
+  std::string Embalagem;
+  std::string EmbalagemDescricao;
+  std::string UnidadeTributada;
+  std::string UnidadeTributadaDescricao;
+  std::string CodBarras;
+  std::string CodNcm;
+  std::string Matricula;
+  int GrupoId = 0;
+  std::string GrupoDescricao;
+  int GrupoTipoProduto = 0;
+  int GrupoIdTipo = 0;
+  std::string GrupoTipo;
+  std::string GrupoBalanca;
+  // Inventory rows only.
+  bool TemQuantidade = false;
+  double QtdeEmbalagem = 0;
+  double TribQtde = 0;
+  double Qtde = 0;
+  double Custo = 0;
+  std::optional<int> TipoICMS;  // NULL when neither the product nor its NCM names an ICMS group
+  double AliqIcms = 0;
+};
+
+struct TLinhaNotaEntrada {
+  int IdNota = 0;
+  int IdOperacao = 0;
+  int IdFornecedor = 0;
+  int IdSped = 0;
+  std::string UF;  // the supplier's state
+  int CodMunDest = 0;  // the supplier city's IBGE code
+  int CodMunOrig = 0;  // the company city's IBGE code
+  int Numero = 0;
+  std::string ChaveAcesso;
+  std::string Modelo;
+  std::string Serie;
+  int TipoPagamento = 0;
+  TDateTime DataSped = 0;
+  TDateTime DataEmissao = 0;
+  TDateTime DataChegada = 0;
+  Currency Descontos;
+  Currency TotalNota;
+  Currency TotalProdutos;
+  std::string FreteNotaTipo;  // a number, as text
+  Currency FreteNotaValor;
+  Currency Seguro;
+  Currency FCPSTRecolhidoValor;
+  Currency Outros;  // other charges plus expenses
+  std::string IcmsCST;
+  Currency IcmsBaseCalculo;
+  Currency IcmsAliquota;
+  Currency IcmsValor;
+  Currency IcmsSTBaseCalculo;
+  Currency IcmsSTValor;
+  Currency IPIValor;
+  std::string EntradaSaida;
+  std::string TipoLigacao;  // a number, as text
+  std::string GrupoTensao;
+  Currency ServicosNaoTributadosICMS;
+  Currency ValorCobradoParaTerceiros;
+  Currency ValorPIS;
+  Currency ValorCOFINS;
+  Currency ValorOperacao;
+  std::string ClasseConsumo;
+  Currency ValorReducaoBaseCalculo;
+  std::string TipoAssinante;  // a number, as text
+  Currency Despesas;
+  std::string CFOP;
+  std::string XML;  // the stored NF-e XML, bytes as stored
+};
+
+struct TLinhaItemEntrada {
+  int IdNota = 0;
+  int IdMovimento = 0;
+  int IdProduto = 0;
+  int IdProdutoPrincipal = 0;
+  std::string Descricao;
+  std::string CFOP;
+  double Qtde = 0;
+  double TotalBruto = 0;
+  double Desconto = 0;
+  double TotalLiquido = 0;
+  std::string Embalagem;
+  double QtdeEmbalagem = 0;
+  std::string TribEmbalagem;
+  double TribQtde = 0;
+  int IdGrupoTipo = 0;
+  int IdGrupoICMS = 0;
+  int TipoICMS = 0;
+  std::optional<int> IdGrupoPisCofins;
+  std::string CSTIcms;
+  double IcmsBaseCalculo = 0;
+  double IcmsAliquota = 0;
+  double IcmsValor = 0;
+  double IcmsReducao = 0;
+  double ICMSpCredSN = 0;
+  double ICMSvCredICMSSN = 0;
+  double IcmsSubBaseCalculo = 0;
+  double IcmsSubAliquota = 0;
+  double IcmsSubValor = 0;
+  double FCPSTRecolhidoValor = 0;
+  std::string IPICST;
+  double IPIPercentual = 0;
+  double IPIValor = 0;
+  double IPIBaseCalculo = 0;
+  std::string PisCST;
+  double PisBaseCalculo = 0;
+  double PisAliquota = 0;
+  double PisValor = 0;
+  std::string CofinsCST;
+  double CofinsBaseCalculo = 0;
+  double CofinsAliquota = 0;
+  double CofinsValor = 0;
+  double Outros = 0;
+  double Seguro = 0;
+  double Acrescimo = 0;
+  double FreteNota = 0;
+  int XML_NITEM = 0;
+};
+
+struct TLinhaNotaEmitida {
+  int IdNota = 0;
+  int IdFornecedor = 0;
+  int IdCliente = 0;
+  int IdNatureza = 0;
+  TDateTime DataEmissao = 0;
+  TDateTime DataSPED = 0;
+  std::string Modelo;
+  std::string Serie;
+  std::string Chave;
+  int Numero = 0;
+  std::string Status;
+  int TipoVenda = 0;
+  Currency TT_VPROD;
+  Currency TotalBruto;
+  Currency Valor;
+  Currency Desconto;
+  Currency TT_VFRETE;
+  Currency TT_VSEG;
+  Currency TT_VOUTRO;
+  Currency TT_VBC;
+  Currency TT_VICMS;
+  Currency TT_VBCST;
+  Currency TT_VST;
+  Currency TT_VIPI;
+  Currency TT_VPIS;
+  Currency TT_VCOFINS;
+};
+
+struct TLinhaItemEmitido {
+  int IdNota = 0;
+  int Sequencia = 0;
+  int IdProduto = 0;
+  std::string Descricao;
+  double Qtde = 0;
+  std::string Embalagem;
+  int IdGrupoICMS = 0;
+  int TipoICMS = 0;
+  std::string CFOP;
+  std::string ICMS_CST;  // the CST, or the CSOSN when the item has one
+  double ICMS_PICMS = 0;
+  double ICMS_VBC = 0;
+  double ICMS_VICMS = 0;
+  double ICMS_VBCST = 0;
+  double ICMS_PICMSST = 0;
+  double ICMS_VICMSST = 0;
+  std::string IPI_CST;
+  double IPI_VBC = 0;
+  std::string PIS_CST;
+  double PIS_VBC = 0;
+  double PIS_VPIS = 0;
+  std::string COFINS_CST;
+  double COFINS_VBC = 0;
+  double COFINS_VCOFINS = 0;
+  double TotalBruto = 0;
+  double Desconto = 0;
+  double VFRETE = 0;
+  double VSEG = 0;
+  double VII = 0;
+  double Acrescimo = 0;
+  double VOUTRO = 0;
+};
+
+// A purchase CST/CFOP rule.
+struct TLinhaCompraTributacao {
+  int IdOperacao = 0;
+  int IdGrupoTipo = 0;
+  int TipoICMS = 0;
+  std::string Interestadual;  // "S" or "N"
+  std::string SituacaoTributaria;
+  std::string CFOP;
+};
+
+struct TLinhaPisCofins {
+  int Empresa = 0;
+  int IdGrupoPisCofins = 0;
+  std::string EntradaPisCST;
+  double EntradaPisAliq = 0;
+  std::string EntradaCofinsCST;
+  double EntradaCofinsAliq = 0;
+  std::string SaidaPisCST;
+  double SaidaPisAliq = 0;
+  std::string SaidaCofinsCST;
+  double SaidaCofinsAliq = 0;
+};
+
+// The operation type (nature code of 0400) of a nature and ICMS group.
+struct TLinhaNatOperacao {
+  int IdNatureza = 0;
+  int IdGrupoICMS = 0;
+  int CodNat = 0;
+};
+
+struct TLinhaTipoOperacao {
+  int CodNat = 0;
+  std::string Descricao;
+};
+
+// ---------------------------------------------------------------- columns and reading
+
+template <class Row>
+using TCampoLinha =
+    std::variant<int Row::*, std::optional<int> Row::*, double Row::*, Currency Row::*, std::string Row::*>;
+
+//! A column of a query (by its name in the result) and the row field it fills. NULL reads as 0, ""
+//! or an empty optional.
+template <class Row>
+struct TColuna {
+  const char* Nome;
+  TCampoLinha<Row> Campo;
+};
+
+namespace linhas_detalhe {
+inline void Atribuir(int& v, TField& f) { v = f.AsInteger(); }
+inline void Atribuir(std::optional<int>& v, TField& f) {
+  v = f.IsNull() ? std::nullopt : std::optional<int>(f.AsInteger());
+}
+inline void Atribuir(double& v, TField& f) { v = f.AsFloat(); }
+inline void Atribuir(Currency& v, TField& f) { v = f.AsCurrency(); }
+inline void Atribuir(std::string& v, TField& f) { v = f.AsString(); }
+}  // namespace linhas_detalhe
+
+//! Every row from the dataset's current position to its end, each column found by name once.
+template <class Row>
+std::vector<Row> LerLinhas(TDataSet& dados, std::span<const TColuna<Row>> colunas) {
+  std::vector<TField*> campos;
+  campos.reserve(colunas.size());
+  for (const TColuna<Row>& coluna : colunas) campos.push_back(&dados.FieldByName(coluna.Nome));
+  std::vector<Row> linhas;
+  for (; !dados.Eof(); dados.Next()) {
+    Row& linha = linhas.emplace_back();
+    for (size_t i = 0; i < colunas.size(); ++i) {
+      std::visit([&](auto membro) { linhas_detalhe::Atribuir(linha.*membro, *campos[i]); }, colunas[i].Campo);
+    }
+  }
+  return linhas;
+}
+
+// The columns of each query, defined once beside the SQL texts.
+extern const std::span<const TColuna<TLinhaParticipante>> ColunasClientes;
+extern const std::span<const TColuna<TLinhaParticipante>> ColunasFornecedores;
+extern const std::span<const TColuna<TLinhaProduto>> ColunasProdutos;
+extern const std::span<const TColuna<TLinhaProduto>> ColunasInventario;
+extern const std::span<const TColuna<TLinhaNotaEntrada>> ColunasNotasEntrada;
+extern const std::span<const TColuna<TLinhaItemEntrada>> ColunasItensEntrada;
+extern const std::span<const TColuna<TLinhaNotaEmitida>> ColunasNotasEmitidas;
+extern const std::span<const TColuna<TLinhaItemEmitido>> ColunasItensEmitidos;
+extern const std::span<const TColuna<TLinhaCompraTributacao>> ColunasCompraTributacao;
+extern const std::span<const TColuna<TLinhaPisCofins>> ColunasPisCofins;
+extern const std::span<const TColuna<TLinhaNatOperacao>> ColunasNatOperacao;
+extern const std::span<const TColuna<TLinhaTipoOperacao>> ColunasTipoOperacao;
+
+// ---------------------------------------------------------------- in-memory tables
+
+//! Hash of a tuple of hashable values.
+struct THashTupla {
+  template <class... T>
+  size_t operator()(const std::tuple<T...>& t) const {
+    size_t h = 0;
+    std::apply([&](const auto&... v) { ((h = h * 1000003u ^ std::hash<std::decay_t<decltype(v)>>{}(v)), ...); },
+               t);
+    return h;
+  }
+};
+
+//! Rows kept in reading order and found by a key; when several rows share a key the first one
+//! answers, as a search from the top would.
+template <class Row, class Key, class Hash = std::hash<Key>>
+class TTabelaLinhas {
+ public:
+  using Chave = std::function<Key(const Row&)>;
+
+  void Carregar(std::vector<Row> linhas, const Chave& chave) {
+    linhas_ = std::move(linhas);
+    indice_.clear();
+    indice_.reserve(linhas_.size());
+    for (size_t i = 0; i < linhas_.size(); ++i) indice_.try_emplace(chave(linhas_[i]), i);
+    aberta_ = true;
+  }
+  //! The row of the key, or nullptr.
+  const Row* Localizar(const Key& chave) const {
+    auto it = indice_.find(chave);
+    return it == indice_.end() ? nullptr : &linhas_[it->second];
+  }
+  const std::vector<Row>& Linhas() const { return linhas_; }
+  bool Aberta() const { return aberta_; }
+
+ private:
+  std::vector<Row> linhas_;
+  std::unordered_map<Key, size_t, Hash> indice_;
+  bool aberta_ = false;
+};
+
+//! Item rows grouped by their note once: each note's items in reading order, without a scan.
+template <class Row>
+class TItensPorNota {
+ public:
+  void Carregar(std::vector<Row> linhas) {
+    // The query orders by note already; a stable sort keeps that and the item order within a note.
+    std::stable_sort(linhas.begin(), linhas.end(), [](const Row& a, const Row& b) { return a.IdNota < b.IdNota; });
+    linhas_ = std::move(linhas);
+    faixas_.clear();
+    for (size_t i = 0; i < linhas_.size();) {
+      size_t fim = i;
+      while (fim < linhas_.size() && linhas_[fim].IdNota == linhas_[i].IdNota) ++fim;
+      faixas_.emplace(linhas_[i].IdNota, std::make_pair(i, fim));
+      i = fim;
+    }
+  }
+  //! The note's items in order; empty when it has none.
+  std::span<const Row> Itens(int id_nota) const {
+    auto it = faixas_.find(id_nota);
+    if (it == faixas_.end()) return {};
+    return std::span<const Row>(linhas_).subspan(it->second.first, it->second.second - it->second.first);
+  }
+  const std::vector<Row>& Linhas() const { return linhas_; }
+
+ private:
+  std::vector<Row> linhas_;
+  std::unordered_map<int, std::pair<size_t, size_t>> faixas_;
+};

@@ -1,0 +1,111 @@
+// The values the purchase and sales steps take from one note and one item: the data module's readers
+// fill them from a document row (and, for purchases, from the note's stored NF-e XML), applying the
+// CST, CFOP, rate and relief rules the EFD records need. Plain values; nothing here is owned
+// except the relief array.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/date_time.h"
+
+struct TCobr;
+
+//! The ICMS relief of each item of a purchase, indexed by the item's nItem (index 0 is never set).
+using TValoresPorItem = std::vector<double>;
+
+// One note as the C100 of a purchase or of an issued note needs it. Cells a reader does not fill
+// keep what the previous note of the same walk left there.
+struct TNotaFiscal {
+  int IdNota = 0;
+  int Numero = 0;
+  TDateTime DataEmissao = 0;
+  TDateTime DataEntradaSaida = 0;
+  std::string Serie;
+  std::string Modelo;  // at most 2 characters
+  std::string Chave;   // at most 44 characters
+  uint8_t TipoVenda = 0;
+  uint8_t IndOperacao = 0;   // 0 entry, 1 exit
+  uint8_t IndPagamento = 0;  // ordinal of C100 IND_PGTO
+  uint8_t IndFrete = 0;      // ordinal of C100 IND_FRT
+  int IdFornecedor = 0;
+  int IdCliente = 0;
+  int IdNatureza = 0;
+  uint8_t Situacao = 0;  // ordinal of COD_SIT
+  double ValorDocumento = 0;
+  double ValorDesconto = 0;
+  double ValorMercadorias = 0;
+  double ValorFrete = 0;
+  double ValorSeguro = 0;
+  double ValorOutras = 0;
+  double ValorFCPST = 0;
+  double BaseICMS = 0;
+  double ValorICMS = 0;
+  double BaseICMSST = 0;
+  double ValorICMSST = 0;
+  double ValorIPI = 0;
+  double TotalProdutos = 0;
+  double TotalBaseICMSST = 0;
+  double TotalICMSST = 0;
+  double TotalIPI = 0;
+  double TotalPIS = 0;
+  double TotalCOFINS = 0;
+  std::string CodParticipante;
+  //! The billing group of the purchase's XML; not owned, valid until the data module loads the
+  //! next purchase XML.
+  const TCobr* Cobranca = nullptr;
+  TValoresPorItem ValoresPorItem;
+};
+
+// One item as the C170 and the C190 accumulation need it.
+struct TItemNota {
+  int IdProduto = 0;
+  std::string Descricao;
+  double Quantidade = 0;
+  std::string Unidade;
+  std::string CFOP;  // at most 4 characters
+  uint8_t TipoICMS = 0;
+  int IdGrupoICMS = 0;
+  std::string CST;  // at most 3 characters
+  double AliquotaICMS = 0;
+  double BaseICMS = 0;
+  double ValorICMS = 0;
+  double ReducaoBaseICMS = 0;
+  double AliquotaST = 0;
+  double BaseICMSST = 0;
+  double ValorICMSST = 0;
+  double ValorSTTotais = 0;  // the ST value that goes into the note and C190 operation totals
+  double ValorDesoneracao = 0;
+  double ValorFCPST = 0;
+  std::string CodNatureza;
+  std::string CSTIPI;  // at most 3 characters
+  double AliquotaIPI = 0;
+  double BaseIPI = 0;
+  double ValorIPI = 0;
+  std::string CSTPIS;  // at most 3 characters
+  double AliquotaPIS = 0;
+  double BasePIS = 0;
+  double ValorPIS = 0;
+  std::string CSTCOFINS;  // at most 3 characters
+  double AliquotaCOFINS = 0;
+  double BaseCOFINS = 0;
+  double ValorCOFINS = 0;
+  double TotalBruto = 0;
+  double Desconto = 0;
+  double Frete = 0;
+  double Seguro = 0;
+  double ValorII = 0;
+  double Acrescimo = 0;
+  double Outros = 0;
+};
+
+// The key of a purchase CST/CFOP rule: operation, product-group type, the ERP's ICMS type and
+// whether the participant is in another state than the company.
+struct TChaveTributacao {
+  int IdOperacao = 0;
+  int IdGrupoTipo = 0;
+  int TipoICMS = 0;
+  bool Interestadual = false;
+  bool operator==(const TChaveTributacao&) const = default;
+};

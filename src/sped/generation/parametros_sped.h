@@ -1,0 +1,101 @@
+// TParametrosSPED: a company's SPED inputs, one row of TSpdParametros (profile, accountant, inventory
+// account, the CST/CFOP substitutions of entries and exits) plus the SPED switches of the ERP
+// parameter registry it is given. It owns its two TOperacao and its TContador; the registry is the
+// caller's and must outlive it. Create it with Create<TParametrosSPED>(empresa, registro), which reads
+// the row and the switches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "erp/empresa_intf.h"
+#include "erp/parametros.h"
+#include "foundation/data/active_record.h"
+#include "foundation/date_time.h"
+#include "sped/generation/contador.h"
+
+struct TCodigosTrib {
+  std::string CFOP;
+  std::string CST;
+};
+
+// The substitution modes of a CST or CFOP.
+inline constexpr uint8_t kModoNenhum = 0;
+inline constexpr uint8_t kModoCodigosConfigurados = 1;
+inline constexpr uint8_t kModoRegrasCompra = 2;
+
+// The codes of one direction. Exits: one TCodigosTrib per ICMS kind taxed (TT), substitution (FF),
+// exempt (II) and not taxed (NN); entries: the first holds the normal CST, the second the ST CST and
+// the fifth the IPI CST.
+class TOperacao {
+ public:
+  static constexpr int kTT = 0, kFF = 1, kII = 2, kNN = 3, kIPI = 4;
+
+  //! The CFOP of the codes the ERP's ICMS type selects (1 exempt, 2 and 3 substitution, 6 not taxed,
+  //! any other taxed).
+  const std::string& CFOPPorTipo(int tipo_icms) const { return Codigos[IndicePorTipo(tipo_icms)].CFOP; }
+  const std::string& CSTPorTipo(int tipo_icms) const { return Codigos[IndicePorTipo(tipo_icms)].CST; }
+  static int IndicePorTipo(int tipo_icms);
+
+  std::array<TCodigosTrib, 5> Codigos;
+  bool GerarBaseIcmsNormal = false;
+  bool GerarBaseIcmsSubst = false;
+  bool ReprocessarPisCofins = false;
+  uint8_t ModoCST = kModoNenhum;
+  uint8_t ModoCFOP = kModoNenhum;
+};
+
+class TParametrosSPED : public TActiveRecord {
+ public:
+  //! Keeps both; `registro` must outlive this object. Use Create<TParametrosSPED>.
+  TParametrosSPED(IEmpresa& empresa, TParametros& registro);
+
+  //! LerRegistro.
+  void Initialize() override;
+  //! The row of the company (State arsEditando when it exists, arsIncluindo otherwise), then the
+  //! switches from the registry, row or not.
+  virtual void LerRegistro();
+  //! The row (UPDATE or INSERT by State) with every column, then the switches into the registry.
+  bool Save() override;
+  std::string TableName() const override { return "TSpdParametros"; }
+
+  //! The accountant of IdContador, loaded on first use (and again when the id changes).
+  TContador& Contador();
+  //! Parameter 478 when set, else the folder above the executable's folder.
+  std::string CaminhoArquivo() const;
+  //! The registry the switches come from: the generated company's.
+  TParametros& Registro() const { return registro_; }
+  IEmpresa& Empresa() const { return empresa_; }
+
+  std::string Perfil;
+  TDateTime Inicio = 0;
+  TOperacao Saidas;
+  TOperacao Entradas;
+  int IdContador = 0;
+  std::string SistemaContabil;
+  std::string TipoArquivo;
+  uint8_t CodFinalidade = 0;  // COD_FIN of 0000: nothing sets it
+  std::string ContaInventario;
+  std::string SpedCaminhoDoArquivo;
+  bool MovimentoCartaoAuto = false;
+  bool SpedGeraCopiaXML = false;
+  bool SpedGeraProdutos = false;
+  bool SpedGeraFaturaNotas = false;
+  bool SpedGeraEntradas = true;
+  bool SpedGeraSaidas = true;
+  bool SpedGeraInventario = false;
+  bool SpedGeraCartoes = false;
+  bool SpedGeraItensMod55 = true;
+  bool SpedGeraItensMod65 = true;
+  uint8_t SpedFormaDeGeracao = 0;
+
+ private:
+  void LerChaves();
+  void GravarChaves();
+
+  IEmpresa& empresa_;
+  TParametros& registro_;
+  std::unique_ptr<TContador> contador_;
+};

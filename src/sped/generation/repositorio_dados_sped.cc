@@ -1,0 +1,229 @@
+#include "sped/generation/repositorio_dados_sped.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/format.h"
+#include "foundation/logging.h"
+#include "foundation/text.h"
+#include "nfe/reader/dfx_nfe.h"
+#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/sql_sped.h"
+
+namespace {
+
+template <class Row>
+std::vector<Row> Consultar(const std::string& sql, std::span<const TColuna<Row>> colunas) {
+  IQueryPtr query = NewQuery();
+  query->OpenSQL(sql);
+  return LerLinhas<Row>(query->Query(), colunas);
+}
+
+void Avisar(const std::string& mensagem) {
+  if (Logger != nullptr) Logger->Warn(mensagem);
+}
+
+}  // namespace
+
+TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador) : gerador_(gerador) {
+  if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
+  conexao_ = ConnectionPool->Acquire();
+}
+
+TRepositorioDadosSped::~TRepositorioDadosSped() {
+  nfe_.reset();
+  // The in-memory datasets and their queries go before the connection they were read through.
+  for (TClientDataSet* dados : {&cds_embalagem_, &cds_cfop_, &cds_ncm_, &cds_grupo_icms_}) dados->Close();
+  q_embalagem_.reset();
+  q_cfop_.reset();
+  q_ncm_.reset();
+  q_grupo_icms_.reset();
+  if (ConnectionPool != nullptr) ConnectionPool->Release(conexao_);
+}
+
+// ---------------------------------------------------------------- lookups
+
+void TRepositorioDadosSped::AbrirCadastros() {
+  Log("SPED - Buscando Produtos...");
+  AbrirProdutos();
+  Log("SPED - Buscando Unidades de Medida...");
+  AbrirTabela(cds_embalagem_, *(q_embalagem_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kEmbalagens);
+  Log("SPED - Buscando Naturezas de Operação...");
+  AbrirTabela(cds_cfop_, *(q_cfop_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kCFOP);
+  Log("SPED - Buscando Códigos NCMs...");
+  AbrirTabela(cds_ncm_, *(q_ncm_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kNCM);
+  Log("SPED - Buscando Tributação Operação de Compras...");
+  AbrirCompraTributacao();
+  Log("SPED - Buscando Grupos de Pis e Cofins...");
+  AbrirPisCofins();
+  Log("SPED - Buscando Grupos de ICMS...");
+  AbrirTabela(cds_grupo_icms_, *(q_grupo_icms_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kGrupoICMS);
+  Log("SPED - Buscando Códigos de Natureza X Tipos de Operações...");
+  AbrirNatOperacao();
+  Log("SPED - Buscando Tipos de Operações...");
+  AbrirTipoOperacao();
+}
+
+void TRepositorioDadosSped::AbrirTabela(TClientDataSet& dados, TSQLQuery& consulta, const char* sql) {
+  consulta.SetSQL(sql);
+  dados.SetProvider(&consulta);
+  dados.Open();
+  // The rows are in memory now: the query's cursor and transaction are not needed any more.
+  consulta.Close();
+}
+
+void TRepositorioDadosSped::AbrirProdutos() {
+  produtos_.Carregar(Consultar(sql_sped::kProdutos, ColunasProdutos), [](const TLinhaProduto& p) { return p.IdProduto; });
+}
+
+void TRepositorioDadosSped::AbrirClientes() {
+  clientes_.Carregar(Consultar(sql_sped::kClientes, ColunasClientes), [](const TLinhaParticipante& p) { return p.Id; });
+}
+
+void TRepositorioDadosSped::AbrirFornecedores() {
+  fornecedores_.Carregar(Consultar(sql_sped::kFornecedores, ColunasFornecedores),
+                         [](const TLinhaParticipante& p) { return p.Id; });
+}
+
+void TRepositorioDadosSped::AbrirCompraTributacao() {
+  compra_tributacao_.Carregar(Consultar(sql_sped::kCompraTributacao, ColunasCompraTributacao),
+                              [](const TLinhaCompraTributacao& r) {
+                                return TChaveCompra(r.IdOperacao, r.IdGrupoTipo, r.TipoICMS, r.Interestadual);
+                              });
+}
+
+void TRepositorioDadosSped::AbrirPisCofins() {
+  pis_cofins_.Carregar(Consultar(sql_sped::kPisCofins, ColunasPisCofins),
+                       [](const TLinhaPisCofins& g) { return TChavePar(g.Empresa, g.IdGrupoPisCofins); });
+}
+
+void TRepositorioDadosSped::AbrirNatOperacao() {
+  nat_operacao_.Carregar(Consultar(sql_sped::kNatOperacao, ColunasNatOperacao),
+                         [](const TLinhaNatOperacao& n) { return TChavePar(n.IdNatureza, n.IdGrupoICMS); });
+}
+
+void TRepositorioDadosSped::AbrirTipoOperacao() {
+  tipo_operacao_.Carregar(Consultar(sql_sped::kTipoOperacao, ColunasTipoOperacao),
+                          [](const TLinhaTipoOperacao& t) { return t.CodNat; });
+}
+
+const TLinhaProduto* TRepositorioDadosSped::LocalizarProduto(int id_produto) {
+  if (!produtos_.Aberta()) AbrirProdutos();
+  return produtos_.Localizar(id_produto);
+}
+
+std::vector<const TLinhaProduto*> TRepositorioDadosSped::ProdutosPorCodigoBarras() {
+  if (!produtos_.Aberta()) AbrirProdutos();
+  std::vector<const TLinhaProduto*> ordem;
+  ordem.reserve(produtos_.Linhas().size());
+  for (const TLinhaProduto& p : produtos_.Linhas()) ordem.push_back(&p);
+  std::stable_sort(ordem.begin(), ordem.end(),
+                   [](const TLinhaProduto* a, const TLinhaProduto* b) { return a->CodBarras < b->CodBarras; });
+  return ordem;
+}
+
+const TLinhaParticipante* TRepositorioDadosSped::LocalizarCliente(int id_cliente) {
+  if (!clientes_.Aberta()) AbrirClientes();
+  return clientes_.Localizar(id_cliente);
+}
+
+const TLinhaParticipante* TRepositorioDadosSped::LocalizarFornecedor(int id_fornecedor) {
+  if (!fornecedores_.Aberta()) AbrirFornecedores();
+  return fornecedores_.Localizar(id_fornecedor);
+}
+
+std::string TRepositorioDadosSped::CodigoNatureza(int id_natureza, int id_grupo_icms) {
+  if (!nat_operacao_.Aberta()) AbrirNatOperacao();
+  const TLinhaNatOperacao* linha = nat_operacao_.Localizar(TChavePar(id_natureza, id_grupo_icms));
+  return linha != nullptr ? IntToStr(linha->CodNat) : std::string("1");
+}
+
+const TLinhaCompraTributacao* TRepositorioDadosSped::LocalizarTributacaoCompra(const TChaveTributacao& chave) {
+  if (!compra_tributacao_.Aberta()) AbrirCompraTributacao();
+  return compra_tributacao_.Localizar(
+      TChaveCompra(chave.IdOperacao, chave.IdGrupoTipo, chave.TipoICMS, BoolToSN(chave.Interestadual)));
+}
+
+const TLinhaPisCofins* TRepositorioDadosSped::LocalizarPisCofins(int id_grupo) {
+  if (!pis_cofins_.Aberta()) AbrirPisCofins();
+  return pis_cofins_.Localizar(TChavePar(gerador_.CodigoEmpresa(), id_grupo));
+}
+
+const TLinhaTipoOperacao* TRepositorioDadosSped::LocalizarTipoOperacao(std::string_view cod_nat) {
+  if (!tipo_operacao_.Aberta()) AbrirTipoOperacao();
+  // The code is searched as the integer it must be; a text that is none is the caller's error.
+  const long long codigo = StrToInt64(Trim(cod_nat));
+  return tipo_operacao_.Localizar(static_cast<int>(codigo));
+}
+
+// ---------------------------------------------------------------- documents
+
+void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
+  const int empresa = gerador_.CodigoEmpresa();
+  const std::string condicao =
+      id_sped != 0 ? Format("Nta.Empresa = %d AND Nta.IdSped = %d", empresa, id_sped)
+                   : sql_sped::CondicaoComprasDoPeriodo(empresa, gerador_.DataINI, gerador_.DataFIM);
+  notas_entrada_ = Consultar(std::string(sql_sped::kNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas,
+                             ColunasNotasEntrada);
+  itens_entrada_.Carregar(Consultar(std::string(sql_sped::kItensEntrada) + " WHERE " + condicao +
+                                        " AND Mvt.Valido = 'S'" + sql_sped::kOrdemItensEntrada,
+                                    ColunasItensEntrada));
+  AvisarComprasForaDaLeitura(condicao);
+}
+
+void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::string& condicao) {
+  std::set<int> lidas;
+  for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
+  IQueryPtr query = NewQuery();
+  query->OpenSQL(std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas);
+  for (; !query->Eof(); query->Next()) {
+    const int id_nota = query->FieldByName("IdNota").AsInteger();
+    if (lidas.count(id_nota) != 0) continue;
+    Avisar(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o cadastro do "
+                  "fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
+                  id_nota, query->FieldByName("Nota").AsInteger(), query->FieldByName("ChaveAcesso").AsString()));
+  }
+}
+
+void TRepositorioDadosSped::AbrirNotasEmitidas() {
+  const std::string condicao =
+      sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
+  notas_emitidas_ = Consultar(std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas,
+                              ColunasNotasEmitidas);
+  // The items follow their headers' own condition, not the stamps: a note of the period is read with
+  // every item whichever generation stamped it.
+  itens_emitidos_.Carregar(Consultar(
+      std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao + sql_sped::kOrdemItensEmitidos,
+      ColunasItensEmitidos));
+  AvisarItensEmitidosForaDaLeitura(condicao);
+}
+
+void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::string& condicao) {
+  std::set<std::pair<int, int>> lidos;
+  for (const TLinhaItemEmitido& item : itens_emitidos_.Linhas()) lidos.emplace(item.IdNota, item.Sequencia);
+  IQueryPtr query = NewQuery();
+  query->OpenSQL(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
+                 " ORDER BY Pdt.IdNota, Pdt.Sequencia");
+  for (; !query->Eof(); query->Next()) {
+    const int id_nota = query->FieldByName("IdNota").AsInteger();
+    const int sequencia = query->FieldByName("Sequencia").AsInteger();
+    if (lidos.count({id_nota, sequencia}) != 0) continue;
+    Avisar(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o cadastro do "
+                  "produto e os tributos gravados do item",
+                  sequencia, query->FieldByName("CodigoProduto").AsInteger(), id_nota));
+  }
+}
+
+IQueryPtr TRepositorioDadosSped::AbrirInventario(int empresa, int id_inventario) {
+  IQueryPtr query = NewQuery();
+  query->OpenSQL(sql_sped::Inventario(gerador_.UFEmpresa(), empresa, id_inventario));
+  return query;
+}
+
+std::vector<TLinhaProduto> TRepositorioDadosSped::LerInventario(IQuery& inventario) {
+  std::vector<TLinhaProduto> linhas = LerLinhas<TLinhaProduto>(inventario.Query(), ColunasInventario);
+  for (TLinhaProduto& linha : linhas) linha.TemQuantidade = true;
+  return linhas;
+}

@@ -1,0 +1,135 @@
+// TRepositorioDadosSped: what a SPED generation reads from the ERP database. The lookups (products,
+// customers, suppliers, purchase rules, PIS/COFINS groups, natures, operation types) are read whole
+// once and found by key in memory; the period's purchase and issued notes are read once with their
+// items, grouped by note. It also keeps the C190 totals of the note being written, the NF-e
+// component through which purchase XML is read (owned, made on first use) and the readers that turn
+// rows into note and item values. One module per generator; the generator must outlive it.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "foundation/data/client_dataset.h"
+#include "foundation/data/kro_query.h"
+#include "sped/generation/acumulador_c190.h"
+#include "sped/generation/linhas_sped.h"
+#include "sped/generation/nota_fiscal.h"
+
+class TDfxNFe;
+class TNFe;
+class TSpedFiscal;
+
+class TRepositorioDadosSped {
+ public:
+  //! Reads for `gerador`'s company, period and SPED inputs; `gerador` must outlive the module.
+  explicit TRepositorioDadosSped(TSpedFiscal& gerador);
+  ~TRepositorioDadosSped();
+  TRepositorioDadosSped(const TRepositorioDadosSped&) = delete;
+  TRepositorioDadosSped& operator=(const TRepositorioDadosSped&) = delete;
+
+  // ------------------------------------------------------------ lookups
+  //! Reads the nine lookups, each after its log line. A lookup asked for before is read then.
+  void AbrirCadastros();
+  //! Customers and suppliers, read when the purchase and sales steps ask for them.
+  void AbrirClientes();
+  void AbrirFornecedores();
+
+  //! The product row of the id, or nullptr.
+  const TLinhaProduto* LocalizarProduto(int id_produto);
+  //! Every product, the ones without barcode first, then by barcode; equal barcodes by id.
+  std::vector<const TLinhaProduto*> ProdutosPorCodigoBarras();
+  const TLinhaParticipante* LocalizarCliente(int id_cliente);
+  const TLinhaParticipante* LocalizarFornecedor(int id_fornecedor);
+  //! The operation type of the nature and ICMS group as text; "1" when there is none.
+  std::string CodigoNatureza(int id_natureza, int id_grupo_icms);
+  //! The purchase rule of the key, or nullptr.
+  const TLinhaCompraTributacao* LocalizarTributacaoCompra(const TChaveTributacao& chave);
+  //! The generated company's PIS/COFINS group, or nullptr.
+  const TLinhaPisCofins* LocalizarPisCofins(int id_grupo);
+  //! The operation type of a nature code; EConvertError when the code is not a number.
+  const TLinhaTipoOperacao* LocalizarTipoOperacao(std::string_view cod_nat);
+
+  // ------------------------------------------------------------ documents
+  //! The purchases stamped with `id_sped` (with 0: those the period's selection takes) and their
+  //! valid items. A stamped note that the reading leaves out is logged as a warning.
+  void AbrirNotasEntrada(int id_sped);
+  const std::vector<TLinhaNotaEntrada>& NotasEntrada() const { return notas_entrada_; }
+  std::span<const TLinhaItemEntrada> ItensNotaEntrada(int id_nota) const { return itens_entrada_.Itens(id_nota); }
+
+  //! The period's authorised, cancelled and voided issued notes and their items, chosen by the same
+  //! condition. An item that the reading leaves out is logged as a warning.
+  void AbrirNotasEmitidas();
+  const std::vector<TLinhaNotaEmitida>& NotasEmitidas() const { return notas_emitidas_; }
+  std::span<const TLinhaItemEmitido> ItensNotaEmitida(int id_nota) const { return itens_emitidos_.Itens(id_nota); }
+
+  //! The inventory's active products with quantities, cost, ICMS type and the rate of the company's
+  //! state, on the thread's connection.
+  IQueryPtr AbrirInventario(int empresa, int id_inventario);
+  //! The rows of an inventory query from its current position.
+  static std::vector<TLinhaProduto> LerInventario(IQuery& inventario);
+
+  // ------------------------------------------------------------ C190 of the current note
+  TAcumuladorC190& RegistroC190() { return registro_c190_; }
+  void AcumularRegistroC190(const TItemNota& item) { registro_c190_.Acumular(item); }
+
+  // ------------------------------------------------------------ readers
+  //! The purchase note's values, its XML's bill and relief per item. An XML of an NF-e that cannot
+  //! be read is logged as a warning and the note keeps the values of its row.
+  void LerNotaEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota);
+  void LerNotaEmitida(const TLinhaNotaEmitida& linha, TNotaFiscal& nota);
+  void LerItemNotaEntrada(const TLinhaNotaEntrada& nota_linha, const TLinhaItemEntrada& linha,
+                          const TNotaFiscal& nota, TItemNota& item);
+  //! InverterCSTIPI's exception passes for an entry CFOP with an IPI CST outside its table.
+  void LerItemNotaEmitida(const TLinhaItemEmitido& linha, const TNotaFiscal& nota, TItemNota& item);
+  //! The item's CST (3 digits) after the SPED inputs' substitutions; `ind_operacao` 1 is an exit.
+  std::string AjustarCST(std::string_view cst, const TChaveTributacao& chave, uint8_t ind_operacao);
+  //! The item's CFOP (4 characters) with its default and the SPED inputs' substitutions.
+  std::string AjustarCFOP(std::string_view cfop, const TChaveTributacao& chave, uint8_t ind_operacao);
+  //! The first NF-e of the text in the module's document set, or an empty document when the text is
+  //! empty or gives none. `falha`, when given, receives why a text that is not blank gave none.
+  //! The document lives until the next call.
+  TNFe& CarregarXmlNFe(std::string_view texto, std::string* falha = nullptr);
+
+ private:
+  using TChaveCompra = std::tuple<int, int, int, std::string>;
+  using TChavePar = std::tuple<int, int>;
+
+  void AbrirProdutos();
+  void AbrirCompraTributacao();
+  void AbrirPisCofins();
+  void AbrirNatOperacao();
+  void AbrirTipoOperacao();
+  //! Reads the lookup into the in-memory dataset (lookups no step searches).
+  void AbrirTabela(TClientDataSet& dados, TSQLQuery& consulta, const char* sql);
+  void AvisarComprasForaDaLeitura(const std::string& condicao);
+  void AvisarItensEmitidosForaDaLeitura(const std::string& condicao);
+  //! Whether the participant of an issued note is in another state than the company.
+  bool ParticipanteInterestadual(const TNotaFiscal& nota);
+
+  TSpedFiscal& gerador_;
+  TSQLConnection* conexao_;
+
+  TTabelaLinhas<TLinhaProduto, int> produtos_;
+  TTabelaLinhas<TLinhaParticipante, int> clientes_;
+  TTabelaLinhas<TLinhaParticipante, int> fornecedores_;
+  TTabelaLinhas<TLinhaCompraTributacao, TChaveCompra, THashTupla> compra_tributacao_;
+  TTabelaLinhas<TLinhaPisCofins, TChavePar, THashTupla> pis_cofins_;
+  TTabelaLinhas<TLinhaNatOperacao, TChavePar, THashTupla> nat_operacao_;
+  TTabelaLinhas<TLinhaTipoOperacao, int> tipo_operacao_;
+
+  // Lookups of the ERP that no step searches, kept as they were read.
+  std::unique_ptr<TSQLQuery> q_embalagem_, q_cfop_, q_ncm_, q_grupo_icms_;
+  TClientDataSet cds_embalagem_, cds_cfop_, cds_ncm_, cds_grupo_icms_;
+
+  std::vector<TLinhaNotaEntrada> notas_entrada_;
+  TItensPorNota<TLinhaItemEntrada> itens_entrada_;
+  std::vector<TLinhaNotaEmitida> notas_emitidas_;
+  TItensPorNota<TLinhaItemEmitido> itens_emitidos_;
+
+  TAcumuladorC190 registro_c190_;
+  std::unique_ptr<TDfxNFe> nfe_;
+};
