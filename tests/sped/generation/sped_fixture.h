@@ -24,7 +24,8 @@ namespace sped_testing {
 // ICMS groups: 1 taxed (type 0; 18% in SP, 17% in MT), 2 substitution (type 2), 3 not taxed (type 6).
 // Products: 100 in boxes of 12 with substitution through its NCM; 101 taxed, half a taxable unit per
 // unit; 102 inactive. PIS/COFINS group 5 of company 1 has 1.65% and 7.6%; group 5 of company 7 and
-// group 1 (the default group of parameter 596) of company 1 have other values.
+// group 1 (the default group of parameter 596) of company 1 have other values; group 7 of company 1
+// has PIS at 1% and no COFINS.
 inline const char* const kSpedFixtureSql = R"SQL(
 INSERT INTO TPagFornecedor (IdFornecedor, Nome, Tipo, CpfCnpj, RGIE, IdCidade, Endereco, Numero, Bairro, Cep)
   VALUES (10, 'Distribuidora Paulista', 'J', '11.222.333/0001-81', '110.042.490.114', 100, 'Rua A', '1', 'Centro', '01001000');
@@ -63,6 +64,8 @@ INSERT INTO TEstGrupoPisCofins (Empresa, IdGrupoPisCofins, Descricao, entrada_pi
   entrada_cofins_cst, entrada_cofins_aliq) VALUES (1, 5, 'Tributado', '50', 1.65, '50', 7.6);
 INSERT INTO TEstGrupoPisCofins (Empresa, IdGrupoPisCofins, Descricao, entrada_pis_cst, entrada_pis_aliq,
   entrada_cofins_cst, entrada_cofins_aliq) VALUES (1, 1, 'Padrão', '70', 0, '70', 0);
+INSERT INTO TEstGrupoPisCofins (Empresa, IdGrupoPisCofins, Descricao, entrada_pis_cst, entrada_pis_aliq,
+  entrada_cofins_cst, entrada_cofins_aliq) VALUES (1, 7, 'Só PIS', '50', 1, '70', 0);
 INSERT INTO TEstTipoOperacao (IdOperacao, Descricao) VALUES (5405, 'Venda com substituição');
 INSERT INTO TEstNaturezaTipoOperacao (IdNatureza, IdGrupoICMS, IdOperacao) VALUES (1, 2, 5405);
 INSERT INTO TGerCFOP (CFOP, Descricao) VALUES ('5102', 'Venda de mercadoria');

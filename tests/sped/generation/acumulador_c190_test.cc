@@ -1,0 +1,78 @@
+// The analytic totals of a note: one row per CST, CFOP and rate, in first-appearance order.
+#include "sped/generation/acumulador_c190.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/format.h"
+
+namespace {
+
+TItemNota Item(const char* cst, const char* cfop, double aliquota, double bruto) {
+  TItemNota item;
+  item.CST = cst;
+  item.CFOP = cfop;
+  item.AliquotaICMS = aliquota;
+  item.TotalBruto = bruto;
+  return item;
+}
+
+std::string Texto(const TLinhaC190& l) {
+  return Format("%s|%s|%s|%s|%s|%s", l.CST, l.CFOP, CurrToStr(l.ALIQ_ICMS), CurrToStr(l.VL_OPR),
+                CurrToStr(l.VL_BC_ICMS), CurrToStr(l.VL_ICMS));
+}
+
+TEST(AcumuladorC190Test, ItemsOfTheSameCstCfopAndRateAddUpAndOthersOpenRowsInOrder) {
+  TItemNota primeiro = Item("000", "5102", 18, 100);
+  primeiro.BaseICMS = 100;
+  primeiro.ValorICMS = 18;
+  TItemNota mesmo = Item("000", "5102", 18, 50.5);
+  mesmo.BaseICMS = 50.5;
+  mesmo.ValorICMS = 9.09;
+  TAcumuladorC190 c190;
+  for (const TItemNota& item : {primeiro, Item("060", "5405", 0, 30), mesmo, Item("000", "5102", 12, 10),
+                                Item("0600", "54051", 0, 1)}) {
+    c190.Acumular(item);
+  }
+  ASSERT_EQ(c190.Linhas().size(), 3u);
+  EXPECT_EQ(Texto(c190.Linhas()[0]), "000|5102|18|150,5|150,5|27,09");
+  EXPECT_EQ(Texto(c190.Linhas()[1]), "060|5405|0|31|0|0");  // the texts are cut to 3 and 4 characters
+  EXPECT_EQ(Texto(c190.Linhas()[2]), "000|5102|12|10|0|0");
+
+  c190.Limpar();
+  EXPECT_TRUE(c190.Linhas().empty());
+  c190.Acumular(Item("060", "5405", 0, 7));
+  ASSERT_EQ(c190.Linhas().size(), 1u);
+  EXPECT_EQ(c190.Linhas()[0].VL_OPR, Currency::FromInt(7));
+}
+
+TEST(AcumuladorC190Test, TheOperationValueTakesChargesTaxesAndDeductionsButNotTheImportTax) {
+  TItemNota item = Item("010", "1403", 18, 100);
+  item.ValorSTTotais = 12;
+  item.ValorICMSST = 11;  // the record's ST value; the operation takes ValorSTTotais
+  item.BaseICMSST = 60;
+  item.Frete = 5;
+  item.Seguro = 2;
+  item.Acrescimo = 1;
+  item.Outros = 3;
+  item.ValorIPI = 4;
+  item.ValorFCPST = 0.5;
+  item.Desconto = 7;
+  item.ValorDesoneracao = 1.25;
+  item.ValorII = 1000;
+  item.ReducaoBaseICMS = 8;
+  TAcumuladorC190 c190;
+  c190.Acumular(item);
+  c190.Acumular(item);
+  const TLinhaC190& l = c190.Linhas().at(0);
+  // 100 + 12 + 5 + 2 + 1 + 3 + 4 + 0.5 - 7 - 1.25 = 119.25, twice.
+  EXPECT_EQ(l.VL_OPR, Currency::FromDouble(238.5));
+  EXPECT_EQ(l.VL_BC_ICMS_ST, Currency::FromInt(120));
+  EXPECT_EQ(l.VL_ICMS_ST, Currency::FromInt(22));
+  EXPECT_EQ(l.VL_RED_BC, Currency::FromInt(16));
+  EXPECT_EQ(l.VL_IPI, Currency::FromInt(8));
+  EXPECT_EQ(l.VL_FCP_RET, Currency::FromInt(1));
+  EXPECT_EQ(l.VL_FCP_ST + l.VL_FCP_OP, Currency());
+  EXPECT_EQ(l.COD_OBS, "");
+}
+
+}  // namespace
