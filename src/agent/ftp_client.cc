@@ -53,6 +53,8 @@ FtpEndpoint Refuse(const std::string& text, const std::string& reason) {
   return endpoint;
 }
 
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
 // One FTP connection kept across the requests of one operation (list, or send, check and rename).
 class FtpSession {
  public:
@@ -91,6 +93,8 @@ class FtpSession {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target_.timeout_seconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    // What the server says (sizes, listings) is the request's to keep; never the process's output.
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
     if (!target_.user_name.empty()) {
       curl_easy_setopt(c, CURLOPT_USERNAME, target_.user_name.c_str());
       curl_easy_setopt(c, CURLOPT_PASSWORD, target_.password.c_str());

@@ -52,6 +52,7 @@ TEST_F(ExportRunTest, TwoRunsWithNewInvoicesBetweenThemLeaveBothBatchesOnTheServ
   const RunResult first = Run({"/I"});
   const std::string log = LogOf(first);
   ASSERT_EQ(first.exit_code, 0) << log;
+  EXPECT_EQ(first.out, "");  // without /V the program writes nothing to its output
   EXPECT_TRUE(std::regex_search(log, std::regex("\\[INFO\\] Arquivo 1_xmls_11222333000181\\.7z enviado: 2 XMLs, "
                                                 "[0-9]+ bytes\n")))
       << log;
