@@ -324,11 +324,12 @@ CREATE TABLE TMovimentoCartao (
   CONSTRAINT PK_TMovimentoCartao PRIMARY KEY (Empresa, IdMovimentoCartao)
 );
 
-/* Cash-register records of the sales (one per sale); Valido 1 marks a record that counts. */
+/* Cash-register records of the sales (one per sale); Valido 1 marks a record that counts. Data is the
+   moment of the sale: a month's card receipts take every sale of its last day, whatever the hour. */
 CREATE TABLE TRegRegistro (
   Empresa     INTEGER NOT NULL,
   IdRegistro  INTEGER NOT NULL,
-  Data        DATE,
+  Data        TIMESTAMP,
   IdPedido    INTEGER,
   Valido      SMALLINT DEFAULT 1,
   CONSTRAINT PK_TRegRegistro PRIMARY KEY (Empresa, IdRegistro)
@@ -370,12 +371,14 @@ CREATE TABLE TEstGrupo (
   CONSTRAINT PK_TEstGrupo PRIMARY KEY (IdGrupo)
 );
 
-/* Product sub-groups, each under one group. */
+/* Product sub-groups, each under one group. The foreign key is what refuses deleting a group that
+   still has sub-groups (the product-group record turns the violation into its message). */
 CREATE TABLE TEstSubGrupo (
   IdSubGrupo  INTEGER NOT NULL,
   IdGrupo     INTEGER,
   Descricao   VARCHAR(60),
-  CONSTRAINT PK_TEstSubGrupo PRIMARY KEY (IdSubGrupo)
+  CONSTRAINT PK_TEstSubGrupo PRIMARY KEY (IdSubGrupo),
+  CONSTRAINT FK_TEstSubGrupo_Grupo FOREIGN KEY (IdGrupo) REFERENCES TEstGrupo (IdGrupo)
 );
 
 /* ICMS groups: Tipo is the ERP's ICMS type 0 to 14 (taxed, exempt, substitution ...). */

@@ -1,0 +1,176 @@
+// TCliente: a customer of the ERP, a person row of TGerPessoa read through the view VCliente, with its
+// link to one company (TRecClienteEmpresa), its addresses (TRecClienteEndereco) and its tax profile
+// (TFisContribuinte). The company is the customer's own, given at creation: the link and the cost
+// centre are read and written for it, never for the session's company. A customer owns its contacts,
+// addresses and details; live customers of the same id refresh each other when one is saved.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "erp/contribuinte.h"
+#include "erp/enderecos_cliente.h"
+#include "foundation/currency.h"
+#include "foundation/data/active_collection.h"
+#include "foundation/date_time.h"
+#include "foundation/event_bus.h"
+
+// An identity document.
+struct TRG {
+  std::string Numero;  // digits only
+  std::string OrgaoExpedidor;
+  TDateTime DataExpedicao = 0;
+};
+
+// The customer's credit limit; CreditoSaldo is read, never written.
+struct TLimiteCredito {
+  std::string Limite = "UNICO";
+  TDateTime Vencimento = 0;
+  double Valor = 0;
+  int ChequeQuantidade = 0;
+  double CreditoSaldo = 0;
+};
+
+// A person found by document.
+struct TClienteRec {
+  int IdPessoa = 0;
+  std::string Nome;
+  std::string CpfCnpj;
+};
+
+// A contact person: the customer's contact uses Nome and Fone; the seller uses all (Fone is the
+// seller's home telephone).
+struct TContato {
+  std::string FoneCel;
+  std::string Nome;
+  std::string Fone;
+  std::string Email;
+  std::string FoneCom;
+};
+
+class TCliente : public TActiveRecord, public IEventHandler {
+ public:
+  //! A new customer linked to the company `empresa`. Create it through Create<TCliente>() so that it
+  //! joins the refresh of live customers.
+  explicit TCliente(int empresa);
+  //! Nome and Fantasia := nome; CpfCnpj := its letters and digits, more than 11 of which make the
+  //! customer a company ("123.456.789-01" is a person's CPF).
+  TCliente(int empresa, const std::string& nome, const std::string& cpf_cnpj);
+  //! Leaves the refresh of live customers.
+  ~TCliente() override;
+
+  //! The customer of that id for the company, or nullptr when there is none.
+  static std::unique_ptr<TCliente> CarregarCliente(int empresa, int id);
+  //! The person whose CPFCNPJ column is `cpf_cnpj` (the lowest id when several); false when none.
+  static bool BuscarPorCpfCnpj(const std::string& cpf_cnpj, TClienteRec& cliente);
+  //! The text that refuses deactivating a customer with active dependents; empty when there are none.
+  static std::string MensagemConveniadosAtivos(int id);
+
+  //! Every field, the addresses, the details and the state.
+  void AssignTo(TActiveRecord& dest) const override;
+  //! Joins the refresh of live customers (TClienteAtualizado on the event bus).
+  void Initialize() override;
+  //! Validates (EValidationError with the messages), then writes the person row, the tax profile,
+  //! the company link and the addresses in one transaction, so that a failure leaves the stored
+  //! customer as it was; then publishes TClienteAtualizado.
+  bool Save() override;
+  //! The customer of that id with its link to the company and its addresses; id 0 and the id already
+  //! loaded read nothing. No row raises ERecordNotFound "Cliente <id> não encontrado!" and leaves the
+  //! object as it was.
+  void Load(int id) override;
+  TPrimaryKey GetPrimaryKey() const override;
+  //! The row's columns, then the company link and the addresses; without address rows the principal
+  //! address is the one in the row itself.
+  void LoadFromDataSet(TDataSet& dataset) override;
+  //! Codes 1 (state registration refused by the validator), 2 (a registration for a non-contributor),
+  //! 3 (document of another person, when the parameter CliImpedeCpfCnpjDuplicado is set) and 4
+  //! (deactivating a customer with active dependents).
+  bool Validate() override;
+  //! "Cliente <Nome> (ID: <id>)".
+  std::string ToString() const override;
+  std::string TableName() const override { return "TGerPessoa"; }
+  //! A saved customer of the same class and id, other than this one, is copied into this one.
+  void Handle(TEvent& event) override;
+
+  //! The principal address (addresses loaded first when needed).
+  virtual TEndereco& EnderecoPrincipal();
+  //! The addresses, loaded first when they are not this customer's.
+  virtual TEnderecosCliente& Enderecos();
+  //! The current id when it is set and free, else the next free person id; kept and returned.
+  virtual int NovoIdCliente();
+  //! Called after the addresses were written, inside the save's transaction.
+  virtual void AposGravarEnderecos() {}
+  //! Called with the person row's builder before it runs: a place for further columns.
+  virtual void AntesDeExecutar(TQueryBuilder&) {}
+  //! Back to an empty customer with the defaults of the session's parameters.
+  virtual void Limpar();
+
+  //! The tax profile, loaded on first request.
+  TContribuinte& Contribuinte();
+
+  int Empresa;
+  int IdCliente = 0;
+  std::string Matricula;
+  bool Ativo = true;
+  uint8_t Pessoa = 1;  // 1 person ("F"), 0 company ("J")
+  std::string Nome;
+  std::string Fantasia;
+  std::string CpfCnpj;  // as loaded: masked for 11 or 14 digits
+  std::string DocIdentificacao;
+  TRG RG;
+  std::string RGIE;
+  std::string InscProdutor;
+  std::string InscMunicipal;
+  std::string IdEstrangeiro;
+  std::string Obs;
+  TDateTime DataCadastro = 0;
+  TDateTime DataAtualizacao = 0;
+  Currency Mensalidade;
+  std::string CNAE;
+  uint8_t RegimeTributario = 1;  // "0" or "1" of the NF-e regime conversion
+  uint8_t IndIEDest = 2;         // 0 "1" contributor, 1 "2" exempt, 2 "9" non-contributor
+  TContato Contato;
+  TContato Vendedor;
+  bool Cliente = true;
+  int IdClassificacao = 0;
+  int IdRegiao = 0;
+  int IdCentroCusto = 0;
+  TLimiteCredito Limite;
+  bool CondicaoEspecifica = false;
+  bool VendedorEspecifico = false;
+  bool FormaConvenio = false;
+  bool FormaCrediario = false;
+  bool FormaCartao = false;
+  bool FormaCheque = false;
+  bool GeraComissao = false;
+  bool ClubeDesconto = false;
+  bool AcrescimoNaVenda = false;
+  bool DescontoNaVenda = false;
+  int IdCondicao = 0;
+  int IdComissionado = 0;
+  Currency AcrescimoNaVendaValor;
+  Currency DescontoNaVendaValor;
+  double DescontoAplicar = 0;
+  std::string Usuario;
+  bool PreCadastro = false;
+
+ private:
+  void GravarPessoa();
+  void GravarVinculoEmpresa();
+  void CarregarVinculoEmpresa();
+
+  std::unique_ptr<TEnderecosCliente> enderecos_;
+  std::unique_ptr<TActiveRecordDetails> details_;
+  bool inscrito_ = false;
+};
+
+// A customer was saved; live customers of the same id copy it.
+class TClienteAtualizado : public TEvent {
+ public:
+  KRO_DECLARE_EVENT_CLASS(TClienteAtualizado, TEvent)
+  //! `cliente` is not owned and must outlive the delivery.
+  explicit TClienteAtualizado(TCliente& cliente) : Cliente(cliente) {}
+
+  TCliente& Cliente;
+};
