@@ -118,7 +118,7 @@ const AgentStatement kAgentStatements[] = {
      "SELECT IIF(Frm.TipoValor = 5, 'D', 'C') AS DebitoCredito, SUM(Frm.Valor) AS Valor FROM TRegRegistro Reg "
      "JOIN TRegRegistroForma Frm ON Reg.Empresa = Frm.Empresa AND Reg.IdRegistro = Frm.IdRegistro LEFT JOIN "
      "TGerPessoa pes ON pes.CPFCNPJ = frm.cnpj_adquirente WHERE Reg.Empresa = 1 AND Reg.Valido = 1 AND "
-     "Reg.IdPedido IS NOT NULL AND Reg.Data BETWEEN '01.05.2024' AND '31.05.2024' AND pes.IdPessoa = 3 AND "
+     "Reg.IdPedido IS NOT NULL AND Reg.Data >= '01.05.2024' AND Reg.Data < '01.06.2024' AND pes.IdPessoa = 3 AND "
      "Frm.TipoForma IN (3, 16) GROUP BY DebitoCredito"},
     {"export pending",
      "SELECT Empresa,IdNota,Chave,XML_NFe AS XML FROM TNFeNota WHERE Empresa = 1 AND DataEmissao >= "
