@@ -1,6 +1,7 @@
 #include "erp/adquirente.h"
 
 #include "erp/cliente.h"
+#include "erp/empresa.h"
 #include "erp/empresa_intf.h"
 #include "erp/sessao_ativa_intf.h"
 #include "foundation/data/kro_query.h"
@@ -33,7 +34,7 @@ bool TAdquirente::Existe(int empresa, int id_adquirente) {
 
 void TAdquirente::SetNome(const std::string& nome) { nome_ = Trim(nome); }
 
-void TAdquirente::SetCNPJ(const std::string& cnpj) { cnpj_ = LettersAndDigits(cnpj); }
+void TAdquirente::SetCNPJ(const std::string& cnpj) { cnpj_ = LetrasEDigitos(cnpj); }
 
 TPrimaryKey TAdquirente::GetPrimaryKey() const {
   // The table's key: the same person is an acquirer of several companies.

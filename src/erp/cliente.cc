@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "erp/empresa.h"
 #include "erp/parametros.h"
 #include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
@@ -95,7 +96,7 @@ const std::vector<TColunaPessoa>& ColunasPessoa() {
       Texto("Fantasia", CAMPO(Fantasia)),
       Texto("Matricula", CAMPO(Matricula)),
       {"CPFCNPJ", [](TCliente& c, TField& f) { c.CpfCnpj = FormatCpfCnpj(f.AsString()); },
-       [](TCliente& c) { return Variant(LettersAndDigits(c.CpfCnpj)); }},
+       [](TCliente& c) { return Variant(LetrasEDigitos(c.CpfCnpj)); }},
       Texto("DocIdentificacao", CAMPO(DocIdentificacao)),
       {"RGIE",
        [](TCliente& c, TField& f) {
@@ -203,7 +204,7 @@ TCliente::TCliente(int empresa)
 TCliente::TCliente(int empresa, const std::string& nome, const std::string& cpf_cnpj) : TCliente(empresa) {
   Nome = nome;
   Fantasia = nome;
-  CpfCnpj = LettersAndDigits(cpf_cnpj);
+  CpfCnpj = LetrasEDigitos(cpf_cnpj);
   // The digits decide: a CPF written with its punctuation is longer than 11 characters and still a
   // person's.
   Pessoa = CpfCnpj.size() > kTamanhoCPF ? 0 : 1;
@@ -368,7 +369,7 @@ bool TCliente::Validate() {
       errors.AddError(2, "Cliente com Inscrição Estadual deve ser definido como CONTRIBUINTE!");
     }
   }
-  const std::string documento = LettersAndDigits(CpfCnpj);
+  const std::string documento = LetrasEDigitos(CpfCnpj);
   if (!documento.empty() && Parametro(TParametroEnum::CliImpedeCpfCnpjDuplicado).AsBoolean()) {
     TClienteRec encontrado;
     if (BuscarPorCpfCnpj(documento, encontrado) &&

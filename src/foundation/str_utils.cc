@@ -25,13 +25,6 @@ std::string OnlyNumbers(std::string_view text) {
   return out;
 }
 
-std::string LettersAndDigits(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += c;
-  return out;
-}
-
 std::string ZeroPad(const Variant& value, int width) {
   std::string text;
   if (value.IsEmptyOrNull()) {

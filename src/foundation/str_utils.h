@@ -23,9 +23,6 @@ inline Variant IfThenVar(bool condition, const Variant& when_true, const Variant
 
 //! The digits of the text, in order.
 std::string OnlyNumbers(std::string_view text);
-//! The ASCII letters and digits of the text, in order: a CPF or CNPJ without its punctuation (the
-//! alphanumeric CNPJ keeps its letters).
-std::string LettersAndDigits(std::string_view text);
 //! Digits of a text or the integer value of a number, left-padded with "0" to at least `width`.
 std::string ZeroPad(const Variant& value, int width);
 std::string BoolToSN(bool value);

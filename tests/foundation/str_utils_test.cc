@@ -47,8 +47,6 @@ TEST(StrUtilsTest, RemoveAccentsAndOnlyNumbers) {
   EXPECT_EQ(RemoveAccents("Nº 5\t€\r\n"), "N  5  \r\n");
   EXPECT_EQ(OnlyNumbers("CNPJ 12.345.678/0001-90 ç"), "12345678000190");
   EXPECT_EQ(OnlyNumbers("sem dígitos"), "");
-  // Accented letters are not ASCII letters: they go with the punctuation.
-  EXPECT_EQ(LettersAndDigits("12.ABC.345/0001-9x ç"), "12ABC34500019x");
 }
 
 TEST(StrUtilsTest, FlagsMasksAndSmallHelpers) {
