@@ -1,9 +1,11 @@
 // The NF-e export pass (pending query, 7z archives of 1500 XML files, FTP upload to a local server,
-// invoices marked exported) against the bare command `7z a -mx9` over the same XML files. Each side
+// invoices marked exported) against the bare command `7z a -mx9` over the same XML files, and, for
+// several archives, against the same archives built by `7z a -mx9` one after another. Each side
 // runs in a child process of its own, so wall time and peak resident memory (wait4's ru_maxrss) are
-// measured apart. Runs 1500 and 3000 invoices by default (other counts on the command line) and
-// prints the figures and the ratios: the target is an export within 1.3x the 7z time whose peak does
-// not grow with the number of invoices beyond one archive.
+// measured apart. Runs 1500, 3000 and 15000 invoices by default (other counts on the command line)
+// and prints the figures and the ratios: the targets are an export of 3000 invoices within 1.0x the
+// 7z time, one of 15000 within 0.5x the ten 7z runs in sequence, and a peak within the pass's
+// memory budget.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/archive_workers.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/seven_zip_archive.h"
@@ -283,6 +286,34 @@ long long FolderBytes(const fs::path& folder, int* files) {
   return bytes;
 }
 
+// The same archives as the pass makes (1500 files each, the last taking a remainder of up to 15),
+// built by `7z a -mx9` one after another as a script would: the baseline of a pass that compresses
+// its archives side by side. Returns the whole cost (time summed over the runs, highest peak).
+ChildCost SequentialSevenZip(const fs::path& folder, const fs::path& xml_folder, int invoices) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(xml_folder)) files.push_back("xmls/" + entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  ChildCost total;
+  total.ok = true;
+  const int archives = PlannedArchiveCount(invoices);
+  size_t at = 0;
+  for (int n = archives; n >= 1; --n) {
+    const size_t take = n == 1 ? files.size() - at : std::min(files.size() - at, static_cast<size_t>(kXmlsPorArquivo));
+    const fs::path list = folder / ("lista" + std::to_string(n) + ".txt");
+    std::ofstream out(list);
+    for (size_t i = at; i < at + take; ++i) out << files[i] << "\n";
+    out.close();
+    at += take;
+    const ChildCost one = RunCommand({"7z", "a", "-mx9", "seq" + std::to_string(n) + ".7z", "@" + list.string()}, folder,
+                                     folder / "7zseq.log");
+    total.ok = total.ok && one.ok;
+    total.seconds += one.seconds;
+    total.cpu_seconds += one.cpu_seconds;
+    total.max_rss_kb = std::max(total.max_rss_kb, one.max_rss_kb);
+  }
+  return total;
+}
+
 // One count of invoices, both sides. Returns the two peaks (export, 7z) in KB, or false on failure.
 bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* seven_zip_peak) {
   tessaran::testing::TempDir run("export-bench");
@@ -312,6 +343,8 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   // gap is threads and how much is the compressor.
   const ChildCost one_thread =
       RunCommand({"7z", "a", "-mx9", "-mmt1", "out1.7z", "xmls"}, run.path(), run.path() / "7z1.log");
+  const int archives_planned = PlannedArchiveCount(invoices);
+  const ChildCost sequential = archives_planned > 1 ? SequentialSevenZip(run.path(), xml_folder, invoices) : ChildCost{};
 
   LocalFtpServer server(run.path() / "ftp", kFtpUser, kFtpPassword);
   const fs::path database = run.path() / "erp.fdb";
@@ -356,7 +389,17 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   }
   std::printf("  CPU seconds : export child %s (user + system, connecting included), 7z %s\n",
               Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.cpu_seconds, 2).c_str());
-  std::printf("  export / 7z : time %sx (target at most 1.30x), CPU %sx, peak memory %sx\n",
+  if (sequential.ok) {
+    std::printf("  7z a -mx9 x%d: %8s s   peak RSS %10s   (the same %d archives one after another; export / this: "
+                "time %sx, target at most 0.50x)\n",
+                archives_planned, Fix(sequential.seconds, 2).c_str(), Mb(sequential.max_rss_kb).c_str(),
+                archives_planned, Fix(f.pass_seconds / sequential.seconds, 2).c_str());
+  }
+  std::printf("  workers     : %d compressor(s) at most (cores %d); memory budget %s, export peak %s: %s\n",
+              std::min(archives_planned, CompressorThreads()), CompressorThreads(),
+              Mb(static_cast<long>(kMemoriaCompressao >> 10)).c_str(), Mb(exported.max_rss_kb).c_str(),
+              exported.max_rss_kb <= (kMemoriaCompressao >> 10) ? "within" : "OVER THE BUDGET");
+  std::printf("  export / 7z : time %sx (target at most 1.00x), CPU %sx, peak memory %sx\n",
               Fix(f.pass_seconds / seven_zip.seconds, 2).c_str(),
               Fix(exported.cpu_seconds / seven_zip.cpu_seconds, 2).c_str(),
               Fix(static_cast<double>(exported.max_rss_kb) / static_cast<double>(seven_zip.max_rss_kb), 2).c_str());
@@ -375,7 +418,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
 int main(int argc, char** argv) {
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {kXmlsPorArquivo, 2 * kXmlsPorArquivo};
+  if (counts.empty()) counts = {kXmlsPorArquivo, 2 * kXmlsPorArquivo, 10 * kXmlsPorArquivo};
   for (int n : counts) {
     if (n < 1) {
       std::fprintf(stderr, "usage: %s [invoice count ...]\n", argv[0]);

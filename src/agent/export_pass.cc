@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "agent/archive_workers.h"
 #include "agent/seven_zip_archive.h"
 #include "erp/empresa.h"
 #include "foundation/date_time.h"
@@ -24,19 +25,6 @@ namespace {
 constexpr char kArchiveInfix[] = "_xmls_";
 constexpr char kArchiveExtension[] = ".7z";
 constexpr size_t kAccessKeyLength = 44;
-
-// Removes the archive file when the pass leaves it, normally or by an exception.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(fs::path path) : path_(std::move(path)) {}
-  ~TempFileGuard() {
-    std::error_code ec;
-    fs::remove(path_, ec);
-  }
-
- private:
-  fs::path path_;
-};
 
 // A folder of the pass's own under TEMP (mode 0700, a name nobody can guess in advance), so that
 // another local user can neither plant a link where an archive will be written nor read one;
@@ -227,43 +215,65 @@ class InvoiceWalk {
   bool exhausted_ = false;
 };
 
-// Fills the archive at `path` with up to 1500 invoices; returns their ids, none (and no file) when
-// the walk had nothing left. The limit is tested before an invoice is read, so none is read
-// without being added.
-std::vector<int> FillArchive(InvoiceWalk& walk, const fs::path& path) {
-  std::unique_ptr<SevenZipArchive> archive;
-  std::unordered_set<std::string> names;
-  std::vector<int> ids;
-  while (ids.size() < static_cast<size_t>(kXmlsPorArquivo)) {
-    const TNotaFiscal* nota = walk.Next(names);
-    if (nota == nullptr) break;
-    if (!archive) archive = std::make_unique<SevenZipArchive>(path);
-    archive->AddEntry(nota->NomeArquivoXml, nota->Xml);
-    names.insert(nota->NomeArquivoXml);
-    ids.push_back(nota->IdNota);
-    LogFmt("Empacotando XMLs (%d/%d)", static_cast<int>(ids.size()), kXmlsPorArquivo);
-  }
-  if (archive) archive->Close();
-  return ids;
-}
+// What the reading thread does with an archive handed back: logs its outcome and, once it is on the
+// server, marks its invoices on the thread's own connection. The first archive that could not be
+// built is kept to be raised once the others are settled.
+class ArchiveSettler {
+ public:
+  ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, TExportResult& result)
+      : empresa_(empresa), mark_(mark), result_(result) {}
 
-// Uploads one archive and, once it is on the server, marks its invoices.
-void SendArchive(const TExportCompany& empresa, const std::string& name, const fs::path& path,
-                 const std::vector<int>& ids, const TFtpDestino& destino, const TMarcador& mark,
-                 TExportResult& result) {
-  const int64_t size = static_cast<int64_t>(fs::file_size(path));
-  const TUploadOutcome outcome = destino.enviar(path, name);
-  if (!outcome.ok) {
-    ++result.ArchivesFailed;
-    result.InvoicesNotSent += static_cast<int>(ids.size());
-    LogFalhaEnvio(name, outcome.reason.empty() ? "motivo não informado" : outcome.reason);
-    return;
+  void operator()(TFinishedArchive& archive) {
+    if (archive.error) {
+      if (!error_) error_ = archive.error;
+      return;
+    }
+    const int count = static_cast<int>(archive.ids.size());
+    if (!archive.outcome.ok) {
+      ++result_.ArchivesFailed;
+      result_.InvoicesNotSent += count;
+      LogFalhaEnvio(archive.name, archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason);
+      return;
+    }
+    LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
+    mark_(empresa_.Codigo, archive.ids);
+    ++result_.ArchivesUploaded;
+    result_.InvoicesMarked += count;
+    result_.BytesUploaded += archive.size;
   }
-  LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", name, static_cast<int>(ids.size()), size);
-  mark(empresa.Codigo, ids);
-  ++result.ArchivesUploaded;
-  result.InvoicesMarked += static_cast<int>(ids.size());
-  result.BytesUploaded += size;
+  bool Failed() const { return static_cast<bool>(error_); }
+  void RaiseIfFailed() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  const TExportCompany& empresa_;
+  const TMarcador& mark_;
+  TExportResult& result_;
+  std::exception_ptr error_;
+};
+
+// Hands up to 1500 invoices, in the walk's order, to a new archive at `path`; false when the walk
+// had none left (no archive is started). The limit is tested before an invoice is read, so none is
+// read without being added. Archives finished meanwhile are settled between invoices.
+bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const fs::path& path,
+                 int64_t& expected_bytes, ArchiveSettler& settle) {
+  std::unordered_set<std::string> names;
+  const TNotaFiscal* nota = walk.Next(names);
+  if (nota == nullptr) return false;
+  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path, expected_bytes, std::ref(settle));
+  int64_t bytes = 0;
+  for (int count = 1;; ++count) {
+    workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml);
+    bytes += static_cast<int64_t>(nota->Xml.size());
+    names.insert(nota->NomeArquivoXml);
+    LogFmt("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo);
+    workers.Collect(std::ref(settle));
+    if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
+  }
+  workers.Close(*archive);
+  expected_bytes = bytes;  // the next archive of the same company is likely alike
+  return true;
 }
 
 // Pending invoices that left the 45-day window unexported are never sent by a later run: said
@@ -301,8 +311,9 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
          empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
-// The archives of one pass, named and built in order, each uploaded (and its invoices marked)
-// before the next is read.
+// The archives of one pass, named in order and filled by one walk over the invoices; up to
+// CompressorThreads() of them compressed at once while the finished ones are uploaded, and each
+// archive's invoices marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const fs::path& temp_folder, const TMarcador& mark, TExportResult& result) {
   const int count = notas.RecordCount();
@@ -318,14 +329,17 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   }
   const PrivateFolder folder(temp_folder);
   InvoiceWalk walk(notas, result);
-  for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, listing.names)) {
-    const fs::path path = folder.path() / name;
-    const TempFileGuard guard(path);
-    const std::vector<int> ids = FillArchive(walk, path);
-    // An archive with no entry is never built or sent.
-    if (ids.empty()) break;
-    SendArchive(empresa, name, path, ids, destino, mark, result);
+  ArchiveSettler settle(empresa, mark, result);
+  {
+    TArchiveWorkers workers(std::min(planned, CompressorThreads()), destino.enviar);
+    // Until an archive shows what this company's XML weighs, one counts as filling the encoder.
+    int64_t expected_bytes = int64_t{64} << 20;
+    for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, listing.names)) {
+      if (settle.Failed() || !FillArchive(walk, workers, name, folder.path() / name, expected_bytes, settle)) break;
+    }
+    workers.Finish(std::ref(settle));
   }
+  settle.RaiseIfFailed();
   if (!walk.Exhausted()) {
     result.InvoicesForNextRun = std::max(0, count - walk.RowsRead());
     if (result.InvoicesForNextRun > 0)

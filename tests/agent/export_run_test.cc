@@ -1,12 +1,18 @@
 // The export's promise through the real executable: an invoice is marked only when its XML sits,
 // under its own name, in a complete archive on the server that no later run replaces.
+#include <fcntl.h>
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
@@ -31,6 +37,30 @@ std::set<std::string> FilesIn(const fs::path& folder) {
   return names;
 }
 
+
+// Invoices `first` to `last` of company 1, pending, with keys of the form Key() gives and the XML
+// "<nfeProc>1/<id></nfeProc>", in one block so that thousands of rows cost one statement.
+std::string ManyInvoices(int first, int last) {
+  return "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = " + std::to_string(first) + "; BEGIN WHILE (i <= " +
+         std::to_string(last) +
+         ") DO BEGIN INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES "
+         "(1, :i, '3526" + std::string(kCnpj1) + "5500' || CAST(100001000 + :i AS VARCHAR(9)) || '0000000000000', "
+         "'<nfeProc>1/' || :i || '</nfeProc>', CURRENT_DATE - MOD(:i, 40), 'P', 'N'); i = i + 1; END END^\n"
+         "SET TERM ; ^\n";
+}
+
+// Entry name → archive names holding it, over the complete archives under a final name on the
+// server for the CNPJ (files in flight and broken archives are no archive).
+std::map<std::string, std::vector<std::string>> EntriesOnServer(const fs::path& root, const std::string& cnpj) {
+  std::map<std::string, std::vector<std::string>> where;
+  const std::regex final_name("[0-9]+_xmls_" + cnpj + "\\.7z");
+  for (const std::string& name : FilesIn(root)) {
+    if (!std::regex_match(name, final_name)) continue;
+    for (const std::string& entry : ArchiveEntryNames(root / name)) where[entry].push_back(name);
+  }
+  return where;
+}
+
 class ExportRunTest : public AgentRunTest {
  protected:
   int Count(const std::string& condition) {
@@ -39,6 +69,34 @@ class ExportRunTest : public AgentRunTest {
     return std::stoi(tessaran::testing::IsqlListValue(out, "N"));
   }
   void Execute(const std::string& sql) { tessaran::testing::RunIsql(database_, sql); }
+  std::set<int> Marked(int company) {
+    std::istringstream out(tessaran::testing::RunIsql(
+        database_, "SET LIST ON; SELECT IdNota FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
+                       " AND Exportada = 'S';"));
+    std::set<int> ids;
+    for (std::string line; std::getline(out, line);) {
+      if (line.rfind("IDNOTA", 0) == 0) ids.insert(std::stoi(line.substr(6)));
+    }
+    return ids;
+  }
+  // Starts the program as Run does, kills it with SIGKILL after `delay` unless it ended before.
+  void RunAndKill(std::chrono::milliseconds delay) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      setenv("TEMP", temp_.c_str(), 1);
+      if (chdir("/") != 0) _exit(126);
+      std::string path = program_.string();
+      std::string quiet = "/I";
+      char* argv[] = {path.data(), quiet.data(), nullptr};
+      execv(path.c_str(), argv);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
 
   static bool Contains(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
 };
@@ -252,6 +310,88 @@ TEST_F(ExportRunTest, HostSettings) {
   EXPECT_EQ(run.exit_code, 0) << LogOf(run);
   EXPECT_EQ(ReadArchive(v6->root() / ArchiveName(1, kCnpj1)).size(), 2u);
   EXPECT_EQ(Exported(1), "1,2");
+}
+
+// Archives built side by side and killed at random moments: no invoice is ever marked whose
+// archive is not complete on the server, no run sends an invoice already marked, and a final run
+// exports every invoice left.
+TEST_F(ExportRunTest, KilledAtRandomMomentsNothingIsMarkedThatIsNotOnTheServer) {
+  MakeDatabase(ManyInvoices(4, 7603));  // with invoices 1 and 2: 7602 pending, six archives
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", {.command_delay_ms = 15});
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(100, 2500);
+  std::set<int> all;
+  for (int id = 1; id <= 7603; ++id) all.insert(id);
+  all.erase(3);  // out of the window
+  for (int attempt = 0; attempt <= 4; ++attempt) {
+    const std::set<int> marked_before = Marked(1);
+    const std::set<std::string> files_before = FilesIn(ftp.root());
+    if (attempt < 4) {
+      const int delay = moment(random);
+      SCOPED_TRACE("killed after " + std::to_string(delay) + " ms");
+      RunAndKill(std::chrono::milliseconds(delay));
+    } else {
+      const RunResult last = Run({"/I"});
+      ASSERT_EQ(last.exit_code, 0) << LogOf(last);
+    }
+    const std::map<std::string, std::vector<std::string>> on_server = EntriesOnServer(ftp.root(), kCnpj1);
+    for (int id : Marked(1)) {
+      ASSERT_EQ(on_server.count(Key(1, id) + "-nfe.xml"), 1u) << "invoice " << id << " marked, not on the server";
+    }
+    // The archives this run left hold each invoice once, and none that was marked before it.
+    std::multiset<std::string> sent;
+    for (const std::string& name : FilesIn(ftp.root())) {
+      if (files_before.count(name) != 0 || !std::regex_match(name, std::regex("[0-9]+_xmls_[0-9]+\\.7z"))) continue;
+      for (const std::string& entry : ArchiveEntryNames(ftp.root() / name)) sent.insert(entry);
+    }
+    for (int id : marked_before) EXPECT_EQ(sent.count(Key(1, id) + "-nfe.xml"), 0u) << id;
+    for (const std::string& entry : sent) EXPECT_EQ(sent.count(entry), 1u) << entry;
+  }
+  EXPECT_EQ(Marked(1), all);
+  const std::map<std::string, std::vector<std::string>> on_server = EntriesOnServer(ftp.root(), kCnpj1);
+  for (int id : all) EXPECT_EQ(on_server.count(Key(1, id) + "-nfe.xml"), 1u) << id;
+}
+
+// One archive refused by the server among several: the others are uploaded and their invoices
+// marked, its invoices stay pending, and the next run sends them.
+TEST_F(ExportRunTest, OneArchiveFailingAmongSeveralLeavesOnlyItsInvoicesPending) {
+  MakeDatabase(ManyInvoices(4, 4601));  // with invoices 1 and 2: 4600 pending, four archives
+  {
+    LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", {.refuse_prefix = "3_xmls_"});
+    WriteIni(ftp.host(), "segr3do", database_.string());
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 2) << log;
+    EXPECT_TRUE(Contains(log, "[ERROR] Falha ao enviar o arquivo 3_xmls_11222333000181.7z para o FTP: ")) << log;
+    EXPECT_TRUE(Contains(log, "Empresa Loja 1 (Id: 1): 3 arquivo(s) enviado(s), 1 com falha; 3100 nota(s) "
+                              "marcada(s) como exportada(s); 1500 nota(s) pendente(s) (1500 em arquivos não "
+                              "enviados)"))
+        << log;
+    for (int n : {4, 2, 1}) {
+      EXPECT_TRUE(std::regex_search(log, std::regex("Arquivo " + ArchiveName(n, kCnpj1) + " enviado: [0-9]+ XMLs")))
+          << n;
+    }
+    EXPECT_EQ(FilesIn(ftp.root()),
+              (std::set<std::string>{ArchiveName(4, kCnpj1), ArchiveName(2, kCnpj1), ArchiveName(1, kCnpj1),
+                                     ArchiveName(1, kCnpj2)}));
+    std::map<std::string, int> id_of;
+    for (int id = 1; id <= 4601; ++id) id_of[Key(1, id) + "-nfe.xml"] = id;
+    std::set<int> on_server;
+    for (const auto& [entry, names] : EntriesOnServer(ftp.root(), kCnpj1)) {
+      EXPECT_EQ(names.size(), 1u) << entry;
+      on_server.insert(id_of.at(entry));
+    }
+    EXPECT_EQ(on_server.size(), 3100u);
+    EXPECT_EQ(Marked(1), on_server);
+  }
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  ASSERT_EQ(Run({"/I"}).exit_code, 0);
+  EXPECT_EQ(ArchiveEntryNames(ftp.root() / ArchiveName(5, kCnpj1)).size(), 1500u);
+  EXPECT_EQ(Count("Empresa = 1 AND Exportada = 'S'"), 4600);
 }
 
 }  // namespace

@@ -1,21 +1,24 @@
 #!/usr/bin/python3
 """The tests' local FTP server with the faults of a real link.
 
-Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES ADDRESS ROOT USER PASSWORD
+Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD
   DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
   CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
              them, and the server still answers "226 Transfer complete" as a peer that lost the link
              would; 0 for none
+  REFUSE_PREFIX  every upload of a file whose name begins with it is refused ("550"); "-" for none
   ADDRESS    the loopback address to listen on (127.0.0.1 or ::1)
 Prints "PORT <n>" like ftp_server.py.
 """
+import os
 import sys
 import time
 
 
 def main():
     scripts_dir, delay, cut = sys.argv[1], int(sys.argv[2]) / 1000.0, int(sys.argv[3])
-    address, root, user, password = sys.argv[4:8]
+    refuse = sys.argv[4] if sys.argv[4] != "-" else None
+    address, root, user, password = sys.argv[5:9]
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -45,6 +48,14 @@ def main():
             handle_read_event = handle_read
 
         Handler.dtp_handler = CuttingDTP
+
+    if refuse:
+        def refusing_stor(self, file, mode="w", handle=FTPHandler.ftp_STOR):
+            if os.path.basename(file).startswith(refuse):
+                self.respond("550 Envio recusado pelo servidor de teste.")
+                return
+            return handle(self, file, mode)
+        Handler.ftp_STOR = refusing_stor
 
     ftp_server.serve(root, user, password, 0, address, Handler)
 

@@ -10,6 +10,7 @@
 struct FtpServerFaults {
   int command_delay_ms = 0;     // every command waits that long before it is handled (a slow link)
   long cut_upload_after = 0;    // every upload's data connection drops after that many bytes
+  std::string refuse_prefix{};  // uploads of files whose names begin with it are refused
   std::string address = "127.0.0.1";  // or "::1"
 };
 
