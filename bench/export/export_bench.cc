@@ -391,7 +391,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.cpu_seconds, 2).c_str());
   if (sequential.ok) {
     std::printf("  7z a -mx9 x%d: %8s s   peak RSS %10s   (the same %d archives one after another; export / this: "
-                "time %sx, target at most 0.50x)\n",
+                "time %sx, target at most 0.50x for ten)\n",
                 archives_planned, Fix(sequential.seconds, 2).c_str(), Mb(sequential.max_rss_kb).c_str(),
                 archives_planned, Fix(f.pass_seconds / sequential.seconds, 2).c_str());
   }
