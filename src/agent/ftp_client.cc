@@ -243,7 +243,7 @@ namespace {
 // The steps after the file arrived under its temporary name: its size on the server, the final
 // name still free, the rename. Returns the reason of the first that fails, empty when all went.
 std::string CheckAndRename(FtpSession& session, const std::string& temporary, const std::string& remote_name,
-                           curl_off_t local_size) {
+                           curl_off_t local_size, FtpExisting existing) {
   const CURLcode size_rc = session.Perform(temporary, [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); });
   if (size_rc != CURLE_OK) return "não foi possível conferir o arquivo enviado: " + session.Reason(size_rc);
   curl_off_t remote_size = -1;
@@ -255,9 +255,14 @@ std::string CheckAndRename(FtpSession& session, const std::string& temporary, co
   }
   const FtpListResult listing = ListFolder(session);
   if (!listing.ok) return listing.reason;
-  if (std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end())
+  const bool taken = std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end();
+  if (taken && existing == FtpExisting::Keep)
     return "já existe no servidor um arquivo com esse nome, que não será substituído";
-  const CURLcode rename_rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+  CURLcode rename_rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+  // Servers that will not rename onto an existing file (those of Windows) get the earlier one
+  // removed first; the new file is already whole on the server by then.
+  if (rename_rc != CURLE_OK && taken)
+    rename_rc = session.Commands({"DELE " + remote_name, "RNFR " + temporary, "RNTO " + remote_name});
   if (rename_rc != CURLE_OK) return "o servidor não renomeou o arquivo enviado: " + session.Reason(rename_rc);
   return "";
 }
@@ -265,7 +270,7 @@ std::string CheckAndRename(FtpSession& session, const std::string& temporary, co
 }  // namespace
 
 FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
-                          const std::string& remote_name) {
+                          const std::string& remote_name, FtpExisting existing) {
   static CurlGlobal global;
   FtpUploadResult result;
   if (!IsPlainRemoteName(remote_name)) {
@@ -299,7 +304,7 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
   });
   curl_off_t sent = 0;
   curl_easy_getinfo(session.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
-  result.reason = rc == CURLE_OK ? CheckAndRename(session, temporary, remote_name, local_size) : session.Reason(rc);
+  result.reason = rc == CURLE_OK ? CheckAndRename(session, temporary, remote_name, local_size, existing) : session.Reason(rc);
   if (!result.reason.empty()) {
     // Whatever arrived under the temporary name is removed when the server still lets us; a
     // transfer that never started (no login, no server) left nothing to remove.

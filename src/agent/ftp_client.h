@@ -1,6 +1,7 @@
 // FTP access to the login folder of a server: listing its files and storing a local file in it
 // (passive mode, image type, the configured login only when a user name is given). A stored file
-// appears under its final name only once it arrived whole, and never replaces a file already there.
+// appears under its final name only once it arrived whole; whether it may replace a file already
+// there is the caller's choice.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +32,12 @@ FtpEndpoint ParseFtpHost(const std::string& text);
 //! control character.
 bool IsPlainRemoteName(const std::string& name);
 
+//! What an upload does when its final name is already taken on the server.
+enum class FtpExisting {
+  Keep,     // the earlier file stays and the upload fails (archives not collected yet)
+  Replace,  // the new file takes the name once it arrived whole (the same document sent again)
+};
+
 struct FtpUploadResult {
   bool ok = false;
   std::string reason;  // the client's or the server's words when the upload failed; never a password
@@ -46,8 +53,9 @@ struct FtpListResult {
 FtpListResult FtpList(const FtpTarget& target);
 
 //! Stores `local_file` under `remote_name` in the folder where the login lands: sent under a
-//! temporary name, its size on the server compared with the local file's, then renamed. Fails,
-//! leaving nothing under `remote_name`, when the name is not plain (IsPlainRemoteName), when a file
-//! of that name is already there, or when any step fails (a failed rename is a failed upload).
+//! temporary name, its size on the server compared with the local file's, then renamed. Fails when
+//! the name is not plain (IsPlainRemoteName), when a file of that name is already there and
+//! `existing` is Keep, or when any step fails (a failed rename is a failed upload); a failure leaves
+//! nothing of this upload on the server.
 FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
-                          const std::string& remote_name);
+                          const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);

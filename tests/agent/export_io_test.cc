@@ -133,6 +133,29 @@ TEST(FtpUpload, NeverReplacesAFileOnTheServer) {
   fs::remove_all(dir);
 }
 
+// A document sent again (a month's SPED file regenerated) replaces the earlier one once it arrived
+// whole, also on servers that will not rename onto an existing file.
+TEST(FtpUpload, ReplaceModeReplacesTheEarlierFile) {
+  for (const bool windows_like : {false, true}) {
+    const fs::path dir = MakeTempDir("ftpreplace");
+    LocalFtpServer server(dir / "root", "agente", "segredo", {.refuse_rename_onto_file = windows_like});
+    std::ofstream(dir / "root" / "123-SPED.txt") << "do envio anterior";
+    const fs::path local = dir / "SPED.txt";
+    std::ofstream(local) << "gerado de novo";
+    const FtpTarget target{server.host(), "agente", "segredo", 5};
+
+    const FtpUploadResult kept = FtpUpload(target, local, "123-SPED.txt");
+    EXPECT_FALSE(kept.ok) << windows_like;
+    EXPECT_EQ(ReadFile(dir / "root" / "123-SPED.txt"), "do envio anterior");
+
+    const FtpUploadResult replaced = FtpUpload(target, local, "123-SPED.txt", FtpExisting::Replace);
+    EXPECT_TRUE(replaced.ok) << windows_like << ": " << replaced.reason;
+    EXPECT_EQ(ReadFile(dir / "root" / "123-SPED.txt"), "gerado de novo");
+    EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"123-SPED.txt"});
+    fs::remove_all(dir);
+  }
+}
+
 // A link that drops midway, with a server that still reports the transfer complete: the file never
 // appears under its final name, and what arrived is removed.
 TEST(FtpUpload, ATransferCutMidwayLeavesNothingUnderTheFinalName) {

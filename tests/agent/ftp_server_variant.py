@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """The tests' local FTP server with the faults of a real link.
 
-Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD
+Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD [NO_RENAME_ONTO]
   DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
   CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
              them, and the server still answers "226 Transfer complete" as a peer that lost the link
              would; 0 for none
   REFUSE_PREFIX  every upload of a file whose name begins with it is refused ("550"); "-" for none
   ADDRESS    the loopback address to listen on (127.0.0.1 or ::1)
+  NO_RENAME_ONTO  1: a rename onto an existing file is refused (550), as Windows servers do
 Prints "PORT <n>" like ftp_server.py.
 """
 import os
@@ -19,6 +20,7 @@ def main():
     scripts_dir, delay, cut = sys.argv[1], int(sys.argv[2]) / 1000.0, int(sys.argv[3])
     refuse = sys.argv[4] if sys.argv[4] != "-" else None
     address, root, user, password = sys.argv[5:9]
+    no_rename_onto = len(sys.argv) > 9 and sys.argv[9] == "1"
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -56,6 +58,15 @@ def main():
                 return
             return handle(self, file, mode)
         Handler.ftp_STOR = refusing_stor
+
+    if no_rename_onto:
+        def rnto(self, path, handle=FTPHandler.ftp_RNTO):
+            if self.fs.lexists(path):
+                self.respond("550 Cannot create a file when that file already exists.")
+                self._rnfr = None
+                return
+            return handle(self, path)
+        Handler.ftp_RNTO = rnto
 
     ftp_server.serve(root, user, password, 0, address, Handler)
 

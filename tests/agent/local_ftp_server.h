@@ -12,6 +12,7 @@ struct FtpServerFaults {
   long cut_upload_after = 0;    // every upload's data connection drops after that many bytes
   std::string refuse_prefix{};  // uploads of files whose names begin with it are refused
   std::string address = "127.0.0.1";  // or "::1"
+  bool refuse_rename_onto_file = false;  // RNTO onto an existing file fails, as on Windows servers
 };
 
 class LocalFtpServer {
