@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Creates the demo ERP database: db/schema.sql plus the rows of db/demo/generate_demo.py, whose
-# invoices are dated relative to today. Usage: make-demo-db.sh <target.fdb>
-# The target must not exist yet: an existing database is never overwritten.
+# invoices are dated relative to today and whose fiscal movement is that of the previous month.
+# Usage: make-demo-db.sh <target.fdb> [<sped folder>]
+# The SPED folder is where the agent writes the companies' SPED files (default: "sped" beside the
+# database); it is stored as an absolute path. The target must not exist yet: an existing database
+# is never overwritten.
 set -euo pipefail
-if [ $# -ne 1 ] || [ -z "$1" ]; then
-  echo "usage: $0 <target.fdb>" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ -z "$1" ]; then
+  echo "usage: $0 <target.fdb> [<sped folder>]" >&2
   exit 2
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 target="$(realpath -m -- "$1")"
+sped_folder="$(realpath -m -- "${2:-$(dirname -- "$target")/sped}")"
 if [ -e "$target" ]; then
   echo "$target already exists; remove it first or choose another name" >&2
   exit 1
@@ -17,7 +21,7 @@ mkdir -p -- "$(dirname -- "$target")"
 
 work="$(mktemp -d)"
 trap 'rm -rf -- "$work"' EXIT
-/usr/bin/python3 "$root/db/demo/generate_demo.py" "$work/demo.sql"
+/usr/bin/python3 "$root/db/demo/generate_demo.py" "$work/demo.sql" "$sped_folder"
 
 # isql reads paths inside quoted SQL literals: double any single quote.
 sql_quote() { printf "'%s'" "${1//\'/\'\'}"; }

@@ -66,7 +66,7 @@ TEST_F(DemoDatabaseTest, ExportQueryFindsThePendingInvoicesOnly) {
     for (int i = 0; i < 2; ++i) line.replace(line.find("%d"), 2, std::to_string(company));
     sql += line;
   }
-  sql += "SELECT COUNT(*) AS CANCELADAS FROM TNFeNota WHERE Empresa = 1 AND Status = 'C';\n";
+  sql += "SELECT COUNT(*) AS CANCELADAS FROM TNFeNota WHERE Empresa = 1 AND Status = 'C' AND IdNota < 100;\n";
   const std::string output = RunIsql(database_, sql);
   EXPECT_EQ(IsqlListValue(output, "PENDENTES_1"), "22");
   EXPECT_EQ(IsqlListValue(output, "PENDENTES_2"), "13");
@@ -94,10 +94,52 @@ TEST_F(DemoDatabaseTest, StoredXmlIsUtf8AndCarriesItsAccessKey) {
       "SELECT COUNT(*) AS COM_XML, "
       "SUM(IIF(POSITION(CAST(x'C3A7C3A36F' AS VARCHAR(5) CHARACTER SET OCTETS) IN XML_NFe) > 0, 1, 0)) AS UTF8, "
       "SUM(IIF(POSITION('Id=\"NFe' || Chave || '\"' IN XML_NFe) > 0, 1, 0)) AS CHAVE_NO_ID "
-      "FROM TNFeNota WHERE Empresa = 1 AND XML_NFe IS NOT NULL;");
+      "FROM TNFeNota WHERE Empresa = 1 AND XML_NFe IS NOT NULL AND IdNota < 100;");
   EXPECT_EQ(IsqlListValue(output, "COM_XML"), "23");
   EXPECT_EQ(IsqlListValue(output, "UTF8"), "23");  // "ção" of the issuer's name as UTF-8 bytes
   EXPECT_EQ(IsqlListValue(output, "CHAVE_NO_ID"), "23");
+}
+
+// The previous calendar month (whatever today is) holds each active company's fiscal movement for
+// its SPED file, and the files go to an absolute folder beside the database.
+TEST_F(DemoDatabaseTest, ThePreviousMonthHoldsEachCompanysFiscalMovement) {
+  const std::string month =
+      "BETWEEN DATEADD(-1 MONTH TO CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE) + 1) AND "
+      "CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE)";
+  std::string sql = "SET LIST ON;\n";
+  for (const char* company : {"1", "2"}) {
+    const std::string c = company;
+    sql += "SELECT CAST(LIST(Modelo || ':' || N, ',') AS VARCHAR(60)) AS COMPRAS_" + c +
+           " FROM (SELECT Modelo, COUNT(*) AS N FROM TNFNNota N JOIN TNFNOperacao O ON O.IdOperacao = N.IdOperacao "
+           "WHERE Empresa = " + c + " AND O.MovimentaEstoqueContabil = 'S' AND Situacao = 'CONCLUIDA' AND DataSPED " +
+           month + " GROUP BY Modelo ORDER BY Modelo);\n";
+    sql += "SELECT COUNT(*) AS XML_DO_FORNECEDOR_" + c + " FROM TNFNNota N JOIN TGerEmpresa E ON E.Codigo = N.Empresa "
+           "WHERE N.Empresa = " + c + " AND POSITION('<dest><CNPJ>' || E.CpfCnpj IN N.XML) > 0 AND N.Modelo = '55';\n";
+    sql += "SELECT CAST(LIST(Modelo || Status || ':' || N, ',') AS VARCHAR(60)) AS VENDAS_" + c +
+           " FROM (SELECT Modelo, Status, COUNT(*) AS N FROM TNFeNota WHERE Empresa = " + c +
+           " AND IdNota >= 100 AND DataSPED " + month + " GROUP BY Modelo, Status ORDER BY Modelo, Status);\n";
+    sql += "SELECT COUNT(*) AS CARTOES_" + c + " FROM TRegRegistroForma F JOIN TRegRegistro R ON R.Empresa = F.Empresa "
+           "AND R.IdRegistro = F.IdRegistro JOIN TFinAdquirente A ON A.Empresa = F.Empresa AND A.IdAdquirente = "
+           "F.IdAdquirente WHERE F.Empresa = " + c + " AND F.TipoForma = 3 AND R.Data " + month + ";\n";
+    sql += "SELECT COUNT(*) AS INVENTARIO_" + c + " FROM TSPDInventario I JOIN TSPDInventarioProduto P ON "
+           "P.Empresa = I.Empresa AND P.IdInventario = I.IdInventario WHERE I.Empresa = " + c +
+           " AND I.Ano * 100 + I.Mes < EXTRACT(YEAR FROM CURRENT_DATE) * 100 + EXTRACT(MONTH FROM CURRENT_DATE);\n";
+  }
+  sql += "SELECT CAST(LIST(DISTINCT CAST(Valor AS VARCHAR(300)), ',') AS VARCHAR(300)) AS PASTA FROM TGerParametros "
+         "WHERE Parametro = 'SpedCaminhoDoArquivo';\n";
+  const std::string output = RunIsql(database_, sql);
+  EXPECT_EQ(IsqlListValue(output, "COMPRAS_1"), "06:1,55:4,57:1");
+  EXPECT_EQ(IsqlListValue(output, "COMPRAS_2"), "06:1,55:2");
+  EXPECT_EQ(IsqlListValue(output, "XML_DO_FORNECEDOR_1"), "4");
+  EXPECT_EQ(IsqlListValue(output, "XML_DO_FORNECEDOR_2"), "2");
+  // NF-e: one cancelled and one voided number; NFC-e: one cancelled.
+  EXPECT_EQ(IsqlListValue(output, "VENDAS_1"), "55C:1,55P:5,55Z:1,65C:1,65P:29");
+  EXPECT_EQ(IsqlListValue(output, "VENDAS_2"), "55P:3,65C:1,65P:19");
+  EXPECT_EQ(IsqlListValue(output, "CARTOES_1"), "10");
+  EXPECT_EQ(IsqlListValue(output, "CARTOES_2"), "5");
+  EXPECT_EQ(IsqlListValue(output, "INVENTARIO_1"), "5");
+  EXPECT_EQ(IsqlListValue(output, "INVENTARIO_2"), "5");
+  EXPECT_EQ(IsqlListValue(output, "PASTA"), (dir_->path() / "sped").string());
 }
 
 TEST_F(DemoDatabaseTest, ScriptRefusesToOverwriteAnExistingDatabase) {
