@@ -37,7 +37,7 @@ void Fill(TDfxSPEDFiscal& sped, int documents) {
     nota->CHV_NFE = "3524011122233300018155001" + std::to_string(100000000 + d) + "1000001230";
     nota->DT_DOC = EncodeDate(2024, 1, 1 + d % 28);
     nota->DT_E_S = nota->DT_DOC;
-    nota->VL_DOC = Currency::FromDouble(1150.5 + d % 100);
+    nota->VL_DOC = Currency::FromRaw(11505000 + (d % 100) * 10000);
     nota->IND_PGTO = 1;
     nota->VL_MERC = Currency::FromInt(1000);
     nota->IND_FRT = 0;
@@ -57,12 +57,12 @@ void Fill(TDfxSPEDFiscal& sped, int documents) {
       item->VL_ICMS = Currency::FromInt(36);
       item->CST_PIS = "50";
       item->VL_BC_PIS = Currency::FromInt(200);
-      item->ALIQ_PIS = Currency::FromDouble(1.65);
-      item->VL_PIS = Currency::FromDouble(3.3);
+      item->ALIQ_PIS = Currency::FromRaw(16500);
+      item->VL_PIS = Currency::FromRaw(33000);
       item->CST_COFINS = "50";
       item->VL_BC_COFINS = Currency::FromInt(200);
-      item->ALIQ_COFINS = Currency::FromDouble(7.6);
-      item->VL_COFINS = Currency::FromDouble(15.2);
+      item->ALIQ_COFINS = Currency::FromRaw(76000);
+      item->VL_COFINS = Currency::FromRaw(152000);
     }
     for (const char* cfop : {"1102", "1403"}) {
       TRegistroC190* total = c.AddRecordC190();

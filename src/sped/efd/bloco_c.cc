@@ -116,6 +116,11 @@ constexpr std::array<std::array<const char*, 5>, 2> kIndPgto = {{
 constexpr std::array<const char*, 5> kIndTit = {"00", "01", "02", "03", "99"};
 constexpr std::array<const char*, 3> kIndApur = {"0", "1", " "};
 
+// The masks of the PIS and COFINS fields of C170.
+const std::string kMascaraAliquotaAte2011 = "#0.00";
+const std::string kMascaraQuantidade = "#0.000";
+const std::string kMascaraAliquotaQuantidade = "#0.0000";
+
 template <size_t N>
 const char* Codigo(const std::array<const char*, N>& table, uint8_t ordinal) {
   return ordinal < N ? table[ordinal] : "";
@@ -232,10 +237,12 @@ void TBloco_C::WriteRegistroC100() {
 }
 
 void TBloco_C::WriteUmC100(TRegistroC100& r) {
-  CheckCondition(r.COD_MOD != "55" || r.COD_SIT == 5 || !Trim(r.CHV_NFE).empty(),
-                 "(C-C100) Nota: %s\r\n         Série: %s\r\n         Emitida no dia: %s\r\n"
-                 "         Modelo: %s\r\n         ChaveNF: %s\r\n",
-                 r.NUM_DOC, r.SER, FormatDateTime("dd/mm/yyyy", r.DT_DOC), r.COD_MOD, r.CHV_NFE);
+  // An NF-e needs its access key, unless it was never used (05).
+  if (r.COD_MOD == "55" && r.COD_SIT != 5 && Trim(r.CHV_NFE).empty()) {
+    ReportError(Format("(C-C100) Nota: %s\r\n         Série: %s\r\n         Emitida no dia: %s\r\n"
+                       "         Modelo: %s\r\n         ChaveNF: %s\r\n",
+                       r.NUM_DOC, r.SER, FormatDateTime("dd/mm/yyyy", r.DT_DOC), r.COD_MOD, r.CHV_NFE));
+  }
   const std::string cod_sit = CodSitToStr(r.COD_SIT);
   const bool cancelado = Cancelado(cod_sit);
   if (cancelado) {
@@ -460,7 +467,7 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100& c100) {
 
 void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r) {
   const bool quatro = Vigente(kVigenciaC.C170_ALIQ_QUATRO_DECIMAIS);
-  const std::string& mascara_aliq = quatro ? "#0.0000" : "#0.00";
+  const std::string& mascara_aliq = quatro ? kMascaraAliquotaQuantidade : kMascaraAliquotaAte2011;
   const int decimais_aliq = quatro ? 4 : 2;
   TLinhaTXT l(*this, "C170");
   // The layout gives QTD five decimals; a Currency would keep only four.
@@ -470,12 +477,12 @@ void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r) {
   l.Moeda(r.ALIQ_ST).Moeda(r.VL_ICMS_ST).Texto(Codigo(kIndApur, r.IND_APUR)).Texto(r.CST_IPI, 2, true);
   l.Texto(r.COD_ENQ).Moeda(r.VL_BC_IPI).Moeda(r.ALIQ_IPI).Moeda(r.VL_IPI);
   l.Texto(r.CST_PIS, 2, true).Moeda(r.VL_BC_PIS, true).Mascara(r.ALIQ_PIS, mascara_aliq, decimais_aliq, true);
-  l.Mascara(Currency::FromDouble(r.QUANT_BC_PIS), "#0.000", 3, true);
-  l.Mascara(Currency::FromDouble(r.ALIQ_PIS_QUANT), "#0.0000", 4, true).Moeda(r.VL_PIS, true);
+  l.Mascara(r.QUANT_BC_PIS, kMascaraQuantidade, 3, true);
+  l.Mascara(r.ALIQ_PIS_QUANT, kMascaraAliquotaQuantidade, 4, true).Moeda(r.VL_PIS, true);
   l.Texto(r.CST_COFINS, 2, true).Moeda(r.VL_BC_COFINS, true);
   l.Mascara(r.ALIQ_COFINS, mascara_aliq, decimais_aliq, true);
-  l.Mascara(Currency::FromDouble(r.QUANT_BC_COFINS), "#0.000", 3, true);
-  l.Mascara(Currency::FromDouble(r.ALIQ_COFINS_QUANT), "#0.0000", 4, true).Moeda(r.VL_COFINS, true);
+  l.Mascara(r.QUANT_BC_COFINS, kMascaraQuantidade, 3, true);
+  l.Mascara(r.ALIQ_COFINS_QUANT, kMascaraAliquotaQuantidade, 4, true).Moeda(r.VL_COFINS, true);
   l.Texto(r.COD_CTA);
   if (Vigente(kVigenciaC.C170_VL_ABAT_NT)) l.Moeda(r.VL_ABAT_NT, true);
   Linha(l, CountC170, owner_->EventsBloco_C().OnWriteRegistroC170());

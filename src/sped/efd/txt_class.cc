@@ -115,12 +115,15 @@ void AppendPlainCurrency(std::string& out, Currency value, int decimals) {
   if ((magnitude % scale) * 2 >= scale) ++q;
   if (raw < 0 && q != 0) out += '-';
   const uint64_t unit = static_cast<uint64_t>(kPow10[decimals]);
-  out += std::to_string(q / unit);
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, q / unit);
+  out.append(buf, static_cast<size_t>(r.ptr - buf));
   if (decimals == 0) return;
   out += ',';
-  const std::string frac = std::to_string(q % unit);
-  out.append(static_cast<size_t>(decimals) - frac.size(), '0');
-  out += frac;
+  r = std::to_chars(buf, buf + sizeof buf, q % unit);
+  const size_t len = static_cast<size_t>(r.ptr - buf);
+  out.append(static_cast<size_t>(decimals) - len, '0');
+  out.append(buf, len);
 }
 
 std::string DecimalMask(int decimais) {
@@ -237,12 +240,37 @@ std::string TDfxTXTClass::FormataMoeda(Currency Value, int Size, int Decimais, c
   return out;
 }
 
-void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int Decimais, const std::string& Mascara,
-                               char Caracter, bool Nulo) const {
+void TDfxTXTClass::SetCurMascara(const std::string& value) {
+  cur_mascara_ = value;
+  cur_mascara_decimais_ = PlainMaskDecimals(value);
+}
+
+void TDfxTXTClass::AppendMoeda(std::string& out, long double Value, int Size, int Decimais,
+                               const std::string& Mascara, char Caracter, bool Nulo) const {
   const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
-  if (Nulo && Value.IsZero()) {
+  if (Nulo && Value == 0) {
     out += delimitador_;
   } else if (mask.empty() || mask == "#") {
+    out += MoedaSemMascara(Value, Size, Decimais, Caracter, Nulo);
+  } else {
+    AppendMoeda(out, ToCurrency(Value), Size, Decimais, mask, Caracter, false);
+  }
+}
+
+void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int Decimais, const std::string& Mascara,
+                               char Caracter, bool Nulo) const {
+  if (Nulo && Value.IsZero()) {
+    out += delimitador_;
+    return;
+  }
+  // The default mask is met on nearly every money field of the file: its form is known already.
+  if (Mascara.empty() && cur_mascara_decimais_ >= 0) {
+    out += delimitador_;
+    AppendPlainCurrency(out, Value, cur_mascara_decimais_);
+    return;
+  }
+  const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
+  if (mask.empty() || mask == "#") {
     out += MoedaSemMascara(Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
   } else if (const int plain = PlainMaskDecimals(mask); plain >= 0) {
     out += delimitador_;

@@ -39,7 +39,7 @@ class TDfxTXTClass {
   bool TrimString() const { return trim_string_; }
   void SetTrimString(bool value) { trim_string_ = value; }
   const std::string& CurMascara() const { return cur_mascara_; }
-  void SetCurMascara(const std::string& value) { cur_mascara_ = value; }
+  void SetCurMascara(const std::string& value);
   bool ReplaceDelimitador() const { return replace_delimitador_; }
   void SetReplaceDelimitador(bool value) { replace_delimitador_ = value; }
 
@@ -65,6 +65,8 @@ class TDfxTXTClass {
                            const std::string& Mascara = "", char Caracter = '0', bool Nulo = false) const;
   void AppendMoeda(std::string& out, Currency Value, int Size = 0, int Decimais = 2, const std::string& Mascara = "",
                    char Caracter = '0', bool Nulo = false) const;
+  void AppendMoeda(std::string& out, long double Value, int Size = 0, int Decimais = 2,
+                   const std::string& Mascara = "", char Caracter = '0', bool Nulo = false) const;
   //! Null or empty gives the delimiter alone; a value that is not a number raises EDfxTXTClassErro.
   std::string FormataMoedaVariant(const Variant& Value, int Size = 0, int Decimais = 2,
                                   const std::string& Mascara = "", char Caracter = '0') const;
@@ -90,7 +92,8 @@ class TDfxTXTClass {
   void CheckCondition(bool Condition, const std::string& Msg);
   template <typename... Args>
   void CheckCondition(bool Condition, std::string_view Fmt, const Args&... args) {
-    CheckCondition(Condition, Format(Fmt, args...));
+    // The message is only made when it is reported: checks run once per record of the file.
+    if (!Condition) ReportError(Format(Fmt, args...));
   }
   void ReportError(const std::string& Msg);
 
@@ -107,6 +110,7 @@ class TDfxTXTClass {
   std::string delimitador_;
   bool trim_string_ = false;
   std::string cur_mascara_;
+  int cur_mascara_decimais_ = -1;  // decimals of CurMascara when it is a plain "#0.00" form, else -1
   bool replace_delimitador_ = false;
   std::vector<std::string> buffer_;
   std::string bytes_;  // the Windows-1252 bytes of one flush
@@ -139,6 +143,11 @@ class TLinhaTXT {
   }
   TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false) {
     w_.AppendMoeda(line_, v, 0, decimais, mascara, '0', nulo);
+    return *this;
+  }
+  //! A quantity through a money mask: to four decimals first, as every money value.
+  TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false) {
+    w_.AppendMoeda(line_, static_cast<long double>(v), 0, decimais, mascara, '0', nulo);
     return *this;
   }
   TLinhaTXT& MoedaVariant(const Variant& v, int size = 0, int decimais = 2) {
