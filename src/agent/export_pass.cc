@@ -99,6 +99,10 @@ void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
   LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, reason));
 }
 
+void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason) {
+  LogFalhaEnvio(remote_name + Format(" (%d XMLs, %d bytes)", entries, size), reason);
+}
+
 fs::path TempFolder() {
   const char* temp = std::getenv("TEMP");
   if (temp != nullptr && *temp != '\0') return fs::path(temp);
@@ -232,7 +236,8 @@ class ArchiveSettler {
     if (!archive.outcome.ok) {
       ++result_.ArchivesFailed;
       result_.InvoicesNotSent += count;
-      LogFalhaEnvio(archive.name, archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason);
+      LogFalhaEnvio(archive.name, count, archive.size,
+                    archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason);
       return;
     }
     LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);

@@ -30,8 +30,10 @@ int PlannedArchiveCount(int invoices);
 //! Marks the invoices of one uploaded archive as exported, committed at once. Ids come from the
 //! database as integers, so the list is formatted, never taken from text.
 void MarkExported(int empresa, const std::vector<int>& ids);
-//! Logs, as an error, that a file did not reach the FTP server and the server's or client's reason.
+//! Logs, as an error, that a file did not reach the FTP server and the server's or client's reason;
+//! an archive also says what it held.
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason);
+void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason);
 //! The TEMP folder, or the system's temporary folder when TEMP is not set.
 std::filesystem::path TempFolder();
 

@@ -245,7 +245,9 @@ TEST_F(ExportRunTest, ATransferCutMidwayLeavesNoArchiveAndMarksNothing) {
   const RunResult run = Run({"/I"});
   const std::string log = LogOf(run);
   EXPECT_EQ(run.exit_code, 2) << log;
-  EXPECT_TRUE(Contains(log, "[ERROR] Falha ao enviar o arquivo 1_xmls_11222333000181.7z para o FTP: ")) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\\[ERROR\\] Falha ao enviar o arquivo 1_xmls_11222333000181\\.7z "
+                                                "\\(2 XMLs, [0-9]+ bytes\\) para o FTP: ")))
+      << log;
   EXPECT_TRUE(Contains(log, "0 arquivo(s) enviado(s), 1 com falha; 0 nota(s) marcada(s) como exportada(s); 2 "
                             "nota(s) pendente(s) (2 em arquivos não enviados)"))
       << log;
@@ -365,7 +367,9 @@ TEST_F(ExportRunTest, OneArchiveFailingAmongSeveralLeavesOnlyItsInvoicesPending)
     const RunResult run = Run({"/I"});
     const std::string log = LogOf(run);
     EXPECT_EQ(run.exit_code, 2) << log;
-    EXPECT_TRUE(Contains(log, "[ERROR] Falha ao enviar o arquivo 3_xmls_11222333000181.7z para o FTP: ")) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\\[ERROR\\] Falha ao enviar o arquivo 3_xmls_11222333000181\\.7z "
+                                                  "\\(1500 XMLs, [0-9]+ bytes\\) para o FTP: ")))
+        << log;
     EXPECT_TRUE(Contains(log, "Empresa Loja 1 (Id: 1): 3 arquivo(s) enviado(s), 1 com falha; 3100 nota(s) "
                               "marcada(s) como exportada(s); 1500 nota(s) pendente(s) (1500 em arquivos não "
                               "enviados)"))
