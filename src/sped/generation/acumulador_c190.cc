@@ -8,6 +8,12 @@ Currency M(double value) { return Currency::FromDouble(value); }
 
 }  // namespace
 
+Currency ValorOperacaoItem(const TItemNota& item) {
+  // The import tax (VII) is not part of the operation value.
+  return M(item.TotalBruto) + M(item.ValorSTTotais) + M(item.Frete) + M(item.Seguro) + M(item.Acrescimo) +
+         M(item.Outros) + M(item.ValorIPI) + M(item.ValorFCPST) - M(item.Desconto) - M(item.ValorDesoneracao);
+}
+
 void TAcumuladorC190::Limpar() {
   linhas_.clear();
   indice_.clear();
@@ -26,10 +32,7 @@ void TAcumuladorC190::Acumular(const TItemNota& item) {
     linha.ALIQ_ICMS = aliquota;
   }
   TLinhaC190& linha = linhas_[it->second];
-  // The import tax (VII) is not part of the operation value.
-  linha.VL_OPR += M(item.TotalBruto) + M(item.ValorSTTotais) + M(item.Frete) + M(item.Seguro) + M(item.Acrescimo) +
-                  M(item.Outros) + M(item.ValorIPI) + M(item.ValorFCPST) - M(item.Desconto) -
-                  M(item.ValorDesoneracao);
+  linha.VL_OPR += ValorOperacaoItem(item);
   linha.VL_BC_ICMS += M(item.BaseICMS);
   linha.VL_ICMS += M(item.ValorICMS);
   linha.VL_BC_ICMS_ST += M(item.BaseICMSST);

@@ -10,6 +10,11 @@
 #include "foundation/currency.h"
 #include "sped/generation/nota_fiscal.h"
 
+//! An item's share of the operation value of its document and of its C190: the gross total with ST,
+//! freight, insurance, additions, other charges, IPI and FCP ST retained, less discount and ICMS
+//! relief (the import tax is not part of it), each at the records' four decimals.
+Currency ValorOperacaoItem(const TItemNota& item);
+
 struct TLinhaC190 {
   std::string CST;   // 3 characters
   std::string CFOP;  // 4 characters

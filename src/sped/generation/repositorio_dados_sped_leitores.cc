@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "nfe/reader/dfx_nfe.h"
 #include "sped/generation/leitores_nota.h"
+#include "sped/generation/regras_sped.h"
 #include "sped/generation/repositorio_dados_sped.h"
 #include "sped/generation/sped_fiscal.h"
 
@@ -27,8 +28,6 @@ const std::vector<std::string> kCSTSubstituicao = {"010", "020", "030", "060", "
 double D(Currency valor) { return valor.ToDouble(); }
 
 std::string Digitos3(std::string_view texto) { return ZeroPad(Variant(std::string(texto)), 3); }
-
-std::string Participante(char tipo, int id) { return std::string(1, tipo) + ZeroPad(Variant(id), 6); }
 
 // A value and a rate of PIS or COFINS reprocessed from the product's group: the base is the item's
 // net total when the group has a rate.
@@ -82,7 +81,7 @@ void TRepositorioDadosSped::LerNotaEntrada(const TLinhaNotaEntrada& linha, TNota
   nota.BaseICMSST = entradas.GerarBaseIcmsSubst ? D(linha.IcmsSTBaseCalculo) : 0;
   nota.ValorICMSST = entradas.GerarBaseIcmsSubst ? D(linha.IcmsSTValor) : 0;
   nota.ValorIPI = D(linha.IPIValor);
-  nota.CodParticipante = Participante('F', linha.IdFornecedor);
+  nota.CodParticipante = CodigoParticipante('F', linha.IdFornecedor);
 
   std::string falha;
   const TNFe& nfe = CarregarXmlNFe(linha.XML, &falha);
@@ -131,9 +130,9 @@ void TRepositorioDadosSped::LerNotaEmitida(const TLinhaNotaEmitida& linha, TNota
   nota.TotalPIS = D(linha.TT_VPIS);
   nota.TotalCOFINS = D(linha.TT_VCOFINS);
   if (TipoVendaComFornecedor(linha.TipoVenda) && linha.IdFornecedor >= 1) {
-    nota.CodParticipante = Participante('F', linha.IdFornecedor);
+    nota.CodParticipante = CodigoParticipante('F', linha.IdFornecedor);
   } else if (nota.Modelo != kModeloNFCe) {
-    nota.CodParticipante = Participante('C', linha.IdCliente);
+    nota.CodParticipante = CodigoParticipante('C', linha.IdCliente);
   } else {
     nota.CodParticipante.clear();  // a consumer of an NFC-e is no participant
   }

@@ -29,6 +29,10 @@ TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> par
   sped_fiscal_->SetCurMascara("#0.00");
   sped_fiscal_->SetDelimitador("|");
   sped_fiscal_->SetTrimString(true);
+  // The writer's checks do not stop the file; each must reach the log, naming its record.
+  sped_fiscal_->SetOnError([](const std::string& mensagem) {
+    if (Logger != nullptr) Logger->Warn("SPED - " + mensagem);
+  });
 }
 
 TSpedFiscal::~TSpedFiscal() = default;

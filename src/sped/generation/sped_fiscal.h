@@ -1,40 +1,36 @@
 // TSpedFiscal: the generator of one company's SPED Fiscal (EFD ICMS/IPI) file for one period, and
 // the active record of its TSpdSped row. GravarSped records the generation and stamps the period's
-// purchase and issued notes with its IdSped. It owns the company's SPED inputs (and, when it made
-// them, the company's ERP parameter registry they read), its data module and the writer component;
-// the company is the caller's and must outlive it. Create, free and use it on one thread.
+// purchase and issued notes with its IdSped; GerarSped reads them with the company's lookups, fills
+// the writer's records and writes the file, whose name NomeCompletoArquivo gives. It owns the
+// company's SPED inputs (and, when it made them, the company's ERP parameter registry they read),
+// its data module and the writer component; the company is the caller's and must outlive it.
+// Create, free and use it on one thread.
 #pragma once
 
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "erp/empresa_intf.h"
 #include "erp/parametros.h"
 #include "foundation/data/active_record.h"
 #include "foundation/date_time.h"
+#include "foundation/date_utils.h"
 #include "foundation/exceptions.h"
 #include "sped/efd/sped_fiscal.h"
 #include "sped/generation/parametros_sped.h"
 #include "sped/generation/repositorio_dados_sped.h"
+#include "sped/generation/totais_sped.h"
 
-// A SPED generation that cannot go on (invalid profile, invalid CFOP).
+// A SPED generation that cannot go on (invalid profile, invalid CFOP, unusable output folder).
 KRO_DECLARE_EXCEPTION(EErroSped, KroException);
 
-// The inputs of record E110 that the generation sums.
-struct TTotaisE110 {
-  double VL_TOT_DEBITOS = 0;
-  double VL_AJ_DEBITOS = 0;
-  double VL_TOT_AJ_DEBITOS = 0;
-  double VL_ESTORNOS_CRED = 0;
-  double VL_TOT_CREDITOS = 0;
-  double VL_AJ_CREDITOS = 0;
-  double VL_TOT_AJ_CREDITOS = 0;
-  double VL_ESTORNOS_DEB = 0;
-  double VL_SLD_CREDOR_ANT = 0;
-  double VL_TOT_DED = 0;
-  double VL_ICMS_RECOLHER = 0;
-};
+class TProdutoSPED;
+class TInventarioSPED;
 
 class TSpedFiscal : public TActiveRecord {
  public:
@@ -61,10 +57,20 @@ class TSpedFiscal : public TActiveRecord {
   void VerificarSpedPosterior();
   std::string TableName() const override { return "TSpdSped"; }
 
+  //! Writes the period's file: the company's purchases, sales, inventory, ICMS apportionment,
+  //! products and block 1 as the SPED inputs ask, every check message of the writer logged as a
+  //! warning. Run it after GravarSped. On failure nothing is left under the file's name.
+  void GerarSped();
+  //! The full name of the file GerarSped writes (folder and name).
+  std::string NomeCompletoArquivo() const;
+
   IEmpresa& Empresa() const { return empresa_; }
   int CodigoEmpresa() const { return codigo_empresa_; }
   //! The company's state code.
   std::string UFEmpresa() const;
+  //! The state of a participant already in record 0150, from its municipality code; the company's
+  //! state for an empty code, a participant not written, without municipality or of no state.
+  std::string UFParticipante(const std::string& cod_part) const;
   TParametrosSPED& Parametros() const { return *parametros_; }
   TRepositorioDadosSped& Repositorio() const { return *repositorio_; }
   TDfxSPEDFiscal& SPEDFiscal() const { return *sped_fiscal_; }
@@ -76,8 +82,11 @@ class TSpedFiscal : public TActiveRecord {
   TDateTime DataFIM = 0;
   TDateTime DataINI = 0;
   bool ExisteSpedPosterior = false;
-  int IdInventario = 0;  // the inventory of block H; nothing in the agent sets it
+  //! The inventory of block H; 0 takes the company's latest inventory not after the period.
+  int IdInventario = 0;
   TTotaisE110 E110;
+  //! ICMS ST per state, in the order the states were first met.
+  std::vector<std::pair<std::string, TTotaisSTPorUF>> TotaisST;
   //! Nature codes written to 0400 with the default description, sorted, each once.
   std::set<std::string> NaturezasSemCadastro;
 
@@ -93,11 +102,105 @@ class TSpedFiscal : public TActiveRecord {
   //! an earlier row stamped, so that a new file of the same month reads them all.
   void MarcarNotasEmitidas();
 
+  // ---------------------------------------------------------------- the file and block 0's header
+  //! The writer's period, folder and name, then the file is started and 0000, 0001, 0005 and 0100
+  //! are filled.
+  void ConfigurarComponente();
+  //! Parameter 478 (or the folder above the program's), the period's year and month and the
+  //! company's own folder. EErroSped when parameter 478 is not an absolute folder of this machine.
+  std::string PastaArquivoSped() const;
+  //! "SPED_dd-mm_a_dd-mm_(" + the parts generated + ").txt".
+  std::string NomeArquivoSped() const;
+  void GerarRegistro0000(IEmpresa& empresa);
+  void GerarRegistro0100(TContador& contador);
+  void SalvarArquivo();
+  //! The E110 inputs and the ST totals back to 0, and no register of block 0 written yet.
+  void ZerarTotais();
+
+  // ---------------------------------------------------------------- purchases (blocks C and D)
+  void GerarEntradas();
+  void GerarC100Entrada(const TNotaFiscal& nota);
+  void GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota);
+  void GerarC140Entrada(const TNotaFiscal& nota);
+  void GerarC190Entrada();
+  void GerarC191Entrada(const TLinhaC190& linha);
+  //! Utility bills (C500), communication bills (D500) and freight documents (D100) by model.
+  void GerarOutrosModelos(const TLinhaNotaEntrada& linha);
+  void GerarC500(const TLinhaNotaEntrada& linha);
+  void GerarD500(const TLinhaNotaEntrada& linha);
+  void GerarD100(const TLinhaNotaEntrada& linha);
+  //! Whether a purchase item keeps its ICMS credit: parameter 482, and its CFOP and the last two
+  //! characters of its CST in the lists of parameters 483 and 484.
+  bool AproveitaCredito(const TItemNota& item) const;
+
+  // ---------------------------------------------------------------- sales (block C)
+  void GerarSaidas();
+  void GerarC100Saida(const TNotaFiscal& nota);
+  void GerarC170Saida(const TNotaFiscal& nota);
+  void GerarC190Saida();
+  void GerarParticipanteNota(const TNotaFiscal& nota);
+  //! COD_PART of the last C100, or empty.
+  std::string ParticipanteUltimoC100() const;
+
+  // ---------------------------------------------------------------- block E
+  TTotaisSTPorUF& TotaisSTDaUF(const std::string& uf);
+  void SomarDebitoST(const std::string& cod_part, Currency valor);
+  void SomarCreditoST(const std::string& cod_part, Currency valor);
+  void LimparTotaisST();
+  void GerarBlocoE();
+  void GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais);
+
+  // ---------------------------------------------------------------- registers, inventory, block 1
+  void GerarParticipanteFornecedor(int id_fornecedor);
+  void GerarParticipanteCliente(int id_cliente);
+  //! The 0150 of a card acquirer; true only when it was appended now, with its code.
+  bool GerarParticipanteAdquirente(int id_adquirente, std::string& cod_part);
+  //! The item's product (0200 with its unit's 0190), when the product exists, and the 0190 of the
+  //! unit the item names.
+  void GerarProdutoItem(const TItemNota& item);
+  void GerarRegistro0200(const TProdutoSPED& produto);
+  void GerarRegistro0190(const std::string& unidade, const std::string& descricao);
+  //! EConvertError for a code that is not a number.
+  void GerarNatureza0400(const std::string& cod_nat);
+  void GerarInventario();
+  void GerarBlocoH(int id_inventario);
+  void GerarProdutos();
+  void GerarBloco1(const TMonthYear& competencia);
+  void ProcessarMovimentoCartoes(const TMonthYear& competencia);
+
  private:
+  //! The registers of block 0 written so far, by code: each is written once per file.
+  struct TCadastrosArquivo {
+    std::unordered_map<std::string, const TRegistro0150*> Participantes;
+    std::unordered_set<std::string> Unidades;
+    std::unordered_set<std::string> Itens;
+    std::unordered_set<std::string> Naturezas;
+  };
+  // The purchase credit rule of parameters 482 to 484, read once per file.
+  struct TRegraCredito {
+    bool Aproveita = false;
+    std::vector<std::string> CFOPs;
+    std::vector<std::string> CSTs;
+  };
+
+  //! An item's C170 with the item's values as they are.
+  TRegistroC170& AdicionarC170(const TItemNota& item, int numero);
+  //! A C190 of one analytic row of the note being written.
+  TRegistroC190& AdicionarC190(const TLinhaC190& linha);
+  //! A new 0150 when none of the code exists; nullptr when it does.
+  TRegistro0150* NovoParticipante(const std::string& cod_part);
+  //! The inventory of block H: IdInventario, or the company's latest not after the period; 0 none.
+  int InventarioDoPeriodo();
+  void GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero);
+  void GerarRecebimentos1601(const TMonthYear& competencia);
+
   IEmpresa& empresa_;
   int codigo_empresa_;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;
   std::unique_ptr<TRepositorioDadosSped> repositorio_;
   std::unique_ptr<TDfxSPEDFiscal> sped_fiscal_;
+  TCadastrosArquivo cadastros_;
+  TRegraCredito regra_credito_;
+  TRegistroC100* c100_atual_ = nullptr;  // the C100 of the purchase being written
 };

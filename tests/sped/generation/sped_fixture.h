@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -89,12 +90,17 @@ class SpedDatabaseTest : public ::testing::Test {
   void SetUp() override {
     dir_ = std::make_unique<tessaran::testing::TempDir>("sped-generation");
     database_ = std::make_unique<tessaran::testing::ThreadDatabase>(
-        erp_testing::TemplateCopyDatabase(dir_->path(), FixtureSql()).string());
+        erp_testing::TemplateCopyDatabase(dir_->path(), Sql()).string());
   }
   void TearDown() override {
     database_.reset();
     dir_.reset();
   }
+
+  //! What the database holds besides the schema; a test class with more rows adds them here.
+  virtual std::string Sql() const { return FixtureSql(); }
+  //! The test's own temporary folder.
+  const std::filesystem::path& Pasta() const { return dir_->path(); }
 
   //! Company `codigo`, loaded.
   static std::unique_ptr<TEmpresa> Empresa(int codigo) {

@@ -1,0 +1,34 @@
+// TProdutoSPED: one product as records 0200, 0190 and H010 need it, built from a product row of the
+// data module (or an inventory row, which adds quantity and cost). It owns its product group.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "erp/grupo_produto.h"
+#include "sped/generation/linhas_sped.h"
+
+//! TIPO_ITEM of record 0200 for a group's purpose: consumption material 07, services 09, anything
+//! else goods for resale 00.
+uint8_t TipoItemDoGrupo(const TGrupoProduto& grupo);
+
+class TProdutoSPED {
+ public:
+  //! From the row. An inventory row of a company that is not a pharmacy counts its quantity and
+  //! cost in the taxable unit when the product has a taxable factor.
+  TProdutoSPED(const TLinhaProduto& linha, uint8_t tipo_empresa);
+  TProdutoSPED(const TProdutoSPED&) = delete;
+  TProdutoSPED& operator=(const TProdutoSPED&) = delete;
+
+  std::string Codigo;     // COD_ITEM: the id with 6 digits
+  std::string Descricao;  // without accents nor "|"
+  std::unique_ptr<TGrupoProduto> Grupo;
+  uint8_t TipoItem = 0;
+  std::string CodigoNCM;  // the first 8 digits
+  std::string CodigoBarras;
+  std::string Unidade;
+  std::string DescricaoUnidade;
+  double Quantidade = 0;
+  double Custo = 0;
+};

@@ -1,0 +1,117 @@
+#include "sped/generation/regras_sped.h"
+
+#include <array>
+#include <iterator>
+
+#include "foundation/str_utils.h"
+#include "foundation/variant.h"
+#include "sped/efd/sped_base.h"
+#include "sped/generation/sped_fiscal.h"
+
+namespace {
+
+// The first period day of each layout version after the first; a period takes the last version
+// whose day is not after its start.
+struct TVersaoLeiaute {
+  int desde;  // yyyymmdd
+  uint8_t leiaute;
+};
+constexpr TVersaoLeiaute kVersoes[] = {
+    {20080101, kLeiaute002}, {20090101, kLeiaute003}, {20100101, kLeiaute004}, {20110101, kLeiaute005},
+    {20120701, kLeiaute006}, {20130701, kLeiaute007}, {20140701, kLeiaute008}, {20150701, kLeiaute009},
+    {20160701, kLeiaute010}, {20170101, kLeiaute011}, {20180101, kLeiaute012}, {20190101, kLeiaute013},
+    {20200101, kLeiaute014}, {20210101, kLeiaute015}, {20220101, kLeiaute016}, {20230101, kLeiaute017},
+    {20240101, kLeiaute018}, {20250101, kLeiaute019}, {20260101, kLeiaute020},
+};
+
+// Record 1601 replaced record 1600 with the layout of 2022.
+constexpr uint8_t kLeiauteRegistro1601 = kLeiaute016;
+
+// The IBGE codes of the states.
+struct TEstadoIBGE {
+  int codigo;
+  const char* uf;
+};
+constexpr TEstadoIBGE kEstadosIBGE[] = {
+    {11, "RO"}, {12, "AC"}, {13, "AM"}, {14, "RR"}, {15, "PA"}, {16, "AP"}, {17, "TO"},
+    {21, "MA"}, {22, "PI"}, {23, "CE"}, {24, "RN"}, {25, "PB"}, {26, "PE"}, {27, "AL"},
+    {28, "SE"}, {29, "BA"}, {31, "MG"}, {32, "ES"}, {33, "RJ"}, {35, "SP"}, {41, "PR"},
+    {42, "SC"}, {43, "RS"}, {50, "MS"}, {51, "MT"}, {52, "GO"}, {53, "DF"},
+};
+
+// The profiles of record 0000, by IND_PERFIL.
+constexpr std::array<char, 3> kPerfis = {'A', 'B', 'C'};
+
+// The E110 total of each kind of adjustment, by the fourth character of table 5.1.1's code.
+constexpr Currency TTotaisE110::*kTotaisDoAjuste[] = {
+    &TTotaisE110::VL_TOT_AJ_DEBITOS,   // 0 other debits
+    &TTotaisE110::VL_ESTORNOS_CRED,    // 1 credit reversals
+    &TTotaisE110::VL_TOT_AJ_CREDITOS,  // 2 other credits
+    &TTotaisE110::VL_ESTORNOS_DEB,     // 3 debit reversals
+    &TTotaisE110::VL_TOT_DED,          // 4 deductions of the tax
+    &TTotaisE110::DEB_ESP,             // 5 special debits
+};
+
+// The CST of H020 by the ERP's ICMS type.
+constexpr const char* kCSTPorTipoICMS[] = {"000", "040", "060", "010", "061", "051", "041", "020",
+                                           "030", "050", "070", "090", "002", "015", "053"};
+constexpr int kTipoICMSIsento = 1;
+
+std::string DigitosExatos(std::string_view texto, size_t quantos) {
+  std::string digitos = OnlyNumbers(texto);
+  return digitos.size() == quantos ? digitos : std::string();
+}
+
+}  // namespace
+
+uint8_t VersaoLeiautePorData(TDateTime inicio) {
+  uint8_t leiaute = kLeiaute001;
+  for (const TVersaoLeiaute& versao : kVersoes) {
+    if (DateFrom(inicio, versao.desde)) leiaute = versao.leiaute;
+  }
+  return leiaute;
+}
+
+std::string FiltrarCNPJ(std::string_view texto) { return DigitosExatos(texto, 14); }
+
+std::string FiltrarCPF(std::string_view texto) { return DigitosExatos(texto, 11); }
+
+std::string UFDoCodigoIBGE(int codigo_estado) {
+  for (const TEstadoIBGE& estado : kEstadosIBGE) {
+    if (estado.codigo == codigo_estado) return estado.uf;
+  }
+  return {};
+}
+
+uint8_t IndicadorPerfil(std::string_view perfil) {
+  for (size_t i = 0; i < kPerfis.size(); ++i) {
+    if (!perfil.empty() && perfil.front() == kPerfis[i]) return static_cast<uint8_t>(i);
+  }
+  throw EErroSped("Perfil da Empresa é inválido !!!\r\nVerifique nos parametros do SPED");
+}
+
+bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency valor) {
+  if (cod_aj_apur.size() < 4) return false;
+  const int tipo = cod_aj_apur[3] - '0';
+  if (tipo < 0 || tipo >= static_cast<int>(std::size(kTotaisDoAjuste))) return false;
+  totais.*kTotaisDoAjuste[tipo] += valor;
+  return true;
+}
+
+bool LeiauteTemRegistro1601(uint8_t leiaute) { return leiaute >= kLeiauteRegistro1601; }
+
+std::string CSTDoTipoICMS(std::optional<int> tipo_icms) {
+  const int tipo = tipo_icms.value_or(kTipoICMSIsento);
+  const bool conhecido = tipo >= 0 && tipo < static_cast<int>(std::size(kCSTPorTipoICMS));
+  return kCSTPorTipoICMS[conhecido ? tipo : kTipoICMSIsento];
+}
+
+std::string ProgressoSped(int numero, int total) {
+  return ZeroPad(Variant(numero), 5) + "/" + ZeroPad(Variant(total), 5);
+}
+
+std::string CodigoParticipante(char tipo, int id) { return std::string(1, tipo) + ZeroPad(Variant(id), 6); }
+
+bool CFOPDeSaida(std::string_view cfop) { return !cfop.empty() && (cfop.front() == '5' || cfop.front() == '6'); }
+
+bool CFOPDeEntrada(std::string_view cfop) { return !cfop.empty() && (cfop.front() == '1' || cfop.front() == '2'); }

@@ -1,0 +1,57 @@
+// The fixed rules of the SPED generation that do not depend on the database: the layout version of a
+// period, the filters of a document number, the state of an IBGE municipality code, the profile of
+// record 0000, the E110 total an E111 adjustment belongs to, and the records a layout has.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/currency.h"
+#include "foundation/date_time.h"
+
+struct TTotaisE110;
+
+//! The layout index (record 0000's COD_VER: 0 is "001" ... 19 is "020") in force for a period
+//! starting on `inicio` (its date part).
+uint8_t VersaoLeiautePorData(TDateTime inicio);
+
+//! The digits of the text when there are exactly 14 of them; else empty.
+std::string FiltrarCNPJ(std::string_view texto);
+//! The digits of the text when there are exactly 11 of them; else empty.
+std::string FiltrarCPF(std::string_view texto);
+
+//! The state letters of an IBGE state code (the first two digits of a municipality code: 35 is
+//! "SP"); empty for a code of no state.
+std::string UFDoCodigoIBGE(int codigo_estado);
+
+//! IND_PERFIL of record 0000 for the profile letter: "A" 0, "B" 1, "C" 2; EErroSped for any other
+//! first character (lower case included) and for an empty profile.
+uint8_t IndicadorPerfil(std::string_view perfil);
+
+//! Adds an E111 amount to the E110 total that the fourth character of its adjustment code names
+//! (0 other debits, 1 credit reversals, 2 other credits, 3 debit reversals, 4 deductions, 5 special
+//! debits); false when that character names none, and nothing is added.
+bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency valor);
+
+//! Whether the layout of the index has record 1601 (payments received by electronic means).
+bool LeiauteTemRegistro1601(uint8_t leiaute);
+
+//! A participant's code: its kind ("F" supplier, "C" customer, "A" card acquirer) and its id with
+//! 6 digits.
+std::string CodigoParticipante(char tipo, int id);
+
+//! Whether a CFOP is of an exit (first digit 5 or 6) or of an entry (1 or 2) within the country.
+bool CFOPDeSaida(std::string_view cfop);
+bool CFOPDeEntrada(std::string_view cfop);
+
+//! A value of the generation's arithmetic as the records keep it: four decimals, half to even.
+inline Currency Moeda(double valor) { return Currency::FromDouble(valor); }
+
+//! A step's progress in the log: the item's number and the total, each with 5 digits ("00003/00120").
+std::string ProgressoSped(int numero, int total);
+
+//! The 3-character ICMS CST of inventory record H020 for the ERP's ICMS type 0 to 14; a type
+//! outside that range counts as 1 (exempt).
+std::string CSTDoTipoICMS(std::optional<int> tipo_icms);

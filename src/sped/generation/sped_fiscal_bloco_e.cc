@@ -1,0 +1,96 @@
+// Block E of TSpedFiscal: the month's ICMS apportionment (E100/E110 with its adjustment E111) and,
+// for the company's state and every state met, the apportionment of ICMS withheld by substitution
+// (E200/E210), from the totals the purchase and sales steps summed.
+#include "erp/parametro_enum.h"
+#include "foundation/format.h"
+#include "foundation/logging.h"
+#include "sped/generation/regras_sped.h"
+#include "sped/generation/sped_fiscal.h"
+
+TTotaisSTPorUF& TSpedFiscal::TotaisSTDaUF(const std::string& uf) {
+  for (auto& [codigo, totais] : TotaisST) {
+    if (codigo == uf) return totais;
+  }
+  return TotaisST.emplace_back(uf, TTotaisSTPorUF{}).second;
+}
+
+void TSpedFiscal::SomarDebitoST(const std::string& cod_part, Currency valor) {
+  if (valor != Currency()) TotaisSTDaUF(UFParticipante(cod_part)).DebitoST += valor;
+}
+
+void TSpedFiscal::SomarCreditoST(const std::string& cod_part, Currency valor) {
+  if (valor != Currency()) TotaisSTDaUF(UFParticipante(cod_part)).CreditoST += valor;
+}
+
+void TSpedFiscal::LimparTotaisST() { TotaisST.clear(); }
+
+void TSpedFiscal::GerarBlocoE() {
+  Log("SPED - Montando Totalizador ICMS...");
+  TBloco_E& bloco = sped_fiscal_->Bloco_E();
+  bloco.RegE001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistroE100& e100 = *bloco.AddRecordE100();
+  e100.DT_INI = DataINI;
+  e100.DT_FIN = DataFIM;
+
+  const Currency zero;
+  if (E110.VL_TOT_DEBITOS > zero) {
+    TParametros& registro = parametros_->Registro();
+    TRegistroE111& ajuste = *bloco.AddRecordE111();
+    ajuste.COD_AJ_APUR = registro[TParametroEnum::SpedCod_AJ_Apur_ICMS].AsString();
+    ajuste.DESCR_COMPL_AJ = registro[TParametroEnum::SpedDesc_AJ_Apur_ICMS].AsString();
+    ajuste.VL_AJ_APUR = E110.VL_TOT_DEBITOS;
+    // The adjustment counts in the ledger total its code names, or the E110 would not add up.
+    if (!SomarAjusteE110(E110, ajuste.COD_AJ_APUR, ajuste.VL_AJ_APUR) && Logger != nullptr) {
+      Logger->Warn(Format("SPED - O código de ajuste \"%s\" do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não indica o "
+                          "tipo de ajuste no quarto caractere (0 a 5): o valor do E111 não entra em nenhum total "
+                          "do E110",
+                          ajuste.COD_AJ_APUR));
+    }
+  }
+
+  TTotaisE110& t = E110;
+  const Currency saldo = t.VL_TOT_DEBITOS + t.VL_AJ_DEBITOS + t.VL_TOT_AJ_DEBITOS + t.VL_ESTORNOS_CRED -
+                         (t.VL_TOT_CREDITOS + t.VL_AJ_CREDITOS + t.VL_TOT_AJ_CREDITOS + t.VL_ESTORNOS_DEB +
+                          t.VL_SLD_CREDOR_ANT);
+  t.VL_ICMS_RECOLHER = saldo - t.VL_TOT_DED;
+
+  TRegistroE110& r = *bloco.RegE110();
+  r.VL_TOT_DEBITOS = t.VL_TOT_DEBITOS;
+  r.VL_AJ_DEBITOS = t.VL_AJ_DEBITOS;
+  r.VL_TOT_AJ_DEBITOS = t.VL_TOT_AJ_DEBITOS;
+  r.VL_ESTORNOS_CRED = t.VL_ESTORNOS_CRED;
+  r.VL_TOT_CREDITOS = t.VL_TOT_CREDITOS;
+  r.VL_AJ_CREDITOS = t.VL_AJ_CREDITOS;
+  r.VL_TOT_AJ_CREDITOS = t.VL_TOT_AJ_CREDITOS;
+  r.VL_ESTORNOS_DEB = t.VL_ESTORNOS_DEB;
+  r.VL_SLD_APURADO = saldo >= zero ? saldo : zero;
+  r.VL_TOT_DED = t.VL_TOT_DED;
+  r.VL_ICMS_RECOLHER = t.VL_ICMS_RECOLHER >= zero ? t.VL_ICMS_RECOLHER : zero;
+  r.VL_SLD_CREDOR_TRANSPORTAR = saldo < zero ? -saldo + t.VL_TOT_DED : zero;
+  r.DEB_ESP = t.DEB_ESP;
+
+  // The company's state always has its ST apportionment, with or without ST in the month.
+  const std::string uf_empresa = UFEmpresa();
+  GerarE200E210(uf_empresa, TotaisSTDaUF(uf_empresa));
+  for (const auto& [uf, totais] : TotaisST) {
+    if (uf != uf_empresa) GerarE200E210(uf, totais);
+  }
+}
+
+void TSpedFiscal::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais) {
+  TBloco_E& bloco = sped_fiscal_->Bloco_E();
+  TRegistroE200& e200 = *bloco.AddRecordE200();
+  e200.UF = uf;
+  e200.DT_INI = DataINI;
+  e200.DT_FIN = DataFIM;
+
+  const Currency zero;
+  const Currency saldo = totais.DebitoST - totais.CreditoST;
+  TRegistroE210& r = *bloco.AddRecordE210();
+  r.IND_MOV_ST = totais.DebitoST > zero ? 1 : 0;
+  r.VL_RETENCAO_ST = totais.DebitoST;
+  r.VL_OUT_CRED_ST = totais.CreditoST;
+  r.VL_SLD_DEV_ANT_ST = saldo > zero ? saldo : zero;
+  r.VL_ICMS_RECOL_ST = r.VL_SLD_DEV_ANT_ST;
+  r.VL_SLD_CRED_ST_TRANSPORTAR = saldo > zero ? zero : -saldo;
+}

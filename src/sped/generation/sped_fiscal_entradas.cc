@@ -1,0 +1,317 @@
+// The purchases of TSpedFiscal: goods notes as C100 with their items, bill and analytic totals; utility
+// bills as C500, communication bills as D500 and freight documents as D100, each with its analytic
+// record. Their ICMS is the period's credit and their ICMS ST goes to the totals per state.
+#include "erp/parametro_enum.h"
+#include "foundation/format.h"
+#include "foundation/logging.h"
+#include "foundation/str_utils.h"
+#include "foundation/text.h"
+#include "foundation/variant.h"
+#include "nfe/nfe.h"
+#include "sped/efd/efd_blocos.h"
+#include "sped/generation/regras_sped.h"
+#include "sped/generation/sped_fiscal.h"
+
+namespace {
+
+// The purchases that are not goods notes, by model, and the record group each becomes.
+enum class TGrupoDocumento { kC500, kD500, kD100 };
+struct TModeloDocumento {
+  int modelo;
+  TGrupoDocumento grupo;
+};
+constexpr TModeloDocumento kOutrosModelos[] = {
+    {6, TGrupoDocumento::kC500},  {28, TGrupoDocumento::kC500}, {29, TGrupoDocumento::kC500},
+    {21, TGrupoDocumento::kD500}, {22, TGrupoDocumento::kD500}, {57, TGrupoDocumento::kD100},
+};
+
+const TModeloDocumento* OutroModelo(const std::string& modelo) {
+  const int numero = StrToIntDef(Trim(modelo), -1);
+  for (const TModeloDocumento& m : kOutrosModelos) {
+    if (m.modelo == numero) return &m;
+  }
+  return nullptr;
+}
+
+// A series of the special regime: the document is written with COD_SIT 08.
+constexpr const char* kSerieRegimeEspecial = "890";
+constexpr uint8_t kCodSitRegular = 0, kCodSitRegimeEspecial = 8;
+constexpr uint8_t kIndEmitTerceiros = 1;
+constexpr uint8_t kIndPgtoPrazo = 1;
+constexpr uint8_t kIndTitDuplicata = 0;
+
+// Entry CFOPs whose ICMS ST is no credit of the period: goods received under substitution for
+// resale or use, and fuels.
+const std::vector<std::string> kCFOPSemCreditoST = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
+                                                    "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
+
+//! What a utility bill, communication bill or freight document has in common: the supplier's
+//! regular document, its number with 9 digits and the model with 2, its value and its ICMS.
+template <class Registro>
+void PreencherDocumento(Registro& r, const TLinhaNotaEntrada& n) {
+  r.IND_OPER = 0;  // an entry
+  r.IND_EMIT = kIndEmitTerceiros;
+  r.COD_PART = CodigoParticipante('F', n.IdFornecedor);
+  r.COD_MOD = ZeroPad(Variant(OutroModelo(n.Modelo)->modelo), 2);
+  r.COD_SIT = kCodSitRegular;
+  r.SER = n.Serie;
+  r.NUM_DOC = ZeroPad(Variant(n.Numero), 9);
+  r.DT_DOC = n.DataEmissao;
+  r.VL_DOC = n.TotalNota;
+  r.VL_DESC = n.Descontos;
+  r.VL_BC_ICMS = n.IcmsBaseCalculo;
+  r.VL_ICMS = n.IcmsValor;
+}
+
+//! The service values of a utility or communication bill.
+template <class Registro>
+void PreencherServicos(Registro& r, const TLinhaNotaEntrada& n) {
+  r.VL_SERV_NT = n.ServicosNaoTributadosICMS;
+  r.VL_TERC = n.ValorCobradoParaTerceiros;
+  r.VL_DA = n.Despesas;
+  r.VL_PIS = n.ValorPIS;
+  r.VL_COFINS = n.ValorCOFINS;
+}
+
+//! The analytic record of such a document: the note's own single CST, rate and values.
+template <class Analitico>
+void PreencherAnalitico(Analitico& a, const TLinhaNotaEntrada& n) {
+  a.CST_ICMS = n.IcmsCST;
+  a.ALIQ_ICMS = n.IcmsAliquota;
+  a.VL_OPR = n.ValorOperacao;
+  a.VL_BC_ICMS = n.IcmsBaseCalculo;
+  a.VL_ICMS = n.IcmsValor;
+  a.VL_RED_BC = n.ValorReducaoBaseCalculo;
+}
+
+// A parameter list ("1101;2101") as trimmed entries.
+std::vector<std::string> Lista(const std::string& texto) {
+  std::vector<std::string> itens;
+  for (const std::string& item : Split(texto, ';')) {
+    if (!Trim(item).empty()) itens.push_back(Trim(item));
+  }
+  return itens;
+}
+
+bool NaLista(const std::string& valor, const std::vector<std::string>& lista) {
+  for (const std::string& item : lista) {
+    if (SameText(item, valor)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TSpedFiscal::GerarEntradas() {
+  TParametros& registro = parametros_->Registro();
+  regra_credito_.Aproveita = registro[TParametroEnum::SpedAproveitaCreditoICMS].AsBoolean();
+  regra_credito_.CFOPs = Lista(registro[TParametroEnum::SpedCFOPsAproveitaCreditoICMS].AsString());
+  regra_credito_.CSTs = Lista(registro[TParametroEnum::SpedCST_CSOSNAproveitaCreditoICMS].AsString());
+
+  Log("SPED - Buscando Fornecedores...");
+  repositorio_->AbrirFornecedores();
+  Log("SPED - Buscando Documentos de Compras...");
+  repositorio_->AbrirNotasEntrada(IdSped);
+  const std::vector<TLinhaNotaEntrada>& notas = repositorio_->NotasEntrada();
+  TNotaFiscal nota;
+  int numero = 0;
+  for (const TLinhaNotaEntrada& linha : notas) {
+    Log("SPED - Escriturando Entradas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
+    repositorio_->LerNotaEntrada(linha, nota);
+    if (OutroModelo(nota.Modelo) != nullptr) {
+      GerarOutrosModelos(linha);
+      continue;
+    }
+    sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    repositorio_->RegistroC190().Limpar();
+    GerarC100Entrada(nota);
+    GerarC170Entrada(linha, nota);
+    GerarC140Entrada(nota);
+    GerarC190Entrada();
+  }
+  c100_atual_ = nullptr;
+}
+
+void TSpedFiscal::GerarC100Entrada(const TNotaFiscal& nota) {
+  TRegistroC100& r = *sped_fiscal_->Bloco_C().AddRecordC100();
+  c100_atual_ = &r;
+  r.IND_OPER = nota.IndOperacao;
+  r.IND_EMIT = kIndEmitTerceiros;
+  r.COD_PART = nota.CodParticipante;
+  r.COD_MOD = nota.Modelo;
+  r.COD_SIT = nota.Serie == kSerieRegimeEspecial ? kCodSitRegimeEspecial : kCodSitRegular;
+  r.SER = nota.Serie;
+  r.NUM_DOC = IntToStr(nota.Numero);
+  r.CHV_NFE = nota.Chave;
+  r.DT_DOC = nota.DataEmissao;
+  r.DT_E_S = nota.DataEntradaSaida;
+  r.VL_DOC = Moeda(nota.ValorDocumento);
+  r.IND_PGTO = nota.IndPagamento;
+  r.VL_DESC = Moeda(nota.ValorDesconto);
+  r.VL_MERC = Moeda(nota.ValorMercadorias);
+  r.IND_FRT = nota.IndFrete;
+  r.VL_FRT = Moeda(nota.ValorFrete);
+  r.VL_SEG = Moeda(nota.ValorSeguro);
+  r.VL_OUT_DA = Moeda(nota.ValorOutras);
+  r.VL_BC_ICMS = Moeda(nota.BaseICMS);
+  r.VL_ICMS = Moeda(nota.ValorICMS);
+  r.VL_BC_ICMS_ST = Moeda(nota.BaseICMSST);
+  r.VL_ICMS_ST = Moeda(nota.ValorICMSST);
+  r.VL_IPI = Moeda(nota.ValorIPI);
+  GerarParticipanteFornecedor(nota.IdFornecedor);
+}
+
+bool TSpedFiscal::AproveitaCredito(const TItemNota& item) const {
+  const std::string situacao = utf8::Sub(item.CST, utf8::Length(item.CST) >= 2 ? utf8::Length(item.CST) - 2 : 0);
+  return regra_credito_.Aproveita && NaLista(item.CFOP, regra_credito_.CFOPs) &&
+         NaLista(situacao, regra_credito_.CSTs);
+}
+
+void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota) {
+  TRegistroC100& c100 = *c100_atual_;
+  // The document's totals are its items' as written: what the analytic records add up to.
+  Currency documento, base, icms, base_st, icms_st;
+  TItemNota item;
+  int numero = 0;
+  for (const TLinhaItemEntrada& linha_item : repositorio_->ItensNotaEntrada(nota.IdNota)) {
+    repositorio_->LerItemNotaEntrada(linha, linha_item, nota, item);
+    if (!AproveitaCredito(item)) {
+      item.AliquotaICMS = item.BaseICMS = item.ValorICMS = 0;
+      item.AliquotaST = item.BaseICMSST = item.ValorICMSST = 0;
+    }
+    base_st += Moeda(item.BaseICMSST);
+    icms_st += Moeda(item.ValorICMSST);
+    base += Moeda(item.BaseICMS);
+    icms += Moeda(item.ValorICMS);
+    documento += ValorOperacaoItem(item);
+    // The entries' IPI situation of the SPED inputs, whatever the supplier declared.
+    item.CSTIPI = parametros_->Entradas.Codigos[TOperacao::kIPI].CST;
+    AdicionarC170(item, ++numero);
+    repositorio_->AcumularRegistroC190(item);
+    GerarProdutoItem(item);
+    GerarNatureza0400(item.CodNatureza);
+  }
+  c100.VL_DOC = documento;
+  c100.VL_BC_ICMS = base;
+  c100.VL_ICMS = icms;
+  c100.VL_BC_ICMS_ST = base_st;
+  c100.VL_ICMS_ST = icms_st;
+}
+
+void TSpedFiscal::GerarC140Entrada(const TNotaFiscal& nota) {
+  if (!parametros_->SpedGeraFaturaNotas || nota.IndPagamento != kIndPgtoPrazo) return;
+  TBloco_C& bloco = sped_fiscal_->Bloco_C();
+  TRegistroC140& r = *bloco.AddRecordC140();
+  r.IND_EMIT = kIndEmitTerceiros;
+  r.IND_TIT = kIndTitDuplicata;
+  r.DESC_TIT = "DUPLICATA";
+  if (nota.Cobranca == nullptr) return;
+  const TCobr& cobranca = *nota.Cobranca;
+  r.NUM_TIT = cobranca.Fat.nFat;
+  r.QTD_PARC = cobranca.Dup.Count();
+  r.VL_TIT = cobranca.Fat.vLiq;
+  for (int i = 0; i < cobranca.Dup.Count(); ++i) {
+    const TDupCollectionItem& duplicata = cobranca.Dup.GetItem(i);
+    TRegistroC141& parcela = *bloco.AddRecordC141();
+    parcela.NUM_PARC = duplicata.nDup;
+    parcela.DT_VCTO = duplicata.dVenc;
+    parcela.VL_PARC = duplicata.vDup;
+  }
+}
+
+void TSpedFiscal::GerarC190Entrada() {
+  for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
+    const TRegistroC190& r = AdicionarC190(linha);
+    E110.VL_TOT_CREDITOS += r.VL_ICMS;
+    if (CFOPDeSaida(r.CFOP)) SomarDebitoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
+    if (CFOPDeEntrada(linha.CFOP) && !StrInArray(r.CFOP, kCFOPSemCreditoST)) {
+      SomarCreditoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
+    }
+    GerarC191Entrada(linha);
+  }
+}
+
+void TSpedFiscal::GerarC191Entrada(const TLinhaC190& linha) {
+  const Currency zero;
+  const bool tem_fcp = linha.VL_FCP_OP != zero || linha.VL_FCP_ST != zero || linha.VL_FCP_RET != zero;
+  // The poverty fund withheld before belongs to goods received under substitution.
+  const bool substituicao = linha.CST == "500" || utf8::Sub(linha.CST, 1, 2) == "60";
+  if (!tem_fcp || !substituicao) return;
+  TRegistroC191& r = *sped_fiscal_->Bloco_C().AddRecordC191();
+  r.VL_FCP_OP = linha.VL_FCP_OP;
+  r.VL_FCP_ST = linha.VL_FCP_ST;
+  r.VL_FCP_RET = linha.VL_FCP_RET;
+}
+
+void TSpedFiscal::GerarOutrosModelos(const TLinhaNotaEntrada& linha) {
+  const TModeloDocumento* modelo = OutroModelo(linha.Modelo);
+  if (modelo == nullptr) return;
+  switch (modelo->grupo) {
+    case TGrupoDocumento::kC500: GerarC500(linha); break;
+    case TGrupoDocumento::kD500: GerarD500(linha); break;
+    case TGrupoDocumento::kD100: GerarD100(linha); break;
+  }
+}
+
+void TSpedFiscal::GerarC500(const TLinhaNotaEntrada& n) {
+  TBloco_C& bloco = sped_fiscal_->Bloco_C();
+  bloco.RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistroC500& r = *bloco.AddRecordC500();
+  PreencherDocumento(r, n);
+  PreencherServicos(r, n);
+  r.COD_CONS = n.ClasseConsumo;
+  r.DT_E_S = n.DataChegada;
+  r.VL_FORN = n.ValorOperacao;
+  r.VL_BC_ICMS_ST = n.IcmsSTBaseCalculo;
+  r.VL_ICMS_ST = n.IcmsSTValor;
+  r.TP_LIGACAO = StrToTpLigacao(Trim(n.TipoLigacao));
+  r.COD_GRUPO_TENSAO = StrToGrupoTensao(Trim(n.GrupoTensao));
+  GerarParticipanteFornecedor(n.IdFornecedor);
+
+  TRegistroC590& a = *bloco.AddRecordC590();
+  PreencherAnalitico(a, n);
+  a.CFOP = Trim(n.CFOP);
+  a.VL_BC_ICMS_ST = n.IcmsSTBaseCalculo;
+  a.VL_ICMS_ST = n.IcmsSTValor;
+  if (CFOPDeSaida(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_ST);
+}
+
+void TSpedFiscal::GerarD500(const TLinhaNotaEntrada& n) {
+  TBloco_D& bloco = sped_fiscal_->Bloco_D();
+  bloco.RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistroD500& r = *bloco.AddRecordD500();
+  PreencherDocumento(r, n);
+  PreencherServicos(r, n);
+  r.DT_A_P = n.DataChegada;
+  r.VL_SERV = n.ValorOperacao;
+  r.TP_ASSINANTE = StrToTpAssinante(Trim(n.TipoAssinante));
+  GerarParticipanteFornecedor(n.IdFornecedor);
+
+  TRegistroD590& a = *bloco.AddRecordD590();
+  PreencherAnalitico(a, n);
+  a.CFOP = Trim(n.CFOP);
+  a.VL_BC_ICMS_UF = n.IcmsSTBaseCalculo;
+  a.VL_ICMS_UF = n.IcmsSTValor;
+  if (CFOPDeSaida(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_UF);
+}
+
+void TSpedFiscal::GerarD100(const TLinhaNotaEntrada& n) {
+  TBloco_D& bloco = sped_fiscal_->Bloco_D();
+  bloco.RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistroD100& r = *bloco.AddRecordD100();
+  PreencherDocumento(r, n);
+  r.CHV_CTE = n.ChaveAcesso;
+  r.DT_A_P = n.DataChegada;
+  r.TP_CTe = "0";  // a normal CT-e
+  r.IND_FRT = StrToIndFrt(Trim(n.FreteNotaTipo));
+  r.VL_SERV = n.ValorCobradoParaTerceiros;
+  r.VL_NT = n.ServicosNaoTributadosICMS;
+  r.COD_MUN_ORIG = n.CodMunOrig > 0 ? IntToStr(n.CodMunOrig) : std::string();
+  r.COD_MUN_DEST = n.CodMunDest > 0 ? IntToStr(n.CodMunDest) : std::string();
+  GerarParticipanteFornecedor(n.IdFornecedor);
+
+  // A freight document adds nothing to the ST totals.
+  TRegistroD190& a = *bloco.AddRecordD190();
+  PreencherAnalitico(a, n);
+  a.SetCFOP(n.CFOP);
+}

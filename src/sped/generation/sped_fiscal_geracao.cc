@@ -1,0 +1,190 @@
+// The generation sequence of TSpedFiscal: the file's folder and name, the writer's setup, the header
+// records of block 0 and the order of the steps.
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/format.h"
+#include "foundation/logging.h"
+#include "foundation/str_utils.h"
+#include "foundation/text.h"
+#include "sped/generation/regras_sped.h"
+#include "sped/generation/sped_fiscal.h"
+
+namespace {
+
+constexpr int kLinhasBuffer = 1000;
+constexpr uint8_t kIndAtivOutros = 1;  // IND_ATIV: not industrial nor equivalent
+
+// The parts of the file the SPED inputs turn on, in the order the name lists them.
+struct TParteArquivo {
+  bool TParametrosSPED::*Gera;
+  const char* Nome;
+};
+constexpr TParteArquivo kPartes[] = {
+    {&TParametrosSPED::SpedGeraEntradas, "ENTRADAS"},
+    {&TParametrosSPED::SpedGeraSaidas, "SAIDAS"},
+    {&TParametrosSPED::SpedGeraInventario, "INVENTARIO"},
+    {&TParametrosSPED::SpedGeraProdutos, "PRODUTOS"},
+};
+
+//! A folder the ERP keeps in Windows form: a drive ("D:\Sped", "D:/Sped") or a network share.
+bool PastaDoWindows(const std::string& pasta) {
+  const bool drive = pasta.size() >= 2 && std::isalpha(static_cast<unsigned char>(pasta[0])) && pasta[1] == ':';
+  return drive || StartsText("\\\\", pasta);
+}
+
+}  // namespace
+
+void TSpedFiscal::GerarSped() {
+  const TMonthYear competencia = MonthYearOf(DataINI);
+  Log("SPED - Iniciando...");
+  NaturezasSemCadastro.clear();
+  struct Separador {
+    ~Separador() { LogSeparator(); }
+  } separador;
+  repositorio_->AbrirCadastros();
+  ConfigurarComponente();
+  ZerarTotais();
+  if (parametros_->SpedGeraEntradas) GerarEntradas();
+  if (parametros_->SpedGeraSaidas) GerarSaidas();
+  if (parametros_->SpedGeraInventario) GerarInventario();
+  GerarBlocoE();
+  if (parametros_->SpedGeraProdutos) GerarProdutos();
+  GerarBloco1(competencia);
+  if (!NaturezasSemCadastro.empty()) {
+    Log("SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): " +
+        JoinStrings(std::vector<std::string>(NaturezasSemCadastro.begin(), NaturezasSemCadastro.end()), ","));
+  }
+  SalvarArquivo();
+}
+
+std::string TSpedFiscal::NomeCompletoArquivo() const { return sped_fiscal_->Path() + sped_fiscal_->Arquivo(); }
+
+void TSpedFiscal::ConfigurarComponente() {
+  TDfxSPEDFiscal& sped = *sped_fiscal_;
+  sped.SetDT_INI(DataINI);
+  sped.SetDT_FIN(DataFIM);
+  sped.SetArquivo(NomeArquivoSped());
+  const std::string pasta = PastaArquivoSped();
+  std::error_code erro;
+  std::filesystem::create_directories(pasta, erro);
+  if (erro) {
+    throw EErroSped(Format("SPED - Não foi possível criar a pasta \"%s\" do arquivo: %s", pasta, erro.message()));
+  }
+  sped.SetPath(pasta);
+  sped.SetLinhasBuffer(kLinhasBuffer);
+  sped.IniciaGeracao();
+  GerarRegistro0000(empresa_);
+  GerarRegistro0100(parametros_->Contador());
+}
+
+std::string TSpedFiscal::PastaArquivoSped() const {
+  const std::string configurada = Trim(parametros_->SpedCaminhoDoArquivo);
+  std::string base = Trim(parametros_->CaminhoArquivo());
+  if (!configurada.empty()) {
+    if (PastaDoWindows(configurada)) {
+      throw EErroSped(Format(
+          "SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que é um caminho do Windows: "
+          "informe uma pasta absoluta desta máquina (por exemplo /var/sped)",
+          configurada));
+    }
+    base = StringReplaceAll(configurada, "\\", "/");
+    if (!std::filesystem::path(base).is_absolute()) {
+      throw EErroSped(Format(
+          "SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que não é um caminho absoluto: "
+          "informe uma pasta absoluta desta máquina (por exemplo /var/sped)",
+          configurada));
+    }
+  }
+  // Each company has a folder of its own: files of two companies never meet.
+  const std::filesystem::path pasta = std::filesystem::path(base) / FormatDateTime("yyyy", DataINI) /
+                                      FormatDateTime("yyyy-mm", DataINI) / Format("Empresa_%d", codigo_empresa_);
+  return pasta.lexically_normal().string() + "/";
+}
+
+std::string TSpedFiscal::NomeArquivoSped() const {
+  std::string partes;
+  for (const TParteArquivo& parte : kPartes) {
+    if (!((*parametros_).*parte.Gera)) continue;
+    if (!partes.empty()) partes += ",";
+    partes += parte.Nome;
+  }
+  return "SPED_" + FormatDateTime("dd-mm", DataINI) + "_a_" + FormatDateTime("dd-mm", DataFIM) + "_(" + partes +
+         ").txt";
+}
+
+void TSpedFiscal::GerarRegistro0000(IEmpresa& empresa) {
+  Log("SPED - Montando dados da Empresa...");
+  TBloco_0& bloco = sped_fiscal_->Bloco_0();
+  const IEndereco& endereco = empresa.GetEndereco();
+  TRegistro0000& r = *bloco.Reg0000();
+  r.COD_VER = VersaoLeiautePorData(sped_fiscal_->DT_INI());
+  r.COD_FIN = parametros_->CodFinalidade;
+  r.NOME = empresa.GetRazaoSocial();
+  r.CNPJ = FiltrarCNPJ(empresa.GetCpfCnpj());
+  r.CPF = FiltrarCPF(empresa.GetCpfCnpj());
+  r.IE = OnlyNumbers(empresa.GetRGIE());
+  r.IM = OnlyNumbers(empresa.GetIMunicipal());
+  r.UF = endereco.GetUF();
+  r.COD_MUN = endereco.GetCodigoIBGE();
+  r.SUFRAMA.clear();
+  r.IND_PERFIL = IndicadorPerfil(parametros_->Perfil);
+  r.IND_ATIV = kIndAtivOutros;
+
+  bloco.Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  TRegistro0005& r0005 = *bloco.Reg0005();
+  r0005.FANTASIA = empresa.GetNomeFantasia();
+  r0005.CEP = OnlyNumbers(endereco.GetCEP());
+  r0005.END = endereco.GetEndereco();
+  r0005.NUM = endereco.GetNumero();
+  r0005.COMPL.clear();
+  r0005.BAIRRO = endereco.GetBairro();
+  r0005.FONE = OnlyNumbers(endereco.GetTelefone());
+  r0005.FAX = OnlyNumbers(endereco.GetFax());
+  r0005.EMAIL.clear();
+}
+
+void TSpedFiscal::GerarRegistro0100(TContador& contador) {
+  contador.LerRegistro();
+  Log("SPED - Montando dados do Contador...");
+  const TEndereco& endereco = contador.Endereco();
+  TRegistro0100& r = *sped_fiscal_->Bloco_0().Reg0100();
+  r.NOME = contador.Nome;
+  r.CPF = FiltrarCPF(contador.CPF);
+  r.CRC = contador.CRC;
+  r.CNPJ.clear();
+  r.CEP = OnlyNumbers(endereco.GetCEP());
+  r.END = endereco.GetEndereco();
+  r.NUM = endereco.GetNumero();
+  r.COMPL = endereco.GetComplemento();
+  r.BAIRRO = endereco.GetBairro();
+  r.FONE = OnlyNumbers(endereco.GetTelefone());
+  r.FAX = OnlyNumbers(endereco.GetFax());
+  r.EMAIL = endereco.Email;
+  r.COD_MUN = endereco.GetCodigoIBGE();
+}
+
+void TSpedFiscal::SalvarArquivo() {
+  Log("SPED - Salvando arquivo texto...");
+  sped_fiscal_->SalvarArquivoSped();
+}
+
+void TSpedFiscal::ZerarTotais() {
+  E110 = TTotaisE110{};
+  LimparTotaisST();
+  cadastros_ = TCadastrosArquivo{};
+  c100_atual_ = nullptr;
+}
+
+std::string TSpedFiscal::UFParticipante(const std::string& cod_part) const {
+  std::string uf = UFEmpresa();
+  if (!cod_part.empty()) {
+    auto it = cadastros_.Participantes.find(cod_part);
+    if (it != cadastros_.Participantes.end() && it->second->COD_MUN > 0) {
+      uf = UFDoCodigoIBGE(it->second->COD_MUN / 100000);
+    }
+  }
+  if (utf8::Length(uf) != 2 || uf.find('.') != std::string::npos) uf = UFEmpresa();
+  return uf;
+}

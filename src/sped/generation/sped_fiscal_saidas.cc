@@ -1,0 +1,130 @@
+// The sales of TSpedFiscal: the company's own NF-e and NFC-e of the period as C100, their items as
+// C170 when the SPED inputs ask for them, and their analytic totals as C190. Their ICMS is the
+// period's debit and their ICMS ST goes to the totals per state.
+#include "foundation/format.h"
+#include "foundation/logging.h"
+#include "foundation/str_utils.h"
+#include "foundation/text.h"
+#include "foundation/variant.h"
+#include "sped/generation/leitores_nota.h"
+#include "sped/generation/regras_sped.h"
+#include "sped/generation/sped_fiscal.h"
+
+namespace {
+
+constexpr uint8_t kIndEmitPropria = 0;
+constexpr uint8_t kCodSitRegular = 0, kCodSitCancelado = 2;
+constexpr uint8_t kIndPgtoVista = 0, kIndPgtoNenhum = 4;
+constexpr uint8_t kIndFrtSemFrete = 5, kIndFrtNenhum = 6;
+constexpr const char* kModeloNFe = "55";
+constexpr const char* kModeloNFCe = "65";
+
+
+}  // namespace
+
+void TSpedFiscal::GerarSaidas() {
+  Log("SPED - Buscando Clientes...");
+  repositorio_->AbrirClientes();
+  Log("SPED - Buscando Fornecedores Cadastrados...");
+  repositorio_->AbrirFornecedores();
+  Log("SPED - Buscando Notas Eletrônicas Emitidas...");
+  repositorio_->AbrirNotasEmitidas();
+  const std::vector<TLinhaNotaEmitida>& notas = repositorio_->NotasEmitidas();
+  TNotaFiscal nota;
+  int numero = 0;
+  for (const TLinhaNotaEmitida& linha : notas) {
+    Log("SPED - Escriturando Saídas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
+    sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    repositorio_->LerNotaEmitida(linha, nota);
+    repositorio_->RegistroC190().Limpar();
+    GerarC100Saida(nota);
+    GerarC170Saida(nota);
+    GerarC190Saida();
+  }
+}
+
+void TSpedFiscal::GerarC100Saida(const TNotaFiscal& nota) {
+  TRegistroC100& r = *sped_fiscal_->Bloco_C().AddRecordC100();
+  r.IND_OPER = nota.IndOperacao;
+  r.IND_EMIT = kIndEmitPropria;
+  r.COD_MOD = nota.Modelo;
+  r.COD_SIT = nota.Situacao;
+  r.SER = nota.Serie;
+  r.NUM_DOC = IntToStr(nota.Numero);
+  r.IND_PGTO = kIndPgtoNenhum;
+  r.IND_FRT = kIndFrtNenhum;
+  // A voided number never had a document, so it has no key.
+  if (r.COD_SIT == kCodSitRegular || r.COD_SIT == kCodSitCancelado) r.CHV_NFE = nota.Chave;
+  if (r.COD_SIT != kCodSitRegular) return;
+
+  r.COD_PART = nota.CodParticipante;
+  r.DT_DOC = nota.DataEmissao;
+  r.DT_E_S = nota.DataEntradaSaida;
+  r.VL_DOC = Moeda(nota.ValorDocumento);
+  r.IND_PGTO = kIndPgtoVista;
+  r.VL_DESC = Moeda(nota.ValorDesconto);
+  r.VL_MERC = Moeda(nota.TotalProdutos);
+  r.IND_FRT = kIndFrtSemFrete;
+  r.VL_FRT = Moeda(nota.ValorFrete);
+  r.VL_SEG = Moeda(nota.ValorSeguro);
+  r.VL_OUT_DA = Moeda(nota.ValorOutras);
+  r.VL_BC_ICMS = Moeda(nota.BaseICMS);
+  r.VL_ICMS = Moeda(nota.ValorICMS);
+  // An NFC-e carries no ST, IPI, PIS or COFINS totals in its C100.
+  if (nota.Modelo != kModeloNFCe) {
+    r.VL_BC_ICMS_ST = Moeda(nota.TotalBaseICMSST);
+    r.VL_ICMS_ST = Moeda(nota.TotalICMSST);
+    r.VL_IPI = Moeda(nota.TotalIPI);
+    r.VL_PIS = Moeda(nota.TotalPIS);
+    r.VL_COFINS = Moeda(nota.TotalCOFINS);
+  }
+  GerarParticipanteNota(nota);
+}
+
+void TSpedFiscal::GerarC170Saida(const TNotaFiscal& nota) {
+  if (nota.Situacao != kCodSitRegular) return;
+  const bool com_itens = (nota.Modelo == kModeloNFe && parametros_->SpedGeraItensMod55) ||
+                         (nota.Modelo == kModeloNFCe && parametros_->SpedGeraItensMod65);
+  TItemNota item;
+  int numero = 0;
+  for (const TLinhaItemEmitido& linha : repositorio_->ItensNotaEmitida(nota.IdNota)) {
+    repositorio_->LerItemNotaEmitida(linha, nota, item);
+    if (com_itens) {
+      AdicionarC170(item, ++numero);
+      GerarProdutoItem(item);
+      try {
+        GerarNatureza0400(item.CodNatureza);
+      } catch (const std::exception&) {
+        throw EErroSped(nota.Modelo == kModeloNFCe
+                            ? Format("CFOP inválido \"%s\" para o produto %d da nota %d !!!", item.CFOP,
+                                     item.IdProduto, nota.IdNota)
+                            : Format("CFOP inválido \"%s\" para o produto %d da (ID Nota %d) !!!", item.CFOP,
+                                     item.IdProduto, nota.IdNota));
+      }
+    }
+    // Every item counts in the analytic totals, written as C170 or not.
+    repositorio_->AcumularRegistroC190(item);
+  }
+}
+
+void TSpedFiscal::GerarC190Saida() {
+  const std::string participante = ParticipanteUltimoC100();
+  for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
+    const TRegistroC190& r = AdicionarC190(linha);
+    E110.VL_TOT_DEBITOS += r.VL_ICMS;
+    if (CFOPDeSaida(r.CFOP)) SomarDebitoST(participante, r.VL_ICMS_ST);
+  }
+}
+
+void TSpedFiscal::GerarParticipanteNota(const TNotaFiscal& nota) {
+  if (TipoVendaComFornecedor(nota.TipoVenda) && nota.IdFornecedor > 0) {
+    GerarParticipanteFornecedor(nota.IdFornecedor);
+  } else if (!nota.CodParticipante.empty()) {
+    GerarParticipanteCliente(nota.IdCliente);
+  }
+}
+
+std::string TSpedFiscal::ParticipanteUltimoC100() const {
+  const TRegistroC100* ultimo = sped_fiscal_->Bloco_C().RegC001()->RegC100.Last();
+  return ultimo != nullptr ? ultimo->COD_PART : std::string();
+}

@@ -1,0 +1,128 @@
+// The fixed rules of the generation: layout version by period, document filters, profile, IBGE
+// state codes, the E110 total of an E111 adjustment, the H020 CST of an ICMS type.
+#include "sped/generation/regras_sped.h"
+
+#include <gtest/gtest.h>
+
+#include "sped/efd/efd_blocos.h"
+#include "sped/generation/sped_fiscal.h"
+
+namespace {
+
+TEST(RegrasSpedTest, TheLayoutVersionIsTheOneInForceOnThePeriodsFirstDay) {
+  struct Caso {
+    int ano, mes, dia;
+    const char* versao;
+  };
+  const Caso casos[] = {
+      {2007, 12, 1, "001"},  {2008, 1, 1, "002"},   {2010, 12, 31, "004"}, {2011, 1, 1, "005"},
+      {2012, 6, 30, "005"},  {2012, 7, 1, "006"},   {2016, 6, 30, "009"},  {2016, 7, 1, "010"},
+      {2016, 12, 31, "010"}, {2017, 1, 1, "011"},   {2021, 12, 1, "015"},  {2022, 1, 1, "016"},
+      {2024, 5, 1, "018"},   {2025, 2, 1, "019"},   {2025, 12, 31, "019"}, {2026, 1, 1, "020"},
+      {2026, 3, 1, "020"},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(CodVerToStr(VersaoLeiautePorData(EncodeDate(c.ano, c.mes, c.dia))), c.versao)
+        << c.ano << "-" << c.mes << "-" << c.dia;
+  }
+  // The time of day does not move a period into the next version.
+  EXPECT_EQ(CodVerToStr(VersaoLeiautePorData(EncodeDateTime(2012, 6, 30, 23, 59, 59, 999))), "005");
+}
+
+TEST(RegrasSpedTest, ADocumentIsACnpjWithFourteenDigitsAndACpfWithEleven) {
+  struct Caso {
+    const char* texto;
+    const char* cnpj;
+    const char* cpf;
+  };
+  const Caso casos[] = {
+      {"12.345.678/0001-95", "12345678000195", ""},
+      {"529.982.247-25", "", "52998224725"},
+      {"1234567890123", "", ""},  // thirteen digits: neither
+      {"", "", ""},
+      {"ISENTO", "", ""},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(FiltrarCNPJ(c.texto), c.cnpj) << c.texto;
+    EXPECT_EQ(FiltrarCPF(c.texto), c.cpf) << c.texto;
+  }
+}
+
+TEST(RegrasSpedTest, OnlyTheProfilesABAndCAreValid) {
+  EXPECT_EQ(IndicadorPerfil("A"), 0);
+  EXPECT_EQ(IndicadorPerfil("B"), 1);
+  EXPECT_EQ(IndicadorPerfil("C"), 2);
+  EXPECT_EQ(IndicadorPerfil("Bx"), 1);  // the first character decides
+  for (const char* perfil : {"b", "D", "", " A"}) {
+    try {
+      IndicadorPerfil(perfil);
+      ADD_FAILURE() << "perfil \"" << perfil << "\" aceito";
+    } catch (const EErroSped& e) {
+      EXPECT_STREQ(e.what(), "Perfil da Empresa é inválido !!!\r\nVerifique nos parametros do SPED");
+    }
+  }
+}
+
+TEST(RegrasSpedTest, IbgeStateCodesGiveTheirStates) {
+  EXPECT_EQ(UFDoCodigoIBGE(35), "SP");
+  EXPECT_EQ(UFDoCodigoIBGE(51), "MT");
+  EXPECT_EQ(UFDoCodigoIBGE(53), "DF");
+  EXPECT_EQ(UFDoCodigoIBGE(11), "RO");
+  for (int codigo : {0, 10, 20, 34, 54, 99}) EXPECT_EQ(UFDoCodigoIBGE(codigo), "") << codigo;
+}
+
+TEST(RegrasSpedTest, AnAdjustmentGoesIntoTheTotalItsFourthCharacterNames) {
+  struct Caso {
+    const char* codigo;
+    Currency TTotaisE110::*total;
+  };
+  const Caso casos[] = {
+      {"MT000001", &TTotaisE110::VL_TOT_AJ_DEBITOS}, {"MT010001", &TTotaisE110::VL_ESTORNOS_CRED},
+      {"MT020001", &TTotaisE110::VL_TOT_AJ_CREDITOS}, {"SP030001", &TTotaisE110::VL_ESTORNOS_DEB},
+      {"SP040001", &TTotaisE110::VL_TOT_DED},         {"SP050001", &TTotaisE110::DEB_ESP},
+  };
+  for (const Caso& c : casos) {
+    TTotaisE110 totais;
+    ASSERT_TRUE(SomarAjusteE110(totais, c.codigo, Currency::FromDouble(12.34))) << c.codigo;
+    ASSERT_TRUE(SomarAjusteE110(totais, c.codigo, Currency::FromDouble(0.66))) << c.codigo;
+    EXPECT_EQ(totais.*c.total, Currency::FromInt(13)) << c.codigo;
+    // Nothing else moved.
+    Currency soma;
+    for (Currency TTotaisE110::*campo :
+         {&TTotaisE110::VL_TOT_DEBITOS, &TTotaisE110::VL_AJ_DEBITOS, &TTotaisE110::VL_TOT_AJ_DEBITOS,
+          &TTotaisE110::VL_ESTORNOS_CRED, &TTotaisE110::VL_TOT_CREDITOS, &TTotaisE110::VL_AJ_CREDITOS,
+          &TTotaisE110::VL_TOT_AJ_CREDITOS, &TTotaisE110::VL_ESTORNOS_DEB, &TTotaisE110::VL_SLD_CREDOR_ANT,
+          &TTotaisE110::VL_TOT_DED, &TTotaisE110::VL_ICMS_RECOLHER, &TTotaisE110::DEB_ESP}) {
+      soma += totais.*campo;
+    }
+    EXPECT_EQ(soma, Currency::FromInt(13)) << c.codigo;
+  }
+  for (const char* codigo : {"MT060001", "MT0X0001", "MT0", ""}) {
+    TTotaisE110 totais;
+    EXPECT_FALSE(SomarAjusteE110(totais, codigo, Currency::FromInt(1))) << codigo;
+    EXPECT_EQ(totais.VL_TOT_AJ_DEBITOS, Currency()) << codigo;
+  }
+}
+
+TEST(RegrasSpedTest, Record1601BelongsToTheLayoutsFrom2022) {
+  EXPECT_FALSE(LeiauteTemRegistro1601(VersaoLeiautePorData(EncodeDate(2021, 12, 1))));
+  EXPECT_TRUE(LeiauteTemRegistro1601(VersaoLeiautePorData(EncodeDate(2022, 1, 1))));
+  EXPECT_TRUE(LeiauteTemRegistro1601(VersaoLeiautePorData(EncodeDate(2026, 1, 1))));
+}
+
+TEST(RegrasSpedTest, TheInventoryCstFollowsTheIcmsTypeAndAnUnknownTypeIsExempt) {
+  EXPECT_EQ(CSTDoTipoICMS(0), "000");
+  EXPECT_EQ(CSTDoTipoICMS(2), "060");
+  EXPECT_EQ(CSTDoTipoICMS(3), "010");
+  EXPECT_EQ(CSTDoTipoICMS(14), "053");
+  for (std::optional<int> tipo : {std::optional<int>(), std::optional<int>(-1), std::optional<int>(15)}) {
+    EXPECT_EQ(CSTDoTipoICMS(tipo), "040");
+  }
+}
+
+TEST(RegrasSpedTest, ProgressShowsTheNumberAndTheTotalWithFiveDigits) {
+  EXPECT_EQ(ProgressoSped(3, 120), "00003/00120");
+  EXPECT_EQ(ProgressoSped(0, 2), "00000/00002");
+}
+
+}  // namespace

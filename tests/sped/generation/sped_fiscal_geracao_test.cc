@@ -1,0 +1,157 @@
+// Whole generations of February 2025: company 1's file line for line against its golden copy and
+// through the file checker, the same bytes on a second generation, company 7's own file, the file
+// of a company without any part switched on, and the failures that leave no file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/str_utils.h"
+#include "sped/efd/sped_file_checker.h"
+#include "sped/generation/geracao_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using sped_testing::GeracaoTest;
+
+std::vector<std::string> Linhas(const std::string& texto) {
+  std::vector<std::string> linhas;
+  size_t inicio = 0;
+  while (inicio < texto.size()) {
+    size_t fim = texto.find('\n', inicio);
+    if (fim == std::string::npos) fim = texto.size();
+    linhas.push_back(texto.substr(inicio, fim - inicio));
+    inicio = fim + 1;
+  }
+  return linhas;
+}
+
+bool Contem(const std::vector<std::string>& linhas, const std::string& trecho) {
+  return std::any_of(linhas.begin(), linhas.end(),
+                     [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
+}
+
+TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
+  tessaran::testing::LogCapture log;
+  const std::string arquivo = Gerar(1);
+  EXPECT_EQ(arquivo,
+            Saida() + "/2025/2025-02/Empresa_1/SPED_01-02_a_28-02_(ENTRADAS,SAIDAS,INVENTARIO,PRODUTOS).txt");
+  const SpedFile sped = ReadSpedFile(arquivo);
+  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  const std::vector<std::string> esperado =
+      Linhas(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt"));
+  ASSERT_EQ(sped.lines.size(), esperado.size());
+  for (size_t i = 0; i < esperado.size(); ++i) EXPECT_EQ(sped.lines[i], esperado[i]) << "linha " << i + 1;
+
+  // The writer's checks reach the log as warnings naming their records.
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-150) O Endereço do participante \"C000021 - Cliente Cuiabano"));
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-0000) ENTIDADE: A inscrição estadual \"123456\""));
+  // The receipts the month lacked were computed and stored.
+  IQueryPtr query = OpenQuery("SELECT IdAdquirente, TTDebito FROM TMovimentoCartao WHERE Empresa = 1 AND "
+                              "Competencia = '02/2025' ORDER BY IdAdquirente");
+  ASSERT_FALSE(query->Eof());
+  EXPECT_EQ(query->FieldByName("IdAdquirente").AsInteger(), 40);
+  EXPECT_EQ(query->FieldByName("TTDebito").AsCurrency(), Currency::FromDouble(350.50));
+}
+
+TEST_F(GeracaoTest, GeneratingTheSameMonthAgainGivesTheSameBytes) {
+  const std::string arquivo = Gerar(1);
+  const SpedFile primeiro = ReadSpedFile(arquivo);
+  ASSERT_TRUE(primeiro.problems.empty());
+  ASSERT_EQ(Gerar(1), arquivo);
+  const SpedFile segundo = ReadSpedFile(arquivo);
+  EXPECT_EQ(segundo.bytes, primeiro.bytes);
+  // Nothing else is left in the company's folder: no temporary file, no second name.
+  const auto pasta = std::filesystem::path(arquivo).parent_path();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFirstCompanysRows) {
+  const std::string arquivo1 = Gerar(1);
+  const std::string bytes1 = ReadSpedFile(arquivo1).bytes;
+  const std::string arquivo7 = Gerar(7);
+  EXPECT_EQ(arquivo7, Saida() + "/2025/2025-02/Empresa_7/SPED_01-02_a_28-02_(SAIDAS,INVENTARIO).txt");
+  EXPECT_EQ(ReadSpedFile(arquivo1).bytes, bytes1);  // untouched by the second generation
+
+  const SpedFile sped = ReadSpedFile(arquivo7);
+  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  const std::vector<std::string> esperado = {
+      "|0000|019|0|01022025|28022025||||MT||5103403|||B|1|",
+      "|0150|C000020|Cliente Paulista|1058||52998224725||3550308||||||",
+      "|C100|1|0|C000020|55|00|1|70|51250212345678000195550010000000701000000705|14022025|14022025|80,00|0|0,00|"
+      "0,00|80,00|9|0,00|0,00|0,00|80,00|9,60|0,00|0,00|0,00|||||",
+      "|C190|000|6102|12,00|80,00|80,00|9,60|0,00|0,00|0,00|0,00||",
+      // Its adjustment code names other debits: the E111 counts there, and the tax is due.
+      "|E110|9,60|0,00|9,60|0,00|0,00|0,00|0,00|0,00|0,00|19,20|0,00|19,20|0,00|0,00|",
+      "|E111|MT000002||9,60|",
+      "|E200|MT|01022025|28022025|",
+      "|H001|1|",  // no inventory of its own: block H has none
+      "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|",
+  };
+  for (const std::string& linha : esperado) EXPECT_TRUE(Contem(sped.lines, linha)) << linha;
+  const auto contagem = sped.CountByRecord();
+  EXPECT_EQ(contagem.count("C170"), 0u);  // items of model 55 off
+  EXPECT_EQ(contagem.at("C100"), 1);
+  EXPECT_EQ(contagem.at("0150"), 1);
+  for (const char* registro : {"C500", "D100", "D500", "H005", "1601", "0400"}) {
+    EXPECT_EQ(contagem.count(registro), 0u) << registro;
+  }
+  for (const char* alheio : {"F000010", "F000011", "A000040", "A000041", "C000021", "|12345|", "Loja Um"}) {
+    EXPECT_FALSE(Contem(sped.lines, alheio)) << alheio;
+  }
+}
+
+TEST_F(GeracaoTest, WithNoPartSwitchedOnTheFileHoldsItsHeaderBlockEAndBlockOne) {
+  for (const char* parametro : {"SPEDGERAENTRADAS", "SPEDGERASAIDAS", "SPEDGERAINVENTARIO", "SPEDGERAPRODUTOS",
+                                "SPEDGERACARTOES"}) {
+    ExecSQL(FormatSQL("DELETE FROM TGerParametros WHERE Empresa = 1 AND Parametro = ?", {parametro}));
+  }
+  ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (301, 'SPEDGERAENTRADAS', "
+          "'False', 1)");
+  ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (302, 'SPEDGERASAIDAS', "
+          "'False', 1)");
+  const std::string arquivo = Gerar(1);
+  EXPECT_EQ(std::filesystem::path(arquivo).filename(), "SPED_01-02_a_28-02_().txt");
+  const SpedFile sped = ReadSpedFile(arquivo);
+  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  std::vector<std::string> registros;
+  for (const std::string& linha : sped.lines) {
+    const std::string registro = SpedFile::Fields(linha).at(0);
+    if (registro != "9900") registros.push_back(registro);
+  }
+  EXPECT_EQ(registros, (std::vector<std::string>{"0000", "0001", "0005", "0100", "0990", "B001", "B990", "C001",
+                                                 "C990", "D001", "D990", "E001", "E100", "E110", "E200", "E210",
+                                                 "E990", "G001", "G990", "H001", "H990", "K001", "K990", "1001",
+                                                 "1010", "1990", "9001", "9990", "9999"}));
+  EXPECT_TRUE(Contem(sped.lines, "|E200|SP|01022025|28022025|"));
+  EXPECT_EQ(ReadSpedFile(arquivo).CountByRecord().count("1601"), 0u);
+  // Without the card switch no receipt is computed.
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TMovimentoCartao WHERE Empresa = 1"), "1");
+}
+
+TEST_F(GeracaoTest, AnOutputFolderThatIsNoAbsoluteFolderOfThisMachineIsRefusedNamingTheParameter) {
+  for (const char* pasta : {"D:\\Sped", "c:/sped", "\\\\servidor\\sped", "sped/relativo"}) {
+    DefinirPasta(pasta);
+    try {
+      Gerar(1);
+      ADD_FAILURE() << pasta << " aceita";
+    } catch (const EErroSped& e) {
+      EXPECT_NE(std::string(e.what()).find("parâmetro 478 (SpedCaminhoDoArquivo)"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(pasta), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(Saida()));
+}
+
+TEST_F(GeracaoTest, AnInvalidProfileStopsTheGenerationBeforeAnyDocumentAndLeavesNoFile) {
+  ExecSQL("UPDATE TSpdParametros SET Perfil = 'D' WHERE Empresa = 1");
+  tessaran::testing::LogCapture log;
+  EXPECT_THROW(Gerar(1), EErroSped);
+  EXPECT_FALSE(Contem(log.Lines(), "SPED - Escriturando"));
+  EXPECT_EQ(log.Lines().back(), kLogSeparator);
+  const std::string pasta = Saida() + "/2025/2025-02/Empresa_1";
+  EXPECT_TRUE(std::filesystem::is_empty(pasta));
+}
+
+}  // namespace

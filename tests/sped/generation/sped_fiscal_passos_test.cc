@@ -1,0 +1,249 @@
+// The generation's steps one by one where a rule is subtle: a participant's state, the E111 in its
+// E110 total and the ST per state, the registers of block 0 (units, IE, complements), the
+// inventory a period takes and the card receipts a layout has room for.
+#include <gtest/gtest.h>
+
+#include "erp/parametro_enum.h"
+#include "foundation/variant.h"
+#include "sped/generation/geracao_fixture.h"
+#include "sped/generation/regras_sped.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using sped_testing::GeracaoTest;
+
+// The generator with the steps these tests run one at a time.
+class GeradorPassos : public TSpedFiscal {
+ public:
+  using TSpedFiscal::TSpedFiscal;
+  using TSpedFiscal::GerarBloco1;
+  using TSpedFiscal::GerarBlocoE;
+  using TSpedFiscal::GerarInventario;
+  using TSpedFiscal::GerarParticipanteCliente;
+  using TSpedFiscal::GerarParticipanteFornecedor;
+  using TSpedFiscal::GerarProdutoItem;
+  using TSpedFiscal::SomarCreditoST;
+  using TSpedFiscal::SomarDebitoST;
+};
+
+class PassosTest : public GeracaoTest {
+ protected:
+  void TearDown() override {
+    gerador_.reset();
+    empresa_.reset();
+    GeracaoTest::TearDown();
+  }
+  //! A generator of February 2025 for the company.
+  GeradorPassos& Novo(int codigo) {
+    gerador_.reset();
+    empresa_ = Empresa(codigo);
+    gerador_ = std::make_unique<GeradorPassos>(*empresa_);
+    gerador_->DefinirPeriodo(sped_testing::InicioPeriodo());
+    gerador_->DataFIM = sped_testing::FimPeriodo();
+    return *gerador_;
+  }
+  TBloco_0& Bloco0() { return gerador_->SPEDFiscal().Bloco_0(); }
+  const TRegistro0150& Participante(const std::string& codigo) {
+    for (const auto& r : Bloco0().Reg0001()->Reg0150) {
+      if (r->COD_PART == codigo) return *r;
+    }
+    throw std::runtime_error("sem 0150 " + codigo);
+  }
+
+ private:
+  std::unique_ptr<TEmpresa> empresa_;
+  std::unique_ptr<GeradorPassos> gerador_;
+};
+
+TEST_F(PassosTest, AParticipantsStateComesFromItsMunicipalityOrElseIsTheCompanys) {
+  ExecSQL("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CpfCnpj, IdCidade) VALUES (13, 'Sem Estado', '', 300)");
+  for (int empresa : {1, 7}) {
+    GeradorPassos& gerador = Novo(empresa);
+    for (int fornecedor : {10, 11, 12, 13}) gerador.GerarParticipanteFornecedor(fornecedor);
+    gerador.GerarParticipanteCliente(21);
+    const std::string propria = empresa == 1 ? "SP" : "MT";
+    const std::pair<const char*, std::string> casos[] = {
+        {"F000010", "SP"},    // São Paulo, 3550308
+        {"F000011", "MT"},    // Cuiabá, 5103403
+        {"C000021", "MT"},
+        {"F000012", propria},  // no city: municipality 0
+        {"F000013", propria},  // a municipality of no state
+        {"F000099", propria},  // never written to 0150
+        {"", propria},
+    };
+    for (const auto& [codigo, uf] : casos) EXPECT_EQ(gerador.UFParticipante(codigo), uf) << empresa << " " << codigo;
+  }
+}
+
+TEST_F(PassosTest, TheAdjustmentCountsInTheE110TotalItsCodeNamesAndTheBalanceFollows) {
+  struct Caso {
+    const char* codigo;
+    // E110 fields 3, 4, 7, 8, 11, 12, 13 and 14 after debits of 1000 and credits of 300.
+    double aj_debitos, estornos_cred, aj_creditos, estornos_deb, apurado, deducoes, recolher, credor;
+    double deb_esp;
+  };
+  const Caso casos[] = {
+      {"MT020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},     // other credits: nothing to pay, 300 carried
+      {"MT000001", 1000, 0, 0, 0, 1700, 0, 1700, 0, 0},  // other debits
+      {"MT010001", 0, 1000, 0, 0, 1700, 0, 1700, 0, 0},  // credit reversals
+      {"MT030001", 0, 0, 0, 1000, 0, 0, 0, 300, 0},      // debit reversals
+      {"MT040001", 0, 0, 0, 0, 700, 1000, 0, 0, 0},      // deductions of the tax
+      {"MT050001", 0, 0, 0, 0, 700, 0, 700, 0, 1000},    // special debits
+      {"MT0X0001", 0, 0, 0, 0, 700, 0, 700, 0, 0},       // names no total: warned, the E111 stays
+  };
+  for (const Caso& c : casos) {
+    tessaran::testing::LogCapture log;
+    GeradorPassos& gerador = Novo(1);
+    gerador.Parametros().Registro()[TParametroEnum::SpedCod_AJ_Apur_ICMS].SetValor(Variant(std::string(c.codigo)));
+    gerador.E110.VL_TOT_DEBITOS = Currency::FromInt(1000);
+    gerador.E110.VL_TOT_CREDITOS = Currency::FromInt(300);
+    gerador.GerarBlocoE();
+    TBloco_E& bloco = gerador.SPEDFiscal().Bloco_E();
+    const TRegistroE111& e111 = *bloco.RegE110()->RegE111.GetItem(0);
+    EXPECT_EQ(e111.COD_AJ_APUR, c.codigo);
+    EXPECT_EQ(e111.VL_AJ_APUR, Currency::FromInt(1000)) << c.codigo;
+    const TRegistroE110& r = *bloco.RegE110();
+    EXPECT_EQ(r.VL_TOT_DEBITOS, Currency::FromInt(1000)) << c.codigo;
+    EXPECT_EQ(r.VL_TOT_CREDITOS, Currency::FromInt(300)) << c.codigo;
+    EXPECT_EQ(r.VL_TOT_AJ_DEBITOS, Currency::FromDouble(c.aj_debitos)) << c.codigo;
+    EXPECT_EQ(r.VL_ESTORNOS_CRED, Currency::FromDouble(c.estornos_cred)) << c.codigo;
+    EXPECT_EQ(r.VL_TOT_AJ_CREDITOS, Currency::FromDouble(c.aj_creditos)) << c.codigo;
+    EXPECT_EQ(r.VL_ESTORNOS_DEB, Currency::FromDouble(c.estornos_deb)) << c.codigo;
+    EXPECT_EQ(r.VL_SLD_APURADO, Currency::FromDouble(c.apurado)) << c.codigo;
+    EXPECT_EQ(r.VL_TOT_DED, Currency::FromDouble(c.deducoes)) << c.codigo;
+    EXPECT_EQ(r.VL_ICMS_RECOLHER, Currency::FromDouble(c.recolher)) << c.codigo;
+    EXPECT_EQ(r.VL_SLD_CREDOR_TRANSPORTAR, Currency::FromDouble(c.credor)) << c.codigo;
+    EXPECT_EQ(r.DEB_ESP, Currency::FromDouble(c.deb_esp)) << c.codigo;
+    EXPECT_EQ(log.Warnings().size(), std::string(c.codigo) == "MT0X0001" ? 1u : 0u) << c.codigo;
+  }
+}
+
+TEST_F(PassosTest, WithoutDebitsThereIsNoAdjustmentAndEveryStateMetHasItsStApportionment) {
+  GeradorPassos& gerador = Novo(1);
+  for (int fornecedor : {10, 11}) gerador.GerarParticipanteFornecedor(fornecedor);
+  gerador.GerarParticipanteCliente(21);
+  ExecSQL("UPDATE TGerCidade SET UF = 'GO', CodigoIBGE = 5208707 WHERE IdCidade = 300");
+  ExecSQL("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CpfCnpj, IdCidade) VALUES (14, 'Goiano', '', 300)");
+  gerador.Repositorio().AbrirFornecedores();
+  gerador.GerarParticipanteFornecedor(14);
+  gerador.SomarCreditoST("F000014", Currency::FromInt(20));   // GO: only a credit
+  gerador.SomarDebitoST("F000011", Currency::FromInt(50));    // MT, a supplier
+  gerador.SomarCreditoST("C000021", Currency::FromInt(80));   // MT, a customer
+  gerador.SomarDebitoST("F000010", Currency());               // SP: nothing
+  gerador.GerarBlocoE();
+  TBloco_E& bloco = gerador.SPEDFiscal().Bloco_E();
+  EXPECT_TRUE(bloco.RegE110()->RegE111.Empty());
+  const TRegistroE200List& estados = bloco.RegE001()->RegE200;
+  ASSERT_EQ(estados.Count(), 3);
+  // The company's state first, then the others as they were met.
+  EXPECT_EQ(estados.GetItem(0)->UF, "SP");
+  EXPECT_EQ(estados.GetItem(1)->UF, "GO");
+  EXPECT_EQ(estados.GetItem(2)->UF, "MT");
+  const TRegistroE210& sp = *estados.GetItem(0)->RegE210.GetItem(0);
+  EXPECT_EQ(sp.IND_MOV_ST, 0);
+  EXPECT_EQ(sp.VL_RETENCAO_ST, Currency());
+  const TRegistroE210& go = *estados.GetItem(1)->RegE210.GetItem(0);
+  EXPECT_EQ(go.IND_MOV_ST, 0);
+  EXPECT_EQ(go.VL_SLD_CRED_ST_TRANSPORTAR, Currency::FromInt(20));
+  const TRegistroE210& mt = *estados.GetItem(2)->RegE210.GetItem(0);
+  EXPECT_EQ(mt.IND_MOV_ST, 1);
+  EXPECT_EQ(mt.VL_RETENCAO_ST, Currency::FromInt(50));
+  EXPECT_EQ(mt.VL_OUT_CRED_ST, Currency::FromInt(80));
+  EXPECT_EQ(mt.VL_SLD_DEV_ANT_ST, Currency());
+  EXPECT_EQ(mt.VL_ICMS_RECOL_ST, Currency());
+  EXPECT_EQ(mt.VL_SLD_CRED_ST_TRANSPORTAR, Currency::FromInt(30));
+}
+
+TEST_F(PassosTest, ParticipantsAreWrittenOnceWithTheirRegistrationDigitsAndAComplementThatFits) {
+  ExecSQL("UPDATE TGerPessoa SET RGIE = '12.345.678-9', Complemento = '" + std::string(61, 'x') +
+          "' WHERE IdPessoa = 21");
+  ExecSQL("UPDATE TGerPessoa SET RGIE = '123.456', Complemento = '" + std::string(60, 'y') + "' WHERE IdPessoa = 20");
+  GeradorPassos& gerador = Novo(1);
+  gerador.GerarParticipanteFornecedor(10);
+  gerador.GerarParticipanteFornecedor(10);
+  gerador.GerarParticipanteCliente(21);
+  gerador.GerarParticipanteCliente(20);
+  gerador.GerarParticipanteCliente(99);  // no such customer: nothing
+  EXPECT_EQ(Bloco0().Reg0001()->Reg0150.Count(), 3);
+  EXPECT_EQ(Participante("F000010").IE, "110042490114");
+  EXPECT_EQ(Participante("C000021").IE, "123456789");
+  EXPECT_EQ(Participante("C000021").COMPL, "");  // 61 characters do not fit
+  EXPECT_EQ(Participante("C000020").IE, "");     // a person (CPF) has no state registration
+  EXPECT_EQ(Participante("C000020").COMPL, std::string(60, 'y'));
+}
+
+TEST_F(PassosTest, EveryUnitAnItemNamesHasItsUnitRecord) {
+  ExecSQL("INSERT INTO TEstUnidadeMedida (Abreviatura, Descricao) VALUES ('KG', 'Quilograma')");
+  ExecSQL("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
+          "UnidadeTributada, UndTributadaQtde, CodNcm, IdSubGrupo, Ativo) VALUES (103, 103, 'Café | moído', 'PC', 1, "
+          "'KG', 0.5, '0901.21.00', 1, 'S')");
+  GeradorPassos& gerador = Novo(1);
+  TItemNota item;
+  item.IdProduto = 103;
+  item.Unidade = "PC";  // a sale names the package, the product's inventory unit is its taxable one
+  gerador.GerarProdutoItem(item);
+  gerador.GerarProdutoItem(item);
+  item.IdProduto = 999;  // a product the ERP does not have: no 0200, but its unit is named
+  item.Unidade = "FD";
+  gerador.GerarProdutoItem(item);
+  const TRegistro0001& r0001 = *Bloco0().Reg0001();
+  ASSERT_EQ(r0001.Reg0200.Count(), 1);
+  const TRegistro0200& produto = *r0001.Reg0200.GetItem(0);
+  EXPECT_EQ(produto.COD_ITEM, "000103");
+  EXPECT_EQ(produto.DESCR_ITEM, "Cafe   moido");
+  EXPECT_EQ(produto.UNID_INV, "KG");
+  EXPECT_EQ(produto.COD_NCM, "09012100");
+  EXPECT_EQ(produto.COD_GEN, "09");
+  std::vector<std::string> unidades;
+  for (const auto& r : r0001.Reg0190) unidades.push_back(r->UNID + ":" + r->DESCR);
+  EXPECT_EQ(unidades, (std::vector<std::string>{"KG:Quilograma", "PC:Embalagem PC", "FD:Embalagem FD"}));
+}
+
+TEST_F(PassosTest, ThePeriodTakesTheLatestInventoryUpToItsMonthUnlessOneIsNamed) {
+  GeradorPassos& gerador = Novo(1);
+  gerador.GerarInventario();
+  const TRegistroH005List& lista = gerador.SPEDFiscal().Bloco_H().RegH001()->RegH005;
+  ASSERT_EQ(lista.Count(), 1);
+  EXPECT_EQ(lista.GetItem(0)->DT_INV, EncodeDate(2024, 12, 31));
+  EXPECT_EQ(lista.GetItem(0)->MOT_INV, 1);  // code 02
+
+  GeradorPassos& nomeado = Novo(1);
+  nomeado.IdInventario = 1;
+  nomeado.GerarInventario();
+  const TRegistroH005& h005 = *nomeado.SPEDFiscal().Bloco_H().RegH001()->RegH005.GetItem(0);
+  EXPECT_EQ(h005.DT_INV, EncodeDate(2024, 6, 30));
+  EXPECT_EQ(h005.MOT_INV, 0);  // code 01: no H020
+  ASSERT_EQ(h005.RegH010.Count(), 1);
+  EXPECT_TRUE(h005.RegH010.GetItem(0)->RegH020.Empty());
+  EXPECT_EQ(h005.VL_INV, Currency::FromInt(99));
+
+  // A period before every inventory has none.
+  GeradorPassos& antigo = Novo(1);
+  antigo.DefinirPeriodo(EncodeDate(2024, 5, 1));
+  antigo.GerarInventario();
+  EXPECT_EQ(antigo.SPEDFiscal().Bloco_H().RegH001()->IND_MOV, TDfxIndicadorMovimento::imSemDados);
+  EXPECT_TRUE(antigo.SPEDFiscal().Bloco_H().RegH001()->RegH005.Empty());
+}
+
+TEST_F(PassosTest, CardReceiptsGoToBlockOneOnlyInLayoutsThatHaveTheirRecord) {
+  ExecSQL("INSERT INTO TMovimentoCartao (Empresa, IdMovimentoCartao, IdAdquirente, Competencia, TTDebito) "
+          "VALUES (1, 2, 40, '12/2021', 10)");
+  struct Caso {
+    TDateTime inicio;
+    int registros;
+    const char* ind_cart;
+  };
+  for (const Caso& c : {Caso{EncodeDate(2021, 12, 1), 0, "N"}, Caso{EncodeDate(2022, 1, 1), 0, "N"},
+                        Caso{EncodeDate(2025, 2, 1), 2, "S"}}) {
+    GeradorPassos& gerador = Novo(1);
+    gerador.DefinirPeriodo(c.inicio);
+    gerador.SPEDFiscal().Bloco_0().Reg0000()->COD_VER = VersaoLeiautePorData(c.inicio);
+    gerador.GerarBloco1(MonthYearOf(c.inicio));
+    const TRegistro1001& r1001 = *gerador.SPEDFiscal().Bloco_1().Reg1001();
+    EXPECT_EQ(r1001.Reg1601.Count(), c.registros) << c.inicio;
+    EXPECT_EQ(r1001.Reg1010.GetItem(0)->IND_CART, c.ind_cart) << c.inicio;
+  }
+}
+
+}  // namespace
