@@ -47,6 +47,7 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
   // The writer's checks reach the log as warnings naming their records.
   EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-150) O Endereço do participante \"C000021 - Cliente Cuiabano"));
   EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-0000) ENTIDADE: A inscrição estadual \"123456\""));
+  EXPECT_TRUE(Contem(log.Lines(), "SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): 1"));
   // The receipts the month lacked were computed and stored.
   IQueryPtr query = OpenQuery("SELECT IdAdquirente, TTDebito FROM TMovimentoCartao WHERE Empresa = 1 AND "
                               "Competencia = '02/2025' ORDER BY IdAdquirente");

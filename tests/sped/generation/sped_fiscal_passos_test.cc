@@ -6,6 +6,7 @@
 #include "erp/parametro_enum.h"
 #include "foundation/variant.h"
 #include "sped/generation/geracao_fixture.h"
+#include "sped/generation/produto_sped.h"
 #include "sped/generation/regras_sped.h"
 #include "support/log_capture.h"
 
@@ -200,6 +201,34 @@ TEST_F(PassosTest, EveryUnitAnItemNamesHasItsUnitRecord) {
   EXPECT_EQ(unidades, (std::vector<std::string>{"KG:Quilograma", "PC:Embalagem PC", "FD:Embalagem FD"}));
 }
 
+TEST_F(PassosTest, AnInventoryRowCountsInTheTaxableUnitExceptInAPharmacy) {
+  TLinhaProduto linha;
+  linha.IdProduto = 7;
+  linha.Embalagem = "CX";
+  linha.EmbalagemDescricao = "Caixa";
+  linha.UnidadeTributada = " ";
+  linha.GrupoTipo = "ser";
+  linha.TemQuantidade = true;
+  linha.Qtde = 3;
+  linha.Custo = 12;
+  linha.TribQtde = 4;
+  const TProdutoSPED loja(linha, 2);
+  EXPECT_EQ(loja.Codigo, "000007");
+  EXPECT_EQ(loja.TipoItem, 9);  // a service
+  EXPECT_EQ(loja.Unidade, "CX");
+  EXPECT_EQ(loja.DescricaoUnidade, "Caixa");
+  EXPECT_DOUBLE_EQ(loja.Quantidade, 12);
+  EXPECT_DOUBLE_EQ(loja.Custo, 3);
+  const TProdutoSPED farmacia(linha, 8);
+  EXPECT_DOUBLE_EQ(farmacia.Quantidade, 3);
+  EXPECT_DOUBLE_EQ(farmacia.Custo, 12);
+  linha.TemQuantidade = false;  // a product row has no stock
+  linha.GrupoTipo = "XYZ";      // a purpose the ERP does not know: goods for resale
+  const TProdutoSPED produto(linha, 2);
+  EXPECT_EQ(produto.TipoItem, 0);
+  EXPECT_DOUBLE_EQ(produto.Quantidade, 0);
+}
+
 TEST_F(PassosTest, ThePeriodTakesTheLatestInventoryUpToItsMonthUnlessOneIsNamed) {
   GeradorPassos& gerador = Novo(1);
   gerador.GerarInventario();
@@ -244,6 +273,17 @@ TEST_F(PassosTest, CardReceiptsGoToBlockOneOnlyInLayoutsThatHaveTheirRecord) {
     EXPECT_EQ(r1001.Reg1601.Count(), c.registros) << c.inicio;
     EXPECT_EQ(r1001.Reg1010.GetItem(0)->IND_CART, c.ind_cart) << c.inicio;
   }
+
+  // Another company reads, computes and stores its own acquirers' receipts only.
+  GeradorPassos& outra = Novo(7);
+  outra.Parametros().SpedGeraCartoes = true;
+  outra.SPEDFiscal().Bloco_0().Reg0000()->COD_VER = VersaoLeiautePorData(sped_testing::InicioPeriodo());
+  outra.GerarBloco1(MonthYearOf(sped_testing::InicioPeriodo()));
+  const TRegistro1601List& recebimentos = outra.SPEDFiscal().Bloco_1().Reg1001()->Reg1601;
+  ASSERT_EQ(recebimentos.Count(), 1);
+  EXPECT_EQ(recebimentos.GetItem(0)->COD_PART_IP, "A000040");
+  EXPECT_EQ(recebimentos.GetItem(0)->TOT_VS, Currency::FromInt(70));
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TMovimentoCartao WHERE Empresa = 7 AND Competencia = '02/2025'"), "1");
 }
 
 }  // namespace
