@@ -19,7 +19,6 @@ constexpr uint8_t kIndFrtSemFrete = 5, kIndFrtNenhum = 6;
 constexpr const char* kModeloNFe = "55";
 constexpr const char* kModeloNFCe = "65";
 
-
 }  // namespace
 
 void TSpedFiscal::GerarSaidas() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/str_utils.h"
 #include "sped/efd/sped_file_checker.h"
@@ -143,6 +144,17 @@ TEST_F(GeracaoTest, AnOutputFolderThatIsNoAbsoluteFolderOfThisMachineIsRefusedNa
     }
   }
   EXPECT_FALSE(std::filesystem::exists(Saida()));
+
+  // An absolute folder that cannot be made is no file either.
+  DefinirPasta(Saida());
+  std::filesystem::create_directories(Saida());
+  std::ofstream(Saida() + "/2025") << "um arquivo onde iria a pasta do ano";
+  try {
+    Gerar(1);
+    ADD_FAILURE() << "pasta criada sobre um arquivo";
+  } catch (const EErroSped& e) {
+    EXPECT_NE(std::string(e.what()).find("Não foi possível criar a pasta"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(GeracaoTest, AnInvalidProfileStopsTheGenerationBeforeAnyDocumentAndLeavesNoFile) {
