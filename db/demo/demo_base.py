@@ -55,6 +55,24 @@ def cpf(base9):
     return "".join(map(str, digits))
 
 
+def _mod11(digits, weights):
+    rest = sum(int(d) * w for d, w in zip(digits, weights)) % 11
+    return 0 if rest < 2 else 11 - rest
+
+
+def state_registration(uf, base):
+    """A state registration (IE) of SP (10 digits given), MT (10) or RJ (7) with its check digits."""
+    if uf == "SP":
+        first = sum(int(d) * w for d, w in zip(base[:8], (1, 3, 4, 5, 6, 7, 8, 10))) % 11 % 10
+        eleven = base[:8] + str(first) + base[8:10]
+        return eleven + str(sum(int(d) * w for d, w in zip(eleven, (3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2))) % 11 % 10)
+    if uf == "MT":
+        return base + str(_mod11(base, (3, 2, 9, 8, 7, 6, 5, 4, 3, 2)))
+    if uf == "RJ":
+        return base + str(_mod11(base, (2, 7, 6, 5, 4, 3, 2)))
+    raise ValueError("no state registration rule for " + uf)
+
+
 def gtin13(base12):
     """The EAN-13 barcode of a 12-digit base."""
     total = sum(int(d) * (3 if i % 2 else 1) for i, d in enumerate(base12))
@@ -71,22 +89,23 @@ def access_key_digit(key43):
 COMPANIES = [
     {
         "codigo": 1, "ativa": "S", "razao": "Tessaran Demonstração Comércio de Alimentos Ltda",
-        "fantasia": "Mercado Demonstração", "cnpj": cnpj("112223330001"), "ie": "111222333444",
+        "fantasia": "Mercado Demonstração", "cnpj": cnpj("112223330001"),
+        "ie": state_registration("SP", "1112223334"),
         "im": "1234567", "cnae": "4711302", "crt": "3", "endereco": "Rua da Consolação", "numero": "1200",
         "bairro": "Consolação", "cidade": 3550, "cep": "01302001", "fone": "1132145500",
         "email": "fiscal@mercado-demonstracao.example", "serie": 1, "primeiro_nnf": 1001,
     },
     {
         "codigo": 2, "ativa": "S", "razao": "Distribuidora Exemplo do Centro-Oeste Ltda",
-        "fantasia": "Exemplo Distribuidora", "cnpj": cnpj("445556660001"), "ie": "13344455566",
+        "fantasia": "Exemplo Distribuidora", "cnpj": cnpj("445556660001"), "ie": state_registration("MT", "1334445556"),
         "im": "", "cnae": "4639701", "crt": "1", "endereco": "Avenida Historiador Rubens de Mendonça",
         "numero": "2254", "bairro": "Bosque da Saúde", "cidade": 5103, "cep": "78050000",
         "fone": "6536241000", "email": "nfe@exemplo-distribuidora.example", "serie": 2, "primeiro_nnf": 501,
     },
     {
         "codigo": 3, "ativa": "N", "razao": "Empresa Inativa de Testes Ltda", "fantasia": "Inativa Testes",
-        "cnpj": cnpj("778889990001"), "ie": "112233445566", "im": "", "cnae": "4712100", "crt": "3",
-        "endereco": "Rua Barão de Jaguara", "numero": "50", "bairro": "Centro", "cidade": 3551,
+        "cnpj": cnpj("778889990001"), "ie": state_registration("SP", "1122334455"), "im": "", "cnae": "4712100",
+        "crt": "3", "endereco": "Rua Barão de Jaguara", "numero": "50", "bairro": "Centro", "cidade": 3551,
         "cep": "13015001", "fone": "1932310000", "email": "", "serie": 1, "primeiro_nnf": 1,
     },
 ]
@@ -95,13 +114,13 @@ CUSTOMERS = [
     # IdPessoa, F/J, name, document, IE, street, number, district, city
     (101, "F", "Maria Aparecida dos Santos", cpf("123456789"), "", "Rua Augusta", "455", "Cerqueira César", 3550),
     (102, "F", "João Carlos Pereira", cpf("987654321"), "", "Rua Frei Caneca", "78", "Consolação", 3550),
-    (103, "J", "Padaria Pão Quente Ltda", cnpj("556667770001"), "114455667788", "Avenida Paulista", "1578",
-     "Bela Vista", 3550),
-    (104, "J", "Restaurante Sabor Carioca Ltda", cnpj("223334440001"), "81234567", "Rua do Ouvidor", "60",
-     "Centro", 3304),
+    (103, "J", "Padaria Pão Quente Ltda", cnpj("556667770001"), state_registration("SP", "1144556677"),
+     "Avenida Paulista", "1578", "Bela Vista", 3550),
+    (104, "J", "Restaurante Sabor Carioca Ltda", cnpj("223334440001"), state_registration("RJ", "8123456"),
+     "Rua do Ouvidor", "60", "Centro", 3304),
     (105, "F", "Ana Beatriz Oliveira", cpf("321654987"), "", "Rua Barão de Melgaço", "2100", "Centro Sul", 5103),
-    (106, "J", "Mercearia Cuiabana Ltda", cnpj("667778880001"), "13312345678", "Avenida Getúlio Vargas", "900",
-     "Centro Norte", 5103),
+    (106, "J", "Mercearia Cuiabana Ltda", cnpj("667778880001"), state_registration("MT", "1331234567"),
+     "Avenida Getúlio Vargas", "900", "Centro Norte", 5103),
 ]
 CUSTOMER_BY_ID = {c[0]: c for c in CUSTOMERS}
 CUSTOMERS_OF = {1: [101, 102, 103, 104], 2: [105, 106], 3: [101]}
@@ -208,7 +227,8 @@ class Invoice:
         total = round_cents(price * line[1])
         taxed = Decimal("0") if self.simples else Decimal("1")
         return {"seq": seq, "product": product, "qty": Decimal(line[1]), "price": price, "total": total,
-                "rate": rate, "icms": round_cents(total * rate / 100), "pis": round_cents(total * PIS_RATE / 100 * taxed),
+                "rate": rate, "icms": round_cents(total * rate / 100),
+                "pis": round_cents(total * PIS_RATE / 100 * taxed),
                 "cofins": round_cents(total * COFINS_RATE / 100 * taxed)}
 
     def customer_xml(self):

@@ -13,27 +13,27 @@ import datetime
 from decimal import Decimal
 
 from demo_base import (COMPANIES, COFINS_RATE, CITY_BY_ID, CUSTOMER_BY_ID, PIS_RATE, PRODUCTS, Invoice,
-                       access_key_digit, cnpj, issued_invoice_sql, money, party, q, round_cents)
+                       access_key_digit, cnpj, issued_invoice_sql, money, party, q, round_cents, state_registration)
 
 SUPPLIERS = {
     # Goods suppliers issue NF-e; they take the form of the demo companies to issue them.
     201: {"codigo": 201, "razao": "Atacadista Paulista de Alimentos Ltda", "fantasia": "Atacadista Paulista",
-          "cnpj": cnpj("600700800001"), "ie": "244123456110", "im": "", "cnae": "4637199", "crt": "3",
-          "endereco": "Rodovia Anhanguera", "numero": "98", "bairro": "Jardim Santa Mônica", "cidade": 3551,
-          "cep": "13082000", "fone": "1932501000", "serie": 1},
+          "cnpj": cnpj("600700800001"), "ie": state_registration("SP", "2441234561"), "im": "", "cnae": "4637199",
+          "crt": "3", "endereco": "Rodovia Anhanguera", "numero": "98", "bairro": "Jardim Santa Mônica",
+          "cidade": 3551, "cep": "13082000", "fone": "1932501000", "serie": 1},
     202: {"codigo": 202, "razao": "Cerealista Mato-Grossense Ltda", "fantasia": "Cerealista MT",
-          "cnpj": cnpj("610710810001"), "ie": "131234567", "im": "", "cnae": "4632001", "crt": "3",
-          "endereco": "Avenida Fernando Corrêa da Costa", "numero": "3100", "bairro": "Coxipó", "cidade": 5103,
-          "cep": "78060000", "fone": "6530521000", "serie": 1},
+          "cnpj": cnpj("610710810001"), "ie": state_registration("MT", "1312345670"), "im": "", "cnae": "4632001",
+          "crt": "3", "endereco": "Avenida Fernando Corrêa da Costa", "numero": "3100", "bairro": "Coxipó",
+          "cidade": 5103, "cep": "78060000", "fone": "6530521000", "serie": 1},
     203: {"codigo": 203, "razao": "Transportadora Rodovia Central Ltda", "cnpj": cnpj("620720820001"),
-          "ie": "245678901112", "endereco": "Rua do Gasômetro", "numero": "410", "bairro": "Brás", "cidade": 3550,
-          "cep": "03004000"},
+          "ie": state_registration("SP", "2456789011"), "endereco": "Rua do Gasômetro", "numero": "410",
+          "bairro": "Brás", "cidade": 3550, "cep": "03004000"},
     204: {"codigo": 204, "razao": "Distribuidora de Energia Demonstração S.A.", "cnpj": cnpj("630730830001"),
-          "ie": "110987654113", "endereco": "Avenida das Nações Unidas", "numero": "14401", "bairro": "Vila Gertrudes",
-          "cidade": 3550, "cep": "04794000"},
+          "ie": state_registration("SP", "1109876541"), "endereco": "Avenida das Nações Unidas", "numero": "14401",
+          "bairro": "Vila Gertrudes", "cidade": 3550, "cep": "04794000"},
     205: {"codigo": 205, "razao": "Energia Mato Grosso Demonstração S.A.", "cnpj": cnpj("640740840001"),
-          "ie": "132345678", "endereco": "Rua Voluntários da Pátria", "numero": "50", "bairro": "Centro Norte",
-          "cidade": 5103, "cep": "78005180"},
+          "ie": state_registration("MT", "1323456780"), "endereco": "Rua Voluntários da Pátria", "numero": "50",
+          "bairro": "Centro Norte", "cidade": 5103, "cep": "78005180"},
 }
 
 OPERATIONS = [
@@ -265,7 +265,8 @@ def voided_sql(co, first, plan):
     day = first.replace(day=plan["nfe_voided_day"])
     return ["INSERT INTO TNFeNota (Empresa, IdNota, DataEmissao, DataSPED, Status, Exportada, Modelo, Serie, nNF) "
             "VALUES (%d, %d, %s, %s, 'Z', 'S', '55', %d, %d);"
-            % (co["codigo"], VOIDED_ID, sql_date(day), sql_date(day), co["serie"], plan["nfe_first"] + len(plan["nfe"]))]
+            % (co["codigo"], VOIDED_ID, sql_date(day), sql_date(day), co["serie"],
+               plan["nfe_first"] + len(plan["nfe"]))]
 
 
 def card_records_sql(co, docs):
