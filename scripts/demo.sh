@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the agent and runs its real job once: an embedded demo ERP
-# database (two active companies with a few dozen invoices), a local FTP server on 127.0.0.1, an INI
-# file for them, then `tessaran /I /V`. Shows what arrived on the FTP server and where the log is.
+# database (two active companies with a few dozen invoices and the previous month's fiscal
+# movement), a local FTP server on 127.0.0.1, an INI file for them with no SPED upload recorded yet,
+# then `tessaran /V`: the NF-e export and, since a SPED file is due, each company's SPED Fiscal file
+# of the previous month. Shows the SPED files with their record counts, what arrived on the FTP
+# server, and where the log is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -9,11 +12,13 @@ build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tessaran
 
+# The demo's "previous month" and the agent's are the same month, whatever the machine's zone.
+export TZ="${TZ:-America/Sao_Paulo}"
 demo="$build/demo"
 rm -rf "$demo"
 mkdir -p "$demo/app" "$demo/ftp" "$demo/temp"
 cp "$build/bin/tessaran" "$build/bin/tessaran.defaults.ini" "$demo/app/"
-bash "$root/scripts/make-demo-db.sh" "$demo/erp.fdb" >/dev/null
+bash "$root/scripts/make-demo-db.sh" "$demo/erp.fdb" "$demo/sped" >/dev/null
 
 ftp_user="demo"
 ftp_password="demo-$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')"
@@ -33,15 +38,35 @@ UserName=$ftp_user
 Password=$ftp_password
 INI
 
-echo "== tessaran /I /V"
+echo "== tessaran /V"
 status=0
-TZ="${TZ:-America/Sao_Paulo}" TEMP="$demo/temp" "$demo/app/tessaran" /I /V || status=$?
+TEMP="$demo/temp" "$demo/app/tessaran" /V || status=$?
 echo
 echo "== exit code: $status"
+
+# Lines per record type, in the order the file holds them.
+record_counts() {
+  awk -F'|' '{ if (!($2 in n)) order[++k] = $2; n[$2]++ }
+             END { for (i = 1; i <= k; i++) printf "%s=%d%s", order[i], n[order[i]], (i % 10 ? " " : "\n") }' "$1"
+  echo
+}
+echo "== SPED files written ($demo/sped):"
+found=0
+while IFS= read -r -d '' f; do
+  found=1
+  echo "   $f ($(wc -l < "$f") lines)"
+  record_counts "$f" | sed 's/^/      /'
+done < <(find "$demo/sped" -name '*.txt' -print0 2>/dev/null | sort -z)
+[ "$found" = 1 ] || echo "   (none)"
+
 echo "== on the FTP server ($demo/ftp):"
 for f in "$demo"/ftp/*; do
   [ -e "$f" ] || { echo "   (nothing)"; break; }
-  echo "   $(basename "$f"): $(7z l "$f" | awk '/files?$/ {print $(NF-1), "XML files"}' | tail -1)"
+  case "$f" in
+    *.7z) echo "   $(basename "$f"): $(7z l "$f" | awk '/files?$/ {print $(NF-1), "XML files"}' | tail -1)" ;;
+    *) echo "   $(basename "$f"): $(wc -l < "$f") lines" ;;
+  esac
 done
+grep -h 'DataUltimoSPED' "$demo/app/Zerb.ini" | sed 's/^/== Zerb.ini: /' || true
 echo "== log: $(ls "$demo"/app/Logs/*.log)"
 exit "$status"

@@ -1,8 +1,15 @@
-// When the monthly SPED Fiscal file is due, and the period it covers. The due rule reads one date
-// for the whole installation: the last successful upload, kept in the INI file.
+// The SPED step of the company loop: when the monthly SPED Fiscal file is due, the month it covers,
+// the company's file built and named for the FTP server, and the run's account of which companies
+// had theirs uploaded. The due rule reads one date for the whole installation, kept in the INI file:
+// that of the last run in which every company's file reached the server.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "foundation/date_time.h"
+
+class IEmpresa;
 
 //! Due on the month's first business day, or when the last upload is 15 or more whole days away
 //! (either direction) from `now`; a missing last date (0) is always far enough.
@@ -14,3 +21,43 @@ struct TSpedPeriod {
 };
 //! The calendar month before `now` (a run on 31 March covers February).
 TSpedPeriod PreviousMonthPeriod(TDateTime now);
+
+//! The file's name on the FTP server: the company's CPF/CNPJ digits, "-" and the file's own name.
+std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo);
+
+struct TArquivoSped {
+  std::filesystem::path Caminho;  // where the generator wrote it
+  long long Linhas = 0;           // the file's lines, one per record
+};
+//! Builds the company's file of the period as the ERP does: records the generation and stamps the
+//! period's notes with it, then reads them and writes the file. Raises what the generation raises.
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo);
+
+//! The SPED side of one run. Whether a file is due, and for which month, is decided once, when the
+//! run starts walking the companies, so every company of the run gets the same answer. The date of
+//! the last upload may be recorded only when every company walked had its file uploaded: a company
+//! whose generation or upload failed (or whose earlier steps stopped it) makes the next run try again.
+class TSpedRun {
+ public:
+  //! `skipped`: the SPED step does not run (/I).
+  TSpedRun(TDateTime now, TDateTime data_ultimo_sped, bool skipped);
+
+  bool Due() const { return due_; }
+  const TSpedPeriod& Period() const { return period_; }
+
+  //! A company of the loop, whatever becomes of it.
+  void CompanyReached() { ++companies_; }
+  //! A company's file is on the server.
+  void FileUploaded() { ++uploaded_; }
+  int Companies() const { return companies_; }
+  int Uploaded() const { return uploaded_; }
+
+  //! A file was due and every company reached had it uploaded.
+  bool EveryFileUploaded() const { return due_ && companies_ > 0 && uploaded_ == companies_; }
+
+ private:
+  bool due_;
+  TSpedPeriod period_;
+  int companies_ = 0;
+  int uploaded_ = 0;
+};

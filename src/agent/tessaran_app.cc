@@ -14,7 +14,9 @@
 #include "foundation/configuracoes.h"
 #include "foundation/data/exception_handler.h"
 #include "foundation/data/thread_connection_pool.h"
+#include "foundation/date_time.h"
 #include "foundation/file_system.h"
+#include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/logging_appenders.h"
 
@@ -64,7 +66,8 @@ int TTessaranApp::Run() {
   CreateConnectionPool();
   OpenSession();
   ProcessCompanies();
-  return failed_companies_ == 0 && failed_uploads_ == 0 ? 0 : 2;
+  RecordSpedDate();
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? 0 : 2;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -131,14 +134,15 @@ void TTessaranApp::OpenSession() {
   sessao->SelecionarEmpresa(1);
 }
 
-// Walks the active companies; each company's load and passes run inside the guard, so one company
-// that cannot be read does not stop the others.
 void TTessaranApp::ProcessCompanies() {
   ParaCadaEmpresa(
       [this](TEmpresa& empresa) {
         ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
       },
-      [this](int, const std::function<void()>& passo) { RunGuarded(passo); });
+      [this](int, const std::function<void()>& passo) {
+        SpedRun().CompanyReached();
+        RunGuarded(passo);
+      });
 }
 
 void TTessaranApp::ExportXmls(TEmpresa& empresa) {
@@ -153,22 +157,63 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
 }
 
 void TTessaranApp::SendSped(TEmpresa& empresa) {
-  (void)empresa;
-  if (!IsSpedDue(Now(), Configuracao->DataUltimoSped)) {
+  if (!SpedRun().Due()) {
     Log("Nenhum SPED a ser gerado.");
     return;
   }
-  throw KroException("A geração do arquivo SPED Fiscal ainda não está disponível nesta versão do agente");
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period());
+  const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
+  LogFmt("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
+         remote_name);
+  LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
+  // A month generated again is the same document: it replaces the one an earlier run sent.
+  if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return;
+  Log("Arquivo enviado com sucesso");
+  SpedRun().FileUploaded();
 }
 
-bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name) {
-  const FtpUploadResult result =
-      FtpUpload({Configuracao->Host, Configuracao->UserName, Configuracao->Password}, local_file, remote_name);
+bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {
+  const FtpUploadResult result = FtpUpload({Configuracao->Host, Configuracao->UserName, Configuracao->Password},
+                                           local_file, remote_name, existing);
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason);
   }
   return result.ok;
+}
+
+TSpedRun& TTessaranApp::SpedRun() {
+  if (sped_run_ == nullptr) {
+    const TDateTime ultimo = Configuracao != nullptr ? Configuracao->DataUltimoSped : 0;
+    sped_run_ = std::make_unique<TSpedRun>(Now(), ultimo, command_line_.HasSwitch('i'));
+  }
+  return *sped_run_;
+}
+
+// One date for the whole installation: written only when no company is left without its file, so
+// that a failed company is tried again by the next run instead of waiting 15 days.
+void TTessaranApp::RecordSpedDate() {
+  const TSpedRun& run = SpedRun();
+  if (!run.Due()) return;
+  if (!run.EveryFileUploaded()) {
+    if (run.Companies() > 0 && Logger != nullptr)
+      Logger->Warn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
+                          "próxima execução gera os arquivos novamente",
+                          run.Uploaded(), run.Companies()));
+    return;
+  }
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", Now());
+  try {
+    Configuracao->WriteString("Tessaran", "DataUltimoSPED", hoje);
+    LogFmt("Data do último envio do SPED gravada: %s", hoje);
+  } catch (const std::exception& e) {
+    sped_date_failed_ = true;
+    if (Logger != nullptr)
+      Logger->Log(Format("A data do último envio do SPED não foi gravada (%s); a próxima execução gera os "
+                         "arquivos novamente",
+                         e.what()),
+                  LogLevel::Error);
+  }
 }
 
 void TTessaranApp::CloseSession() { SessaoAtiva.reset(); }

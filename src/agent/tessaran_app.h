@@ -8,9 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "agent/command_line.h"
+#include "agent/ftp_client.h"
+#include "agent/sped_step.h"
 
 class TEmpresa;
 
@@ -39,11 +42,21 @@ class TTessaranApp {
 
   //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded).
   void ExportXmls(TEmpresa& empresa);
-  //! The SPED step: logs that none is due, or builds and uploads the previous month's file.
+  //! The SPED step: logs that none is due, or builds the previous month's file and uploads it,
+  //! replacing the file of the same name that an earlier run of that month left on the server.
   void SendSped(TEmpresa& empresa);
   //! Stores the local file under the remote name on the configured FTP server; a failure is
   //! logged with the server's reason and counted against the run.
-  bool UploadFile(const std::string& local_file, const std::string& remote_name);
+  bool UploadFile(const std::string& local_file, const std::string& remote_name,
+                  FtpExisting existing = FtpExisting::Keep);
+  //! The company loop: each active company's load and passes inside the guard, so one company
+  //! that cannot be read or processed does not stop the others.
+  void ProcessCompanies();
+  //! After a loop that walked every company: writes today's date as the last SPED upload into the
+  //! INI file when a file was due and every company had it uploaded; otherwise says why it stays.
+  void RecordSpedDate();
+  //! The run's SPED account, decided at its first use from the clock and the INI date.
+  TSpedRun& SpedRun();
 
   //! Companies whose step failed and archives whose upload failed, so far.
   int FailedCompanies() const { return failed_companies_; }
@@ -66,7 +79,6 @@ class TTessaranApp {
   void OpenMainConnection();
   void CreateConnectionPool();
   void OpenSession();
-  void ProcessCompanies();
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -78,4 +90,6 @@ class TTessaranApp {
   std::function<void(const std::exception&)> exception_handler_;
   int failed_companies_ = 0;
   int failed_uploads_ = 0;
+  std::unique_ptr<TSpedRun> sped_run_;
+  bool sped_date_failed_ = false;
 };

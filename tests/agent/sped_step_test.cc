@@ -1,21 +1,36 @@
-// When the monthly SPED file is due, the month it covers, and what the company step does either way.
+// When the monthly SPED file is due and the month it covers; the SPED step in the company loop: the
+// files built, uploaded under their remote names, and the date of the last upload recorded only when
+// every company's file reached the server.
 #include "agent/sped_step.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 
+#include "agent/local_ftp_server.h"
+#include "agent/sped_run_fixture.h"
 #include "agent/tessaran_app.h"
-#include "erp/empresa.h"
 #include "erp/erp_fixture.h"
 #include "foundation/configuracoes.h"
 #include "foundation/date_time.h"
-#include "foundation/exceptions.h"
 #include "foundation/logging.h"
+#include "sped/efd/sped_file_checker.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
+#include "support/thread_database.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+struct CaptureAppender : TLogAppender {
+  explicit CaptureAppender(std::vector<std::string>* sink) : TLogAppender("capture"), sink_(sink) { Layout = "%m"; }
+  void Append(const TLogEvent& event) override { sink_->push_back(event.Message); }
+  std::vector<std::string>* sink_;
+};
 
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
   return EncodeDateTime(year, month, day, hour, minute, 0, 0);
@@ -64,54 +79,159 @@ TEST(PreviousMonthPeriodTest, TheWholeCalendarMonthBeforeNow) {
   }
 }
 
-// The company step with the clock and the INI date set: nothing due is logged as such; a due file
-// stops the company with a clear message while the SPED generation is not part of the agent.
-class SendSpedTest : public erp_testing::ErpDatabaseTest {
+// The company loop and the SPED date with the clock set to 14 October 2025 (a Tuesday, not the
+// first business day): the real generator writes September's files of companies 1 and 2, which go
+// to a local FTP server; the INI date of the last upload decides whether they are due.
+class SpedStepTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    database_ = erp_testing::TemplateCopyDatabase(
+        dir_.path(), agent_run::Fixture(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, "'10.09.2025'") +
+                                        sped_run::Sale(2, 101, "'12.09.2025'")));
+    tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped_));
+    SetClock([] { return At(2025, 10, 14, 9); });
+  }
   void TearDown() override {
+    Stop();
     SetClock({});
-    ErpDatabaseTest::TearDown();
+  }
+  // Ends the run as Run does; the database file is free for another process.
+  void Stop() {
+    app_.reset();
+    thread_database_.reset();
+    ftp_.reset();
   }
 
-  // Loads an INI whose last SPED upload is `last` (dd/mm/yyyy) as start-up does.
-  void LastUpload(const std::string& last) {
-    const std::string ini = (dir_.path() / "Zerb.ini").string();
-    std::ofstream(ini) << "[Dados]\nDataBase=/nao/usado.fdb\n[FTP]\nHost=127.0.0.1:1\n[Tessaran]\nDataUltimoSPED="
-                       << last << "\n";
-    CarregarConfiguracoes(ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" /
-                                                   "tessaran.defaults.ini").string()));
+  // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
+  // `last`), the database as the thread's connection, the log captured.
+  void Start(const std::string& last, const FtpServerFaults& faults = {}, std::vector<std::string> switches = {}) {
+    Stop();
+    ftp_ = std::make_unique<LocalFtpServer>(dir_.path() / "ftp", "agente", "segr3do", faults);
+    app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)));
+    log_.clear();
+    Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
+    std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
+                        << "\nUserName=agente\nPassword=segr3do\n[Tessaran]\nDataUltimoSPED=" << last << "\n";
+    CarregarConfiguracoes(ini_.string(), LoadConfigDefaults((tessaran::testing::SourceDir() / "config" /
+                                                             "tessaran.defaults.ini").string()));
+    thread_database_ = std::make_unique<tessaran::testing::ThreadDatabase>(database_.string());
+  }
+  // The loop and what follows it in Run.
+  void RunCompanies() {
+    app_->ProcessCompanies();
+    app_->RecordSpedDate();
+  }
+  std::string IniDate() const { return Configuracao->ReadString("Tessaran", "DataUltimoSPED", ""); }
+  int Logged(const std::string& text) const {
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                          [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+  }
+  // The company's file as the server holds it: under its CNPJ digits and the local file's name.
+  std::string OnServer(const std::string& cnpj, const fs::path& local) const {
+    return agent_run::ReadFile(ftp_->root() / (cnpj + "-" + local.filename().string()));
   }
 
   tessaran::testing::TempDir dir_{"sped-step"};
+  fs::path sped_ = dir_.path() / "sped";
+  fs::path ini_ = dir_.path() / "Zerb.ini";
+  fs::path database_;
+  std::unique_ptr<LocalFtpServer> ftp_;
+  std::unique_ptr<TTessaranApp> app_;
+  std::unique_ptr<tessaran::testing::ThreadDatabase> thread_database_;
+  std::vector<std::string> log_;
 };
 
-struct CaptureAppender : TLogAppender {
-  explicit CaptureAppender(std::vector<std::string>* sink) : TLogAppender("capture"), sink_(sink) { Layout = "%m"; }
-  void Append(const TLogEvent& event) override { sink_->push_back(event.Message); }
-  std::vector<std::string>* sink_;
-};
+TEST_F(SpedStepTest, NothingDueOrTheStepSkippedLeavesNoFileAndTheDate) {
+  Start("30/09/2025");
+  RunCompanies();
+  EXPECT_EQ(Logged("Nenhum SPED a ser gerado."), 2);
+  EXPECT_EQ(IniDate(), "30/09/2025");
 
-TEST_F(SendSpedTest, LogsThatNothingIsDueOrStopsTheCompanyWhenAFileIsDue) {
-  auto app = std::make_unique<TTessaranApp>(TCommandLine({}));
-  std::vector<std::string> log;
-  Logger->AddAppender(std::make_unique<CaptureAppender>(&log));
-  auto empresa = Create<TEmpresa>();
-  empresa->Load(1);
-  SetClock([] { return At(2025, 10, 14, 9); });
+  Start("29/09/2025", {}, {"/I"});
+  RunCompanies();
+  EXPECT_EQ(Logged("SPED"), 0);
+  EXPECT_EQ(IniDate(), "29/09/2025");
+  EXPECT_TRUE(sped_run::FilesUnder(sped_).empty());
+  EXPECT_EQ(app_->FailedCompanies(), 0);
+}
 
-  LastUpload("30/09/2025");
-  app->SendSped(*empresa);
-  EXPECT_EQ(log, std::vector<std::string>{"Nenhum SPED a ser gerado."});
-
-  LastUpload("29/09/2025");
-  log.clear();
-  try {
-    app->SendSped(*empresa);
-    ADD_FAILURE() << "a due SPED file went unreported";
-  } catch (const KroException& e) {
-    EXPECT_NE(e.Message().find("SPED Fiscal ainda não está disponível"), std::string::npos) << e.Message();
+TEST_F(SpedStepTest, DueEveryCompanysFileIsUploadedAndTheDateWrittenOnce) {
+  Start("29/09/2025");
+  RunCompanies();
+  const std::vector<fs::path> files = sped_run::FilesUnder(sped_);
+  ASSERT_EQ(files.size(), 2u);
+  std::set<std::string> companies;
+  for (const fs::path& file : files) {
+    const SpedFile sped = ReadSpedFile(file.string());
+    EXPECT_EQ(sped.problems, std::vector<std::string>{}) << file;
+    const std::vector<std::string> header = SpedFile::Fields(sped.lines.at(0));
+    EXPECT_EQ(header.at(3), "01092025");
+    EXPECT_EQ(header.at(4), "30092025");
+    const std::string cnpj = header.at(6);
+    companies.insert(cnpj);
+    EXPECT_EQ(sped.CountByRecord().at("C100"), 1) << file;
+    EXPECT_EQ(OnServer(cnpj, file), sped.bytes) << file;
+    EXPECT_EQ(Logged("nome no FTP: " + cnpj + "-" + file.filename().string()), 1);
   }
-  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(companies, (std::set<std::string>{agent_run::kCnpj1, agent_run::kCnpj2}));
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  EXPECT_EQ(Logged("Data do último envio do SPED gravada: 14/10/2025"), 1);
+  EXPECT_EQ(IniDate(), "14/10/2025");
+  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+}
+
+TEST_F(SpedStepTest, AFailedUploadIsLoggedWithTheServersReasonAndKeepsTheDate) {
+  Start("29/09/2025", {.refuse_prefix = std::string(agent_run::kCnpj2) + "-SPED"});
+  RunCompanies();
+  EXPECT_EQ(Logged("Falha ao enviar o arquivo " + std::string(agent_run::kCnpj2) + "-SPED_01-09_a_30-09_"), 1);
+  EXPECT_EQ(Logged("550"), 1);
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
+  EXPECT_EQ(Logged("arquivo enviado por 1 de 2 empresas"), 1);
+  EXPECT_EQ(IniDate(), "29/09/2025");
+  EXPECT_EQ(app_->FailedUploads(), 1);
+}
+
+TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
+  tessaran::testing::RunIsql(database_, "UPDATE TSpdParametros SET Perfil = 'X' WHERE Empresa = 2;");
+  Start("29/09/2025");
+  RunCompanies();
+  EXPECT_EQ(Logged("Erro Perfil da Empresa é inválido"), 1);
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
+  EXPECT_EQ(IniDate(), "29/09/2025");
+  EXPECT_EQ(app_->FailedCompanies(), 1);
+
+  // The next run makes both files, the one of company 1 again.
+  Stop();
+  tessaran::testing::RunIsql(database_, "UPDATE TSpdParametros SET Perfil = 'A' WHERE Empresa = 2;");
+  Start("29/09/2025");
+  RunCompanies();
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  EXPECT_EQ(IniDate(), "14/10/2025");
+}
+
+// Every run of a due day builds the month again: the same document, which replaces the earlier one
+// on the server instead of failing beside it.
+TEST_F(SpedStepTest, TheSameMonthAgainReplacesTheFileOnTheServerWithTheSameContent) {
+  Start("29/09/2025");
+  RunCompanies();
+  const std::vector<fs::path> files = sped_run::FilesUnder(sped_);
+  ASSERT_EQ(files.size(), 2u);
+  std::map<fs::path, std::string> first;
+  for (const fs::path& file : files) first[file] = agent_run::ReadFile(file);
+  const std::string remote1 = std::string(agent_run::kCnpj1) + "-" + files[0].filename().string();
+  std::ofstream(ftp_->root() / remote1) << "arquivo de uma execução anterior";
+
+  Start("29/09/2025");
+  RunCompanies();
+  EXPECT_EQ(sped_run::FilesUnder(sped_), files);
+  for (const fs::path& file : files) EXPECT_EQ(agent_run::ReadFile(file), first[file]) << file;
+  size_t sped_on_server = 0;
+  for (const auto& entry : fs::directory_iterator(ftp_->root()))
+    sped_on_server += entry.path().filename().string().find("-SPED_") != std::string::npos;
+  EXPECT_EQ(sped_on_server, 2u);
+  EXPECT_NE(agent_run::ReadFile(ftp_->root() / remote1), "arquivo de uma execução anterior");
+  EXPECT_EQ(app_->FailedUploads(), 0);
+  EXPECT_EQ(IniDate(), "14/10/2025");
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// What the SPED step's tests add to the agent-run fixture's companies 1 and 2: their SPED inputs
+// (profile A, the file folder of ERP parameter 478, set per test), a customer, a product, and one
+// authorised NF-e sale with its item on a day the test chooses, so each file has a document in it.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "agent/agent_run_fixture.h"
+
+namespace sped_run {
+
+// The product and customer of the sales; the sale's nature has no operation row (COD_NAT "1").
+inline const char* const kRegistrations = R"SQL(
+INSERT INTO TSpdParametros (Empresa, Perfil) VALUES (1, 'A');
+INSERT INTO TSpdParametros (Empresa, Perfil) VALUES (2, 'A');
+INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, CPFCNPJ, IdCidade) VALUES (50, 'F', 'Cliente da Loja', '52998224725', 1);
+INSERT INTO TEstUnidadeMedida (Abreviatura, Descricao) VALUES ('UN', 'Unidade');
+INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, UnidadeTributada,
+  UndTributadaQtde, CodBarras, CodNcm, Ativo) VALUES (10, 10, 'Caneta azul', 'UN', 1, 'UN', 1, '7891000100103',
+  '96081000', 'S');
+)SQL";
+
+//! An authorised NF-e of the company (already exported) for 100,00 with 18% ICMS, issued on
+//! `date_sql` (an SQL date expression), with its one item.
+inline std::string Sale(int company, int id, const std::string& date_sql) {
+  const std::string c = std::to_string(company), n = std::to_string(id);
+  return "INSERT INTO TNFeNota (Empresa, IdNota, Chave, DataEmissao, Data_Emissao, DataSPED, Status, Exportada, "
+         "IdCliente, IdNatureza, Modelo, Serie, nNF, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS) VALUES (" + c + ", " + n +
+         ", '" + agent_run::Key(company, id) + "', " + date_sql + ", CAST(" + date_sql + " AS TIMESTAMP), " +
+         date_sql + ", 'P', 'S', 50, 1, '55', 1, " + n + ", 100, 100, 100, 18);\n"
+         "INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (" + c +
+         ", " + n + ", 1, 10, 2, 100);\n"
+         "INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+         "ICMS_PICMS, ICMS_VICMS, PIS_CST, COFINS_CST) VALUES (" + c + ", " + n +
+         ", 1, '5102', 0, 100, 18, 18, '01', '01');\n";
+}
+
+//! Both companies write their files under `folder` (ERP parameter 478, per company).
+inline std::string SpedFolder(const std::filesystem::path& folder) {
+  std::string sql;
+  for (int company : {1, 2}) {
+    sql += "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (" +
+           std::to_string(900 + company) + ", 'SpedCaminhoDoArquivo', '" + folder.string() + "', " +
+           std::to_string(company) + ");\n";
+  }
+  return sql;
+}
+
+//! The files written under `folder`, in name order.
+inline std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  if (!std::filesystem::exists(folder)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace sped_run
