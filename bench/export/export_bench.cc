@@ -28,6 +28,7 @@
 #include "agent/ftp_client.h"
 #include "agent/seven_zip_archive.h"
 #include "agent/local_ftp_server.h"
+#include "bench_child.h"
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/format.h"
@@ -43,15 +44,6 @@ constexpr int kEmpresa = 1;
 constexpr char kFtpUser[] = "agente";
 constexpr char kFtpPassword[] = "bench";
 
-// What a child process cost, from the parent's side.
-struct ChildCost {
-  bool ok = false;
-  double seconds = 0;      // fork to reaped
-  double cpu_seconds = 0;  // user plus system
-  long max_rss_kb = 0;
-  std::string report;  // what the child wrote to its pipe
-};
-
 // Figures the export child hands back through its pipe.
 struct ExportFigures {
   double pass_seconds = 0;
@@ -62,67 +54,6 @@ struct ExportFigures {
   int without_xml = 0;
   long long pending_after = 0;
 };
-
-std::string Fix(double value, int decimals) { return FormatFixed(value, decimals, SQLFormatSettings()); }
-std::string Mb(long kb) { return Fix(kb / 1024.0, 1) + " MB"; }
-
-double CpuSeconds(const struct rusage& usage) {
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long SelfMaxRssKb() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-    if (n <= 0) return;
-    at += static_cast<size_t>(n);
-  }
-}
-
-// Runs `body` in a forked child; its return value travels back through a pipe. A child that throws
-// prints the reason and exits with 1. The child leaves with _exit so that nothing the parent owns
-// (the FTP server, temporary folders) is torn down twice.
-ChildCost RunInChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  std::fflush(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    close(fds[0]);
-    int code = 0;
-    try {
-      WriteAll(fds[1], body());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "child failed: %s\n", e.what());
-      code = 1;
-    }
-    close(fds[1]);
-    std::fflush(nullptr);
-    _exit(code);
-  }
-  close(fds[1]);
-  ChildCost cost;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) cost.report.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  struct rusage usage {};
-  while (wait4(pid, &status, 0, &usage) < 0) {
-  }
-  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  cost.max_rss_kb = usage.ru_maxrss;
-  cost.cpu_seconds = CpuSeconds(usage);
-  return cost;
-}
 
 // Runs a command in `folder` with its output in `log`, straight from fork (no shell).
 ChildCost RunCommand(const std::vector<std::string>& args, const fs::path& folder, const fs::path& log) {
@@ -153,35 +84,13 @@ ChildCost RunCommand(const std::vector<std::string>& args, const fs::path& folde
   return cost;
 }
 
-// The database opened for the calling process, the way start-up opens it: main connection and pool.
-class OpenDatabase {
- public:
-  explicit OpenDatabase(const fs::path& database)
-      : connection_(CreateConnection(TDatabaseConfig(database.string(), "SYSDBA", "masterkey"))) {
-    ThreadConnection = connection_.get();
-    pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
-    ConnectionPool = pool_.get();
-  }
-  ~OpenDatabase() {
-    ConnectionPool = nullptr;
-    pool_.reset();
-    ThreadConnection = nullptr;
-    connection_.reset();
-  }
-  TSQLConnection& connection() { return *connection_; }
-
- private:
-  std::unique_ptr<TSQLConnection> connection_;
-  std::unique_ptr<TThreadConnectionPool> pool_;
-};
-
 // The untimed setup, in a child so the parent never loads the database engine: the XML files in
 // `xml_folder` and the same texts as pending invoices of the last 40 days. Returns the bytes written.
 std::string Prepare(int invoices, const std::string& cnpj, const fs::path& folder, const fs::path& xml_folder) {
   const NfeXmlGenerator generator(cnpj);
   fs::create_directories(xml_folder);
   const fs::path database = tessaran::testing::CreateTestDatabase(folder);
-  OpenDatabase db(database);
+  BenchDatabase db(database);
   db.connection().StartTransaction(TTransactionDesc{});
   IQueryPtr insert = NewQuery(&db.connection());
   insert->SQL().Add(
@@ -209,7 +118,7 @@ std::string Prepare(int invoices, const std::string& cnpj, const fs::path& folde
 // The timed pass, as the agent runs it for one company.
 ExportFigures Export(const fs::path& database, const std::string& cnpj, const std::string& ftp_host,
                      const fs::path& temp) {
-  OpenDatabase db(database);
+  BenchDatabase db(database);
   fs::create_directories(temp);
   const TFtpDestino upload = FtpDestino({ftp_host, kFtpUser, kFtpPassword, 120});
   ExportFigures figures;
@@ -226,22 +135,10 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   return figures;
 }
 
-// A double carried through a pipe as its bytes.
-std::string PackDouble(double value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
-double UnpackDouble(const std::string& bytes) {
-  double value = 0;
-  if (bytes.size() == sizeof value) std::memcpy(&value, bytes.data(), sizeof value);
-  return value;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The pass's parts alone, each in a child of its own, to show where its time and memory go.
 // Walk: the pending query with every XML read, nothing else (all rows, exported or not).
 std::string WalkOnly(const fs::path& database) {
-  OpenDatabase db(database);
+  BenchDatabase db(database);
   const auto start = std::chrono::steady_clock::now();
   TNotasEnumerator notas(QueryPendingNotes(kEmpresa, true), ObterXmlNFe);
   notas.RecordCount();  // the pass counts first, to plan its archives
