@@ -9,13 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ExecutablePath() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) throw Exception("Não foi possível localizar o executável: " + ec.message());
-  return exe;
-}
-
 std::string_view StripTrailingSlashes(std::string_view s) {
   while (!s.empty() && s.back() == '/') s.remove_suffix(1);
   return s;
@@ -28,17 +21,24 @@ std::string_view StripLeadingSlashes(std::string_view s) {
 
 }  // namespace
 
+fs::path AppExePath() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) throw Exception("Não foi possível localizar o executável: " + ec.message());
+  return exe;
+}
+
 std::string AppPath() {
-  std::string folder = ExecutablePath().parent_path().string();
+  std::string folder = AppExePath().parent_path().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
 
-std::string AppParentFolder() { return ExecutablePath().parent_path().parent_path().string(); }
+std::string AppParentFolder() { return AppExePath().parent_path().parent_path().string(); }
 
-std::string AppExeName() { return ExecutablePath().stem().string(); }
+std::string AppExeName() { return AppExePath().stem().string(); }
 
-std::string AppExeFileName() { return ExecutablePath().filename().string(); }
+std::string AppExeFileName() { return AppExePath().filename().string(); }
 
 std::string PathCombine(std::initializer_list<std::string_view> parts) {
   std::string result;

@@ -8,6 +8,8 @@
 
 #include "foundation/date_time.h"
 
+//! The executable's full path; the one place that asks the system where the program lives.
+std::filesystem::path AppExePath();
 //! The executable's folder, with a trailing "/".
 std::string AppPath();
 //! The full path of the folder above the executable's folder.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/data/database_config.h"
+#include "foundation/database_config.h"
 #include "foundation/scrambler.h"
 
 class TIniFile {

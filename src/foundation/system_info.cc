@@ -16,6 +16,7 @@
 #include <fstream>
 #include <vector>
 
+#include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
 
@@ -86,8 +87,7 @@ uint64_t ProcessWorkingSet() {
 
 std::string FileVersion(std::string_view file_name) {
   std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) RaiseOSError(ec.value());
+  const fs::path self = AppExePath();
   if (!fs::exists(fs::path(file_name), ec)) RaiseOSError(ENOENT);
   if (!fs::equivalent(fs::path(file_name), self, ec) || ec)
     throw EOSError("O arquivo não contém informações de versão");

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/data/database_config.h"
+#include "foundation/database_config.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "support/temp_dir.h"
 #include "support/thread_database.h"

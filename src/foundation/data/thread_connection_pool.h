@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/data/database_config.h"
+#include "foundation/database_config.h"
 #include "foundation/data/sql_connection.h"
 
 //! A new connection from the settings, owned by the caller. "database" is "server/port:path" when a

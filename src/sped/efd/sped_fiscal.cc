@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "foundation/file_system.h"
 #include "foundation/text.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr TBlocoArquivo kBlocos[] = {
 };
 constexpr size_t kBloco0 = 0, kBlocoB = 1, kBlocoC = 2, kBlocoD = 3, kBlocoE = 4, kBlocoG = 5, kBlocoH = 6,
                  kBlocoK = 7, kBloco1 = 8, kUltimoBloco = std::size(kBlocos) - 1;
-
-std::string FolderOfExecutable() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "./";
-  return exe.parent_path().string() + "/";
-}
 
 }  // namespace
 
@@ -47,7 +41,7 @@ TDfxSPEDFiscal::TDfxSPEDFiscal() {
   bloco_9_ = std::make_unique<TBloco_9>();
   blocos_ = {bloco_0_.get(), bloco_b_.get(), bloco_c_.get(), bloco_d_.get(), bloco_e_.get(),
              bloco_g_.get(), bloco_h_.get(), bloco_k_.get(), bloco_1_.get()};
-  SetPath(FolderOfExecutable());
+  SetPath(AppPath());
   SetDelimitador("|");
   SetReplaceDelimitador(false);
   SetCurMascara("#0.00");

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/data/database_config.h"
+#include "foundation/database_config.h"
 #include "foundation/data/sql_connection.h"
 #include "foundation/data/sql_query.h"
 #include "foundation/data/table_defs.h"

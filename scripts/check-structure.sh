@@ -1,0 +1,40 @@
+#!/bin/sh
+# Structure rules of the sources that a compiler does not check; lists every breach and fails when
+# there is one.
+# - Dependencies point one way: foundation <- data <- erp <- (nfe, sped/efd independent of erp) <-
+#   generation <- agent: no include reaches up or across.
+# - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
+# Usage: check-structure.sh <src folder>
+set -eu
+SRC=$1
+status=0
+# folder (files directly in it) | include prefixes it must not use
+check() {
+  folder=$1
+  shift
+  for prefix in "$@"; do
+    found=$(find "$SRC/$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) \
+              -exec grep -Hn "^#include \"$prefix" {} + || true)
+    if [ -n "$found" ]; then
+      echo "$folder must not include $prefix*:"
+      echo "$found"
+      status=1
+    fi
+  done
+}
+check foundation foundation/data/ erp/ nfe/ sped/ agent/
+check foundation/data erp/ nfe/ sped/ agent/
+check erp sped/ agent/
+check nfe foundation/data/ erp/ sped/ agent/
+check nfe/reader foundation/data/ erp/ sped/ agent/
+check sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
+check sped/efd/validation foundation/data/ erp/ nfe/ sped/generation/ agent/
+if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
+
+found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)
+if [ -n "$found" ]; then
+  echo "only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):"
+  echo "$found"
+  status=1
+fi
+exit $status
