@@ -1,8 +1,11 @@
 #include "foundation/data/sql_connection.h"
 
 #include <ibase.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <string>
+#include <string_view>
 
 #include "foundation/data/sql_query.h"
 #include "foundation/text.h"
@@ -17,6 +20,17 @@ void AddDpbString(std::string& dpb, char item, const std::string& value) {
   dpb.push_back(static_cast<char>(value.size() > 255 ? 255 : value.size()));
   dpb.append(value, 0, 255);
 }
+
+// The client library turns a file name (and the other texts of the attachment) into the system's
+// own bytes through the process's character-type locale, and settles on it at its first call. A
+// program that never chose a locale runs in "C", which is ASCII: every accented path failed with
+// "Cannot transliterate". The program's texts are UTF-8, so the character type becomes UTF-8 when
+// the program starts, before anything calls the library. Only the character type changes: numbers
+// and dates are never read or written through the locale.
+[[maybe_unused]] const bool kUtf8CharacterType = [] {
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+  return true;
+}();
 
 // A Windows drive letter ("C:\db.fdb") is not a host name.
 bool HasHost(const std::string& database) {
@@ -71,6 +85,9 @@ void TSQLConnection::Open() {
   if (Trim(database).empty())
     throw EDatabaseError("Banco de dados não informado: configure o caminho do banco de dados");
   std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  // The file name, user and password below are UTF-8, as every text of the program.
+  dpb.push_back(static_cast<char>(isc_dpb_utf8_filename));
+  dpb.push_back(0);
   const std::string user = Params.Values("user_name");
   if (!user.empty()) AddDpbString(dpb, isc_dpb_user_name, user);
   const std::string password = Params.Values("password");
@@ -83,10 +100,9 @@ void TSQLConnection::Open() {
   // A path without host is opened in-process, never through a server that happens to run here.
   if (!HasHost(database)) AddDpbString(dpb, isc_dpb_config, "Providers=Engine12");
 
-  const std::string path = Utf8ToWin1252(database);
   ISC_STATUS_ARRAY status;
   isc_db_handle handle = 0;
-  if (isc_attach_database(status, static_cast<short>(path.size()), path.c_str(), &handle,
+  if (isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &handle,
                           static_cast<short>(dpb.size()), dpb.data()))
     RaiseDatabaseError(status);
   db_handle_ = handle;

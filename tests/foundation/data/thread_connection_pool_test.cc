@@ -162,4 +162,20 @@ TEST(ConnectionFactoryTest, DatabaseTextAndUnopenedConnections) {
   }
 }
 
+// The client library turns a file name into the system's bytes and refused every accented one
+// ("Cannot transliterate") in a process that never chose a locale, as the agent and this test are.
+TEST(ConnectionFactoryTest, ADatabaseAtAnAccentedPathOpens) {
+  ScratchDatabase scratch;
+  tessaran::testing::TempDir dir("tessaran-acentos");
+  const std::filesystem::path folder = dir.path() / "Administração";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path database = folder / "ERP São João.fdb";
+  std::filesystem::copy_file(scratch.Path(), database);
+  auto connection = CreateConnection(TDatabaseConfig(database.string(), "SYSDBA", "masterkey"));
+  ASSERT_TRUE(connection->Connected());
+  EXPECT_EQ(connection->ExecuteDirect("CREATE TABLE Nota (Id INTEGER)"), 0);
+  connection->Close();
+  EXPECT_TRUE(std::filesystem::exists(database));
+}
+
 }  // namespace
