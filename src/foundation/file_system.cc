@@ -1,9 +1,16 @@
 #include "foundation/file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 #include "foundation/exceptions.h"
+#include "foundation/format.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +26,53 @@ std::string_view StripLeadingSlashes(std::string_view s) {
   return s;
 }
 
+[[noreturn]] void RaiseWriteError(const fs::path& file, int error) {
+  throw KroException(Format("Não foi possível gravar o arquivo %s: %s", file.string(), std::strerror(error)));
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// The owner and mode of the file being replaced go onto the new one before it takes its place, so
+// that a file kept from other users (a password inside) never becomes readable by them.
+bool KeepOwnerAndMode(int fd, const struct stat& replaced) {
+  struct stat made{};
+  if (::fstat(fd, &made) != 0) return false;
+  if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+      ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+    return false;
+  return ::fchmod(fd, replaced.st_mode & 07777) == 0;
+}
+
 }  // namespace
+
+void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
+  struct stat replaced{};
+  const bool exists = ::stat(file.c_str(), &replaced) == 0;
+  const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()));
+  ::unlink(temp.c_str());  // a leftover of an earlier run of this process id
+  // A new file gets the usual mode; one that replaces another starts private and takes that one's.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0644);
+  if (fd < 0) RaiseWriteError(file, errno);
+  int error = 0;
+  if (!WriteAll(fd, bytes) || (exists && !KeepOwnerAndMode(fd, replaced)) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    RaiseWriteError(file, error);
+  }
+}
 
 fs::path AppExePath() {
   std::error_code ec;

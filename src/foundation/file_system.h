@@ -24,5 +24,9 @@ std::string PathCombine(std::initializer_list<std::string_view> parts);
 //! The text inserted between the file's name and its extension ("app.txt" -> "app_x.txt").
 std::string InsertBeforeExtension(std::string_view file_name, std::string_view text);
 bool HasExtension(std::string_view file_name);
+//! Writes `bytes` as the whole new content of `file` through a temporary file in the same folder
+//! and a rename, so that no reader ever sees half a file; a file replaced keeps its owner and
+//! mode. Raises KroException naming the file and the system's reason; the file is then unchanged.
+void WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
 //! A file time as a local date-time of the process time zone.
 TDateTime FileTimeToDateTime(std::filesystem::file_time_type file_time);

@@ -1,13 +1,13 @@
 #include "foundation/ini_config.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "foundation/exceptions.h"
+#include "foundation/file_system.h"
 #include "foundation/format.h"
+#include "foundation/logging.h"
 #include "foundation/text.h"
 
 namespace {
@@ -19,15 +19,60 @@ std::string SectionName(const std::string& trimmed) {
   return Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
 }
 
-// The key of a "key=value" line, or nothing for comments and lines without "=".
-bool SplitEntry(const std::string& line, std::string& key, std::string& value) {
+// A "key=value" line taken apart. A value may carry a comment of its own after a blank and ";"
+// (Windows profile files written by hand do), and may be quoted to hold blanks or a ";" itself.
+struct Entry {
+  std::string key;
+  std::string value;    // trimmed, without its quotes and comment
+  std::string comment;  // the blanks and the ";" comment after the value, kept when it is rewritten
+};
+
+// Where a value's own comment starts: the first ";" after a blank, outside a leading quoted text.
+size_t CommentStart(const std::string& text) {
+  size_t from = text.find_first_not_of(" \t");
+  if (from == std::string::npos) return from;
+  if (text[from] == '"' || text[from] == '\'') {
+    const size_t close = text.find(text[from], from + 1);
+    if (close != std::string::npos) from = close + 1;
+  }
+  for (size_t at = text.find(';', from); at != std::string::npos; at = text.find(';', at + 1))
+    if (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) return at;
+  return std::string::npos;
+}
+
+// Profile files keep values between matching quotes without them.
+std::string Unquote(const std::string& value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// The entry of a line, or nothing for comments and lines without "=".
+bool SplitEntry(const std::string& line, Entry& entry) {
   const std::string trimmed = Trim(line);
   if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') return false;
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  key = Trim(line.substr(0, eq));
-  value = Trim(line.substr(eq + 1));
-  return !key.empty();
+  entry.key = Trim(line.substr(0, eq));
+  std::string value = line.substr(eq + 1);
+  const size_t comment = CommentStart(value);
+  entry.comment.clear();
+  if (comment != std::string::npos) {
+    const size_t last = value.find_last_not_of(" \t", comment - 1);
+    const size_t value_end = last == std::string::npos ? 0 : last + 1;
+    entry.comment = TrimRight(value.substr(value_end));
+    value.erase(value_end);
+  }
+  entry.value = Unquote(Trim(value));
+  return !entry.key.empty();
+}
+
+// A value written back so that it reads the same: quoted when blanks around it, a leading quote
+// or a comment mark after a blank would otherwise change it.
+std::string StoredValue(const std::string& value) {
+  const bool quote = !value.empty() && (value != Trim(value) || value[0] == '"' || value[0] == '\'' ||
+                                        CommentStart(value) != std::string::npos);
+  return quote ? "\"" + value + "\"" : value;
 }
 
 // Where a key sits: the line of the first matching key in the first matching section, and the
@@ -50,21 +95,14 @@ Location Find(const std::vector<std::string>& lines, const std::string& section,
       continue;
     }
     if (!inside) continue;
-    std::string k, v;
+    Entry entry;
     if (!trimmed.empty()) at.last_entry = static_cast<long>(i);
-    if (SplitEntry(lines[i], k, v) && SameText(k, key)) {
+    if (SplitEntry(lines[i], entry) && SameText(entry.key, key)) {
       at.key = static_cast<long>(i);
       break;
     }
   }
   return at;
-}
-
-// Profile files keep values between matching quotes without them.
-std::string Unquote(const std::string& value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    return value.substr(1, value.size() - 2);
-  return value;
 }
 
 }  // namespace
@@ -100,30 +138,16 @@ void TIniFile::Store(const Content& content) const {
   std::string text;
   for (const auto& line : content.lines) text += line + content.newline;
   if (content.win1252) text = Utf8ToWin1252(text);
-  namespace fs = std::filesystem;
-  const fs::path target(file_name_);
-  const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(::getpid()));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) throw KroException(Format("Não foi possível gravar o arquivo de configuração %s", file_name_));
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw KroException(Format("Não foi possível gravar o arquivo de configuração %s", file_name_));
-  }
+  WriteFileReplacing(file_name_, text);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
   const Content content = Load();
   const Location at = Find(content.lines, section, key);
   if (at.key < 0) return def;
-  std::string k, v;
-  SplitEntry(content.lines[at.key], k, v);
-  return Unquote(v);
+  Entry entry;
+  SplitEntry(content.lines[at.key], entry);
+  return entry.value;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
@@ -133,9 +157,12 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   Content content = Load();
   const Location at = Find(content.lines, section, key);
-  const std::string line = key + "=" + value;
+  const std::string line = key + "=" + StoredValue(value);
   if (at.key >= 0) {
-    content.lines[at.key] = line;
+    Entry stored;
+    SplitEntry(content.lines[at.key], stored);
+    if (stored.value == value) return;  // nothing changes: the file is left as it is
+    content.lines[at.key] = line + stored.comment;
   } else if (at.section >= 0) {
     content.lines.insert(content.lines.begin() + at.last_entry + 1, line);
   } else {
@@ -191,10 +218,31 @@ void TIniConfig::Initialize() {
   const std::string database = ReadString("Dados", "DataBase", "");
   // Both differing from the defaults means both were stored scrambled; one default means plain text.
   if (user != defaults_.DatabaseUserName && password != defaults_.DatabasePassword) {
-    database_config_ = std::make_unique<TDatabaseConfig>(database, DecodeConfigSecret(user, defaults_.Scrambler),
-                                                         DecodeConfigSecret(password, defaults_.Scrambler));
+    database_config_ = std::make_unique<TDatabaseConfig>(database, StoredCredential("UserName", user),
+                                                         StoredCredential("Password", password));
   } else {
     database_config_ = std::make_unique<TDatabaseConfig>(database, user, password);
   }
   Load();
+}
+
+// A credential typed in plain text where the scrambled form is expected would decode to nothing
+// and fail the login with no word on why; the start stops naming the key instead (never its value).
+std::string TIniConfig::StoredCredential(const char* key, const std::string& stored) const {
+  std::string plain;
+  if (!TryDecodeConfigSecret(stored, plain, defaults_.Scrambler))
+    throw KroException(Format("[Dados] %s em %s não está cifrado: quando usuário e senha do banco de dados diferem "
+                              "dos valores padrão, os dois devem ser gravados na forma cifrada",
+                              key, FileName()));
+  return plain;
+}
+
+bool TIniConfig::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  try {
+    ini_.WriteString(section, key, value);
+    return true;
+  } catch (const std::exception& e) {
+    if (Logger != nullptr) Logger->Warn(Format("[%s] %s não foi gravado: %s", section, key, e.what()));
+    return false;
+  }
 }

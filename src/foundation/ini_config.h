@@ -1,7 +1,8 @@
 // The agent's INI configuration. TIniFile is the profile-file engine (names compared without regard
-// to case, the first match wins, values trimmed, each write reaching the file at once through a
-// temporary file and a rename). TIniConfig reads the database settings through it and serves them as
-// IDatabaseConfig; TConfiguracoes (configuracoes.h) adds the agent's own keys.
+// to case, the first match wins, values trimmed, a ";" after a blank starting a value's comment;
+// a write reaches the file at once, only when the value changes, through a temporary file and a
+// rename that keep the file's owner and mode). TIniConfig reads the database settings through it
+// and serves them as IDatabaseConfig; TConfiguracoes (configuracoes.h) adds the agent's own keys.
 #pragma once
 
 #include <memory>
@@ -17,11 +18,13 @@ class TIniFile {
   explicit TIniFile(const std::string& file_name);
   const std::string& FileName() const { return file_name_; }
 
-  //! The trimmed value of the first matching key of the first matching section, else `def`.
-  //! The file is read on every call; UTF-8, or Windows-1252 when it is not valid UTF-8.
+  //! The trimmed value of the first matching key of the first matching section, else `def`; a
+  //! ";" that follows a blank starts a comment, and quotes around the value are dropped. The file
+  //! is read on every call; UTF-8, or Windows-1252 when it is not valid UTF-8.
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
-  //! Replaces the first matching key in place, or adds it at the end of its section (or of the file,
-  //! under a new section header); the file is rewritten through a temporary file and a rename.
+  //! Replaces the first matching key in place (keeping its comment), or adds it at the end of its
+  //! section (or of the file, under a new section header). Nothing is written when the key already
+  //! holds the value. Raises KroException when the file cannot be written.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
   //! Stored as "1" or "0".
@@ -63,15 +66,19 @@ class TIniConfig {
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const {
     return ini_.ReadString(section, key, def);
   }
-  void WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    ini_.WriteString(section, key, value);
-  }
+  //! Stores the value when it differs from the file's. A write that fails is logged as a warning
+  //! and the run goes on with the value it has; false then.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool ReadBool(const std::string& section, const std::string& key, bool def) const {
     return ini_.ReadBool(section, key, def);
   }
-  void WriteBool(const std::string& section, const std::string& key, bool value) { ini_.WriteBool(section, key, value); }
+  bool WriteBool(const std::string& section, const std::string& key, bool value) {
+    return WriteString(section, key, value ? "1" : "0");
+  }
 
-  //! The database settings (path, user and password; no server).
+  //! The database settings (path, user and password; no server). When user and password both
+  //! differ from the built-in values they are stored scrambled; a stored value that is not stops
+  //! Create with a KroException naming the key.
   const IDatabaseConfig& DatabaseConfig() const { return *database_config_; }
   const TConfigDefaults& Defaults() const { return defaults_; }
 
@@ -94,6 +101,7 @@ class TIniConfig {
 
  private:
   void Initialize();
+  std::string StoredCredential(const char* key, const std::string& stored) const;
   TIniFile ini_;
   TConfigDefaults defaults_;
   std::unique_ptr<TDatabaseConfig> database_config_;

@@ -110,3 +110,14 @@ std::string EncodeConfigSecret(std::string_view plain, const TScramblerSettings&
 std::string DecodeConfigSecret(std::string_view stored, const TScramblerSettings& settings) {
   return Win1252ToUtf8(Unscramble(HexDecode(stored), settings.ConfigKey, settings));
 }
+
+bool TryDecodeConfigSecret(std::string_view stored, std::string& plain, const TScramblerSettings& settings) {
+  if (stored.empty() || stored.size() % 2 != 0) return false;
+  for (char c : stored)
+    if (HexValue(c) < 0) return false;
+  const std::string bytes = Unscramble(HexDecode(stored), settings.ConfigKey, settings);
+  for (unsigned char c : bytes)
+    if (c < 0x20 || c == 0x7F) return false;
+  plain = Win1252ToUtf8(bytes);
+  return true;
+}

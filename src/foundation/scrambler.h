@@ -57,3 +57,9 @@ std::string EncodeConfigSecret(std::string_view plain,
 //! The INI file's credential back in plain text.
 std::string DecodeConfigSecret(std::string_view stored,
                                const TScramblerSettings& settings = ScramblerSettings());
+//! DecodeConfigSecret of a stored text that is a scrambled credential: an even, non-zero number of
+//! hexadecimal digits whose plain text holds no control character. False for anything else, such
+//! as a credential typed in plain text (`plain` is then left as it was); a plain text made of
+//! hexadecimal digits alone may still pass, as nothing in the form tells it apart.
+bool TryDecodeConfigSecret(std::string_view stored, std::string& plain,
+                           const TScramblerSettings& settings = ScramblerSettings());

@@ -1,6 +1,9 @@
 #include "foundation/ini_config.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +58,10 @@ TEST_F(IniTest, ReadsWithProfileFileRules) {
       "database=/outro.fdb\r\n"
       "Vazio=\r\n"
       "Aspas=\" com brancos \"\r\n"
+      "Comentada=/dados/erp.fdb     ; o banco da loja\r\n"
+      "SoComentario= ; nada\r\n"
+      "PontoEVirgula=abc;def\r\n"
+      "AspasComentada=\"a ; b\"  ; o valor tem ponto e vírgula\r\n"
       "SemIgual\r\n"
       "[ftp]\r\n"
       "Host=ftp.exemplo\r\n"
@@ -71,6 +78,10 @@ TEST_F(IniTest, ReadsWithProfileFileRules) {
       {"dados", "DATABASE", "/dados/erp.fdb"},  // names ignore case
       {"Dados", "Vazio", ""},                    // present but empty: not the default
       {"Dados", "Aspas", " com brancos "},       // quotes around a value are dropped
+      {"Dados", "Comentada", "/dados/erp.fdb"},  // a ";" after a blank starts a comment
+      {"Dados", "SoComentario", ""},
+      {"Dados", "PontoEVirgula", "abc;def"},     // a ";" inside the value is the value's
+      {"Dados", "AspasComentada", "a ; b"},      // quoted, the value holds " ;" itself
       {"Dados", "SemIgual", "padrao"},           // a line without "=" is no key
       {"FTP", "Host", "ftp.exemplo"},
       {"FTP", "Falta", "padrao"},
@@ -94,6 +105,113 @@ TEST_F(IniTest, WritesReplaceInPlaceAddToTheSectionAndKeepEverythingElse) {
             "[Novo]\r\nChave=Valor\r\n");
   EXPECT_FALSE(ini.ReadBool("Tessaran", "TransmiteSPED", true));
   for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_EQ(entry.path().filename(), "Zerb.ini");
+}
+
+// A start reads far more often than it changes anything: the file is written only when a value
+// changes, and then keeps its comments, its owner and its mode (it may hold the FTP password).
+TEST_F(IniTest, WritesOnlyWhatChangesAndKeepsOwnerModeAndComments) {
+  const std::string file = Write("[Tessaran]\r\nTransmiteSPED=1\r\nDataUltimoSPED=01/01/2020   ; última\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  TIniFile ini(file);
+  ini.WriteBool("Tessaran", "TransmiteSPED", true);
+  ini.WriteString("tessaran", "DataUltimoSped", "01/01/2020");
+  struct stat after{};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not rewritten
+
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);  // another user's file, as root may write it
+  }
+  ini.WriteString("Tessaran", "DataUltimoSPED", "15/03/2024");
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole
+  ini.WriteString("Tessaran", "Pasta", " com brancos ; e ponto e vírgula");
+  EXPECT_EQ(ReadAll(file),
+            "[Tessaran]\r\nTransmiteSPED=1\r\nDataUltimoSPED=15/03/2024   ; última\r\n"
+            "Pasta=\" com brancos ; e ponto e vírgula\"\r\n");
+  EXPECT_EQ(ini.ReadString("Tessaran", "Pasta", ""), " com brancos ; e ponto e vírgula");
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 4322u);
+  }
+  for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_EQ(entry.path().filename(), "Zerb.ini");
+}
+
+// Without the right to bypass file permissions (which root holds), for the span of a test.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (syscall(SYS_capget, &header_, data_) != 0) return;
+    saved_ = data_[0].effective;
+    data_[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    active_ = syscall(SYS_capset, &header_, data_) == 0;
+  }
+  ~WithoutPermissionOverride() {
+    if (!active_) return;
+    data_[0].effective = saved_;
+    syscall(SYS_capset, &header_, data_);
+  }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct data_[2]{};
+  uint32_t saved_ = 0;
+  bool active_ = false;
+};
+
+// A program folder the agent may not write into: reading the settings still works, and a value
+// that must be written back is only warned about.
+TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
+  std::vector<std::string> warnings;
+  struct Capture : TLogAppender {
+    explicit Capture(std::vector<std::string>* sink) : TLogAppender("capture"), sink(sink) {}
+    void Append(const TLogEvent& event) override {
+      if (event.Level == LogLevel::Warn) sink->push_back(event.Message);
+    }
+    std::vector<std::string>* sink;
+  };
+  Logger = TLogManager::GetLogger("ROOT");
+  Logger->AddAppender(std::make_unique<Capture>(&warnings));
+  const std::string file = Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\n");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  {
+    WithoutPermissionOverride guard;
+    TConfiguracoes& config = CarregarConfiguracoes(file, defaults_);
+    EXPECT_EQ(config.Host, "ftp.exemplo");
+    EXPECT_TRUE(config.TransmiteSPED);
+  }
+  ::chmod(dir_.c_str(), 0755);
+  TLogManager::Shutdown();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("[Tessaran] TransmiteSPED não foi gravado: Não foi possível gravar o arquivo " + file),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(ReadAll(file), "[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\n");
+}
+
+// The INI example of the README, copied as it is written, must start the agent with its values.
+TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
+  const std::string readme = ReadAll((fs::path(__FILE__).parent_path() / ".." / ".." / "README.md").string());
+  const size_t section = readme.find("## Configuration");
+  ASSERT_NE(section, std::string::npos);
+  const size_t start = readme.find("```ini\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("```", start + 7);
+  const std::string example = readme.substr(start + 7, end - start - 7);
+  TConfiguracoes& config = CarregarConfiguracoes(Write(example), defaults_);
+  EXPECT_EQ(config.DatabaseConfig().Database(), "/var/lib/erp/ERP.FDB");
+  EXPECT_EQ(config.DatabaseConfig().UserName(), "SYSDBA");
+  EXPECT_EQ(config.DatabaseConfig().Password(), "masterkey");
+  EXPECT_EQ(config.Host, "ftp.example.com");
+  EXPECT_EQ(config.UserName, "agente");
+  EXPECT_EQ(config.Password, "senha do FTP");
+  EXPECT_EQ(config.DataUltimoSped, EncodeDate(2026, 12, 1));
 }
 
 TEST_F(IniTest, AWindows1252FileIsReadAndStaysWindows1252) {
@@ -130,9 +248,6 @@ TEST_F(IniTest, CredentialsAreUnscrambledOnlyWhenBothDifferFromTheDefaults) {
       {"default user, own password", "UserName=" + user_default, "Password=minhasenha", user_default, "minhasenha"},
       {"own user, default password", "UserName=joao", "Password=" + password_default, "joao", password_default},
       {"nothing stored", "", "", user_default, password_default},
-      // A plain user that is not the default is unscrambled too: "SYSDBA" is no hexadecimal text.
-      {"plain user in other case", "UserName=SYSDBA", std::string("Password=") + kScrambledPassword, "",
-       "masterkey"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,6 +259,36 @@ TEST_F(IniTest, CredentialsAreUnscrambledOnlyWhenBothDifferFromTheDefaults) {
     EXPECT_EQ(config->DatabaseConfig().Password(), c.password);
     EXPECT_EQ(config->DatabaseConfig().Database(), "/dados/erp.fdb");
     EXPECT_EQ(config->DatabaseConfig().Server(), "");
+  }
+}
+
+// Credentials typed in plain text where the scrambled form is expected decoded to nothing and
+// failed the login without a word; the start stops naming the key, never showing the value.
+TEST_F(IniTest, AStoredCredentialThatIsNotScrambledStopsTheStart) {
+  struct Case {
+    const char* name;
+    std::string user, password;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"plain password", kScrambledUser, "minhasenha", "[Dados] Password"},
+      {"plain user", "joao", kScrambledPassword, "[Dados] UserName"},
+      {"user in other letter case", "SYSDBA", kScrambledPassword, "[Dados] UserName"},
+      {"odd number of digits", kScrambledUser, "37B00A4817E26079B", "[Dados] Password"},
+      {"empty", "", kScrambledPassword, "[Dados] UserName"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file =
+        Write("[Dados]\nDataBase=/dados/erp.fdb\nUserName=" + c.user + "\nPassword=" + c.password + "\n");
+    try {
+      TIniConfig::Create<TConfiguracoes>(file, defaults_);
+      ADD_FAILURE() << "loaded";
+    } catch (const KroException& e) {
+      EXPECT_NE(e.Message().find(std::string(c.key) + " em " + file + " não está cifrado"), std::string::npos)
+          << e.Message();
+      EXPECT_EQ(e.Message().find("minhasenha"), std::string::npos);
+    }
   }
 }
 
