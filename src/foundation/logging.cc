@@ -12,6 +12,14 @@ namespace {
 
 constexpr const char* kLevelNames[] = {"OFF", "FATAL", "ERROR", "WARN", "INFO", "DEBUG", "TRACE", "ALL"};
 constexpr char kSecretMask[] = "****";
+// A secret this long and not made of digits alone cannot be taken for an id, a counter, a date or
+// a piece of a CNPJ, so it is masked in every line. A shorter one (a numeric password, say) would
+// turn those into "****": it is masked only where a secret can really appear (MaskSecrets).
+constexpr size_t kUnambiguousSecretLength = 8;
+
+bool Unambiguous(const std::string& secret) {
+  return secret.size() >= kUnambiguousSecretLength && secret.find_first_not_of("0123456789") != std::string::npos;
+}
 
 struct Registry {
   std::mutex mutex;
@@ -59,7 +67,7 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
 void TLogger::Log(std::string_view message, TLogLevel level) {
   if (!Enabled || level > Threshold) return;
   TLogEvent event;
-  event.Message = TLogManager::MaskSecrets(message);
+  event.Message = TLogManager::MaskUnambiguousSecrets(message);
   event.Level = level;
   event.LoggerName = Name;
   for (const auto& appender : appenders_) {
@@ -109,16 +117,33 @@ void TLogManager::AddSecret(std::string_view secret) {
   registry.secrets.emplace_back(secret);
 }
 
-std::string TLogManager::MaskSecrets(std::string_view message) {
+std::string TLogManager::MaskSecrets(std::string_view text) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::string out(text);
+  for (const std::string& secret : registry.secrets) out = StringReplaceAll(out, secret, kSecretMask);
+  return out;
+}
+
+std::string TLogManager::MaskUnambiguousSecrets(std::string_view message) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   std::string out(message);
-  for (const std::string& secret : registry.secrets) out = StringReplaceAll(out, secret, kSecretMask);
+  for (const std::string& secret : registry.secrets)
+    if (Unambiguous(secret)) out = StringReplaceAll(out, secret, kSecretMask);
   return out;
 }
 
 void Log(std::string_view message) {
   if (Logger != nullptr) Logger->Info(message);
+}
+
+void LogWarn(std::string_view message) {
+  if (Logger != nullptr) Logger->Warn(message);
+}
+
+void LogError(std::string_view message) {
+  if (Logger != nullptr) Logger->Log(message, LogLevel::Error);
 }
 
 void LogSeparator() { Log(kLogSeparator); }

@@ -86,10 +86,17 @@ class TLogManager {
   //! Frees every logger and its appenders (file appenders write their closing line) and clears
   //! the global Logger. Safe when nothing was registered.
   static void Shutdown();
-  //! A text that must never reach a log line (a password, a token): it is masked in every message.
+  //! A text that must never reach a log line (a password, a token). Every line masks the secrets
+  //! that cannot be mistaken for anything else (at least 8 characters, not only digits); a text
+  //! from outside the program, where a secret may stand, goes through MaskSecrets first.
   static void AddSecret(std::string_view secret);
-  //! The message with every registered secret masked.
-  static std::string MaskSecrets(std::string_view message);
+  //! `text` with every registered secret masked, whatever its length: for what comes from outside
+  //! the program's own code (server and database messages, exception messages, addresses,
+  //! configuration values) before it is logged, shown or reported.
+  static std::string MaskSecrets(std::string_view text);
+  //! `message` with the secrets that cannot be mistaken for an id or a counter masked; what every
+  //! log line goes through.
+  static std::string MaskUnambiguousSecrets(std::string_view message);
 };
 
 //! The logger the shortcuts write to; set to ROOT at start-up, nullptr before and after.
@@ -101,6 +108,9 @@ template <typename... Args>
 void LogFmt(std::string_view format, const Args&... args) {
   if (Logger != nullptr) Log(Format(format, args...));
 }
+//! Warn and Error of Logger, when it is set.
+void LogWarn(std::string_view message);
+void LogError(std::string_view message);
 //! The separator message: an empty line in the log file.
 void LogSeparator();
 //! The folder "Logs" under the executable's folder.

@@ -172,6 +172,23 @@ TEST_F(LoggingTest, RegisteredSecretsNeverReachAnAppender) {
   EXPECT_EQ(sink, std::vector<std::string>{"INFO:conectando com senha **** e ****"});
 }
 
+// A short or numeric password masked everywhere turned invoice ids, counters and archive names into
+// "****". Such a secret is masked in what comes from outside (a server's message, an exception's
+// text, an address), and a line of the program's own keeps its numbers.
+TEST_F(LoggingTest, ShortSecretsAreMaskedOnlyWhereASecretCanStand) {
+  std::vector<std::string> sink;
+  TLogger logger("teste");
+  logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
+  TLogManager::AddSecret("572");
+  TLogManager::AddSecret("88990011");
+  const std::string own = "Arquivo 1_xmls_11572333000181.7z enviado: 572 notas, nota 88990011 marcada";
+  logger.Info(own);
+  EXPECT_EQ(sink, std::vector<std::string>{"INFO:" + own});
+  EXPECT_EQ(TLogManager::MaskSecrets("530 Login incorrect for sped:572 at ftp://sped:88990011@host/"),
+            "530 Login incorrect for sped:**** at ftp://sped:****@host/");
+  EXPECT_EQ(TLogManager::MaskSecrets("senha 572"), "senha ****");
+}
+
 TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
   const std::string pid = std::to_string(getpid());
   const struct {
