@@ -4,6 +4,8 @@
 # - Dependencies point one way: foundation <- data <- erp <- (nfe, sped/efd independent of erp) <-
 #   generation <- agent: no include reaches up or across.
 # - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
+# - The application object owns what start-up creates (main connection, pool): no file-level owner
+#   in agent/tessaran_app.cc.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -34,6 +36,12 @@ if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
 found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)
 if [ -n "$found" ]; then
   echo "only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):"
+  echo "$found"
+  status=1
+fi
+found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
+if [ -n "$found" ]; then
+  echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
   echo "$found"
   status=1
 fi

@@ -1,6 +1,20 @@
 #include "agent/command_line.h"
 
 #include <cctype>
+#include <string_view>
+
+#include "foundation/exceptions.h"
+
+namespace {
+
+// The letters of the agent's switches, as HasSwitch compares them.
+constexpr std::string_view kSwitches = "?vcfi";
+
+bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
+
+char SwitchLetter(const std::string& p) { return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1]))); }
+
+}  // namespace
 
 TCommandLine TCommandLine::FromArgv(int argc, const char* const* argv) {
   std::vector<std::string> params;
@@ -9,18 +23,38 @@ TCommandLine TCommandLine::FromArgv(int argc, const char* const* argv) {
 }
 
 bool TCommandLine::HasSwitch(char letter) const {
-  const int wanted = std::tolower(static_cast<unsigned char>(letter));
-  for (const std::string& p : params_) {
-    if (p.size() != 2 || (p[0] != '/' && p[0] != '-')) continue;
-    if (std::tolower(static_cast<unsigned char>(p[1])) == wanted) return true;
-  }
+  const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  for (const std::string& p : params_)
+    if (IsSwitch(p) && SwitchLetter(p) == wanted) return true;
   return false;
 }
 
+size_t TCommandLine::IniSwitchPosition() const {
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (IsSwitch(params_[i]) && SwitchLetter(params_[i]) == 'c') return i;
+  return params_.size();
+}
+
 std::string TCommandLine::IniFileName() const {
-  // The INI name is the last parameter whatever it is: "/C cfg.ini /V" names "./" + "/V".
-  if (HasSwitch('c') && !params_.empty()) return "./" + params_.back();
-  return "./Zerb.ini";
+  const size_t at = IniSwitchPosition();
+  if (at == params_.size()) return "./Zerb.ini";
+  // Taking whatever parameter came last made "/C cfg.ini /V" read a file named "/V".
+  if (at + 1 == params_.size() || IsSwitch(params_[at + 1]) || params_[at + 1].empty())
+    throw KroException("A opção /C deve ser seguida do nome do arquivo de configuração");
+  const std::string& name = params_[at + 1];
+  return name[0] == '/' ? name : "./" + name;
+}
+
+std::vector<std::string> TCommandLine::UnknownParameters() const {
+  const size_t ini_switch = IniSwitchPosition();
+  std::vector<std::string> unknown;
+  for (size_t i = 0; i < params_.size(); ++i) {
+    const std::string& p = params_[i];
+    const bool known = IsSwitch(p) ? kSwitches.find(SwitchLetter(p)) != std::string_view::npos
+                                   : ini_switch < params_.size() && i == ini_switch + 1;
+    if (!known) unknown.push_back(p);
+  }
+  return unknown;
 }
 
 std::string UsageText(const std::string& exe_name) {

@@ -1,5 +1,5 @@
 // The agent's command line: switches are whole parameters "/x" or "-x" (any letter case), in any
-// position; /C takes the INI file from the last parameter.
+// position; /C takes the INI file from the parameter that follows it.
 #pragma once
 
 #include <string>
@@ -13,11 +13,19 @@ class TCommandLine {
 
   //! Whether a parameter is exactly "/" or "-" followed by the letter (compared ignoring case).
   bool HasSwitch(char letter) const;
-  //! "./" + the last parameter, taken verbatim, with /C; "./Zerb.ini" otherwise.
+  //! Whether the INI file is named with /C.
+  bool NamesIniFile() const { return HasSwitch('c'); }
+  //! With /C, the parameter that follows it: relative to the program's folder ("./" in front)
+  //! unless it is an absolute path. "./Zerb.ini" without /C. KroException when /C is the last
+  //! parameter or is followed by a switch.
   std::string IniFileName() const;
+  //! The parameters that are neither a switch of the agent nor the file name of /C, in order.
+  std::vector<std::string> UnknownParameters() const;
   const std::vector<std::string>& Params() const { return params_; }
 
  private:
+  //! The position of the first /C, or params_.size().
+  size_t IniSwitchPosition() const;
   std::vector<std::string> params_;
 };
 

@@ -10,23 +10,25 @@ namespace {
 
 std::unique_ptr<TTessaranApp> Application;
 
-// A failure outside the per-company guard ends the run: it is reported on the standard error and
-// in the log, and the services are still released in order.
+// A failure to start ends the run: it is reported on the standard error and in the log, and the
+// services are still released in order. The message may carry a server's text, where a password
+// can stand.
 int ReportFatal(const std::exception& e) {
-  std::fprintf(stderr, "tessaran: %s\n", e.what());
-  if (Logger != nullptr) Logger->Log(std::string("Erro ") + e.what(), LogLevel::Error);
-  return 1;
+  const std::string message = TLogManager::MaskSecrets(e.what());
+  std::fprintf(stderr, "tessaran: %s\n", message.c_str());
+  LogError("Erro " + message);
+  return kExitCouldNotStart;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int exit_code = 0;
+  int exit_code = kExitOk;
   try {
     Application = std::make_unique<TTessaranApp>(TCommandLine::FromArgv(argc, argv));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessaran: %s\n", e.what());
-    return 1;
+    return kExitCouldNotStart;
   }
   try {
     exit_code = Application->Run();

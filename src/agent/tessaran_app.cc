@@ -6,6 +6,7 @@
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
+#include "agent/run_lock.h"
 #include "agent/sessao_ativa.h"
 #include "agent/sped_step.h"
 #include "erp/empresa.h"
@@ -13,6 +14,7 @@
 #include "erp/parametros.h"
 #include "foundation/configuracoes.h"
 #include "foundation/data/exception_handler.h"
+#include "foundation/data/sql_connection.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/date_time.h"
 #include "foundation/file_system.h"
@@ -25,9 +27,6 @@ namespace {
 constexpr char kConsoleAppenderName[] = "console_appender";
 // Built-in values (default credentials, scrambler numbers, crash-report host) installed beside the binary.
 constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
-
-std::unique_ptr<TSQLConnection> MainConnection;
-std::unique_ptr<TThreadConnectionPool> Pool;
 
 }  // namespace
 
@@ -55,19 +54,22 @@ TTessaranApp::~TTessaranApp() {
 int TTessaranApp::Run() {
   if (command_line_.HasSwitch('?')) {
     ShowUsage();
-    return 0;
+    return kExitOk;
   }
   if (command_line_.HasSwitch('v'))
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
-  LoadConfiguration(command_line_.IniFileName());
+  ReportUnknownParameters();
+  if (!TakeRunLock()) return kExitFailed;
+  LoadConfiguration();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
   OpenMainConnection();
   CreateConnectionPool();
   OpenSession();
-  ProcessCompanies();
+  // A walk that stopped midway did not reach every company: the SPED date stays as it was.
+  if (!ProcessCompaniesToTheEnd()) return kExitFailed;
   RecordSpedDate();
-  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? 0 : 2;
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? kExitOk : kExitFailed;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -93,14 +95,36 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
     return true;
   } catch (const std::exception& e) {
     ++failed_companies_;
-    LogFmt("Erro %s", e.what());
+    // An exception's text may carry a server's message, where a password can stand.
+    LogError("Erro " + TLogManager::MaskSecrets(e.what()));
     if (exception_handler_) exception_handler_(e);
     return false;
   }
 }
 
-// The INI file is read here, once; the scrambler settings come with it.
-void TTessaranApp::LoadConfiguration(const std::string& ini_file_name) {
+// A mistyped switch would otherwise change nothing without a word.
+void TTessaranApp::ReportUnknownParameters() const {
+  for (const std::string& parameter : command_line_.UnknownParameters())
+    LogWarn("Parâmetro desconhecido ignorado: " + parameter);
+}
+
+// Two runs that overlap would read the same pending invoices; the second one stops before it
+// touches the configuration or the database.
+bool TTessaranApp::TakeRunLock() {
+  run_lock_ = TRunLock::TryAcquire(PathCombine({AppPath(), kRunLockFileName}));
+  if (run_lock_ == nullptr)
+    LogWarn("Outra execução do agente está em andamento nesta pasta; esta execução termina sem processar nenhuma "
+            "empresa.");
+  return run_lock_ != nullptr;
+}
+
+// The INI file is read here, once; the scrambler settings come with it. A file named with /C must
+// exist: its defaults would only fail later, on a setting the person did give.
+void TTessaranApp::LoadConfiguration() {
+  const std::string ini_file_name = command_line_.IniFileName();
+  if (command_line_.NamesIniFile() && !std::filesystem::is_regular_file(ini_file_name))
+    throw KroException(Format("Arquivo de configuração não encontrado: %s",
+                              std::filesystem::absolute(ini_file_name).lexically_normal().string()));
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
   const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
@@ -118,13 +142,13 @@ void TTessaranApp::CreateExceptionHandler() {
 
 // The main thread's connection, from the configuration's database settings.
 void TTessaranApp::OpenMainConnection() {
-  MainConnection = CreateConnection(Configuracao->DatabaseConfig());
-  ThreadConnection = MainConnection.get();
+  main_connection_ = CreateConnection(Configuracao->DatabaseConfig());
+  ThreadConnection = main_connection_.get();
 }
 
 void TTessaranApp::CreateConnectionPool() {
-  Pool = std::make_unique<TThreadConnectionPool>(*MainConnection);
-  ConnectionPool = Pool.get();
+  pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_);
+  ConnectionPool = pool_.get();
 }
 
 // The session selects company 1 and stays on it for the whole run.
@@ -143,6 +167,18 @@ void TTessaranApp::ProcessCompanies() {
         SpedRun().CompanyReached();
         RunGuarded(passo);
       });
+}
+
+// Once the companies are being walked the run has started: a failure of the walk itself (the
+// database lost between two companies) ends the pass as a failed run, not as one that never began.
+bool TTessaranApp::ProcessCompaniesToTheEnd() {
+  try {
+    ProcessCompanies();
+    return true;
+  } catch (const std::exception& e) {
+    LogError("Erro " + TLogManager::MaskSecrets(e.what()));
+    return false;
+  }
 }
 
 void TTessaranApp::ExportXmls(TEmpresa& empresa) {
@@ -220,12 +256,12 @@ void TTessaranApp::CloseSession() { SessaoAtiva.reset(); }
 
 void TTessaranApp::FreeConnectionPool() {
   ConnectionPool = nullptr;
-  Pool.reset();
+  pool_.reset();
 }
 
 void TTessaranApp::CloseMainConnection() {
   ThreadConnection = nullptr;
-  MainConnection.reset();
+  main_connection_.reset();
 }
 
 // Waits a few seconds at most for crash reports still being posted.

@@ -2,9 +2,11 @@
 // process; main creates it, calls Run and destroys it.
 //
 // Start-up order (constructor, then Run): working folder, ROOT logger with its file appender,
-// switches, configuration, exception handler, main connection, connection pool, session, company
-// loop. Shutdown (destructor) releases them in the reverse order and shuts the log manager down
-// last, which writes the log file's closing line.
+// switches, the one-run-at-a-time lock, configuration, exception handler, main connection,
+// connection pool, session, company loop. The application owns the main connection and the pool
+// and installs them as the main thread's ThreadConnection and the process's ConnectionPool.
+// Shutdown (destructor) releases everything in the reverse order and shuts the log manager down
+// last, which writes the log file's closing line; the lock goes last of all.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,20 @@
 #include "agent/sped_step.h"
 
 class TEmpresa;
+class TRunLock;
+class TSQLConnection;
+class TThreadConnectionPool;
+
+//! How the run went, as the process's exit code.
+enum TExitCode : int {
+  kExitOk = 0,              // every company processed, every upload done
+  kExitCouldNotStart = 1,   // switches, configuration, database or session
+  kExitFailed = 2,          // after start-up: a company, an upload or the pass itself failed, or
+                            // another run was in progress
+};
+
+//! The lock file of the one-run-at-a-time rule, in the program's folder.
+inline constexpr char kRunLockFileName[] = "tessaran.lock";
 
 class TTessaranApp {
  public:
@@ -26,15 +42,15 @@ class TTessaranApp {
   TTessaranApp(const TTessaranApp&) = delete;
   TTessaranApp& operator=(const TTessaranApp&) = delete;
 
-  //! The whole run; the process's exit code: 0 when every company went well and every upload
-  //! succeeded, 2 otherwise. A failure outside the per-company guard raises.
+  //! The whole run; the process's exit code (TExitCode). A failure to start raises (main turns it
+  //! into kExitCouldNotStart); once the companies are being walked, every failure is kExitFailed.
   int Run();
   //! Prints the usage message to standard output.
   void ShowUsage() const;
 
   //! One company's passes inside the guard: the NF-e export, a separator line, then the SPED step
-  //! unless /I. Any std::exception is logged as "Erro <message>" and handed to the exception
-  //! handler; the next company follows. Returns whether the company went without error.
+  //! unless /I. Any std::exception is logged at ERROR as "Erro <message>" and handed to the
+  //! exception handler; the next company follows. Returns whether the company went without error.
   bool ProcessCompanyGuarded(const std::function<void()>& export_xmls,
                              const std::function<void()>& send_sped);
   //! Runs one company's work inside the guard; false when it failed.
@@ -69,16 +85,22 @@ class TTessaranApp {
 
   bool ForceResend = false;
   const TCommandLine& CommandLine() const { return command_line_; }
+  //! The main connection and the pool once start-up opened them; null before and after.
+  TSQLConnection* MainConnection() const { return main_connection_.get(); }
+  TThreadConnectionPool* Pool() const { return pool_.get(); }
 
  private:
   // The company's passes in their order, without the guard: the loop's guard also covers the load.
   void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped);
   // Start-up steps of Run, in order.
-  void LoadConfiguration(const std::string& ini_file_name);
+  void ReportUnknownParameters() const;
+  bool TakeRunLock();
+  void LoadConfiguration();
   void CreateExceptionHandler();
   void OpenMainConnection();
   void CreateConnectionPool();
   void OpenSession();
+  bool ProcessCompaniesToTheEnd();
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -86,7 +108,11 @@ class TTessaranApp {
   void FreeExceptionHandler();
   void FreeConfiguration();
 
+  // Declared first, released last: the lock outlives everything the run did.
+  std::unique_ptr<TRunLock> run_lock_;
   TCommandLine command_line_;
+  std::unique_ptr<TSQLConnection> main_connection_;
+  std::unique_ptr<TThreadConnectionPool> pool_;
   std::function<void(const std::exception&)> exception_handler_;
   int failed_companies_ = 0;
   int failed_uploads_ = 0;

@@ -97,7 +97,7 @@ TEST_F(AgentRunTest, ACompanyThatFailsDoesNotStopTheOthers) {
   const RunResult run = Run({"/I"});
   const std::string log = LogOf(run);
   EXPECT_EQ(run.exit_code, 2) << log;
-  EXPECT_NE(log.find("[INFO] Erro "), std::string::npos) << log;
+  EXPECT_NE(log.find("[ERROR] Erro "), std::string::npos) << log;
   EXPECT_EQ(Exported(1), "1,2");
   EXPECT_EQ(Exported(2), "1,2");
   EXPECT_EQ(Exported(4), "");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/exceptions.h"
+
 namespace {
 
 using Params = std::vector<std::string>;
@@ -26,7 +28,9 @@ TEST(CommandLineTest, SwitchesAreWholeParametersInAnyCaseAndPosition) {
   }
 }
 
-TEST(CommandLineTest, TheINIFileIsTheLastParameterAfterC) {
+// The INI file is the parameter after /C, relative to the program's folder unless absolute: taking
+// the last parameter made "/C cfg.ini /V" read a file named "/V", and an absolute path named no file.
+TEST(CommandLineTest, TheINIFileFollowsC) {
   const struct {
     Params params;
     const char* ini;
@@ -35,12 +39,33 @@ TEST(CommandLineTest, TheINIFileIsTheLastParameterAfterC) {
       {{"/V"}, "./Zerb.ini"},
       {{"/C", "cfg.ini"}, "./cfg.ini"},
       {{"-c", "cfg.ini"}, "./cfg.ini"},
-      {{"/C"}, ".//C"},
-      {{"/C", "cfg.ini", "/V"}, ".//V"},
-      {{"/C", "/etc/x.ini"}, ".//etc/x.ini"},
+      {{"/C", "cfg.ini", "/V"}, "./cfg.ini"},
+      {{"/V", "/C", "conf/loja 2.ini", "/I"}, "./conf/loja 2.ini"},
+      {{"/C", "/etc/tessaran/x.ini"}, "/etc/tessaran/x.ini"},
       {{"/CONFIG", "cfg.ini"}, "./Zerb.ini"},
   };
   for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).IniFileName(), c.ini);
+  for (const Params& missing : {Params{"/C"}, Params{"/C", "/V"}, Params{"/I", "-c", "-f"}, Params{"/C", ""}}) {
+    try {
+      TCommandLine(missing).IniFileName();
+      ADD_FAILURE() << missing.size();
+    } catch (const KroException& e) {
+      EXPECT_EQ(e.Message(), "A opção /C deve ser seguida do nome do arquivo de configuração");
+    }
+  }
+}
+
+TEST(CommandLineTest, UnknownParametersAreListed) {
+  const struct {
+    Params params;
+    Params unknown;
+  } table[] = {
+      {{"/V", "-i", "/F", "-?"}, {}},
+      {{"/C", "cfg.ini", "/V"}, {}},
+      {{"/X", "/verbose", "cfg.ini", "-c", "outro.ini", "--v"}, {"/X", "/verbose", "cfg.ini", "--v"}},
+      {{"/CONFIG", "cfg.ini"}, {"/CONFIG", "cfg.ini"}},
+  };
+  for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).UnknownParameters(), c.unknown);
 }
 
 TEST(CommandLineTest, FromArgvSkipsTheProgramName) {

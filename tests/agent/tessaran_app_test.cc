@@ -4,18 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/data/exception_handler.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/logging.h"
+#include "nfe/dfe_conversao.h"
 
 namespace {
 
 class CaptureAppender : public TLogAppender {
  public:
   explicit CaptureAppender(std::vector<std::string>* sink) : TLogAppender("capture"), sink_(sink) {
-    Layout = "%m";
+    Layout = "%p %m";
   }
-  void Append(const TLogEvent& event) override { sink_->push_back(event.Message); }
+  void Append(const TLogEvent& event) override { sink_->push_back(FormatEvent(event)); }
 
  private:
   std::vector<std::string>* sink_;
@@ -51,7 +53,7 @@ TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
   EXPECT_TRUE(app->ProcessCompanyGuarded([&] { steps.push_back("export"); },
                                          [&] { steps.push_back("sped"); }));
   EXPECT_EQ(steps, (std::vector<std::string>{"export", "sped"}));
-  EXPECT_EQ(log_, std::vector<std::string>{"\x04"});
+  EXPECT_EQ(log_, std::vector<std::string>{"INFO \x04"});
   EXPECT_EQ(app->FailedCompanies(), 0);
 }
 
@@ -62,7 +64,7 @@ TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
   EXPECT_FALSE(sped);
 }
 
-TEST_F(TessaranAppTest, AFailingCompanyIsLoggedHandledAndFailsTheRun) {
+TEST_F(TessaranAppTest, AFailingCompanyIsLoggedAsAnErrorHandledAndFailsTheRun) {
   auto app = Start({});
   std::vector<std::string> handled;
   app->SetExceptionHandler([&](const std::exception& e) { handled.push_back(e.what()); });
@@ -71,10 +73,32 @@ TEST_F(TessaranAppTest, AFailingCompanyIsLoggedHandledAndFailsTheRun) {
                                           [&] { sped = true; }));
   EXPECT_FALSE(sped);  // a failed export also skips the company's SPED step
   EXPECT_EQ(handled, std::vector<std::string>{"Empresa sem certificado"});
-  EXPECT_EQ(log_, std::vector<std::string>{"Erro Empresa sem certificado"});
+  EXPECT_EQ(log_, std::vector<std::string>{"ERROR Erro Empresa sem certificado"});
   // The next company still runs.
   EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [] {}));
   EXPECT_EQ(app->FailedCompanies(), 1);
+}
+
+// A code outside its table (in an ERP row, an unknown tax regime; in a supplier's XML, an unknown
+// invoice type) is bad data, an error the application expects: shown as an error, never posted as a
+// crash report.
+TEST(AgentExceptionsTest, ACodeOutsideItsTableIsAnExpectedError) {
+  struct Handler : TExceptionHandler {
+    void ShowMessage(const std::string& text, int kind) override { shown.emplace_back(text, kind); }
+    std::vector<std::pair<std::string, int>> shown;
+  } handler;
+  handler.InternetConnected = [] { return true; };
+  bool crash_report = false;
+  handler.OnUnexpected = [&](TExceptionDetails&) { crash_report = true; };
+  try {
+    StrToTTipoNFeRaise("9");
+    FAIL() << "no exception";
+  } catch (const std::exception& e) {
+    handler.HandleException(nullptr, e);
+  }
+  EXPECT_FALSE(crash_report);
+  ASSERT_EQ(handler.shown.size(), 1u);
+  EXPECT_EQ(handler.shown[0].second, 3);
 }
 
 TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {

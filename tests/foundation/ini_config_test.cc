@@ -1,9 +1,7 @@
 #include "foundation/ini_config.h"
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "foundation/configuracoes.h"
 #include "foundation/exceptions.h"
 #include "foundation/logging.h"
+#include "support/permission_override.h"
 
 namespace {
 
@@ -142,29 +141,6 @@ TEST_F(IniTest, WritesOnlyWhatChangesAndKeepsOwnerModeAndComments) {
   for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_EQ(entry.path().filename(), "Zerb.ini");
 }
 
-// Without the right to bypass file permissions (which root holds), for the span of a test.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (syscall(SYS_capget, &header_, data_) != 0) return;
-    saved_ = data_[0].effective;
-    data_[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    active_ = syscall(SYS_capset, &header_, data_) == 0;
-  }
-  ~WithoutPermissionOverride() {
-    if (!active_) return;
-    data_[0].effective = saved_;
-    syscall(SYS_capset, &header_, data_);
-  }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct data_[2]{};
-  uint32_t saved_ = 0;
-  bool active_ = false;
-};
-
 // A program folder the agent may not write into: reading the settings still works, and a value
 // that must be written back is only warned about.
 TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
@@ -181,7 +157,7 @@ TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
   const std::string file = Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\n");
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   {
-    WithoutPermissionOverride guard;
+    tessaran::testing::WithoutPermissionOverride guard;
     TConfiguracoes& config = CarregarConfiguracoes(file, defaults_);
     EXPECT_EQ(config.Host, "ftp.exemplo");
     EXPECT_TRUE(config.TransmiteSPED);
