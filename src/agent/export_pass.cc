@@ -96,7 +96,9 @@ void MarkExported(int empresa, const std::vector<int>& ids) {
 }
 
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
-  LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, reason));
+  // The reason carries the server's reply and the configured host, where a password may stand.
+  LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name,
+                                TLogManager::MaskSecrets(reason)));
 }
 
 void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason) {
