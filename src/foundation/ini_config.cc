@@ -218,8 +218,9 @@ void TIniConfig::Initialize() {
   const std::string database = ReadString("Dados", "DataBase", "");
   // Both differing from the defaults means both were stored scrambled; one default means plain text.
   if (user != defaults_.DatabaseUserName && password != defaults_.DatabasePassword) {
-    database_config_ = std::make_unique<TDatabaseConfig>(database, StoredCredential("UserName", user),
-                                                         StoredCredential("Password", password));
+    std::string plain_user = StoredCredential("UserName", user);
+    std::string plain_password = StoredCredential("Password", password);
+    database_config_ = std::make_unique<TDatabaseConfig>(database, std::move(plain_user), std::move(plain_password));
   } else {
     database_config_ = std::make_unique<TDatabaseConfig>(database, user, password);
   }

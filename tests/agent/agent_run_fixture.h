@@ -18,6 +18,7 @@
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "erp/erp_fixture.h"
+#include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 
@@ -100,17 +101,28 @@ class AgentRunTest : public ::testing::Test {
   }
 
   // Runs the program from another working folder, with TEMP pointing at the test's own folder.
-  RunResult Run(const std::vector<std::string>& args) {
+  RunResult Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+  // A run started and not yet waited for: its process and the read end of its standard output.
+  struct StartedRun {
+    pid_t pid = -1;
+    int out = -1;
+  };
+
+  // Starts the program as Run does and returns at once. With `without_permission_override` the
+  // program cannot write where permissions forbid it even when the tests run as root.
+  StartedRun Start(const std::vector<std::string>& args, bool without_permission_override = false) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
-    RunResult result;
-    result.pid = fork();
-    if (result.pid == 0) {
+    StartedRun started;
+    started.pid = fork();
+    if (started.pid == 0) {
       dup2(pipe_fds[1], STDOUT_FILENO);
       close(pipe_fds[0]);
       close(pipe_fds[1]);
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
+      if (without_permission_override) tessaran::testing::DropPermissionOverrideForExec();
       std::vector<std::string> copies = args;
       std::string path = program_.string();
       std::vector<char*> argv{path.data()};
@@ -120,12 +132,21 @@ class AgentRunTest : public ::testing::Test {
       _exit(127);
     }
     close(pipe_fds[1]);
+    started.out = pipe_fds[0];
+    return started;
+  }
+
+  // Reads the run's standard output to its end and waits for it to exit.
+  RunResult Wait(const StartedRun& started) {
+    RunResult result;
+    result.pid = started.pid;
+    if (started.pid < 0) return result;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<size_t>(n));
-    close(pipe_fds[0]);
+    while ((n = read(started.out, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<size_t>(n));
+    close(started.out);
     int status = 0;
-    waitpid(result.pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
   }

@@ -1,0 +1,216 @@
+// The agent as an administrator installs, schedules and misconfigures it, through the real
+// executable: one run at a time, the switches and the INI file, a read-only program folder, a
+// database at an accented path, and the exit code of a run that fails after it started.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "agent/agent_run_fixture.h"
+#include "agent/local_ftp_server.h"
+#include "support/http_listener.h"
+
+namespace fs = std::filesystem;
+using namespace agent_run;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat st{};
+  ::stat(file.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+class StartUpRunTest : public AgentRunTest {
+ protected:
+  void Execute(const std::string& sql) { tessaran::testing::RunIsql(database_, sql); }
+
+  // Waits until the log of a run still going holds `text`; false after 20 seconds.
+  bool WaitForLog(pid_t pid, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::error_code not_yet;
+      for (const auto& entry : fs::directory_iterator(app_ / "Logs", not_yet))
+        if (Contains(entry.path().filename().string(), "_" + std::to_string(pid) + ".log") &&
+            Contains(ReadFile(entry.path()), text))
+          return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+// A scheduler that starts the next run while one is still going: the second stops at once, before
+// it reads the configuration or opens the database, says why and fails; the first is not disturbed.
+TEST_F(StartUpRunTest, ASecondRunWhileOneIsInProgressStopsBeforeTheDatabase) {
+  MakeDatabase();
+  FtpServerFaults slow;
+  slow.command_delay_ms = 150;
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", slow);
+  WriteIni(ftp.host(), "segr3do", database_.string());
+
+  const StartedRun first = Start({"/I"});
+  ASSERT_TRUE(WaitForLog(first.pid, "Consultando notas não transmitidas"));
+  const RunResult second = Run({"/I", "/V"});
+  const RunResult done = Wait(first);
+
+  const std::string log = LogOf(second);
+  EXPECT_EQ(second.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[WARN] Outra execução do agente está em andamento nesta pasta")) << log;
+  EXPECT_FALSE(Contains(log, "Configuração:")) << log;  // /V would show the configuration step
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+  EXPECT_EQ(done.exit_code, 0) << LogOf(done);
+  EXPECT_EQ(Exported(1), "1,2");
+  EXPECT_EQ(Exported(2), "1,2");
+  // The lock goes with the run that held it.
+  EXPECT_EQ(Run({"/I"}).exit_code, 0);
+}
+
+// Once the companies are being walked, a failure of the walk itself is a failed run (2), not one
+// that never started (1). The company list fails to be read on the second company's row.
+TEST_F(StartUpRunTest, AFailureOfTheCompanyWalkAfterStartUpExitsWithTwo) {
+  MakeDatabase(
+      "ALTER TABLE TGerEmpresa DROP Ativa;\n"
+      "ALTER TABLE TGerEmpresa ADD Ativa COMPUTED BY (CASE Codigo WHEN 2 THEN CAST(1 / (Codigo - 2) AS CHAR(1)) "
+      "WHEN 3 THEN 'N' ELSE 'S' END);\n");
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Erro ")) << log;
+  EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+}
+
+// The client library refused a database path with accents ("Cannot transliterate").
+TEST_F(StartUpRunTest, ADatabaseAtAnAccentedPathOpens) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const fs::path accented = dir_.path() / "Administração" / "ERP São João.fdb";
+  fs::create_directories(accented.parent_path());
+  fs::rename(database_, accented);
+  WriteIni(ftp.host(), "segr3do", accented.string());
+  const RunResult run = Run({"/I"});
+  EXPECT_EQ(run.exit_code, 0) << LogOf(run);
+  EXPECT_EQ(FilesIn(ftp.root()), (std::set<std::string>{std::string("1_xmls_") + kCnpj1 + ".7z",
+                                                         std::string("1_xmls_") + kCnpj2 + ".7z"}));
+  fs::rename(accented, database_);
+  EXPECT_EQ(Exported(1), "1,2");
+}
+
+// A program folder the agent may not write into (its Logs folder excepted) and an INI file kept
+// from other users: the run goes on, the file keeps its mode and is written only when a value
+// changes; a write that fails is a warning.
+TEST_F(StartUpRunTest, AReadOnlyProgramFolderStartsAndTheIniFileKeepsItsMode) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const fs::path ini = app_ / "Zerb.ini";
+  const std::string settings = "[Dados]\r\nDataBase=" + database_.string() + "\r\n[FTP]\r\nHost=" + ftp.host() +
+                               "\r\nUserName=agente\r\nPassword=segr3do\r\n";
+  struct Case {
+    const char* name;
+    bool flag_stored;  // [Tessaran] TransmiteSPED already in the file: nothing to write
+    bool read_only;
+  };
+  const Case cases[] = {{"read-only, nothing to write", true, true},
+                        {"read-only, the flag to write", false, true},
+                        {"writable, the flag to write", false, false}};
+  fs::create_directories(app_ / "Logs");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc)
+        << settings << (c.flag_stored ? "[Tessaran]\r\nTransmiteSPED=1\r\n" : "");
+    ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
+    Execute("UPDATE TNFeNota SET Exportada = 'N' WHERE Empresa = 1 AND IdNota IN (1, 2);");
+    if (c.read_only) {
+      ASSERT_EQ(::chmod(app_.c_str(), 0555), 0);
+    }
+    const RunResult run = Wait(Start({"/I"}, true));
+    ::chmod(app_.c_str(), 0755);
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 0) << log;
+    EXPECT_EQ(Exported(1), "1,2");
+    EXPECT_EQ(ModeOf(ini), 0600u);
+    const bool written = !c.flag_stored && !c.read_only;
+    const char* flag = c.flag_stored ? "[Tessaran]\r\nTransmiteSPED=1\r\n"
+                       : written     ? "\r\n[Tessaran]\r\nTransmiteSPED=1\r\n"
+                                     : "";
+    EXPECT_EQ(ReadFile(ini), settings + flag);
+    EXPECT_EQ(Contains(log, "[WARN] [Tessaran] TransmiteSPED não foi gravado"), !c.flag_stored && c.read_only) << log;
+  }
+}
+
+// /C names the file that follows it; a file that is not there, a /C with no file name and
+// credentials typed in plain text stop the start with a clear error and create nothing; a switch
+// the agent does not know is a warning.
+TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path elsewhere = dir_.path() / "etc" / "loja.ini";
+  fs::create_directories(elsewhere.parent_path());
+  fs::copy_file(app_ / "Zerb.ini", elsewhere);
+  const fs::path plain = app_ / "plain.ini";
+  std::ofstream(plain) << "[Dados]\nDataBase=" << database_.string() << "\nUserName=joao\nPassword=minhasenha\n"
+                       << "[FTP]\nHost=" << ftp.host() << "\n";
+  std::set<std::string> files = FilesIn(app_);
+  files.insert({"Logs", "tessaran.lock"});
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {{"/C", "nao-existe.ini", "/I"}, 1,
+       "[ERROR] Erro Arquivo de configuração não encontrado: " + (app_ / "nao-existe.ini").string()},
+      {{"/I", "/C", "/V"}, 1, "[ERROR] Erro A opção /C deve ser seguida do nome do arquivo de configuração"},
+      {{"/C", "plain.ini", "/I"}, 1, "[ERROR] Erro [Dados] UserName em ./plain.ini não está cifrado"},
+      {{"/C", elsewhere.string(), "/I", "/X", "-verbose"}, 0, "[WARN] Parâmetro desconhecido ignorado: /X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const RunResult run = Run(c.args);
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, c.exit_code) << log;
+    EXPECT_TRUE(Contains(log, c.logged)) << log;
+    EXPECT_FALSE(Contains(log, "minhasenha")) << log;
+    EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+  }
+  EXPECT_EQ(FilesIn(app_), files);
+  EXPECT_EQ(Exported(1), "1,2");  // the run of the absolute path did its work
+}
+
+// A code outside its table in a company row is bad data of the ERP: the company fails with an
+// error in the log, and no crash report leaves the machine.
+TEST_F(StartUpRunTest, ABadCodeInACompanyRowIsNoCrash) {
+  MakeDatabase(Company(4, "00.000.000/0001-91", "'9'", "'S'"));
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  tessaran::testing::HttpListener reports;
+  const fs::path defaults = app_ / "tessaran.defaults.ini";
+  const std::string text = ReadFile(defaults);
+  ASSERT_TRUE(Contains(text, "\nHostErros=\n"));
+  std::ofstream(defaults, std::ios::trunc)
+      << std::regex_replace(text, std::regex("\nHostErros=\n"), "\nHostErros=" + reports.Host() + "\n");
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Erro CRT inválido")) << log;
+  EXPECT_TRUE(reports.Requests().empty());
+}
+
+}  // namespace
