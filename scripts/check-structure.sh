@@ -2,7 +2,8 @@
 # Structure rules of the sources that a compiler does not check; lists every breach and fails when
 # there is one.
 # - Dependencies point one way: foundation <- data <- erp <- (nfe, sped/efd independent of erp) <-
-#   generation <- agent: no include reaches up or across.
+#   generation <- agent: no include reaches up or across. The ERP entities use the NF-e code
+#   tables and the document validator of sped/efd/validation, leaves that depend on neither.
 # - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
@@ -26,7 +27,7 @@ check() {
 }
 check foundation foundation/data/ erp/ nfe/ sped/ agent/
 check foundation/data erp/ nfe/ sped/ agent/
-check erp sped/ agent/
+check erp sped/generation/ agent/
 check nfe foundation/data/ erp/ sped/ agent/
 check nfe/reader foundation/data/ erp/ sped/ agent/
 check sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
