@@ -239,16 +239,13 @@ void TTessaranApp::RecordSpedDate() {
     return;
   }
   const std::string hoje = FormatDateTime("dd/mm/yyyy", Now());
-  try {
-    Configuracao->WriteString("Tessaran", "DataUltimoSPED", hoje);
+  // A write that fails is warned with its reason by the configuration and the run goes on; the
+  // date stays as it was, so the run says it did not finish its work.
+  if (Configuracao->WriteString("Tessaran", "DataUltimoSPED", hoje)) {
     LogFmt("Data do último envio do SPED gravada: %s", hoje);
-  } catch (const std::exception& e) {
+  } else {
     sped_date_failed_ = true;
-    if (Logger != nullptr)
-      Logger->Log(Format("A data do último envio do SPED não foi gravada (%s); a próxima execução gera os "
-                         "arquivos novamente",
-                         e.what()),
-                  LogLevel::Error);
+    LogError("A data do último envio do SPED não foi gravada; a próxima execução gera os arquivos novamente");
   }
 }
 

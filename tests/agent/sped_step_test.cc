@@ -4,6 +4,7 @@
 #include "agent/sped_step.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "foundation/date_time.h"
 #include "foundation/logging.h"
 #include "sped/efd/sped_file_checker.h"
+#include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 #include "support/thread_database.h"
@@ -207,6 +209,24 @@ TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
   RunCompanies();
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
   EXPECT_EQ(IniDate(), "14/10/2025");
+}
+
+// The INI file cannot be written (a read-only program folder): the configuration warns with the
+// reason and the run goes on, saying that the date was not recorded, so the next run builds the
+// files again.
+TEST_F(SpedStepTest, ADateThatCannotBeWrittenIsToldAndTheOldOneStays) {
+  Start("29/09/2025");
+  app_->ProcessCompanies();
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  {
+    tessaran::testing::WithoutPermissionOverride guard;
+    app_->RecordSpedDate();
+  }
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(Logged("[Tessaran] DataUltimoSPED não foi gravado: Não foi possível gravar o arquivo " + ini_.string()), 1);
+  EXPECT_EQ(Logged("A data do último envio do SPED não foi gravada"), 1);
+  EXPECT_EQ(Logged("Data do último envio do SPED gravada"), 0);
+  EXPECT_EQ(IniDate(), "29/09/2025");
 }
 
 // Every run of a due day builds the month again: the same document, which replaces the earlier one
