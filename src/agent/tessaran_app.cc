@@ -232,10 +232,10 @@ void TTessaranApp::RecordSpedDate() {
   const TSpedRun& run = SpedRun();
   if (!run.Due()) return;
   if (!run.EveryFileUploaded()) {
-    if (run.Companies() > 0 && Logger != nullptr)
-      Logger->Warn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
-                          "próxima execução gera os arquivos novamente",
-                          run.Uploaded(), run.Companies()));
+    if (run.Companies() > 0)
+      LogWarn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
+                     "próxima execução gera os arquivos novamente",
+                     run.Uploaded(), run.Companies()));
     return;
   }
   const std::string hoje = FormatDateTime("dd/mm/yyyy", Now());
