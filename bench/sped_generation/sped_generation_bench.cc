@@ -235,6 +235,7 @@ Figures QueriesOnly(const fs::path& database) {
   const auto start = std::chrono::steady_clock::now();
   for (const std::string& sql : GenerationQueries(id_sped)) {
     IQueryPtr query = NewQuery();
+    query->Query().SetForwardOnly(true);  // read once, as the data module reads it
     query->OpenSQL(sql);
     TDataSet& rows = query->Fields();
     for (; !query->Eof(); query->Next()) {

@@ -73,6 +73,8 @@ IQueryPtr QueryPendingNotes(int empresa, bool force_resend) {
                    std::to_string(empresa) + " " + "AND DataEmissao >= DATEADD(-45 DAY TO CURRENT_DATE) " +
                    "AND Status IN ('P', 'C')");
   if (!force_resend) query->SQL().Add("AND Exportada = 'N' ");
+  // The pass walks the invoices once, each XML read as its row comes: none is kept behind the walk.
+  query->Query().SetForwardOnly(true);
   query->Open();
   return query;
 }

@@ -22,7 +22,8 @@ inline constexpr int kXmlsPorArquivo = 1500;
 //! A company whose archives cannot be named apart from another's; its step fails.
 KRO_DECLARE_EXCEPTION(EExportacaoRecusada, KroException);
 
-//! The pending-invoice query of a company, opened on the thread's connection.
+//! The pending-invoice query of a company, opened forward-only on the thread's connection: it is
+//! walked once.
 IQueryPtr QueryPendingNotes(int empresa, bool force_resend);
 //! How many archives a count of invoices makes: a remainder of at most 15 invoices rides along in
 //! the last archive (1..1515 → 1, 1516..3015 → 2); 0 for no invoice.

@@ -79,6 +79,13 @@ void TClientDataSet::Open() {
   }
   Close();
   TDataSet& source = *provider_;
+  // Every row is copied here once: the query need not keep the rows it has handed over.
+  struct ForwardOnlyWhileCopying {
+    TSQLQuery& query;
+    const bool before = query.ForwardOnly();
+    ~ForwardOnlyWhileCopying() { query.SetForwardOnly(before); }
+  } forward_only{*provider_};
+  provider_->SetForwardOnly(true);
   provider_->Close();
   provider_->Open();
   fields_.clear();

@@ -375,13 +375,14 @@ void TDataSet::StoreValue(int, const Variant&) {
 }
 
 TFieldData& TDataSet::CurrentData(int index) {
-  if (!active_ || rows_.empty() || current_ >= rows_.size())
+  if (!active_ || current_ < first_row_ || current_ - first_row_ >= rows_.size())
     throw EDatabaseError("Nenhum registro atual no dataset");
-  return rows_[current_][index];
+  return rows_[current_ - first_row_][index];
 }
 
 void TDataSet::ResetRows() {
   rows_.clear();
+  first_row_ = 0;
   current_ = 0;
   bof_ = true;
   eof_ = true;
@@ -702,78 +703,94 @@ void TSQLQuery::Open() {
 }
 
 bool TSQLQuery::FetchRow(size_t row) {
-  while (row >= rows_.size()) {
+  if (row < first_row_) throw EDatabaseError("Operação não permitida em um dataset unidirecional");
+  while (row >= first_row_ + rows_.size()) {
     if (!cursor_open_ || !stmt_) return false;
-    ISC_STATUS_ARRAY status;
-    XSQLDA* out = stmt_->out.get();
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
-      const ISC_STATUS rc = isc_dsql_fetch(status, &stmt_->handle, 3, out);
+      ISC_STATUS_ARRAY status;
+      const ISC_STATUS rc = isc_dsql_fetch(status, &stmt_->handle, 3, stmt_->out.get());
       if (rc == 100) {
         cursor_open_ = false;
         ISC_STATUS_ARRAY ignored;
         isc_dsql_free_statement(ignored, &stmt_->handle, DSQL_close);
-        return false;
+        return false;  // the current row stays readable at Eof
       }
       if (rc) RaiseDatabaseError(status);
     } else {
       cursor_open_ = false;  // the single row of execute2 is already in the buffers
     }
-    std::vector<TFieldData> values(out->sqld);
-    for (int i = 0; i < out->sqld; ++i) {
-      const XSQLVAR& v = out->sqlvar[i];
-      TFieldData& d = values[i];
-      d.null = v.sqlind && *v.sqlind < 0;
-      const char* p = v.sqldata;
-      switch (v.sqltype & ~1) {
-        case SQL_TEXT:
-          d.kind = TFieldData::Kind::kText;
-          if (!d.null) d.bytes.assign(p, v.sqllen);
-          break;
-        case SQL_VARYING: {
-          d.kind = TFieldData::Kind::kText;
-          unsigned short len;
-          std::memcpy(&len, p, 2);
-          if (!d.null) d.bytes.assign(p + 2, len);
-          break;
-        }
-        case SQL_SHORT: { short x; std::memcpy(&x, p, 2); d.kind = TFieldData::Kind::kInteger; d.integer = x; break; }
-        case SQL_LONG: { int32_t x; std::memcpy(&x, p, 4); d.kind = TFieldData::Kind::kInteger; d.integer = x; break; }
-        case SQL_INT64: { int64_t x; std::memcpy(&x, p, 8); d.kind = TFieldData::Kind::kInteger; d.integer = x; break; }
-        case SQL_FLOAT: { float x; std::memcpy(&x, p, 4); d.kind = TFieldData::Kind::kFloat; d.number = x; break; }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: { double x; std::memcpy(&x, p, 8); d.kind = TFieldData::Kind::kFloat; d.number = x; break; }
-        case SQL_TIMESTAMP: {
-          ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
-          d.kind = TFieldData::Kind::kDateTime; d.number = TimestampToDateTime(ts); break;
-        }
-        case SQL_TYPE_DATE: {
-          ISC_DATE x; std::memcpy(&x, p, sizeof x);
-          d.kind = TFieldData::Kind::kDateTime; d.number = static_cast<double>(x - kDateOffset); break;
-        }
-        case SQL_TYPE_TIME: {
-          ISC_TIME x; std::memcpy(&x, p, sizeof x);
-          d.kind = TFieldData::Kind::kDateTime; d.number = static_cast<double>(x) / kTimeUnitsPerDay; break;
-        }
-        case SQL_BLOB: {
-          d.kind = TFieldData::Kind::kBlob;
-          std::memcpy(&d.blob_id, p, sizeof d.blob_id);
-          break;
-        }
-        case SQL_BOOLEAN: d.kind = TFieldData::Kind::kBoolean; d.integer = *p ? 1 : 0; break;
-        default: d.kind = TFieldData::Kind::kNone; d.null = true; break;
-      }
-      if (d.null) { d.integer = 0; d.number = 0; }
+    if (forward_only_ && !rows_.empty()) {
+      // The row passed gives its place (and its storage) to the new one.
+      first_row_ += rows_.size();
+      rows_.resize(1);
+    } else {
+      rows_.emplace_back();
     }
-    rows_.push_back(std::move(values));
+    ReadRow(rows_.back());
   }
   return true;
+}
+
+void TSQLQuery::ReadRow(std::vector<TFieldData>& values) {
+  const XSQLDA* out = stmt_->out.get();
+  values.resize(static_cast<size_t>(out->sqld));
+  for (int i = 0; i < out->sqld; ++i) {
+    const XSQLVAR& v = out->sqlvar[i];
+    TFieldData& d = values[i];
+    d.null = v.sqlind && *v.sqlind < 0;
+    d.integer = 0;
+    d.number = 0;
+    d.blob_id = 0;
+    d.blob_loaded = false;
+    const char* p = v.sqldata;
+    switch (v.sqltype & ~1) {
+      case SQL_TEXT:
+        d.kind = TFieldData::Kind::kText;
+        if (d.null) d.bytes.clear(); else d.bytes.assign(p, v.sqllen);
+        break;
+      case SQL_VARYING: {
+        d.kind = TFieldData::Kind::kText;
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        if (d.null) d.bytes.clear(); else d.bytes.assign(p + 2, len);
+        break;
+      }
+      case SQL_SHORT: { short x; std::memcpy(&x, p, 2); d.kind = TFieldData::Kind::kInteger; d.integer = x; break; }
+      case SQL_LONG: { int32_t x; std::memcpy(&x, p, 4); d.kind = TFieldData::Kind::kInteger; d.integer = x; break; }
+      case SQL_INT64: { int64_t x; std::memcpy(&x, p, 8); d.kind = TFieldData::Kind::kInteger; d.integer = x; break; }
+      case SQL_FLOAT: { float x; std::memcpy(&x, p, 4); d.kind = TFieldData::Kind::kFloat; d.number = x; break; }
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: { double x; std::memcpy(&x, p, 8); d.kind = TFieldData::Kind::kFloat; d.number = x; break; }
+      case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
+        d.kind = TFieldData::Kind::kDateTime; d.number = TimestampToDateTime(ts); break;
+      }
+      case SQL_TYPE_DATE: {
+        ISC_DATE x; std::memcpy(&x, p, sizeof x);
+        d.kind = TFieldData::Kind::kDateTime; d.number = static_cast<double>(x - kDateOffset); break;
+      }
+      case SQL_TYPE_TIME: {
+        ISC_TIME x; std::memcpy(&x, p, sizeof x);
+        d.kind = TFieldData::Kind::kDateTime; d.number = static_cast<double>(x) / kTimeUnitsPerDay; break;
+      }
+      case SQL_BLOB: {
+        d.kind = TFieldData::Kind::kBlob;
+        std::string().swap(d.bytes);  // a document passed is not kept
+        if (!d.null) std::memcpy(&d.blob_id, p, sizeof d.blob_id);
+        break;
+      }
+      case SQL_BOOLEAN: d.kind = TFieldData::Kind::kBoolean; d.integer = *p ? 1 : 0; break;
+      default: d.kind = TFieldData::Kind::kNone; d.null = true; break;
+    }
+    if (d.null) { d.integer = 0; d.number = 0; }
+  }
 }
 
 // A forward walk over stored documents (the export pass reads thousands of XML blobs) must not keep
 // every document it has passed: a blob left behind is read again from its id if the walk returns.
 void TSQLQuery::LeaveRow(size_t row) {
-  if (CurrentTransaction() == 0 || row >= rows_.size()) return;
-  for (TFieldData& data : rows_[row]) {
+  if (CurrentTransaction() == 0 || row < first_row_ || row - first_row_ >= rows_.size()) return;
+  for (TFieldData& data : rows_[row - first_row_]) {
     if (data.kind == TFieldData::Kind::kBlob && data.blob_loaded && !data.null) {
       std::string().swap(data.bytes);
       data.blob_loaded = false;

@@ -130,6 +130,7 @@ class TDataSet {
   size_t current_ = 0;
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<std::vector<TFieldData>> rows_;
+  size_t first_row_ = 0;  // the row number of rows_[0]: a forward-only query drops the rows it passed
 };
 
 // A statement parameter: a Variant value, or a blob given as text (converted) or as raw bytes.
@@ -224,6 +225,12 @@ class TSQLQuery : public TDataSet {
   int64_t RowsAffected() const { return rows_affected_; }
   //! "WITH vtable AS (<sql>) SELECT COUNT(*) FROM vtable" on the same connection.
   int RecordCount() override;
+  //! When on, the query holds only its current row (and the current row's blob contents), so one
+  //! walk from the first row to the last costs the same memory for ten rows or a million; the
+  //! getters, NULL rules, Eof, IsEmpty and RecordCount stay as they are. First is refused (EDatabaseError)
+  //! once the walk has left the first row. Off by default: rows already read are kept for First.
+  void SetForwardOnly(bool value) { forward_only_ = value; }
+  bool ForwardOnly() const { return forward_only_; }
 
  protected:
   bool FetchRow(size_t row) override;
@@ -236,6 +243,8 @@ class TSQLQuery : public TDataSet {
   void Prepare(unsigned int transaction);
   void BindParams(unsigned int transaction);
   void DescribeFields();
+  //! Copies the values of the row in the output buffers into `values`, reusing its storage.
+  void ReadRow(std::vector<TFieldData>& values);
   void ReleaseStatement();
   void EndOwnTransaction(bool commit);
   unsigned int CurrentTransaction() const;
@@ -252,4 +261,5 @@ class TSQLQuery : public TDataSet {
   std::unique_ptr<Statement> stmt_;
   unsigned int own_tr_ = 0;  // the cursor's own transaction, 0 when none
   bool cursor_open_ = false;
+  bool forward_only_ = false;
 };

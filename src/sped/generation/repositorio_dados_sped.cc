@@ -14,11 +14,18 @@
 
 namespace {
 
+// A query read once from its first row to its last: each row goes into the module's own typed
+// rows (or is checked and dropped), so the query keeps none of those it has passed.
+IQueryPtr AbrirLeituraUnica(const std::string& sql) {
+  IQueryPtr query = NewQuery();
+  query->Query().SetForwardOnly(true);
+  query->OpenSQL(sql);
+  return query;
+}
+
 template <class Row>
 std::vector<Row> Consultar(const std::string& sql, std::span<const TColuna<Row>> colunas) {
-  IQueryPtr query = NewQuery();
-  query->OpenSQL(sql);
-  return LerLinhas<Row>(query->Query(), colunas);
+  return LerLinhas<Row>(AbrirLeituraUnica(sql)->Query(), colunas);
 }
 
 void Avisar(const std::string& mensagem) {
@@ -176,8 +183,8 @@ void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
 void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::string& condicao) {
   std::set<int> lidas;
   for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
-  IQueryPtr query = NewQuery();
-  query->OpenSQL(std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas);
+  IQueryPtr query =
+      AbrirLeituraUnica(std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas);
   for (; !query->Eof(); query->Next()) {
     const int id_nota = query->FieldByName("IdNota").AsInteger();
     if (lidas.count(id_nota) != 0) continue;
@@ -203,9 +210,8 @@ void TRepositorioDadosSped::AbrirNotasEmitidas() {
 void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::string& condicao) {
   std::set<std::pair<int, int>> lidos;
   for (const TLinhaItemEmitido& item : itens_emitidos_.Linhas()) lidos.emplace(item.IdNota, item.Sequencia);
-  IQueryPtr query = NewQuery();
-  query->OpenSQL(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
-                 " ORDER BY Pdt.IdNota, Pdt.Sequencia");
+  IQueryPtr query = AbrirLeituraUnica(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
+                                      " ORDER BY Pdt.IdNota, Pdt.Sequencia");
   for (; !query->Eof(); query->Next()) {
     const int id_nota = query->FieldByName("IdNota").AsInteger();
     const int sequencia = query->FieldByName("Sequencia").AsInteger();
@@ -217,9 +223,7 @@ void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::string& 
 }
 
 IQueryPtr TRepositorioDadosSped::AbrirInventario(int empresa, int id_inventario) {
-  IQueryPtr query = NewQuery();
-  query->OpenSQL(sql_sped::Inventario(gerador_.UFEmpresa(), empresa, id_inventario));
-  return query;
+  return AbrirLeituraUnica(sql_sped::Inventario(gerador_.UFEmpresa(), empresa, id_inventario));
 }
 
 std::vector<TLinhaProduto> TRepositorioDadosSped::LerInventario(IQuery& inventario) {

@@ -67,7 +67,7 @@ class TRepositorioDadosSped {
   std::span<const TLinhaItemEmitido> ItensNotaEmitida(int id_nota) const { return itens_emitidos_.Itens(id_nota); }
 
   //! The inventory's active products with quantities, cost, ICMS type and the rate of the company's
-  //! state, on the thread's connection.
+  //! state, on the thread's connection; a forward-only query, to be read once (LerInventario).
   IQueryPtr AbrirInventario(int empresa, int id_inventario);
   //! The rows of an inventory query from its current position.
   static std::vector<TLinhaProduto> LerInventario(IQuery& inventario);

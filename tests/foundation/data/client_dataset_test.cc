@@ -31,6 +31,7 @@ TEST_F(ClientDataSetTest, ReadsTheProviderWholeAndSearchesFiltersAndOrdersInMemo
   items.SetIndexFieldNames("IDNOTA; IDITEM");
   items.Open();
   EXPECT_FALSE(query.Active());  // read whole; the query's transaction is over
+  EXPECT_FALSE(query.ForwardOnly());  // read forward-only for the copy, then as the caller left it
   EXPECT_EQ(items.RecordCount(), 4);
   EXPECT_EQ(items.FieldByName("NOME").AsString(), "Pão");  // index order
 

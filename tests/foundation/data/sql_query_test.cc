@@ -186,6 +186,112 @@ TEST_F(SqlQueryTest, BlobsLeftBehindByAForwardWalkAreReadAgainOnReturn) {
   EXPECT_EQ(q.FieldByName("MEMO").AsString(), "ação 1");
 }
 
+// What a forward-only query holds: its rows and the bytes of their values, blob contents included.
+class HeldRows : public TSQLQuery {
+ public:
+  using TSQLQuery::TSQLQuery;
+  size_t Rows() const { return rows_.size(); }
+  size_t Bytes() const {
+    size_t bytes = 0;
+    for (const auto& row : rows_)
+      for (const TFieldData& data : row) bytes += data.bytes.capacity();
+    return bytes;
+  }
+};
+
+// Every getter of every column, as text, for comparing two readings of the same row.
+std::string Readings(TSQLQuery& q) {
+  std::string out;
+  for (int i = 0; i < q.FieldCount(); ++i) {
+    TField& f = q.Fields(i);
+    const Variant value = f.AsVariant();
+    out += f.FieldName() + (f.IsNull() ? " null" : " set") + " [" + f.AsString() + "] [" + f.AsBytes() + "] " +
+           (value.IsNull() ? "<null>" : value.AsString());
+    const TFieldType type = f.DataType();
+    if (type != TFieldType::ftString && type != TFieldType::ftMemo && type != TFieldType::ftBlob) {
+      out += " " + std::to_string(f.AsLargeInt()) + " " + std::to_string(f.AsFloat()) + " " +
+             std::to_string(f.AsCurrency().Raw()) + " " + std::to_string(f.AsDateTime()) + " " +
+             (f.AsBoolean() ? "T" : "F");
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// A walk that keeps only its current row reads every type and every NULL exactly as a walk that
+// keeps them all, even where a row of values follows a row of NULLs (the storage is reused).
+TEST_F(SqlQueryTest, AForwardOnlyWalkReadsWhatTheKeepingWalkReadsHoldingOneRow) {
+  TSQLQuery insert(Connection());
+  insert.SetSQL(
+      "INSERT INTO TIPOS (ID, C, V, S, I, B, N9, N15, D, DT, TM, TS, MEMO, BIN) VALUES (:ID, :C, :V, :S, :I, :B, "
+      "12.35, 98765432109.87, :D, :DT, '13:45:30', :TS, :MEMO, :BIN)");
+  for (int id : {1, 3, 4}) {
+    insert.ParamByName("ID").SetAsInteger(id);
+    insert.ParamByName("C").SetAsString(id == 1 ? "ção" : "x");
+    insert.ParamByName("V").SetAsString("Açúcar – " + std::to_string(id));
+    insert.ParamByName("S").SetValue(Variant(-id));
+    insert.ParamByName("I").SetValue(Variant(2000000000 + id));
+    insert.ParamByName("B").SetValue(Variant(int64_t{9000000000123} * id));
+    insert.ParamByName("D").SetValue(Variant(3.25 * id));
+    insert.ParamByName("DT").SetValue(Variant::FromDate(EncodeDate(2024, 2, id)));
+    insert.ParamByName("TS").SetValue(Variant::FromDate(EncodeDateTime(2024, 2, id, 13, 45, 30, 250)));
+    insert.ParamByName("MEMO").SetAsMemo("Observação " + std::to_string(id));
+    insert.ParamByName("BIN").SetAsBlob(std::string(70000, static_cast<char>('0' + id)) + "\xff");
+    insert.ExecSQL();
+  }
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)");
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID, V) VALUES (5, 'só texto')");
+
+  std::vector<std::string> kept;
+  TSQLQuery keeping(Connection());
+  keeping.SetSQL("SELECT * FROM TIPOS ORDER BY ID");
+  for (keeping.Open(); !keeping.Eof(); keeping.Next()) kept.push_back(Readings(keeping));
+  ASSERT_EQ(kept.size(), 5u);
+
+  HeldRows forward(Connection());
+  forward.SetForwardOnly(true);
+  forward.SetSQL("SELECT * FROM TIPOS ORDER BY ID");
+  forward.Open();
+  EXPECT_FALSE(forward.IsEmpty());
+  EXPECT_EQ(forward.RecordCount(), 5);
+  size_t row = 0;
+  for (; !forward.Eof(); forward.Next(), ++row) {
+    ASSERT_LT(row, kept.size());
+    EXPECT_EQ(Readings(forward), kept[row]) << "row " << row;
+    EXPECT_EQ(forward.Rows(), 1u);
+    EXPECT_LT(forward.Bytes(), 2 * 70001u);  // the blob of the row passed is gone
+  }
+  EXPECT_EQ(row, kept.size());
+  // At the end the last row is still the current one, as in the keeping walk.
+  EXPECT_EQ(forward.FieldByName("ID").AsInteger(), 5);
+  EXPECT_FALSE(forward.IsEmpty());
+  EXPECT_EQ(forward.Rows(), 1u);
+}
+
+// Going back is refused once the first row is passed; on the first row First is harmless.
+TEST_F(SqlQueryTest, AForwardOnlyQueryRefusesToGoBackAndTellsAnEmptyResult) {
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (1)");
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)");
+  TKroQuery query(&Connection());
+  query.Query().SetForwardOnly(true);
+  query.OpenSQL("SELECT ID FROM TIPOS ORDER BY ID");
+  query.First();
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 1);
+  query.Next();
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 2);
+  EXPECT_EQ(query.RecNo(), 2);
+  EXPECT_EQ(query.CountRows(), 2);
+  EXPECT_THROW(query.First(), EDatabaseError);
+  // Reopened, the walk starts again from the first row.
+  query.Open();
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 1);
+
+  query.OpenSQL("SELECT ID FROM TIPOS WHERE ID > 2");
+  EXPECT_TRUE(query.Eof());
+  EXPECT_TRUE(query.IsEmpty());
+  EXPECT_THROW(query.FieldByName("ID").AsInteger(), EDatabaseError);
+}
+
 TEST_F(SqlQueryTest, ParameterParsingSkipsLiteralsIdentifiersAndComments) {
   struct Case {
     const char* sql;
