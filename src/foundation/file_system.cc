@@ -1,11 +1,13 @@
 #include "foundation/file_system.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -15,6 +17,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Names of 64 random bits practically never meet an existing one; a few more tries cover the rare case.
+constexpr int kTempNameAttempts = 16;
 
 std::string_view StripTrailingSlashes(std::string_view s) {
   while (!s.empty() && s.back() == '/') s.remove_suffix(1);
@@ -57,21 +62,60 @@ bool KeepOwnerAndMode(int fd, const struct stat& replaced) {
 }  // namespace
 
 void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
+  TReplacingFile replacing(file);
+  int error = replacing.Create();
+  if (error == 0) error = replacing.Write(bytes);
+  if (error == 0) error = replacing.Commit();
+  if (error != 0) RaiseWriteError(file, error);
+}
+
+int TReplacingFile::Create() {
+  Discard();
   struct stat replaced{};
-  const bool exists = ::stat(file.c_str(), &replaced) == 0;
-  const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()));
-  ::unlink(temp.c_str());  // a leftover of an earlier run of this process id
-  // A new file gets the usual mode; one that replaces another starts private and takes that one's.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0644);
-  if (fd < 0) RaiseWriteError(file, errno);
-  int error = 0;
-  if (!WriteAll(fd, bytes) || (exists && !KeepOwnerAndMode(fd, replaced)) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    RaiseWriteError(file, error);
+  const bool exists = ::stat(file_.c_str(), &replaced) == 0;
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno ? errno : EIO;
+    const fs::path temp = file_.parent_path() / Format(".%s.%.16x.tmp", file_.filename().string(), random);
+    // A file that replaces another starts private and takes that one's mode when it takes its place.
+    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0644);
+    if (fd_ >= 0) {
+      temp_ = temp;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
   }
+  return EEXIST;
+}
+
+int TReplacingFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return EBADF;
+  return WriteAll(fd_, bytes) ? 0 : errno;
+}
+
+int TReplacingFile::Commit() {
+  if (fd_ < 0) return EBADF;
+  // Read now, not at Create: the owner and mode are those of the file being replaced at this moment.
+  struct stat replaced{};
+  const bool exists = ::stat(file_.c_str(), &replaced) == 0;
+  int error = 0;
+  if ((exists && !KeepOwnerAndMode(fd_, replaced)) || ::fsync(fd_) != 0) error = errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && ::rename(temp_.c_str(), file_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Discard();
+    return error;
+  }
+  temp_.clear();
+  return 0;
+}
+
+void TReplacingFile::Discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 fs::path AppExePath() {

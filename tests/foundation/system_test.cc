@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/file_system.h"
 #include "foundation/sql_holder.h"
 #include "foundation/system_info.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,6 +33,34 @@ TEST(FileSystemTest, ExtensionsAndTheProgramsOwnNames) {
   EXPECT_EQ(AppPath(), exe.parent_path().string() + "/");
   EXPECT_EQ(AppExeName(), "foundation_tests");
   EXPECT_EQ(AppParentFolder(), exe.parent_path().parent_path().string());
+}
+
+// Two writers of one file never meet in a temporary file (each name is new and created
+// exclusively), nothing is left beside the file, and the file changes only on Commit.
+TEST(FileSystemTest, AReplacingFileChangesTheFileOnlyWhenCommitted) {
+  const tessaran::testing::TempDir dir("tessaran-replacing");
+  const std::filesystem::path file = dir / "SPED.txt";
+  WriteFileReplacing(file, "primeiro");
+  auto names = [&dir] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) found.push_back(entry.path().filename());
+    return found;
+  };
+  {
+    TReplacingFile first(file), second(file);
+    ASSERT_EQ(first.Create(), 0);
+    ASSERT_EQ(second.Create(), 0);
+    EXPECT_NE(first.TempPath(), second.TempPath());
+    EXPECT_EQ(first.TempPath().parent_path(), dir.path());
+    EXPECT_EQ(first.Write("segundo"), 0);
+    EXPECT_EQ(second.Write("abandonado"), 0);
+    EXPECT_EQ(names().size(), 3u);
+    EXPECT_EQ(first.Commit(), 0);
+    EXPECT_TRUE(first.TempPath().empty());
+  }  // the second is dropped without Commit
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "segundo");
+  EXPECT_EQ(names(), std::vector<std::string>{"SPED.txt"});
 }
 
 TEST(SystemInfoTest, MachineFacts) {

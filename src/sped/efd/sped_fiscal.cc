@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
-#include <system_error>
 
 #include "foundation/file_system.h"
 #include "foundation/text.h"
@@ -23,6 +23,10 @@ constexpr TBlocoArquivo kBlocos[] = {
 };
 constexpr size_t kBloco0 = 0, kBlocoB = 1, kBlocoC = 2, kBlocoD = 3, kBlocoE = 4, kBlocoG = 5, kBlocoH = 6,
                  kBlocoK = 7, kBloco1 = 8, kUltimoBloco = std::size(kBlocos) - 1;
+
+[[noreturn]] void FalhaAoGravar(const std::string& arquivo, int erro) {
+  throw EDfxSPEDFiscalException(Format("Não foi possível gravar o arquivo \"%s\": %s", arquivo, std::strerror(erro)));
+}
 
 }  // namespace
 
@@ -126,7 +130,7 @@ void TDfxSPEDFiscal::SetDT_FIN(TDateTime value) {
 }
 
 void TDfxSPEDFiscal::PrepareBlock(TDfxSPED& block) {
-  block.SetNomeArquivo(temporario_);
+  block.SetNomeArquivo(temporario_->TempPath().string());
   block.SetLinhasBuffer(writer_->LinhasBuffer());
   block.Written = false;
   block.ClearBuffer();
@@ -143,12 +147,12 @@ void TDfxSPEDFiscal::IniciaGeracao() {
   if (Trim(arquivo_).empty() || Trim(path_).empty()) {
     throw EDfxSPEDFiscalException("Caminho ou nome do arquivo não informado!");
   }
-  writer_->SetNomeArquivo(path_ + arquivo_);
-  writer_->Restart();
-  temporario_ = path_ + arquivo_ + ".tmp";
-  TDfxTXTClass sobra;  // a temporary file left by an interrupted run
-  sobra.SetNomeArquivo(temporario_);
-  sobra.Restart();
+  // The file of an earlier generation stays as it is until the new one is complete and replaces it.
+  auto temporario = std::make_unique<TReplacingFile>(path_ + arquivo_);
+  if (const int erro = temporario->Create()) FalhaAoGravar(path_ + arquivo_, erro);
+  temporario_ = std::move(temporario);
+  writer_->SetNomeArquivo(temporario_->TempPath().string());
+  writer_->ClearBuffer();
   ForEachBlock([&](TDfxSPED& b) { PrepareBlock(b); });
 
   writer_->CheckCondition(DayOf(dt_ini_) == 1,
@@ -165,11 +169,7 @@ void TDfxSPEDFiscal::IniciaGeracao() {
   iniciado_ = true;
 }
 
-void TDfxSPEDFiscal::DescartaTemporario() noexcept {
-  if (temporario_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(temporario_, ec);
-}
+void TDfxSPEDFiscal::DescartaTemporario() noexcept { temporario_.reset(); }
 
 void TDfxSPEDFiscal::SalvarArquivoSped() {
   auto encerra = [this] {
@@ -267,11 +267,7 @@ void TDfxSPEDFiscal::WriteBlock9() {
   b.ClearBuffer();
   b.Written = true;
 
-  const std::string final_name = path_ + arquivo_;
-  std::error_code ec;
-  std::filesystem::rename(temporario_, final_name, ec);
-  if (ec) {
-    throw EDfxSPEDFiscalException(
-        Format("Não foi possível gravar o arquivo \"%s\": %s", final_name, ec.message()));
-  }
+  const int erro = temporario_ != nullptr ? temporario_->Commit() : EBADF;
+  temporario_.reset();
+  if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);
 }

@@ -1,7 +1,8 @@
 // TDfxSPEDFiscal: the component through which one EFD ICMS/IPI file is written. It owns the ten
 // block writers with their record trees, the settings they share and the event sub-components;
 // the caller fills the records through the block accessors and calls SalvarArquivoSped.
-// The file is written under a temporary name in its folder and renamed when complete.
+// The file is written under a temporary name in its folder and renamed when complete: an earlier
+// file of the same name stays whole until then, also when the generation fails.
 #pragma once
 
 #include <array>
@@ -19,6 +20,8 @@
 #include "sped/efd/bloco_g.h"
 #include "sped/efd/bloco_h.h"
 #include "sped/efd/bloco_k.h"
+
+class TReplacingFile;
 
 class TDfxSPEDFiscal {
  public:
@@ -73,7 +76,7 @@ class TDfxSPEDFiscal {
   //! Full name of the file being written (Path + Arquivo).
   std::string NomeArquivoCompleto() const { return path_ + arquivo_; }
 
-  //! Checks the settings, removes an old file of the same name and prepares the blocks; does
+  //! Checks the settings, creates the temporary file the blocks write to and prepares them; does
   //! nothing when already started.
   void IniciaGeracao();
   //! Writes the whole file and releases every record, also when a step raises.
@@ -88,7 +91,8 @@ class TDfxSPEDFiscal {
   void WriteBlockH();
   void WriteBlockK();
   void WriteBlock1();
-  //! Closes the file: block 9 with every 9900 row, 9990 and 9999, then the rename.
+  //! Closes the file: block 9 with every 9900 row, 9990 and 9999, then the rename over the file
+  //! of the same name, whose owner and mode the new one keeps.
   void WriteBlock9();
   void ClearBlocks();
 
@@ -114,7 +118,7 @@ class TDfxSPEDFiscal {
   TDateTime dt_ini_ = 0;
   TDateTime dt_fin_ = 0;
   bool iniciado_ = false;
-  std::string temporario_;  // the file being written, renamed to Path + Arquivo when complete
+  std::unique_ptr<TReplacingFile> temporario_;  // the file being written; removed unless it replaced Path + Arquivo
 
   std::unique_ptr<TBloco_0> bloco_0_;
   std::unique_ptr<TBloco_1> bloco_1_;

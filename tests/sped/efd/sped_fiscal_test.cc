@@ -1,6 +1,8 @@
 #include "sped/efd/sped_fiscal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -237,38 +239,117 @@ TEST(SpedFiscal, ASecondFileReplacesTheFirst) {
   EXPECT_EQ(SpedFile::Fields(second.lines[0])[3], "01022024");
 }
 
-TEST(SpedFiscal, AFailureLeavesNoFileAndEmptyBlocks) {
+// The names in the folder: the file written and nothing else (no temporary file left behind).
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A generation that fails, before a line was written or halfway through the file (every line
+// already on disk), leaves last month's good file exactly as it was.
+TEST(SpedFiscal, AFailureLeavesTheEarlierFileAsItWasAndEmptyBlocks) {
+  const std::string earlier = "|0000|arquivo anterior|\r\n";
+  struct Case {
+    const char* where;
+    int buffer_lines;
+    void (*fail)(TDfxSPEDFiscal&);
+  };
+  const Case cases[] = {
+      {"0200, first block", 1000,
+       [](TDfxSPEDFiscal& sped) {
+         sped.EventsBloco_0().SetOnWriteRegistro0200([](std::string&) { throw KroException("falhou"); });
+       }},
+      {"E990, blocks 0 to D on disk", 1,
+       [](TDfxSPEDFiscal& sped) {
+         sped.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string&) { throw KroException("falhou"); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    TempDir dir;
+    std::ofstream(dir.File("sped.txt"), std::ios::binary) << earlier;
+    TDfxSPEDFiscal sped;
+    SetUpPeriod(sped, dir, 2024, 1);
+    sped.SetLinhasBuffer(c.buffer_lines);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    sped.Bloco_0().Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    sped.Bloco_0().AddRecord0200()->COD_ITEM = "000001";
+    c.fail(sped);
+    EXPECT_THROW(sped.SalvarArquivoSped(), KroException);
+    EXPECT_EQ(ReadBytes(dir.File("sped.txt")), earlier);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
+    EXPECT_EQ(sped.Bloco_0().Reg0001()->Reg0200.Count(), 0);
+    EXPECT_EQ(sped.Bloco_9().Reg9900()->Count(), 0);
+
+    // The component is ready for the next file, which replaces the earlier one.
+    sped.EventsBloco_0().SetOnWriteRegistro0200(nullptr);
+    sped.EventsBloco_E().SetOnAfterWriteRegistroE990(nullptr);
+    SetUpPeriod(sped, dir, 2024, 1);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    sped.SalvarArquivoSped();
+    EXPECT_TRUE(ReadSpedFile(dir.File("sped.txt")).problems.empty());
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
+  }
+}
+
+// The generation may stop between starting the file and saving it (a query of the ERP fails): the
+// component goes away without a temporary file and without touching the earlier file.
+TEST(SpedFiscal, AGenerationAbandonedAfterTheStartLeavesTheEarlierFile) {
   TempDir dir;
-  std::ofstream(dir.File("sped.txt")) << "arquivo anterior";
+  std::ofstream(dir.File("sped.txt"), std::ios::binary) << "anterior";
+  {
+    TDfxSPEDFiscal sped;
+    SetUpPeriod(sped, dir, 2024, 1);
+    sped.IniciaGeracao();
+    EXPECT_EQ(Names(dir).size(), 2u);  // the file and the one being written
+  }
+  EXPECT_EQ(ReadBytes(dir.File("sped.txt")), "anterior");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
+}
+
+// The file replaced may be kept from other users (an accountant's group, say): the new one keeps
+// its mode and, where the agent may set it, its owner.
+TEST(SpedFiscal, ARewrittenFileKeepsTheOwnerAndModeOfTheEarlierOne) {
+  TempDir dir;
+  const std::string file = dir.File("sped.txt");
+  std::ofstream(file, std::ios::binary) << "anterior";
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  }
   TDfxSPEDFiscal sped;
   SetUpPeriod(sped, dir, 2024, 1);
   FillEntity(*sped.Bloco_0().Reg0000());
-  sped.Bloco_0().Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
-  sped.Bloco_0().AddRecord0200()->COD_ITEM = "000001";
-  sped.EventsBloco_0().SetOnWriteRegistro0200([](std::string&) { throw KroException("falhou"); });
-  EXPECT_THROW(sped.SalvarArquivoSped(), KroException);
-  EXPECT_FALSE(fs::exists(dir.File("sped.txt")));
-  EXPECT_FALSE(fs::exists(dir.File("sped.txt.tmp")));
-  EXPECT_EQ(sped.Bloco_0().Reg0001()->Reg0200.Count(), 0);
-  EXPECT_EQ(sped.Bloco_9().Reg9900()->Count(), 0);
-
-  // The component is ready for the next file.
-  sped.EventsBloco_0().SetOnWriteRegistro0200(nullptr);
-  SetUpPeriod(sped, dir, 2024, 1);
-  FillEntity(*sped.Bloco_0().Reg0000());
   sped.SalvarArquivoSped();
-  EXPECT_TRUE(ReadSpedFile(dir.File("sped.txt")).problems.empty());
+  EXPECT_TRUE(ReadSpedFile(file).problems.empty());
+  struct stat after{};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 4322u);
+  }
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
 }
 
-TEST(SpedFiscal, APreviousFileThatCannotBeRemovedIsAnError) {
+TEST(SpedFiscal, AFolderWhereTheFileGoesIsAnErrorAndLeavesNothingBehind) {
   TempDir dir;
   fs::create_directories(dir.File("sped.txt/dentro"));
   TDfxSPEDFiscal sped;
   SetUpPeriod(sped, dir, 2024, 1);
   FillEntity(*sped.Bloco_0().Reg0000());
-  EXPECT_THROW(sped.SalvarArquivoSped(), EDfxTXTClassErro);
+  try {
+    sped.SalvarArquivoSped();
+    ADD_FAILURE() << "no error";
+  } catch (const EDfxSPEDFiscalException& e) {
+    const std::string expected = "Não foi possível gravar o arquivo \"" + dir.File("sped.txt") + "\": ";
+    EXPECT_EQ(e.Message().substr(0, expected.size()), expected);
+  }
   EXPECT_TRUE(fs::is_directory(dir.File("sped.txt/dentro")));
-  EXPECT_FALSE(fs::exists(dir.File("sped.txt.tmp")));
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
 }
 
 TEST(SpedFiscal, LineEventsAddUncountedLines) {
