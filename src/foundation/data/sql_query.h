@@ -225,10 +225,10 @@ class TSQLQuery : public TDataSet {
   int64_t RowsAffected() const { return rows_affected_; }
   //! "WITH vtable AS (<sql>) SELECT COUNT(*) FROM vtable" on the same connection.
   int RecordCount() override;
-  //! When on, the query holds only its current row (and the current row's blob contents), so one
-  //! walk from the first row to the last costs the same memory for ten rows or a million; the
-  //! getters, NULL rules, Eof, IsEmpty and RecordCount stay as they are. First is refused (EDatabaseError)
-  //! once the walk has left the first row. Off by default: rows already read are kept for First.
+  //! When on, the query holds only its current row (and that row's blob contents), so one walk
+  //! from the first row to the last costs the same memory for ten rows or a million; the getters,
+  //! NULL rules, Eof, IsEmpty and RecordCount stay as they are. Once the walk has left the first
+  //! row, First raises EDatabaseError. Off by default: the rows read are kept for First.
   void SetForwardOnly(bool value) { forward_only_ = value; }
   bool ForwardOnly() const { return forward_only_; }
 
