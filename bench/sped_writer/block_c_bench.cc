@@ -1,7 +1,9 @@
 // Writes a block C of 200,000 NF-e (C100), each with 5 items (C170) and 2 totals (C190), through
 // the writer component and, in the same run, the same final bytes through one buffered fwrite
 // stream; prints both times, the ratio (target: at most 3x) and the peak memory of the process.
+// Usage: bench_sped_block_c [DOCUMENTS [ROUNDS [KEEP_FILE]]]
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +17,30 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Elapsed time and the process's CPU time (user and system) of one step: on a shared, busy machine
+// the CPU time is the steadier of the two, since waiting for a core is not counted.
+struct Time {
+  double wall = 1e9, cpu = 1e9;
+};
+
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {}
+  Time Elapsed() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), CpuSeconds() - cpu_};
+  }
+
+ private:
+  static double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+Time Best(Time a, Time b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
 
 long PeakMemoryKiB() {
   rusage usage{};
@@ -76,12 +101,31 @@ void Fill(TDfxSPEDFiscal& sped, int documents) {
   }
 }
 
+// Baseline: the same bytes, line by line, through one buffered stdio stream. Kept out of line so
+// that callgrind_ratio.sh finds its instruction count under its own name.
+[[gnu::noinline]] void WriteBaseline(const std::string& bytes, const std::filesystem::path& copy) {
+  std::FILE* out = std::fopen(copy.c_str(), "wb");
+  if (out == nullptr) std::exit(1);
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    std::fwrite(bytes.data() + pos, 1, end - pos, out);
+    pos = end;
+  }
+  std::fclose(out);
+}
+
 struct Round {
-  double fill, write, baseline;
-  size_t bytes;
+  Time fill, write, baseline;
+  size_t bytes = 0;
 };
 
 Round RunRound(int documents, const std::filesystem::path& dir) {
+  // The previous round's files go first, untimed: deleting or truncating a file of this size
+  // takes a good part of the time of writing it.
+  std::filesystem::remove(dir / "sped.txt");
+  std::filesystem::remove(dir / "baseline.txt");
   TDfxSPEDFiscal sped;
   sped.SetPath(dir.string());
   sped.SetArquivo("sped.txt");
@@ -95,11 +139,13 @@ Round RunRound(int documents, const std::filesystem::path& dir) {
   r0000.IE = "110042490114";
   r0000.COD_MUN = 3550308;
   r0000.IND_ATIV = 1;
-  const auto fill_start = std::chrono::steady_clock::now();
+  Round round;
+  const Stopwatch fill;
   Fill(sped, documents);
-  const auto write_start = std::chrono::steady_clock::now();
+  round.fill = fill.Elapsed();
+  const Stopwatch write;
   sped.SalvarArquivoSped();
-  const auto write_end = std::chrono::steady_clock::now();
+  round.write = write.Elapsed();
 
   const std::filesystem::path written = dir / "sped.txt";
   std::string bytes(std::filesystem::file_size(written), '\0');
@@ -107,22 +153,11 @@ Round RunRound(int documents, const std::filesystem::path& dir) {
   if (in == nullptr || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::exit(1);
   std::fclose(in);
 
-  // Baseline: the same bytes, line by line, through one buffered stdio stream.
-  const std::filesystem::path copy = dir / "baseline.txt";
-  const auto base_start = std::chrono::steady_clock::now();
-  std::FILE* out = std::fopen(copy.c_str(), "wb");
-  if (out == nullptr) std::exit(1);
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    end = end == std::string::npos ? bytes.size() : end + 1;
-    std::fwrite(bytes.data() + pos, 1, end - pos, out);
-    pos = end;
-  }
-  std::fclose(out);
-  const auto base_end = std::chrono::steady_clock::now();
-  return {Seconds(write_start - fill_start), Seconds(write_end - write_start), Seconds(base_end - base_start),
-          bytes.size()};
+  const Stopwatch baseline;
+  WriteBaseline(bytes, dir / "baseline.txt");
+  round.baseline = baseline.Elapsed();
+  round.bytes = bytes.size();
+  return round;
 }
 
 }  // namespace
@@ -130,26 +165,34 @@ Round RunRound(int documents, const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   const int documents = argc > 1 ? std::stoi(argv[1]) : 200'000;
   const int rounds = argc > 2 ? std::stoi(argv[2]) : 3;
+  // Where to keep the written file, to compare the bytes of two builds.
+  const std::string keep = argc > 3 ? argv[3] : "";
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_sped_block_c";
   std::filesystem::create_directories(dir);
-  Round best{1e9, 1e9, 1e9, 0};
+  Round best;
   for (int r = 0; r < rounds; ++r) {
     const Round round = RunRound(documents, dir);
-    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s\n", r + 1, round.fill, round.write,
-                round.baseline);
-    best.fill = std::min(best.fill, round.fill);
-    best.write = std::min(best.write, round.write);
-    best.baseline = std::min(best.baseline, round.baseline);
+    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s (CPU %.3f, %.3f, %.3f s)\n", r + 1,
+                round.fill.wall, round.write.wall, round.baseline.wall, round.fill.cpu, round.write.cpu,
+                round.baseline.cpu);
+    best.fill = Best(best.fill, round.fill);
+    best.write = Best(best.write, round.write);
+    best.baseline = Best(best.baseline, round.baseline);
     best.bytes = round.bytes;
   }
   std::printf("documents C100: %d with 5 C170 and 2 C190 each, file: %zu bytes, best of %d rounds\n", documents,
               best.bytes, rounds);
-  std::printf("filling the records through the accessors: %.3f s\n", best.fill);
-  std::printf("TDfxSPEDFiscal.SalvarArquivoSped (writing and releasing the records): %.3f s\n", best.write);
-  std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s\n", best.baseline);
-  std::printf("ratio writer / baseline: %.2fx (target at most 3x)\n",
-              best.baseline > 0 ? best.write / best.baseline : 0.0);
+  std::printf("filling the records through the accessors: %.3f s (CPU %.3f s)\n", best.fill.wall, best.fill.cpu);
+  std::printf("TDfxSPEDFiscal.SalvarArquivoSped (writing and releasing the records): %.3f s (CPU %.3f s)\n",
+              best.write.wall, best.write.cpu);
+  std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s (CPU %.3f s)\n", best.baseline.wall,
+              best.baseline.cpu);
+  std::printf("ratio writer / baseline: %.2fx elapsed, %.2fx CPU (target at most 3x)\n",
+              best.write.wall / best.baseline.wall, best.write.cpu / best.baseline.cpu);
   std::printf("peak memory of the process: %.1f MiB\n", PeakMemoryKiB() / 1024.0);
+  if (!keep.empty()) {
+    std::filesystem::copy_file(dir / "sped.txt", keep, std::filesystem::copy_options::overwrite_existing);
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

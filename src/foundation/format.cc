@@ -225,9 +225,130 @@ std::string FormatCurr(std::string_view mask, Currency value, const TFormatSetti
 }
 
 std::string FormatFixed(long double value, int decimals, const TFormatSettings& fs) {
-  std::string mask = "0";
-  if (decimals > 0) mask += "." + std::string(static_cast<size_t>(decimals), '0');
-  return FormatFloatL(mask, value, fs);
+  std::string out;
+  AppendFixed(out, static_cast<double>(value), decimals, fs.DecimalSeparator);
+  return out;
+}
+
+namespace {
+
+// The 15 significant digits of a finite, non-zero magnitude, as ToDecimal takes them, into
+// `digits`; returns their count and sets `point` as in Decimal. The shortest form that reads back
+// as the value is used when it has at most 15 digits: it lies within half a unit of the last
+// binary place, finer than the 15-digit grid, so it is the nearest 15-digit decimal.
+int SignificantDigits(double magnitude, char (&digits)[32], int& point) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  const char* e = std::find(buf, r.ptr, 'e');
+  if (e - buf > 16) {  // more than 15 digits and the point
+    r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    e = std::find(buf, r.ptr, 'e');
+  }
+  int n = 0;
+  for (const char* p = buf; p != e; ++p) {
+    if (*p != '.') digits[n++] = *p;
+  }
+  const char* p = e + 1;
+  if (*p == '+') ++p;
+  int exponent = 0;
+  std::from_chars(p, r.ptr, exponent);
+  point = exponent + 1;
+  return n;
+}
+
+// The text of a value whose 15-digit form ends at or before the given decimals: value * 10^decimals
+// is then an integer N below 10^15, and N with the decimal separator set in is the text. When the
+// product of the doubles is an integer N below 10^15, the value lies within 2^-53 of N / 10^decimals
+// relatively, closer than half a step of the 15-digit grid (at least 5e-16 relatively), and
+// N / 10^decimals is on that grid: it is the value's 15-digit form, and nothing is left to round.
+// Quantities and prices are nearly always such values. Returns nullptr when the value is not one.
+char* WholeAtDecimals(char* first, double value, int decimals, char decimal_separator) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals >= static_cast<int>(std::size(kPow10))) return nullptr;
+  const double scaled = value * kPow10[decimals];
+  if (!(std::fabs(scaled) < 1e15) || scaled != std::trunc(scaled)) return nullptr;
+  int64_t n = static_cast<int64_t>(scaled);
+  char* p = first;
+  if (n < 0) {
+    *p++ = '-';
+    n = -n;
+  }
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, n);
+  int len = static_cast<int>(r.ptr - digits);
+  const int int_digits = len > decimals ? len - decimals : 0;
+  if (int_digits == 0) *p++ = '0';
+  p = std::copy(digits, digits + int_digits, p);
+  if (decimals > 0) {
+    *p++ = decimal_separator;
+    p = std::fill_n(p, decimals - (len - int_digits), '0');
+    p = std::copy(digits + int_digits, r.ptr, p);
+  }
+  return p;
+}
+
+}  // namespace
+
+char* FormatFixedTo(char* first, char* last, double value, int decimals, char decimal_separator) {
+  if (decimals < 0) decimals = 0;
+  // Sign, up to 15 integer digits, separator and decimals.
+  if (last - first >= decimals + 18 && value != 0 && std::isfinite(value)) {
+    if (char* end = WholeAtDecimals(first, value, decimals, decimal_separator)) return end;
+  }
+  char digits[32] = {'0'};
+  int n = 1, point = 1;
+  const bool finite_non_zero = value != 0 && std::isfinite(value);
+  if (finite_non_zero) n = SignificantDigits(std::fabs(value), digits, point);
+  // The digits are set out, rounded, in `work` after a place for a carry into a new leading digit.
+  char work[400];
+  const int int_places = std::max(point, 1);
+  if (1 + int_places + decimals > static_cast<int>(sizeof work) ||
+      last - first < 2 + int_places + (decimals > 0 ? 1 + decimals : 0)) {
+    return nullptr;
+  }
+  // Digit i of the significant digits weighs 10^(point - 1 - i); outside them it is a zero.
+  const auto digit = [&](int i) { return i >= 0 && i < n ? digits[i] : '0'; };
+  char* const number = work + 1;
+  char* end = number;
+  if (point <= 0) {
+    *end++ = '0';
+  } else {
+    for (int i = 0; i < point; ++i) *end++ = digit(i);
+  }
+  for (int j = 0; j < decimals; ++j) *end++ = digit(point + j);
+  char* begin = number;
+  if (digit(point + decimals) >= '5') {
+    char* q = end;
+    while (q != number && *(q - 1) == '9') *--q = '0';
+    if (q == number) {
+      *--begin = '1';
+    } else {
+      ++*(q - 1);
+    }
+  }
+  // A value that rounds to zero is written without a sign.
+  const bool negative = value < 0 && finite_non_zero && std::any_of(begin, end, [](char c) { return c != '0'; });
+  const int int_digits = static_cast<int>(end - begin) - decimals;
+  char* p = first;
+  if (negative) *p++ = '-';
+  p = std::copy(begin, begin + int_digits, p);
+  if (decimals > 0) {
+    *p++ = decimal_separator;
+    p = std::copy(begin + int_digits, end, p);
+  }
+  return p;
+}
+
+void AppendFixed(std::string& out, double value, int decimals, char decimal_separator) {
+  char text[128];
+  if (const char* end = FormatFixedTo(text, text + sizeof text, value, decimals, decimal_separator)) {
+    out.append(text, static_cast<size_t>(end - text));
+    return;
+  }
+  // A huge magnitude or a great many decimals.
+  TFormatSettings fs;
+  fs.DecimalSeparator = decimal_separator;
+  out += FormatFloat(decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0", value, fs);
 }
 
 std::string FloatToStr(double value, const TFormatSettings& fs) {

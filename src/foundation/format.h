@@ -36,6 +36,11 @@ std::string FormatCurr(std::string_view mask, Currency value,
                        const TFormatSettings& fs = BrazilianSettings());
 //! Fixed decimals without thousands ("1234,57"), rounding half away from zero.
 std::string FormatFixed(long double value, int decimals, const TFormatSettings& fs = BrazilianSettings());
+//! FormatFixed written into [first, last) without allocating, for writers that format millions of
+//! fields; returns the end of the text, or nullptr (nothing written) when it does not fit.
+char* FormatFixedTo(char* first, char* last, double value, int decimals, char decimal_separator = ',');
+//! FormatFixed appended to `out`.
+void AppendFixed(std::string& out, double value, int decimals, char decimal_separator = ',');
 //! Shortest general form with up to 15 significant digits (Delphi FloatToStr).
 std::string FloatToStr(double value, const TFormatSettings& fs = BrazilianSettings());
 std::string CurrToStr(Currency value, const TFormatSettings& fs = BrazilianSettings());

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
@@ -20,6 +26,34 @@ TEST(FormatFloat, RoundsHalfAwayFromZeroOnDecimalDigits) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
   EXPECT_EQ(FormatFloat("0.00", 1234.5, SQLFormatSettings()), "1234.50");
+}
+
+// The appending form is the fast path of the "0.000" masks: it must give FormatFloat's text for
+// every value, ties, carries, tiny and huge magnitudes, 17-digit doubles and non-finite ones alike.
+TEST(FormatFloat, AppendFixedGivesTheMaskText) {
+  std::vector<double> values = {0.0, -0.0, 1.5, 2.5, -2.5, 0.125, 2.675, 1.005, -1.235, 999.995, -0.001,
+                                0.0005, 0.1 + 0.2, 1e-20, -4.9999999e-7, 1e20, 123456789.123456789,
+                                9.9999999999999995, 0.49999999999999994, 5e-324, 1.7976931348623157e308,
+                                -1e300, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(20261212);
+  for (int i = 0; i < 3000; ++i) {
+    const int64_t units = static_cast<int64_t>(random() % 2000000001) - 1000000000;
+    values.push_back(static_cast<double>(units) / std::pow(10.0, static_cast<int>(random() % 9)));
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 90));
+  }
+  for (double v : values) {
+    for (int decimals : {0, 1, 2, 3, 4, 5, 6, 8, 12, 15, 16, 20}) {
+      const std::string mask = decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0";
+      std::string appended = "|";
+      AppendFixed(appended, v, decimals);
+      ASSERT_EQ(appended, "|" + FormatFloat(mask, v)) << std::setprecision(17) << v << " " << decimals;
+    }
+  }
+  char small[6];
+  EXPECT_EQ(FormatFixedTo(small, small + sizeof small, 1234.5, 2), nullptr);
+  EXPECT_EQ(FormatFixed(1234.5L, 2, SQLFormatSettings()), "1234.50");
+  EXPECT_EQ(FormatFixed(-0.004L, 2), "0,00");
 }
 
 TEST(CurrencyType, FromDoubleRoundsHalfToEven) {

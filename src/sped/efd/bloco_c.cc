@@ -162,7 +162,7 @@ void TBloco_C::Registros9900(const TAdd9900& add) const {
 }
 
 bool TBloco_C::Linha(TLinhaTXT& linha, int& count, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(linha.Take(), on_write)) return false;
+  if (!AddRecordLine(linha.Conteudo(), on_write)) return false;
   ++count;
   ++regC990_->QTD_LIN_C;
   return true;
@@ -226,14 +226,13 @@ void TBloco_C::WriteRegistroC990() {
 
 void TBloco_C::WriteRegistroC100() {
   const TCheckRegistroEvent& check = owner_->ChecksBloco_C().OnCheckRegistroC100();
-  for (const auto& r : regC001_->RegC100) {
+  regC001_->RegC100.Consume([&](TRegistroC100& r) {
     // Cleared for every document: a handler that forgets to clear it must not silently drop
     // every document after the one it vetoed.
     bool abortar = false;
-    if (check) check(*r, abortar);
-    if (!abortar) WriteUmC100(*r);
-  }
-  regC001_->RegC100.Clear();
+    if (check) check(r, abortar);
+    if (!abortar) WriteUmC100(r);
+  });
 }
 
 void TBloco_C::WriteUmC100(TRegistroC100& r) {
@@ -461,14 +460,20 @@ void TBloco_C::WriteRegistroC165(const TRegistroC100& c100) {
 void TBloco_C::WriteRegistroC170(const TRegistroC100& c100) {
   const TEventsBloco_C& events = owner_->EventsBloco_C();
   FireEventLine(events.OnBeforeWriteRegistroC170());
-  for (const auto& r : c100.RegC170) WriteUmC170(c100, *r);
+  const TFormaC170 forma = FormaC170();
+  for (const auto& r : c100.RegC170) WriteUmC170(c100, *r, forma);
   FireEventLine(events.OnAfterWriteRegistroC170());
 }
 
-void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r) {
+TBloco_C::TFormaC170 TBloco_C::FormaC170() const {
   const bool quatro = Vigente(kVigenciaC.C170_ALIQ_QUATRO_DECIMAIS);
-  const std::string& mascara_aliq = quatro ? kMascaraAliquotaQuantidade : kMascaraAliquotaAte2011;
-  const int decimais_aliq = quatro ? 4 : 2;
+  return {quatro ? &kMascaraAliquotaQuantidade : &kMascaraAliquotaAte2011, quatro ? 4 : 2,
+          Vigente(kVigenciaC.C170_VL_ABAT_NT)};
+}
+
+void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r, const TFormaC170& forma) {
+  const std::string& mascara_aliq = *forma.mascara_aliq;
+  const int decimais_aliq = forma.decimais_aliq;
   TLinhaTXT l(*this, "C170");
   // The layout gives QTD five decimals; a Currency would keep only four.
   l.Texto(r.NUM_ITEM).Texto(r.COD_ITEM).Texto(r.DESCR_COMPL).Decimal(r.QTD, 5).Texto(r.UNID);
@@ -484,7 +489,7 @@ void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r) {
   l.Mascara(r.QUANT_BC_COFINS, kMascaraQuantidade, 3, true);
   l.Mascara(r.ALIQ_COFINS_QUANT, kMascaraAliquotaQuantidade, 4, true).Moeda(r.VL_COFINS, true);
   l.Texto(r.COD_CTA);
-  if (Vigente(kVigenciaC.C170_VL_ABAT_NT)) l.Moeda(r.VL_ABAT_NT, true);
+  if (forma.vl_abat_nt) l.Moeda(r.VL_ABAT_NT, true);
   Linha(l, CountC170, owner_->EventsBloco_C().OnWriteRegistroC170());
   WriteRegistroC171(r);
   WriteRegistroC172(r);
@@ -541,6 +546,7 @@ void TBloco_C::WriteRegistroC175(const TRegistroC170& c170) {
 }
 
 void TBloco_C::WriteRegistroC176(const TRegistroC170& c170) {
+  if (c170.RegC176.Empty()) return;
   const bool ultima_entrada = Vigente(kVigenciaC.C176_ULTIMA_ENTRADA);
   const bool com_fcp = Vigente(kVigenciaC.C176_VL_UNIT_RES_FCP_ST);
   for (const auto& r : c170.RegC176) {
@@ -564,7 +570,7 @@ void TBloco_C::WriteRegistroC176(const TRegistroC170& c170) {
 
 void TBloco_C::WriteRegistroC177(const TRegistroC170& c170) {
   // Only Pernambuco asks for it.
-  if (Reg0000().UF != "PE") return;
+  if (c170.RegC177.Empty() || Reg0000().UF != "PE") return;
   const bool informacao = Vigente(kVigenciaC.C177_COD_INF_ITEM);
   for (const auto& r : c170.RegC177) {
     TLinhaTXT l(*this, "C177");

@@ -83,7 +83,15 @@ class TBloco_C : public TDfxSPED, public TContadoresBloco_C {
   void WriteRegistroC100();
   void WriteUmC100(TRegistroC100& r);
   void WriteFilhosC100(const TRegistroC100& r);
-  void WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r);
+  //! What the layout and period settle for the C170 items: the PIS and COFINS rate mask and whether
+  //! VL_ABAT_NT exists. Worked out once per document rather than once per item.
+  struct TFormaC170 {
+    const std::string* mascara_aliq;
+    int decimais_aliq;
+    bool vl_abat_nt;
+  };
+  TFormaC170 FormaC170() const;
+  void WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r, const TFormaC170& forma);
   void WriteRegistroC101(const TRegistroC100& c100);
   void WriteRegistroC105(const TRegistroC100& c100);
   void WriteRegistroC110(const TRegistroC100& c100);

@@ -26,10 +26,23 @@ KRO_DECLARE_EXCEPTION(EDfxSPEDFiscalException, EDfxSPEDException);
 //! Receives a record's line (record code and fields, no closing delimiter) and may change it.
 using TWriteRegistroEvent = std::function<void(std::string& ALinha)>;
 
+//! Where the records live: a file may hold millions of them, created one by one and released
+//! together once written. Slots of a few sizes are carved from large blocks, a released slot serves
+//! the next record of its size, and the blocks are all given back when no record is left; one
+//! glibc allocation per record would cost, when the tree is released, as much as writing it.
+//! Thread-safe.
+class TMemoriaRegistros {
+ public:
+  static void* Aloca(size_t size);
+  static void Libera(void* p, size_t size) noexcept;
+};
+
 //! Root of the record classes that a check event receives.
 class TRegistro {
  public:
   virtual ~TRegistro() = default;
+  static void* operator new(size_t size) { return TMemoriaRegistros::Aloca(size); }
+  static void operator delete(void* p, size_t size) noexcept { TMemoriaRegistros::Libera(p, size); }
 };
 
 //! Receives a record about to be written; setting AAbortar leaves it out of the file.
@@ -72,6 +85,23 @@ class TRegistroList {
   //! "List index out of bounds (-1)" when the list is empty.
   T* LastItem() const { return GetItem(Count() - 1); }
   void Clear() { items_.clear(); }
+  //! Hands each record to f in order and frees it right after, while its memory is still in the
+  //! cache: freeing a large tree in a second pass costs as much as writing it. The list is empty
+  //! afterwards; when f raises, the records not yet handed over stay.
+  template <typename F>
+  void Consume(F f) {
+    size_t done = 0;
+    try {
+      for (; done < items_.size(); ++done) {
+        f(*items_[done]);
+        items_[done].reset();
+      }
+    } catch (...) {
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(done));
+      throw;
+    }
+    items_.clear();
+  }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 
@@ -180,5 +210,5 @@ class TDfxSPED : public TDfxTXTClass {
   void FireEventLine(const TWriteRegistroEvent& event);
   //! Adds a record's line after its OnWrite handler (when assigned) has seen and maybe changed it.
   //! False when the handler emptied it: nothing is in the file, so nothing may be counted.
-  bool AddRecordLine(std::string line, const TWriteRegistroEvent& on_write = nullptr);
+  bool AddRecordLine(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -28,6 +29,12 @@ std::string_view TrimBlanks(std::string_view s) {
 // nearly every byte of the file is ASCII.
 size_t FirstNonAscii(std::string_view s) {
   size_t i = 0;
+  // 32 bytes a step while the text is long: a flush checks every byte of the file.
+  for (; i + 32 <= s.size(); i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, s.data() + i, 32);
+    if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0) break;
+  }
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, s.data() + i, 8);
@@ -104,39 +111,111 @@ int PlainMaskDecimals(std::string_view mask) {
   return static_cast<int>(mask.size()) - 1;
 }
 
-// The exact four decimals of a Currency at a plain mask, the last decimal rounded half away from
-// zero and a zero result without sign: what the general mask formatter gives, without its cost.
+// "00" to "99": two digits of a number below 100 at once.
+constexpr std::array<char, 200> kDoisDigitos = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = static_cast<char>('0' + i / 10);
+    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+// A whole number at p; returns the end.
+char* WriteWhole(char* p, uint64_t n) {
+  if (n < 10) {
+    *p = static_cast<char>('0' + n);
+    return p + 1;
+  }
+  if (n < 100) {
+    std::memcpy(p, &kDoisDigitos[2 * n], 2);
+    return p + 2;
+  }
+  return std::to_chars(p, p + 20, n).ptr;
+}
+
+// The exact four decimals of a Currency at a plain mask of kDecimals decimals, the last one rounded
+// half away from zero and a zero result without sign: what the general mask formatter gives,
+// without its cost. Writes at most 24 bytes at p and returns the end.
+template <int kDecimals>
+char* WriteCurrencyAt(char* p, int64_t raw) {
+  constexpr uint32_t kPow10[] = {1, 10, 100, 1000, 10000};
+  constexpr uint32_t kScale = kPow10[4 - kDecimals], kUnit = kPow10[kDecimals];
+  const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  uint64_t whole = magnitude / 10000;
+  auto fraction = static_cast<uint32_t>(magnitude % 10000);
+  fraction = (fraction + kScale / 2) / kScale;  // the dropped decimals, halves away from zero
+  if (fraction == kUnit) {
+    ++whole;
+    fraction = 0;
+  }
+  if (raw < 0 && (whole != 0 || fraction != 0)) *p++ = '-';
+  p = WriteWhole(p, whole);
+  if constexpr (kDecimals > 0) {
+    *p++ = ',';
+    if constexpr (kDecimals == 2) {
+      std::memcpy(p, &kDoisDigitos[2 * fraction], 2);
+    } else {
+      for (int i = kDecimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+    }
+    p += kDecimals;
+  }
+  return p;
+}
+
+// The same for the 0 to 4 decimals of a plain mask.
+char* WriteCurrency(char* p, Currency value, int decimals) {
+  switch (decimals) {
+    case 0:
+      return WriteCurrencyAt<0>(p, value.Raw());
+    case 1:
+      return WriteCurrencyAt<1>(p, value.Raw());
+    case 2:
+      return WriteCurrencyAt<2>(p, value.Raw());
+    case 3:
+      return WriteCurrencyAt<3>(p, value.Raw());
+    default:
+      return WriteCurrencyAt<4>(p, value.Raw());
+  }
+}
+
 void AppendPlainCurrency(std::string& out, Currency value, int decimals) {
-  static constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
-  const int64_t raw = value.Raw();
-  uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-  const uint64_t scale = static_cast<uint64_t>(kPow10[4 - decimals]);
-  uint64_t q = magnitude / scale;
-  if ((magnitude % scale) * 2 >= scale) ++q;
-  if (raw < 0 && q != 0) out += '-';
-  const uint64_t unit = static_cast<uint64_t>(kPow10[decimals]);
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, q / unit);
-  out.append(buf, static_cast<size_t>(r.ptr - buf));
-  if (decimals == 0) return;
-  out += ',';
-  r = std::to_chars(buf, buf + sizeof buf, q % unit);
-  const size_t len = static_cast<size_t>(r.ptr - buf);
-  out.append(static_cast<size_t>(decimals) - len, '0');
-  out.append(buf, len);
+  char text[32];
+  out.append(text, static_cast<size_t>(WriteCurrency(text, value, decimals) - text));
 }
 
-std::string DecimalMask(int decimais) {
-  if (decimais < 1) return "0";
-  return "0." + std::string(static_cast<size_t>(decimais), '0');
+// The "ddmmyyyy" digits of a date at p; returns the end.
+char* WriteDate(char* p, TDateTime value) {
+  const DateParts d = DecodeDate(value);
+  for (const int n : {d.day, d.month, d.year / 100, d.year % 100}) {
+    *p++ = static_cast<char>('0' + n / 10 % 10);
+    *p++ = static_cast<char>('0' + n % 10);
+  }
+  return p;
 }
 
-void AppendTwoDigits(std::string& out, int v) {
-  out += static_cast<char>('0' + v / 10 % 10);
-  out += static_cast<char>('0' + v % 10);
+// Whether a text goes into a field as it is: ASCII without control characters and without the
+// delimiter, eight bytes at a time.
+bool IsPlain(std::string_view s, char delim) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & kHighs) != 0 || HasByte(word, delim) || HasControl(word)) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || c < 32 || s[i] == delim) return false;
+  }
+  return true;
 }
 
 }  // namespace
+
+void TDfxTXTClass::SetDelimitador(const std::string& value) {
+  delimitador_ = value;
+  delimitador_simples_ = value.size() == 1 && static_cast<unsigned char>(value[0]) > 32 ? value[0] : 0;
+}
 
 std::string TDfxTXTClass::FormataTexto(std::string_view Value, int Size, char Caracter, bool Nulo) const {
   std::string out;
@@ -147,8 +226,23 @@ std::string TDfxTXTClass::FormataTexto(std::string_view Value, int Size, char Ca
 
 void TDfxTXTClass::AppendTexto(std::string& out, std::string_view Value, int Size, char Caracter,
                                bool Nulo) const {
-  out += delimitador_;
+  AppendDelimitador(out);
   if (Nulo && Value.empty()) return;
+  const size_t start = out.size();
+  AppendLimpo(out, Value);
+  if (Size > 0) Ajusta(out, start, Size, Caracter);
+}
+
+void TDfxTXTClass::AppendLimpo(std::string& out, std::string_view Value) const {
+  // Nearly every value is plain: with a one-character delimiter, a value whose inner part holds
+  // neither the delimiter nor a control character is that inner part, trimmed or not.
+  if (delimitador_simples_ != 0) {
+    const std::string_view inner = trim_string_ ? TrimBlanks(Value) : Value;
+    if (FirstSpecial(inner, delimitador_simples_) == inner.size()) {
+      out.append(inner);
+      return;
+    }
+  }
   const size_t start = out.size();
   // The delimiter is removed whatever ReplaceDelimitador says: left inside a value it would shift
   // every later field of the record, and the validator would reject the file. A CR or LF (an
@@ -176,16 +270,17 @@ void TDfxTXTClass::AppendTexto(std::string& out, std::string_view Value, int Siz
     while (b < e && IsBlankOrControl(out[b])) ++b;
     if (b != start) out.erase(start, b - start);
   }
-  if (Size > 0) {
-    const std::string_view s(out.data() + start, out.size() - start);
-    const size_t width = static_cast<size_t>(Size);
-    const bool ascii = IsAscii(s);
-    const size_t len = ascii ? s.size() : utf8::Length(s);
-    if (len > width) {
-      out.erase(start + (ascii ? width : utf8::Left(s, width).size()));
-    } else if (len < width) {
-      out.insert(start, width - len, Caracter);
-    }
+}
+
+void TDfxTXTClass::Ajusta(std::string& out, size_t start, int Size, char Caracter) const {
+  const std::string_view s(out.data() + start, out.size() - start);
+  const size_t width = static_cast<size_t>(Size);
+  const bool ascii = IsAscii(s);
+  const size_t len = ascii ? s.size() : utf8::Length(s);
+  if (len > width) {
+    out.erase(start + (ascii ? width : utf8::Left(s, width).size()));
+  } else if (len < width) {
+    out.insert(start, width - len, Caracter);
   }
 }
 
@@ -205,32 +300,36 @@ std::string TDfxTXTClass::FormataInteiro(int64_t Value, int Size, bool Nulo, cha
 }
 
 void TDfxTXTClass::AppendInteiro(std::string& out, int64_t Value, int Size, bool Nulo, char Caracter) const {
-  if (Nulo && Value == 0) {
-    out += delimitador_;
-    return;
-  }
+  AppendDelimitador(out);
+  if (Nulo && Value == 0) return;
+  // Digits and a sign are never trimmed nor cleaned.
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, Value);
-  AppendTexto(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), Size, Caracter, false);
+  const size_t start = out.size();
+  out.append(buf, static_cast<size_t>(r.ptr - buf));
+  if (Size > 0) Ajusta(out, start, Size, Caracter);
 }
 
-std::string TDfxTXTClass::MoedaSemMascara(long double Value, int Size, int Decimais, char Caracter,
-                                          bool Nulo) const {
-  std::string digits = FormatFloatL(DecimalMask(Decimais), Value, BrazilianSettings());
+void TDfxTXTClass::AppendMoedaSemMascara(std::string& out, long double Value, int Size, int Decimais,
+                                         char Caracter, bool Nulo) const {
+  std::string digits;
+  AppendFixed(digits, static_cast<double>(Value), Decimais);
   if (Decimais > 0) {
     const size_t comma = digits.size() - static_cast<size_t>(Decimais) - 1;
     if (comma < digits.size() && digits[comma] == ',') digits.erase(comma, 1);
   }
-  if (Nulo) return FormataInteiro(StrToInt64(digits), Size, true, Caracter);
-  return FormataTexto(digits, Size, Caracter, false);
+  if (Nulo) {
+    AppendInteiro(out, StrToInt64(digits), Size, true, Caracter);
+  } else {
+    AppendTexto(out, digits, Size, Caracter, false);
+  }
 }
 
 std::string TDfxTXTClass::FormataMoeda(long double Value, int Size, int Decimais, const std::string& Mascara,
                                        char Caracter, bool Nulo) const {
-  const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
-  if (Nulo && Value == 0) return delimitador_;
-  if (mask.empty() || mask == "#") return MoedaSemMascara(Value, Size, Decimais, Caracter, Nulo);
-  return FormataMoeda(ToCurrency(Value), Size, Decimais, mask, Caracter, false);
+  std::string out;
+  AppendMoeda(out, Value, Size, Decimais, Mascara, Caracter, Nulo);
+  return out;
 }
 
 std::string TDfxTXTClass::FormataMoeda(Currency Value, int Size, int Decimais, const std::string& Mascara,
@@ -246,37 +345,37 @@ void TDfxTXTClass::SetCurMascara(const std::string& value) {
 }
 
 void TDfxTXTClass::AppendMoeda(std::string& out, long double Value, int Size, int Decimais,
-                               const std::string& Mascara, char Caracter, bool Nulo) const {
-  const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
+                               std::string_view Mascara, char Caracter, bool Nulo) const {
+  const std::string_view mask = Mascara.empty() ? std::string_view(cur_mascara_) : Mascara;
   if (Nulo && Value == 0) {
-    out += delimitador_;
+    AppendDelimitador(out);
   } else if (mask.empty() || mask == "#") {
-    out += MoedaSemMascara(Value, Size, Decimais, Caracter, Nulo);
+    AppendMoedaSemMascara(out, Value, Size, Decimais, Caracter, Nulo);
   } else {
     AppendMoeda(out, ToCurrency(Value), Size, Decimais, mask, Caracter, false);
   }
 }
 
-void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int Decimais, const std::string& Mascara,
+void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int Decimais, std::string_view Mascara,
                                char Caracter, bool Nulo) const {
   if (Nulo && Value.IsZero()) {
-    out += delimitador_;
+    AppendDelimitador(out);
     return;
   }
   // The default mask is met on nearly every money field of the file: its form is known already.
   if (Mascara.empty() && cur_mascara_decimais_ >= 0) {
-    out += delimitador_;
+    AppendDelimitador(out);
     AppendPlainCurrency(out, Value, cur_mascara_decimais_);
     return;
   }
-  const std::string& mask = Mascara.empty() ? cur_mascara_ : Mascara;
+  const std::string_view mask = Mascara.empty() ? std::string_view(cur_mascara_) : Mascara;
   if (mask.empty() || mask == "#") {
-    out += MoedaSemMascara(Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
+    AppendMoedaSemMascara(out, Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
   } else if (const int plain = PlainMaskDecimals(mask); plain >= 0) {
-    out += delimitador_;
+    AppendDelimitador(out);
     AppendPlainCurrency(out, Value, plain);
   } else {
-    out += delimitador_;
+    AppendDelimitador(out);
     out += FormatCurr(mask, Value, BrazilianSettings());
   }
 }
@@ -298,8 +397,15 @@ std::string TDfxTXTClass::FormataMoedaVariant(const Variant& Value, int Size, in
 }
 
 std::string TDfxTXTClass::FormataDecimal(double Value, int Decimais, bool Nulo) const {
-  if (Nulo && Value == 0) return delimitador_;
-  return delimitador_ + FormatFloat(DecimalMask(Decimais), Value, BrazilianSettings());
+  std::string out;
+  AppendDecimal(out, Value, Decimais, Nulo);
+  return out;
+}
+
+void TDfxTXTClass::AppendDecimal(std::string& out, double Value, int Decimais, bool Nulo) const {
+  AppendDelimitador(out);
+  if (Nulo && Value == 0) return;
+  AppendFixed(out, Value, Decimais);
 }
 
 std::string TDfxTXTClass::FormataDecimal(const Variant& Value, int Decimais) const {
@@ -318,45 +424,49 @@ std::string TDfxTXTClass::FormataData(const std::string& Formato, TDateTime Valu
 }
 
 void TDfxTXTClass::AppendData(std::string& out, TDateTime Value, bool Nulo) const {
-  out += delimitador_;
+  AppendDelimitador(out);
   if (Nulo && Value == 0) return;
-  const DateParts d = DecodeDate(Value);
-  AppendTwoDigits(out, d.day);
-  AppendTwoDigits(out, d.month);
-  AppendTwoDigits(out, d.year / 100);
-  AppendTwoDigits(out, d.year % 100);
+  char text[8];
+  out.append(text, static_cast<size_t>(WriteDate(text, Value) - text));
 }
 
 int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
-  return AppendLine(std::string(Linha), AddDelimiter);
+  const std::string_view line = trim_string_ ? TrimBlanks(Linha) : Linha;
+  if (line.empty()) return -1;
+  pendente_.append(line);
+  if (AddDelimiter) AppendDelimitador(pendente_);
+  fins_.push_back(pendente_.size());
+  pendente_ += "\r\n";
+  const int index = static_cast<int>(fins_.size()) - 1;
+  if (linhas_buffer_ > 0 && fins_.size() >= static_cast<size_t>(linhas_buffer_)) FlushToFile();
+  return index;
 }
 
 int TDfxTXTClass::AppendLine(std::string&& Linha, bool AddDelimiter) {
-  std::string line = std::move(Linha);
-  if (trim_string_) {
-    const std::string_view t = TrimBlanks(line);
-    if (t.size() != line.size()) line = std::string(t);
+  return AppendLine(std::string_view(Linha), AddDelimiter);
+}
+
+std::vector<std::string> TDfxTXTClass::Buffer() const {
+  std::vector<std::string> lines;
+  lines.reserve(fins_.size());
+  size_t begin = 0;
+  for (const size_t end : fins_) {
+    lines.emplace_back(pendente_, begin, end - begin);
+    begin = end + 2;
   }
-  if (line.empty()) return -1;
-  if (AddDelimiter) line += delimitador_;
-  if (buffer_.empty() && linhas_buffer_ > 0) buffer_.reserve(static_cast<size_t>(linhas_buffer_));
-  buffer_.push_back(std::move(line));
-  const int index = static_cast<int>(buffer_.size()) - 1;
-  if (linhas_buffer_ > 0 && buffer_.size() >= static_cast<size_t>(linhas_buffer_)) FlushToFile();
-  return index;
+  return lines;
 }
 
 void TDfxTXTClass::FlushToFile() {
   if (nome_arquivo_.empty()) throw EDfxTXTClassErro("\"NomeArquivo\" não especificado");
-  // Kept between flushes: a fresh buffer each time would be page-faulted in again.
-  std::string& bytes = bytes_;
-  bytes.clear();
-  size_t total = 0;
-  for (const std::string& line : buffer_) total += line.size() + 2;
-  bytes.reserve(total);
-  for (const std::string& line : buffer_) {
-    AppendWin1252(bytes, line);
-    bytes += "\r\n";
+  // Nearly always the lines are plain ASCII and go out as they are; otherwise they are converted
+  // into a buffer kept between flushes (a fresh one would be page-faulted in again each time).
+  std::string_view bytes = pendente_;
+  if (!IsAscii(bytes)) {
+    bytes_.clear();
+    bytes_.reserve(pendente_.size());
+    AppendWin1252(bytes_, pendente_);
+    bytes = bytes_;
   }
 
   auto fail = [this](int err) {
@@ -383,11 +493,11 @@ void TDfxTXTClass::FlushToFile() {
     done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0) fail(errno);
-  if (linhas_buffer_ > 0) buffer_.clear();
+  if (linhas_buffer_ > 0) ClearBuffer();
 }
 
 void TDfxTXTClass::Restart() {
-  buffer_.clear();
+  ClearBuffer();
   if (nome_arquivo_.empty()) return;
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -406,3 +516,96 @@ void TDfxTXTClass::CheckCondition(bool Condition, const std::string& Msg) {
 void TDfxTXTClass::ReportError(const std::string& Msg) {
   if (on_error_) on_error_(Msg);
 }
+
+// ---- TLinhaTXT.
+
+TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg)
+    : w_(writer), buf_(std::move(writer.linha_livre_)) {
+  if (buf_.size() < 256) buf_.resize(256);
+  Texto(reg);
+}
+
+TLinhaTXT::~TLinhaTXT() {
+  if (buf_.size() > w_.linha_livre_.size()) w_.linha_livre_ = std::move(buf_);
+}
+
+void TLinhaTXT::Cresce(size_t n) { buf_.resize(std::max(2 * buf_.size(), fim_ + n)); }
+
+char* TLinhaTXT::CampoDelimitadorLongo(size_t n) {
+  char* p = Reserva(w_.delimitador_.size() + n);
+  return std::copy(w_.delimitador_.begin(), w_.delimitador_.end(), p);
+}
+
+TLinhaTXT& TLinhaTXT::Campo(std::string_view campo) {
+  char* p = Reserva(campo.size());
+  return Ate(std::copy(campo.begin(), campo.end(), p));
+}
+
+TLinhaTXT& TLinhaTXT::Ajustado(std::string_view ascii, int size) {
+  const size_t width = size > 0 ? static_cast<size_t>(size) : ascii.size();
+  char* p = NovoCampo(width);
+  // Left-filled or cut to the width, as FormataTexto does.
+  if (ascii.size() < width) p = std::fill_n(p, width - ascii.size(), '0');
+  const size_t kept = std::min(ascii.size(), width);
+  return Ate(std::copy(ascii.data(), ascii.data() + kept, p));
+}
+
+TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
+  if (w_.delimitador_simples_ != 0) {
+    std::string_view inner = v;
+    if (w_.trim_string_ && !v.empty() && (IsBlankOrControl(v.front()) || IsBlankOrControl(v.back()))) {
+      inner = TrimBlanks(v);
+    }
+    if (IsPlain(inner, w_.delimitador_simples_)) return Ajustado(inner, size);
+  }
+  std::string campo;
+  w_.AppendTexto(campo, v, size, '0', nulo);
+  return Campo(campo);
+}
+
+TLinhaTXT& TLinhaTXT::InteiroGeral(int64_t v, int size) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, v);
+  return Ajustado(std::string_view(digits, static_cast<size_t>(r.ptr - digits)), size);
+}
+
+TLinhaTXT& TLinhaTXT::MoedaGeral(Currency v, int size, int decimais, bool nulo) {
+  std::string campo;
+  w_.AppendMoeda(campo, v, size, decimais, {}, '0', nulo);
+  return Campo(campo);
+}
+
+char* TLinhaTXT::EscreveMoeda(char* p, Currency v, int decimais) { return WriteCurrency(p, v, decimais); }
+
+char* TLinhaTXT::EscreveData(char* p, TDateTime v) { return WriteDate(p, v); }
+
+TLinhaTXT& TLinhaTXT::Mascara(Currency v, const std::string& mascara, int decimais, bool nulo) {
+  if (nulo && v.IsZero()) return Vazio();
+  if (const int plain = PlainMaskDecimals(mascara); plain >= 0) {
+    char* p = NovoCampo(kMoedaMax);
+    return Ate(WriteCurrency(p, v, plain));
+  }
+  std::string campo;
+  w_.AppendMoeda(campo, v, 0, decimais, mascara, '0', nulo);
+  return Campo(campo);
+}
+
+TLinhaTXT& TLinhaTXT::Mascara(double v, const std::string& mascara, int decimais, bool nulo) {
+  if (nulo && v == 0) return Vazio();
+  if (const int plain = PlainMaskDecimals(mascara); plain >= 0) {
+    char* p = NovoCampo(kMoedaMax);
+    return Ate(WriteCurrency(p, ToCurrency(v), plain));
+  }
+  std::string campo;
+  w_.AppendMoeda(campo, static_cast<long double>(v), 0, decimais, mascara, '0', nulo);
+  return Campo(campo);
+}
+
+TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {
+  if (nulo && v == 0) return Vazio();
+  const size_t room = static_cast<size_t>(std::max(decimais, 0)) + 48;
+  char* p = NovoCampo(room);
+  if (char* end = FormatFixedTo(p, p + room, v, decimais)) return Ate(end);
+  return Campo(w_.FormataDecimal(v, decimais, nulo));
+}
+

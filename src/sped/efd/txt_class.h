@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ class TDfxTXTClass {
   const TErrorEvent& OnError() const { return on_error_; }
   void SetOnError(TErrorEvent value) { on_error_ = std::move(value); }
   const std::string& Delimitador() const { return delimitador_; }
-  void SetDelimitador(const std::string& value) { delimitador_ = value; }
+  void SetDelimitador(const std::string& value);
   bool TrimString() const { return trim_string_; }
   void SetTrimString(bool value) { trim_string_ = value; }
   const std::string& CurMascara() const { return cur_mascara_; }
@@ -63,22 +64,24 @@ class TDfxTXTClass {
   //! The same for an amount that already has its four decimals.
   std::string FormataMoeda(Currency Value, int Size = 0, int Decimais = 2,
                            const std::string& Mascara = "", char Caracter = '0', bool Nulo = false) const;
-  void AppendMoeda(std::string& out, Currency Value, int Size = 0, int Decimais = 2, const std::string& Mascara = "",
+  void AppendMoeda(std::string& out, Currency Value, int Size = 0, int Decimais = 2, std::string_view Mascara = {},
                    char Caracter = '0', bool Nulo = false) const;
   void AppendMoeda(std::string& out, long double Value, int Size = 0, int Decimais = 2,
-                   const std::string& Mascara = "", char Caracter = '0', bool Nulo = false) const;
+                   std::string_view Mascara = {}, char Caracter = '0', bool Nulo = false) const;
   //! Null or empty gives the delimiter alone; a value that is not a number raises EDfxTXTClassErro.
   std::string FormataMoedaVariant(const Variant& Value, int Size = 0, int Decimais = 2,
                                   const std::string& Mascara = "", char Caracter = '0') const;
   //! Delimiter + the value with Decimais fixed decimals, halves away from zero, comma separator.
   std::string FormataDecimal(double Value, int Decimais, bool Nulo = false) const;
   std::string FormataDecimal(const Variant& Value, int Decimais) const;
+  void AppendDecimal(std::string& out, double Value, int Decimais, bool Nulo = false) const;
   //! Delimiter + the date-time in Formato ("ddmmyyyy"); the delimiter alone for 0 with Nulo.
   std::string FormataData(const std::string& Formato, TDateTime Value, bool Nulo = false) const;
   //! The "ddmmyyyy" date field appended to a line under construction.
   void AppendData(std::string& out, TDateTime Value, bool Nulo = true) const;
 
   //! Buffers the line (closed by the delimiter when AddDelimiter); −1 when it is empty after trim.
+  //! Every line goes into one growing buffer of the file's next bytes.
   int AppendLine(std::string_view Linha, bool AddDelimiter = true);
   int AppendLine(std::string&& Linha, bool AddDelimiter = true);
   int AppendLine(const char* Linha, bool AddDelimiter = true) {
@@ -97,80 +100,150 @@ class TDfxTXTClass {
   }
   void ReportError(const std::string& Msg);
 
-  //! The buffered lines, without delimiter-less line ends, in file order.
-  const std::vector<std::string>& Buffer() const { return buffer_; }
-  void ClearBuffer() { buffer_.clear(); }
+  //! A copy of the buffered lines, without their line ends, in file order.
+  std::vector<std::string> Buffer() const;
+  void ClearBuffer() {
+    pendente_.clear();
+    fins_.clear();
+  }
 
  private:
-  std::string MoedaSemMascara(long double Value, int Size, int Decimais, char Caracter, bool Nulo) const;
+  friend class TLinhaTXT;
+  void AppendDelimitador(std::string& out) const {
+    if (delimitador_simples_ != 0) {
+      out += delimitador_simples_;
+    } else {
+      out += delimitador_;
+    }
+  }
+  //! The value without delimiters and control characters, trimmed when TrimString says so.
+  void AppendLimpo(std::string& out, std::string_view Value) const;
+  //! Cuts or left-fills what was appended from `start` on to Size characters.
+  void Ajusta(std::string& out, size_t start, int Size, char Caracter) const;
+  void AppendMoedaSemMascara(std::string& out, long double Value, int Size, int Decimais, char Caracter,
+                             bool Nulo) const;
 
   int linhas_buffer_ = 0;
   std::string nome_arquivo_;
   TErrorEvent on_error_;
   std::string delimitador_;
+  char delimitador_simples_ = 0;  // the delimiter when it is one character above the blank, else 0
   bool trim_string_ = false;
   std::string cur_mascara_;
   int cur_mascara_decimais_ = -1;  // decimals of CurMascara when it is a plain "#0.00" form, else -1
   bool replace_delimitador_ = false;
-  std::vector<std::string> buffer_;
-  std::string bytes_;  // the Windows-1252 bytes of one flush
+  std::string pendente_;       // the buffered lines, each closed by CR LF, still in UTF-8
+  std::vector<size_t> fins_;   // where each buffered line ends in pendente_, before its CR LF
+  std::string bytes_;          // the Windows-1252 bytes of a flush that needs converting
+  mutable std::string linha_livre_;  // storage of the last TLinhaTXT, lent to the next one
 };
 
-//! Builds one record line field by field with a writer's formatters, appending in place: a block
-//! may write millions of fields. Starts with the record code; hand Take() to AppendLine.
+//! Builds one record line field by field with a writer's formatters: a block may write millions of
+//! fields, so the common forms (plain text, integers, money of the default mask, dates) are
+//! written straight into storage the writer lends from line to line, and the rare forms go through
+//! the writer's general formatters. Starts with the record code; hand Conteudo() to AppendLine.
 class TLinhaTXT {
  public:
-  TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg) : w_(writer) {
-    line_.reserve(192);
-    w_.AppendTexto(line_, reg);
-  }
-  TLinhaTXT& Texto(std::string_view v, int size = 0, bool nulo = false) {
-    w_.AppendTexto(line_, v, size, '0', nulo);
-    return *this;
-  }
-  TLinhaTXT& Documento(std::string_view v, int size = 0) {
-    line_ += w_.FormataDocumento(v, size);
-    return *this;
-  }
-  TLinhaTXT& Inteiro(int64_t v, int size = 0, bool nulo = false) {
-    w_.AppendInteiro(line_, v, size, nulo);
-    return *this;
-  }
+  TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg);
+  ~TLinhaTXT();
+  TLinhaTXT(const TLinhaTXT&) = delete;
+  TLinhaTXT& operator=(const TLinhaTXT&) = delete;
+
+  TLinhaTXT& Texto(std::string_view v, int size = 0, bool nulo = false);
+  TLinhaTXT& Documento(std::string_view v, int size = 0) { return Campo(w_.FormataDocumento(v, size)); }
+  TLinhaTXT& Inteiro(int64_t v, int size = 0, bool nulo = false);
   //! Money with the default mask (Size and Decimais matter only when that mask is "#").
-  TLinhaTXT& Moeda(Currency v, bool nulo = false, int size = 0, int decimais = 2) {
-    w_.AppendMoeda(line_, v, size, decimais, "", '0', nulo);
-    return *this;
-  }
-  TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false) {
-    w_.AppendMoeda(line_, v, 0, decimais, mascara, '0', nulo);
-    return *this;
-  }
+  TLinhaTXT& Moeda(Currency v, bool nulo = false, int size = 0, int decimais = 2);
+  TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false);
   //! A quantity through a money mask: to four decimals first, as every money value.
-  TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false) {
-    w_.AppendMoeda(line_, static_cast<long double>(v), 0, decimais, mascara, '0', nulo);
-    return *this;
-  }
+  TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false);
   TLinhaTXT& MoedaVariant(const Variant& v, int size = 0, int decimais = 2) {
-    line_ += w_.FormataMoedaVariant(v, size, decimais);
-    return *this;
+    return Campo(w_.FormataMoedaVariant(v, size, decimais));
   }
   //! A quantity or unit value with its own decimals, halves away from zero.
-  TLinhaTXT& Decimal(double v, int decimais, bool nulo = false) {
-    line_ += w_.FormataDecimal(v, decimais, nulo);
-    return *this;
-  }
-  TLinhaTXT& DecimalVariant(const Variant& v, int decimais) {
-    line_ += w_.FormataDecimal(v, decimais);
-    return *this;
-  }
+  TLinhaTXT& Decimal(double v, int decimais, bool nulo = false);
+  TLinhaTXT& DecimalVariant(const Variant& v, int decimais) { return Campo(w_.FormataDecimal(v, decimais)); }
   //! A date; a zero date is an empty field.
-  TLinhaTXT& Data(TDateTime v) {
-    w_.AppendData(line_, v, true);
-    return *this;
-  }
-  std::string Take() { return std::move(line_); }
+  TLinhaTXT& Data(TDateTime v);
+
+  //! The line built so far, valid until the next field.
+  std::string_view Conteudo() const { return {buf_.data(), fim_}; }
+  std::string Take() const { return std::string(Conteudo()); }
 
  private:
+  // The common forms, written here; the others go to the out-of-line parts.
+  TLinhaTXT& TextoPreenchido(std::string_view v, int size, bool nulo);
+  TLinhaTXT& InteiroGeral(int64_t v, int size);
+  TLinhaTXT& MoedaGeral(Currency v, int size, int decimais, bool nulo);
+  //! The money digits of a plain mask with 0 to 4 decimals at p (at most kMoedaMax bytes).
+  static char* EscreveMoeda(char* p, Currency v, int decimais);
+  static constexpr size_t kMoedaMax = 24;
+  //! The "ddmmyyyy" digits of a date at p.
+  static char* EscreveData(char* p, TDateTime v);
+
+  //! Room for n more bytes at the end of the line.
+  char* Reserva(size_t n) {
+    if (fim_ + n > buf_.size()) Cresce(n);
+    return buf_.data() + fim_;
+  }
+  void Cresce(size_t n);
+  TLinhaTXT& Ate(const char* end) {
+    fim_ = static_cast<size_t>(end - buf_.data());
+    return *this;
+  }
+  //! Room for the delimiter and n more bytes, the delimiter written; returns the position after it.
+  char* NovoCampo(size_t n) {
+    if (w_.delimitador_simples_ != 0) {
+      char* p = Reserva(n + 1);
+      *p = w_.delimitador_simples_;
+      return p + 1;
+    }
+    return CampoDelimitadorLongo(n);
+  }
+  char* CampoDelimitadorLongo(size_t n);
+  TLinhaTXT& Vazio() { return Ate(NovoCampo(0)); }
+  //! A field made by the writer's general formatters.
+  TLinhaTXT& Campo(std::string_view campo);
+  //! An ASCII text without specials as a field, left-filled with zeros or cut to size (when > 0).
+  TLinhaTXT& Ajustado(std::string_view ascii, int size);
+
   const TDfxTXTClass& w_;
-  std::string line_;
+  std::string buf_;  // storage only: the line is its first fim_ bytes
+  size_t fim_ = 0;
 };
+
+inline TLinhaTXT& TLinhaTXT::Texto(std::string_view v, int size, bool nulo) {
+  // Empty values are the most common field of the file.
+  if (v.empty() && (nulo || size <= 0)) return Vazio();
+  return TextoPreenchido(v, size, nulo);
+}
+
+inline TLinhaTXT& TLinhaTXT::Inteiro(int64_t v, int size, bool nulo) {
+  if (nulo && v == 0) return Vazio();
+  if (size <= 0 && v >= 0 && v <= 9) {  // the indicators
+    char* p = NovoCampo(1);
+    *p = static_cast<char>('0' + v);
+    return Ate(p + 1);
+  }
+  return InteiroGeral(v, size);
+}
+
+inline TLinhaTXT& TLinhaTXT::Moeda(Currency v, bool nulo, int size, int decimais) {
+  if (v.IsZero()) {
+    if (nulo) return Vazio();
+    // Zero is the most common amount of the file: "0" or "0," and the mask's decimals.
+    if (w_.cur_mascara_decimais_ >= 0) {
+      static constexpr char kZero[8] = {'0', ',', '0', '0', '0', '0'};
+      char* p = NovoCampo(sizeof kZero);
+      std::memcpy(p, kZero, sizeof kZero);
+      return Ate(p + (w_.cur_mascara_decimais_ > 0 ? 2 + w_.cur_mascara_decimais_ : 1));
+    }
+  }
+  if (w_.cur_mascara_decimais_ < 0) return MoedaGeral(v, size, decimais, nulo);
+  return Ate(EscreveMoeda(NovoCampo(kMoedaMax), v, w_.cur_mascara_decimais_));
+}
+
+inline TLinhaTXT& TLinhaTXT::Data(TDateTime v) {
+  if (v == 0) return Vazio();
+  return Ate(EscreveData(NovoCampo(8), v));
+}
