@@ -1,5 +1,6 @@
 #include "sped/efd/bloco_c.h"
 
+#include <algorithm>
 #include <array>
 
 #include "foundation/text.h"
@@ -129,11 +130,6 @@ const char* Codigo(const std::array<const char*, N>& table, uint8_t ordinal) {
 // Codes that keep their ordinal up to a limit and share 9 above it.
 int AteOuNove(uint8_t ordinal, uint8_t ultimo) { return ordinal <= ultimo ? ordinal : 9; }
 
-// A cancelled, denied or unused document: "02", "03", "04" or "05".
-bool Cancelado(const std::string& cod_sit) {
-  return cod_sit == "02" || cod_sit == "03" || cod_sit == "04" || cod_sit == "05";
-}
-
 }  // namespace
 
 // ---- The block.
@@ -237,13 +233,15 @@ void TBloco_C::WriteRegistroC100() {
 
 void TBloco_C::WriteUmC100(TRegistroC100& r) {
   // An NF-e needs its access key, unless it was never used (05).
-  if (r.COD_MOD == "55" && r.COD_SIT != 5 && Trim(r.CHV_NFE).empty()) {
+  const bool sem_chave = std::all_of(r.CHV_NFE.begin(), r.CHV_NFE.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+  if (r.COD_MOD == "55" && r.COD_SIT != 5 && sem_chave) {
     ReportError(Format("(C-C100) Nota: %s\r\n         Série: %s\r\n         Emitida no dia: %s\r\n"
                        "         Modelo: %s\r\n         ChaveNF: %s\r\n",
                        r.NUM_DOC, r.SER, FormatDateTime("dd/mm/yyyy", r.DT_DOC), r.COD_MOD, r.CHV_NFE));
   }
   const std::string cod_sit = CodSitToStr(r.COD_SIT);
-  const bool cancelado = Cancelado(cod_sit);
+  const bool cancelado = CodSitCancelado(r.COD_SIT);
   if (cancelado) {
     // The layout leaves the dates and indicators of such a document empty; the record says so too.
     r.DT_DOC = 0;

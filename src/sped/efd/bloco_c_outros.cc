@@ -23,10 +23,6 @@ bool ModeloC500(const std::string& cod_mod) {
   return false;
 }
 
-bool Cancelado(const std::string& cod_sit) {
-  return cod_sit == "02" || cod_sit == "03" || cod_sit == "04" || cod_sit == "05";
-}
-
 }  // namespace
 
 // ---- C300 to C495.
@@ -487,7 +483,7 @@ void TBloco_C::WriteRegistroC800() {
 
 void TBloco_C::WriteUmC800(TRegistroC800& r) {
   const std::string cod_sit = CodSitToStr(r.COD_SIT);
-  const bool cancelado = Cancelado(cod_sit);
+  const bool cancelado = CodSitCancelado(r.COD_SIT);
   if (cancelado) {
     r.VL_PIS = Variant::Null();
     r.VL_COFINS = Variant::Null();

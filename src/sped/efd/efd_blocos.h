@@ -14,6 +14,8 @@ std::string IndOperToStr(uint8_t value);
 std::string IndEmitToStr(uint8_t value);
 //! COD_SIT: the ordinal as two digits.
 std::string CodSitToStr(uint8_t value);
+//! COD_SIT "02" to "05": a cancelled, denied or unused document, whose amounts stay empty.
+inline bool CodSitCancelado(uint8_t value) { return value >= 2 && value <= 5; }
 //! IND_FRT: "9" is 5, "" is 6, other texts their number (0 when not a number).
 uint8_t StrToIndFrt(const std::string& value);
 //! TP_LIGACAO: the text's number, 0 when not a number.

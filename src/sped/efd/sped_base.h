@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,11 +27,11 @@ KRO_DECLARE_EXCEPTION(EDfxSPEDFiscalException, EDfxSPEDException);
 //! Receives a record's line (record code and fields, no closing delimiter) and may change it.
 using TWriteRegistroEvent = std::function<void(std::string& ALinha)>;
 
-//! Where the records live: a file may hold millions of them, created one by one and released
-//! together once written. Slots of a few sizes are carved from large blocks, a released slot serves
-//! the next record of its size, and the blocks are all given back when no record is left; one
-//! glibc allocation per record would cost, when the tree is released, as much as writing it.
-//! Thread-safe.
+//! Where the records of the lists live: a file may hold millions of them, created one by one and
+//! released together once written. Slots of a few sizes are carved from large blocks, a released
+//! slot serves the next record of its size, and the blocks are all given back when no list record
+//! is left, as after every file; one glibc allocation per record would cost, when the tree is
+//! released, as much as writing it. Thread-safe.
 class TMemoriaRegistros {
  public:
   static void* Aloca(size_t size);
@@ -41,8 +42,6 @@ class TMemoriaRegistros {
 class TRegistro {
  public:
   virtual ~TRegistro() = default;
-  static void* operator new(size_t size) { return TMemoriaRegistros::Aloca(size); }
-  static void operator delete(void* p, size_t size) noexcept { TMemoriaRegistros::Libera(p, size); }
 };
 
 //! Receives a record about to be written; setting AAbortar leaves it out of the file.
@@ -63,12 +62,30 @@ class TOpenBlocos : public TRegistro {
 //! An owning list of records of one code; items live until the list is cleared or destroyed.
 template <typename T>
 class TRegistroList {
+  //! Gives a record of the list back to TMemoriaRegistros.
+  struct TLibera {
+    void operator()(T* p) const noexcept {
+      p->~T();
+      TMemoriaRegistros::Libera(p, sizeof(T));
+    }
+  };
+
  public:
   //! Creates a record, appends it and returns it (owned by the list).
   template <typename... Args>
   T* New(Args&&... args) {
-    items_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
-    return items_.back().get();
+    // Room first, so that a record once made is always owned.
+    if (items_.size() == items_.capacity()) items_.reserve(items_.empty() ? 1 : 2 * items_.size());
+    void* memoria = TMemoriaRegistros::Aloca(sizeof(T));
+    T* item;
+    try {
+      item = new (memoria) T(std::forward<Args>(args)...);
+    } catch (...) {
+      TMemoriaRegistros::Libera(memoria, sizeof(T));
+      throw;
+    }
+    items_.emplace_back(item);
+    return item;
   }
   //! The record at a 0-based index; EListError outside the list.
   T* GetItem(int index) const {
@@ -106,7 +123,7 @@ class TRegistroList {
   auto end() const { return items_.end(); }
 
  private:
-  std::vector<std::unique_ptr<T>> items_;
+  std::vector<std::unique_ptr<T, TLibera>> items_;
 };
 
 //! Layout versions of the file by the index the writer keeps (record 0000's COD_VER ordinal):

@@ -194,8 +194,17 @@ char* WriteDate(char* p, TDateTime value) {
   return p;
 }
 
-// Whether a text goes into a field as it is: ASCII without control characters and without the
-// delimiter, eight bytes at a time.
+// Copies a text that goes into a field as it is: ASCII without control characters and without
+// the delimiter. False, after a partial copy, when the text is not such a one.
+bool CopiaSimples(char* p, std::string_view s, char delim) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c - 32) >= 96 || c == delim) return false;
+    *p++ = c;
+  }
+  return true;
+}
+
+// Whether a text goes into a field as it is, eight bytes at a time.
 bool IsPlain(std::string_view s, char delim) {
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
@@ -431,7 +440,10 @@ void TDfxTXTClass::AppendData(std::string& out, TDateTime Value, bool Nulo) cons
 }
 
 int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
-  const std::string_view line = trim_string_ ? TrimBlanks(Linha) : Linha;
+  std::string_view line = Linha;
+  if (trim_string_ && !line.empty() && (IsBlankOrControl(line.front()) || IsBlankOrControl(line.back()))) {
+    line = TrimBlanks(line);
+  }
   if (line.empty()) return -1;
   pendente_.append(line);
   if (AddDelimiter) AppendDelimitador(pendente_);
@@ -520,16 +532,30 @@ void TDfxTXTClass::ReportError(const std::string& Msg) {
 // ---- TLinhaTXT.
 
 TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg)
-    : w_(writer), buf_(std::move(writer.linha_livre_)) {
+    : w_(writer), delim_(writer.delimitador_simples_), buf_(std::move(writer.linha_livre_)) {
   if (buf_.size() < 256) buf_.resize(256);
-  Texto(reg);
+  cursor_ = buf_.data();
+  limite_ = buf_.data() + buf_.size();
+  // The record code is a plain constant: copied as it is, or through Texto when it is not.
+  char* p = NovoCampo(reg.size());
+  if (delim_ != 0 && CopiaSimples(p, reg, delim_)) {
+    Ate(p + reg.size());
+  } else {
+    Ate(buf_.data());
+    Texto(reg);
+  }
 }
 
 TLinhaTXT::~TLinhaTXT() {
   if (buf_.size() > w_.linha_livre_.size()) w_.linha_livre_ = std::move(buf_);
 }
 
-void TLinhaTXT::Cresce(size_t n) { buf_.resize(std::max(2 * buf_.size(), fim_ + n)); }
+void TLinhaTXT::Cresce(size_t n) {
+  const size_t used = static_cast<size_t>(cursor_ - buf_.data());
+  buf_.resize(std::max(2 * buf_.size(), used + n));
+  cursor_ = buf_.data() + used;
+  limite_ = buf_.data() + buf_.size();
+}
 
 char* TLinhaTXT::CampoDelimitadorLongo(size_t n) {
   char* p = Reserva(w_.delimitador_.size() + n);
@@ -551,12 +577,17 @@ TLinhaTXT& TLinhaTXT::Ajustado(std::string_view ascii, int size) {
 }
 
 TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
-  if (w_.delimitador_simples_ != 0) {
+  // A plain value (see CopiaSimples) with a one-character delimiter is its trimmed self, filled
+  // or cut to size: copied and checked in one pass, and the field dropped when it is not plain.
+  if (const char delim = delim_; delim != 0) {
     std::string_view inner = v;
     if (w_.trim_string_ && !v.empty() && (IsBlankOrControl(v.front()) || IsBlankOrControl(v.back()))) {
       inner = TrimBlanks(v);
     }
-    if (IsPlain(inner, w_.delimitador_simples_)) return Ajustado(inner, size);
+    const size_t width = size > 0 ? static_cast<size_t>(size) : inner.size();
+    const size_t kept = std::min(inner.size(), width);
+    char* p = std::fill_n(NovoCampo(width), width - kept, '0');
+    if (CopiaSimples(p, inner.substr(0, kept), delim) && IsPlain(inner.substr(kept), delim)) return Ate(p + kept);
   }
   std::string campo;
   w_.AppendTexto(campo, v, size, '0', nulo);

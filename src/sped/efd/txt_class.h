@@ -167,7 +167,7 @@ class TLinhaTXT {
   TLinhaTXT& Data(TDateTime v);
 
   //! The line built so far, valid until the next field.
-  std::string_view Conteudo() const { return {buf_.data(), fim_}; }
+  std::string_view Conteudo() const { return {buf_.data(), static_cast<size_t>(cursor_ - buf_.data())}; }
   std::string Take() const { return std::string(Conteudo()); }
 
  private:
@@ -183,19 +183,19 @@ class TLinhaTXT {
 
   //! Room for n more bytes at the end of the line.
   char* Reserva(size_t n) {
-    if (fim_ + n > buf_.size()) Cresce(n);
-    return buf_.data() + fim_;
+    if (static_cast<size_t>(limite_ - cursor_) < n) Cresce(n);
+    return cursor_;
   }
   void Cresce(size_t n);
-  TLinhaTXT& Ate(const char* end) {
-    fim_ = static_cast<size_t>(end - buf_.data());
+  TLinhaTXT& Ate(char* end) {
+    cursor_ = end;
     return *this;
   }
   //! Room for the delimiter and n more bytes, the delimiter written; returns the position after it.
   char* NovoCampo(size_t n) {
-    if (w_.delimitador_simples_ != 0) {
+    if (delim_ != 0) {
       char* p = Reserva(n + 1);
-      *p = w_.delimitador_simples_;
+      *p = delim_;
       return p + 1;
     }
     return CampoDelimitadorLongo(n);
@@ -208,8 +208,10 @@ class TLinhaTXT {
   TLinhaTXT& Ajustado(std::string_view ascii, int size);
 
   const TDfxTXTClass& w_;
-  std::string buf_;  // storage only: the line is its first fim_ bytes
-  size_t fim_ = 0;
+  const char delim_;  // the writer's one-character delimiter, or 0
+  std::string buf_;   // storage only: the line is its bytes before cursor_
+  char* cursor_;
+  char* limite_;      // the end of the storage
 };
 
 inline TLinhaTXT& TLinhaTXT::Texto(std::string_view v, int size, bool nulo) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "sped/efd/bloco_0.h"
 #include "sped/efd/bloco_9.h"
 
@@ -76,6 +79,30 @@ TEST(EfdBlocos, OpeningRecordsAndReset) {
   EXPECT_EQ(b9.Reg9900()->Count(), 0);
   EXPECT_EQ(b9.Reg9990()->QTD_LIN_9, 0);
   EXPECT_TRUE(b9.Buffer().empty());
+}
+
+// Consume releases each record once handed over; a record whose writing raised stays, with the
+// ones after it, so that nothing is lost or released twice.
+TEST(EfdBlocos, ConsumeReleasesAsItGoesAndKeepsTheRestOnError) {
+  struct TItem : TRegistro {
+    explicit TItem(int n) : numero(n) {}
+    int numero;
+  };
+  TRegistroList<TItem> lista;
+  for (int n = 1; n <= 4; ++n) lista.New(n);
+  std::vector<int> vistos;
+  EXPECT_THROW(lista.Consume([&](TItem& item) {
+    if (item.numero == 3) throw std::runtime_error("falha");
+    vistos.push_back(item.numero);
+  }),
+               std::runtime_error);
+  EXPECT_EQ(vistos, (std::vector<int>{1, 2}));
+  ASSERT_EQ(lista.Count(), 2);
+  EXPECT_EQ(lista[0]->numero, 3);
+  lista.Consume([&](TItem& item) { vistos.push_back(item.numero); });
+  EXPECT_EQ(vistos, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(lista.Empty());
+  EXPECT_EQ(lista.New(5)->numero, 5);
 }
 
 }  // namespace

@@ -310,4 +310,88 @@ TEST(TxtClassFile, RestartRemovesTheOldFileOrRaises) {
   EXPECT_THROW(w.Restart(), EDfxTXTClassErro);
 }
 
+// The line builder writes the common forms itself: for every delimiter, trim setting and default
+// mask, each field must be what the writer's general formatters give.
+TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
+  const std::string textos[] = {"",      "1102",  "  UN ", "ABC|D",   "A\tB", "AÇÃO", "ABCDEFGHIJKLMNOPQRST",
+                                "60",    " ",     "x<>y",  "12345678", "|",    "\r\n"};
+  const int64_t inteiros[] = {0, 1, 9, 10, -5, 12345678, std::numeric_limits<int64_t>::min()};
+  const int64_t raws[] = {0, 1, 49, 50, 5000, 12345, -50, -51, -12345, 999995000, INT64_C(922337203685477)};
+  const double decimais[] = {0, 1.5, 2.675, -0.001, 1234567.5, 0.1 + 0.2, 1e300, -3.25};
+  for (const char* delim : {"|", "<>", "\t"}) {
+    for (const bool trim : {true, false}) {
+      for (const char* mascara : {"#0.00", "#0.0000", "#", "#,##0.00"}) {
+        TDfxTXTClass w;
+        w.SetDelimitador(delim);
+        w.SetTrimString(trim);
+        w.SetCurMascara(mascara);
+        const std::string contexto = std::string("delimiter \"") + delim + "\" trim " + (trim ? "on" : "off") +
+                                     " mask " + mascara;
+        const std::string inicio = w.FormataTexto("X");
+        auto campo = [&](auto preenche) {
+          TLinhaTXT l(w, "X");
+          preenche(l);
+          return std::string(l.Conteudo());
+        };
+        for (const std::string& t : textos) {
+          for (int size : {0, 3}) {
+            for (bool nulo : {false, true}) {
+              EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Texto(t, size, nulo); }), inicio + w.FormataTexto(t, size, '0', nulo))
+                  << contexto << " text \"" << t << "\" size " << size;
+            }
+          }
+        }
+        for (int64_t v : inteiros) {
+          for (int size : {0, 3}) {
+            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Inteiro(v, size, false); }), inicio + w.FormataInteiro(v, size))
+                << contexto << " integer " << v;
+          }
+        }
+        for (int64_t raw : raws) {
+          const Currency c = Currency::FromRaw(raw);
+          for (bool nulo : {false, true}) {
+            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Moeda(c, nulo, 6, 2); }), inicio + w.FormataMoeda(c, 6, 2, "", '0', nulo))
+                << contexto << " money " << raw;
+            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Mascara(c, "#0.000", 3, nulo); }),
+                      inicio + w.FormataMoeda(c, 0, 3, "#0.000", '0', nulo))
+                << contexto << " money " << raw;
+          }
+        }
+        for (double v : decimais) {
+          for (int casas : {0, 3, 6}) {
+            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Decimal(v, casas); }), inicio + w.FormataDecimal(v, casas))
+                << contexto << " decimal " << v;
+            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Mascara(v, "#0.0000", 4, true); }),
+                      inicio + w.FormataMoeda(static_cast<long double>(v), 0, 4, "#0.0000", '0', true))
+                << contexto << " quantity " << v;
+          }
+        }
+        for (TDateTime d : {0.0, EncodeDate(2024, 1, 31), EncodeDate(2009, 12, 5) + 0.75}) {
+          EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Data(d); }), inicio + w.FormataData("ddmmyyyy", d, true))
+              << contexto << " date " << d;
+        }
+      }
+    }
+  }
+}
+
+// A field longer than the storage lent to the line, and a line built while another is open.
+TEST(LinhaTXT, LongFieldsAndNestedLines) {
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetCurMascara("#0.00");
+  const std::string longo(5000, 'x');
+  TLinhaTXT externa(w, "A");
+  externa.Texto(longo);
+  {
+    TLinhaTXT interna(w, "B");
+    interna.Moeda(Currency::FromInt(7));
+    EXPECT_EQ(interna.Conteudo(), "|B|7,00");
+  }
+  externa.Inteiro(42);
+  EXPECT_EQ(externa.Conteudo(), "|A|" + longo + "|42");
+  EXPECT_EQ(w.AppendLine(externa.Conteudo()), 0);
+  EXPECT_EQ(w.Buffer(), (std::vector<std::string>{"|A|" + longo + "|42|"}));
+}
+
 }  // namespace
