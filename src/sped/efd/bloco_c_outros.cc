@@ -389,7 +389,8 @@ void TBloco_C::WriteRegistroC600() {
               "PerfilA");
   for (const auto& r : regC001_->RegC600) {
     TLinhaTXT l(*this, "C600");
-    l.Texto(r->COD_MOD, 2).Texto(r->COD_MUN, 7).Texto(r->SER, 4).Texto(r->SUB, 3).Texto(r->COD_CONS, 2);
+    // A series is written as stored, never zero-filled: series "1" is not "0001".
+    l.Texto(r->COD_MOD, 2).Texto(r->COD_MUN, 7).Texto(r->SER).Texto(r->SUB).Texto(r->COD_CONS, 2);
     l.Inteiro(r->QTD_CANC).Inteiro(r->QTD_DOC).Data(r->DT_DOC).Moeda(r->VL_DOC).Moeda(r->VL_DESC);
     l.Inteiro(r->CONS).Moeda(r->VL_FORN).Moeda(r->VL_SERV_NT).Moeda(r->VL_TERC).Moeda(r->VL_DA);
     l.Moeda(r->VL_BC_ICMS).Moeda(r->VL_ICMS).Moeda(r->VL_BC_ICMS_ST).Moeda(r->VL_ICMS_ST).Moeda(r->VL_PIS);
@@ -449,7 +450,7 @@ void TBloco_C::WriteRegistroC690(const TRegistroC600& c600) {
 void TBloco_C::WriteRegistroC700() {
   for (const auto& r : regC001_->RegC700) {
     TLinhaTXT l(*this, "C700");
-    l.Texto(r->COD_MOD, 2).Texto(r->SER, 4).Inteiro(r->NRO_ORD_INI, 9).Inteiro(r->NRO_ORD_FIN, 9);
+    l.Texto(r->COD_MOD, 2).Texto(r->SER).Inteiro(r->NRO_ORD_INI, 9).Inteiro(r->NRO_ORD_FIN, 9);
     l.Data(r->DT_DOC_INI).Data(r->DT_DOC_FIN).Texto(r->NOM_MEST).Texto(r->CHV_COD_DIG);
     Linha(l, CountC700);
     WriteRegistroC790(*r);

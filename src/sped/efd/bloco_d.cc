@@ -440,7 +440,8 @@ void TBloco_D::WriteRegistroD600(TRegistroD001& d001) {
                  "O RegistroD600, não deve ser gerado em movimentações de entrada nem saída, no PerfilA");
   for (const auto& r : d001.RegD600) {
     TLinhaTXT l(*this, "D600");
-    l.Texto(r->COD_MOD).Texto(r->COD_MUN, 7).Texto(r->SER, 4).Inteiro(r->SUB, 3).Inteiro(r->COD_CONS, 2);
+    // The series and subseries as stored, never zero-filled; a subseries 0 is none.
+    l.Texto(r->COD_MOD).Texto(r->COD_MUN, 7).Texto(r->SER).Inteiro(r->SUB, 0, true).Inteiro(r->COD_CONS, 2);
     l.Inteiro(r->QTD_CONS).Data(r->DT_DOC);
     for (Currency v : {r->VL_DOC, r->VL_DESC, r->VL_SERV, r->VL_SERV_NT, r->VL_TERC, r->VL_DA, r->VL_BC_ICMS,
                        r->VL_ICMS, r->VL_PIS, r->VL_COFINS}) {
