@@ -305,7 +305,7 @@ void TBloco_0::WriteRegistro0200() {
     AppendTexto(line, r->COD_BARRA);
     AppendTexto(line, r->COD_ANT_ITEM);
     AppendTexto(line, r->UNID_INV);
-    AppendTexto(line, r->TIPO_ITEM < kTipoItem.size() ? kTipoItem[r->TIPO_ITEM] : "");
+    AppendTexto(line, Codigo(kTipoItem, r->TIPO_ITEM));
     AppendTexto(line, r->COD_NCM);
     AppendTexto(line, r->EX_IPI);
     AppendTexto(line, r->COD_GEN);

@@ -66,11 +66,6 @@ constexpr std::array<const char*, 22> kTpChc = {"01", "02", "03", "04", "06", "0
                                                 "10", "11", "12", "13", "14", "16", "17", "18",
                                                 "19", "20", "91", "92", "93", "99"};
 
-std::string DoisDigitos(int value) {
-  std::string s = std::to_string(value);
-  return s.size() < 2 ? "0" + s : s;
-}
-
 // A fiscal-device number is valid when, once trimmed, it is digits only.
 bool NumeracaoValida(const std::string& value) {
   const std::string s = Trim(value);
@@ -137,7 +132,7 @@ void TEscrita1::Exportacao(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1100) {
     Linha(Reg("1100") + Inteiro(r->IND_DOC) + Texto(r->NRO_DE) + Data(r->DT_DE) + Inteiro(r->NAT_EXP) +
               Texto(r->NRO_RE) + Data(r->DT_RE) + Texto(r->CHC_EMB) + Data(r->DT_CHC) + Data(r->DT_AVB) +
-              Texto(r->TP_CHC < kTpChc.size() ? kTpChc[r->TP_CHC] : "") + Texto(r->PAIS),
+              Texto(Codigo(kTpChc, r->TP_CHC)) + Texto(r->PAIS),
           b_.Count1100);
     for (const auto& r1105 : r->Reg1105) {
       const TRegistro1105& d = *r1105;

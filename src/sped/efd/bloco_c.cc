@@ -101,13 +101,6 @@ constexpr TLinha9900<TContadoresBloco_C> kLinhas9900[] = {
 
 namespace {
 
-// IND_FRT codes by ordinal, for the three periods of the layout (before 2012, 2012 to 2017, from
-// 2018): the codes of the first period meant other things, and "3" and "4" came in 2018.
-constexpr std::array<std::array<const char*, 7>, 3> kIndFrt = {{
-    {"1", "2", "0", "1", "2", "9", ""},
-    {"0", "1", "2", "0", "1", "9", ""},
-    {"0", "1", "2", "3", "4", "9", ""},
-}};
 // IND_PGTO codes by ordinal, before and from July 2012. A code the period's layout does not have is
 // an empty field.
 constexpr std::array<std::array<const char*, 5>, 2> kIndPgto = {{
@@ -121,14 +114,6 @@ constexpr std::array<const char*, 3> kIndApur = {"0", "1", " "};
 const std::string kMascaraAliquotaAte2011 = "#0.00";
 const std::string kMascaraQuantidade = "#0.000";
 const std::string kMascaraAliquotaQuantidade = "#0.0000";
-
-template <size_t N>
-const char* Codigo(const std::array<const char*, N>& table, uint8_t ordinal) {
-  return ordinal < N ? table[ordinal] : "";
-}
-
-// Codes that keep their ordinal up to a limit and share 9 above it.
-int AteOuNove(uint8_t ordinal, uint8_t ultimo) { return ordinal <= ultimo ? ordinal : 9; }
 
 }  // namespace
 
@@ -249,9 +234,9 @@ void TBloco_C::WriteUmC100(TRegistroC100& r) {
     r.IND_FRT = 6;
     r.IND_PGTO = 4;
   }
-  const size_t periodo_frt = Vigente(kVigenciaC.C100_IND_FRT_2018)   ? 2
-                             : Vigente(kVigenciaC.C100_IND_FRT_2012) ? 1
-                                                                     : 0;
+  const size_t periodo_frt = Vigente(kVigenciaC.C100_IND_FRT_2018)   ? kIndFrtDesde2018
+                             : Vigente(kVigenciaC.C100_IND_FRT_2012) ? kIndFrtDesde2012
+                                                                     : kIndFrtAte2011;
   const size_t periodo_pgto = Vigente(kVigenciaC.C100_IND_PGTO_2012) ? 1 : 0;
   // NFC-e (model 65) has no ST or IPI totals.
   const bool sem_st_ipi = cancelado || r.COD_MOD == "65";
@@ -601,7 +586,7 @@ void TBloco_C::WriteRegistroC179(const TRegistroC170& c170) {
 
 void TBloco_C::WriteRegistroC180(const TRegistroC100& c100, const TRegistroC170& c170) {
   if (!c170.RegC180.Empty()) {
-    CheckCondition(c100.IND_OPER != 1 && Reg0000().IND_PERFIL != 2,
+    CheckCondition(c100.IND_OPER != 1 && Reg0000().IND_PERFIL != kPerfilC,
                    "O RegistroC180, não deve ser gerado em movimentações de saída ou %s, conforme ATO COTEPE "
                    "09/08",
                    "PerfilC");
@@ -617,7 +602,7 @@ void TBloco_C::WriteRegistroC180(const TRegistroC100& c100, const TRegistroC170&
 
 void TBloco_C::WriteRegistroC181(const TRegistroC100& c100, const TRegistroC170& c170) {
   if (!c170.RegC181.Empty()) {
-    CheckCondition(c100.IND_OPER != 1 && Reg0000().IND_PERFIL != 2,
+    CheckCondition(c100.IND_OPER != 1 && Reg0000().IND_PERFIL != kPerfilC,
                    "O RegistroC181, não deve ser gerado em movimentações de saída ou %s, conforme ATO COTEPE "
                    "09/08",
                    "PerfilC");

@@ -11,9 +11,6 @@
 
 namespace {
 
-// IND_PERFIL of record 0000.
-constexpr uint8_t kPerfilA = 0, kPerfilB = 1;
-
 constexpr const char* kModelosC500 = "[06, 28, 29, 66]";
 
 bool ModeloC500(const std::string& cod_mod) {

@@ -7,24 +7,9 @@
 
 namespace {
 
-// IND_FRT of D100 by ordinal: until June 2012 the layout coded who pays the freight differently.
-constexpr std::array<const char*, 7> kIndFrtAte2012 = {"1", "2", "0", "1", "2", "9", ""};
-constexpr std::array<const char*, 7> kIndFrtDesde2012 = {"0", "1", "2", "0", "1", "9", ""};
 constexpr std::array<const char*, 5> kIndFrtRed = {"0", "1", "2", "9", ""};
 
-template <size_t N>
-const char* Codigo(const std::array<const char*, N>& table, uint8_t value) {
-  return value < N ? table[value] : "";
-}
-
-// Indicators whose last ordinals stand for "others", code 9.
-int DigitoOuNove(uint8_t value, uint8_t last_digit) { return value <= last_digit ? value : 9; }
-
-// Cancelled, complementary cancelled, denied and unused numbers carry no amounts.
-bool DocumentoSemValor(uint8_t cod_sit) { return cod_sit >= 2 && cod_sit <= 5; }
 constexpr uint8_t kNumeracaoInutilizada = 5;
-
-constexpr uint8_t kPerfilA = 0;
 
 // When the records and fields of block D exist.
 constexpr struct {
@@ -120,15 +105,15 @@ TRegistroD500* TBloco_D::AddRecordD500() { return regD001_->RegD500.New(); }
 
 TRegistroD590* TBloco_D::AddRecordD590() { return regD001_->RegD500.LastItem()->RegD590.New(); }
 
-void TBloco_D::Linha(std::string line, int& counter, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(std::move(line), on_write)) return;
+void TBloco_D::Linha(std::string_view line, int& counter, const TWriteRegistroEvent& on_write) {
+  if (!AddRecordLine(line, on_write)) return;
   ++counter;
   ++regD990_->QTD_LIN_D;
 }
 
 void TBloco_D::WriteRegistroD001() {
   int d001 = 0;  // D001 has no counter: its 9900 row is always 1
-  Linha(TLinhaTXT(*this, "D001").Inteiro(static_cast<int>(regD001_->IND_MOV)).Take(), d001);
+  Linha(TLinhaTXT(*this, "D001").Inteiro(static_cast<int>(regD001_->IND_MOV)).Conteudo(), d001);
   if (!regD001_->ComDados()) return;
   TRegistroD001& r = *regD001_;
   WriteRegistroD100(r);
@@ -144,14 +129,16 @@ void TBloco_D::WriteRegistroD001() {
 
 void TBloco_D::WriteRegistroD990() {
   ++regD990_->QTD_LIN_D;
-  AppendLine(TLinhaTXT(*this, "D990").Inteiro(regD990_->QTD_LIN_D).Take(), true);
+  AppendLine(TLinhaTXT(*this, "D990").Inteiro(regD990_->QTD_LIN_D).Conteudo(), true);
 }
 
 // ---- D100: freight documents ----
 
 std::string TBloco_D::LinhaD100(const TRegistroD100& r) const {
-  const bool sem_valor = DocumentoSemValor(r.COD_SIT);
-  const auto& ind_frt = Vigente(kVigencia.D100_IND_FRT) ? kIndFrtDesde2012 : kIndFrtAte2012;
+  const bool sem_valor = CodSitCancelado(r.COD_SIT);
+  // Until June 2012 the layout coded who pays the freight differently; D100 has no codes of its
+  // own for own transport.
+  const auto& ind_frt = kIndFrt[Vigente(kVigencia.D100_IND_FRT) ? kIndFrtDesde2012 : kIndFrtAte2011];
   TLinhaTXT l(*this, "D100");
   l.Inteiro(r.IND_OPER).Inteiro(r.IND_EMIT).Texto(r.COD_PART).Texto(r.COD_MOD).Texto(CodSitToStr(r.COD_SIT));
   l.Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC);
@@ -177,7 +164,7 @@ void TBloco_D::WriteRegistroD100(TRegistroD001& d001) {
 void TBloco_D::WriteFilhosD100(TRegistroD100& d100) {
   for (const auto& r : d100.RegD101) {
     Linha(TLinhaTXT(*this, "D101").Moeda(r->VL_FCP_UF_DEST).Moeda(r->VL_ICMS_UF_DEST).Moeda(r->VL_ICMS_UF_REM)
-              .Take(),
+              .Conteudo(),
           CountD101);
   }
   WriteRegistroD110(d100);
@@ -194,21 +181,21 @@ void TBloco_D::WriteComplementosD100(TRegistroD100& d100) {
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_PART_RED).Texto(Codigo(kIndFrtRed, r->IND_FRT_RED));
     l.Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Texto(r->VEIC_ID).Moeda(r->VL_LIQ_FRT).Moeda(r->VL_SEC_CAT);
     l.Moeda(r->VL_DESP).Moeda(r->VL_PEDG).Moeda(r->VL_OUT).Moeda(r->VL_FRT).Texto(r->UF_ID);
-    Linha(l.Take(), CountD130);
+    Linha(l.Conteudo(), CountD130);
   }
   for (const auto& r : d100.RegD140) {
     TLinhaTXT l(*this, "D140");
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Inteiro(r->IND_VEIC);
     l.Texto(r->VEIC_ID).Inteiro(r->IND_NAV).Texto(r->VIAGEM).Moeda(r->VL_FRT_LIQ).Moeda(r->VL_DESP_PORT);
     l.Moeda(r->VL_DESP_CAR_DESC).Moeda(r->VL_OUT).Moeda(r->VL_FRT_BRT).Moeda(r->VL_FRT_MM);
-    Linha(l.Take(), CountD140);
+    Linha(l.Conteudo(), CountD140);
   }
   for (const auto& r : d100.RegD150) {
     TLinhaTXT l(*this, "D150");
     l.Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Texto(r->VEIC_ID).Texto(r->VIAGEM);
-    l.Inteiro(DigitoOuNove(r->IND_TFA, 2)).Moeda(r->VL_PESO_TX).Moeda(r->VL_TX_TERR).Moeda(r->VL_TX_RED);
+    l.Inteiro(AteOuNove(r->IND_TFA, 2)).Moeda(r->VL_PESO_TX).Moeda(r->VL_TX_TERR).Moeda(r->VL_TX_RED);
     l.Moeda(r->VL_OUT).Moeda(r->VL_TX_ADV);
-    Linha(l.Take(), CountD150);
+    Linha(l.Conteudo(), CountD150);
   }
   WriteRegistroD160(d100);
   for (const auto& r : d100.RegD170) {
@@ -216,14 +203,14 @@ void TBloco_D::WriteComplementosD100(TRegistroD100& d100) {
     l.Texto(r->COD_PART_CONSG).Texto(r->COD_PART_RED).Texto(r->COD_MUN_ORIG).Texto(r->COD_MUN_DEST).Texto(r->OTM);
     l.Inteiro(r->IND_NAT_FRT).Moeda(r->VL_LIQ_FRT).Moeda(r->VL_GRIS).Moeda(r->VL_PDG).Moeda(r->VL_OUT);
     l.Moeda(r->VL_FRT).Texto(r->VEIC_ID).Texto(r->UF_ID);
-    Linha(l.Take(), CountD170);
+    Linha(l.Conteudo(), CountD170);
   }
   for (const auto& r : d100.RegD180) {
     TLinhaTXT l(*this, "D180");
     l.Texto(r->NUM_SEQ).Inteiro(r->IND_EMIT).Documento(r->CNPJ_CPF_EMIT).Texto(r->UF_EMIT).Documento(r->IE_EMIT);
     l.Texto(r->COD_MUN_ORIG).Documento(r->CNPJ_CPF_TOM).Texto(r->UF_TOM).Documento(r->IE_TOM).Texto(r->COD_MUN_DEST);
     l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->SUB).Texto(r->NUM_DOC).Data(r->DT_DOC).Moeda(r->VL_DOC);
-    Linha(l.Take(), CountD180);
+    Linha(l.Conteudo(), CountD180);
   }
 }
 
@@ -232,11 +219,11 @@ void TBloco_D::WriteRegistroD110(TRegistroD100& d100) {
   for (const auto& r : d100.RegD110) {
     TLinhaTXT l(*this, "D110");
     l.Inteiro(r->NUM_ITEM, 3).Texto(r->COD_ITEM).Moeda(r->VL_SERV).Moeda(r->VL_OUT);
-    Linha(l.Take(), CountD110, OnWriteRegistroD110);
+    Linha(l.Conteudo(), CountD110, OnWriteRegistroD110);
     for (const auto& v : r->RegD120) {
       TLinhaTXT l120(*this, "D120");
       l120.Texto(v->COD_MUN_ORIG).Texto(v->COD_MUN_DEST).Texto(v->VEIC_ID).Texto(v->UF_ID);
-      Linha(l120.Take(), CountD120);
+      Linha(l120.Conteudo(), CountD120);
     }
   }
   FireEventLine(OnAfterWriteRegistroD110);
@@ -247,18 +234,18 @@ void TBloco_D::WriteRegistroD160(TRegistroD100& d100) {
     TLinhaTXT l(*this, "D160");
     l.Texto(r->DESPACHO).Documento(r->CNPJ_CPF_REM).Documento(r->IE_REM).Texto(r->COD_MUN_ORI);
     l.Documento(r->CNPJ_CPF_DEST).Documento(r->IE_DEST).Texto(r->COD_MUN_DEST);
-    Linha(l.Take(), CountD160);
+    Linha(l.Conteudo(), CountD160);
     for (const auto& c : r->RegD161) {
       TLinhaTXT l161(*this, "D161");
-      l161.Inteiro(DigitoOuNove(c->IND_CARGA, 5)).Documento(c->CNPJ_CPF_COL).Documento(c->IE_COL);
+      l161.Inteiro(AteOuNove(c->IND_CARGA, 5)).Documento(c->CNPJ_CPF_COL).Documento(c->IE_COL);
       l161.Texto(c->COD_MUN_COL).Documento(c->CNPJ_CPF_ENTG).Documento(c->IE_ENTG).Texto(c->COD_MUN_ENTG);
-      Linha(l161.Take(), CountD161);
+      Linha(l161.Conteudo(), CountD161);
     }
     for (const auto& n : r->RegD162) {
       TLinhaTXT l162(*this, "D162");
       l162.Texto(n->COD_MOD).Texto(n->SER).Texto(n->NUM_DOC).Data(n->DT_DOC).Moeda(n->VL_DOC).Moeda(n->VL_MERC);
       l162.Inteiro(n->QTD_VOL).Moeda(n->PESO_BRT).Moeda(n->PESO_LIQ);
-      Linha(l162.Take(), CountD162);
+      Linha(l162.Conteudo(), CountD162);
     }
   }
 }
@@ -268,7 +255,7 @@ void TBloco_D::WriteRegistroD190(TRegistroD100& d100) {
     TLinhaTXT l(*this, "D190");
     l.Texto(r->CST_ICMS, 3).Texto(r->CFOP()).Moeda(r->ALIQ_ICMS).Moeda(r->VL_OPR).Moeda(r->VL_BC_ICMS);
     l.Moeda(r->VL_ICMS).Moeda(r->VL_RED_BC).Texto(r->COD_OBS);
-    Linha(l.Take(), CountD190);
+    Linha(l.Conteudo(), CountD190);
   }
 }
 
@@ -281,7 +268,7 @@ std::string TBloco_D::LinhaAjusteD197(const char* reg, const TRegistroD197& r) c
 
 void TBloco_D::WriteRegistroD195(TRegistroD100& d100) {
   for (const auto& r : d100.RegD195) {
-    Linha(TLinhaTXT(*this, "D195").Texto(r->COD_OBS).Texto(r->TXT_COMPL).Take(), CountD195);
+    Linha(TLinhaTXT(*this, "D195").Texto(r->COD_OBS).Texto(r->TXT_COMPL).Conteudo(), CountD195);
     for (const auto& a : r->RegD197) Linha(LinhaAjusteD197("D197", *a), CountD197);
   }
 }
@@ -289,7 +276,7 @@ void TBloco_D::WriteRegistroD195(TRegistroD100& d100) {
 // ---- D500: communication and telecommunication bills ----
 
 std::string TBloco_D::LinhaD500(const TRegistroD500& r) const {
-  const bool sem_valor = DocumentoSemValor(r.COD_SIT);
+  const bool sem_valor = CodSitCancelado(r.COD_SIT);
   TLinhaTXT l(*this, "D500");
   l.Inteiro(r.IND_OPER).Inteiro(r.IND_EMIT).Texto(r.COD_PART).Texto(r.COD_MOD).Texto(CodSitToStr(r.COD_SIT));
   l.Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC).Data(r.DT_DOC).Data(r.DT_A_P);
@@ -307,9 +294,9 @@ void TBloco_D::WriteRegistroD500(TRegistroD001& d001) {
     WriteRegistroD510(*r);
     for (const auto& s : r->RegD530) {
       TLinhaTXT l(*this, "D530");
-      l.Inteiro(DigitoOuNove(s->IND_SERV, 4)).Data(s->DT_INI_SERV).Data(s->DT_FIN_SERV).Texto(s->PER_FISCAL);
+      l.Inteiro(AteOuNove(s->IND_SERV, 4)).Data(s->DT_INI_SERV).Data(s->DT_FIN_SERV).Texto(s->PER_FISCAL);
       l.Texto(s->COD_AREA).Texto(s->TERMINAL);
-      Linha(l.Take(), CountD530);
+      Linha(l.Conteudo(), CountD530);
     }
     for (const auto& a : r->RegD590) Linha(LinhaAnaliticoD590("D590", *a), CountD590);
   }
@@ -322,9 +309,9 @@ void TBloco_D::WriteRegistroD510(TRegistroD500& d500) {
     l.Texto(r->NUM_ITEM).Texto(r->COD_ITEM).Texto(r->COD_CLASS).Mascara(r->QTD, "#0.000", 3).Texto(r->UNID);
     l.Moeda(r->VL_ITEM).Moeda(r->VL_DESC).Texto(r->CST_ICMS, 3).Texto(r->CFOP, 4).Moeda(r->VL_BC_ICMS);
     l.Moeda(r->ALIQ_ICMS).Moeda(r->VL_ICMS).Moeda(r->VL_BC_ICMS_UF).Moeda(r->VL_ICMS_UF);
-    l.Inteiro(DigitoOuNove(r->IND_REC, 5)).Texto(r->COD_PART).Moeda(r->VL_PIS).Moeda(r->VL_COFINS);
+    l.Inteiro(AteOuNove(r->IND_REC, 5)).Texto(r->COD_PART).Moeda(r->VL_PIS).Moeda(r->VL_COFINS);
     l.Texto(r->COD_CTA);
-    Linha(l.Take(), CountD510, OnWriteRegistroD510);
+    Linha(l.Conteudo(), CountD510, OnWriteRegistroD510);
   }
   FireEventLine(OnAfterWriteRegistroD510);
 }
@@ -355,14 +342,14 @@ void TBloco_D::WriteRegistroD300(TRegistroD001& d001) {
       l.Moeda(v);
     }
     l.Texto(r->COD_OBS).Texto(r->COD_CTA);
-    Linha(l.Take(), CountD300);
+    Linha(l.Conteudo(), CountD300);
     for (const auto& c : r->RegD301) {
-      Linha(TLinhaTXT(*this, "D301").Texto(c->NUM_DOC_CANC).Take(), CountD301);
+      Linha(TLinhaTXT(*this, "D301").Texto(c->NUM_DOC_CANC).Conteudo(), CountD301);
     }
     for (const auto& m : r->RegD310) {
       TLinhaTXT l310(*this, "D310");
       l310.Texto(m->COD_MUN_ORIG).Moeda(m->VL_SERV).Moeda(m->VL_BC_ICMS).Moeda(m->VL_ICMS);
-      Linha(l310.Take(), CountD310);
+      Linha(l310.Conteudo(), CountD310);
     }
   }
 }
@@ -371,7 +358,7 @@ void TBloco_D::WriteRegistroD350(TRegistroD001& d001) {
   for (const auto& r : d001.RegD350) {
     TLinhaTXT l(*this, "D350");
     l.Texto(r->COD_MOD).Texto(r->ECF_MOD).Texto(r->ECF_FAB).Texto(r->ECF_CX);
-    Linha(l.Take(), CountD350);
+    Linha(l.Conteudo(), CountD350);
     WriteRegistroD355(*r);
   }
 }
@@ -381,25 +368,25 @@ void TBloco_D::WriteRegistroD355(TRegistroD350& d350) {
     TLinhaTXT l(*this, "D355");
     l.Data(r->DT_DOC).Inteiro(r->CRO, 3).Inteiro(r->CRZ, 6).Inteiro(r->NUM_COO_FIN, 6).Moeda(r->GT_FIN);
     l.Moeda(r->VL_BRT);
-    Linha(l.Take(), CountD355);
+    Linha(l.Conteudo(), CountD355);
     for (const auto& p : r->RegD360) {
-      Linha(TLinhaTXT(*this, "D360").Moeda(p->VL_PIS).Moeda(p->VL_COFINS).Take(), CountD360);
+      Linha(TLinhaTXT(*this, "D360").Moeda(p->VL_PIS).Moeda(p->VL_COFINS).Conteudo(), CountD360);
     }
     for (const auto& t : r->RegD365) {
       TLinhaTXT l365(*this, "D365");
       l365.Texto(t->COD_TOT_PAR).Moeda(t->VLR_ACUM_TOT).Texto(t->NR_TOT).Texto(t->DESCR_NR_TOT);
-      Linha(l365.Take(), CountD365);
+      Linha(l365.Conteudo(), CountD365);
       for (const auto& m : t->RegD370) {
         TLinhaTXT l370(*this, "D370");
         l370.Texto(m->COD_MUN_ORIG).Moeda(m->VL_SERV).Inteiro(m->QTD_BILH).Moeda(m->VL_BC_ICMS).Moeda(m->VL_ICMS);
-        Linha(l370.Take(), CountD370);
+        Linha(l370.Conteudo(), CountD370);
       }
     }
     for (const auto& a : r->RegD390) {
       TLinhaTXT l390(*this, "D390");
       l390.Texto(a->CST_ICMS, 3).Texto(a->CFOP).Moeda(a->ALIQ_ICMS).Moeda(a->VL_OPR).Moeda(a->VL_BC_ISSQN);
       l390.Moeda(a->ALIQ_ISSQN).Moeda(a->VL_ISSQN).Moeda(a->VL_BC_ICMS).Moeda(a->VL_ICMS).Texto(a->COD_OBS);
-      Linha(l390.Take(), CountD390);
+      Linha(l390.Conteudo(), CountD390);
     }
   }
 }
@@ -413,21 +400,21 @@ void TBloco_D::WriteRegistroD400(TRegistroD001& d001) {
       l.Moeda(v);
     }
     l.Texto(r->COD_CTA);
-    Linha(l.Take(), CountD400);
+    Linha(l.Conteudo(), CountD400);
     for (const auto& s : r->RegD410) {
       TLinhaTXT l410(*this, "D410");
       l410.Texto(s->COD_MOD).Texto(s->SER).Texto(s->SUB).Texto(s->NUM_DOC_INI).Texto(s->NUM_DOC_FIN);
       l410.Data(s->DT_DOC).Texto(s->CST_ICMS, 3).Texto(s->CFOP).Moeda(s->ALIQ_ICMS).Moeda(s->VL_OPR);
       l410.Moeda(s->VL_DESC).Moeda(s->VL_SERV).Moeda(s->VL_BC_ICMS).Moeda(s->VL_ICMS);
-      Linha(l410.Take(), CountD410);
+      Linha(l410.Conteudo(), CountD410);
       for (const auto& c : s->RegD411) {
-        Linha(TLinhaTXT(*this, "D411").Texto(c->NUM_DOC_CANC).Take(), CountD411);
+        Linha(TLinhaTXT(*this, "D411").Texto(c->NUM_DOC_CANC).Conteudo(), CountD411);
       }
     }
     for (const auto& m : r->RegD420) {
       TLinhaTXT l420(*this, "D420");
       l420.Texto(m->COD_MUN_ORIG).Moeda(m->VL_SERV).Moeda(m->VL_BC_ICMS).Moeda(m->VL_ICMS);
-      Linha(l420.Take(), CountD420);
+      Linha(l420.Conteudo(), CountD420);
     }
   }
 }
@@ -447,14 +434,14 @@ void TBloco_D::WriteRegistroD600(TRegistroD001& d001) {
                        r->VL_ICMS, r->VL_PIS, r->VL_COFINS}) {
       l.Moeda(v);
     }
-    Linha(l.Take(), CountD600);
+    Linha(l.Conteudo(), CountD600);
     for (const auto& i : r->RegD610) {
       TLinhaTXT l610(*this, "D610");
       l610.Inteiro(i->COD_CLASS).Texto(i->COD_ITEM).Mascara(i->QTD, "#0.000", 3).Texto(i->UNID).Moeda(i->VL_ITEM);
       l610.Moeda(i->VL_DESC).Texto(i->CST_ICMS, 3).Texto(i->CFOP, 4).Moeda(i->ALIQ_ICMS).Moeda(i->VL_BC_ICMS);
       l610.Moeda(i->VL_ICMS).Moeda(i->VL_BC_ICMS_UF).Moeda(i->VL_ICMS_UF).Moeda(i->VL_RED_BC).Moeda(i->VL_PIS);
       l610.Moeda(i->VL_COFINS).Texto(i->COD_CTA);
-      Linha(l610.Take(), CountD610);
+      Linha(l610.Conteudo(), CountD610);
     }
     for (const auto& a : r->RegD690) Linha(LinhaAnaliticoD590("D690", *a), CountD690);
   }
@@ -465,11 +452,11 @@ void TBloco_D::WriteRegistroD695(TRegistroD001& d001) {
     TLinhaTXT l(*this, "D695");
     l.Texto(r->COD_MOD).Texto(r->SER).Inteiro(r->NRO_ORD_INI, 9).Inteiro(r->NRO_ORD_FIN, 9).Data(r->DT_DOC_INI);
     l.Data(r->DT_DOC_FIN).Texto(r->NOM_MEST).Texto(r->CHV_COD_DIG);
-    Linha(l.Take(), CountD695);
+    Linha(l.Conteudo(), CountD695);
     for (const auto& a : r->RegD696) {
       Linha(LinhaAnaliticoD590("D696", *a), CountD696);
       for (const auto& u : a->RegD697) {
-        Linha(TLinhaTXT(*this, "D697").Texto(u->UF, 2).Moeda(u->VL_BC_ICMS).Moeda(u->VL_ICMS).Take(),
+        Linha(TLinhaTXT(*this, "D697").Texto(u->UF, 2).Moeda(u->VL_BC_ICMS).Moeda(u->VL_ICMS).Conteudo(),
               CountD697);
       }
     }
@@ -510,10 +497,10 @@ void TBloco_D::WriteRegistroD700(TRegistroD001& d001) {
     Linha(LinhaD700(*r), CountD700);
     for (const auto& a : r->RegD730) {
       Linha(LinhaAnaliticoD730("D730", *a), CountD730);
-      for (const auto& f : a->RegD731) Linha(TLinhaTXT(*this, "D731").Moeda(f->VL_FCP_OP).Take(), CountD731);
+      for (const auto& f : a->RegD731) Linha(TLinhaTXT(*this, "D731").Moeda(f->VL_FCP_OP).Conteudo(), CountD731);
     }
     for (const auto& o : r->RegD735) {
-      Linha(TLinhaTXT(*this, "D735").Texto(o->COD_OBS).Texto(o->TXT_COMPL).Take(), CountD735);
+      Linha(TLinhaTXT(*this, "D735").Texto(o->COD_OBS).Texto(o->TXT_COMPL).Conteudo(), CountD735);
       for (const auto& a : o->RegD737) Linha(LinhaAjusteD197("D737", *a), CountD737);
     }
   }
@@ -534,10 +521,10 @@ void TBloco_D::WriteRegistroD750(TRegistroD001& d001) {
     }
     l.Moeda(r->VL_PIS, com_ded).Moeda(r->VL_COFINS, com_ded);
     if (com_ded) l.Moeda(r->DED, true);
-    Linha(l.Take(), CountD750);
+    Linha(l.Conteudo(), CountD750);
     for (const auto& a : r->RegD760) {
       Linha(LinhaAnaliticoD730("D760", *a), CountD760);
-      for (const auto& f : a->RegD761) Linha(TLinhaTXT(*this, "D761").Moeda(f->VL_FCP_OP).Take(), CountD761);
+      for (const auto& f : a->RegD761) Linha(TLinhaTXT(*this, "D761").Moeda(f->VL_FCP_OP).Conteudo(), CountD761);
     }
   }
   d001.RegD750.Clear();

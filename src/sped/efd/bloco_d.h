@@ -514,7 +514,7 @@ class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
  private:
   void CriaRegistros();
   //! Adds a record's line after its OnWrite handler and counts it when it reached the buffer.
-  void Linha(std::string line, int& counter, const TWriteRegistroEvent& on_write = nullptr);
+  void Linha(std::string_view line, int& counter, const TWriteRegistroEvent& on_write = nullptr);
   std::string LinhaD100(const TRegistroD100& r) const;
   void WriteFilhosD100(TRegistroD100& r);
   void WriteComplementosD100(TRegistroD100& d100);

@@ -117,21 +117,21 @@ TRegistroE210* TBloco_E::AddRecordE210() {
   return e200->RegE210.New();
 }
 
-bool TBloco_E::Linha(std::string line, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(std::move(line), on_write)) return false;
+bool TBloco_E::Linha(std::string_view line, const TWriteRegistroEvent& on_write) {
+  if (!AddRecordLine(line, on_write)) return false;
   ++regE990_->QTD_LIN_E;
   return true;
 }
 
-void TBloco_E::Linha(std::string line, int& counter) {
-  if (Linha(std::move(line))) ++counter;
+void TBloco_E::Linha(std::string_view line, int& counter) {
+  if (Linha(line)) ++counter;
 }
 
 void TBloco_E::WriteRegistroE001() {
   // Every file carries the own ICMS apportionment; one the caller added is written even when
   // E001 was left saying the block has no data.
   if (!regE001_->RegE100.Empty()) regE001_->IND_MOV = TDfxIndicadorMovimento::imComDados;
-  Linha(TLinhaTXT(*this, "E001").Inteiro(static_cast<int>(regE001_->IND_MOV)).Take());
+  Linha(TLinhaTXT(*this, "E001").Inteiro(static_cast<int>(regE001_->IND_MOV)).Conteudo());
   if (!regE001_->ComDados()) return;
   WriteRegistroE100();
   WriteRegistroE200();
@@ -163,14 +163,14 @@ void TBloco_E::WriteRegistroE100() {
                                          &TContadoresBloco_E::CountE112, &TContadoresBloco_E::CountE113,
                                          true, TGrupoAjuste::Documento::kE113};
   for (const auto& r : regE001_->RegE100) {
-    Linha(TLinhaTXT(*this, "E100").Data(r->DT_INI).Data(r->DT_FIN).Take(), CountE100);
+    Linha(TLinhaTXT(*this, "E100").Data(r->DT_INI).Data(r->DT_FIN).Conteudo(), CountE100);
     const TRegistroE110& e110 = *r->RegE110();
     WriteRegistroE110(e110);
     WriteAjustes(e110.RegE111, kE111);
     for (const auto& i : e110.RegE115) {
       TLinhaTXT l(*this, "E115");
       l.Texto(i->COD_INF_ADIC).Moeda(i->VL_INF_ADIC).Texto(i->DESCR_COMPL_AJ);
-      Linha(l.Take(), CountE115);
+      Linha(l.Conteudo(), CountE115);
     }
     if (Vigente(kVigencia.E116)) {
       WriteObrigacoes(e110.RegE116, "E116", CountE116, Vigente(kVigencia.E116_MES_REF));
@@ -185,14 +185,14 @@ void TBloco_E::WriteRegistroE110(const TRegistroE110& r) {
                      r.VL_TOT_DED, r.VL_ICMS_RECOLHER, r.VL_SLD_CREDOR_TRANSPORTAR, r.DEB_ESP}) {
     l.Moeda(v);
   }
-  Linha(l.Take(), CountE110);
+  Linha(l.Conteudo(), CountE110);
 }
 
 void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& grupo) {
   for (const auto& r : list) {
     TLinhaTXT l(*this, grupo.ajuste);
     l.Texto(r->COD_AJ_APUR).Texto(r->DESCR_COMPL_AJ).Moeda(r->VL_AJ_APUR);
-    Linha(l.Take(), this->*grupo.count_ajuste);
+    Linha(l.Conteudo(), this->*grupo.count_ajuste);
     for (const auto& p : r->RegE112) {
       TLinhaTXT lp(*this, grupo.processo);
       lp.Texto(p->NUM_DA).Texto(p->NUM_PROC);
@@ -202,7 +202,7 @@ void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& g
         lp.Inteiro(IndProcInteiro(p->IND_PROC));
       }
       lp.Texto(p->PROC).Texto(p->TXT_COMPL);
-      Linha(lp.Take(), this->*grupo.count_processo);
+      Linha(lp.Conteudo(), this->*grupo.count_processo);
     }
     for (const auto& d : r->RegE113) Linha(LinhaDocumento(grupo, *d), this->*grupo.count_documento);
   }
@@ -232,7 +232,7 @@ void TBloco_E::WriteObrigacoes(const TRegistroE116List& list, const char* reg, i
     l.Texto(r->COD_OR).Moeda(r->VL_OR).Data(r->DT_VCTO).Texto(r->COD_REC).Texto(r->NUM_PROC);
     l.Texto(IndProcTexto(r->IND_PROC)).Texto(r->PROC).Texto(r->TXT_COMPL);
     if (com_mes_ref) l.Texto(r->MES_REF);
-    Linha(l.Take(), counter);
+    Linha(l.Conteudo(), counter);
   }
 }
 
@@ -243,7 +243,7 @@ void TBloco_E::WriteRegistroE200() {
                                          &TContadoresBloco_E::CountE230, &TContadoresBloco_E::CountE240,
                                          false, TGrupoAjuste::Documento::kE240};
   for (const auto& r : regE001_->RegE200) {
-    Linha(TLinhaTXT(*this, "E200").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Take(), CountE200);
+    Linha(TLinhaTXT(*this, "E200").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Conteudo(), CountE200);
     for (const auto& s : r->RegE210) {
       TLinhaTXT l(*this, "E210");
       l.Inteiro(s->IND_MOV_ST);
@@ -253,7 +253,7 @@ void TBloco_E::WriteRegistroE200() {
                          s->DEB_ESP_ST}) {
         l.Moeda(v);
       }
-      Linha(l.Take(), CountE210);
+      Linha(l.Conteudo(), CountE210);
       WriteAjustes(s->RegE220, kE220);
       if (Vigente(kVigencia.E250)) WriteObrigacoes(s->RegE250, "E250", CountE250, Vigente(kVigencia.E250_MES_REF));
     }
@@ -289,7 +289,7 @@ void TBloco_E::WriteRegistroE300() {
                                          false, TGrupoAjuste::Documento::kE313};
   if (!Vigente(kVigencia.E300)) return;
   for (const auto& r : regE001_->RegE300) {
-    Linha(TLinhaTXT(*this, "E300").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Take(), CountE300);
+    Linha(TLinhaTXT(*this, "E300").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Conteudo(), CountE300);
     for (const auto& s : r->RegE310) {
       Linha(LinhaE310(*s), CountE310);
       WriteAjustes(s->RegE311, kE311);
@@ -304,11 +304,11 @@ void TBloco_E::WriteRegistroE500() {
   for (const auto& r : regE001_->RegE500) {
     TLinhaTXT l(*this, "E500");
     l.Inteiro(r->IND_APUR).Data(r->DT_INI).Data(r->DT_FIN);
-    Linha(l.Take(), CountE500);
+    Linha(l.Conteudo(), CountE500);
     for (const auto& c : r->RegE510) {
       TLinhaTXT l510(*this, "E510");
       l510.Texto(c->CFOP, 4).Texto(c->CST_IPI).Moeda(c->VL_CONT_IPI).Moeda(c->VL_BC_IPI).Moeda(c->VL_IPI);
-      Linha(l510.Take(), CountE510);
+      Linha(l510.Conteudo(), CountE510);
     }
     for (const auto& a : r->RegE520) {
       TLinhaTXT l520(*this, "E520");
@@ -316,17 +316,17 @@ void TBloco_E::WriteRegistroE500() {
                          a->VL_SD_IPI}) {
         l520.Moeda(v);
       }
-      Linha(l520.Take(), CountE520);
+      Linha(l520.Conteudo(), CountE520);
       for (const auto& j : a->RegE530) {
         TLinhaTXT l530(*this, "E530");
         l530.Inteiro(j->IND_AJ).Moeda(j->VL_AJ).Texto(j->COD_AJ).Inteiro(IndProcInteiro(j->IND_DOC));
         l530.Texto(j->NUM_DOC).Texto(j->DESCR_AJ);
-        Linha(l530.Take(), CountE530);
+        Linha(l530.Conteudo(), CountE530);
         for (const auto& d : j->RegE531) {
           TLinhaTXT l531(*this, "E531");
           l531.Texto(d->COD_PART).Texto(d->COD_MOD).Texto(d->SER).Texto(d->SUB).Texto(d->NUM_DOC).Data(d->DT_DOC);
           l531.Texto(d->COD_ITEM).Moeda(d->VL_AJ_ITEM).Texto(d->CHV_NFE);
-          Linha(l531.Take(), CountE531);
+          Linha(l531.Conteudo(), CountE531);
         }
       }
     }

@@ -249,8 +249,8 @@ class TBloco_E : public TDfxSPED, public TContadoresBloco_E {
 
   void CriaRegistros();
   //! Adds a record's line after its OnWrite handler and counts it when it reached the buffer.
-  bool Linha(std::string line, const TWriteRegistroEvent& on_write = nullptr);
-  void Linha(std::string line, int& counter);
+  bool Linha(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
+  void Linha(std::string_view line, int& counter);
   void WriteRegistroE100();
   void WriteRegistroE110(const TRegistroE110& r);
   //! An adjustment list (E111, E220 or E311) with its processes and documents.

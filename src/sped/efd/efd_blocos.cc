@@ -14,23 +14,17 @@ constexpr std::array<const char*, 9> kTipoMov = {"SI", "IM", "IA", "CI", "MC", "
 constexpr std::array<const char*, 4> kIndPerfil = {"A", "B", "C", "D"};
 constexpr std::array<const char*, 4> kZeroUmDoisNove = {"0", "1", "2", "9"};
 
-std::string TwoDigits(uint8_t value) {
+}  // namespace
+
+std::string DoisDigitos(int value) {
   std::string s = std::to_string(value);
   return s.size() < 2 ? "0" + s : s;
 }
 
-// A table lookup that keeps an out-of-range ordinal from reading past the table.
-template <size_t N>
-std::string FromTable(const std::array<const char*, N>& table, uint8_t value) {
-  return value < N ? table[value] : std::string();
-}
-
-}  // namespace
-
-std::string CodVerToStr(uint8_t value) { return FromTable(kCodVer, value); }
+std::string CodVerToStr(uint8_t value) { return Codigo(kCodVer, value); }
 std::string IndOperToStr(uint8_t value) { return std::to_string(value); }
 std::string IndEmitToStr(uint8_t value) { return value <= 1 ? std::to_string(value) : std::string(); }
-std::string CodSitToStr(uint8_t value) { return TwoDigits(value); }
+std::string CodSitToStr(uint8_t value) { return DoisDigitos(value); }
 
 uint8_t StrToIndFrt(const std::string& value) {
   if (value == "9") return 5;
@@ -40,7 +34,7 @@ uint8_t StrToIndFrt(const std::string& value) {
 
 uint8_t StrToTpLigacao(const std::string& value) { return static_cast<uint8_t>(StrToIntDef(value, 0)); }
 
-std::string GrupoTensaoToStr(uint8_t value) { return value == 0 ? std::string() : TwoDigits(value); }
+std::string GrupoTensaoToStr(uint8_t value) { return value == 0 ? std::string() : DoisDigitos(value); }
 
 uint8_t StrToGrupoTensao(const std::string& value) {
   if (value.empty()) return 0;
@@ -52,16 +46,16 @@ uint8_t StrToTpAssinante(const std::string& value) {
   return static_cast<uint8_t>(StrToIntDef(value, 6));
 }
 
-std::string IndPerfilToStr(uint8_t value) { return FromTable(kIndPerfil, value); }
-std::string TipoMovToStr(uint8_t value) { return FromTable(kTipoMov, value); }
+std::string IndPerfilToStr(uint8_t value) { return Codigo(kIndPerfil, value); }
+std::string TipoMovToStr(uint8_t value) { return Codigo(kTipoMov, value); }
 
 std::string CodigoC176ToStr(uint8_t value) {
   if (value == 0) return {};
   return std::to_string(value);
 }
 
-std::string IndDedToStr(uint8_t value) { return FromTable(kZeroUmDoisNove, value); }
-std::string IndProcToStr(uint8_t value) { return FromTable(kZeroUmDoisNove, value); }
+std::string IndDedToStr(uint8_t value) { return Codigo(kZeroUmDoisNove, value); }
+std::string IndProcToStr(uint8_t value) { return Codigo(kZeroUmDoisNove, value); }
 std::string IndObrToStr(uint8_t value) { return value <= 2 ? std::to_string(value) : std::string(); }
 
 int TpLigacaoToInt(uint8_t value) { return value >= 1 && value <= 3 ? value : 0; }

@@ -1,10 +1,39 @@
 // Enumeration converters of the EFD ICMS/IPI writer: a record's enumeration values to the codes
-// the file expects, and four codes read from the ERP database back to enumeration values.
-// Enumerations travel as their one-byte ordinals.
+// the file expects, and four codes read from the ERP database back to enumeration values, with the
+// code-table helpers and tables the block writers share. Enumerations travel as their one-byte
+// ordinals.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+//! IND_PERFIL of record 0000 by ordinal.
+inline constexpr uint8_t kPerfilA = 0, kPerfilB = 1, kPerfilC = 2;
+
+//! The code of an ordinal in a block's code table; the empty text for an ordinal past the table.
+template <size_t N>
+const char* Codigo(const std::array<const char*, N>& tabela, uint8_t ordinal) {
+  return ordinal < N ? tabela[ordinal] : "";
+}
+
+//! Indicators that keep their ordinal up to `ultimo` and share the code 9 ("others") above it.
+inline int AteOuNove(uint8_t ordinal, uint8_t ultimo) { return ordinal <= ultimo ? ordinal : 9; }
+
+//! The value as at least two digits ("07").
+std::string DoisDigitos(int value);
+
+//! IND_FRT codes of the freight enumeration (0 issuer, 1 recipient, 2 third parties, 3 and 4 own
+//! transport, 5 no freight, 6 none) by the layout's period: before 2012 the codes meant other
+//! things; from 2012 own transport takes the issuer's and recipient's codes; from 2018 (C100 only)
+//! it has codes of its own. Each record picks the row its own gates name.
+inline constexpr std::array<std::array<const char*, 7>, 3> kIndFrt = {{
+    {"1", "2", "0", "1", "2", "9", ""},
+    {"0", "1", "2", "0", "1", "9", ""},
+    {"0", "1", "2", "3", "4", "9", ""},
+}};
+inline constexpr size_t kIndFrtAte2011 = 0, kIndFrtDesde2012 = 1, kIndFrtDesde2018 = 2;
 
 //! COD_VER: ordinal 0..19 to "001".."020".
 std::string CodVerToStr(uint8_t value);
