@@ -4,6 +4,7 @@
 // Usage: bench_sped_block_c [DOCUMENTS [ROUNDS [KEEP_FILE]]]
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -143,6 +144,8 @@ Round RunRound(int documents, const std::filesystem::path& dir) {
   const Stopwatch fill;
   Fill(sped, documents);
   round.fill = fill.Elapsed();
+  // Each timed write starts with no dirty pages of an earlier one waiting to be written back.
+  ::sync();
   const Stopwatch write;
   sped.SalvarArquivoSped();
   round.write = write.Elapsed();
@@ -153,6 +156,7 @@ Round RunRound(int documents, const std::filesystem::path& dir) {
   if (in == nullptr || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::exit(1);
   std::fclose(in);
 
+  ::sync();
   const Stopwatch baseline;
   WriteBaseline(bytes, dir / "baseline.txt");
   round.baseline = baseline.Elapsed();
