@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "erp/adquirente_espec_csv.h"
+#include "erp/adquirente_leiaute_csv.h"
 #include "erp/bandeira_adquirente.h"
 #include "foundation/data/active_record.h"
 

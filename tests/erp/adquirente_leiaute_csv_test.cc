@@ -1,7 +1,7 @@
 // The layout of acquirers' CSV statements: the default layout and its stored text, headers that name
 // a position, and stored texts that lack members or are no JSON at all.
 
-#include "erp/adquirente_espec_csv.h"
+#include "erp/adquirente_leiaute_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "erp/adquirente_espec_csv.h"
+#include "erp/adquirente_leiaute_csv.h"
 
 #include <limits>
 
