@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "foundation/text.h"
+#include "sped/efd/sped_file_cross_records.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ bool IsNonNegativeInteger(const std::string& s) {
 
 class Checker {
  public:
-  explicit Checker(SpedFile& file) : f_(file) {}
+  Checker(SpedFile& file, SpedChecks checks) : f_(file), checks_(checks) {}
 
   void Run() {
     SplitLines();
@@ -267,6 +268,7 @@ class Checker {
     CheckBlockPresence();
     Check9900();
     Check9999();
+    if (checks_ == SpedChecks::kArquivoCompleto) CheckCrossRecords(f_.lines, f_.problems);
   }
 
  private:
@@ -495,6 +497,7 @@ class Checker {
   }
 
   SpedFile& f_;
+  SpedChecks checks_;
   Header header_;
 };
 
@@ -529,7 +532,7 @@ std::map<std::string, int> SpedFile::CountByRecord() const {
   return out;
 }
 
-SpedFile ReadSpedFile(const std::string& path) {
+SpedFile ReadSpedFile(const std::string& path, SpedChecks checks) {
   SpedFile f;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -539,6 +542,6 @@ SpedFile ReadSpedFile(const std::string& path) {
   std::ostringstream ss;
   ss << in.rdbuf();
   f.bytes = ss.str();
-  Checker(f).Run();
+  Checker(f, checks).Run();
   return f;
 }

@@ -4,8 +4,9 @@
 // block's line count, one 9900 row per record type with its real count, 9990 and 9999; and, for
 // the records of blocks 0, B, C, D, E, G, H, K, 1 and 9, the number of fields and their forms
 // (digits, ddmmyyyy dates, decimal comma with no more decimals than the layout allows) by layout
-// version and period.
-// Used by every writer test.
+// version and period. The writer tests, which fill only the records they are about, check that
+// much; a whole file, as the SPED generation writes it, is also checked against the rules that tie
+// its records together (sped_file_cross_records.h).
 #pragma once
 
 #include <map>
@@ -28,5 +29,8 @@ struct SpedFile {
   std::map<std::string, int> CountByRecord() const;
 };
 
+//! What ReadSpedFile checks: the layout of each line and block, or that and the rules across records.
+enum class SpedChecks { kLeiaute, kArquivoCompleto };
+
 //! Reads and checks the file at path; a missing file is a problem, never an exception.
-SpedFile ReadSpedFile(const std::string& path);
+SpedFile ReadSpedFile(const std::string& path, SpedChecks checks = SpedChecks::kLeiaute);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "foundation/text.h"
 #include "sped_test_support.h"
@@ -27,12 +28,75 @@ std::vector<std::string> SoundFile() {
           "|9990|26|", "|9999|45|"};
 }
 
-SpedFile Check(const TempDir& dir, const std::vector<std::string>& lines) {
+SpedFile Check(const TempDir& dir, const std::vector<std::string>& lines, SpedChecks checks = SpedChecks::kLeiaute) {
   std::string bytes;
   for (const std::string& l : lines) bytes += Utf8ToWin1252(l) + "\r\n";
   const std::string path = dir.File("sped.txt");
   std::ofstream(path, std::ios::binary) << bytes;
-  return ReadSpedFile(path);
+  return ReadSpedFile(path, checks);
+}
+
+// The records of a whole month of January 2024, block by block without their closing lines: a
+// purchase with its item and analytic record, a cancelled sale, the apportionment, an inventory.
+std::vector<std::string> WholeMonth() {
+  return {"|0000|018|0|01012024|31012024|EMPRESA|11222333000181||SP|110042490114|3550308|||A|1|",
+          "|0001|0|",
+          "|0150|F000001|FORNECEDOR|1058|11222333000181||110042490114|3550308||RUA A|1||CENTRO|",
+          "|0190|UN|UNIDADE|",
+          "|0200|000001|ITEM|||UN|00|22021000||22||0,00||",
+          "|0400|1|COMPRA|",
+          "|B001|1|",
+          "|C001|0|",
+          "|C100|0|1|F000001|55|00|1|123|35240111222333000181550010000001231000001230|02012024|03012024|100,00|1|"
+          "0,00|0,00|100,00|9|0,00|0,00|0,00|100,00|18,00|0,00|0,00|0,00|||||",
+          "|C140|1|00||123|01|100,00|",
+          "|C141|01|02022024|100,00|",
+          "|C170|001|000001|ITEM|1,00000|UN|100,00|0,00|0|000|1102|1|100,00|18,00|18,00|0,00|0,00|0,00|0|||"
+          "0,00|0,00|0,00|||||||||||||||",
+          "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+          "|C100|1|0||55|02|1|124|35240111222333000181550010000001241000001240|||||||||||||||||||||",
+          "|D001|1|",
+          "|E001|0|",
+          "|E100|01012024|31012024|",
+          "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|18,00|0,00|",
+          "|E200|SP|01012024|31012024|",
+          "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+          "|G001|1|",
+          "|H001|0|",
+          "|H005|31122023|50,00|01|",
+          "|H010|000001|UN|10,000|5,000000|50,00|0|||1.1|0,00|",
+          "|K001|1|",
+          "|1001|0|",
+          "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"};
+}
+
+// The body's blocks closed by their xx990 and block 9 counting every record.
+std::vector<std::string> Closed(const std::vector<std::string>& body) {
+  std::vector<std::string> out;
+  std::map<std::string, int> counts;
+  auto add = [&](const std::string& line) {
+    out.push_back(line);
+    ++counts[line.substr(1, 4)];
+  };
+  for (size_t i = 0; i < body.size(); ++i) {
+    add(body[i]);
+    const char block = body[i][1];
+    if (i + 1 == body.size() || body[i + 1][1] != block) {
+      const int lines =
+          static_cast<int>(std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l[1] == block; })) +
+          1;
+      add("|" + std::string(1, block) + "990|" + std::to_string(lines) + "|");
+    }
+  }
+  const size_t before_9 = out.size();
+  add("|9001|0|");
+  std::map<std::string, int> rows = counts;
+  for (const char* reg : {"9900", "9990", "9999"}) rows[reg] = 1;
+  rows["9900"] = static_cast<int>(rows.size());
+  for (const auto& [reg, n] : rows) add("|9900|" + reg + "|" + std::to_string(n) + "|");
+  out.push_back("|9990|" + std::to_string(out.size() - before_9 + 2) + "|");
+  out.push_back("|9999|" + std::to_string(out.size() + 1) + "|");
+  return out;
 }
 
 void Replace(std::vector<std::string>& lines, const std::string& from, const std::string& to) {
@@ -136,6 +200,110 @@ TEST(SpedFileChecker, FindsWhatAValidatorRejects) {
       return p.find(c.problem) != std::string::npos;
     });
     EXPECT_TRUE(found) << c.problem << " not in " << testing::PrintToString(f.problems);
+  }
+}
+
+TEST(SpedFileChecker, AWholeMonthAgreesAcrossItsRecords) {
+  TempDir dir;
+  const SpedFile f = Check(dir, Closed(WholeMonth()), SpedChecks::kArquivoCompleto);
+  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+}
+
+TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::function<void(Lines&)> spoil;
+    std::string problem;
+  };
+  const std::string compra = WholeMonth()[8], item = WholeMonth()[11], analitico = WholeMonth()[12];
+  const std::string cancelada = WholeMonth()[13], e110 = WholeMonth()[17];
+  auto trocar = [](std::string linha, const std::string& de, const std::string& para) {
+    return linha.replace(linha.find(de), de.size(), para);
+  };
+  const Case cases[] = {
+      {[&](Lines& l) { Replace(l, compra, trocar(compra, "F000001", "F000002")); }, "campo 4 (F000002) sem o seu 0150"},
+      {[](Lines& l) { InsertAfter(l, "|0190|UN|UNIDADE|", "|0190|KG|QUILO|"); },
+       "unidade KG que nenhum registro referencia"},
+      {[](Lines& l) { InsertAfter(l, "|0400|1|COMPRA|", "|0400|2|VENDA|"); },
+       "natureza 2 que nenhum registro referencia"},
+      {[&](Lines& l) { Replace(l, item, trocar(item, "|UN|", "|KG|")); }, "C170 campo 6 (KG) sem o seu 0190"},
+      {[&](Lines& l) { Replace(l, item, trocar(item, "|1102|1|", "|1102|2|")); }, "C170 campo 12 (2) sem o seu 0400"},
+      {[](Lines& l) {
+         Replace(l, "|H010|000001|UN|10,000|5,000000|50,00|0|||1.1|0,00|",
+                 "|H010|000002|UN|10,000|5,000000|50,00|0|||1.1|0,00|");
+       },
+       "H010 campo 2 (000002) sem o seu 0200"},
+      {[](Lines& l) {
+         InsertAfter(l, "|0150|F000001|FORNECEDOR|1058|11222333000181||110042490114|3550308||RUA A|1||CENTRO|",
+                     "|0150|F000001|OUTRO|1058|||||RUA B|||||");
+       },
+       "participante repetido: F000001"},
+      {[&](Lines& l) { Replace(l, compra, trocar(compra, "|100,00|18,00|0,00|", "|100,00|18,01|0,00|")); },
+       "C100 VL_ICMS 18,01 e a soma dos C190 18,00"},
+      {[&](Lines& l) { Replace(l, item, trocar(item, "|18,00|18,00|", "|18,00|17,00|")); },
+       "C190 VL_ICMS 18,00 e a soma dos seus C170 17,00"},
+      {[&](Lines& l) { Replace(l, item, trocar(item, "|000|1102|", "|090|1102|")); },
+       "C190 sem C170 do mesmo CST, CFOP e alíquota"},
+      {[&](Lines& l) {
+         Remove(l, item);
+         Remove(l, analitico);
+       },
+       "C100 de situação 00 sem C190"},
+      {[&](Lines& l) { InsertAfter(l, analitico, analitico); }, "C190 repetido para CST 000, CFOP 1102"},
+      {[&](Lines& l) {
+         Replace(l, item, trocar(item, "|1102|", "|5102|"));
+         Replace(l, analitico, trocar(analitico, "|1102|", "|5102|"));
+       },
+       "C190 com CFOP 5102 num documento de IND_OPER 0"},
+      {[](Lines& l) { Replace(l, "|C141|01|02022024|100,00|", "|C141|001|02022024|100,00|"); },
+       "C141 com NUM_PARC de mais de 2 dígitos: 001"},
+      {[](Lines& l) { Replace(l, "|C140|1|00||123|01|100,00|", "|C140|1|00||123|02|100,00|"); },
+       "C140 com QTD_PARC 02 e 1 C141"},
+      {[&](Lines& l) { Replace(l, cancelada, trocar(cancelada, "1240|||", "1240|||100,00")); },
+       "C100 de situação 02 com o campo 12 preenchido (100,00)"},
+      {[&](Lines& l) { InsertAfter(l, cancelada, "|C190|000|5102|18,00|10,00|10,00|1,80|0,00|0,00|0,00|0,00||"); },
+       "C190 sob um C100 de situação 02"},
+      {[&](Lines& l) { Replace(l, cancelada, trocar(cancelada, "|02|", "|05|")); },
+       "C100 de numeração inutilizada com chave"},
+      {[&](Lines& l) { InsertAfter(l, cancelada, cancelada); }, "C100 repetido (mesma chave de documento)"},
+      {[&](Lines& l) { Replace(l, compra, trocar(compra, "|F000001|55|", "|F000001|65|")); },
+       "C100 de NFC-e com o campo 4 (F000001)"},
+      {[&](Lines& l) { Replace(l, compra, trocar(compra, "|F000001|55|", "|F000001|65|")); }, "C170 sob uma NFC-e"},
+      {[&](Lines& l) { Replace(l, e110, trocar(e110, "|E110|0,00|", "|E110|1,00|")); },
+       "E110 VL_TOT_DEBITOS 1,00 e o ICMS dos registros analíticos de saída 0,00"},
+      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); }, "campo 8 0,00 e os E111 do tipo 2 somam 5,00"},
+      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP100001||0,00|"); }, "que não é de um ajuste do ICMS próprio"},
+      {[&](Lines& l) {
+         Replace(l, e110, "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|17,00|0,00|");
+       },
+       "VL_SLD_CREDOR_TRANSPORTAR 17,00 e o saldo -18,00"},
+      {[](Lines& l) {
+         Replace(l, "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                 "|E210|0|0,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|");
+       },
+       "E210 VL_SLD_CRED_ST_TRANSPORTAR 0,00 e o saldo -5,00"},
+      {[](Lines& l) {
+         InsertAfter(l, "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                     "|E200|SP|01012024|31012024|");
+       },
+       "E200 repetido para a UF SP"},
+      {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|51,00|01|"); },
+       "H005 VL_INV 51,00 e a soma dos H010 50,00"},
+      {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|50,00|02|"); },
+       "H010 sem H020 num inventário de motivo 02"},
+      {[](Lines& l) { Replace(l, "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|1010|N|N|N|N|N|N|S|N|N|N|N|N|N|"); },
+       "1010 com IND_CART S e nenhum recebimento"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Lines body = WholeMonth();
+    c.spoil(body);
+    const SpedFile f = Check(dir, Closed(body), SpedChecks::kArquivoCompleto);
+    const bool found = std::any_of(f.problems.begin(), f.problems.end(),
+                                   [&](const std::string& p) { return p.find(c.problem) != std::string::npos; });
+    EXPECT_TRUE(found) << c.problem << " not in " << testing::PrintToString(f.problems);
+    // The layout alone knows nothing of these rules.
+    EXPECT_EQ(Check(dir, Closed(body)).problems, std::vector<std::string>{}) << c.problem;
   }
 }
 

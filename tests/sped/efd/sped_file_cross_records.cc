@@ -1,0 +1,515 @@
+#include "sped/efd/sped_file_cross_records.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "sped/efd/sped_file_checker.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+struct Record {
+  size_t line = 0;  // 1-based
+  Fields f;
+  const std::string& reg() const { return f.front(); }
+  //! The field at index, or an empty text for a short line (the field counts are checked apart).
+  const std::string& at(size_t index) const {
+    static const std::string empty;
+    return index < f.size() ? f[index] : empty;
+  }
+};
+
+// An amount of the file in millionths (no field has more than six decimals); empty reads as 0.
+long long Amount(const std::string& text) {
+  if (text.empty()) return 0;
+  const bool negative = text.front() == '-';
+  long long whole = 0, fraction = 0, scale = 1000000;
+  bool decimals = false;
+  for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ',') {
+      decimals = true;
+    } else if (c >= '0' && c <= '9') {
+      if (!decimals) {
+        whole = whole * 10 + (c - '0');
+      } else if (scale > 1) {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      }
+    }
+  }
+  const long long value = whole * 1000000 + fraction;
+  return negative ? -value : value;
+}
+
+std::string Money(long long millionths) {
+  const bool negative = millionths < 0;
+  const long long cents = (std::llabs(millionths) + 5000) / 10000;
+  std::string text = std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+  return negative ? "-" + text : text;
+}
+
+// The registers of block 0 that other records name, by code, and whether one nobody names is an
+// error. Items are not: a company may list its whole product file (the SPED input that asks for
+// it), which the validator only warns about.
+struct Register {
+  const char* reg;
+  const char* what;
+  bool must_be_named;
+};
+constexpr Register kRegisters[] = {
+    {"0150", "participante", true}, {"0190", "unidade", true}, {"0200", "item", false}, {"0400", "natureza", true}};
+
+// Where a record names a register of block 0: the record, its field index and the register.
+struct Reference {
+  const char* reg;
+  size_t field;
+  const char* target;
+};
+constexpr Reference kReferences[] = {
+    {"C100", 3, "0150"}, {"C500", 3, "0150"}, {"D100", 3, "0150"}, {"D500", 3, "0150"},  {"H010", 7, "0150"},
+    {"1601", 1, "0150"}, {"1601", 2, "0150"}, {"C170", 2, "0200"}, {"H010", 1, "0200"},  {"0200", 5, "0190"},
+    {"0220", 1, "0190"}, {"C170", 5, "0190"}, {"H010", 2, "0190"}, {"C170", 11, "0400"},
+};
+
+// The documents whose analytic records this checker adds up, with the records that belong to each.
+struct DocumentKind {
+  const char* reg;
+  std::set<std::string> children;
+  const char* analytic;
+  size_t vl_bc_icms, vl_icms;  // the document's fields matching the analytic record's 5 and 6
+};
+const DocumentKind kDocuments[] = {
+    {"C100",
+     {"C101", "C105", "C110", "C111", "C112", "C113", "C114", "C115", "C116", "C120", "C130",
+      "C140", "C141", "C160", "C165", "C170", "C171", "C172", "C173", "C174", "C175", "C176",
+      "C177", "C178", "C179", "C180", "C181", "C185", "C186", "C190", "C191", "C195", "C197"},
+     "C190",
+     20,
+     21},
+    {"C500", {"C510", "C590", "C591", "C595", "C597"}, "C590", 18, 19},
+    {"D100",
+     {"D101", "D110", "D120", "D130", "D140", "D150", "D160", "D161", "D162", "D170", "D180", "D190", "D195", "D197"},
+     "D190",
+     18,
+     19},
+    {"D500", {"D510", "D530", "D590"}, "D590", 17, 18},
+};
+// Analytic records: the CFOP is their field 2 and VL_ICMS their field 6.
+constexpr size_t kAnalyticCFOP = 2, kAnalyticICMS = 6;
+
+// C100 fields: situation, model, and the totals that are its C190s'.
+constexpr size_t kIndOper = 1, kIndEmit = 2, kCodPart = 3, kCodMod = 4, kCodSit = 5, kChave = 8;
+struct Total {
+  size_t c100, c190;
+  const char* name;
+};
+constexpr Total kC100Totals[] = {
+    {20, 5, "VL_BC_ICMS"}, {21, 6, "VL_ICMS"}, {22, 7, "VL_BC_ICMS_ST"}, {23, 8, "VL_ICMS_ST"}, {24, 10, "VL_IPI"}};
+// C170 fields that add up to their C190's, paired as above, and the C170's CST, CFOP and rate.
+constexpr Total kC170Totals[] = {
+    {12, 5, "VL_BC_ICMS"}, {14, 6, "VL_ICMS"}, {15, 7, "VL_BC_ICMS_ST"}, {17, 8, "VL_ICMS_ST"}, {23, 10, "VL_IPI"}};
+constexpr size_t kC170CST = 9, kC170CFOP = 10, kC170Aliq = 13;
+// The fields a cancelled, denied or voided C100 keeps (besides REG): IND_OPER, IND_EMIT, COD_MOD,
+// COD_SIT, SER, NUM_DOC, CHV_NFE.
+const std::set<size_t> kCancelledFields = {1, 2, 4, 5, 6, 7, 8};
+const std::set<std::string> kCancelledSituations = {"02", "03", "04", "05"};
+// Extemporaneous documents count in DEB_ESP, not in the month's debits.
+const std::set<std::string> kExtemporaneous = {"01", "07"};
+// What an NFC-e leaves empty (COD_PART and the ST, IPI, PIS and COFINS totals) and the records it
+// may have under it.
+constexpr size_t kNFCeEmpty[] = {3, 22, 23, 24, 25, 26, 27, 28};
+const std::set<std::string> kNFCeChildren = {"C190", "C191", "C195", "C197"};
+
+// E110 fields and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
+// credit adjustments and reversals come only from E111; deductions and special debits have other
+// sources too, so there the E111s are a floor.
+constexpr size_t kE110Fields = 14;
+struct AdjustmentTotal {
+  char kind;
+  size_t e110;
+  bool only_source;
+};
+constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true},   {'2', 7, true},
+                                            {'3', 8, true}, {'4', 11, false}, {'5', 14, false}};
+// Analytic records of the other document groups, whose ICMS would count in the debits too: a file
+// holding one is not added up here.
+const std::set<std::string> kOtherAnalytic = {"C320", "C390", "C490", "C690", "C790", "C850",
+                                              "C890", "D300", "D390", "D410", "D690", "D696"};
+
+bool ExitCFOP(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '5' || cfop[0] == '6' || cfop[0] == '7'); }
+bool EntryCFOP(const std::string& cfop) {
+  return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3');
+}
+
+class CrossChecker {
+ public:
+  CrossChecker(const std::vector<std::string>& lines, std::vector<std::string>& problems) : problems_(problems) {
+    records_.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      Fields f = SpedFile::Fields(lines[i]);
+      if (f.empty() || f.front().size() != 4) continue;
+      records_.push_back({i + 1, std::move(f)});
+    }
+  }
+
+  void Run() {
+    if (records_.empty()) return;
+    CheckRegisters();
+    CheckDocuments();
+    CheckApportionment();
+    CheckSubstitution();
+    CheckInventory();
+    CheckBlock1();
+  }
+
+ private:
+  void Problem(const Record& r, const std::string& text) {
+    problems_.push_back("linha " + std::to_string(r.line) + ": " + r.reg() + " " + text);
+  }
+
+  // ---------------------------------------------------------------- block 0 and its references
+  void CheckRegisters() {
+    std::map<std::string, std::set<std::string>> defined, named;
+    for (const Record& r : records_) {
+      for (const Register& reg : kRegisters) {
+        if (r.reg() != reg.reg) continue;
+        if (!defined[reg.reg].insert(r.at(1)).second) Problem(r, std::string(reg.what) + " repetido: " + r.at(1));
+      }
+      for (const Reference& ref : kReferences) {
+        if (r.reg() == ref.reg && !r.at(ref.field).empty()) named[ref.target].insert(r.at(ref.field));
+      }
+    }
+    for (const Record& r : records_) {
+      for (const Reference& ref : kReferences) {
+        if (r.reg() != ref.reg || r.at(ref.field).empty()) continue;
+        if (defined[ref.target].count(r.at(ref.field)) == 0) {
+          Problem(r, "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
+        }
+      }
+      for (const Register& reg : kRegisters) {
+        if (reg.must_be_named && r.reg() == reg.reg && named[reg.reg].count(r.at(1)) == 0) {
+          Problem(r, std::string(reg.what) + " " + r.at(1) + " que nenhum registro referencia");
+        }
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- documents of blocks C and D
+  void CheckDocuments() {
+    std::set<std::string> keys;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      for (const DocumentKind& kind : kDocuments) {
+        if (records_[i].reg() != kind.reg) continue;
+        size_t end = i + 1;
+        while (end < records_.size() && kind.children.count(records_[end].reg()) != 0) ++end;
+        const Record& doc = records_[i];
+        const std::vector<const Record*> children = Pointers(i + 1, end);
+        CheckDirection(doc, children);
+        if (doc.reg() == "C100") {
+          CheckC100(doc, children);
+          if (!keys.insert(C100Key(doc)).second) Problem(doc, "repetido (mesma chave de documento)");
+        } else {
+          CheckAnalyticTotals(doc, kind, children);
+        }
+      }
+    }
+  }
+
+  std::vector<const Record*> Pointers(size_t begin, size_t end) const {
+    std::vector<const Record*> out;
+    for (size_t k = begin; k < end; ++k) out.push_back(&records_[k]);
+    return out;
+  }
+
+  static std::vector<const Record*> Only(const std::vector<const Record*>& records, const std::string& reg) {
+    std::vector<const Record*> out;
+    for (const Record* r : records) {
+      if (r->reg() == reg) out.push_back(r);
+    }
+    return out;
+  }
+
+  // The validator's key of a C100: the participant counts only in a third party's document.
+  static std::string C100Key(const Record& r) {
+    std::string key;
+    for (size_t k : {kIndOper, kIndEmit, kCodPart, kCodMod, kCodSit, size_t{6}, size_t{7}, kChave}) {
+      if (k == kCodPart && r.at(kIndEmit) != "1") continue;
+      key += r.at(k) + "|";
+    }
+    return key;
+  }
+
+  // An entry's CFOPs start with 1, 2 or 3, an exit's with 5, 6 or 7.
+  void CheckDirection(const Record& doc, const std::vector<const Record*>& children) {
+    const std::string& ind_oper = doc.at(kIndOper);
+    for (const Record* child : children) {
+      size_t field = 0;
+      if (child->reg() == "C170") field = kC170CFOP;
+      if (child->reg() == "C190" || child->reg() == "C590" || child->reg() == "D190" || child->reg() == "D590") {
+        field = kAnalyticCFOP;
+      }
+      if (field == 0) continue;
+      const std::string& cfop = child->at(field);
+      if ((ind_oper == "0" && !EntryCFOP(cfop)) || (ind_oper == "1" && !ExitCFOP(cfop))) {
+        Problem(*child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
+      }
+    }
+  }
+
+  void CheckC100(const Record& doc, const std::vector<const Record*>& children) {
+    const std::string& situation = doc.at(kCodSit);
+    if (kCancelledSituations.count(situation) != 0) {
+      CheckCancelled(doc, children);
+      return;
+    }
+    if (doc.at(kCodMod) == "65") CheckNFCe(doc, children);
+    const std::vector<const Record*> c190 = Only(children, "C190");
+    if (c190.empty()) Problem(doc, "de situação " + situation + " sem C190");
+    std::set<std::string> combinations;
+    for (const Record* r : c190) {
+      if (!combinations.insert(r->at(1) + "|" + r->at(2) + "|" + r->at(3)).second) {
+        Problem(*r, "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
+      }
+    }
+    for (const Total& t : kC100Totals) {
+      long long sum = 0;
+      for (const Record* r : c190) sum += Amount(r->at(t.c190));
+      if (Amount(doc.at(t.c100)) != sum) {
+        Problem(doc, std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
+      }
+    }
+    CheckItems(c190, Only(children, "C170"));
+    CheckBills(children);
+  }
+
+  void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
+    for (size_t k = 1; k < doc.f.size(); ++k) {
+      if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
+        Problem(doc, "de situação " + doc.at(kCodSit) + " com o campo " + std::to_string(k + 1) + " preenchido (" +
+                         doc.f[k] + ")");
+      }
+    }
+    const bool voided = doc.at(kCodSit) == "05";
+    if (voided && !doc.at(kChave).empty()) Problem(doc, "de numeração inutilizada com chave");
+    if (!voided && doc.at(kChave).empty() && (doc.at(kCodMod) == "55" || doc.at(kCodMod) == "65")) {
+      Problem(doc, "de situação " + doc.at(kCodSit) + " sem chave");
+    }
+    for (const Record* child : children) Problem(*child, "sob um C100 de situação " + doc.at(kCodSit));
+  }
+
+  void CheckNFCe(const Record& doc, const std::vector<const Record*>& children) {
+    for (size_t k : kNFCeEmpty) {
+      if (!doc.at(k).empty()) Problem(doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
+    }
+    for (const Record* child : children) {
+      if (kNFCeChildren.count(child->reg()) == 0) Problem(*child, "sob uma NFC-e");
+    }
+  }
+
+  // With items, each CST, CFOP and rate of an item has its C190 with the items' totals, and no C190
+  // stands without items.
+  void CheckItems(const std::vector<const Record*>& c190, const std::vector<const Record*>& c170) {
+    if (c170.empty()) return;
+    std::map<std::string, std::vector<long long>> sums;
+    for (const Record* item : c170) {
+      std::vector<long long>& s = sums[item->at(kC170CST) + "|" + item->at(kC170CFOP) + "|" + item->at(kC170Aliq)];
+      s.resize(std::size(kC170Totals));
+      for (size_t t = 0; t < std::size(kC170Totals); ++t) s[t] += Amount(item->at(kC170Totals[t].c100));
+    }
+    for (const Record* r : c190) {
+      auto it = sums.find(r->at(1) + "|" + r->at(2) + "|" + r->at(3));
+      if (it == sums.end()) {
+        Problem(*r, "sem C170 do mesmo CST, CFOP e alíquota");
+        continue;
+      }
+      for (size_t t = 0; t < std::size(kC170Totals); ++t) {
+        if (Amount(r->at(kC170Totals[t].c190)) != it->second[t]) {
+          Problem(*r, std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
+                          " e a soma dos seus C170 " + Money(it->second[t]));
+        }
+      }
+      sums.erase(it);
+    }
+    for (const auto& [combination, s] : sums) {
+      problems_.push_back("C170 de CST|CFOP|alíquota " + combination + " sem o seu C190");
+    }
+  }
+
+  // A bill says how many installments follow it; an installment's number has at most two digits.
+  void CheckBills(const std::vector<const Record*>& children) {
+    const Record* bill = nullptr;
+    int installments = 0;
+    auto close = [&] {
+      if (bill != nullptr && std::atoi(bill->at(5).c_str()) != installments) {
+        Problem(*bill, "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
+      }
+    };
+    for (const Record* r : children) {
+      if (r->reg() == "C140") {
+        close();
+        bill = r;
+        installments = 0;
+      } else if (r->reg() == "C141") {
+        ++installments;
+        if (r->at(1).size() > 2) Problem(*r, "com NUM_PARC de mais de 2 dígitos: " + r->at(1));
+      }
+    }
+    close();
+  }
+
+  void CheckAnalyticTotals(const Record& doc, const DocumentKind& kind, const std::vector<const Record*>& children) {
+    const std::vector<const Record*> analytic = Only(children, kind.analytic);
+    if (analytic.empty()) Problem(doc, std::string("sem ") + kind.analytic);
+    const std::pair<size_t, size_t> totals[] = {{kind.vl_bc_icms, 5}, {kind.vl_icms, 6}};
+    for (const auto& [field, analytic_field] : totals) {
+      long long sum = 0;
+      for (const Record* r : analytic) sum += Amount(r->at(analytic_field));
+      if (Amount(doc.at(field)) != sum) {
+        Problem(doc, "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
+                         kind.analytic + " " + Money(sum));
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- block E
+  // E110: the debits are the ICMS of the analytic records of exits (less the CFOPs the validator
+  // leaves out, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
+  // up. Which analytic records of entries count in the credits is not settled here.
+  void CheckApportionment() {
+    const Record* e110 = Find("E110");
+    if (e110 == nullptr || e110->f.size() <= kE110Fields) return;
+    std::vector<long long> v(kE110Fields + 1, 0);
+    for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Amount(e110->at(k));
+    CheckDebits(*e110, v[1]);
+    std::map<char, long long> adjustments;
+    for (const Record& r : records_) {
+      if (r.reg() != "E111") continue;
+      const std::string& code = r.at(1);
+      if (code.size() != 8 || code[2] != '0') {
+        Problem(r, "com COD_AJ_APUR " + code + ", que não é de um ajuste do ICMS próprio");
+        continue;
+      }
+      adjustments[code[3]] += Amount(r.at(3));
+    }
+    for (const AdjustmentTotal& a : kAdjustments) {
+      const long long sum = adjustments[a.kind];
+      if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
+        Problem(*e110, "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
+                           " somam " + Money(sum));
+      }
+    }
+    const long long balance = v[1] + v[2] + v[3] + v[4] - (v[5] + v[6] + v[7] + v[8] + v[9]);
+    if (v[10] != std::max(balance, 0LL))
+      Problem(*e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance));
+    if (v[11] == 0) {  // with deductions the validator's rules on the remainder are not checked here
+      if (v[12] != v[10]) Problem(*e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
+      if (v[13] != std::max(-balance, 0LL)) {
+        Problem(*e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+      }
+    }
+  }
+
+  void CheckDebits(const Record& e110, long long declared) {
+    long long debits = 0;
+    std::string situation;
+    for (const Record& r : records_) {
+      if (kOtherAnalytic.count(r.reg()) != 0) return;
+      if (r.reg() == "C100") situation = r.at(kCodSit);
+      const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
+      if (!analytic || (r.reg() == "C190" && kExtemporaneous.count(situation) != 0)) continue;
+      const std::string& cfop = r.at(kAnalyticCFOP);
+      const bool debit = (ExitCFOP(cfop) && cfop != "5605" && cfop != "5929" && cfop != "6929") || cfop == "1605";
+      if (debit) debits += Amount(r.at(kAnalyticICMS));
+    }
+    if (declared != debits) {
+      Problem(e110,
+              "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits));
+    }
+  }
+
+  // E210: one per state, its balance added up.
+  void CheckSubstitution() {
+    std::set<std::string> states;
+    for (const Record& r : records_) {
+      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(r, "repetido para a UF " + r.at(1));
+      if (r.reg() != "E210" || r.f.size() < 15) continue;
+      std::vector<long long> v(15, 0);
+      for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
+      const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
+      if (v[10] != std::max(balance, 0LL))
+        Problem(r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance));
+      if (v[11] == 0) {
+        if (v[12] != v[10]) Problem(r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
+        if (v[13] != std::max(-balance, 0LL)) {
+          Problem(r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+        }
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- blocks H and 1
+  // An inventory's value is its items'; the motives 02 to 05 give each item its ICMS (H020).
+  void CheckInventory() {
+    const Record* h005 = nullptr;
+    long long items = 0;
+    const Record* item = nullptr;
+    bool item_has_icms = false;
+    auto close_item = [&] {
+      const bool needs_icms = h005 != nullptr && h005->at(3) >= "02" && h005->at(3) <= "05";
+      if (item != nullptr && needs_icms && !item_has_icms)
+        Problem(*item, "sem H020 num inventário de motivo " + h005->at(3));
+      item = nullptr;
+    };
+    auto close = [&] {
+      close_item();
+      if (h005 != nullptr && Amount(h005->at(2)) != items) {
+        Problem(*h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items));
+      }
+    };
+    for (const Record& r : records_) {
+      if (r.reg() == "H005") {
+        close();
+        h005 = &r;
+        items = 0;
+      } else if (r.reg() == "H010") {
+        close_item();
+        items += Amount(r.at(5));
+        item = &r;
+        item_has_icms = false;
+      } else if (r.reg() == "H020") {
+        item_has_icms = true;
+      }
+    }
+    close();
+  }
+
+  // 1010's IND_CART says whether the card receipts (1600, 1601) are there.
+  void CheckBlock1() {
+    const Record* r1010 = Find("1010");
+    if (r1010 == nullptr) return;
+    const bool receipts = Find("1600") != nullptr || Find("1601") != nullptr;
+    if ((r1010->at(7) == "S") != receipts) {
+      Problem(*r1010, "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
+    }
+  }
+
+  const Record* Find(const std::string& reg) const {
+    for (const Record& r : records_) {
+      if (r.reg() == reg) return &r;
+    }
+    return nullptr;
+  }
+
+  std::vector<Record> records_;
+  std::vector<std::string>& problems_;
+};
+
+}  // namespace
+
+void CheckCrossRecords(const std::vector<std::string>& lines, std::vector<std::string>& problems) {
+  CrossChecker(lines, problems).Run();
+}
