@@ -47,7 +47,7 @@ TEST_F(AgentRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames) {
   std::map<fs::path, std::string> built;
   std::set<std::string> companies;
   for (const fs::path& file : files) {
-    const SpedFile written = ReadSpedFile(file.string());
+    const SpedFile written = ReadSpedFile(file.string(), SpedChecks::kArquivoCompleto);
     EXPECT_EQ(written.problems, std::vector<std::string>{}) << file;
     const std::vector<std::string> header = SpedFile::Fields(written.lines.at(0));
     EXPECT_EQ(header.at(3), FormatDateTime("ddmmyyyy", first_day));

@@ -203,4 +203,5 @@ class TSpedFiscal : public TActiveRecord {
   TCadastrosArquivo cadastros_;
   TRegraCredito regra_credito_;
   TRegistroC100* c100_atual_ = nullptr;  // the C100 of the purchase being written
+  bool aviso_itens_nfce_ = false;         // the warning that NFC-e items are not written was logged
 };

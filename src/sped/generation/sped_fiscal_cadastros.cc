@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kEnderecoFornecedorPadrao = "NAO INFORMADO";
+// A participant's address is mandatory in 0150: one the ERP does not know is written as unknown.
+constexpr const char* kEnderecoPadrao = "NAO INFORMADO";
 constexpr const char* kEnderecoAdquirentePadrao = "NÃO INFORMADO";
 constexpr const char* kNaturezaPadrao = "ENTRADA/SAIDA DE MERCADORIAS";
 constexpr size_t kComplementoMaximo = 60;  // a longer complement does not fit the layout's field
@@ -60,7 +61,7 @@ void TSpedFiscal::GerarParticipanteFornecedor(int id_fornecedor) {
   TRegistro0150* r = NovoParticipante(CodigoParticipante('F', linha->Id));
   if (r == nullptr) return;
   PreencherParticipante(*r, *linha);
-  if (r->END.empty()) r->END = kEnderecoFornecedorPadrao;
+  if (r->END.empty()) r->END = kEnderecoPadrao;
 }
 
 void TSpedFiscal::GerarParticipanteCliente(int id_cliente) {
@@ -69,6 +70,7 @@ void TSpedFiscal::GerarParticipanteCliente(int id_cliente) {
   TRegistro0150* r = NovoParticipante(CodigoParticipante('C', id_cliente));
   if (r == nullptr) return;
   PreencherParticipante(*r, *linha);
+  if (r->END.empty()) r->END = kEnderecoPadrao;
   r->COMPL = ComplementoCurto(r->COMPL);
 }
 

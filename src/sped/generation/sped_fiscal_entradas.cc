@@ -93,6 +93,16 @@ std::vector<std::string> Lista(const std::string& texto) {
   return itens;
 }
 
+// An installment's number in C141 has two digits, while an NF-e numbers its installments "001",
+// "002"...: the number the installment carries when it is one from 1 to 99, else its place.
+constexpr int kMaiorNumeroParcela = 99;
+std::string NumeroParcela(const std::string& n_dup, int posicao) {
+  const std::string texto = Trim(n_dup);
+  const bool digitos = !texto.empty() && OnlyNumbers(texto) == texto && texto.size() <= 9;
+  const int numero = digitos ? StrToIntDef(texto, 0) : 0;
+  return ZeroPad(Variant(numero >= 1 && numero <= kMaiorNumeroParcela ? numero : posicao), 2);
+}
+
 bool NaLista(const std::string& valor, const std::vector<std::string>& lista) {
   for (const std::string& item : lista) {
     if (SameText(item, valor)) return true;
@@ -170,7 +180,7 @@ bool TSpedFiscal::AproveitaCredito(const TItemNota& item) const {
 void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota) {
   TRegistroC100& c100 = *c100_atual_;
   // The document's totals are its items' as written: what the analytic records add up to.
-  Currency documento, base, icms, base_st, icms_st;
+  Currency documento, base, icms, base_st, icms_st, ipi;
   TItemNota item;
   int numero = 0;
   for (const TLinhaItemEntrada& linha_item : repositorio_->ItensNotaEntrada(nota.IdNota)) {
@@ -183,6 +193,7 @@ void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFi
     icms_st += Moeda(item.ValorICMSST);
     base += Moeda(item.BaseICMS);
     icms += Moeda(item.ValorICMS);
+    ipi += Moeda(item.ValorIPI);
     documento += ValorOperacaoItem(item);
     // The entries' IPI situation of the SPED inputs, whatever the supplier declared.
     item.CSTIPI = parametros_->Entradas.Codigos[TOperacao::kIPI].CST;
@@ -196,24 +207,32 @@ void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFi
   c100.VL_ICMS = icms;
   c100.VL_BC_ICMS_ST = base_st;
   c100.VL_ICMS_ST = icms_st;
+  // The IPI too: the document's value already counts its items' IPI, and the validator adds the
+  // C190s' IPI up to the C100's.
+  c100.VL_IPI = ipi;
 }
 
 void TSpedFiscal::GerarC140Entrada(const TNotaFiscal& nota) {
   if (!parametros_->SpedGeraFaturaNotas || nota.IndPagamento != kIndPgtoPrazo) return;
+  // A bill without its installments (a note whose XML is missing, unreadable or has no billing
+  // group) would be a C140 without number, value or due dates, which the validator refuses.
+  if (nota.Cobranca == nullptr || nota.Cobranca->Dup.Count() == 0) return;
+  const TCobr& cobranca = *nota.Cobranca;
   TBloco_C& bloco = sped_fiscal_->Bloco_C();
   TRegistroC140& r = *bloco.AddRecordC140();
   r.IND_EMIT = kIndEmitTerceiros;
   r.IND_TIT = kIndTitDuplicata;
   r.DESC_TIT = "DUPLICATA";
-  if (nota.Cobranca == nullptr) return;
-  const TCobr& cobranca = *nota.Cobranca;
-  r.NUM_TIT = cobranca.Fat.nFat;
+  Currency parcelas;
+  for (int i = 0; i < cobranca.Dup.Count(); ++i) parcelas += cobranca.Dup.GetItem(i).vDup;
+  // Installments without the bill's group: the bill is the note's, for the sum of its installments.
+  r.NUM_TIT = DefaultIfBlank(Trim(cobranca.Fat.nFat), IntToStr(nota.Numero));
   r.QTD_PARC = cobranca.Dup.Count();
-  r.VL_TIT = cobranca.Fat.vLiq;
+  r.VL_TIT = cobranca.Fat.vLiq != Currency() ? cobranca.Fat.vLiq : parcelas;
   for (int i = 0; i < cobranca.Dup.Count(); ++i) {
     const TDupCollectionItem& duplicata = cobranca.Dup.GetItem(i);
     TRegistroC141& parcela = *bloco.AddRecordC141();
-    parcela.NUM_PARC = duplicata.nDup;
+    parcela.NUM_PARC = NumeroParcela(duplicata.nDup, i + 1);
     parcela.DT_VCTO = duplicata.dVenc;
     parcela.VL_PARC = duplicata.vDup;
   }

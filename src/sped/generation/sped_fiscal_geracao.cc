@@ -175,6 +175,7 @@ void TSpedFiscal::ZerarTotais() {
   LimparTotaisST();
   cadastros_ = TCadastrosArquivo{};
   c100_atual_ = nullptr;
+  aviso_itens_nfce_ = false;
 }
 
 std::string TSpedFiscal::UFParticipante(const std::string& cod_part) const {

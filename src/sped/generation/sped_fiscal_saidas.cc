@@ -78,12 +78,30 @@ void TSpedFiscal::GerarC100Saida(const TNotaFiscal& nota) {
     r.VL_COFINS = Moeda(nota.TotalCOFINS);
   }
   GerarParticipanteNota(nota);
+  // A customer or supplier the ERP does not have gets no 0150: the note goes without a participant
+  // rather than naming one the file lacks, which the validator refuses.
+  if (!r.COD_PART.empty() && cadastros_.Participantes.count(r.COD_PART) == 0) {
+    if (Logger != nullptr) {
+      Logger->Warn(Format("SPED - A nota emitida %d (número %d, modelo %s) indica o participante %s, que não está no "
+                          "cadastro: a nota é escriturada sem participante",
+                          nota.IdNota, nota.Numero, nota.Modelo, r.COD_PART));
+    }
+    r.COD_PART.clear();
+  }
 }
 
 void TSpedFiscal::GerarC170Saida(const TNotaFiscal& nota) {
   if (nota.Situacao != kCodSitRegular) return;
-  const bool com_itens = (nota.Modelo == kModeloNFe && parametros_->SpedGeraItensMod55) ||
-                         (nota.Modelo == kModeloNFCe && parametros_->SpedGeraItensMod65);
+  // The layout has no items (C170) under an NFC-e: its analytic records carry it, whatever
+  // parameter 470 asks.
+  const bool com_itens = nota.Modelo == kModeloNFe && parametros_->SpedGeraItensMod55;
+  if (nota.Modelo == kModeloNFCe && parametros_->SpedGeraItensMod65 && !aviso_itens_nfce_) {
+    aviso_itens_nfce_ = true;
+    if (Logger != nullptr) {
+      Logger->Warn("SPED - O parâmetro 470 (SpedGeraItensMod65) pede os itens das NFC-e, mas o leiaute não admite o "
+                   "registro C170 sob uma NFC-e (modelo 65): as NFC-e são escrituradas com os seus C190");
+    }
+  }
   TItemNota item;
   int numero = 0;
   for (const TLinhaItemEmitido& linha : repositorio_->ItensNotaEmitida(nota.IdNota)) {

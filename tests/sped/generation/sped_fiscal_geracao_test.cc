@@ -1,6 +1,7 @@
 // Whole generations of February 2025: company 1's file line for line against its golden copy and
-// through the file checker, the same bytes on a second generation, company 7's own file, the file
-// of a company without any part switched on, and the failures that leave no file.
+// through the file checker with the rules across records, the same bytes on a second generation,
+// company 7's own file, the file of a company without any part switched on, the failures that leave
+// no file, and documents written as the validator accepts them where the ERP's data would not be.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
   const std::string arquivo = Gerar(1);
   EXPECT_EQ(arquivo,
             Saida() + "/2025/2025-02/Empresa_1/SPED_01-02_a_28-02_(ENTRADAS,SAIDAS,INVENTARIO,PRODUTOS).txt");
-  const SpedFile sped = ReadSpedFile(arquivo);
+  const SpedFile sped = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
   EXPECT_EQ(sped.problems, std::vector<std::string>{});
   const std::vector<std::string> esperado =
       Linhas(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt"));
@@ -46,9 +47,12 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
   for (size_t i = 0; i < esperado.size(); ++i) EXPECT_EQ(sped.lines[i], esperado[i]) << "linha " << i + 1;
 
   // The writer's checks reach the log as warnings naming their records.
-  EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-150) O Endereço do participante \"C000021 - Cliente Cuiabano"));
   EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-0000) ENTIDADE: A inscrição estadual \"123456\""));
   EXPECT_TRUE(Contem(log.Lines(), "SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): 1"));
+  // The adjustment code of parameter 480 is Mato Grosso's, the company is in São Paulo.
+  EXPECT_TRUE(Contem(log.Warnings(),
+                     "SPED - O código de ajuste \"MT020001\" do parâmetro 480 (SpedCod_AJ_Apur_ICMS) "
+                     "não é da UF da empresa (SP)"));
   // The receipts the month lacked were computed and stored.
   IQueryPtr query = OpenQuery("SELECT IdAdquirente, TTDebito FROM TMovimentoCartao WHERE Empresa = 1 AND "
                               "Competencia = '02/2025' ORDER BY IdAdquirente");
@@ -59,10 +63,10 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
 
 TEST_F(GeracaoTest, GeneratingTheSameMonthAgainGivesTheSameBytes) {
   const std::string arquivo = Gerar(1);
-  const SpedFile primeiro = ReadSpedFile(arquivo);
+  const SpedFile primeiro = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
   ASSERT_TRUE(primeiro.problems.empty());
   ASSERT_EQ(Gerar(1), arquivo);
-  const SpedFile segundo = ReadSpedFile(arquivo);
+  const SpedFile segundo = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
   EXPECT_EQ(segundo.bytes, primeiro.bytes);
   // Nothing else is left in the company's folder: no temporary file, no second name.
   const auto pasta = std::filesystem::path(arquivo).parent_path();
@@ -76,11 +80,11 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
   EXPECT_EQ(arquivo7, Saida() + "/2025/2025-02/Empresa_7/SPED_01-02_a_28-02_(SAIDAS,INVENTARIO).txt");
   EXPECT_EQ(ReadSpedFile(arquivo1).bytes, bytes1);  // untouched by the second generation
 
-  const SpedFile sped = ReadSpedFile(arquivo7);
+  const SpedFile sped = ReadSpedFile(arquivo7, SpedChecks::kArquivoCompleto);
   EXPECT_EQ(sped.problems, std::vector<std::string>{});
   const std::vector<std::string> esperado = {
       "|0000|019|0|01022025|28022025||||MT||5103403|||B|1|",
-      "|0150|C000020|Cliente Paulista|1058||52998224725||3550308||||||",
+      "|0150|C000020|Cliente Paulista|1058||52998224725||3550308||NAO INFORMADO||||",
       "|C100|1|0|C000020|55|00|1|70|51250212345678000195550010000000701000000705|14022025|14022025|80,00|0|0,00|"
       "0,00|80,00|9|0,00|0,00|0,00|80,00|9,60|0,00|0,00|0,00|||||",
       "|C190|000|6102|12,00|80,00|80,00|9,60|0,00|0,00|0,00|0,00||",
@@ -104,6 +108,46 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
   }
 }
 
+TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
+  ExecSQL("UPDATE TNFNNota SET XML = NULL WHERE Empresa = 1 AND IdNota = 1");
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  // Still a term purchase (without the XML's relief of its first item), but without number, value
+  // or due dates there is no bill to write.
+  EXPECT_TRUE(Contem(sped.lines,
+                     "|C100|0|1|F000010|55|00|1|12345|35251112345678000195550010000123451123456780|"
+                     "01022025|03022025|1035,00|1|"));
+  EXPECT_TRUE(sped.LinesOf("C140").empty());
+  EXPECT_TRUE(sped.LinesOf("C141").empty());
+}
+
+TEST_F(GeracaoTest, ASaleWhoseCustomerTheErpLacksIsWrittenWithoutAParticipant) {
+  ExecSQL("UPDATE TNFeNota SET IdCliente = 99 WHERE Empresa = 1 AND IdNota = 1");
+  tessaran::testing::LogCapture log;
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_TRUE(Contem(sped.lines, "|C100|1|0||55|00|1|1001|"));
+  EXPECT_FALSE(Contem(sped.lines, "C000099"));
+  EXPECT_TRUE(Contem(log.Warnings(),
+                     "SPED - A nota emitida 1 (número 1001, modelo 55) indica o participante C000099, "
+                     "que não está no cadastro: a nota é escriturada sem participante"));
+}
+
+TEST_F(GeracaoTest, AnNFCeHasNoItemRecordsEvenWhenParameter470AsksForThem) {
+  ExecSQL("UPDATE TGerParametros SET Valor = 'True' WHERE Empresa = 1 AND Parametro = 'SPEDGERAITENSMOD65'");
+  tessaran::testing::LogCapture log;
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  // The same file as without the parameter: the NFC-e with its two C190 and nothing else.
+  const std::vector<std::string> esperado =
+      Linhas(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt"));
+  EXPECT_EQ(sped.lines, esperado);
+  const auto avisos = std::count_if(log.Warnings().begin(), log.Warnings().end(), [](const std::string& l) {
+    return l.find("parâmetro 470 (SpedGeraItensMod65)") != std::string::npos;
+  });
+  EXPECT_EQ(avisos, 1);
+}
+
 TEST_F(GeracaoTest, WithNoPartSwitchedOnTheFileHoldsItsHeaderBlockEAndBlockOne) {
   for (const char* parametro : {"SPEDGERAENTRADAS", "SPEDGERASAIDAS", "SPEDGERAINVENTARIO", "SPEDGERAPRODUTOS",
                                 "SPEDGERACARTOES"}) {
@@ -115,7 +159,7 @@ TEST_F(GeracaoTest, WithNoPartSwitchedOnTheFileHoldsItsHeaderBlockEAndBlockOne) 
           "'False', 1)");
   const std::string arquivo = Gerar(1);
   EXPECT_EQ(std::filesystem::path(arquivo).filename(), "SPED_01-02_a_28-02_().txt");
-  const SpedFile sped = ReadSpedFile(arquivo);
+  const SpedFile sped = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
   EXPECT_EQ(sped.problems, std::vector<std::string>{});
   std::vector<std::string> registros;
   for (const std::string& linha : sped.lines) {

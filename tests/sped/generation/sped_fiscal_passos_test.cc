@@ -85,17 +85,18 @@ TEST_F(PassosTest, TheAdjustmentCountsInTheE110TotalItsCodeNamesAndTheBalanceFol
     double deb_esp;
   };
   const Caso casos[] = {
-      {"MT020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},     // other credits: nothing to pay, 300 carried
+      {"MT020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},      // other credits: nothing to pay, 300 carried
       {"MT000001", 1000, 0, 0, 0, 1700, 0, 1700, 0, 0},  // other debits
       {"MT010001", 0, 1000, 0, 0, 1700, 0, 1700, 0, 0},  // credit reversals
       {"MT030001", 0, 0, 0, 1000, 0, 0, 0, 300, 0},      // debit reversals
       {"MT040001", 0, 0, 0, 0, 700, 1000, 0, 0, 0},      // deductions of the tax
       {"MT050001", 0, 0, 0, 0, 700, 0, 700, 0, 1000},    // special debits
       {"MT0X0001", 0, 0, 0, 0, 700, 0, 700, 0, 0},       // names no total: warned, the E111 stays
+      {"SP020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},      // another state's table: warned, the E111 stays
   };
   for (const Caso& c : casos) {
     tessaran::testing::LogCapture log;
-    GeradorPassos& gerador = Novo(1);
+    GeradorPassos& gerador = Novo(7);  // in Mato Grosso
     gerador.Parametros().Registro()[TParametroEnum::SpedCod_AJ_Apur_ICMS].SetValor(Variant(std::string(c.codigo)));
     gerador.E110.VL_TOT_DEBITOS = Currency::FromInt(1000);
     gerador.E110.VL_TOT_CREDITOS = Currency::FromInt(300);
@@ -116,7 +117,8 @@ TEST_F(PassosTest, TheAdjustmentCountsInTheE110TotalItsCodeNamesAndTheBalanceFol
     EXPECT_EQ(r.VL_ICMS_RECOLHER, Currency::FromDouble(c.recolher)) << c.codigo;
     EXPECT_EQ(r.VL_SLD_CREDOR_TRANSPORTAR, Currency::FromDouble(c.credor)) << c.codigo;
     EXPECT_EQ(r.DEB_ESP, Currency::FromDouble(c.deb_esp)) << c.codigo;
-    EXPECT_EQ(log.Warnings().size(), std::string(c.codigo) == "MT0X0001" ? 1u : 0u) << c.codigo;
+    const bool avisado = std::string(c.codigo) == "MT0X0001" || std::string(c.codigo) == "SP020001";
+    EXPECT_EQ(log.Warnings().size(), avisado ? 1u : 0u) << c.codigo;
   }
 }
 
