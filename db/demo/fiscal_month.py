@@ -68,8 +68,9 @@ PLAN = {
         "nfe": [(2, 103), (6, 104), (11, 101), (15, 103), (20, 102), (26, 104)],
         "nfe_cancelled": 15, "nfe_voided_day": 21, "nfe_first": 901,
         "nfce": 30, "nfce_cancelled": 17,
+        # The layout has no items under an NFC-e: the switch that would ask for them is off.
         "switches": {"SpedGeraInventario": "1", "SpedGeraCartoes": "1", "SpedGeraFaturaNotas": "1",
-                     "SpedAproveitaCreditoICMS": "1"},
+                     "SpedAproveitaCreditoICMS": "1", "SpedGeraItensMod65": "0"},
         "pis_cofins": ("50", PIS_RATE, COFINS_RATE),
     },
     2: {
@@ -82,7 +83,7 @@ PLAN = {
         "nfe": [(5, 106), (13, 105), (22, 106)],
         "nfe_cancelled": None, "nfe_voided_day": None, "nfe_first": 401,
         "nfce": 20, "nfce_cancelled": 9,
-        # The NFC-e go into the file without their items (C190 only), as many small shops choose.
+        # The NFC-e go into the file with their C190 only.
         "switches": {"SpedGeraInventario": "1", "SpedGeraCartoes": "1", "SpedGeraItensMod65": "0"},
         "pis_cofins": ("70", Decimal("0"), Decimal("0")),
     },
