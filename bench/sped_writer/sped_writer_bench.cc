@@ -4,6 +4,7 @@
 // Usage: bench_sped_writer [ITEMS [ROUNDS [KEEP_FILE]]]
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,6 +105,8 @@ Round RunRound(int items, const std::filesystem::path& dir) {
   const Stopwatch fill;
   Fill(sped, items);
   round.fill = fill.Elapsed();
+  // Each timed write starts with no dirty pages of an earlier one waiting to be written back.
+  ::sync();
   const Stopwatch write;
   sped.SalvarArquivoSped();
   round.write = write.Elapsed();
@@ -114,6 +117,7 @@ Round RunRound(int items, const std::filesystem::path& dir) {
   if (in == nullptr || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::exit(1);
   std::fclose(in);
 
+  ::sync();
   const Stopwatch baseline;
   WriteBaseline(bytes, dir / "baseline.txt");
   round.baseline = baseline.Elapsed();
