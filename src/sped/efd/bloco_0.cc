@@ -100,14 +100,14 @@ void TBloco_0::ResetRecords() {
   CriaRegistros();
 }
 
-bool TBloco_0::Linha(std::string line, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(std::move(line), on_write)) return false;
+bool TBloco_0::Linha(std::string_view line, const TWriteRegistroEvent& on_write) {
+  if (!AddRecordLine(line, on_write)) return false;
   ++reg0990_->QTD_LIN_0;
   return true;
 }
 
-void TBloco_0::Linha(std::string line, int& count, const TWriteRegistroEvent& on_write) {
-  if (Linha(std::move(line), on_write)) ++count;
+void TBloco_0::Linha(std::string_view line, int& count, const TWriteRegistroEvent& on_write) {
+  if (Linha(line, on_write)) ++count;
 }
 
 bool TBloco_0::Escreve0002() const { return Vigente(kVigencia.R0002) && reg0000_->IND_ATIV == 0; }
@@ -135,27 +135,17 @@ void TBloco_0::WriteRegistro0000() {
                  "(0-0000) ENTIDADE: A inscrição estadual \"%s\" digitada é inválida!", r.IE);
   CheckCondition(IsValidMunicipalityCode(r.COD_MUN),
                  "(0-0000) ENTIDADE: O código do município \"%s\" digitado é inválido!", IntToStr(r.COD_MUN));
-  std::string line = FormataTexto("0000");
-  line += FormataTexto(CodVerToStr(r.COD_VER));
-  line += FormataInteiro(r.COD_FIN, 1);
-  line += FormataData("ddmmyyyy", r.DT_INI, true);
-  line += FormataData("ddmmyyyy", r.DT_FIN, true);
-  line += FormataTexto(r.NOME);
-  line += FormataDocumento(r.CNPJ);
-  line += FormataDocumento(r.CPF);
-  line += FormataTexto(r.UF);
-  line += FormataDocumento(r.IE);
-  line += FormataInteiro(r.COD_MUN, 7);
-  line += FormataTexto(r.IM);
-  line += FormataTexto(r.SUFRAMA);
-  line += FormataTexto(IndPerfilToStr(r.IND_PERFIL));
-  line += FormataInteiro(r.IND_ATIV, 1);
-  count0000_ = Linha(std::move(line), OnWriteRegistro0000) ? 1 : 0;
+  TLinhaTXT l(*this, "0000");
+  l.Texto(CodVerToStr(r.COD_VER)).Inteiro(r.COD_FIN, 1).Data(r.DT_INI).Data(r.DT_FIN).Texto(r.NOME);
+  l.Documento(r.CNPJ).Documento(r.CPF).Texto(r.UF).Documento(r.IE).Inteiro(r.COD_MUN, 7).Texto(r.IM);
+  l.Texto(r.SUFRAMA).Texto(IndPerfilToStr(r.IND_PERFIL)).Inteiro(r.IND_ATIV, 1);
+  count0000_ = Linha(l.Conteudo(), OnWriteRegistro0000) ? 1 : 0;
   FireEventLine(OnAfterWriteRegistro0000);
 }
 
 void TBloco_0::WriteRegistro0001() {
-  const bool escrito = AddRecordLine(FormataTexto("0001") + FormataInteiro(static_cast<int>(reg0001_->IND_MOV)));
+  const bool escrito =
+      AddRecordLine(TLinhaTXT(*this, "0001").Inteiro(static_cast<int>(reg0001_->IND_MOV)).Conteudo());
   if (Escreve0002()) WriteRegistro0002();
   if (reg0001_->ComDados()) {
     WriteRegistro0005();
@@ -178,7 +168,7 @@ void TBloco_0::WriteRegistro0002() {
   CheckCondition(!reg0002_->CLAS_ESTAB_IND.empty(),
                  "(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a "
                  "classificação do estabelecimento conforme tabela 4.5.5!");
-  Linha(FormataTexto("0002") + FormataTexto(reg0002_->CLAS_ESTAB_IND));
+  Linha(TLinhaTXT(*this, "0002").Texto(reg0002_->CLAS_ESTAB_IND).Conteudo());
 }
 
 void TBloco_0::WriteRegistro0005() {
@@ -187,17 +177,10 @@ void TBloco_0::WriteRegistro0005() {
                  "(0-0005) COMPLEMENTO DA ENTIDADE \"%s\": O CEP \"%s\" digitada é inválido para a unidade "
                  "de federação \"%s\"!",
                  r.FANTASIA, r.CEP, reg0000_->UF);
-  std::string line = FormataTexto("0005");
-  line += FormataTexto(r.FANTASIA);
-  line += FormataDocumento(r.CEP, 8);
-  line += FormataTexto(r.END);
-  line += FormataTexto(r.NUM);
-  line += FormataTexto(r.COMPL);
-  line += FormataTexto(r.BAIRRO);
-  line += FormataTexto(r.FONE);
-  line += FormataTexto(r.FAX);
-  line += FormataTexto(r.EMAIL);
-  Linha(std::move(line), Count0005);
+  TLinhaTXT l(*this, "0005");
+  l.Texto(r.FANTASIA).Documento(r.CEP, 8).Texto(r.END).Texto(r.NUM).Texto(r.COMPL).Texto(r.BAIRRO);
+  l.Texto(r.FONE).Texto(r.FAX).Texto(r.EMAIL);
+  Linha(l.Conteudo(), Count0005);
 }
 
 void TBloco_0::WriteRegistro0015() {
@@ -206,7 +189,7 @@ void TBloco_0::WriteRegistro0015() {
                    r->UF_ST);
     CheckCondition(IsValidIEForUF(r->IE_ST, r->UF_ST),
                    "(0-0015) CONTRIBUINTE SUBSTITUTO: A Inscrição Estadual \"%s\" digitada é inválida!", r->IE_ST);
-    Linha(FormataTexto("0015") + FormataTexto(r->UF_ST) + FormataDocumento(r->IE_ST), Count0015);
+    Linha(TLinhaTXT(*this, "0015").Texto(r->UF_ST).Documento(r->IE_ST).Conteudo(), Count0015);
   }
 }
 
@@ -219,21 +202,11 @@ void TBloco_0::WriteRegistro0100() {
                  "(0-0100) CONTADOR: %s, o código do município \"%s\" digitado é inválido!", r.NOME,
                  IntToStr(r.COD_MUN));
   CheckCondition(!r.NOME.empty(), "(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!");
-  std::string line = FormataTexto("0100");
-  line += FormataTexto(r.NOME);
-  line += FormataDocumento(r.CPF);
-  line += FormataTexto(r.CRC);
-  line += FormataDocumento(r.CNPJ);
-  line += FormataDocumento(r.CEP, 8);
-  line += FormataTexto(r.END);
-  line += FormataTexto(r.NUM);
-  line += FormataTexto(r.COMPL);
-  line += FormataTexto(r.BAIRRO);
-  line += FormataTexto(r.FONE);
-  line += FormataTexto(r.FAX);
-  line += FormataTexto(r.EMAIL);
-  line += FormataInteiro(r.COD_MUN, 7);
-  Linha(std::move(line));
+  TLinhaTXT l(*this, "0100");
+  l.Texto(r.NOME).Documento(r.CPF).Texto(r.CRC).Documento(r.CNPJ).Documento(r.CEP, 8).Texto(r.END);
+  l.Texto(r.NUM).Texto(r.COMPL).Texto(r.BAIRRO).Texto(r.FONE).Texto(r.FAX).Texto(r.EMAIL);
+  l.Inteiro(r.COD_MUN, 7);
+  Linha(l.Conteudo());
 }
 
 void TBloco_0::WriteRegistro0150() {
@@ -250,21 +223,16 @@ void TBloco_0::WriteRegistro0150() {
                    r->CNPJ + r->CPF);
     CheckCondition(!r->END.empty(), "(0-150) O Endereço do participante \"%s - %s - CPF/CNPJ %s\" é obrigatório!",
                    r->COD_PART, r->NOME, r->CNPJ + r->CPF);
-    std::string line = FormataTexto("0150");
-    line += FormataTexto(r->COD_PART);
-    line += FormataTexto(r->NOME);
-    line += FormataTexto(r->COD_PAIS);
-    line += FormataDocumento(r->CNPJ);
-    line += FormataDocumento(r->CPF);
-    line += FormataDocumento(r->IE);
+    TLinhaTXT l(*this, "0150");
+    l.Texto(r->COD_PART).Texto(r->NOME).Texto(r->COD_PAIS).Documento(r->CNPJ).Documento(r->CPF).Documento(r->IE);
     // The layout's code for a municipality abroad.
-    line += IsBrazil(r->COD_PAIS) ? FormataInteiro(r->COD_MUN, 7) : FormataTexto("9999999");
-    line += FormataTexto(r->SUFRAMA);
-    line += FormataTexto(r->END);
-    line += FormataTexto(r->NUM);
-    line += FormataTexto(r->COMPL);
-    line += FormataTexto(r->BAIRRO);
-    Linha(std::move(line), Count0150);
+    if (IsBrazil(r->COD_PAIS)) {
+      l.Inteiro(r->COD_MUN, 7);
+    } else {
+      l.Texto("9999999");
+    }
+    l.Texto(r->SUFRAMA).Texto(r->END).Texto(r->NUM).Texto(r->COMPL).Texto(r->BAIRRO);
+    Linha(l.Conteudo(), Count0150);
     WriteRegistro0175(*r);
   }
 }
@@ -275,15 +243,13 @@ void TBloco_0::WriteRegistro0175(const TRegistro0150& reg0150) {
                    "(0-0175) ALTERAÇÃO NO CADASTRO DE CLIENTES/FORNECEDORES: A data da alteração deve estar "
                    "no intervalo de: %s a %s!",
                    FormatDateTime("dd/mm/yyyy", DT_INI), FormatDateTime("dd/mm/yyyy", DT_FIN));
-    Linha(FormataTexto("0175") + FormataData("ddmmyyyy", r->DT_ALT, true) + FormataTexto(r->NR_CAMPO, 2) +
-          FormataTexto(r->CONT_ANT),
-          Count0175);
+    Linha(TLinhaTXT(*this, "0175").Data(r->DT_ALT).Texto(r->NR_CAMPO, 2).Texto(r->CONT_ANT).Conteudo(), Count0175);
   }
 }
 
 void TBloco_0::WriteRegistro0190() {
   for (const auto& r : reg0001_->Reg0190) {
-    Linha(FormataTexto("0190") + FormataTexto(r->UNID) + FormataTexto(r->DESCR), Count0190);
+    Linha(TLinhaTXT(*this, "0190").Texto(r->UNID).Texto(r->DESCR).Conteudo(), Count0190);
   }
 }
 
@@ -296,23 +262,16 @@ void TBloco_0::WriteRegistro0200() {
       CheckCondition(IsValidGeneroCode(r->COD_GEN), "(0-0200) O código do gênero \"%s\" digitado é inválido! Produto %s %s",
                      r->COD_GEN, r->COD_BARRA, r->DESCR_ITEM);
     }
-    // The item list can hold every product of the company: its fields go straight into the line.
-    std::string line;
-    line.reserve(160);
-    AppendTexto(line, "0200");
-    AppendTexto(line, r->COD_ITEM);
-    AppendTexto(line, r->DESCR_ITEM);
-    AppendTexto(line, r->COD_BARRA);
-    AppendTexto(line, r->COD_ANT_ITEM);
-    AppendTexto(line, r->UNID_INV);
-    AppendTexto(line, Codigo(kTipoItem, r->TIPO_ITEM));
-    AppendTexto(line, r->COD_NCM);
-    AppendTexto(line, r->EX_IPI);
-    AppendTexto(line, r->COD_GEN);
-    AppendTexto(line, r->COD_LST);
-    line += FormataMoedaVariant(r->ALIQ_ICMS, 0, 2);
-    if (com_cest) AppendTexto(line, r->COD_CEST);
-    Linha(std::move(line), Count0200, OnWriteRegistro0200);
+    {
+      // The item list can hold every product of the company: its line is built in lent storage,
+      // given back before the item's own records borrow it.
+      TLinhaTXT l(*this, "0200");
+      l.Texto(r->COD_ITEM).Texto(r->DESCR_ITEM).Texto(r->COD_BARRA).Texto(r->COD_ANT_ITEM).Texto(r->UNID_INV);
+      l.Texto(Codigo(kTipoItem, r->TIPO_ITEM)).Texto(r->COD_NCM).Texto(r->EX_IPI).Texto(r->COD_GEN);
+      l.Texto(r->COD_LST).MoedaVariant(r->ALIQ_ICMS, 0, 2);
+      if (com_cest) l.Texto(r->COD_CEST);
+      Linha(l.Conteudo(), Count0200, OnWriteRegistro0200);
+    }
     WriteRegistro0205(*r);
     WriteRegistro0206(*r);
     WriteRegistro0210(*r);
@@ -324,56 +283,52 @@ void TBloco_0::WriteRegistro0200() {
 
 void TBloco_0::WriteRegistro0205(const TRegistro0200& reg0200) {
   for (const auto& r : reg0200.Reg0205) {
-    Linha(FormataTexto("0205") + FormataTexto(r->DESCR_ANT_ITEM) + FormataData("ddmmyyyy", r->DT_INI, true) +
-              FormataData("ddmmyyyy", r->DT_FIM, true) + FormataTexto(r->COD_ANT_ITEM),
-          Count0205);
+    TLinhaTXT l(*this, "0205");
+    l.Texto(r->DESCR_ANT_ITEM).Data(r->DT_INI).Data(r->DT_FIM).Texto(r->COD_ANT_ITEM);
+    Linha(l.Conteudo(), Count0205);
   }
 }
 
 void TBloco_0::WriteRegistro0206(const TRegistro0200& reg0200) {
   FireEventLine(OnBeforeWriteRegistro0206);
   for (const auto& r : reg0200.Reg0206) {
-    Linha(FormataTexto("0206") + FormataTexto(r->COD_COMB), Count0206, OnWriteRegistro0206);
+    Linha(TLinhaTXT(*this, "0206").Texto(r->COD_COMB).Conteudo(), Count0206, OnWriteRegistro0206);
   }
   FireEventLine(OnAfterWriteRegistro0206);
 }
 
 void TBloco_0::WriteRegistro0210(const TRegistro0200& reg0200) {
   for (const auto& r : reg0200.Reg0210) {
-    Linha(FormataTexto("0210") + FormataTexto(r->COD_ITEM_COMP) + FormataDecimal(r->QTD_COMP, 6) +
-              FormataDecimal(r->PERDA, 4),
-          Count0210);
+    TLinhaTXT l(*this, "0210");
+    l.Texto(r->COD_ITEM_COMP).Decimal(r->QTD_COMP, 6).Decimal(r->PERDA, 4);
+    Linha(l.Conteudo(), Count0210);
   }
 }
 
 void TBloco_0::WriteRegistro0220(const TRegistro0200& reg0200) {
   const bool com_barra = Vigente(kVigencia.R0220_COD_BARRA);
   for (const auto& r : reg0200.Reg0220) {
-    std::string line = FormataTexto("0220") + FormataTexto(r->UNID_CONV) + FormataDecimal(r->FAT_CONV, 6);
-    if (com_barra) line += FormataTexto(r->COD_BARRA);
-    Linha(std::move(line), Count0220);
+    TLinhaTXT l(*this, "0220");
+    l.Texto(r->UNID_CONV).Decimal(r->FAT_CONV, 6);
+    if (com_barra) l.Texto(r->COD_BARRA);
+    Linha(l.Conteudo(), Count0220);
   }
 }
 
 void TBloco_0::WriteRegistro0221(const TRegistro0200& reg0200) {
   if (!Vigente(kVigencia.R0221)) return;
   for (const auto& r : reg0200.Reg0221) {
-    Linha(FormataTexto("0221") + FormataTexto(r->COD_ITEM_ATOMICO) + FormataDecimal(r->QTD_CONTIDA, 6),
-          Count0221);
+    Linha(TLinhaTXT(*this, "0221").Texto(r->COD_ITEM_ATOMICO).Decimal(r->QTD_CONTIDA, 6).Conteudo(), Count0221);
   }
 }
 
 void TBloco_0::WriteRegistro0300() {
   if (!Vigente(kVigencia.R0300)) return;
   for (const auto& r : reg0001_->Reg0300) {
-    std::string line = FormataTexto("0300");
-    line += FormataTexto(r->COD_IND_BEM);
-    line += FormataInteiro(r->IDENT_MERC, 1);
-    line += FormataTexto(r->DESCR_ITEM);
-    line += FormataTexto(r->COD_PRNC);
-    line += FormataTexto(r->COD_CTA);
-    line += FormataDecimal(r->NR_PARC, 0);
-    Linha(std::move(line), Count0300);
+    TLinhaTXT l(*this, "0300");
+    l.Texto(r->COD_IND_BEM).Inteiro(r->IDENT_MERC, 1).Texto(r->DESCR_ITEM).Texto(r->COD_PRNC).Texto(r->COD_CTA);
+    l.Decimal(r->NR_PARC, 0);
+    Linha(l.Conteudo(), Count0300);
     WriteRegistro0305(*r);
   }
 }
@@ -381,26 +336,26 @@ void TBloco_0::WriteRegistro0300() {
 void TBloco_0::WriteRegistro0305(const TRegistro0300& reg0300) {
   const TRegistro0305* r = reg0300.Reg0305.get();
   if (r == nullptr || r->COD_CCUS.empty() || r->FUNC.empty()) return;
-  Linha(FormataTexto("0305") + FormataTexto(r->COD_CCUS) + FormataTexto(r->FUNC) +
-            FormataDecimal(static_cast<double>(r->VIDA_UTIL), 0),
-        Count0305);
+  TLinhaTXT l(*this, "0305");
+  l.Texto(r->COD_CCUS).Texto(r->FUNC).Decimal(static_cast<double>(r->VIDA_UTIL), 0);
+  Linha(l.Conteudo(), Count0305);
 }
 
 void TBloco_0::WriteRegistro0400() {
   for (const auto& r : reg0001_->Reg0400) {
-    Linha(FormataTexto("0400") + FormataTexto(r->COD_NAT) + FormataTexto(r->DESCR_NAT), Count0400);
+    Linha(TLinhaTXT(*this, "0400").Texto(r->COD_NAT).Texto(r->DESCR_NAT).Conteudo(), Count0400);
   }
 }
 
 void TBloco_0::WriteRegistro0450() {
   for (const auto& r : reg0001_->Reg0450) {
-    Linha(FormataTexto("0450") + FormataTexto(r->COD_INF) + FormataTexto(r->TXT), Count0450);
+    Linha(TLinhaTXT(*this, "0450").Texto(r->COD_INF).Texto(r->TXT).Conteudo(), Count0450);
   }
 }
 
 void TBloco_0::WriteRegistro0460() {
   for (const auto& r : reg0001_->Reg0460) {
-    Linha(FormataTexto("0460") + FormataTexto(r->COD_OBS) + FormataTexto(r->TXT), Count0460);
+    Linha(TLinhaTXT(*this, "0460").Texto(r->COD_OBS).Texto(r->TXT).Conteudo(), Count0460);
   }
 }
 
@@ -414,14 +369,10 @@ void TBloco_0::WriteRegistro0500() {
                    r->COD_NAT_CC);
     CheckCondition(r->IND_CTA == "S" || r->IND_CTA == "A",
                    "(0-0500) O indicador \"%s\" do tipo de conta, deve ser informado  S ou A!", r->IND_CTA);
-    std::string line = FormataTexto("0500");
-    line += FormataData("ddmmyyyy", r->DT_ALT, true);
-    line += FormataTexto(r->COD_NAT_CC, 2);
-    line += FormataTexto(r->IND_CTA, 1);
-    line += FormataTexto(r->NIVEL);
-    line += FormataTexto(r->COD_CTA);
-    line += FormataTexto(r->NOME_CTA);
-    Linha(std::move(line), Count0500, OnWriteRegistro0500);
+    TLinhaTXT l(*this, "0500");
+    l.Data(r->DT_ALT).Texto(r->COD_NAT_CC, 2).Texto(r->IND_CTA, 1).Texto(r->NIVEL).Texto(r->COD_CTA);
+    l.Texto(r->NOME_CTA);
+    Linha(l.Conteudo(), Count0500, OnWriteRegistro0500);
   }
   FireEventLine(OnAfterWriteRegistro0500);
 }
@@ -429,9 +380,8 @@ void TBloco_0::WriteRegistro0500() {
 void TBloco_0::WriteRegistro0600() {
   FireEventLine(OnBeforeWriteRegistro0600);
   for (const auto& r : reg0001_->Reg0600) {
-    Linha(FormataTexto("0600") + FormataData("ddmmyyyy", r->DT_ALT, true) + FormataTexto(r->COD_CCUS) +
-              FormataTexto(r->CCUS),
-          Count0600, OnWriteRegistro0600);
+    Linha(TLinhaTXT(*this, "0600").Data(r->DT_ALT).Texto(r->COD_CCUS).Texto(r->CCUS).Conteudo(), Count0600,
+          OnWriteRegistro0600);
   }
   FireEventLine(OnAfterWriteRegistro0600);
 }
@@ -440,7 +390,8 @@ void TBloco_0::WriteRegistro0990() {
   FireEventLine(OnBeforeWriteRegistro0990);
   // 0990 counts itself; a handler that empties the line takes it out of every count.
   ++reg0990_->QTD_LIN_0;
-  count0990_ = AddRecordLine(FormataTexto("0990") + FormataInteiro(reg0990_->QTD_LIN_0), OnWriteRegistro0990) ? 1 : 0;
+  count0990_ =
+      AddRecordLine(TLinhaTXT(*this, "0990").Inteiro(reg0990_->QTD_LIN_0).Conteudo(), OnWriteRegistro0990) ? 1 : 0;
   reg0990_->QTD_LIN_0 -= 1 - count0990_;
   FireEventLine(OnAfterWriteRegistro0990);
 }

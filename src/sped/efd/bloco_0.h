@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "foundation/variant.h"
 #include "sped/efd/sped_base.h"
@@ -267,9 +268,9 @@ class TBloco_0 : public TDfxSPED, public TContadoresBloco_0 {
   void WriteRegistro0500();
   void WriteRegistro0600();
   //! Adds a record line and counts it in QTD_LIN_0; false when an OnWrite handler emptied it.
-  bool Linha(std::string line, const TWriteRegistroEvent& on_write = nullptr);
+  bool Linha(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
   //! The same, also counting it in the record's counter.
-  void Linha(std::string line, int& count, const TWriteRegistroEvent& on_write = nullptr);
+  void Linha(std::string_view line, int& count, const TWriteRegistroEvent& on_write = nullptr);
 
   std::unique_ptr<TRegistro0000> reg0000_;
   std::unique_ptr<TRegistro0001> reg0001_;

@@ -72,18 +72,34 @@ size_t FirstSpecial(std::string_view s, char delim) {
   return i;
 }
 
-// UTF-8 to the file's Windows-1252, appended; ASCII runs are copied as they are.
-void AppendWin1252(std::string& out, std::string_view s) {
+// UTF-8 to the file's Windows-1252 at p, which has room for s.size() bytes (Windows-1252 never
+// takes more); returns the end. ASCII runs are copied as they are. U+00A0 to U+00FF, the accented
+// letters of Portuguese text among them (two bytes, C2 A0 to C3 BF), have the same code in
+// Windows-1252 and are converted here; any other sequence goes through Utf8ToWin1252. Such a
+// letter stands in many lines of a file, and a string of its own for each would cost more than
+// the rest of the flush.
+char* ToWin1252(char* p, std::string_view s) {
   while (!s.empty()) {
     const size_t ascii = FirstNonAscii(s);
-    out.append(s.data(), ascii);
+    p = std::copy_n(s.data(), ascii, p);
     s.remove_prefix(ascii);
-    if (s.empty()) break;
-    size_t k = 0;
-    while (k < s.size() && static_cast<unsigned char>(s[k]) >= 0x80) ++k;
-    out += Utf8ToWin1252(s.substr(0, k));
-    s.remove_prefix(k);
+    while (!s.empty() && static_cast<unsigned char>(s[0]) >= 0x80) {
+      const auto lead = static_cast<unsigned char>(s[0]);
+      const auto next = s.size() > 1 ? static_cast<unsigned char>(s[1]) : 0;
+      if ((lead == 0xC3 && next >= 0x80 && next <= 0xBF) || (lead == 0xC2 && next >= 0xA0 && next <= 0xBF)) {
+        *p++ = static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
+        s.remove_prefix(2);
+        continue;
+      }
+      // The rest of the run of non-ASCII bytes, converted as a whole.
+      size_t k = 1;
+      while (k < s.size() && static_cast<unsigned char>(s[k]) >= 0x80) ++k;
+      const std::string run = Utf8ToWin1252(s.substr(0, k));
+      p = std::copy(run.begin(), run.end(), p);
+      s.remove_prefix(k);
+    }
   }
+  return p;
 }
 
 // Four decimals, ties to even, as Currency::FromDouble rounds, without the slow x87 rounding
@@ -200,6 +216,42 @@ bool CopiaSimples(char* p, std::string_view s, char delim) {
   for (const char c : s) {
     if (static_cast<unsigned char>(c - 32) >= 96 || c == delim) return false;
     *p++ = c;
+  }
+  return true;
+}
+
+// Copies a text whose bytes go into a field as they are, UTF-8 included: without control
+// characters and without the delimiter. Whole words at a time, the last one overlapping the one
+// before (most values are a few bytes long); false, after a partial copy, when the text is not
+// such a one.
+bool CopiaTexto(char* p, std::string_view s, char delim) {
+  const char* q = s.data();
+  const size_t n = s.size();
+  auto limpo = [delim](uint64_t word) { return !HasByte(word, delim) && !HasControl(word); };
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, q + i, 8);
+      if (!limpo(word)) return false;
+      std::memcpy(p + i, &word, 8);
+    }
+    std::memcpy(&word, q + n - 8, 8);
+    if (!limpo(word)) return false;
+    std::memcpy(p + n - 8, &word, 8);
+    return true;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, q, 4);
+    std::memcpy(&last, q + n - 4, 4);
+    if (!limpo(first | static_cast<uint64_t>(last) << 32)) return false;
+    std::memcpy(p, &first, 4);
+    std::memcpy(p + n - 4, &last, 4);
+    return true;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(q[i]) < 32 || q[i] == delim) return false;
+    p[i] = q[i];
   }
   return true;
 }
@@ -474,11 +526,12 @@ void TDfxTXTClass::FlushToFile() {
   // Nearly always the lines are plain ASCII and go out as they are; otherwise they are converted
   // into a buffer kept between flushes (a fresh one would be page-faulted in again each time).
   std::string_view bytes = pendente_;
-  if (!IsAscii(bytes)) {
-    bytes_.clear();
-    bytes_.reserve(pendente_.size());
-    AppendWin1252(bytes_, pendente_);
-    bytes = bytes_;
+  if (const size_t ascii = FirstNonAscii(bytes); ascii != bytes.size()) {
+    // Storage only: filled when it grows, not at every flush.
+    if (bytes_.size() < bytes.size()) bytes_.resize(bytes.size());
+    char* const begin = bytes_.data();
+    char* const end = ToWin1252(std::copy_n(bytes.data(), ascii, begin), bytes.substr(ascii));
+    bytes = std::string_view(begin, static_cast<size_t>(end - begin));
   }
 
   auto fail = [this](int err) {
@@ -577,17 +630,24 @@ TLinhaTXT& TLinhaTXT::Ajustado(std::string_view ascii, int size) {
 }
 
 TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
-  // A plain value (see CopiaSimples) with a one-character delimiter is its trimmed self, filled
-  // or cut to size: copied and checked in one pass, and the field dropped when it is not plain.
+  // A plain value (see CopiaTexto) with a one-character delimiter is its trimmed self: copied and
+  // checked in one pass, and the field dropped when it is not plain.
   if (const char delim = delim_; delim != 0) {
     std::string_view inner = v;
     if (w_.trim_string_ && !v.empty() && (IsBlankOrControl(v.front()) || IsBlankOrControl(v.back()))) {
       inner = TrimBlanks(v);
     }
-    const size_t width = size > 0 ? static_cast<size_t>(size) : inner.size();
-    const size_t kept = std::min(inner.size(), width);
-    char* p = std::fill_n(NovoCampo(width), width - kept, '0');
-    if (CopiaSimples(p, inner.substr(0, kept), delim) && IsPlain(inner.substr(kept), delim)) return Ate(p + kept);
+    if (size <= 0) {
+      // No width to count characters for: UTF-8 keeps its bytes, as in the general form.
+      char* p = NovoCampo(inner.size());
+      if (CopiaTexto(p, inner, delim)) return Ate(p + inner.size());
+    } else {
+      // Filled or cut to a width: ASCII only (see CopiaSimples), where bytes are characters.
+      const size_t width = static_cast<size_t>(size);
+      const size_t kept = std::min(inner.size(), width);
+      char* p = std::fill_n(NovoCampo(width), width - kept, '0');
+      if (CopiaSimples(p, inner.substr(0, kept), delim) && IsPlain(inner.substr(kept), delim)) return Ate(p + kept);
+    }
   }
   std::string campo;
   w_.AppendTexto(campo, v, size, '0', nulo);
@@ -630,6 +690,16 @@ TLinhaTXT& TLinhaTXT::Mascara(double v, const std::string& mascara, int decimais
   std::string campo;
   w_.AppendMoeda(campo, static_cast<long double>(v), 0, decimais, mascara, '0', nulo);
   return Campo(campo);
+}
+
+TLinhaTXT& TLinhaTXT::MoedaVariant(const Variant& v, int size, int decimais) {
+  // A number through the default mask of a plain form, as FormataMoedaVariant writes it.
+  if (w_.cur_mascara_decimais_ >= 0) {
+    if (v.Type() == VarType::Currency) return Moeda(v.AsCurrency(), false, size, decimais);
+    if (v.IsInteger()) return Moeda(ToCurrency(static_cast<long double>(v.AsInt64())), false, size, decimais);
+    if (v.IsFloat()) return Moeda(ToCurrency(static_cast<long double>(v.AsDouble())), false, size, decimais);
+  }
+  return Campo(w_.FormataMoedaVariant(v, size, decimais));
 }
 
 TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {

@@ -134,7 +134,7 @@ class TDfxTXTClass {
   bool replace_delimitador_ = false;
   std::string pendente_;       // the buffered lines, each closed by CR LF, still in UTF-8
   std::vector<size_t> fins_;   // where each buffered line ends in pendente_, before its CR LF
-  std::string bytes_;          // the Windows-1252 bytes of a flush that needs converting
+  std::string bytes_;          // storage for the Windows-1252 bytes of a flush that needs converting
   mutable std::string linha_livre_;  // storage of the last TLinhaTXT, lent to the next one
 };
 
@@ -157,9 +157,9 @@ class TLinhaTXT {
   TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false);
   //! A quantity through a money mask: to four decimals first, as every money value.
   TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false);
-  TLinhaTXT& MoedaVariant(const Variant& v, int size = 0, int decimais = 2) {
-    return Campo(w_.FormataMoedaVariant(v, size, decimais));
-  }
+  //! FormataMoedaVariant's field: null or empty gives an empty field, a value that is not a number
+  //! raises EDfxTXTClassErro.
+  TLinhaTXT& MoedaVariant(const Variant& v, int size = 0, int decimais = 2);
   //! A quantity or unit value with its own decimals, halves away from zero.
   TLinhaTXT& Decimal(double v, int decimais, bool nulo = false);
   TLinhaTXT& DecimalVariant(const Variant& v, int decimais) { return Campo(w_.FormataDecimal(v, decimais)); }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "foundation/text.h"
 #include "sped_test_support.h"
 
 namespace {
@@ -259,6 +260,28 @@ TEST(TxtClassFile, FlushWritesWindows1252WithCrLfAndAppends) {
   EXPECT_EQ(ReadBytes(dir.File("a.txt")), "|0150|JO\xC3\x4F \xC7\xC9 \x80|??|\r\n|9999|2|\r\n");
 }
 
+// The flush converts the Latin-1 letters itself: every sequence, well formed or not, must come out
+// as the general conversion gives it.
+TEST(TxtClassFile, FlushConvertsAsTheGeneralConversion) {
+  const std::string linhas[] = {
+      "|0200|PRODUTO DE DEMONSTRAÇÃO NÚMERO 1|ª º ¿ ÿ À",  // two-byte Latin-1 letters and signs
+      "|A|\xC2\xA0|\xC2\x80|\xC2\x81|\xC2\x9F",              // no-break space, C1 controls
+      "|€ ‰ Œ|日本|😀",                                     // Windows-1252 specials, no equivalent
+      "|\xC3|\xC3\xC3\xA9|\x80\xBF|\xC1\x81|\xE2\x82|é\xC3",   // malformed sequences
+  };
+  TempDir dir;
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetNomeArquivo(dir.File("a.txt"));
+  std::string esperado;
+  for (const std::string& linha : linhas) {
+    w.AppendLine(linha);
+    esperado += Utf8ToWin1252(linha) + "|\r\n";
+  }
+  w.FlushToFile();
+  EXPECT_EQ(ReadBytes(dir.File("a.txt")), esperado);
+}
+
 TEST(TxtClassFile, AutomaticFlushAtLinhasBuffer) {
   TempDir dir;
   TDfxTXTClass w;
@@ -314,7 +337,9 @@ TEST(TxtClassFile, RestartRemovesTheOldFileOrRaises) {
 // mask, each field must be what the writer's general formatters give.
 TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
   const std::string textos[] = {"",      "1102",  "  UN ", "ABC|D",   "A\tB", "AÇÃO", "ABCDEFGHIJKLMNOPQRST",
-                                "60",    " ",     "x<>y",  "12345678", "|",    "\r\n"};
+                                "60",    " ",     "x<>y",  "12345678", "|",    "\r\n",
+                                " PRODUTO DE DEMONSTRAÇÃO NÚMERO 1 ", "DEMONSTRAÇÃO|X", "NÚMERO 12\nX",
+                                "ÇÃO<>ÇÃO", "\xC3", "ABCDEFGH|", "ABCD\tE", "Ç|"};
   const int64_t inteiros[] = {0, 1, 9, 10, -5, 12345678, std::numeric_limits<int64_t>::min()};
   const int64_t raws[] = {0, 1, 49, 50, 5000, 12345, -50, -51, -12345, 999995000, INT64_C(922337203685477)};
   const double decimais[] = {0, 1.5, 2.675, -0.001, 1234567.5, 0.1 + 0.2, 1e300, -3.25};
@@ -366,6 +391,15 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
                 << contexto << " quantity " << v;
           }
         }
+        const Variant variantes[] = {Variant(),          Variant::Null(), Variant(18.0),
+                                     Variant(2.675),     Variant(-0.00005), Variant(7),
+                                     Variant(INT64_C(-123456789)), Variant(Currency::FromRaw(-12345))};
+        for (size_t i = 0; i < std::size(variantes); ++i) {
+          EXPECT_EQ(campo([&](TLinhaTXT& l) { l.MoedaVariant(variantes[i], 0, 2); }),
+                    inicio + w.FormataMoedaVariant(variantes[i], 0, 2))
+              << contexto << " variant " << i;
+        }
+        EXPECT_THROW(campo([&](TLinhaTXT& l) { l.MoedaVariant(Variant(std::string("x")), 0, 2); }), EDfxTXTClassErro);
         for (TDateTime d : {0.0, EncodeDate(2024, 1, 31), EncodeDate(2009, 12, 5) + 0.75}) {
           EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Data(d); }), inicio + w.FormataData("ddmmyyyy", d, true))
               << contexto << " date " << d;
