@@ -137,6 +137,20 @@ void TArchiveWorkers::Finish(const TFinishedHandler& finished) {
   }
 }
 
+int TArchiveWorkers::Abandon(const TFinishedHandler& finished) {
+  std::vector<std::shared_ptr<TJob>> jobs;
+  int left = 0;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    no_more_uploads_ = true;
+    changed_.wait(lock, [this] { return !uploading_; });
+    jobs = TakeFinished();
+    left = outstanding_;
+  }
+  Hand(std::move(jobs), finished);
+  return left;
+}
+
 std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinished() {
   std::vector<std::shared_ptr<TJob>> jobs(finished_.begin(), finished_.end());
   finished_.clear();
@@ -224,11 +238,12 @@ void TArchiveWorkers::SenderLoop() {
     std::shared_ptr<TJob> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || to_send_.count(next_send_) != 0; });
+      changed_.wait(lock, [this] { return stop_ || (!no_more_uploads_ && to_send_.count(next_send_) != 0); });
       if (stop_) return;
       const auto next = to_send_.find(next_send_++);
       job = next->second;
       to_send_.erase(next);
+      uploading_ = job != nullptr;
     }
     if (!job) continue;
     try {
@@ -241,6 +256,7 @@ void TArchiveWorkers::SenderLoop() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_.push_back(job);
+      uploading_ = false;
     }
     changed_.notify_all();
   }

@@ -66,6 +66,10 @@ class TArchiveWorkers {
   void Collect(const TFinishedHandler& finished);
   //! Waits until every archive opened is finished, handing each to `finished`.
   void Finish(const TFinishedHandler& finished);
+  //! Starts no further upload: waits for the upload in progress, if any, and hands it and every
+  //! archive finished so far to `finished`. The archives not handed back are never sent; the
+  //! number of them is returned.
+  int Abandon(const TFinishedHandler& finished);
 
  private:
   void Stop();
@@ -88,5 +92,7 @@ class TArchiveWorkers {
   int64_t memory_taken_ = 0;  // what those archives count for
   int outstanding_ = 0;       // opened and not handed back yet
   bool stop_ = false;
+  bool no_more_uploads_ = false;  // Abandon: the sender takes no further archive
+  bool uploading_ = false;        // the sender holds an archive it took
   std::vector<std::thread> threads_;
 };

@@ -7,12 +7,34 @@
 
 namespace {
 
-// The letters of the agent's switches, as HasSwitch compares them.
-constexpr std::string_view kSwitches = "?vcfi";
+// The agent's switches, one row each: a whole parameter "/x" or "-x" of the letter, or one of the
+// row's other spelling. A switch added to the agent is one row here.
+struct TSwitch {
+  char letter;
+  bool help;                     // asks for the usage message
+  std::string_view spelling;     // another whole parameter meaning the same; empty when none
+};
+constexpr TSwitch kSwitches[] = {
+    {'?', true, "--help"},
+    {'h', true, ""},
+    {'v', false, ""},
+    {'c', false, ""},
+    {'f', false, ""},
+    {'i', false, ""},
+};
 
 bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
 
 char SwitchLetter(const std::string& p) { return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1]))); }
+
+// The row a parameter spells, or nullptr.
+const TSwitch* FindSwitch(const std::string& p) {
+  for (const TSwitch& s : kSwitches) {
+    if (IsSwitch(p) && SwitchLetter(p) == s.letter) return &s;
+    if (!s.spelling.empty() && p == s.spelling) return &s;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -45,13 +67,20 @@ std::string TCommandLine::IniFileName() const {
   return name[0] == '/' ? name : "./" + name;
 }
 
+bool TCommandLine::WantsHelp() const {
+  for (const std::string& p : params_) {
+    const TSwitch* s = FindSwitch(p);
+    if (s != nullptr && s->help) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> TCommandLine::UnknownParameters() const {
   const size_t ini_switch = IniSwitchPosition();
   std::vector<std::string> unknown;
   for (size_t i = 0; i < params_.size(); ++i) {
     const std::string& p = params_[i];
-    const bool known = IsSwitch(p) ? kSwitches.find(SwitchLetter(p)) != std::string_view::npos
-                                   : ini_switch < params_.size() && i == ini_switch + 1;
+    const bool known = FindSwitch(p) != nullptr || (ini_switch < params_.size() && i == ini_switch + 1);
     if (!known) unknown.push_back(p);
   }
   return unknown;

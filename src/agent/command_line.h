@@ -13,6 +13,8 @@ class TCommandLine {
 
   //! Whether a parameter is exactly "/" or "-" followed by the letter (compared ignoring case).
   bool HasSwitch(char letter) const;
+  //! Whether the usage message is asked for: /?, -?, /h, -h (any letter case) or --help.
+  bool WantsHelp() const;
   //! Whether the INI file is named with /C.
   bool NamesIniFile() const { return HasSwitch('c'); }
   //! With /C, the parameter that follows it: relative to the program's folder ("./" in front)

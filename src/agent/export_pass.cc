@@ -11,7 +11,9 @@
 #include <unordered_set>
 
 #include "agent/archive_workers.h"
+#include "agent/leftovers.h"
 #include "agent/seven_zip_archive.h"
+#include "agent/stop_signals.h"
 #include "erp/empresa.h"
 #include "foundation/date_time.h"
 #include "foundation/logging.h"
@@ -32,7 +34,7 @@ constexpr size_t kAccessKeyLength = 44;
 class PrivateFolder {
  public:
   explicit PrivateFolder(const fs::path& parent) {
-    std::string pattern = (parent / "tessaran-XXXXXX").string();
+    std::string pattern = (parent / (PrivateTempPrefix() + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw EArchiveError("Não foi possível criar uma pasta temporária em " + parent.string() + ": " +
                           std::strerror(errno));
@@ -305,7 +307,7 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
   const std::pair<int, const char*> reasons[] = {
       {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
-      {r.InvoicesWithRepeatedKey, "com chave repetida"},
+      {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
   };
   int pending = 0;
   std::string why;
@@ -344,12 +346,27 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     // Until an archive shows what this company's XML weighs, one counts as filling the encoder.
     int64_t expected_bytes = int64_t{64} << 20;
     for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, listing.names)) {
-      if (settle.Failed() || !FillArchive(walk, workers, name, folder.path() / name, expected_bytes, settle)) break;
+      if (settle.Failed() || StopRequested() ||
+          !FillArchive(walk, workers, name, folder.path() / name, expected_bytes, settle))
+        break;
     }
-    workers.Finish(std::ref(settle));
+    if (!StopRequested()) {
+      workers.Finish(std::ref(settle));
+    } else {
+      // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
+      workers.Abandon(std::ref(settle));
+      const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
+                            result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey;
+      result.InvoicesInterrupted = std::max(0, count - accounted);
+      LogAt(LogLevel::Warn,
+            Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "
+                   "nota(s) ficam pendentes para a próxima execução",
+                   empresa.NomeFantasia, empresa.Codigo, StopSignalName(),
+                   planned - result.ArchivesUploaded - result.ArchivesFailed, result.InvoicesInterrupted));
+    }
   }
   settle.RaiseIfFailed();
-  if (!walk.Exhausted()) {
+  if (!walk.Exhausted() && !StopRequested()) {
     result.InvoicesForNextRun = std::max(0, count - walk.RowsRead());
     if (result.InvoicesForNextRun > 0)
       LogFmt("%d nota(s) além dos arquivos de %d XMLs ficaram para a próxima execução", result.InvoicesForNextRun,

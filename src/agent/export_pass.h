@@ -79,6 +79,7 @@ struct TExportResult {
   int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
   int InvoicesForNextRun = 0;        // beyond the planned archives (at most 15)
   int InvoicesNotSent = 0;           // in archives whose upload failed
+  int InvoicesInterrupted = 0;       // left when a stop signal ended the pass
   int64_t BytesUploaded = 0;
 };
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string_view>
 
@@ -55,6 +57,23 @@ FtpEndpoint Refuse(const std::string& text, const std::string& reason) {
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// The servers this process could not reach, by "host:port", with the first failure's words. A
+// failure of this kind says nothing about a single file: the next company would only wait again.
+struct UnreachableServers {
+  std::mutex mutex;
+  std::map<std::string, std::string> reasons;
+};
+UnreachableServers& Unreachable() {
+  static UnreachableServers servers;
+  return servers;
+}
+std::string EndpointKey(const FtpEndpoint& endpoint) { return endpoint.host + ":" + std::to_string(endpoint.port); }
+bool MeansUnreachable(CURLcode rc) {
+  return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_OPERATION_TIMEDOUT;
+}
+constexpr char kUploadTemporarySuffix[] = ".parcial";
+constexpr size_t kUploadRandomDigits = 8;
+
 // One FTP connection kept across the requests of one operation (list, or send, check and rename).
 class FtpSession {
  public:
@@ -62,6 +81,7 @@ class FtpSession {
       : target_(target), curl_(curl_easy_init(), &curl_easy_cleanup) {
     base_url_ = "ftp://" + (endpoint.host.find(':') != std::string::npos ? "[" + endpoint.host + "]" : endpoint.host);
     port_ = endpoint.port;
+    key_ = EndpointKey(endpoint);
   }
 
   bool Started() const { return curl_ != nullptr; }
@@ -100,7 +120,12 @@ class FtpSession {
       curl_easy_setopt(c, CURLOPT_PASSWORD, target_.password.c_str());
     }
     configure(c);
-    return curl_easy_perform(c);
+    const CURLcode rc = curl_easy_perform(c);
+    if (MeansUnreachable(rc)) {
+      const std::lock_guard<std::mutex> lock(Unreachable().mutex);
+      Unreachable().reasons.emplace(key_, Reason(rc));
+    }
+    return rc;
   }
 
   //! Sends raw commands to the login folder (a rename, a delete); fails when the server refuses one.
@@ -129,6 +154,7 @@ class FtpSession {
   std::unique_ptr<CURL, void (*)(CURL*)> curl_;
   std::string base_url_;
   long port_ = 21;
+  std::string key_;
   char error_[CURL_ERROR_SIZE] = {0};
 };
 
@@ -170,7 +196,7 @@ FtpListResult ListFolder(FtpSession& session) {
 std::string TemporaryName(const std::string& remote_name) {
   std::random_device random;
   char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%d-%08x.parcial", static_cast<int>(getpid()), random());
+  std::snprintf(suffix, sizeof suffix, ".%d-%08x%s", static_cast<int>(getpid()), random(), kUploadTemporarySuffix);
   return remote_name + suffix;
 }
 
@@ -222,6 +248,72 @@ bool IsPlainRemoteName(const std::string& name) {
   });
 }
 
+namespace {
+
+// The words of an earlier failure to reach the server, for an operation that is not tried again.
+bool KnownUnreachable(const FtpEndpoint& endpoint, std::string& reason) {
+  const std::lock_guard<std::mutex> lock(Unreachable().mutex);
+  const auto found = Unreachable().reasons.find(EndpointKey(endpoint));
+  if (found == Unreachable().reasons.end()) return false;
+  reason = "o servidor FTP não respondeu antes nesta execução (" + found->second +
+           "); não será tentado de novo até a próxima execução";
+  return true;
+}
+
+}  // namespace
+
+bool FtpServerUnreachable(const FtpTarget& target, std::string* reason) {
+  const FtpEndpoint endpoint = ParseFtpHost(target.host);
+  std::string words;
+  if (!endpoint.ok || !KnownUnreachable(endpoint, words)) return false;
+  if (reason != nullptr) *reason = words;
+  return true;
+}
+
+std::string UploadTemporaryTarget(const std::string& name) {
+  const std::string_view suffix = kUploadTemporarySuffix;
+  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
+  const std::string_view rest = std::string_view(name).substr(0, name.size() - suffix.size());
+  // "<final>.<pid>-<random>"
+  const size_t dash = rest.rfind('-');
+  if (dash == std::string_view::npos || rest.size() - dash - 1 != kUploadRandomDigits) return "";
+  const std::string_view random = rest.substr(dash + 1);
+  if (!std::all_of(random.begin(), random.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    return "";
+  const size_t dot = rest.rfind('.', dash);
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == dash) return "";
+  const std::string_view pid = rest.substr(dot + 1, dash - dot - 1);
+  if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+  return std::string(rest.substr(0, dot));
+}
+
+std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names) {
+  static CurlGlobal global;
+  std::vector<std::string> reasons(names.size());
+  const FtpEndpoint endpoint = ParseFtpHost(target.host);
+  std::string refused;
+  if (!endpoint.ok) refused = endpoint.error;
+  if (refused.empty()) KnownUnreachable(endpoint, refused);
+  if (!refused.empty()) {
+    std::fill(reasons.begin(), reasons.end(), refused);
+    return reasons;
+  }
+  FtpSession session(target, endpoint);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!IsPlainRemoteName(names[i])) {
+      reasons[i] = "nome de arquivo remoto recusado";
+      continue;
+    }
+    if (!session.Started()) {
+      reasons[i] = "falha ao iniciar o cliente FTP";
+      continue;
+    }
+    const CURLcode rc = session.Commands({"DELE " + names[i]});
+    if (rc != CURLE_OK) reasons[i] = session.Reason(rc);
+  }
+  return reasons;
+}
+
 FtpListResult FtpList(const FtpTarget& target) {
   static CurlGlobal global;
   FtpListResult result;
@@ -230,6 +322,7 @@ FtpListResult FtpList(const FtpTarget& target) {
     result.reason = endpoint.error;
     return result;
   }
+  if (KnownUnreachable(endpoint, result.reason)) return result;
   FtpSession session(target, endpoint);
   if (!session.Started()) {
     result.reason = "falha ao iniciar o cliente FTP";
@@ -283,6 +376,7 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
     result.reason = endpoint.error;
     return result;
   }
+  if (KnownUnreachable(endpoint, result.reason)) return result;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(local_file.c_str(), "rb"), &std::fclose);
   std::error_code ec;
   const auto size = std::filesystem::file_size(local_file, ec);
@@ -308,7 +402,8 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
   if (!result.reason.empty()) {
     // Whatever arrived under the temporary name is removed when the server still lets us; a
     // transfer that never started (no login, no server) left nothing to remove.
-    if (rc == CURLE_OK || sent > 0) session.Commands({"DELE " + temporary});
+    // A server that stopped answering is not asked again: the next run removes what it kept.
+    if ((rc == CURLE_OK || sent > 0) && !MeansUnreachable(rc)) session.Commands({"DELE " + temporary});
     return result;
   }
   result.ok = true;

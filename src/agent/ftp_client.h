@@ -59,3 +59,18 @@ FtpListResult FtpList(const FtpTarget& target);
 //! nothing of this upload on the server.
 FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
                           const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
+
+//! Whether an earlier operation of this process found the server of `target` unreachable: the
+//! connection refused, the name unknown, or no answer in time. Every later FtpList and FtpUpload to
+//! it then fails at once with that reason, so that a dead server costs one timeout per run, not one
+//! per company. `reason` receives the first failure's words.
+bool FtpServerUnreachable(const FtpTarget& target, std::string* reason = nullptr);
+
+//! The final name of the file that `name` (a name of the login folder) was travelling to, when it is
+//! the temporary name FtpUpload gives an upload ("<final>.<pid>-<8 hex digits>.parcial"); empty
+//! otherwise. An upload killed midway leaves such a file on the server.
+std::string UploadTemporaryTarget(const std::string& name);
+
+//! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
+//! not keep the others. Returns, for each name, the reason it failed (empty when it was deleted).
+std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "agent/stop_signals.h"
 #include "agent/tessaran_app.h"
 #include "foundation/logging.h"
 
@@ -23,6 +24,8 @@ int ReportFatal(const std::exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything starts a thread: the database engine's threads must inherit the blocked signals.
+  const std::unique_ptr<TStopSignals> stop_signals = TStopSignals::Install();
   int exit_code = kExitOk;
   try {
     Application = std::make_unique<TTessaranApp>(TCommandLine::FromArgv(argc, argv));

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "agent/leftovers.h"
 #include "erp/empresa_intf.h"
 #include "foundation/date_utils.h"
 #include "foundation/str_utils.h"
@@ -46,6 +47,8 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
   gerador.GerarSped();
   TArquivoSped arquivo;
   arquivo.Caminho = gerador.NomeCompletoArquivo();
+  // What a killed generation left beside the file; the company's folder is written by this program alone.
+  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName);
   arquivo.Linhas = CountLines(arquivo.Caminho);
   return arquivo;
 }

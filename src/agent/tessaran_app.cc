@@ -6,9 +6,11 @@
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
+#include "agent/leftovers.h"
 #include "agent/run_lock.h"
 #include "agent/sessao_ativa.h"
 #include "agent/sped_step.h"
+#include "agent/stop_signals.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
 #include "erp/parametros.h"
@@ -52,15 +54,17 @@ TTessaranApp::~TTessaranApp() {
 }
 
 int TTessaranApp::Run() {
-  if (command_line_.HasSwitch('?')) {
+  if (command_line_.WantsHelp()) {
     ShowUsage();
     return kExitOk;
   }
   if (command_line_.HasSwitch('v'))
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
-  ReportUnknownParameters();
-  if (!TakeRunLock()) return kExitFailed;
+  if (!RefuseUnknownParameters()) return kExitCouldNotStart;
+  if (!TakeRunLock()) return kExitBusy;
+  RemoveTempLeftovers(TempFolder());
   LoadConfiguration();
+  RemoveIniLeftovers();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
   OpenMainConnection();
@@ -68,6 +72,11 @@ int TTessaranApp::Run() {
   OpenSession();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
   if (!ProcessCompaniesToTheEnd()) return kExitFailed;
+  // A stopped run did not reach every company: the SPED date stays as it was.
+  if (StopRequested()) {
+    ReportStop();
+    return kExitFailed;
+  }
   RecordSpedDate();
   return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? kExitOk : kExitFailed;
 }
@@ -86,7 +95,13 @@ bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xml
 void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped) {
   if (export_xmls) export_xmls();
   LogSeparator();
-  if (!command_line_.HasSwitch('i') && send_sped) send_sped();
+  if (command_line_.HasSwitch('i') || !send_sped) return;
+  // The company's file is left to the next run, which finds the SPED date unchanged.
+  if (StopRequested()) {
+    LogWarn("SPED não gerado: a execução foi interrompida pelo sinal " + StopSignalName());
+    return;
+  }
+  send_sped();
 }
 
 bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
@@ -102,10 +117,17 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
   }
 }
 
-// A mistyped switch would otherwise change nothing without a word.
-void TTessaranApp::ReportUnknownParameters() const {
-  for (const std::string& parameter : command_line_.UnknownParameters())
-    LogWarn("Parâmetro desconhecido ignorado: " + parameter);
+// A mistyped switch (/i taken for /I, a help that is no help) must not run the export the person
+// did not ask for: nothing is read or sent, and the usage says what the agent takes.
+bool TTessaranApp::RefuseUnknownParameters() const {
+  const std::vector<std::string> unknown = command_line_.UnknownParameters();
+  if (unknown.empty()) return true;
+  std::string named;
+  for (const std::string& parameter : unknown) named += (named.empty() ? "" : " ") + parameter;
+  LogError("Parâmetro desconhecido: " + named + "; nada foi feito (use /? para ver as opções)");
+  const std::string text = "Parâmetro desconhecido: " + named + "\n\n" + UsageText(AppExeName()) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  return false;
 }
 
 // Two runs that overlap would read the same pending invoices; the second one stops before it
@@ -116,6 +138,13 @@ bool TTessaranApp::TakeRunLock() {
     LogWarn("Outra execução do agente está em andamento nesta pasta; esta execução termina sem processar nenhuma "
             "empresa.");
   return run_lock_ != nullptr;
+}
+
+// The temporary file of an INI write that a killed run never finished.
+void TTessaranApp::RemoveIniLeftovers() const {
+  const std::filesystem::path ini = std::filesystem::absolute(command_line_.IniFileName()).lexically_normal();
+  const std::string name = ini.filename().string();
+  RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
 }
 
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must
@@ -161,12 +190,33 @@ void TTessaranApp::OpenSession() {
 void TTessaranApp::ProcessCompanies() {
   ParaCadaEmpresa(
       [this](TEmpresa& empresa) {
+        // A server found dead earlier in this run would only cost each company another timeout.
+        std::string unreachable;
+        if (Configuracao != nullptr &&
+            FtpServerUnreachable({Configuracao->Host, Configuracao->UserName, Configuracao->Password}, &unreachable)) {
+          ++failed_companies_;
+          LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
+                          empresa.NomeFantasia, empresa.GetCodigo(), unreachable));
+          return;
+        }
         ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
       },
-      [this](int, const std::function<void()>& passo) {
+      [this](int codigo, const std::function<void()>& passo) {
+        if (StopRequested()) {
+          not_reached_.push_back(codigo);
+          return;
+        }
         SpedRun().CompanyReached();
         RunGuarded(passo);
       });
+}
+
+void TTessaranApp::ReportStop() const {
+  std::string left;
+  for (int codigo : not_reached_) left += (left.empty() ? "" : ", ") + std::to_string(codigo);
+  LogWarn(Format("Execução interrompida pelo sinal %s: %d empresa(s) não processada(s)%s; o que ficou pendente segue "
+                 "na próxima execução",
+                 StopSignalName(), static_cast<int>(not_reached_.size()), left.empty() ? "" : " (Id: " + left + ")"));
 }
 
 // Once the companies are being walked the run has started: a failure of the walk itself (the
@@ -188,7 +238,14 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   };
   FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
   if (Configuracao != nullptr) ftp = {Configuracao->Host, Configuracao->UserName, Configuracao->Password};
-  const TExportResult result = ::ExportXmls(company, abrir_notas, FtpDestino(ftp), TempFolder());
+  TFtpDestino destino = FtpDestino(ftp);
+  // Uploads a killed run left half done under their temporary names go once the folder is listed.
+  destino.listar = [ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+    FtpListResult listing = listar();
+    if (listing.ok) listing.names = RemoveUploadLeftovers(ftp, std::move(listing.names), cpf_cnpj);
+    return listing;
+  };
+  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder());
   failed_uploads_ += result.ArchivesFailed;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "agent/command_line.h"
 #include "agent/ftp_client.h"
@@ -26,8 +27,9 @@ class TThreadConnectionPool;
 enum TExitCode : int {
   kExitOk = 0,              // every company processed, every upload done
   kExitCouldNotStart = 1,   // switches, configuration, database or session
-  kExitFailed = 2,          // after start-up: a company, an upload or the pass itself failed, or
-                            // another run was in progress
+  kExitFailed = 2,          // after start-up: a company, an upload or the pass itself failed, or a
+                            // stop signal ended the run before its end
+  kExitBusy = 3,            // another run of this program folder was in progress; nothing was done
 };
 
 //! The lock file of the one-run-at-a-time rule, in the program's folder.
@@ -93,14 +95,16 @@ class TTessaranApp {
   // The company's passes in their order, without the guard: the loop's guard also covers the load.
   void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped);
   // Start-up steps of Run, in order.
-  void ReportUnknownParameters() const;
+  bool RefuseUnknownParameters() const;
   bool TakeRunLock();
   void LoadConfiguration();
+  void RemoveIniLeftovers() const;
   void CreateExceptionHandler();
   void OpenMainConnection();
   void CreateConnectionPool();
   void OpenSession();
   bool ProcessCompaniesToTheEnd();
+  void ReportStop() const;
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -116,6 +120,7 @@ class TTessaranApp {
   std::function<void(const std::exception&)> exception_handler_;
   int failed_companies_ = 0;
   int failed_uploads_ = 0;
+  std::vector<int> not_reached_;  // companies a stop signal kept from starting
   std::unique_ptr<TSpedRun> sped_run_;
   bool sped_date_failed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,9 @@ namespace {
 
 // Names of 64 random bits practically never meet an existing one; a few more tries cover the rare case.
 constexpr int kTempNameAttempts = 16;
+// A TReplacingFile's temporary: "." + the file's name + "." + 16 hex digits of the random + this.
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kTempRandomDigits = 16;
 
 std::string_view StripTrailingSlashes(std::string_view s) {
   while (!s.empty() && s.back() == '/') s.remove_suffix(1);
@@ -76,7 +80,8 @@ int TReplacingFile::Create() {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     uint64_t random = 0;
     if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno ? errno : EIO;
-    const fs::path temp = file_.parent_path() / Format(".%s.%.16x.tmp", file_.filename().string(), random);
+    const std::string name = Format(".%s.%.16x", file_.filename().string(), random) + std::string(kTempSuffix);
+    const fs::path temp = file_.parent_path() / name;
     // A file that replaces another starts private and takes that one's mode when it takes its place.
     fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0644);
     if (fd_ >= 0) {
@@ -109,6 +114,16 @@ int TReplacingFile::Commit() {
   }
   temp_.clear();
   return 0;
+}
+
+std::string ReplacingFileTarget(std::string_view name) {
+  const size_t tail = 1 + kTempRandomDigits + kTempSuffix.size();
+  if (name.size() < 2 + tail || name.front() != '.' || name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+    return "";
+  const std::string_view random = name.substr(name.size() - tail + 1, kTempRandomDigits);
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  if (name[name.size() - tail] != '.' || !std::all_of(random.begin(), random.end(), hex)) return "";
+  return std::string(name.substr(1, name.size() - tail - 1));
 }
 
 void TReplacingFile::Discard() noexcept {

@@ -61,5 +61,10 @@ class TReplacingFile {
   std::filesystem::path temp_;
   int fd_ = -1;
 };
+//! The name of the file that `temp_name` (a name without folder) would have replaced, when it is the
+//! temporary name a TReplacingFile gives it (".<name>.<16 hex digits>.tmp"); empty otherwise. What a
+//! run killed before its Commit left behind is found by this.
+std::string ReplacingFileTarget(std::string_view temp_name);
+inline bool IsReplacingFileTemp(std::string_view temp_name) { return !ReplacingFileTarget(temp_name).empty(); }
 //! A file time as a local date-time of the process time zone.
 TDateTime FileTimeToDateTime(std::filesystem::file_time_type file_time);

@@ -64,8 +64,17 @@ TEST(CommandLineTest, UnknownParametersAreListed) {
       {{"/C", "cfg.ini", "/V"}, {}},
       {{"/X", "/verbose", "cfg.ini", "-c", "outro.ini", "--v"}, {"/X", "/verbose", "cfg.ini", "--v"}},
       {{"/CONFIG", "cfg.ini"}, {"/CONFIG", "cfg.ini"}},
+      {{"--help", "/h", "-H"}, {}},
+      {{"-help", "--HELP", "--h"}, {"-help", "--HELP", "--h"}},
   };
   for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).UnknownParameters(), c.unknown);
+}
+
+TEST(CommandLineTest, HelpForms) {
+  for (const Params& help : {Params{"/?"}, Params{"-?"}, Params{"/h"}, Params{"-H"}, Params{"/I", "--help"}})
+    EXPECT_TRUE(TCommandLine(help).WantsHelp()) << help.back();
+  for (const Params& other : {Params{}, Params{"/I", "/V"}, Params{"-help"}, Params{"--HELP"}, Params{"/help"}})
+    EXPECT_FALSE(TCommandLine(other).WantsHelp());
 }
 
 TEST(CommandLineTest, FromArgvSkipsTheProgramName) {

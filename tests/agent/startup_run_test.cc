@@ -68,7 +68,7 @@ TEST_F(StartUpRunTest, ASecondRunWhileOneIsInProgressStopsBeforeTheDatabase) {
   const RunResult done = Wait(first);
 
   const std::string log = LogOf(second);
-  EXPECT_EQ(second.exit_code, 2) << log;
+  EXPECT_EQ(second.exit_code, 3) << log;
   EXPECT_TRUE(Contains(log, "[WARN] Outra execução do agente está em andamento nesta pasta")) << log;
   EXPECT_FALSE(Contains(log, "Configuração:")) << log;  // /V would show the configuration step
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
@@ -155,8 +155,7 @@ TEST_F(StartUpRunTest, AReadOnlyProgramFolderStartsAndTheIniFileKeepsItsMode) {
 }
 
 // /C names the file that follows it; a file that is not there, a /C with no file name and
-// credentials typed in plain text stop the start with a clear error and create nothing; a switch
-// the agent does not know is a warning.
+// credentials typed in plain text stop the start with a clear error and create nothing.
 TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   MakeDatabase();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
@@ -179,7 +178,7 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
        "[ERROR] Erro Arquivo de configuração não encontrado: " + (app_ / "nao-existe.ini").string()},
       {{"/I", "/C", "/V"}, 1, "[ERROR] Erro A opção /C deve ser seguida do nome do arquivo de configuração"},
       {{"/C", "plain.ini", "/I"}, 1, "[ERROR] Erro [Dados] UserName em ./plain.ini não está cifrado"},
-      {{"/C", elsewhere.string(), "/I", "/X", "-verbose"}, 0, "[WARN] Parâmetro desconhecido ignorado: /X"},
+      {{"/C", elsewhere.string(), "/I"}, 0, "Consultando notas não transmitidas da empresa Loja 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);

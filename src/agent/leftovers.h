@@ -1,0 +1,39 @@
+// What an earlier run of this program folder left behind when it was killed before cleaning up: its
+// private folders in TEMP, the temporary files of a SPED or INI file it was writing, and files it was
+// uploading under their temporary names. Only names this program makes are ever taken, never a
+// link and never a file of another user; each removal is logged. Call these only while holding the
+// run lock: it proves no other run of this program folder is still using them.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agent/ftp_client.h"
+
+//! The start of the names of this program folder's private folders in TEMP: "tessaran-", a digest
+//! of the program folder and "-". Program folders that share one TEMP never take each other's.
+std::string PrivateTempPrefix();
+//! The same for the program folder `app_path` (with its trailing "/", as AppPath gives it).
+std::string PrivateTempPrefix(const std::string& app_path);
+
+//! Removes from `temp_folder` the folders named PrivateTempPrefix() plus the six characters of
+//! mkdtemp that are real folders (not links) owned by this user, with what they hold.
+void RemoveTempLeftovers(const std::filesystem::path& temp_folder);
+
+//! Removes from `folder` the temporaries a TReplacingFile left for a file whose name `owned`
+//! accepts, when they are regular files (not links) owned by this user.
+void RemoveReplacingLeftovers(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& owned);
+
+//! The SPED file names the generator writes ("SPED_... .txt"), for RemoveReplacingLeftovers.
+bool IsSpedFileName(const std::string& name);
+
+//! The names of `listing` (the login folder's) that are uploads of this company's files that never
+//! finished: temporaries of an archive "<n>_xmls_<cpf_cnpj>.7z" or of a SPED file "<cpf_cnpj>-SPED_...".
+std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing, const std::string& cpf_cnpj);
+
+//! Deletes UploadLeftovers(listing, cpf_cnpj) from the server of `target`, logging each, and returns
+//! the listing without them.
+std::vector<std::string> RemoveUploadLeftovers(const FtpTarget& target, std::vector<std::string> listing,
+                                               const std::string& cpf_cnpj);

@@ -1,0 +1,73 @@
+#include "agent/stop_signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+#include "foundation/logging.h"
+
+namespace {
+
+struct TStopSignal {
+  int number;
+  const char* name;
+};
+constexpr TStopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+
+std::atomic<int> g_signal{0};    // the first stop signal taken, 0 before any
+std::atomic<bool> g_quit{false};  // the watcher ends
+bool g_logged = false;            // main thread only
+
+sigset_t StopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const TStopSignal& s : kStopSignals) sigaddset(&set, s.number);
+  return set;
+}
+
+}  // namespace
+
+std::unique_ptr<TStopSignals> TStopSignals::Install() {
+  const sigset_t set = StopSet();
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return nullptr;
+  std::unique_ptr<TStopSignals> stop(new TStopSignals());
+  stop->watcher_ = std::thread([s = stop.get()] { s->Watch(); });
+  return stop;
+}
+
+TStopSignals::~TStopSignals() {
+  g_quit = true;
+  if (watcher_.joinable()) watcher_.join();
+}
+
+// Waits in short slices so that the destructor is never kept waiting for a signal that never comes.
+void TStopSignals::Watch() {
+  const sigset_t set = StopSet();
+  const timespec slice{0, 200 * 1000 * 1000};
+  while (!g_quit) {
+    const int number = sigtimedwait(&set, nullptr, &slice);
+    if (number <= 0) continue;  // the slice ended (EAGAIN) or another signal interrupted (EINTR)
+    int none = 0;
+    g_signal.compare_exchange_strong(none, number);
+  }
+}
+
+bool StopRequested() {
+  if (g_signal == 0) return false;
+  if (!g_logged) {
+    g_logged = true;
+    LogWarn("Sinal " + StopSignalName() +
+            " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
+            "concluído");
+  }
+  return true;
+}
+
+std::string StopSignalName() {
+  const int number = g_signal;
+  for (const TStopSignal& s : kStopSignals)
+    if (s.number == number) return s.name;
+  return "";
+}

@@ -1,0 +1,35 @@
+// The run's answer to SIGTERM, SIGINT and SIGHUP (what systemctl stop, timeout, Ctrl+C and a
+// closed terminal send): the run stops in order instead of dying where it stands. No new company,
+// archive or SPED file is started; an upload in flight finishes and its invoices are marked.
+//
+// The signals are blocked in every thread and taken by one watcher thread that only records them.
+// Blocking them first also keeps them from the embedded database engine, which installs handlers of
+// its own that shut it down under the running pass.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+class TStopSignals {
+ public:
+  //! Blocks the three signals in the calling thread, so that every thread started after it (the
+  //! database engine's, the archive workers') inherits the block, and starts the watcher. Call it
+  //! first in main, before any other thread exists; null when the signals cannot be blocked.
+  static std::unique_ptr<TStopSignals> Install();
+  //! Ends the watcher; the signals stay blocked until the process ends.
+  ~TStopSignals();
+  TStopSignals(const TStopSignals&) = delete;
+  TStopSignals& operator=(const TStopSignals&) = delete;
+
+ private:
+  TStopSignals() = default;
+  void Watch();
+  std::thread watcher_;
+};
+
+//! Whether a stop signal arrived in this run. The first call that sees it logs, at WARN, which signal
+//! arrived; call it from the main thread only.
+bool StopRequested();
+//! The first stop signal that arrived ("SIGTERM"), empty when none did.
+std::string StopSignalName();

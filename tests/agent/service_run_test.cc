@@ -1,0 +1,312 @@
+// The agent as a scheduled service, through the real executable: the command line a timer or a
+// person types, stop signals at any moment, a server that is down, another run holding the lock,
+// and what a killed run left behind.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "agent/agent_run_fixture.h"
+#include "agent/archive_reader.h"
+#include "agent/leftovers.h"
+#include "agent/local_ftp_server.h"
+#include "agent/run_lock.h"
+
+namespace fs = std::filesystem;
+using namespace agent_run;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Pending invoices `first` to `last` of company 1 in one statement.
+std::string ManyInvoices(int first, int last) {
+  return "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = " + std::to_string(first) + "; BEGIN WHILE (i <= " +
+         std::to_string(last) +
+         ") DO BEGIN INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES "
+         "(1, :i, '3526" + std::string(kCnpj1) + "5500' || CAST(100001000 + :i AS VARCHAR(9)) || '0000000000000', "
+         "'<nfeProc>1/' || :i || '</nfeProc>', CURRENT_DATE - MOD(:i, 40), 'P', 'N'); i = i + 1; END END^\n"
+         "SET TERM ; ^\n";
+}
+
+class ServiceRunTest : public AgentRunTest {
+ protected:
+  std::set<int> Marked(int company) {
+    std::istringstream out(tessaran::testing::RunIsql(
+        database_, "SET LIST ON; SELECT IdNota FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
+                       " AND Exportada = 'S';"));
+    std::set<int> ids;
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("IDNOTA", 0) == 0) ids.insert(std::stoi(line.substr(6)));
+    return ids;
+  }
+
+  // Entry name → how many complete archives under a final name hold it.
+  std::map<std::string, int> EntriesOnServer(const fs::path& root) {
+    std::map<std::string, int> count;
+    for (const std::string& name : FilesIn(root)) {
+      if (!std::regex_match(name, std::regex("[0-9]+_xmls_[0-9]+\\.7z"))) continue;
+      for (const std::string& entry : ArchiveEntryNames(root / name)) ++count[entry];
+    }
+    return count;
+  }
+
+  // Runs the program with its standard error kept in `err`.
+  RunResult RunKeepingErrors(const std::vector<std::string>& args, std::string& err) {
+    const fs::path file = dir_.path() / "stderr.txt";
+    const int saved = dup(STDERR_FILENO);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    const StartedRun started = Start(args);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    const RunResult run = Wait(started);
+    err = ReadFile(file);
+    return run;
+  }
+};
+
+// The help forms print the usage and do nothing else; an argument the agent does not take is named
+// with the usage on the error output and stops the run before the configuration or the database:
+// nothing is sent or marked and the INI file stays as it was.
+TEST_F(ServiceRunTest, CommandLine) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const std::string ini = ReadFile(app_ / "Zerb.ini");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string named;  // the argument the error names; empty for a help form
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, ""},
+      {{"-h"}, 0, ""},
+      {{"/h"}, 0, ""},
+      {{"/H", "/I"}, 0, ""},
+      {{"-?"}, 0, ""},
+      {{"/?"}, 0, ""},
+      {{"/I", "/X"}, 1, "/X"},
+      {{"-help", "/I"}, 1, "-help"},
+      {{"/I", "cfg.ini"}, 1, "cfg.ini"},
+      {{"/C", "Zerb.ini", "/I", "--verbose"}, 1, "--verbose"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::string err;
+    const RunResult run = RunKeepingErrors(c.args, err);
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, c.exit_code) << log;
+    if (c.named.empty()) {
+      EXPECT_EQ(run.out, UsageText("tessaran") + "\n");
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(err, "Parâmetro desconhecido: " + c.named + "\n\n" + UsageText("tessaran") + "\n");
+      EXPECT_TRUE(Contains(log, "[ERROR] Parâmetro desconhecido: " + c.named)) << log;
+    }
+    EXPECT_FALSE(Contains(log, "Consultando notas")) << log;
+    EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+  }
+  EXPECT_EQ(ReadFile(app_ / "Zerb.ini"), ini);
+  EXPECT_TRUE(FilesIn(ftp.root()).empty());
+  EXPECT_EQ(Exported(1), "");
+}
+
+// Another run of the program folder holds the lock: this one does nothing and says "busy" (3),
+// which a timer can tell from a failed run (2).
+TEST_F(ServiceRunTest, ARunWhileAnotherHoldsTheLockExitsWithThree) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  {
+    const std::unique_ptr<TRunLock> other = TRunLock::TryAcquire(app_ / "tessaran.lock");
+    ASSERT_NE(other, nullptr);
+    const RunResult busy = Run({"/I"});
+    EXPECT_EQ(busy.exit_code, 3) << LogOf(busy);
+    EXPECT_EQ(Exported(1), "");
+  }
+  const RunResult free = Run({"/I"});
+  EXPECT_EQ(free.exit_code, 0) << LogOf(free);
+  EXPECT_EQ(Exported(1), "1,2");
+}
+
+// A stop signal at a random moment of a six-archive export: the run ends with 2 and names the
+// signal; every archive that reached the server has its invoices marked, and nothing is marked that
+// is not there. A last run then leaves every invoice in exactly one archive, marked.
+TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) {
+  MakeDatabase(ManyInvoices(4, 7603));  // with invoices 1 and 2: 7602 pending, six archives
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", {.command_delay_ms = 15});
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(100, 3000);
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGTERM, "SIGTERM"}};
+  std::map<std::string, int> id_of;
+  for (int id = 1; id <= 7603; ++id) id_of[Key(1, id) + "-nfe.xml"] = id;
+  for (const auto& [number, name] : signals) {
+    const int delay = moment(random);
+    SCOPED_TRACE(std::string(name) + " after " + std::to_string(delay) + " ms");
+    const StartedRun started = Start({"/I"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    kill(started.pid, number);
+    const RunResult run = Wait(started);
+    const std::string log = LogOf(run);
+    if (run.exit_code == 2) {
+      EXPECT_TRUE(Contains(log, std::string("[WARN] Sinal ") + name + " recebido")) << log;
+      EXPECT_TRUE(Contains(log, std::string("Execução interrompida pelo sinal ") + name)) << log;
+    } else {
+      EXPECT_EQ(run.exit_code, 0) << log;  // it ended before the signal
+    }
+    EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+    EXPECT_FALSE(Contains(log, "[ERROR]")) << log;
+    std::set<int> on_server;
+    for (const auto& [entry, times] : EntriesOnServer(ftp.root())) {
+      EXPECT_EQ(times, 1) << entry;
+      on_server.insert(id_of.at(entry));
+    }
+    EXPECT_EQ(Marked(1), on_server);
+    for (const std::string& file : FilesIn(ftp.root())) EXPECT_FALSE(Contains(file, ".parcial")) << file;
+    EXPECT_TRUE(fs::is_empty(temp_)) << *fs::directory_iterator(temp_);
+  }
+  const RunResult last = Run({"/I"});
+  ASSERT_EQ(last.exit_code, 0) << LogOf(last);
+  std::set<int> all;
+  for (int id = 1; id <= 7603; ++id) all.insert(id);
+  all.erase(3);  // out of the window
+  const std::map<std::string, int> entries = EntriesOnServer(ftp.root());
+  for (int id : all) EXPECT_EQ(entries.count(Key(1, id) + "-nfe.xml") ? entries.at(Key(1, id) + "-nfe.xml") : 0, 1) << id;
+  EXPECT_EQ(Marked(1), all);
+}
+
+// A server that refuses connections, and one that accepts them and never answers: the first company
+// finds it out, the later ones fail at once with one error each naming them, their invoices stay
+// pending, and the server is asked only once.
+TEST_F(ServiceRunTest, ADeadServerIsTriedOncePerRun) {
+  MakeDatabase(Company(4, "12.345.678/0001-95", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1));
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "refusing");
+    // A bound socket that never listens refuses; one that listens and never accepts is silent: the
+    // kernel completes the connection and the server never greets.
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+    if (silent) {
+      ASSERT_EQ(listen(sock, 16), 0);
+    }
+    WriteIni("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "segr3do", database_.string());
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 2) << log;
+    // The companies come in the database's order: whichever is first finds the server dead.
+    int failed_fast = 0;
+    for (const char* company : {"Loja 1 \\(Id: 1\\)", "Loja 2 \\(Id: 2\\)", "Loja 4 \\(Id: 4\\)"}) {
+      failed_fast += std::regex_search(log, std::regex(std::string("\\[ERROR\\] Empresa ") + company +
+                                                       " não processada: o servidor FTP não respondeu antes nesta "
+                                                       "execução \\(.+\\); não será tentado de novo"));
+    }
+    EXPECT_EQ(failed_fast, 2) << log;
+    EXPECT_EQ(Exported(1), "");
+    EXPECT_EQ(Exported(2), "2");
+    EXPECT_EQ(Exported(4), "");
+    if (silent) {
+      // The connections waiting in the queue: one per run, not one per company.
+      fcntl(sock, F_SETFL, O_NONBLOCK);
+      int connections = 0;
+      for (int c; (c = accept(sock, nullptr, nullptr)) >= 0; ++connections) close(c);
+      EXPECT_EQ(connections, 1);
+    }
+    close(sock);
+  }
+}
+
+// What runs killed before cleaning up left: this program folder's TEMP folders, an INI write's
+// temporary and half-done uploads of its companies' files go, each logged; other program folders'
+// folders, links, foreign names and other companies' uploads stay.
+TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const std::string own = PrivateTempPrefix((app_ / "").string());
+  const fs::path victim = dir_.path() / "alheio";
+  fs::create_directories(victim);
+  std::ofstream(victim / "dados.txt") << "de outro usuário";
+  // Ours: a folder with a file and a link to the foreign folder inside.
+  fs::create_directories(temp_ / (own + "a1B2c3"));
+  std::ofstream(temp_ / (own + "a1B2c3") / (std::string("1_xmls_") + kCnpj1 + ".7z")) << "meio arquivo";
+  fs::create_directory_symlink(victim, temp_ / (own + "a1B2c3") / "link");
+  const std::set<std::string> foreign_temp = {
+      "tessaran-x1y2z3",                        // a former version's: no program folder known
+      PrivateTempPrefix("/outra/pasta/") + "a1B2c3",  // another program folder's
+      own + "zz",                               // not a name mkdtemp gives
+      own + "l1n2k3",                           // a link, never followed
+  };
+  for (const std::string& name : foreign_temp)
+    if (name != own + "l1n2k3") fs::create_directories(temp_ / name);
+  fs::create_directory_symlink(victim, temp_ / (own + "l1n2k3"));
+  // The INI file's: only the temporary of its own name with the random of a replacing write.
+  const std::string ini_temp = ".Zerb.ini.0123456789abcdef.tmp";
+  const std::set<std::string> foreign_app = {".Zerb.ini.0123456789abcdeg.tmp", ".outro.ini.0123456789abcdef.tmp"};
+  std::ofstream(app_ / ini_temp) << "[Dados]";
+  for (const std::string& name : foreign_app) std::ofstream(app_ / name) << "x";
+  // On the server: the company's archive and SPED uploads that never finished, and others'.
+  const std::string sped = std::string(kCnpj1) + "-SPED_01-01_a_31-01_(ICMS,IPI).txt";
+  const std::set<std::string> ours_ftp = {std::string("7_xmls_") + kCnpj1 + ".7z.4242-0badcafe.parcial",
+                                          sped + ".17-deadbeef.parcial"};
+  const std::set<std::string> foreign_ftp = {std::string("7_xmls_") + kCnpj3 + ".7z.4242-0badcafe.parcial",
+                                             "relatorio.txt.4242-0badcafe.parcial",
+                                             std::string("7_xmls_") + kCnpj1 + ".7z.4242-0badcafe.parcial.bak",
+                                             std::string("x7_xmls_") + kCnpj1 + ".7z.4242-0badcafe.parcial"};
+  fs::create_directories(ftp.root());
+  for (const std::string& name : ours_ftp) std::ofstream(ftp.root() / name) << "x";
+  for (const std::string& name : foreign_ftp) std::ofstream(ftp.root() / name) << "x";
+
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  EXPECT_EQ(FilesIn(temp_), foreign_temp);
+  EXPECT_EQ(FilesIn(victim), std::set<std::string>{"dados.txt"});
+  EXPECT_TRUE(Contains(log, "[INFO] Pasta temporária de uma execução interrompida removida: " +
+                                (temp_ / (own + "a1B2c3")).string()))
+      << log;
+  EXPECT_FALSE(fs::exists(app_ / ini_temp));
+  for (const std::string& name : foreign_app) EXPECT_TRUE(fs::exists(app_ / name)) << name;
+  EXPECT_TRUE(Contains(log, "[INFO] Arquivo temporário de uma execução interrompida removido: " +
+                                (app_ / ini_temp).string()))
+      << log;
+  std::set<std::string> expected_ftp = foreign_ftp;
+  expected_ftp.insert({std::string("1_xmls_") + kCnpj1 + ".7z", std::string("1_xmls_") + kCnpj2 + ".7z"});
+  // The leftover's own number is never taken again: the new archive goes above the highest final name.
+  EXPECT_EQ(FilesIn(ftp.root()), expected_ftp);
+  for (const std::string& name : ours_ftp)
+    EXPECT_TRUE(Contains(log, "[INFO] Envio incompleto de uma execução interrompida removido do FTP: " + name)) << log;
+  EXPECT_EQ(Exported(1), "1,2");
+}
+
+}  // namespace
