@@ -8,7 +8,7 @@
 namespace {
 
 // The letters of the agent's switches, as HasSwitch compares them.
-constexpr std::string_view kSwitches = "?vcfi";
+constexpr std::string_view kSwitches = "?vcfie";
 
 bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
 
@@ -67,6 +67,7 @@ std::string UsageText(const std::string& exe_name) {
       "    /F Força transmite mesmo XMLs já transmitidos",
       "    /I Ignora geração do arquivo SPED ",
       "    /V Exibe mais detalhes sobre o andamento da execução",
+      "    /E Cifra um usuário ou senha do banco de dados lido da entrada padrão, para o arquivo de configuração",
   };
   std::string text;
   for (const std::string& line : lines) {

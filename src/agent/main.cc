@@ -3,7 +3,9 @@
 #include <exception>
 #include <memory>
 
+#include "agent/cifrar_credencial.h"
 #include "agent/tessaran_app.h"
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 
 namespace {
@@ -24,6 +26,9 @@ int ReportFatal(const std::exception& e) {
 
 int main(int argc, char** argv) {
   int exit_code = kExitOk;
+  // Scrambling a credential is a tool of its own: no log, no lock, no configuration, no database.
+  if (TCommandLine::FromArgv(argc, argv).HasSwitch('e'))
+    return CifrarCredencial(PathCombine({AppPath(), "tessaran.defaults.ini"}), stdin, stdout, stderr);
   try {
     Application = std::make_unique<TTessaranApp>(TCommandLine::FromArgv(argc, argv));
   } catch (const std::exception& e) {
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     exit_code = ReportFatal(e);
   }
+  Application->LogResumo(exit_code);
   Application.reset();
   return exit_code;
 }
