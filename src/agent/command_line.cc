@@ -21,6 +21,7 @@ constexpr TSwitch kSwitches[] = {
     {'c', false, ""},
     {'f', false, ""},
     {'i', false, ""},
+    {'e', false, ""},
 };
 
 bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
@@ -96,6 +97,7 @@ std::string UsageText(const std::string& exe_name) {
       "    /F Força transmite mesmo XMLs já transmitidos",
       "    /I Ignora geração do arquivo SPED ",
       "    /V Exibe mais detalhes sobre o andamento da execução",
+      "    /E Cifra um usuário ou senha do banco de dados lido da entrada padrão, para o arquivo de configuração",
   };
   std::string text;
   for (const std::string& line : lines) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "agent/archive_workers.h"
+#include "agent/avisos_diarios.h"
 #include "agent/leftovers.h"
 #include "agent/seven_zip_archive.h"
 #include "agent/stop_signals.h"
@@ -278,7 +279,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml);
     bytes += static_cast<int64_t>(nota->Xml.size());
     names.insert(nota->NomeArquivoXml);
-    LogFmt("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo);
+    LogDebug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
     workers.Collect(std::ref(settle));
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
@@ -288,19 +289,29 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
 }
 
 // Pending invoices that left the 45-day window unexported are never sent by a later run: said
-// once per company, so that someone sends them by hand.
+// once a day per company (the same lines on every run would bury the rest of the log), with what
+// the administrator can do about them.
 void ReportExpiredPending(const TExportCompany& empresa) {
   IQueryPtr expired = OpenQueryFmt(
-      "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga FROM TNFeNota WHERE Empresa = %d "
-      "AND DataEmissao < DATEADD(-45 DAY TO CURRENT_DATE) AND Status IN ('P', 'C') AND Exportada = 'N'",
+      "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, DATEADD(-45 DAY TO CURRENT_DATE) AS Limite "
+      "FROM TNFeNota WHERE Empresa = %d AND DataEmissao < DATEADD(-45 DAY TO CURRENT_DATE) "
+      "AND Status IN ('P', 'C') AND Exportada = 'N'",
       {empresa.Codigo});
   const int count = expired->FieldByName("Quantas").AsInteger();
   if (count == 0) return;
-  LogAt(LogLevel::Warn,
-        Format("%d nota(s) da empresa %s (Id: %d) saíram da janela de 45 dias sem ter sido exportadas (a mais "
-               "antiga emitida em %s): não serão mais enviadas automaticamente",
-               count, empresa.NomeFantasia, empresa.Codigo,
-               FormatDateTime("dd/mm/yyyy", expired->FieldByName("MaisAntiga").AsDateTime())));
+  const std::string message = Format(
+      "%d nota(s) da empresa %s (Id: %d) saíram da janela de 45 dias sem ter sido exportadas (a mais antiga "
+      "emitida em %s): não serão mais enviadas automaticamente. Para enviá-las, exporte os XMLs pelo ERP e "
+      "entregue-os à contabilidade; para encerrar este aviso, marque-as como exportadas no banco de dados: "
+      "UPDATE TNFeNota SET Exportada = 'S' WHERE Empresa = %d AND Exportada = 'N' AND Status IN ('P', 'C') AND "
+      "DataEmissao < '%s'",
+      count, empresa.NomeFantasia, empresa.Codigo,
+      FormatDateTime("dd/mm/yyyy", expired->FieldByName("MaisAntiga").AsDateTime()), empresa.Codigo,
+      FormatDateTime("dd.mm.yyyy", expired->FieldByName("Limite").AsDateTime()));
+  if (AvisoDoDia("notas-fora-da-janela." + std::to_string(empresa.Codigo)))
+    LogAt(LogLevel::Warn, message);
+  else
+    LogDebug(message + " (já avisado hoje)");
 }
 
 void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
@@ -332,8 +343,12 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   Log("Iniciando empacotamento de XMLs");
   const FtpListResult listing = destino.listar();
   if (!listing.ok) {
-    // Without the server's list no name is known to be free: nothing is built or sent.
-    for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, {})) LogFalhaEnvio(name, listing.reason);
+    // Without the server's list no name is known to be free: nothing is built or sent, and no
+    // archive name is given out, as none was.
+    LogAt(LogLevel::Error,
+          Format("Nenhum arquivo de XMLs da empresa %s (Id: %d) foi enviado: %s. As %d nota(s) pendente(s) (%d "
+                 "arquivo(s) previsto(s)) não foram empacotadas e seguem para a próxima execução",
+                 empresa.NomeFantasia, empresa.Codigo, TLogManager::MaskSecrets(listing.reason), count, planned));
     result.ArchivesFailed += planned;
     result.InvoicesNotSent += count;
     return;

@@ -74,6 +74,20 @@ bool MeansUnreachable(CURLcode rc) {
 constexpr char kUploadTemporarySuffix[] = ".parcial";
 constexpr size_t kUploadRandomDigits = 8;
 
+// The server's reply lines reach the header callback; the last one says why a command failed
+// ("530 Login incorrect."). Kept printable and short: it is the server's text, not ours.
+constexpr size_t kReplyShown = 200;
+size_t KeepReply(char* data, size_t size, size_t count, void* sink) {
+  std::string line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.empty()) return size * count;
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  if (line.size() > kReplyShown) line.resize(kReplyShown);
+  *static_cast<std::string*>(sink) = std::move(line);
+  return size * count;
+}
+
 // One FTP connection kept across the requests of one operation (list, or send, check and rename).
 class FtpSession {
  public:
@@ -100,6 +114,9 @@ class FtpSession {
       curl_free(escaped);
     }
     error_[0] = '\0';
+    reply_.clear();
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &KeepReply);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply_);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PORT, port_);
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV, as the ERP's FTP servers expect
@@ -143,7 +160,10 @@ class FtpSession {
     long response = 0;
     curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &response);
     std::string reason = error_[0] != '\0' ? error_ : curl_easy_strerror(rc);
-    if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
+    // The server's own words tell "wrong password" from "quota exceeded"; the caller masks
+    // secrets before the text is logged.
+    if (response != 0 && !reply_.empty()) reason += " (resposta do servidor: " + reply_ + ")";
+    else if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
     return reason;
   }
 
@@ -156,6 +176,7 @@ class FtpSession {
   long port_ = 21;
   std::string key_;
   char error_[CURL_ERROR_SIZE] = {0};
+  std::string reply_;  // the server's last reply line of the request
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {

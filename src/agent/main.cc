@@ -3,8 +3,10 @@
 #include <exception>
 #include <memory>
 
+#include "agent/cifrar_credencial.h"
 #include "agent/stop_signals.h"
 #include "agent/tessaran_app.h"
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 
 namespace {
@@ -24,6 +26,10 @@ int ReportFatal(const std::exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Scrambling a credential is a tool of its own: no log, no lock, no configuration, no database,
+  // and Ctrl+C at its prompt ends it as usual.
+  if (TCommandLine::FromArgv(argc, argv).HasSwitch('e'))
+    return CifrarCredencial(PathCombine({AppPath(), "tessaran.defaults.ini"}), stdin, stdout, stderr);
   // Before anything starts a thread: the database engine's threads must inherit the blocked signals.
   const std::unique_ptr<TStopSignals> stop_signals = TStopSignals::Install();
   int exit_code = kExitOk;
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     exit_code = ReportFatal(e);
   }
+  Application->LogResumo(exit_code);
   Application.reset();
   return exit_code;
 }

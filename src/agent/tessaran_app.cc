@@ -1,9 +1,11 @@
 #include "agent/tessaran_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "agent/avisos_diarios.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/leftovers.h"
@@ -23,12 +25,32 @@
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/logging_appenders.h"
+#include "foundation/system_info.h"
+#include "foundation/time_zone.h"
 
 namespace {
 
 constexpr char kConsoleAppenderName[] = "console_appender";
 // Built-in values (default credentials, scrambler numbers, crash-report host) installed beside the binary.
 constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
+// The days on which once-a-day warnings were given, beside the run lock.
+constexpr char kAvisosFileName[] = "tessaran.avisos";
+
+// "Loja 1 (Id: 1)", or "empresa (Id: 3)" for a company whose row could not be read.
+std::string CompanyName(const std::string& nome, int codigo) {
+  return (nome.empty() ? std::string("empresa") : nome) + Format(" (Id: %d)", codigo);
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// "2 com falha (Loja 1 (Id: 1), Loja 2 (Id: 2))", or "nenhum com falha".
+std::string Failures(const std::vector<std::string>& names, const char* none) {
+  return names.empty() ? std::string(none) : Format("%d com falha (%s)", static_cast<int>(names.size()), Joined(names));
+}
 
 }  // namespace
 
@@ -37,7 +59,11 @@ TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(
   std::filesystem::current_path(AppPath());
   Logger = TLogManager::GetLogger("ROOT");
   try {
-    Logger->AddAppender(std::make_unique<TFileAppender>(PathCombine({AppPath(), "Logs", "Tessaran"})));
+    auto file = std::make_unique<TFileAppender>(PathCombine({AppPath(), "Logs", "Tessaran"}));
+    // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
+    // line per archive and per SPED step.
+    file->Threshold = LogLevel::Info;
+    Logger->AddAppender(std::move(file));
   } catch (...) {
     TLogManager::Shutdown();
     throw;
@@ -45,6 +71,7 @@ TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(
 }
 
 TTessaranApp::~TTessaranApp() {
+  DefinirAvisosDiarios(nullptr);
   CloseSession();
   FreeConnectionPool();
   CloseMainConnection();
@@ -158,7 +185,54 @@ void TTessaranApp::LoadConfiguration() {
   const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   CarregarConfiguracoes(ini_file_name, defaults);
+  ApplyTimeZone();
+  LogStart();
+  if (const std::string aviso = ConferirDataUltimoSped(*Configuracao, Now()); !aviso.empty()) LogWarn(aviso);
   DefinirParametrosPadraoSecretos(LoadParametrosPadraoSecretos(defaults_file));
+  // A host or port that can never be reached is a configuration mistake: said at start, not as a
+  // failed upload of every archive of every company.
+  const FtpEndpoint endpoint = ParseFtpHost(Configuracao->Host);
+  if (!endpoint.ok) throw KroException(Format("Configuração inválida: %s; corrija [FTP] Host em %s", endpoint.error, ini_file_name));
+}
+
+// Before anything asks for today's date: the zone's calendar decides whether a SPED file is due and
+// which month it covers.
+void TTessaranApp::ApplyTimeZone() {
+  DefinirFusoHorario(Configuracao->FusoHorario);
+  avisos_ = std::make_unique<TAvisosDiarios>(PathCombine({AppPath(), kAvisosFileName}));
+  DefinirAvisosDiarios(avisos_.get());
+}
+
+// What started, in one line: enough to tell two runs apart when reading the log later.
+void TTessaranApp::LogStart() const {
+  std::string switches;
+  for (const std::string& p : command_line_.Params()) switches += (switches.empty() ? "" : " ") + p;
+  LogFmt("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
+         std::filesystem::absolute(Configuracao->FileName()).lexically_normal().string(),
+         switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
+         Configuracao->FusoHorario.empty() ? " (da máquina)" : "",
+         TLogManager::MaskSecrets(Configuracao->DatabaseConfig().Database()));
+}
+
+void TTessaranApp::LogResumo(int exit_code) const {
+  // Showing the usage is no run: there is nothing to account for.
+  if (command_line_.WantsHelp()) return;
+  std::string sped = "SPED: não devido nesta execução";
+  if (command_line_.HasSwitch('i')) {
+    sped = "SPED: ignorado (/I)";
+  } else if (sped_run_ != nullptr && sped_run_->Due()) {
+    std::vector<std::string> sped_failed;
+    for (const std::string& name : companies_reached_)
+      if (std::find(sped_delivered_.begin(), sped_delivered_.end(), name) == sped_delivered_.end())
+        sped_failed.push_back(name);
+    sped = Format("SPED: %d arquivo(s) entregue(s)%s, %s", static_cast<int>(sped_delivered_.size()),
+                  sped_delivered_.empty() ? "" : " (" + Joined(sped_delivered_) + ")",
+                  Failures(sped_failed, "nenhum com falha"));
+  }
+  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s); "
+             "%s; código de saída %d",
+             static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
+             archives_sent_, invoices_sent_, sped, exit_code));
 }
 
 void TTessaranApp::CreateExceptionHandler() {
@@ -190,11 +264,15 @@ void TTessaranApp::OpenSession() {
 void TTessaranApp::ProcessCompanies() {
   ParaCadaEmpresa(
       [this](TEmpresa& empresa) {
+        // From here on every warning and error names the company by its name, not its code alone.
+        TLogManager::SetCompany(empresa.GetCodigo(), empresa.NomeFantasia);
+        companies_reached_.back() = CompanyName(empresa.NomeFantasia, empresa.GetCodigo());
         // A server found dead earlier in this run would only cost each company another timeout.
         std::string unreachable;
         if (Configuracao != nullptr &&
             FtpServerUnreachable({Configuracao->Host, Configuracao->UserName, Configuracao->Password}, &unreachable)) {
           ++failed_companies_;
+          companies_failed_.push_back(companies_reached_.back());
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
                           empresa.NomeFantasia, empresa.GetCodigo(), unreachable));
           return;
@@ -207,7 +285,10 @@ void TTessaranApp::ProcessCompanies() {
           return;
         }
         SpedRun().CompanyReached();
-        RunGuarded(passo);
+        TLogManager::SetCompany(codigo, "");
+        companies_reached_.push_back(CompanyName("", codigo));
+        if (!RunGuarded(passo)) companies_failed_.push_back(companies_reached_.back());
+        TLogManager::ClearCompany();
       });
 }
 
@@ -247,6 +328,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   };
   const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder());
   failed_uploads_ += result.ArchivesFailed;
+  archives_sent_ += result.ArchivesUploaded;
+  invoices_sent_ += result.InvoicesMarked;
 }
 
 void TTessaranApp::SendSped(TEmpresa& empresa) {
@@ -263,6 +346,7 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
   if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return;
   Log("Arquivo enviado com sucesso");
   SpedRun().FileUploaded();
+  sped_delivered_.push_back(CompanyName(empresa.NomeFantasia, empresa.GetCodigo()));
 }
 
 bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {

@@ -18,6 +18,7 @@
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
 
+class TAvisosDiarios;
 class TEmpresa;
 class TRunLock;
 class TSQLConnection;
@@ -76,6 +77,10 @@ class TTessaranApp {
   //! The run's SPED account, decided at its first use from the clock and the INI date.
   TSpedRun& SpedRun();
 
+  //! The log's closing line: companies processed and failed, archives and invoices sent, SPED files
+  //! delivered and failed (by company), and the exit code the process ends with.
+  void LogResumo(int exit_code) const;
+
   //! Companies whose step failed and archives whose upload failed, so far.
   int FailedCompanies() const { return failed_companies_; }
   int FailedUploads() const { return failed_uploads_; }
@@ -99,6 +104,8 @@ class TTessaranApp {
   bool TakeRunLock();
   void LoadConfiguration();
   void RemoveIniLeftovers() const;
+  void ApplyTimeZone();
+  void LogStart() const;
   void CreateExceptionHandler();
   void OpenMainConnection();
   void CreateConnectionPool();
@@ -123,4 +130,11 @@ class TTessaranApp {
   std::vector<int> not_reached_;  // companies a stop signal kept from starting
   std::unique_ptr<TSpedRun> sped_run_;
   bool sped_date_failed_ = false;
+  // The run's account for the closing line.
+  std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order
+  std::vector<std::string> companies_failed_;
+  std::vector<std::string> sped_delivered_;
+  int archives_sent_ = 0;
+  int invoices_sent_ = 0;
+  std::unique_ptr<TAvisosDiarios> avisos_;
 };

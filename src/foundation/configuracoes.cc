@@ -38,8 +38,28 @@ void TConfiguracoes::Load() {
   PastaFTP = ReadString("FTP", "PastaFTP", banco);
   PastaXML = ReadString("FTP", "PastaXML", "C:\\Zerb\\NFe\\NotasEletronicas");
   TransmiteSPED = ReadBool("Tessaran", "TransmiteSPED", true);
-  DataUltimoSped = StrToDateIni(ReadString("Tessaran", "DataUltimoSped", ""));
-  WriteBool("Tessaran", "TransmiteSPED", TransmiteSPED);
+  FusoHorario = ReadString("Tessaran", "FusoHorario", "");
+  DataUltimoSpedTexto = ReadString("Tessaran", "DataUltimoSped", "");
+  DataUltimoSped = StrToDateIni(DataUltimoSpedTexto);
+  // Writing the flag back would only add a key the administrator never wrote, on every start, even
+  // one that fails afterwards: the file changes only when one of its values does.
+}
+
+std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
+  const std::string texto = Trim(config.DataUltimoSpedTexto);
+  if (texto.empty()) return "";
+  if (config.DataUltimoSped == 0)
+    return Format("[Tessaran] DataUltimoSPED \"%s\" em %s não é uma data válida no formato dd/mm/aaaa: tratada "
+                  "como nenhum envio registrado, e o SPED do mês anterior é gerado nesta execução",
+                  texto, config.FileName());
+  // A date still to come was never an upload: kept, it would hold the file back for up to 15 days.
+  if (DateOf(config.DataUltimoSped) > DateOf(agora)) {
+    config.DataUltimoSped = 0;
+    return Format("[Tessaran] DataUltimoSPED \"%s\" em %s está no futuro (hoje é %s): tratada como nenhum envio "
+                  "registrado, e o SPED do mês anterior é gerado nesta execução",
+                  texto, config.FileName(), FormatDateTime("dd/mm/yyyy", agora));
+  }
+  return "";
 }
 
 TConfiguracoes& CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults) {

@@ -16,9 +16,11 @@ class TConfiguracoes : public TIniConfig {
   std::string PastaFTP;
   std::string Password;   // FTP password
   TDateTime DataUltimoSped = 0;  // as read at start-up; 0 when none or invalid
+  std::string DataUltimoSpedTexto;  // the stored text, for a warning that names it
   bool TransmiteSPED = true;
+  std::string FusoHorario;  // [Tessaran] FusoHorario, an IANA zone name; empty: the machine's zone
 
-  //! Reads the agent's keys and writes [Tessaran] TransmiteSPED back at once.
+  //! Reads the agent's keys; writes nothing.
   void Load() override;
 
  protected:
@@ -31,6 +33,12 @@ class TConfiguracoes : public TIniConfig {
 std::string NomeBancoDeDados(const std::string& database);
 //! A dd/mm/yyyy text (two-digit years taken as 20yy) as a date; 0 when missing or invalid.
 TDateTime StrToDateIni(const std::string& text);
+
+//! Checks the DataUltimoSped read at load against today (`agora`, in the companies' zone): a stored
+//! text that is no valid dd/mm/yyyy date, or a date after today, is taken as no upload recorded
+//! (0: the previous month's file is due) and the returned warning names the value and says so.
+//! Empty when the value is sound or absent.
+std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora);
 
 //! The configuration of the run; empty before start-up loads it.
 extern std::unique_ptr<TConfiguracoes> Configuracao;

@@ -116,7 +116,10 @@ TIniFile::Content TIniFile::Load() const {
   std::stringstream buffer;
   buffer << in.rdbuf();
   std::string bytes = buffer.str();
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+    bytes.erase(0, 3);
+    content.bom = true;
+  }
   if (!utf8::IsValid(bytes)) {
     content.win1252 = true;
     bytes = Win1252ToUtf8(bytes);
@@ -138,6 +141,7 @@ void TIniFile::Store(const Content& content) const {
   std::string text;
   for (const auto& line : content.lines) text += line + content.newline;
   if (content.win1252) text = Utf8ToWin1252(text);
+  if (content.bom) text.insert(0, "\xEF\xBB\xBF");
   WriteFileReplacing(file_name_, text);
 }
 

@@ -35,6 +35,7 @@ class TIniFile {
   struct Content {
     std::vector<std::string> lines;
     bool win1252 = false;
+    bool bom = false;  // a UTF-8 mark at the start, put back when the file is rewritten
     std::string newline = "\r\n";
   };
   Content Load() const;

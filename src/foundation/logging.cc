@@ -25,11 +25,40 @@ struct Registry {
   std::mutex mutex;
   std::vector<std::unique_ptr<TLogger>> loggers;
   std::vector<std::string> secrets;
+  std::string company_named;  // "Loja 1 (Id: 1)": how a line that already names the company does it
+  std::string company_label;  // what a WARN or ERROR line gets at its end; empty between companies
 };
 
 Registry& TheRegistry() {
   static Registry registry;
   return registry;
+}
+
+// A log line is one line: a database message of several lines would otherwise leave lines without
+// time or level, which a reader (or a grep) cannot tell apart from the next event.
+std::string OneLine(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (size_t i = 0; i < message.size(); ++i) {
+    const char c = message[i];
+    if (c != '\n' && c != '\r') {
+      out += c;
+      continue;
+    }
+    while (i + 1 < message.size() && (message[i + 1] == '\n' || message[i + 1] == '\r')) ++i;
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    if (!out.empty() && i + 1 < message.size()) out += " | ";
+  }
+  return out;
+}
+
+// The company at the end of a WARN or ERROR line that does not name it already.
+std::string WithCompany(std::string message, TLogLevel level) {
+  if (level != LogLevel::Warn && level != LogLevel::Error && level != LogLevel::Fatal) return message;
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  if (registry.company_label.empty() || message.find(registry.company_named) != std::string::npos) return message;
+  return message + " " + registry.company_label;
 }
 
 }  // namespace
@@ -67,7 +96,9 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
 void TLogger::Log(std::string_view message, TLogLevel level) {
   if (!Enabled || level > Threshold) return;
   TLogEvent event;
-  event.Message = TLogManager::MaskUnambiguousSecrets(message);
+  event.Message = message == kLogSeparator
+                      ? std::string(message)
+                      : WithCompany(OneLine(TLogManager::MaskUnambiguousSecrets(message)), level);
   event.Level = level;
   event.LoggerName = Name;
   for (const auto& appender : appenders_) {
@@ -134,8 +165,27 @@ std::string TLogManager::MaskUnambiguousSecrets(std::string_view message) {
   return out;
 }
 
+void TLogManager::SetCompany(int code, std::string_view name) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  const std::string id = "(Id: " + std::to_string(code) + ")";
+  registry.company_named = name.empty() ? "empresa " + id : std::string(name) + " " + id;
+  registry.company_label = "(empresa " + (name.empty() ? "" : std::string(name) + ", ") + id.substr(1);
+}
+
+void TLogManager::ClearCompany() {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.company_named.clear();
+  registry.company_label.clear();
+}
+
 void Log(std::string_view message) {
   if (Logger != nullptr) Logger->Info(message);
+}
+
+void LogDebug(std::string_view message) {
+  if (Logger != nullptr) Logger->Debug(message);
 }
 
 void LogWarn(std::string_view message) {

@@ -97,6 +97,12 @@ class TLogManager {
   //! `message` with the secrets that cannot be mistaken for an id or a counter masked; what every
   //! log line goes through.
   static std::string MaskUnambiguousSecrets(std::string_view message);
+  //! The company the run is working on: every WARN and ERROR line from now on names it (unless
+  //! the line already does), so that a line read alone says whose it is. An empty name is a company
+  //! known only by its code (its row could not be read).
+  static void SetCompany(int code, std::string_view name);
+  //! Between companies: lines name no company.
+  static void ClearCompany();
 };
 
 //! The logger the shortcuts write to; set to ROOT at start-up, nullptr before and after.
@@ -108,6 +114,8 @@ template <typename... Args>
 void LogFmt(std::string_view format, const Args&... args) {
   if (Logger != nullptr) Log(Format(format, args...));
 }
+//! Debug of Logger, when it is set: progress that the console of /V shows and the log file does not.
+void LogDebug(std::string_view message);
 //! Warn and Error of Logger, when it is set.
 void LogWarn(std::string_view message);
 void LogError(std::string_view message);

@@ -122,6 +122,7 @@ class AgentRunTest : public ::testing::Test {
       close(pipe_fds[1]);
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
+      for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
       if (without_permission_override) tessaran::testing::DropPermissionOverrideForExec();
       std::vector<std::string> copies = args;
       std::string path = program_.string();
@@ -179,6 +180,8 @@ class AgentRunTest : public ::testing::Test {
   fs::path temp_ = dir_.path() / "temp";
   fs::path program_;
   fs::path database_;
+  // Variables the next runs get on top of the test's own (a clock, a zone).
+  std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 }  // namespace agent_run

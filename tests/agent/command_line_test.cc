@@ -92,7 +92,9 @@ TEST(CommandLineTest, UsageText) {
             "    /C <arquivo.ini> Utiliza \"arquivo.ini\" como configuração\n"
             "    /F Força transmite mesmo XMLs já transmitidos\n"
             "    /I Ignora geração do arquivo SPED \n"
-            "    /V Exibe mais detalhes sobre o andamento da execução");
+            "    /V Exibe mais detalhes sobre o andamento da execução\n"
+            "    /E Cifra um usuário ou senha do banco de dados lido da entrada padrão, para o arquivo de "
+            "configuração");
 }
 
 }  // namespace

@@ -113,27 +113,30 @@ TEST_F(StartUpRunTest, ADatabaseAtAnAccentedPathOpens) {
 }
 
 // A program folder the agent may not write into (its Logs folder excepted) and an INI file kept
-// from other users: the run goes on, the file keeps its mode and is written only when a value
-// changes; a write that fails is a warning.
-TEST_F(StartUpRunTest, AReadOnlyProgramFolderStartsAndTheIniFileKeepsItsMode) {
+// from other users: the run goes on and the file stays byte for byte as the administrator wrote it
+// (its mode, a UTF-8 mark, no key added), whether the run did its work or stopped at start.
+TEST_F(StartUpRunTest, TheIniFileIsLeftAsWrittenWhenNoValueChanges) {
   MakeDatabase();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   const fs::path ini = app_ / "Zerb.ini";
-  const std::string settings = "[Dados]\r\nDataBase=" + database_.string() + "\r\n[FTP]\r\nHost=" + ftp.host() +
-                               "\r\nUserName=agente\r\nPassword=segr3do\r\n";
+  const std::string bom = "\xEF\xBB\xBF";
   struct Case {
     const char* name;
-    bool flag_stored;  // [Tessaran] TransmiteSPED already in the file: nothing to write
     bool read_only;
+    std::string text;
+    int exit_code;
   };
-  const Case cases[] = {{"read-only, nothing to write", true, true},
-                        {"read-only, the flag to write", false, true},
-                        {"writable, the flag to write", false, false}};
+  const std::string settings = "[Dados]\r\nDataBase=" + database_.string() + "\r\n[FTP]\r\nHost=";
+  const std::string login = "\r\nUserName=agente\r\nPassword=segr3do\r\n";
+  const Case cases[] = {
+      {"read-only folder", true, settings + ftp.host() + login, 0},
+      {"writable, with a UTF-8 mark", false, bom + settings + ftp.host() + login + "[Tessaran]\r\nTransmiteSPED=1\r\n", 0},
+      {"a start that fails on its host", false, bom + settings + "127.0.0.1:99999" + login, 1},
+  };
   fs::create_directories(app_ / "Logs");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(ini, std::ios::binary | std::ios::trunc)
-        << settings << (c.flag_stored ? "[Tessaran]\r\nTransmiteSPED=1\r\n" : "");
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
     ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
     Execute("UPDATE TNFeNota SET Exportada = 'N' WHERE Empresa = 1 AND IdNota IN (1, 2);");
     if (c.read_only) {
@@ -142,15 +145,11 @@ TEST_F(StartUpRunTest, AReadOnlyProgramFolderStartsAndTheIniFileKeepsItsMode) {
     const RunResult run = Wait(Start({"/I"}, true));
     ::chmod(app_.c_str(), 0755);
     const std::string log = LogOf(run);
-    EXPECT_EQ(run.exit_code, 0) << log;
-    EXPECT_EQ(Exported(1), "1,2");
+    EXPECT_EQ(run.exit_code, c.exit_code) << log;
+    EXPECT_EQ(Exported(1), c.exit_code == 0 ? "1,2" : "");
     EXPECT_EQ(ModeOf(ini), 0600u);
-    const bool written = !c.flag_stored && !c.read_only;
-    const char* flag = c.flag_stored ? "[Tessaran]\r\nTransmiteSPED=1\r\n"
-                       : written     ? "\r\n[Tessaran]\r\nTransmiteSPED=1\r\n"
-                                     : "";
-    EXPECT_EQ(ReadFile(ini), settings + flag);
-    EXPECT_EQ(Contains(log, "[WARN] [Tessaran] TransmiteSPED não foi gravado"), !c.flag_stored && c.read_only) << log;
+    EXPECT_EQ(ReadFile(ini), c.text);
+    EXPECT_FALSE(Contains(log, "não foi gravado")) << log;
   }
 }
 

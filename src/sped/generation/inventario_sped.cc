@@ -80,7 +80,7 @@ void TInventarioSPED::GravarItens() {
   for (Itens->First(); !Itens->Eof(); Itens->Next()) {
     const double qtde = Itens->FieldByName("Qtde").AsFloat();
     if (qtde <= 0) continue;
-    LogFmt("Gravando Inventário %.05d/%.05d", ++contador, total);
+    LogDebug(Format("Gravando Inventário %.05d/%.05d", ++contador, total));
     const Currency custo = Itens->FieldByName("Custo").AsCurrency();
     builder.Prepare(TQueryBuilderKind::qbInsert, "TSPDInventarioProduto");
     builder.SetValue("Empresa", Variant(empresa_));

@@ -165,5 +165,6 @@ TContador& TParametrosSPED::Contador() {
 }
 
 std::string TParametrosSPED::CaminhoArquivo() const {
-  return SpedCaminhoDoArquivo.empty() ? AppParentFolder() : SpedCaminhoDoArquivo;
+  // A value of blanks alone names no folder: it is as good as empty.
+  return Trim(SpedCaminhoDoArquivo).empty() ? AppParentFolder() : SpedCaminhoDoArquivo;
 }

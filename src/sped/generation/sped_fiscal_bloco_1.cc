@@ -43,7 +43,7 @@ void TSpedFiscal::GerarRecebimentos1601(const TMonthYear& competencia) {
   TRecebimentos recebimentos;
   const int total = recebimentos.Carregar(codigo_empresa_, competencia);
   for (int i = 0; i < total; ++i) {
-    Log("SPED - Processando Recebimentos por meio Eletrônico..." + ProgressoSped(i, total));
+    LogDebug("SPED - Processando Recebimentos por meio Eletrônico..." + ProgressoSped(i, total));
     const TRecPorMeioEletronico& recebimento = recebimentos.GetItem(i);
     std::string cod_part;
     if (!GerarParticipanteAdquirente(recebimento.IdAdquirente, cod_part)) continue;

@@ -126,7 +126,7 @@ void TSpedFiscal::GerarEntradas() {
   TNotaFiscal nota;
   int numero = 0;
   for (const TLinhaNotaEntrada& linha : notas) {
-    Log("SPED - Escriturando Entradas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
+    LogDebug("SPED - Escriturando Entradas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
     repositorio_->LerNotaEntrada(linha, nota);
     if (OutroModelo(nota.Modelo) != nullptr) {
       GerarOutrosModelos(linha);

@@ -70,7 +70,7 @@ void TSpedFiscal::GerarBlocoH(int id_inventario) {
 }
 
 void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero) {
-  Log("Gerando Inventário... Item " + ZeroPad(Variant(numero), 5));
+  LogDebug("Gerando Inventário... Item " + ZeroPad(Variant(numero), 5));
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   const TProdutoSPED produto(linha, empresa_.GetTipo());
   TRegistroH010& r = *bloco.AddRecordH010();
@@ -105,7 +105,7 @@ void TSpedFiscal::GerarProdutos() {
   const std::vector<const TLinhaProduto*> produtos = repositorio_->ProdutosPorCodigoBarras();
   int numero = 0;
   for (const TLinhaProduto* linha : produtos) {
-    Log("SPED - Processando Produtos..." + ProgressoSped(++numero, static_cast<int>(produtos.size())));
+    LogDebug("SPED - Processando Produtos..." + ProgressoSped(++numero, static_cast<int>(produtos.size())));
     if (cadastros_.Itens.count(ZeroPad(Variant(linha->IdProduto), 6)) != 0) continue;
     GerarRegistro0200(TProdutoSPED(*linha, empresa_.GetTipo()));
   }

@@ -32,7 +32,7 @@ void TSpedFiscal::GerarSaidas() {
   TNotaFiscal nota;
   int numero = 0;
   for (const TLinhaNotaEmitida& linha : notas) {
-    Log("SPED - Escriturando Saídas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
+    LogDebug("SPED - Escriturando Saídas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
     sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
     repositorio_->LerNotaEmitida(linha, nota);
     repositorio_->RegistroC190().Limpar();

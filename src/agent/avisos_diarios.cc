@@ -1,0 +1,42 @@
+#include "agent/avisos_diarios.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "foundation/file_system.h"
+#include "foundation/logging.h"
+#include "foundation/text.h"
+
+namespace {
+
+TAvisosDiarios* g_avisos = nullptr;
+
+}  // namespace
+
+TAvisosDiarios::TAvisosDiarios(std::filesystem::path file) : file_(std::move(file)) {
+  std::ifstream in(file_);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.rfind('=');
+    if (eq != std::string::npos && eq > 0) days_[line.substr(0, eq)] = Trim(line.substr(eq + 1));
+  }
+}
+
+bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) {
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", agora);
+  std::string& day = days_[chave];
+  if (day == hoje) return false;
+  day = hoje;
+  std::string text;
+  for (const auto& [key, value] : days_) text += key + "=" + value + "\n";
+  try {
+    WriteFileReplacing(file_, text);
+  } catch (const std::exception& e) {
+    LogDebug("Registro dos avisos do dia não gravado: " + std::string(e.what()));
+  }
+  return true;
+}
+
+void DefinirAvisosDiarios(TAvisosDiarios* avisos) { g_avisos = avisos; }
+
+bool AvisoDoDia(const std::string& chave) { return g_avisos == nullptr || g_avisos->PrimeiraVezHoje(chave, Now()); }

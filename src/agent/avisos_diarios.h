@@ -1,0 +1,30 @@
+// Warnings that matter once a day, not on every run: a report that nothing new can change (invoices
+// that left the export window) would otherwise fill a log read daily with the same lines. The days
+// already warned are kept in a small file beside the run lock.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "foundation/date_time.h"
+
+class TAvisosDiarios {
+ public:
+  //! Reads the days recorded in `file` (a missing or unreadable file records none).
+  explicit TAvisosDiarios(std::filesystem::path file);
+
+  //! True the first time a warning of key `chave` is asked for on the calendar day of `agora`, and
+  //! records the day; false on later asks of the same day. A record that cannot be written still
+  //! gives true: repeating a warning is better than losing it.
+  bool PrimeiraVezHoje(const std::string& chave, TDateTime agora);
+
+ private:
+  std::filesystem::path file_;
+  std::map<std::string, std::string> days_;  // key → dd/mm/yyyy
+};
+
+//! The process's record, set by the application at start; without one every warning is due.
+void DefinirAvisosDiarios(TAvisosDiarios* avisos);
+//! PrimeiraVezHoje of the process's record with Now(), or true without one.
+bool AvisoDoDia(const std::string& chave);
