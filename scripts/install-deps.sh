@@ -10,7 +10,7 @@ PACKAGES=(
   firebird-dev firebird3.0-server-core firebird3.0-utils
   libxml2-dev libarchive-dev libcurl4-openssl-dev
   nlohmann-json3-dev libfmt-dev
-  python3 python3-pyftpdlib p7zip-full faketime
+  python3 python3-pyftpdlib p7zip-full faketime tzdata
   clang
 )
 missing=()

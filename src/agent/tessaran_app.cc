@@ -177,6 +177,7 @@ void TTessaranApp::RemoveIniLeftovers() const {
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must
 // exist: its defaults would only fail later, on a setting the person did give.
 void TTessaranApp::LoadConfiguration() {
+  configuration_read_ = true;
   const std::string ini_file_name = command_line_.IniFileName();
   if (command_line_.NamesIniFile() && !std::filesystem::is_regular_file(ini_file_name))
     throw KroException(Format("Arquivo de configuração não encontrado: %s",
@@ -215,8 +216,8 @@ void TTessaranApp::LogStart() const {
 }
 
 void TTessaranApp::LogResumo(int exit_code) const {
-  // Showing the usage is no run: there is nothing to account for.
-  if (command_line_.WantsHelp()) return;
+  // The usage text and a run that found another in progress did not start anything to account for.
+  if (!configuration_read_) return;
   std::string sped = "SPED: não devido nesta execução";
   if (command_line_.HasSwitch('i')) {
     sped = "SPED: ignorado (/I)";

@@ -78,7 +78,8 @@ class TTessaranApp {
   TSpedRun& SpedRun();
 
   //! The log's closing line: companies processed and failed, archives and invoices sent, SPED files
-  //! delivered and failed (by company), and the exit code the process ends with.
+  //! delivered and failed (by company), and the exit code the process ends with. Nothing for a run
+  //! that stopped before reading its configuration (the usage, another run in progress).
   void LogResumo(int exit_code) const;
 
   //! Companies whose step failed and archives whose upload failed, so far.
@@ -134,6 +135,7 @@ class TTessaranApp {
   std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order
   std::vector<std::string> companies_failed_;
   std::vector<std::string> sped_delivered_;
+  bool configuration_read_ = false;
   int archives_sent_ = 0;
   int invoices_sent_ = 0;
   std::unique_ptr<TAvisosDiarios> avisos_;

@@ -79,7 +79,9 @@ TEST_F(AgentRunTest, FailedUploadsMarkNothingAndTheRunSaysSo) {
     const RunResult run = Run({"/I"});
     const std::string log = LogOf(run);
     EXPECT_EQ(run.exit_code, 2) << log;
-    EXPECT_NE(log.find("Falha ao enviar o arquivo 1_xmls_"), std::string::npos) << log;
+    EXPECT_NE(log.find("Nenhum arquivo de XMLs da empresa Loja 1 (Id: 1) foi enviado: não foi possível listar"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("errada"), std::string::npos) << log;
     EXPECT_TRUE(EndsWithClosingLine(log));
     EXPECT_EQ(Exported(1), "");

@@ -276,8 +276,8 @@ TEST_F(ExportRunTest, ALinkPlantedAtThePredictableTempPathIsLeftUntouched) {
   EXPECT_EQ(Exported(1), "1,2");
 }
 
-// The Host setting: an IPv6 server with its port is reached; a scheme, a user or port 0 are refused
-// with a clear error and nothing is marked.
+// The Host setting: an IPv6 server with its port is reached; a scheme, a user or port 0 stop the
+// start with a clear error and nothing is marked.
 TEST_F(ExportRunTest, HostSettings) {
   MakeDatabase();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
@@ -294,7 +294,7 @@ TEST_F(ExportRunTest, HostSettings) {
     WriteIni(c.host, "segr3do", database_.string());
     const RunResult run = Run({"/I"});
     const std::string log = LogOf(run);
-    EXPECT_EQ(run.exit_code, 2) << c.host;
+    EXPECT_EQ(run.exit_code, 1) << c.host;
     EXPECT_TRUE(Contains(log, "servidor FTP inválido na configuração")) << log;
     EXPECT_TRUE(Contains(log, c.reason)) << log;
     EXPECT_EQ(Exported(1), "") << c.host;

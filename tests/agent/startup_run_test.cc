@@ -166,7 +166,7 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   std::ofstream(plain) << "[Dados]\nDataBase=" << database_.string() << "\nUserName=joao\nPassword=minhasenha\n"
                        << "[FTP]\nHost=" << ftp.host() << "\n";
   std::set<std::string> files = FilesIn(app_);
-  files.insert({"Logs", "tessaran.lock"});
+  files.insert({"Logs", "tessaran.lock", "tessaran.avisos"});  // the last case's run warns of an old invoice
   struct Case {
     std::vector<std::string> args;
     int exit_code;

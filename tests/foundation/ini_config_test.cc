@@ -161,11 +161,12 @@ TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
     TConfiguracoes& config = CarregarConfiguracoes(file, defaults_);
     EXPECT_EQ(config.Host, "ftp.exemplo");
     EXPECT_TRUE(config.TransmiteSPED);
+    EXPECT_FALSE(config.WriteString("Tessaran", "DataUltimoSPED", "02/02/2026"));
   }
   ::chmod(dir_.c_str(), 0755);
   TLogManager::Shutdown();
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("[Tessaran] TransmiteSPED não foi gravado: Não foi possível gravar o arquivo " + file),
+  EXPECT_NE(warnings[0].find("[Tessaran] DataUltimoSPED não foi gravado: Não foi possível gravar o arquivo " + file),
             std::string::npos)
       << warnings[0];
   EXPECT_EQ(ReadAll(file), "[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\n");
@@ -268,7 +269,7 @@ TEST_F(IniTest, AStoredCredentialThatIsNotScrambledStopsTheStart) {
   }
 }
 
-TEST_F(IniTest, NoFileGivesTheDefaultsAndLeavesOnlyTheWrittenBackFlag) {
+TEST_F(IniTest, NoFileGivesTheDefaultsAndCreatesNone) {
   const std::string file = (dir_ / "Zerb.ini").string();
   auto config = TIniConfig::Create<TConfiguracoes>(file, defaults_);
   EXPECT_EQ(config->UserName, defaults_.FtpUserName);
@@ -279,7 +280,16 @@ TEST_F(IniTest, NoFileGivesTheDefaultsAndLeavesOnlyTheWrittenBackFlag) {
   EXPECT_TRUE(config->TransmiteSPED);
   EXPECT_EQ(config->DataUltimoSped, 0);
   EXPECT_EQ(config->DatabaseConfig().Database(), "");
-  EXPECT_EQ(ReadAll(file), "[Tessaran]\r\nTransmiteSPED=1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file));  // loading writes nothing
+}
+
+// A file saved by an editor that marks UTF-8 keeps its mark when a value changes.
+TEST_F(IniTest, AUtf8MarkStaysWhenAValueIsWritten) {
+  const std::string file = Write("\xEF\xBB\xBF[Tessaran]\r\nDataUltimoSPED=01/01/2020\r\n[FTP]\r\nHost=ação\r\n");
+  auto config = TIniConfig::Create<TConfiguracoes>(file, defaults_);
+  EXPECT_EQ(config->Host, "ação");
+  ASSERT_TRUE(config->WriteString("Tessaran", "DataUltimoSPED", "02/02/2026"));
+  EXPECT_EQ(ReadAll(file), "\xEF\xBB\xBF[Tessaran]\r\nDataUltimoSPED=02/02/2026\r\n[FTP]\r\nHost=ação\r\n");
 }
 
 TEST_F(IniTest, WrittenDateIsReadBackAndBadDatesGiveZero) {

@@ -189,6 +189,38 @@ TEST_F(LoggingTest, ShortSecretsAreMaskedOnlyWhereASecretCanStand) {
   EXPECT_EQ(TLogManager::MaskSecrets("senha 572"), "senha ****");
 }
 
+// A line read alone says whose it is: warnings and errors raised while a company is processed end
+// with its name unless they name it already; progress lines do not; and no event spans two lines.
+TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
+  std::vector<std::string> lines;
+  TLogger* root = TLogManager::GetLogger("ROOT");
+  root->AddAppender(std::make_unique<CaptureAppender>("captura", &lines));
+  struct Case {
+    int code;
+    const char* name;  // nullptr: between companies
+    TLogLevel level;
+    const char* message;
+    const char* line;
+  };
+  const Case cases[] = {
+      {1, "Loja 1", LogLevel::Error, "Erro tabela", "ERROR:Erro tabela (empresa Loja 1, Id: 1)"},
+      {1, "Loja 1", LogLevel::Warn, "da empresa Loja 1 (Id: 1) já", "WARN:da empresa Loja 1 (Id: 1) já"},
+      {1, "Loja 1", LogLevel::Info, "andamento", "INFO:andamento"},
+      {4, "", LogLevel::Error, "Erro CRT", "ERROR:Erro CRT (empresa Id: 4)"},
+      {0, nullptr, LogLevel::Error, "Erro geral", "ERROR:Erro geral"},
+      {0, nullptr, LogLevel::Error, "I/O error\n-Error while trying to open file\r\n-No such file\n",
+       "ERROR:I/O error | -Error while trying to open file | -No such file"},
+  };
+  for (const Case& c : cases) {
+    if (c.name != nullptr) TLogManager::SetCompany(c.code, c.name);
+    else TLogManager::ClearCompany();
+    lines.clear();
+    root->Log(c.message, c.level);
+    EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.message;
+  }
+  TLogManager::ClearCompany();
+}
+
 TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
   const std::string pid = std::to_string(getpid());
   const struct {

@@ -1,0 +1,38 @@
+#include "foundation/time_zone.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/exceptions.h"
+
+namespace {
+
+// The zone name comes from the INI file: only a zone of the system's database is accepted, and no
+// spelling can make it name a file elsewhere.
+TEST(TimeZoneTest, OnlyZonesOfTheSystemDatabaseAreNames) {
+  struct Case {
+    const char* name;
+    bool zone;
+  };
+  const Case cases[] = {
+      {"America/Sao_Paulo", true},  {"America/Cuiaba", true},      {"UTC", true},
+      {"America/Argentina/Buenos_Aires", true},
+      {"", false},                  {"America/Atlantida", false},   {"america/sao_paulo", false},
+      {"America", false},           {"/etc/localtime", false},     {"../../../etc/passwd", false},
+      {"America/../UTC", false},    {"./UTC", false},               {"America//Cuiaba", false},
+      {"America/Cuiaba/", false},   {"UTC\n", false},               {"zone.tab", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsZoneName(c.name), c.zone) << c.name;
+}
+
+TEST(TimeZoneTest, AnUnknownNameSaysWhatToWrite) {
+  try {
+    DefinirFusoHorario("Brasil/Sao Paulo");
+    ADD_FAILURE() << "accepted";
+  } catch (const KroException& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("\"Brasil/Sao Paulo\""), std::string::npos) << message;
+    EXPECT_NE(message.find("America/Sao_Paulo"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
