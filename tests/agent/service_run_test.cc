@@ -273,8 +273,8 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
     if (name != own + "l1n2k3") fs::create_directories(temp_ / name);
   fs::create_directory_symlink(victim, temp_ / (own + "l1n2k3"));
   // The INI file's: only the temporary of its own name with the random of a replacing write.
-  const std::string ini_temp = ".Zerb.ini.0123456789abcdef.tmp";
-  const std::set<std::string> foreign_app = {".Zerb.ini.0123456789abcdeg.tmp", ".outro.ini.0123456789abcdef.tmp"};
+  const std::string ini_temp = ".Zerb.ini.0123456789ABCDEF.tmp";
+  const std::set<std::string> foreign_app = {".Zerb.ini.0123456789ABCDEG.tmp", ".outro.ini.0123456789ABCDEF.tmp"};
   std::ofstream(app_ / ini_temp) << "[Dados]";
   for (const std::string& name : foreign_app) std::ofstream(app_ / name) << "x";
   // On the server: the company's archive and SPED uploads that never finished, and others'.
@@ -322,14 +322,14 @@ TEST_F(ServiceRunTest, TemporariesOfAKilledSpedGenerationAreRemoved) {
   const TDateTime month = StartOfTheMonth(IncMonth(Now(), -1));
   const fs::path folder = sped / FormatDateTime("yyyy", month) / FormatDateTime("yyyy-mm", month) / "Empresa_1";
   fs::create_directories(folder);
-  const std::string killed = ".SPED_01-01_a_31-01_(ICMS).txt.0123456789abcdef.tmp";
-  const std::set<std::string> foreign = {".notas.txt.0123456789abcdef.tmp", ".SPED_a.txt.0123456789abcdef.tmp.bak",
-                                         ".SPED_b.txt.fedcba9876543210.tmp"};
+  const std::string killed = ".SPED_01-01_a_31-01_(ICMS).txt.0123456789ABCDEF.tmp";
+  const std::set<std::string> foreign = {".notas.txt.0123456789ABCDEF.tmp", ".SPED_a.txt.0123456789ABCDEF.tmp.bak",
+                                         ".SPED_b.txt.FEDCBA9876543210.tmp"};
   std::ofstream(folder / killed) << "|0000|";
-  std::ofstream(folder / ".notas.txt.0123456789abcdef.tmp") << "x";
-  std::ofstream(folder / ".SPED_a.txt.0123456789abcdef.tmp.bak") << "x";
+  std::ofstream(folder / ".notas.txt.0123456789ABCDEF.tmp") << "x";
+  std::ofstream(folder / ".SPED_a.txt.0123456789ABCDEF.tmp.bak") << "x";
   std::ofstream(dir_.path() / "alvo.txt") << "de outro";
-  fs::create_symlink(dir_.path() / "alvo.txt", folder / ".SPED_b.txt.fedcba9876543210.tmp");
+  fs::create_symlink(dir_.path() / "alvo.txt", folder / ".SPED_b.txt.FEDCBA9876543210.tmp");
 
   const RunResult run = Run({});
   const std::string log = LogOf(run);
