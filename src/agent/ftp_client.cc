@@ -212,16 +212,16 @@ FtpListResult ListFolder(FtpSession& session) {
   return result;
 }
 
-// A name of its own for the file while it travels: it does not end in the final name's extension,
-// so a receiving side that polls for archives never takes it, and two senders never share it.
-std::string TemporaryName(const std::string& remote_name) {
+}  // namespace
+
+// It does not end in the final name's extension, so a receiving side that polls for archives never
+// takes it, and two senders never share it.
+std::string UploadTemporaryName(const std::string& remote_name) {
   std::random_device random;
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%d-%08x%s", static_cast<int>(getpid()), random(), kUploadTemporarySuffix);
   return remote_name + suffix;
 }
-
-}  // namespace
 
 FtpEndpoint ParseFtpHost(const std::string& text) {
   if (text.empty()) {
@@ -410,7 +410,7 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
     result.reason = "falha ao iniciar o cliente FTP";
     return result;
   }
-  const std::string temporary = TemporaryName(remote_name);
+  const std::string temporary = UploadTemporaryName(remote_name);
   const curl_off_t local_size = static_cast<curl_off_t>(size);
   const CURLcode rc = session.Perform(temporary, [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);

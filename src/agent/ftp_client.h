@@ -66,6 +66,9 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
 //! per company. `reason` receives the first failure's words.
 bool FtpServerUnreachable(const FtpTarget& target, std::string* reason = nullptr);
 
+//! A name of its own for a file uploaded as `remote_name` while it travels: "<remote_name>.<pid>-<8
+//! hex digits>.parcial", new at each call.
+std::string UploadTemporaryName(const std::string& remote_name);
 //! The final name of the file that `name` (a name of the login folder) was travelling to, when it is
 //! the temporary name FtpUpload gives an upload ("<final>.<pid>-<8 hex digits>.parcial"); empty
 //! otherwise. An upload killed midway leaves such a file on the server.

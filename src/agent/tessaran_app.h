@@ -2,8 +2,9 @@
 // process; main creates it, calls Run and destroys it.
 //
 // Start-up order (constructor, then Run): working folder, ROOT logger with its file appender,
-// switches, the one-run-at-a-time lock, configuration, exception handler, main connection,
-// connection pool, session, company loop. The application owns the main connection and the pool
+// switches, the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception
+// handler, main connection, connection pool, session, company loop (stopped early by a stop signal,
+// see stop_signals.h). The application owns the main connection and the pool
 // and installs them as the main thread's ThreadConnection and the process's ConnectionPool.
 // Shutdown (destructor) releases everything in the reverse order and shuts the log manager down
 // last, which writes the log file's closing line; the lock goes last of all.

@@ -121,7 +121,7 @@ std::string ReplacingFileTarget(std::string_view name) {
   if (name.size() < 2 + tail || name.front() != '.' || name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
     return "";
   const std::string_view random = name.substr(name.size() - tail + 1, kTempRandomDigits);
-  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };  // as Format's %x writes
   if (name[name.size() - tail] != '.' || !std::all_of(random.begin(), random.end(), hex)) return "";
   return std::string(name.substr(1, name.size() - tail - 1));
 }

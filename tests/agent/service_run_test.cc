@@ -24,6 +24,8 @@
 #include "agent/leftovers.h"
 #include "agent/local_ftp_server.h"
 #include "agent/run_lock.h"
+#include "agent/sped_run_fixture.h"
+#include "foundation/date_time.h"
 
 namespace fs = std::filesystem;
 using namespace agent_run;
@@ -271,8 +273,8 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
     if (name != own + "l1n2k3") fs::create_directories(temp_ / name);
   fs::create_directory_symlink(victim, temp_ / (own + "l1n2k3"));
   // The INI file's: only the temporary of its own name with the random of a replacing write.
-  const std::string ini_temp = ".Zerb.ini.0123456789abcdef.tmp";
-  const std::set<std::string> foreign_app = {".Zerb.ini.0123456789abcdeg.tmp", ".outro.ini.0123456789abcdef.tmp"};
+  const std::string ini_temp = ".Zerb.ini.0123456789ABCDEF.tmp";
+  const std::set<std::string> foreign_app = {".Zerb.ini.0123456789ABCDEG.tmp", ".outro.ini.0123456789ABCDEF.tmp"};
   std::ofstream(app_ / ini_temp) << "[Dados]";
   for (const std::string& name : foreign_app) std::ofstream(app_ / name) << "x";
   // On the server: the company's archive and SPED uploads that never finished, and others'.
@@ -307,6 +309,39 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   for (const std::string& name : ours_ftp)
     EXPECT_TRUE(Contains(log, "[INFO] Envio incompleto de uma execução interrompida removido do FTP: " + name)) << log;
   EXPECT_EQ(Exported(1), "1,2");
+}
+
+// A SPED generation killed before it renamed its file left the temporary beside it: the next
+// generation of that company's month removes it; other names and a link stay.
+TEST_F(ServiceRunTest, TemporariesOfAKilledSpedGenerationAreRemoved) {
+  MakeDatabase(sped_run::kRegistrations);
+  const fs::path sped = dir_.path() / "sped";
+  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const TDateTime month = StartOfTheMonth(IncMonth(Now(), -1));
+  const fs::path folder = sped / FormatDateTime("yyyy", month) / FormatDateTime("yyyy-mm", month) / "Empresa_1";
+  fs::create_directories(folder);
+  const std::string killed = ".SPED_01-01_a_31-01_(ICMS).txt.0123456789ABCDEF.tmp";
+  const std::set<std::string> foreign = {".notas.txt.0123456789ABCDEF.tmp", ".SPED_a.txt.0123456789ABCDEF.tmp.bak",
+                                         ".SPED_b.txt.FEDCBA9876543210.tmp"};
+  std::ofstream(folder / killed) << "|0000|";
+  std::ofstream(folder / ".notas.txt.0123456789ABCDEF.tmp") << "x";
+  std::ofstream(folder / ".SPED_a.txt.0123456789ABCDEF.tmp.bak") << "x";
+  std::ofstream(dir_.path() / "alvo.txt") << "de outro";
+  fs::create_symlink(dir_.path() / "alvo.txt", folder / ".SPED_b.txt.FEDCBA9876543210.tmp");
+
+  const RunResult run = Run({});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  std::set<std::string> left;
+  for (const std::string& name : FilesIn(folder))
+    if (name[0] == '.') left.insert(name);
+  EXPECT_EQ(left, foreign);
+  EXPECT_EQ(ReadFile(dir_.path() / "alvo.txt"), "de outro");
+  EXPECT_TRUE(Contains(log, "[INFO] Arquivo temporário de uma execução interrompida removido: " +
+                                (folder / killed).string()))
+      << log;
 }
 
 }  // namespace

@@ -35,6 +35,33 @@ TEST(FileSystemTest, ExtensionsAndTheProgramsOwnNames) {
   EXPECT_EQ(AppParentFolder(), exe.parent_path().parent_path().string());
 }
 
+// What a run killed before Commit leaves is told by its name, and only such names are: a cleaner
+// must never take another file that merely looks alike.
+TEST(FileSystemTest, AReplacingFilesTemporaryIsKnownByItsName) {
+  const tessaran::testing::TempDir dir("tessaran-replacing");
+  TReplacingFile file(dir / "SPED_01-01_a_31-01_(ICMS).txt");
+  ASSERT_EQ(file.Create(), 0);
+  EXPECT_EQ(ReplacingFileTarget(file.TempPath().filename().string()), "SPED_01-01_a_31-01_(ICMS).txt");
+  const struct {
+    const char* name;
+    const char* target;  // empty: not a temporary
+  } table[] = {
+      {".Zerb.ini.0123456789ABCDEF.tmp", "Zerb.ini"},
+      {"..0123456789ABCDEF.tmp", ""},                   // no file name
+      {"Zerb.ini.0123456789ABCDEF.tmp", ""},            // no leading dot
+      {".Zerb.ini.0123456789ABCDEG.tmp", ""},           // not hex
+      {".Zerb.ini.0123456789abcdef.tmp", ""},           // not the digits it writes
+      {".Zerb.ini.0123456789ABCDE.tmp", ""},            // one digit short
+      {".Zerb.ini-0123456789ABCDEF.tmp", ""},           // no dot before the digits
+      {".Zerb.ini.0123456789ABCDEF.tmp.bak", ""},
+      {".0123456789ABCDEF.tmp", ""},
+  };
+  for (const auto& c : table) {
+    EXPECT_EQ(ReplacingFileTarget(c.name), c.target) << c.name;
+    EXPECT_EQ(IsReplacingFileTemp(c.name), *c.target != '\0') << c.name;
+  }
+}
+
 // Two writers of one file never meet in a temporary file (each name is new and created
 // exclusively), nothing is left beside the file, and the file changes only on Commit.
 TEST(FileSystemTest, AReplacingFileChangesTheFileOnlyWhenCommitted) {
