@@ -72,11 +72,12 @@ class TDfxXmlDocument::Storage {
     for (Block& block : blocks_) OfferSpare(std::move(block.data), block.size);
   }
 
+  //! `size` bytes aligned to `align`, a power of two (every alignment a type can have).
   void* Allocate(size_t size, size_t align) {
-    size_t offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
-    if (top_ == nullptr || offset + size > static_cast<size_t>(end_ - top_)) {
+    size_t offset = Padding(align);
+    if (top_ == nullptr || offset + size > static_cast<size_t>(end_ - top_)) [[unlikely]] {
       NewBlock(size + align);
-      offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
+      offset = Padding(align);
     }
     char* at = top_ + offset;
     top_ = at + size;
@@ -85,6 +86,7 @@ class TDfxXmlDocument::Storage {
 
   template <typename T>
   T* AllocateArray(size_t count) {
+    static_assert((alignof(T) & (alignof(T) - 1)) == 0);
     return static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
   }
 
@@ -127,6 +129,8 @@ class TDfxXmlDocument::Storage {
   }
 
  private:
+  size_t Padding(size_t align) const { return (0 - reinterpret_cast<uintptr_t>(top_)) & (align - 1); }
+
   void NewBlock(size_t at_least) {
     constexpr size_t kFirstBlock = 64 * 1024;
     constexpr size_t kLargestStep = 4 * 1024 * 1024;
@@ -154,15 +158,20 @@ class TDfxXmlDocument::Storage {
 // Builds a document's nodes in its storage, in document order, from either road: the parser's
 // events or a walk over a libxml2 tree. The children of the open elements wait in one stack and
 // each element gets its own array when it closes.
+//
+// Names, prefixes and namespaces are few and repeated on every element; the parser hands each of
+// them over at one address (its dictionary) for the whole parse, so each is copied once per
+// document and looked up by that address afterwards.
 class TDfxXmlTreeBuilder {
  public:
   explicit TDfxXmlTreeBuilder(TDfxXmlDocument::Storage& storage) : storage_(storage) {}
 
-  //! Opens an element; its attributes follow through SetAttribute before anything else.
+  //! Opens an element; its attributes follow through SetAttribute before anything else. The three
+  //! texts must already be in the document's storage (Keep, KeepName).
   TDfxXmlNode& StartElement(std::string_view name, std::string_view prefix, std::string_view uri, int attributes) {
-    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, storage_.Copy(name));
-    node.prefix_ = storage_.Copy(prefix);
-    node.namespace_uri_ = storage_.Copy(uri);
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, name);
+    node.prefix_ = prefix;
+    node.namespace_uri_ = uri;
     if (attributes > 0) {
       node.attributes_.items_ = storage_.AllocateArray<TDfxXmlAttribute>(static_cast<size_t>(attributes));
       node.attributes_.count_ = attributes;
@@ -173,9 +182,9 @@ class TDfxXmlTreeBuilder {
     return node;
   }
 
+  //! The three texts must already be in the document's storage.
   void SetAttribute(TDfxXmlNode& node, int index, std::string_view name, std::string_view uri, std::string_view value) {
-    new (const_cast<TDfxXmlAttribute*>(node.attributes_.items_) + index)
-        TDfxXmlAttribute(storage_.Copy(name), storage_.Copy(uri), value);
+    new (const_cast<TDfxXmlAttribute*>(node.attributes_.items_) + index) TDfxXmlAttribute(name, uri, value);
   }
 
   void EndElement() {
@@ -222,7 +231,31 @@ class TDfxXmlTreeBuilder {
 
   std::string_view Keep(std::string_view text) { return storage_.Copy(text); }
 
+  //! Keep for a text that stays at its address, unchanged, for the whole load (the parser's names).
+  std::string_view KeepName(std::string_view name) {
+    if (name.empty()) return {};
+    const auto key = reinterpret_cast<uintptr_t>(name.data());
+    size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> 56);
+    for (;; slot = (slot + 1) % kNameSlots) {
+      NameSlot& entry = names_[slot];
+      if (entry.source == nullptr) {
+        if (names_used_ >= kNameSlots * 3 / 4) return storage_.Copy(name);
+        ++names_used_;
+        entry = {name.data(), name.size(), storage_.Copy(name)};
+        return entry.kept;
+      }
+      if (entry.source == name.data() && entry.size == name.size()) return entry.kept;
+    }
+  }
+
  private:
+  struct NameSlot {
+    const char* source;
+    size_t size;
+    std::string_view kept;
+  };
+  static constexpr size_t kNameSlots = 256;  // matches the 8 bits the hash above keeps
+
   struct Open {
     TDfxXmlNode* node;
     size_t first_child;
@@ -239,6 +272,8 @@ class TDfxXmlTreeBuilder {
   std::vector<TDfxXmlNode*> pending_;
   TDfxXmlNode* root_ = nullptr;
   bool text_run_ = false;
+  NameSlot names_[kNameSlots] = {};
+  size_t names_used_ = 0;
 };
 
 namespace {
@@ -271,12 +306,32 @@ struct DocDeleter {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
-std::unique_ptr<xmlParserCtxt, ContextDeleter> NewContext() {
+using ContextPtr = std::unique_ptr<xmlParserCtxt, ContextDeleter>;
+
+ContextPtr NewContext() {
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
-  std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+  ContextPtr context(xmlNewParserCtxt());
   if (!context) throw EDfxXmlException("Não foi possível criar o leitor de XML.");
   return context;
+}
+
+// Documents are read one after another, and a parser context (with its dictionary of names) costs
+// about as much to create and free as a small document costs to parse; so the event road keeps its
+// context for the thread's next document. Every parse starts from a reset context; only one that
+// ended cleanly is kept, so no state of a broken or stopped parse can reach the next text. A
+// dictionary that has grown past what any NF-e needs (a text full of invented names) is not kept.
+constexpr size_t kKeptDictionaryNames = 4096;
+thread_local ContextPtr kept_context;
+
+ContextPtr TakeContext() {
+  if (kept_context) return std::move(kept_context);
+  return NewContext();
+}
+
+void KeepContext(ContextPtr context) {
+  if (context->dict != nullptr && xmlDictSize(context->dict) > static_cast<int>(kKeptDictionaryNames)) return;
+  kept_context = std::move(context);
 }
 
 // The tree road -----------------------------------------------------------------------------------
@@ -286,14 +341,17 @@ void CopyNode(xmlNode* source, TDfxXmlTreeBuilder& builder);
 void CopyElement(xmlNode* source, TDfxXmlTreeBuilder& builder) {
   int attributes = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next) ++attributes;
-  TDfxXmlNode& node = builder.StartElement(View(source->name), source->ns ? View(source->ns->prefix) : std::string_view(),
-                                           source->ns ? View(source->ns->href) : std::string_view(), attributes);
+  TDfxXmlNode& node = builder.StartElement(builder.KeepName(View(source->name)),
+                                           source->ns ? builder.KeepName(View(source->ns->prefix)) : std::string_view(),
+                                           source->ns ? builder.KeepName(View(source->ns->href)) : std::string_view(),
+                                           attributes);
   int index = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next, ++index) {
     xmlChar* value = xmlNodeListGetString(source->doc, attr->children, 1);
     const std::string_view kept = builder.Keep(View(value));
     xmlFree(value);
-    builder.SetAttribute(node, index, View(attr->name), attr->ns ? View(attr->ns->href) : std::string_view(), kept);
+    builder.SetAttribute(node, index, builder.KeepName(View(attr->name)),
+                         attr->ns ? builder.KeepName(View(attr->ns->href)) : std::string_view(), kept);
   }
   for (xmlNode* child = source->children; child; child = child->next) CopyNode(child, builder);
   builder.EndElement();
@@ -355,7 +413,7 @@ void Guarded(void* context, F&& action) {
 // in libxml2's own tree; so does an element's.
 std::string_view QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
                                const xmlChar* uri, std::string& scratch) {
-  if (prefix == nullptr || uri != nullptr) return View(local);
+  if (prefix == nullptr || uri != nullptr) return builder.KeepName(View(local));
   scratch.assign(View(prefix));
   scratch += ':';
   scratch += View(local);
@@ -408,10 +466,11 @@ void OnStartElement(void* context, const xmlChar* localname, const xmlChar* pref
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
     std::string scratch;
     TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri, scratch),
-                                             uri ? View(prefix) : std::string_view(), View(uri), nb_attributes);
+                                             uri ? builder.KeepName(View(prefix)) : std::string_view(),
+                                             builder.KeepName(View(uri)), nb_attributes);
     for (int i = 0; i < nb_attributes; ++i) {
       const xmlChar** a = attributes + 5 * i;
-      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2], scratch), View(a[2]),
+      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2], scratch), builder.KeepName(View(a[2])),
                            AttributeValue(builder, a[3], a[4]));
     }
   });
@@ -546,8 +605,11 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
   Clear();
   if (xml.size() > static_cast<size_t>(INT_MAX)) throw EDfxXmlException("Documento XML grande demais.");
 
-  std::unique_ptr<xmlParserCtxt, ContextDeleter> context = NewContext();
+  ContextPtr context = TakeContext();
   xmlSAXHandler& sax = *context->sax;
+  // No xmlDoc is built: the nodes are ours, and nothing of the parser's document is read.
+  sax.startDocument = nullptr;
+  sax.endDocument = nullptr;
   sax.startElementNs = OnStartElement;
   sax.endElementNs = OnEndElement;
   sax.characters = OnCharacters;
@@ -565,19 +627,21 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
   std::unique_ptr<xmlDoc, DocDeleter> doc(xmlCtxtReadMemory(
       context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions));
   context->_private = nullptr;
+  const bool well_formed = context->wellFormed != 0;
+  const std::string message = well_formed ? std::string() : ParserMessage(context.get());
+  doc.reset();
+  if (well_formed && !state.failure && !state.doctype) KeepContext(std::move(context));
   if (state.failure) {
     Clear();
     std::rethrow_exception(state.failure);
   }
   if (state.doctype) {
-    doc.reset();
-    context.reset();
     LoadFromXmlThroughTree(xml);
     return;
   }
-  if (!doc || !context->wellFormed) {
+  if (!well_formed) {
     Clear();
-    throw EDfxXmlException(ParserMessage(context.get()));
+    throw EDfxXmlException(message);
   }
   root_ = builder.Root();
   if (!root_) {

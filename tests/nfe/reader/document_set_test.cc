@@ -162,6 +162,41 @@ TEST(DocumentSetTest, ElementsOfAnotherNamespaceAreNoDocument) {
   ASSERT_TRUE(componente.Notas().CarregarDeTexto(outro + ReadFixture("nfeproc_400_prefixed.xml")));
   ASSERT_EQ(1, componente.Notas().Count());
   EXPECT_EQ(12345, componente.Notas().Items(0).NFe().Ide.nNF);
+
+  // Named like a document from its first byte to its last, yet only the NF-e inside it is one.
+  const std::string embrulho =
+      "<NFe xmlns=\"urn:outro\">" + WithoutDeclaration(ReadFixture("nfe_400_bare.xml")) + "</NFe>";
+  TDfxNFe outro_componente;
+  ASSERT_TRUE(outro_componente.Notas().CarregarDeTexto(embrulho));
+  ASSERT_EQ(1, outro_componente.Notas().Count());
+  EXPECT_EQ(456, outro_componente.Notas().Items(0).NFe().Ide.nNF);
+}
+
+// A text that is one document and nothing else is read without the splitter's walk; whatever
+// surrounds the document sends the text through the splitter. Both roads keep the same text and
+// read the same model.
+TEST(DocumentSetTest, ALoneDocumentReadsAsTheSplitterReadsIt) {
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"blanks_around", " \r\n\t", "\r\n "},
+      {"comment_before", "<!-- exportado pelo ERP -->", ""},
+      {"comment_after", "", "<!-- fim -->"},
+      {"instruction_before", "<?xml-stylesheet href=\"nfe.xsl\"?>\n", ""},
+  };
+  for (const char* fixture : {"nfeproc_400.xml", "nfeproc_400_prefixed.xml", "nfe_400_bare.xml"}) {
+    const std::string documento = WithoutDeclaration(ReadFixture(fixture));
+    TDfxNFe esperado;
+    ASSERT_TRUE(esperado.Notas().CarregarDeTexto(documento)) << fixture;
+    for (const auto& c : cases) {
+      TDfxNFe componente;
+      ASSERT_TRUE(componente.Notas().CarregarDeTexto(c.before + documento + c.after)) << fixture << " " << c.name;
+      EXPECT_EQ(DumpAll(esperado.Notas()), DumpAll(componente.Notas())) << fixture << " " << c.name;
+      EXPECT_EQ(esperado.Notas().Items(0).TextoXML(), componente.Notas().Items(0).TextoXML()) << fixture << " " << c.name;
+    }
+  }
 }
 
 struct BrokenCase {
