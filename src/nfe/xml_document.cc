@@ -169,7 +169,7 @@ class TDfxXmlTreeBuilder {
   //! Opens an element; its attributes follow through SetAttribute before anything else. The three
   //! texts must already be in the document's storage (Keep, KeepName).
   TDfxXmlNode& StartElement(std::string_view name, std::string_view prefix, std::string_view uri, int attributes) {
-    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, name);
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, name, XmlNameHash(name));
     node.prefix_ = prefix;
     node.namespace_uri_ = uri;
     if (attributes > 0) {
@@ -195,8 +195,12 @@ class TDfxXmlTreeBuilder {
     if (count > 0) {
       TDfxXmlNode** items = storage_.AllocateArray<TDfxXmlNode*>(count);
       std::memcpy(items, pending_.data() + open.first_child, count * sizeof(TDfxXmlNode*));
+      uint64_t mask = 0;
+      for (size_t i = 0; i < count; ++i)
+        if (items[i]->IsElement()) mask |= uint64_t{1} << items[i]->name_hash_;
       open.node->children_.items_ = items;
       open.node->children_.count_ = static_cast<int>(count);
+      open.node->children_.name_mask_ = mask;
       pending_.resize(open.first_child);
     }
     text_run_ = false;
@@ -211,7 +215,7 @@ class TDfxXmlTreeBuilder {
       last.value_ = storage_.Append(last.value_, text);
       return;
     }
-    TDfxXmlNode& node = NewNode(kind, kind == TDfxXmlNodeKind::CData ? "#cdata-section" : "#text");
+    TDfxXmlNode& node = NewNode(kind, kind == TDfxXmlNodeKind::CData ? "#cdata-section" : "#text", 0);
     node.value_ = storage_.Copy(text);
     text_run_ = true;
   }
@@ -219,7 +223,7 @@ class TDfxXmlTreeBuilder {
   //! An entity reference keeps only its name: its replacement is never looked at.
   void AddEntityReference(std::string_view name) {
     if (open_.empty()) return;
-    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::EntityReference, storage_.Copy(name));
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::EntityReference, storage_.Copy(name), 0);
     node.value_ = storage_.Append(storage_.Append(storage_.Copy("&"), node.name_), ";");
     text_run_ = false;
   }
@@ -261,8 +265,9 @@ class TDfxXmlTreeBuilder {
     size_t first_child;
   };
 
-  TDfxXmlNode& NewNode(TDfxXmlNodeKind kind, std::string_view name) {
-    TDfxXmlNode* node = new (storage_.AllocateArray<TDfxXmlNode>(1)) TDfxXmlNode(TDfxXmlNode::InDocument{}, kind, name);
+  TDfxXmlNode& NewNode(TDfxXmlNodeKind kind, std::string_view name, uint8_t name_hash) {
+    TDfxXmlNode* node =
+        new (storage_.AllocateArray<TDfxXmlNode>(1)) TDfxXmlNode(TDfxXmlNode::InDocument{}, kind, name, name_hash);
     if (!open_.empty()) pending_.push_back(node);
     return *node;
   }
@@ -533,8 +538,12 @@ TDfxXmlNode& TDfxXMLNodeList::Item(int index) {
 }
 
 const TDfxXmlNode* TDfxXMLNodeList::Find(std::string_view name) const {
-  for (int i = 0; i < count_; ++i)
-    if (items_[i]->IsElement() && items_[i]->Name() == name) return items_[i];
+  const uint8_t hash = XmlNameHash(name);
+  if ((name_mask_ & (uint64_t{1} << hash)) == 0) return nullptr;
+  for (int i = 0; i < count_; ++i) {
+    const TDfxXmlNode* item = items_[i];
+    if (item->name_hash_ == hash && item->IsElement() && item->Name() == name) return item;
+  }
   return nullptr;
 }
 
@@ -546,6 +555,7 @@ const TDfxXmlNode* TDfxXMLNodeList::FindByLocalName(std::string_view local_name)
 
 std::vector<const TDfxXmlNode*> TDfxXMLNodeList::FindAll(std::string_view name) const {
   std::vector<const TDfxXmlNode*> found;
+  if ((name_mask_ & (uint64_t{1} << XmlNameHash(name))) == 0) return found;
   for (int i = 0; i < count_; ++i)
     if (items_[i]->IsElement() && items_[i]->Name() == name) found.push_back(items_[i]);
   return found;
