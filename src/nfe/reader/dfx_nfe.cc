@@ -1,5 +1,6 @@
 #include "nfe/reader/dfx_nfe.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -86,14 +87,26 @@ std::string RemoverDeclaracao(std::string_view texto) {
   return out;
 }
 
-// Whether the text holds a signature element, in any letter case.
+// Whether the text holds a signature element, in any letter case. Every tag's "<" is a candidate,
+// and a document has thousands: they are found eight bytes at a time instead of one call each.
 bool Assinado(std::string_view texto) {
   constexpr std::string_view kAssinatura = "<signature";
-  for (size_t at = texto.find('<'); at != std::string_view::npos; at = texto.find('<', at + 1)) {
-    if (texto.size() - at >= kAssinatura.size() && (texto[at + 1] | 0x20) == 's' &&
-        SameText(texto.substr(at, kAssinatura.size()), kAssinatura))
-      return true;
+  const auto assinatura_em = [&](size_t at) {
+    return texto[at] == '<' && texto.size() - at >= kAssinatura.size() && (texto[at + 1] | 0x20) == 's' &&
+           SameText(texto.substr(at, kAssinatura.size()), kAssinatura);
+  };
+  constexpr uint64_t kUns = 0x0101010101010101ULL;
+  size_t at = 0;
+  for (; texto.size() - at >= 8; at += 8) {
+    uint64_t bloco;
+    std::memcpy(&bloco, texto.data() + at, 8);
+    const uint64_t x = bloco ^ (kUns * '<');
+    // A high bit for each byte that is "<" (and perhaps some after one, which the check refuses).
+    for (uint64_t menores = (x - kUns) & ~x & (kUns << 7); menores != 0; menores &= menores - 1)
+      if (assinatura_em(at + static_cast<size_t>(std::countr_zero(menores) >> 3))) return true;
   }
+  for (; at < texto.size(); ++at)
+    if (assinatura_em(at)) return true;
   return false;
 }
 

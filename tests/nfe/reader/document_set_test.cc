@@ -96,6 +96,33 @@ TEST(DocumentSetTest, StoredTextOfASingleEntry) {
   EXPECT_EQ("", nota.TextoXMLAssinado());  // not signed
 }
 
+// A text is kept as signed when it holds a signature element's start, in any letter case and at
+// any position; an escaped or cut one does not count.
+TEST(DocumentSetTest, SignedTextIsKeptWhereverItsSignatureStands) {
+  const struct {
+    const char* text;
+    bool signed_text;
+  } cases[] = {
+      {"<NFe><infNFe/><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></NFe>", true},
+      {"<NFe><SIGNATURE/></NFe>", true},
+      {"<NFe><sIgNaTuReValue/></NFe>", true},
+      {"<NFe><ds:Signature/></NFe>", false},
+      {"<NFe>&lt;signature</NFe>", false},
+      {"<NFe></NFe><signatur", false},
+      {"<signature", true},
+  };
+  const TConfiguracoesNFe configuracoes;
+  for (const auto& c : cases) {
+    // Every offset within a block of eight bytes, and the text's very end.
+    for (int pad = 0; pad < 9; ++pad) {
+      NotaFiscal nota(configuracoes);
+      const std::string text = kDeclaracao + std::string(static_cast<size_t>(pad), ' ') + c.text;
+      nota.GuardarTextoXML(text);
+      EXPECT_EQ(c.signed_text ? text : "", nota.TextoXMLAssinado()) << c.text << " after " << pad;
+    }
+  }
+}
+
 struct SplitCase {
   const char* name;
   std::vector<const char*> parts;  // fixture names, or literal text when it starts with '!'
