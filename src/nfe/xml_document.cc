@@ -235,27 +235,27 @@ class TDfxXmlTreeBuilder {
 
   std::string_view Keep(std::string_view text) { return storage_.Copy(text); }
 
-  //! Keep for a text that stays at its address, unchanged, for the whole load (the parser's names).
-  std::string_view KeepName(std::string_view name) {
-    if (name.empty()) return {};
-    const auto key = reinterpret_cast<uintptr_t>(name.data());
+  //! Keep for a NUL-terminated text that stays at its address, unchanged, for the whole load (the
+  //! parser's names); null reads as empty. Only a name not seen before is measured and copied.
+  std::string_view KeepName(const char* name) {
+    if (name == nullptr || *name == '\0') return {};
+    const auto key = reinterpret_cast<uintptr_t>(name);
     size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> 56);
     for (;; slot = (slot + 1) % kNameSlots) {
       NameSlot& entry = names_[slot];
+      if (entry.source == name) return entry.kept;
       if (entry.source == nullptr) {
         if (names_used_ >= kNameSlots * 3 / 4) return storage_.Copy(name);
         ++names_used_;
-        entry = {name.data(), name.size(), storage_.Copy(name)};
+        entry = {name, storage_.Copy(name)};
         return entry.kept;
       }
-      if (entry.source == name.data() && entry.size == name.size()) return entry.kept;
     }
   }
 
  private:
   struct NameSlot {
     const char* source;
-    size_t size;
     std::string_view kept;
   };
   static constexpr size_t kNameSlots = 256;  // matches the 8 bits the hash above keeps
@@ -283,6 +283,7 @@ class TDfxXmlTreeBuilder {
 
 namespace {
 
+const char* Chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 std::string_view View(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
 std::string_view View(const xmlChar* begin, const xmlChar* end) {
   return {reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)};
@@ -346,17 +347,17 @@ void CopyNode(xmlNode* source, TDfxXmlTreeBuilder& builder);
 void CopyElement(xmlNode* source, TDfxXmlTreeBuilder& builder) {
   int attributes = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next) ++attributes;
-  TDfxXmlNode& node = builder.StartElement(builder.KeepName(View(source->name)),
-                                           source->ns ? builder.KeepName(View(source->ns->prefix)) : std::string_view(),
-                                           source->ns ? builder.KeepName(View(source->ns->href)) : std::string_view(),
+  TDfxXmlNode& node = builder.StartElement(builder.KeepName(Chars(source->name)),
+                                           source->ns ? builder.KeepName(Chars(source->ns->prefix)) : std::string_view(),
+                                           source->ns ? builder.KeepName(Chars(source->ns->href)) : std::string_view(),
                                            attributes);
   int index = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next, ++index) {
     xmlChar* value = xmlNodeListGetString(source->doc, attr->children, 1);
     const std::string_view kept = builder.Keep(View(value));
     xmlFree(value);
-    builder.SetAttribute(node, index, builder.KeepName(View(attr->name)),
-                         attr->ns ? builder.KeepName(View(attr->ns->href)) : std::string_view(), kept);
+    builder.SetAttribute(node, index, builder.KeepName(Chars(attr->name)),
+                         attr->ns ? builder.KeepName(Chars(attr->ns->href)) : std::string_view(), kept);
   }
   for (xmlNode* child = source->children; child; child = child->next) CopyNode(child, builder);
   builder.EndElement();
@@ -417,12 +418,12 @@ void Guarded(void* context, F&& action) {
 // Only the name of an attribute whose prefix was never declared keeps the prefix ("ns2:Id"), as
 // in libxml2's own tree; so does an element's.
 std::string_view QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
-                               const xmlChar* uri, std::string& scratch) {
-  if (prefix == nullptr || uri != nullptr) return builder.KeepName(View(local));
-  scratch.assign(View(prefix));
-  scratch += ':';
-  scratch += View(local);
-  return builder.Keep(scratch);
+                               const xmlChar* uri) {
+  if (prefix == nullptr || uri != nullptr) return builder.KeepName(Chars(local));
+  std::string qualified(View(prefix));
+  qualified += ':';
+  qualified += View(local);
+  return builder.Keep(qualified);
 }
 
 // An attribute value comes from the parser with its entities decoded, except that an ampersand it
@@ -469,13 +470,12 @@ std::string_view AttributeValue(TDfxXmlTreeBuilder& builder, const xmlChar* begi
 void OnStartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int,
                     const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
-    std::string scratch;
-    TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri, scratch),
-                                             uri ? builder.KeepName(View(prefix)) : std::string_view(),
-                                             builder.KeepName(View(uri)), nb_attributes);
+    TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri),
+                                             uri ? builder.KeepName(Chars(prefix)) : std::string_view(),
+                                             builder.KeepName(Chars(uri)), nb_attributes);
     for (int i = 0; i < nb_attributes; ++i) {
       const xmlChar** a = attributes + 5 * i;
-      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2], scratch), builder.KeepName(View(a[2])),
+      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2]), builder.KeepName(Chars(a[2])),
                            AttributeValue(builder, a[3], a[4]));
     }
   });
