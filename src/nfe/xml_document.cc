@@ -131,7 +131,8 @@ class TDfxXmlDocument::Storage {
  private:
   size_t Padding(size_t align) const { return (0 - reinterpret_cast<uintptr_t>(top_)) & (align - 1); }
 
-  void NewBlock(size_t at_least) {
+  // Rare (a few times per document), so kept out of Allocate's way.
+  [[gnu::noinline]] void NewBlock(size_t at_least) {
     constexpr size_t kFirstBlock = 64 * 1024;
     constexpr size_t kLargestStep = 4 * 1024 * 1024;
     size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestStep);
@@ -537,12 +538,24 @@ TDfxXmlNode& TDfxXMLNodeList::Item(int index) {
   return *items_[index];
 }
 
+namespace {
+
+// Tag names are a few letters long: comparing them in place costs less than a call to memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 const TDfxXmlNode* TDfxXMLNodeList::Find(std::string_view name) const {
   const uint8_t hash = XmlNameHash(name);
   if ((name_mask_ & (uint64_t{1} << hash)) == 0) return nullptr;
   for (int i = 0; i < count_; ++i) {
     const TDfxXmlNode* item = items_[i];
-    if (item->name_hash_ == hash && item->IsElement() && item->Name() == name) return item;
+    if (item->name_hash_ == hash && item->IsElement() && SameName(item->Name(), name)) return item;
   }
   return nullptr;
 }
