@@ -72,11 +72,12 @@ class TDfxXmlDocument::Storage {
     for (Block& block : blocks_) OfferSpare(std::move(block.data), block.size);
   }
 
+  //! `size` bytes aligned to `align`, a power of two (every alignment a type can have).
   void* Allocate(size_t size, size_t align) {
-    size_t offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
-    if (top_ == nullptr || offset + size > static_cast<size_t>(end_ - top_)) {
+    size_t offset = Padding(align);
+    if (top_ == nullptr || offset + size > static_cast<size_t>(end_ - top_)) [[unlikely]] {
       NewBlock(size + align);
-      offset = (align - reinterpret_cast<uintptr_t>(top_) % align) % align;
+      offset = Padding(align);
     }
     char* at = top_ + offset;
     top_ = at + size;
@@ -85,6 +86,7 @@ class TDfxXmlDocument::Storage {
 
   template <typename T>
   T* AllocateArray(size_t count) {
+    static_assert((alignof(T) & (alignof(T) - 1)) == 0);
     return static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
   }
 
@@ -127,7 +129,10 @@ class TDfxXmlDocument::Storage {
   }
 
  private:
-  void NewBlock(size_t at_least) {
+  size_t Padding(size_t align) const { return (0 - reinterpret_cast<uintptr_t>(top_)) & (align - 1); }
+
+  // Rare (a few times per document), so kept out of Allocate's way.
+  [[gnu::noinline]] void NewBlock(size_t at_least) {
     constexpr size_t kFirstBlock = 64 * 1024;
     constexpr size_t kLargestStep = 4 * 1024 * 1024;
     size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestStep);
@@ -154,15 +159,20 @@ class TDfxXmlDocument::Storage {
 // Builds a document's nodes in its storage, in document order, from either road: the parser's
 // events or a walk over a libxml2 tree. The children of the open elements wait in one stack and
 // each element gets its own array when it closes.
+//
+// Names, prefixes and namespaces are few and repeated on every element; the parser hands each of
+// them over at one address (its dictionary) for the whole parse, so each is copied once per
+// document and looked up by that address afterwards.
 class TDfxXmlTreeBuilder {
  public:
   explicit TDfxXmlTreeBuilder(TDfxXmlDocument::Storage& storage) : storage_(storage) {}
 
-  //! Opens an element; its attributes follow through SetAttribute before anything else.
+  //! Opens an element; its attributes follow through SetAttribute before anything else. The three
+  //! texts must already be in the document's storage (Keep, KeepName).
   TDfxXmlNode& StartElement(std::string_view name, std::string_view prefix, std::string_view uri, int attributes) {
-    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, storage_.Copy(name));
-    node.prefix_ = storage_.Copy(prefix);
-    node.namespace_uri_ = storage_.Copy(uri);
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, name, XmlNameHash(name));
+    node.prefix_ = prefix;
+    node.namespace_uri_ = uri;
     if (attributes > 0) {
       node.attributes_.items_ = storage_.AllocateArray<TDfxXmlAttribute>(static_cast<size_t>(attributes));
       node.attributes_.count_ = attributes;
@@ -173,9 +183,9 @@ class TDfxXmlTreeBuilder {
     return node;
   }
 
+  //! The three texts must already be in the document's storage.
   void SetAttribute(TDfxXmlNode& node, int index, std::string_view name, std::string_view uri, std::string_view value) {
-    new (const_cast<TDfxXmlAttribute*>(node.attributes_.items_) + index)
-        TDfxXmlAttribute(storage_.Copy(name), storage_.Copy(uri), value);
+    new (const_cast<TDfxXmlAttribute*>(node.attributes_.items_) + index) TDfxXmlAttribute(name, uri, value);
   }
 
   void EndElement() {
@@ -186,8 +196,12 @@ class TDfxXmlTreeBuilder {
     if (count > 0) {
       TDfxXmlNode** items = storage_.AllocateArray<TDfxXmlNode*>(count);
       std::memcpy(items, pending_.data() + open.first_child, count * sizeof(TDfxXmlNode*));
+      uint64_t mask = 0;
+      for (size_t i = 0; i < count; ++i)
+        if (items[i]->IsElement()) mask |= uint64_t{1} << items[i]->name_hash_;
       open.node->children_.items_ = items;
       open.node->children_.count_ = static_cast<int>(count);
+      open.node->children_.name_mask_ = mask;
       pending_.resize(open.first_child);
     }
     text_run_ = false;
@@ -202,7 +216,7 @@ class TDfxXmlTreeBuilder {
       last.value_ = storage_.Append(last.value_, text);
       return;
     }
-    TDfxXmlNode& node = NewNode(kind, kind == TDfxXmlNodeKind::CData ? "#cdata-section" : "#text");
+    TDfxXmlNode& node = NewNode(kind, kind == TDfxXmlNodeKind::CData ? "#cdata-section" : "#text", 0);
     node.value_ = storage_.Copy(text);
     text_run_ = true;
   }
@@ -210,7 +224,7 @@ class TDfxXmlTreeBuilder {
   //! An entity reference keeps only its name: its replacement is never looked at.
   void AddEntityReference(std::string_view name) {
     if (open_.empty()) return;
-    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::EntityReference, storage_.Copy(name));
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::EntityReference, storage_.Copy(name), 0);
     node.value_ = storage_.Append(storage_.Append(storage_.Copy("&"), node.name_), ";");
     text_run_ = false;
   }
@@ -222,14 +236,39 @@ class TDfxXmlTreeBuilder {
 
   std::string_view Keep(std::string_view text) { return storage_.Copy(text); }
 
+  //! Keep for a NUL-terminated text that stays at its address, unchanged, for the whole load (the
+  //! parser's names); null reads as empty. Only a name not seen before is measured and copied.
+  std::string_view KeepName(const char* name) {
+    if (name == nullptr || *name == '\0') return {};
+    const auto key = reinterpret_cast<uintptr_t>(name);
+    size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> 56);
+    for (;; slot = (slot + 1) % kNameSlots) {
+      NameSlot& entry = names_[slot];
+      if (entry.source == name) return entry.kept;
+      if (entry.source == nullptr) {
+        if (names_used_ >= kNameSlots * 3 / 4) return storage_.Copy(name);
+        ++names_used_;
+        entry = {name, storage_.Copy(name)};
+        return entry.kept;
+      }
+    }
+  }
+
  private:
+  struct NameSlot {
+    const char* source;
+    std::string_view kept;
+  };
+  static constexpr size_t kNameSlots = 256;  // matches the 8 bits the hash above keeps
+
   struct Open {
     TDfxXmlNode* node;
     size_t first_child;
   };
 
-  TDfxXmlNode& NewNode(TDfxXmlNodeKind kind, std::string_view name) {
-    TDfxXmlNode* node = new (storage_.AllocateArray<TDfxXmlNode>(1)) TDfxXmlNode(TDfxXmlNode::InDocument{}, kind, name);
+  TDfxXmlNode& NewNode(TDfxXmlNodeKind kind, std::string_view name, uint8_t name_hash) {
+    TDfxXmlNode* node =
+        new (storage_.AllocateArray<TDfxXmlNode>(1)) TDfxXmlNode(TDfxXmlNode::InDocument{}, kind, name, name_hash);
     if (!open_.empty()) pending_.push_back(node);
     return *node;
   }
@@ -239,10 +278,13 @@ class TDfxXmlTreeBuilder {
   std::vector<TDfxXmlNode*> pending_;
   TDfxXmlNode* root_ = nullptr;
   bool text_run_ = false;
+  NameSlot names_[kNameSlots] = {};
+  size_t names_used_ = 0;
 };
 
 namespace {
 
+const char* Chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 std::string_view View(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
 std::string_view View(const xmlChar* begin, const xmlChar* end) {
   return {reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)};
@@ -271,12 +313,32 @@ struct DocDeleter {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
-std::unique_ptr<xmlParserCtxt, ContextDeleter> NewContext() {
+using ContextPtr = std::unique_ptr<xmlParserCtxt, ContextDeleter>;
+
+ContextPtr NewContext() {
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
-  std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+  ContextPtr context(xmlNewParserCtxt());
   if (!context) throw EDfxXmlException("Não foi possível criar o leitor de XML.");
   return context;
+}
+
+// Documents are read one after another, and a parser context (with its dictionary of names) costs
+// about as much to create and free as a small document costs to parse; so the event road keeps its
+// context for the thread's next document. Every parse starts from a reset context; only one that
+// ended cleanly is kept, so no state of a broken or stopped parse can reach the next text. A
+// dictionary that has grown past what any NF-e needs (a text full of invented names) is not kept.
+constexpr size_t kKeptDictionaryNames = 4096;
+thread_local ContextPtr kept_context;
+
+ContextPtr TakeContext() {
+  if (kept_context) return std::move(kept_context);
+  return NewContext();
+}
+
+void KeepContext(ContextPtr context) {
+  if (context->dict != nullptr && xmlDictSize(context->dict) > static_cast<int>(kKeptDictionaryNames)) return;
+  kept_context = std::move(context);
 }
 
 // The tree road -----------------------------------------------------------------------------------
@@ -286,14 +348,17 @@ void CopyNode(xmlNode* source, TDfxXmlTreeBuilder& builder);
 void CopyElement(xmlNode* source, TDfxXmlTreeBuilder& builder) {
   int attributes = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next) ++attributes;
-  TDfxXmlNode& node = builder.StartElement(View(source->name), source->ns ? View(source->ns->prefix) : std::string_view(),
-                                           source->ns ? View(source->ns->href) : std::string_view(), attributes);
+  TDfxXmlNode& node = builder.StartElement(builder.KeepName(Chars(source->name)),
+                                           source->ns ? builder.KeepName(Chars(source->ns->prefix)) : std::string_view(),
+                                           source->ns ? builder.KeepName(Chars(source->ns->href)) : std::string_view(),
+                                           attributes);
   int index = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next, ++index) {
     xmlChar* value = xmlNodeListGetString(source->doc, attr->children, 1);
     const std::string_view kept = builder.Keep(View(value));
     xmlFree(value);
-    builder.SetAttribute(node, index, View(attr->name), attr->ns ? View(attr->ns->href) : std::string_view(), kept);
+    builder.SetAttribute(node, index, builder.KeepName(Chars(attr->name)),
+                         attr->ns ? builder.KeepName(Chars(attr->ns->href)) : std::string_view(), kept);
   }
   for (xmlNode* child = source->children; child; child = child->next) CopyNode(child, builder);
   builder.EndElement();
@@ -354,12 +419,12 @@ void Guarded(void* context, F&& action) {
 // Only the name of an attribute whose prefix was never declared keeps the prefix ("ns2:Id"), as
 // in libxml2's own tree; so does an element's.
 std::string_view QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
-                               const xmlChar* uri, std::string& scratch) {
-  if (prefix == nullptr || uri != nullptr) return View(local);
-  scratch.assign(View(prefix));
-  scratch += ':';
-  scratch += View(local);
-  return builder.Keep(scratch);
+                               const xmlChar* uri) {
+  if (prefix == nullptr || uri != nullptr) return builder.KeepName(Chars(local));
+  std::string qualified(View(prefix));
+  qualified += ':';
+  qualified += View(local);
+  return builder.Keep(qualified);
 }
 
 // An attribute value comes from the parser with its entities decoded, except that an ampersand it
@@ -406,12 +471,12 @@ std::string_view AttributeValue(TDfxXmlTreeBuilder& builder, const xmlChar* begi
 void OnStartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int,
                     const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
-    std::string scratch;
-    TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri, scratch),
-                                             uri ? View(prefix) : std::string_view(), View(uri), nb_attributes);
+    TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri),
+                                             uri ? builder.KeepName(Chars(prefix)) : std::string_view(),
+                                             builder.KeepName(Chars(uri)), nb_attributes);
     for (int i = 0; i < nb_attributes; ++i) {
       const xmlChar** a = attributes + 5 * i;
-      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2], scratch), View(a[2]),
+      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2]), builder.KeepName(Chars(a[2])),
                            AttributeValue(builder, a[3], a[4]));
     }
   });
@@ -473,9 +538,25 @@ TDfxXmlNode& TDfxXMLNodeList::Item(int index) {
   return *items_[index];
 }
 
+namespace {
+
+// Tag names are a few letters long: comparing them in place costs less than a call to memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 const TDfxXmlNode* TDfxXMLNodeList::Find(std::string_view name) const {
-  for (int i = 0; i < count_; ++i)
-    if (items_[i]->IsElement() && items_[i]->Name() == name) return items_[i];
+  const uint8_t hash = XmlNameHash(name);
+  if ((name_mask_ & (uint64_t{1} << hash)) == 0) return nullptr;
+  for (int i = 0; i < count_; ++i) {
+    const TDfxXmlNode* item = items_[i];
+    if (item->name_hash_ == hash && item->IsElement() && SameName(item->Name(), name)) return item;
+  }
   return nullptr;
 }
 
@@ -487,6 +568,7 @@ const TDfxXmlNode* TDfxXMLNodeList::FindByLocalName(std::string_view local_name)
 
 std::vector<const TDfxXmlNode*> TDfxXMLNodeList::FindAll(std::string_view name) const {
   std::vector<const TDfxXmlNode*> found;
+  if ((name_mask_ & (uint64_t{1} << XmlNameHash(name))) == 0) return found;
   for (int i = 0; i < count_; ++i)
     if (items_[i]->IsElement() && items_[i]->Name() == name) found.push_back(items_[i]);
   return found;
@@ -546,8 +628,11 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
   Clear();
   if (xml.size() > static_cast<size_t>(INT_MAX)) throw EDfxXmlException("Documento XML grande demais.");
 
-  std::unique_ptr<xmlParserCtxt, ContextDeleter> context = NewContext();
+  ContextPtr context = TakeContext();
   xmlSAXHandler& sax = *context->sax;
+  // No xmlDoc is built: the nodes are ours, and nothing of the parser's document is read.
+  sax.startDocument = nullptr;
+  sax.endDocument = nullptr;
   sax.startElementNs = OnStartElement;
   sax.endElementNs = OnEndElement;
   sax.characters = OnCharacters;
@@ -565,19 +650,21 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
   std::unique_ptr<xmlDoc, DocDeleter> doc(xmlCtxtReadMemory(
       context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions));
   context->_private = nullptr;
+  const bool well_formed = context->wellFormed != 0;
+  const std::string message = well_formed ? std::string() : ParserMessage(context.get());
+  doc.reset();
+  if (well_formed && !state.failure && !state.doctype) KeepContext(std::move(context));
   if (state.failure) {
     Clear();
     std::rethrow_exception(state.failure);
   }
   if (state.doctype) {
-    doc.reset();
-    context.reset();
     LoadFromXmlThroughTree(xml);
     return;
   }
-  if (!doc || !context->wellFormed) {
+  if (!well_formed) {
     Clear();
-    throw EDfxXmlException(ParserMessage(context.get()));
+    throw EDfxXmlException(message);
   }
   root_ = builder.Root();
   if (!root_) {

@@ -5,12 +5,22 @@
 // string views it hands out live until Clear, the next load or its destruction.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TDfxXmlNode;
+
+//! A small hash (0..63) of an element name, which the name lookups compare before the names. The
+//! length and three letters tell the layout's tags apart well enough, at a fixed small cost.
+inline uint8_t XmlNameHash(std::string_view name) {
+  if (name.empty()) return 0;
+  const auto at = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(name[i])); };
+  const uint64_t h = name.size() | at(0) << 8 | at(name.size() / 2) << 16 | at(name.size() - 1) << 24;
+  return static_cast<uint8_t>((h * 0x9E3779B97F4A7C15ULL) >> 58);
+}
 
 class TDfxXmlAttribute {
  public:
@@ -68,6 +78,10 @@ class TDfxXMLNodeList {
   friend class TDfxXmlNode;
   TDfxXmlNode* const* items_ = nullptr;
   int count_ = 0;
+  // One bit per XmlNameHash of the child elements' names. The readers ask for dozens of tags a
+  // group may hold and a document seldom has; the mask answers most of those "absent" without
+  // walking the children.
+  uint64_t name_mask_ = 0;
 };
 
 enum class TDfxXmlNodeKind { Element, Text, CData, EntityReference };
@@ -110,12 +124,15 @@ class TDfxXmlNode {
 
  private:
   friend class TDfxXmlTreeBuilder;
+  friend class TDfxXMLNodeList;
   // Nodes of a parsed document: every text lives in the document's storage.
   struct InDocument {};
-  TDfxXmlNode(InDocument, TDfxXmlNodeKind kind, std::string_view name) : kind_(kind), name_(name) {}
+  TDfxXmlNode(InDocument, TDfxXmlNodeKind kind, std::string_view name, uint8_t name_hash)
+      : kind_(kind), name_hash_(name_hash), name_(name) {}
   void AppendContent(std::string& out) const;
 
   TDfxXmlNodeKind kind_;
+  uint8_t name_hash_ = 0;  // XmlNameHash(name_) for an element of a parsed document
   bool implied_decimals_ = false;
   std::string_view name_;
   std::string_view prefix_;

@@ -18,6 +18,31 @@ namespace {
 
 constexpr const char* kNFeNs = "http://www.portalfiscal.inf.br/nfe";
 
+// Names that share their length and the letters the lookups hash first are still told apart, and
+// a name that only looks like one present is absent; on both roads of the tree.
+TEST(XmlDocument, LookupsTellApartNamesOfTheSameShape) {
+  const std::string xml = "<r><aXbc>1</aXbc><aYbc>2</aYbc>texto<aYbc>3</aYbc><vBC>4</vBC><x:vBC>5</x:vBC></r>";
+  for (const bool through_tree : {false, true}) {
+    TDfxXmlDocument doc;
+    if (through_tree)
+      doc.LoadFromXmlThroughTree(xml);
+    else
+      doc.LoadFromXml(xml);
+    const TDfxXMLNodeList& children = doc.Root()->Children();
+    ASSERT_EQ(XmlNameHash("aXbc"), XmlNameHash("aYbc"));
+    ASSERT_NE(children.Find("aYbc"), nullptr);
+    EXPECT_EQ(children.Find("aYbc")->Content(), "2");
+    EXPECT_EQ(children.Find("aXbc")->Content(), "1");
+    EXPECT_EQ(children.Find("aZbc"), nullptr);
+    EXPECT_EQ(children.FindAll("aYbc").size(), 2u);
+    EXPECT_TRUE(children.FindAll("aZbc").empty());
+    EXPECT_EQ(children.Find("vBC")->Content(), "4");
+    EXPECT_EQ(children.Find("x:vBC")->Content(), "5");  // an undeclared prefix stays in the name
+    EXPECT_EQ(children.Find("texto"), nullptr);         // text is no element
+    EXPECT_EQ(children.Find(""), nullptr);
+  }
+}
+
 TEST(XmlDocument, KeepsNamesNamespacesAttributesTextAndCData) {
   TDfxXmlDocument doc;
   doc.LoadFromXml(

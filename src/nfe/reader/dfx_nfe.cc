@@ -1,5 +1,6 @@
 #include "nfe/reader/dfx_nfe.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +10,40 @@
 namespace {
 
 constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
+// The elements that hold one document each, by local name (as the splitter finds them).
+constexpr std::string_view kElementosDocumento[] = {"nfeProc", "procNFe", "NFe"};
+
+bool EhBrancoXml(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A stored text is nearly always one document and nothing else around it. Such a text is read
+// straight away: the parse of the document checks all of it, so the splitter's walk over the same
+// markup is spared. This returns the text without its surrounding blanks when it starts with a
+// document element's start tag and ends with that element's end tag; otherwise (a prolog left,
+// other elements, a cut) empty, and the text goes to the splitter. Whether it really is one
+// well-formed document, in the right namespace, only its parse can tell.
+std::string_view CandidatoDocumentoUnico(std::string_view texto) {
+  while (!texto.empty() && EhBrancoXml(texto.front())) texto.remove_prefix(1);
+  while (!texto.empty() && EhBrancoXml(texto.back())) texto.remove_suffix(1);
+  if (texto.size() < 4 || texto[0] != '<' || texto.back() != '>') return {};
+  size_t fim_nome = 1;
+  while (fim_nome < texto.size() && !EhBrancoXml(texto[fim_nome]) && texto[fim_nome] != '/' && texto[fim_nome] != '>' &&
+         texto[fim_nome] != '<')
+    ++fim_nome;
+  const std::string_view nome = texto.substr(1, fim_nome - 1);
+  const size_t dois_pontos = nome.find(':');
+  const std::string_view local = dois_pontos == std::string_view::npos ? nome : nome.substr(dois_pontos + 1);
+  bool documento = false;
+  for (std::string_view elemento : kElementosDocumento) documento = documento || local == elemento;
+  if (!documento) return {};
+  // The end tag: "</" name, blanks allowed before its ">".
+  size_t fim = texto.size() - 1;
+  while (fim > 0 && EhBrancoXml(texto[fim - 1])) --fim;
+  if (fim < nome.size() + 2 + fim_nome || texto.substr(fim - nome.size() - 2, 2) != "</" ||
+      texto.substr(fim - nome.size(), nome.size()) != nome)
+    return {};
+  return texto;
+}
 
 // Whether the text's own declaration (within its first 50 characters) names UTF-8.
 bool DeclaraUtf8(std::string_view texto) {
@@ -52,14 +87,26 @@ std::string RemoverDeclaracao(std::string_view texto) {
   return out;
 }
 
-// Whether the text holds a signature element, in any letter case.
+// Whether the text holds a signature element, in any letter case. Every tag's "<" is a candidate,
+// and a document has thousands: they are found eight bytes at a time instead of one call each.
 bool Assinado(std::string_view texto) {
   constexpr std::string_view kAssinatura = "<signature";
-  for (size_t at = texto.find('<'); at != std::string_view::npos; at = texto.find('<', at + 1)) {
-    if (texto.size() - at >= kAssinatura.size() && (texto[at + 1] | 0x20) == 's' &&
-        SameText(texto.substr(at, kAssinatura.size()), kAssinatura))
-      return true;
+  const auto assinatura_em = [&](size_t at) {
+    return texto[at] == '<' && texto.size() - at >= kAssinatura.size() && (texto[at + 1] | 0x20) == 's' &&
+           SameText(texto.substr(at, kAssinatura.size()), kAssinatura);
+  };
+  constexpr uint64_t kUns = 0x0101010101010101ULL;
+  size_t at = 0;
+  for (; texto.size() - at >= 8; at += 8) {
+    uint64_t bloco;
+    std::memcpy(&bloco, texto.data() + at, 8);
+    const uint64_t x = bloco ^ (kUns * '<');
+    // A high bit for each byte that is "<" (and perhaps some after one, which the check refuses).
+    for (uint64_t menores = (x - kUns) & ~x & (kUns << 7); menores != 0; menores &= menores - 1)
+      if (assinatura_em(at + static_cast<size_t>(std::countr_zero(menores) >> 3))) return true;
   }
+  for (; at < texto.size(); ++at)
+    if (assinatura_em(at)) return true;
   return false;
 }
 
@@ -130,14 +177,33 @@ void NotaFiscal::GuardarAssinado() {
     texto_xml_assinado_.clear();
 }
 
-void NotaFiscal::InterpretarDocumento(std::string_view documento) {
+void NotaFiscal::GuardarDocumento(std::string_view documento) {
   // The set has already decoded the text and removed its declaration: only the prefix is missing.
   texto_xml_.reserve(kDeclaracaoUtf8.size() + documento.size());
   texto_xml_.assign(kDeclaracaoUtf8);
   texto_xml_.append(documento);
   GuardarAssinado();
   leitor_->Texto = texto_xml_;
+}
+
+void NotaFiscal::InterpretarDocumento(std::string_view documento) {
+  GuardarDocumento(documento);
   leitor_->ReadDocument();
+}
+
+bool NotaFiscal::InterpretarTextoUnico(std::string_view texto) {
+  GuardarDocumento(texto);
+  TDfxXmlDocument& arvore = leitor_->Documento();
+  try {
+    arvore.LoadFromXml(leitor_->Texto);
+  } catch (const EDfxXmlException&) {
+    return false;
+  }
+  // An element of that name in another namespace is no document: the splitter looks inside it.
+  const std::string_view uri = arvore.Root()->NamespaceURI();
+  if (!uri.empty() && uri != kNamespaceNFe) return false;
+  leitor_->ReadLoadedDocument();
+  return true;
 }
 
 // TNotasFiscais --------------------------------------------------------------------------------------
@@ -164,7 +230,13 @@ void TNotasFiscais::Clear() {
 bool TNotasFiscais::CarregarDeTexto(std::string_view texto, bool regerar) {
   if (regerar) throw EDfxNFeException("Regeneração do XML não disponível neste sistema.");
   std::string armazenamento;
-  const TSeparacaoNFe separacao = SepararDocumentosNFe(PrepararTextoNFe(texto, armazenamento));
+  const std::string_view preparado = PrepararTextoNFe(texto, armazenamento);
+  const std::string_view unico = CandidatoDocumentoUnico(preparado);
+  if (!unico.empty()) {
+    if (Add().InterpretarTextoUnico(unico)) return true;
+    items_.pop_back();  // not one document after all: nothing of it was read
+  }
+  const TSeparacaoNFe separacao = SepararDocumentosNFe(preparado);
   for (std::string_view documento : separacao.Documentos) Add().InterpretarDocumento(documento);
   if (!separacao.Malformado.empty()) RecusarMalformado(separacao);
   return Count() > 0;

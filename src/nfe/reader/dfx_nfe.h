@@ -73,6 +73,10 @@ class NotaFiscal {
   friend class TNotasFiscais;
   //! InterpretarXML for a document the set has already turned into UTF-8 without declaration.
   void InterpretarDocumento(std::string_view documento);
+  //! InterpretarDocumento for a whole text the splitter has not walked: false, with nothing read,
+  //! when the text is not one well-formed document element of the NF-e namespace (or of none).
+  bool InterpretarTextoUnico(std::string_view texto);
+  void GuardarDocumento(std::string_view documento);
   void GuardarAssinado();
 
   std::unique_ptr<TNFe> nfe_;

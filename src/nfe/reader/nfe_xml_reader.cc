@@ -39,7 +39,13 @@ bool TNFeXmlReader::ReadDocument() {
 
   Documento().Clear();
   Documento().LoadFromXml(Texto);
+  return ReadLoadedDocument();
+}
+
+bool TNFeXmlReader::ReadLoadedDocument() {
+  if (!Destino) throw Exception("Destino não informado, informe a classe [TNFe] de destino.");
   const TDfxXmlNode* root = Documento().Root();
+  if (!root) throw Exception("Arquivo xml da Nfe não carregado.");
 
   const TDfxXmlNode* nfe = root;
   if (root->Name() == "nfeProc" || root->Name() == "procNFe") {

@@ -17,6 +17,9 @@ class TNFeXmlReader : public TDFeRTCXmlReader {
 
   //! Parses Texto and reads it into *Destino; true whenever it returns.
   bool ReadDocument() override;
+  //! Reads into *Destino the tree that Documento() already holds (Texto parsed by the caller);
+  //! true whenever it returns.
+  bool ReadLoadedDocument();
 
  private:
   // Document walk and header groups.

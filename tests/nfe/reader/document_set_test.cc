@@ -96,6 +96,33 @@ TEST(DocumentSetTest, StoredTextOfASingleEntry) {
   EXPECT_EQ("", nota.TextoXMLAssinado());  // not signed
 }
 
+// A text is kept as signed when it holds a signature element's start, in any letter case and at
+// any position; an escaped or cut one does not count.
+TEST(DocumentSetTest, SignedTextIsKeptWhereverItsSignatureStands) {
+  const struct {
+    const char* text;
+    bool signed_text;
+  } cases[] = {
+      {"<NFe><infNFe/><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></NFe>", true},
+      {"<NFe><SIGNATURE/></NFe>", true},
+      {"<NFe><sIgNaTuReValue/></NFe>", true},
+      {"<NFe><ds:Signature/></NFe>", false},
+      {"<NFe>&lt;signature</NFe>", false},
+      {"<NFe></NFe><signatur", false},
+      {"<signature", true},
+  };
+  const TConfiguracoesNFe configuracoes;
+  for (const auto& c : cases) {
+    // Every offset within a block of eight bytes, and the text's very end.
+    for (int pad = 0; pad < 9; ++pad) {
+      NotaFiscal nota(configuracoes);
+      const std::string text = kDeclaracao + std::string(static_cast<size_t>(pad), ' ') + c.text;
+      nota.GuardarTextoXML(text);
+      EXPECT_EQ(c.signed_text ? text : "", nota.TextoXMLAssinado()) << c.text << " after " << pad;
+    }
+  }
+}
+
 struct SplitCase {
   const char* name;
   std::vector<const char*> parts;  // fixture names, or literal text when it starts with '!'
@@ -162,6 +189,41 @@ TEST(DocumentSetTest, ElementsOfAnotherNamespaceAreNoDocument) {
   ASSERT_TRUE(componente.Notas().CarregarDeTexto(outro + ReadFixture("nfeproc_400_prefixed.xml")));
   ASSERT_EQ(1, componente.Notas().Count());
   EXPECT_EQ(12345, componente.Notas().Items(0).NFe().Ide.nNF);
+
+  // Named like a document from its first byte to its last, yet only the NF-e inside it is one.
+  const std::string embrulho =
+      "<NFe xmlns=\"urn:outro\">" + WithoutDeclaration(ReadFixture("nfe_400_bare.xml")) + "</NFe>";
+  TDfxNFe outro_componente;
+  ASSERT_TRUE(outro_componente.Notas().CarregarDeTexto(embrulho));
+  ASSERT_EQ(1, outro_componente.Notas().Count());
+  EXPECT_EQ(456, outro_componente.Notas().Items(0).NFe().Ide.nNF);
+}
+
+// A text that is one document and nothing else is read without the splitter's walk; whatever
+// surrounds the document sends the text through the splitter. Both roads keep the same text and
+// read the same model.
+TEST(DocumentSetTest, ALoneDocumentReadsAsTheSplitterReadsIt) {
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"blanks_around", " \r\n\t", "\r\n "},
+      {"comment_before", "<!-- exportado pelo ERP -->", ""},
+      {"comment_after", "", "<!-- fim -->"},
+      {"instruction_before", "<?xml-stylesheet href=\"nfe.xsl\"?>\n", ""},
+  };
+  for (const char* fixture : {"nfeproc_400.xml", "nfeproc_400_prefixed.xml", "nfe_400_bare.xml"}) {
+    const std::string documento = WithoutDeclaration(ReadFixture(fixture));
+    TDfxNFe esperado;
+    ASSERT_TRUE(esperado.Notas().CarregarDeTexto(documento)) << fixture;
+    for (const auto& c : cases) {
+      TDfxNFe componente;
+      ASSERT_TRUE(componente.Notas().CarregarDeTexto(c.before + documento + c.after)) << fixture << " " << c.name;
+      EXPECT_EQ(DumpAll(esperado.Notas()), DumpAll(componente.Notas())) << fixture << " " << c.name;
+      EXPECT_EQ(esperado.Notas().Items(0).TextoXML(), componente.Notas().Items(0).TextoXML()) << fixture << " " << c.name;
+    }
+  }
 }
 
 struct BrokenCase {
