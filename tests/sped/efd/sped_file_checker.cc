@@ -1,5 +1,6 @@
 #include "sped/efd/sped_file_checker.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,20 @@ std::map<std::string, int> SpedFile::CountByRecord() const {
   for (const std::string& line : lines) {
     if (line.size() >= 6) ++out[line.substr(1, 4)];
   }
+  return out;
+}
+
+std::vector<std::string> SpedFile::ProblemsBesides(const std::vector<KnownFault>& known) const {
+  std::vector<std::string> out;
+  for (const sped_check::Finding& finding : report.findings) {
+    if (finding.severity != sped_check::Severity::kError) continue;
+    const bool is_known = std::any_of(known.begin(), known.end(), [&](const KnownFault& k) {
+      return finding.rule == k.rule && (*k.value == '\0' || finding.value == k.value);
+    });
+    if (!is_known) out.push_back(sped_check::Describe(finding));
+  }
+  // A file that could not be read has no findings of the checker but a problem of its own.
+  if (report.findings.empty() && !problems.empty()) return problems;
   return out;
 }
 

@@ -28,6 +28,28 @@ struct SpedFile {
   std::vector<std::string> LinesOf(const std::string& reg) const;
   //! Number of lines per record code.
   std::map<std::string, int> CountByRecord() const;
+
+  //! A fault the checker finds in data a test fixture holds: the rule and the offending value
+  //! (empty for any value of that rule).
+  struct KnownFault {
+    const char* rule;
+    const char* value;
+  };
+  //! The errors, less those of the known faults.
+  std::vector<std::string> ProblemsBesides(const std::vector<KnownFault>& known) const;
+};
+
+//! ERP data of the generation's and the agent's fixtures that the validator refuses and the
+//! generation writes as it finds it: the adjustment code of parameter 480's built-in value (of
+//! Mato Grosso, for companies of São Paulo), made-up access keys, registrations with wrong check
+//! digits and a company without CNPJ and IE. The file checker reports them as errors (the agent
+//! stops such a file); the tests of what the generation writes set them apart until the fixtures
+//! hold valid data.
+inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
+    {sped_check::kRegraE111Uf, "MT020001"}, {sped_check::kRegraChaveDv, ""},
+    {sped_check::kRegra0000Ie, "123456"},   {sped_check::kRegra0000Ie, ""},
+    {sped_check::kRegra0000Cnpj, ""},       {sped_check::kRegra0000Cnpj, "44555666000172"},
+    {sped_check::kRegra0150Cnpj, "22333444000150"},
 };
 
 //! What ReadSpedFile checks: the layout of each line and block, or every rule of a whole file.
