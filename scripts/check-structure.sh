@@ -3,7 +3,8 @@
 # there is one.
 # - Dependencies point one way: foundation <- data <- erp <- (nfe, sped/efd independent of erp) <-
 #   generation <- agent: no include reaches up or across. The ERP entities use the NF-e code
-#   tables and the document validator of sped/efd/validation, leaves that depend on neither.
+#   tables and the document validator of sped/efd/validation, leaves that depend on neither. The
+#   SPED file checker (sped/check) reads bytes: foundation and those validators only.
 # - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
@@ -32,6 +33,17 @@ check nfe foundation/data/ erp/ sped/ agent/
 check nfe/reader foundation/data/ erp/ sped/ agent/
 check sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
 check sped/efd/validation foundation/data/ erp/ nfe/ sped/generation/ agent/
+# The file checker reads bytes only: of the writer's folder it uses the validators alone.
+check sped/check foundation/data/ erp/ nfe/ sped/generation/ agent/
+if [ -d "$SRC/sped/check" ]; then
+  found=$(grep -Hn '^#include "sped/efd/' "$SRC"/sped/check/*.h "$SRC"/sped/check/*.cc 2>/dev/null |
+            grep -v '"sped/efd/validation/' || true)
+  if [ -n "$found" ]; then
+    echo "sped/check must not include the writer (sped/efd/ other than sped/efd/validation/):"
+    echo "$found"
+    status=1
+  fi
+fi
 if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
 
 found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)

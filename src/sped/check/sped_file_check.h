@@ -1,0 +1,94 @@
+// Checks a whole EFD ICMS/IPI file as the tax authority's validator does before it accepts one:
+// the layout of each line and block, the counts, the records that must agree with each other, and
+// the contents the validator refuses (codes of another state, missing units, invalid registrations,
+// access keys that do not match their document). Each finding carries the validator's severity:
+// an error means the validator refuses the file, a warning that it accepts it with a notice.
+// Depends on nothing of the ERP or the database: it reads the bytes as written.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sped_check {
+
+enum class Severity { kError, kWarning };  // error: the validator refuses the file; warning: accepts with a notice
+
+//! One broken rule at one place of the file.
+struct Finding {
+  Severity severity;
+  std::string rule;     // stable rule id, one of the constants below (kRegraE111Uf, ...)
+  std::string record;   // "E111"; empty when the finding is about the whole file
+  long long line = 0;   // 1-based line number in the file; 0 for the whole file
+  std::string field;    // "COD_AJ_APUR"; empty when no single field is at fault
+  std::string value;    // the offending value as UTF-8
+  std::string message;  // Portuguese, what is wrong (no ERP remedy: the caller adds that)
+};
+
+struct Report {
+  std::vector<Finding> findings;  // in the order of the file's lines, rule by rule
+  std::size_t Errors() const;
+  std::size_t Warnings() const;
+};
+
+// Stable ids of the rules. Callers map them to remedies, so an id never changes once published.
+inline constexpr char kRegraArquivo[] = "ARQUIVO";                  // unreadable, empty, not CR LF
+inline constexpr char kRegraLinha[] = "LINHA";                      // a line without the |REG|...| form
+inline constexpr char kRegraCampos[] = "CAMPOS";                    // number of fields of a record
+inline constexpr char kRegraFormato[] = "FORMATO";                  // digits, dates, decimals of a field
+inline constexpr char kRegraBlocos[] = "BLOCOS";                    // block order, opening, closing, IND_MOV
+inline constexpr char kRegraContagem[] = "CONTAGEM";                // xx990 and 9999 line counts
+inline constexpr char kRegra9900[] = "9900";                        // record counts of block 9
+inline constexpr char kRegraPeriodo[] = "0000_PERIODO";             // DT_INI and DT_FIN of 0000
+inline constexpr char kRegraCodVer[] = "0000_COD_VER";              // layout version in force for DT_INI
+inline constexpr char kRegra0000Cnpj[] = "0000_CNPJ";               // CNPJ or CPF of the company
+inline constexpr char kRegra0000Ie[] = "0000_IE";                   // IE valid for the company's state
+inline constexpr char kRegra0000CodMun[] = "0000_COD_MUN";          // IBGE code of the company's state
+inline constexpr char kRegra0150CodMun[] = "0150_COD_MUN";          // IBGE code of the participant's state
+inline constexpr char kRegraMunicipioDesconhecido[] = "COD_MUN_DESCONHECIDO";  // well formed, not in the list
+inline constexpr char kRegra0150Cnpj[] = "0150_CNPJ";               // CNPJ or CPF of a participant
+inline constexpr char kRegra0150End[] = "0150_END";                 // participant's address
+inline constexpr char kRegra0200Unid[] = "0200_UNID";               // item's unit
+inline constexpr char kRegraC170Unid[] = "C170_UNID";               // document item's unit
+inline constexpr char kRegraReferencias[] = "REFERENCIAS";          // 0150, 0190, 0200, 0400 named and defined
+inline constexpr char kRegraDocumentos[] = "DOCUMENTOS";            // situation, NFC-e, CFOP direction, bills
+inline constexpr char kRegraTotaisC100C190[] = "TOTAIS_C100_C190";  // document and items against analytic records
+inline constexpr char kRegraChaveDv[] = "CHAVE_DV";                 // check digit of an access key
+inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";   // key against model, series, number, emitter
+inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";     // a negative amount the layout forbids
+inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";     // a document dated after DT_FIN
+inline constexpr char kRegraE110[] = "E110";                        // debits, adjustments and balance
+inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";       // credits over C590, D190, D590 (warning)
+inline constexpr char kRegraE111Uf[] = "E111_UF";                   // COD_AJ_APUR of another state
+inline constexpr char kRegraE111IcmsProprio[] = "E111_ICMS_PROPRIO";  // third character 0
+inline constexpr char kRegraE111Tipo[] = "E111_TIPO";               // fourth character 0 to 5
+inline constexpr char kRegraE210[] = "E210";                        // ICMS-ST balance per state
+inline constexpr char kRegraInventario[] = "INVENTARIO";            // H005 total and H020 by motive
+inline constexpr char kRegraBloco1[] = "BLOCO_1";                   // 1010 indicators against block 1
+
+//! One row of the rule table: its id, the severity its findings carry and what it checks.
+struct Rule {
+  const char* id;
+  Severity severity;
+  const char* description;  // Portuguese, one line
+};
+//! Every rule the checker applies, one row each.
+const std::vector<Rule>& Rules();
+
+//! Which rules run: the layout of lines and blocks only (a writer's test file that fills only
+//! some records), or every rule (a file to be delivered).
+enum class Scope { kLeiaute, kArquivoCompleto };
+
+//! Checks a whole file as written (Windows-1252, CR LF). Never throws for bad content.
+Report CheckSpedBytes(std::string_view bytes);
+//! The same, with only the rules of the scope.
+Report CheckSpedBytes(std::string_view bytes, Scope scope);
+//! Reads and checks a file; a missing/unreadable file is an error finding.
+Report CheckSpedFile(const std::filesystem::path& file);
+
+//! One line for a person: "linha 57: E111 <message>" (or the message alone for the whole file).
+std::string Describe(const Finding& finding);
+
+}  // namespace sped_check
