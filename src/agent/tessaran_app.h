@@ -9,6 +9,7 @@
 // last, which writes the log file's closing line; the lock goes last of all.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,9 @@
 #include "agent/sped_step.h"
 
 class TEmpresa;
+class TEntregasSped;
 class TRunLock;
+struct TEmpresaSped;
 class TSQLConnection;
 class TThreadConnectionPool;
 
@@ -73,6 +76,10 @@ class TTessaranApp {
   void RecordSpedDate();
   //! The run's SPED account, decided at its first use from the clock and the INI date.
   TSpedRun& SpedRun();
+  //! The record of the SPED files delivered per company, read at its first use from the state file
+  //! beside the run lock (or the file given here before that use).
+  TEntregasSped& SpedDeliveries();
+  void SetSpedDeliveriesFile(std::filesystem::path file) { sped_deliveries_file_ = std::move(file); }
 
   //! Companies whose step failed and archives whose upload failed, so far.
   int FailedCompanies() const { return failed_companies_; }
@@ -101,6 +108,9 @@ class TTessaranApp {
   void CreateConnectionPool();
   void OpenSession();
   bool ProcessCompaniesToTheEnd();
+  // The company's file built, checked and, unless already delivered, uploaded; false when it is not
+  // on the server.
+  bool DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem);
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -117,5 +127,7 @@ class TTessaranApp {
   int failed_companies_ = 0;
   int failed_uploads_ = 0;
   std::unique_ptr<TSpedRun> sped_run_;
+  std::filesystem::path sped_deliveries_file_;
+  std::unique_ptr<TEntregasSped> sped_deliveries_;
   bool sped_date_failed_ = false;
 };
