@@ -4,9 +4,12 @@
 // so wall time and peak resident memory are measured apart. Two sizes by default (10,000 NFC-e of 5
 // items with 1,000 purchases of about 10 KB of stored XML, then twice that; other sizes on the
 // command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 2x) and
-// the peaks, to show that memory grows with the month's rows only.
+// the peaks, to show that memory grows with the month's rows only; and the time of the file check
+// the agent runs before uploading (CheckSpedBytes on the written bytes) against the generation's
+// (target at most a tenth).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "foundation/date_time.h"
 #include "foundation/format.h"
 #include "nfe_xml_generator.h"
+#include "sped/check/sped_file_check.h"
 #include "sped/generation/sped_fiscal.h"
 #include "sped/generation/sql_sped.h"
 #include "support/temp_dir.h"
@@ -166,6 +170,10 @@ struct Figures {
   long rss_before_kb = 0;  // after connecting, before the measured work
   long long rows = 0;
   long long bytes = 0;  // of the values read (queries) or of the file written (generation)
+  // The generation's child also checks the file it wrote, as the agent does before uploading it.
+  double check_seconds = 0;
+  long long check_errors = 0;
+  long long check_warnings = 0;
 };
 
 std::string Pack(const Figures& f) { return std::string(reinterpret_cast<const char*>(&f), sizeof f); }
@@ -194,10 +202,15 @@ Figures Generate(const fs::path& database) {
   }
   f.seconds = SecondsSince(start);
   std::ifstream in(arquivo, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    ++f.rows;
-    f.bytes += static_cast<long long>(line.size()) + 1;
-  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  f.rows = std::count(bytes.begin(), bytes.end(), '\n');
+  f.bytes = static_cast<long long>(bytes.size());
+  // The file's bytes are in memory already: the check is timed alone, as the agent runs it.
+  const auto check_start = std::chrono::steady_clock::now();
+  const sped_check::Report report = sped_check::CheckSpedBytes(bytes);
+  f.check_seconds = SecondsSince(check_start);
+  f.check_errors = static_cast<long long>(report.Errors());
+  f.check_warnings = static_cast<long long>(report.Warnings());
   return f;
 }
 
@@ -283,6 +296,10 @@ Outcome RunOnce(const Size& size) {
               Fix(q.seconds, 2).c_str(), Mb(queries.max_rss_kb).c_str(), Mb(q.rss_before_kb).c_str(), q.rows,
               Fix(q.bytes / 1048576.0, 1).c_str());
   std::printf("  generation / queries   : time %sx (target at most 2x)\n", Fix(g.seconds / q.seconds, 2).c_str());
+  std::printf("  CheckSpedBytes         : %7s s   %lld errors, %lld warnings; check / generation %sx (target at most "
+              "0.1x)\n",
+              Fix(g.check_seconds, 3).c_str(), g.check_errors, g.check_warnings,
+              Fix(g.check_seconds / g.seconds, 3).c_str());
   return {true, generation.max_rss_kb, g.rss_before_kb, queries.max_rss_kb, q.rss_before_kb, q.bytes};
 }
 

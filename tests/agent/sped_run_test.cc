@@ -48,7 +48,7 @@ TEST_F(AgentRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames) {
   std::set<std::string> companies;
   for (const fs::path& file : files) {
     const SpedFile written = ReadSpedFile(file.string(), SpedChecks::kArquivoCompleto);
-    EXPECT_EQ(written.problems, std::vector<std::string>{}) << file;
+    EXPECT_EQ(written.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{}) << file;
     const std::vector<std::string> header = SpedFile::Fields(written.lines.at(0));
     EXPECT_EQ(header.at(3), FormatDateTime("ddmmyyyy", first_day));
     const std::string remote = header.at(6) + "-" + file.filename().string();

@@ -10,16 +10,16 @@
 
 namespace {
 
-// The first period day of each layout version after the first; a period takes the last version
-// whose day is not after its start.
+// The first period day of each layout version after the first ("001", for 2008), by the official
+// table of versions; a period takes the last version whose day is not after its start.
 struct TVersaoLeiaute {
   int desde;  // yyyymmdd
   uint8_t leiaute;
 };
 constexpr TVersaoLeiaute kVersoes[] = {
-    {20080101, kLeiaute002}, {20090101, kLeiaute003}, {20100101, kLeiaute004}, {20110101, kLeiaute005},
-    {20120701, kLeiaute006}, {20130701, kLeiaute007}, {20140701, kLeiaute008}, {20150701, kLeiaute009},
-    {20160701, kLeiaute010}, {20170101, kLeiaute011}, {20180101, kLeiaute012}, {20190101, kLeiaute013},
+    {20090101, kLeiaute002}, {20100101, kLeiaute003}, {20110101, kLeiaute004}, {20120101, kLeiaute005},
+    {20120701, kLeiaute006}, {20130101, kLeiaute007}, {20140101, kLeiaute008}, {20150101, kLeiaute009},
+    {20160101, kLeiaute010}, {20170101, kLeiaute011}, {20180101, kLeiaute012}, {20190101, kLeiaute013},
     {20200101, kLeiaute014}, {20210101, kLeiaute015}, {20220101, kLeiaute016}, {20230101, kLeiaute017},
     {20240101, kLeiaute018}, {20250101, kLeiaute019}, {20260101, kLeiaute020},
 };

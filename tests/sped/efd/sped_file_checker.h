@@ -1,25 +1,26 @@
-// Reads a written EFD ICMS/IPI file and checks the invariants a tax validator checks first: every
-// line |REG|...| ended by CR LF, the blocks of the period's layout in order, each opened by xx001
-// (IND_MOV 0 or 1, and 1 only for a block with nothing inside) and closed by its xx990 with the
-// block's line count, one 9900 row per record type with its real count, 9990 and 9999; and, for
-// the records of blocks 0, B, C, D, E, G, H, K, 1 and 9, the number of fields and their forms
-// (digits, ddmmyyyy dates, decimal comma with no more decimals than the layout allows) by layout
-// version and period. The writer tests, which fill only the records they are about, check that
-// much; a whole file, as the SPED generation writes it, is also checked against the rules that tie
-// its records together (sped_file_cross_records.h).
+// The tests' view of a written EFD ICMS/IPI file: its bytes, its lines as UTF-8 and what the
+// product's file checker (sped/check/sped_file_check.h) finds in it, one text per finding. The
+// writer tests, which fill only the records they are about, check the layout of lines and blocks;
+// a whole file, as the SPED generation writes it, is checked against every rule.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "sped/check/sped_file_check.h"
+
 struct SpedFile {
   //! Raw bytes as on disk (Windows-1252).
   std::string bytes;
   //! Lines without CR LF, converted to UTF-8.
   std::vector<std::string> lines;
-  //! Every violation found, one message each; empty for a sound file.
+  //! Every error found ("linha 57: E111 ..."); empty for a file the validator accepts.
   std::vector<std::string> problems;
+  //! Every warning found, in the same form: the validator accepts the file with a notice.
+  std::vector<std::string> warnings;
+  //! The checker's findings themselves, errors and warnings.
+  sped_check::Report report;
 
   //! Fields of a line between its delimiters: "|0990|4|" gives {"0990", "4"}.
   static std::vector<std::string> Fields(const std::string& line);
@@ -27,9 +28,31 @@ struct SpedFile {
   std::vector<std::string> LinesOf(const std::string& reg) const;
   //! Number of lines per record code.
   std::map<std::string, int> CountByRecord() const;
+
+  //! A fault the checker finds in data a test fixture holds: the rule and the offending value
+  //! (empty for any value of that rule).
+  struct KnownFault {
+    const char* rule;
+    const char* value;
+  };
+  //! The errors, less those of the known faults.
+  std::vector<std::string> ProblemsBesides(const std::vector<KnownFault>& known) const;
 };
 
-//! What ReadSpedFile checks: the layout of each line and block, or that and the rules across records.
+//! ERP data of the generation's and the agent's fixtures that the validator refuses and the
+//! generation writes as it finds it: the adjustment code of parameter 480's built-in value (of
+//! Mato Grosso, for companies of São Paulo), made-up access keys, registrations with wrong check
+//! digits and a company without CNPJ and IE. The file checker reports them as errors (the agent
+//! stops such a file); the tests of what the generation writes set them apart until the fixtures
+//! hold valid data.
+inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
+    {sped_check::kRegraE111Uf, "MT020001"}, {sped_check::kRegraChaveDv, ""},
+    {sped_check::kRegra0000Ie, "123456"},   {sped_check::kRegra0000Ie, ""},
+    {sped_check::kRegra0000Cnpj, ""},       {sped_check::kRegra0000Cnpj, "44555666000172"},
+    {sped_check::kRegra0150Cnpj, "22333444000150"},
+};
+
+//! What ReadSpedFile checks: the layout of each line and block, or every rule of a whole file.
 enum class SpedChecks { kLeiaute, kArquivoCompleto };
 
 //! Reads and checks the file at path; a missing file is a problem, never an exception.

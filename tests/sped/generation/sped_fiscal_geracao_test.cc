@@ -40,7 +40,7 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
   EXPECT_EQ(arquivo,
             Saida() + "/2025/2025-02/Empresa_1/SPED_01-02_a_28-02_(ENTRADAS,SAIDAS,INVENTARIO,PRODUTOS).txt");
   const SpedFile sped = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   const std::vector<std::string> esperado =
       Linhas(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt"));
   ASSERT_EQ(sped.lines.size(), esperado.size());
@@ -60,7 +60,7 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
 TEST_F(GeracaoTest, GeneratingTheSameMonthAgainGivesTheSameBytes) {
   const std::string arquivo = Gerar(1);
   const SpedFile primeiro = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
-  ASSERT_TRUE(primeiro.problems.empty());
+  ASSERT_EQ(primeiro.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   ASSERT_EQ(Gerar(1), arquivo);
   const SpedFile segundo = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
   EXPECT_EQ(segundo.bytes, primeiro.bytes);
@@ -77,7 +77,7 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
   EXPECT_EQ(ReadSpedFile(arquivo1).bytes, bytes1);  // untouched by the second generation
 
   const SpedFile sped = ReadSpedFile(arquivo7, SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   const std::vector<std::string> esperado = {
       "|0000|019|0|01022025|28022025||||MT||5103403|||B|1|",
       "|0150|C000020|Cliente Paulista|1058||52998224725||3550308||NAO INFORMADO||||",
@@ -107,7 +107,7 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
 TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
   ExecSQL("UPDATE TNFNNota SET XML = NULL WHERE Empresa = 1 AND IdNota = 1");
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   // Still a term purchase (without the XML's relief of its first item), but without number, value
   // or due dates there is no bill to write.
   EXPECT_TRUE(Contem(sped.lines,
@@ -121,7 +121,7 @@ TEST_F(GeracaoTest, ASaleWhoseCustomerTheErpLacksIsWrittenWithoutAParticipant) {
   ExecSQL("UPDATE TNFeNota SET IdCliente = 99 WHERE Empresa = 1 AND IdNota = 1");
   tessaran::testing::LogCapture log;
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   EXPECT_TRUE(Contem(sped.lines, "|C100|1|0||55|00|1|1001|"));
   EXPECT_FALSE(Contem(sped.lines, "C000099"));
   EXPECT_TRUE(Contem(log.Warnings(),
@@ -133,7 +133,7 @@ TEST_F(GeracaoTest, AnNFCeHasNoItemRecordsEvenWhenParameter470AsksForThem) {
   ExecSQL("UPDATE TGerParametros SET Valor = 'True' WHERE Empresa = 1 AND Parametro = 'SPEDGERAITENSMOD65'");
   tessaran::testing::LogCapture log;
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   // The same file as without the parameter: the NFC-e with its two C190 and nothing else.
   const std::vector<std::string> esperado =
       Linhas(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt"));
@@ -156,7 +156,7 @@ TEST_F(GeracaoTest, WithNoPartSwitchedOnTheFileHoldsItsHeaderBlockEAndBlockOne) 
   const std::string arquivo = Gerar(1);
   EXPECT_EQ(std::filesystem::path(arquivo).filename(), "SPED_01-02_a_28-02_().txt");
   const SpedFile sped = ReadSpedFile(arquivo, SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.problems, std::vector<std::string>{});
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   std::vector<std::string> registros;
   for (const std::string& linha : sped.lines) {
     const std::string registro = SpedFile::Fields(linha).at(0);

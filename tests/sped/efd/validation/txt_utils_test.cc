@@ -39,6 +39,7 @@ TEST(TxtUtils, MunicipalityCodes) {
       {1100015, true},   // lowest code of the table
       {5300108, true},   // Brasília, highest before abroad
       {5006275, true},   // Paraíso das Águas, created in 2013: the table is of that edition on
+      {5101837, true},   // Boa Esperança do Norte, installed in 2025
       {0, false},
       {3550307, false},  // seven digits, no such municipality
       {35503080, false},

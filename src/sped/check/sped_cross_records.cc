@@ -1,56 +1,49 @@
-#include "sped/efd/sped_file_cross_records.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
 
-#include "sped/efd/sped_file_checker.h"
+#include "sped/check/sped_check_records.h"
+
+// The rules of an EFD ICMS/IPI file that tie records together, as the tax validator applies them:
+// every participant, item, unit and nature a record names has its block 0 record (and block 0 holds
+// none of the participants, units or natures nobody names), a document's totals are those of its
+// analytic records and theirs those of its items, a cancelled or voided document carries only its
+// identification, an NFC-e only what its model has, the CFOPs follow the direction of the
+// operation, the ICMS apportionment adds up, an inventory's total is its items' and block 1 says
+// what it holds.
+
+namespace sped_check::detail {
 
 namespace {
 
-using Fields = std::vector<std::string>;
-
-struct Record {
-  size_t line = 0;  // 1-based
-  Fields f;
-  const std::string& reg() const { return f.front(); }
-  //! The field at index, or an empty text for a short line (the field counts are checked apart).
-  const std::string& at(size_t index) const {
-    static const std::string empty;
-    return index < f.size() ? f[index] : empty;
-  }
-};
-
-// An amount of the file in millionths (no field has more than six decimals); empty reads as 0.
-long long Amount(const std::string& text) {
-  if (text.empty()) return 0;
-  const bool negative = text.front() == '-';
-  long long whole = 0, fraction = 0, scale = 1000000;
-  bool decimals = false;
-  for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ',') {
-      decimals = true;
-    } else if (c >= '0' && c <= '9') {
-      if (!decimals) {
-        whole = whole * 10 + (c - '0');
-      } else if (scale > 1) {
-        scale /= 10;
-        fraction += (c - '0') * scale;
-      }
+// The records with a code, in file order, held by pointer; indexing and iterating give references.
+class RecordList {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(const Record* const* p) : p_(p) {}
+    const Record& operator*() const { return **p_; }
+    Iterator& operator++() {
+      ++p_;
+      return *this;
     }
-  }
-  const long long value = whole * 1000000 + fraction;
-  return negative ? -value : value;
-}
+    bool operator!=(const Iterator& other) const { return p_ != other.p_; }
 
-std::string Money(long long millionths) {
-  const bool negative = millionths < 0;
-  const long long cents = (std::llabs(millionths) + 5000) / 10000;
-  std::string text = std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
-  return negative ? "-" + text : text;
-}
+   private:
+    const Record* const* p_;
+  };
+  void reserve(size_t n) { items_.reserve(n); }
+  void push_back(const Record* r) { items_.push_back(r); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const Record& operator[](size_t i) const { return *items_[i]; }
+  Iterator begin() const { return Iterator(items_.data()); }
+  Iterator end() const { return Iterator(items_.data() + items_.size()); }
+
+ private:
+  std::vector<const Record*> items_;
+};
 
 // The registers of block 0 that other records name, by code, and whether one nobody names is an
 // error. Items are not: a company may list its whole product file (the SPED input that asks for
@@ -147,12 +140,11 @@ bool EntryCFOP(const std::string& cfop) {
 
 class CrossChecker {
  public:
-  CrossChecker(const std::vector<std::string>& lines, std::vector<std::string>& problems) : problems_(problems) {
-    records_.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-      Fields f = SpedFile::Fields(lines[i]);
-      if (f.empty() || f.front().size() != 4) continue;
-      records_.push_back({i + 1, std::move(f)});
+  CrossChecker(const std::vector<Record>& records, const Header& header, Sink& sink) : sink_(sink) {
+    if (header.r0000 != nullptr) uf_ = header.r0000->at(8);
+    records_.reserve(records.size());
+    for (const Record& r : records) {
+      if (!r.reg().empty()) records_.push_back(&r);
     }
   }
 
@@ -167,8 +159,9 @@ class CrossChecker {
   }
 
  private:
-  void Problem(const Record& r, const std::string& text) {
-    problems_.push_back("linha " + std::to_string(r.line) + ": " + r.reg() + " " + text);
+  void Problem(const char* rule, const Record& r, const std::string& text, std::string field = "",
+               std::string value = "") {
+    sink_.At(rule, r, std::move(field), std::move(value), text);
   }
 
   // ---------------------------------------------------------------- block 0 and its references
@@ -177,7 +170,7 @@ class CrossChecker {
     for (const Record& r : records_) {
       for (const Register& reg : kRegisters) {
         if (r.reg() != reg.reg) continue;
-        if (!defined[reg.reg].insert(r.at(1)).second) Problem(r, std::string(reg.what) + " repetido: " + r.at(1));
+        if (!defined[reg.reg].insert(r.at(1)).second) Problem(kRegraReferencias, r, std::string(reg.what) + " repetido: " + r.at(1));
       }
       for (const Reference& ref : kReferences) {
         if (r.reg() == ref.reg && !r.at(ref.field).empty()) named[ref.target].insert(r.at(ref.field));
@@ -187,12 +180,12 @@ class CrossChecker {
       for (const Reference& ref : kReferences) {
         if (r.reg() != ref.reg || r.at(ref.field).empty()) continue;
         if (defined[ref.target].count(r.at(ref.field)) == 0) {
-          Problem(r, "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
+          Problem(kRegraReferencias, r, "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
         }
       }
       for (const Register& reg : kRegisters) {
         if (reg.must_be_named && r.reg() == reg.reg && named[reg.reg].count(r.at(1)) == 0) {
-          Problem(r, std::string(reg.what) + " " + r.at(1) + " que nenhum registro referencia");
+          Problem(kRegraReferencias, r, std::string(reg.what) + " " + r.at(1) + " que nenhum registro referencia");
         }
       }
     }
@@ -211,7 +204,7 @@ class CrossChecker {
         CheckDirection(doc, children);
         if (doc.reg() == "C100") {
           CheckC100(doc, children);
-          if (!keys.insert(C100Key(doc)).second) Problem(doc, "repetido (mesma chave de documento)");
+          if (!keys.insert(C100Key(doc)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
         } else {
           CheckAnalyticTotals(doc, kind, children);
         }
@@ -255,7 +248,7 @@ class CrossChecker {
       if (field == 0) continue;
       const std::string& cfop = child->at(field);
       if ((ind_oper == "0" && !EntryCFOP(cfop)) || (ind_oper == "1" && !ExitCFOP(cfop))) {
-        Problem(*child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
+        Problem(kRegraDocumentos, *child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
       }
     }
   }
@@ -268,18 +261,18 @@ class CrossChecker {
     }
     if (doc.at(kCodMod) == "65") CheckNFCe(doc, children);
     const std::vector<const Record*> c190 = Only(children, "C190");
-    if (c190.empty()) Problem(doc, "de situação " + situation + " sem C190");
+    if (c190.empty()) Problem(kRegraTotaisC100C190, doc, "de situação " + situation + " sem C190");
     std::set<std::string> combinations;
     for (const Record* r : c190) {
       if (!combinations.insert(r->at(1) + "|" + r->at(2) + "|" + r->at(3)).second) {
-        Problem(*r, "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
+        Problem(kRegraTotaisC100C190, *r, "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
       }
     }
     for (const Total& t : kC100Totals) {
       long long sum = 0;
       for (const Record* r : c190) sum += Amount(r->at(t.c190));
       if (Amount(doc.at(t.c100)) != sum) {
-        Problem(doc, std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
+        Problem(kRegraTotaisC100C190, doc, std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
       }
     }
     CheckItems(c190, Only(children, "C170"));
@@ -289,24 +282,24 @@ class CrossChecker {
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
     for (size_t k = 1; k < doc.f.size(); ++k) {
       if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
-        Problem(doc, "de situação " + doc.at(kCodSit) + " com o campo " + std::to_string(k + 1) + " preenchido (" +
+        Problem(kRegraDocumentos, doc, "de situação " + doc.at(kCodSit) + " com o campo " + std::to_string(k + 1) + " preenchido (" +
                          doc.f[k] + ")");
       }
     }
     const bool voided = doc.at(kCodSit) == "05";
-    if (voided && !doc.at(kChave).empty()) Problem(doc, "de numeração inutilizada com chave");
+    if (voided && !doc.at(kChave).empty()) Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
     if (!voided && doc.at(kChave).empty() && (doc.at(kCodMod) == "55" || doc.at(kCodMod) == "65")) {
-      Problem(doc, "de situação " + doc.at(kCodSit) + " sem chave");
+      Problem(kRegraDocumentos, doc, "de situação " + doc.at(kCodSit) + " sem chave");
     }
-    for (const Record* child : children) Problem(*child, "sob um C100 de situação " + doc.at(kCodSit));
+    for (const Record* child : children) Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
   }
 
   void CheckNFCe(const Record& doc, const std::vector<const Record*>& children) {
     for (size_t k : kNFCeEmpty) {
-      if (!doc.at(k).empty()) Problem(doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
+      if (!doc.at(k).empty()) Problem(kRegraDocumentos, doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
     }
     for (const Record* child : children) {
-      if (kNFCeChildren.count(child->reg()) == 0) Problem(*child, "sob uma NFC-e");
+      if (kNFCeChildren.count(child->reg()) == 0) Problem(kRegraDocumentos, *child, "sob uma NFC-e");
     }
   }
 
@@ -323,19 +316,19 @@ class CrossChecker {
     for (const Record* r : c190) {
       auto it = sums.find(r->at(1) + "|" + r->at(2) + "|" + r->at(3));
       if (it == sums.end()) {
-        Problem(*r, "sem C170 do mesmo CST, CFOP e alíquota");
+        Problem(kRegraTotaisC100C190, *r, "sem C170 do mesmo CST, CFOP e alíquota");
         continue;
       }
       for (size_t t = 0; t < std::size(kC170Totals); ++t) {
         if (Amount(r->at(kC170Totals[t].c190)) != it->second[t]) {
-          Problem(*r, std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
+          Problem(kRegraTotaisC100C190, *r, std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
                           " e a soma dos seus C170 " + Money(it->second[t]));
         }
       }
       sums.erase(it);
     }
     for (const auto& [combination, s] : sums) {
-      problems_.push_back("C170 de CST|CFOP|alíquota " + combination + " sem o seu C190");
+      Problem(kRegraTotaisC100C190, *c170.front(), "de CST|CFOP|alíquota " + combination + " sem o seu C190");
     }
   }
 
@@ -345,7 +338,7 @@ class CrossChecker {
     int installments = 0;
     auto close = [&] {
       if (bill != nullptr && std::atoi(bill->at(5).c_str()) != installments) {
-        Problem(*bill, "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
+        Problem(kRegraDocumentos, *bill, "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
       }
     };
     for (const Record* r : children) {
@@ -355,7 +348,7 @@ class CrossChecker {
         installments = 0;
       } else if (r->reg() == "C141") {
         ++installments;
-        if (r->at(1).size() > 2) Problem(*r, "com NUM_PARC de mais de 2 dígitos: " + r->at(1));
+        if (r->at(1).size() > 2) Problem(kRegraDocumentos, *r, "com NUM_PARC de mais de 2 dígitos: " + r->at(1));
       }
     }
     close();
@@ -363,13 +356,13 @@ class CrossChecker {
 
   void CheckAnalyticTotals(const Record& doc, const DocumentKind& kind, const std::vector<const Record*>& children) {
     const std::vector<const Record*> analytic = Only(children, kind.analytic);
-    if (analytic.empty()) Problem(doc, std::string("sem ") + kind.analytic);
+    if (analytic.empty()) Problem(kRegraTotaisC100C190, doc, std::string("sem ") + kind.analytic);
     const std::pair<size_t, size_t> totals[] = {{kind.vl_bc_icms, 5}, {kind.vl_icms, 6}};
     for (const auto& [field, analytic_field] : totals) {
       long long sum = 0;
       for (const Record* r : analytic) sum += Amount(r->at(analytic_field));
       if (Amount(doc.at(field)) != sum) {
-        Problem(doc, "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
+        Problem(kRegraTotaisC100C190, doc, "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
                          kind.analytic + " " + Money(sum));
       }
     }
@@ -385,31 +378,67 @@ class CrossChecker {
     std::vector<long long> v(kE110Fields + 1, 0);
     for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Amount(e110->at(k));
     CheckDebits(*e110, v[1]);
+    CheckCredits(*e110, v[5]);
     std::map<char, long long> adjustments;
     for (const Record& r : records_) {
-      if (r.reg() != "E111") continue;
-      const std::string& code = r.at(1);
-      if (code.size() != 8 || code[2] != '0') {
-        Problem(r, "com COD_AJ_APUR " + code + ", que não é de um ajuste do ICMS próprio");
-        continue;
-      }
-      adjustments[code[3]] += Amount(r.at(3));
+      if (r.reg() == "E111" && CheckAdjustmentCode(r)) adjustments[r.at(1)[3]] += Amount(r.at(3));
     }
     for (const AdjustmentTotal& a : kAdjustments) {
       const long long sum = adjustments[a.kind];
       if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
-        Problem(*e110, "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
+        Problem(kRegraE110, *e110, "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
                            " somam " + Money(sum));
       }
     }
     const long long balance = v[1] + v[2] + v[3] + v[4] - (v[5] + v[6] + v[7] + v[8] + v[9]);
     if (v[10] != std::max(balance, 0LL))
-      Problem(*e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance));
+      Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance));
     if (v[11] == 0) {  // with deductions the validator's rules on the remainder are not checked here
-      if (v[12] != v[10]) Problem(*e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
+      if (v[12] != v[10]) Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
       if (v[13] != std::max(-balance, 0LL)) {
-        Problem(*e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+        Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
       }
+    }
+  }
+
+  // COD_AJ_APUR of table 5.1.1 is UF + 0 (ICMS proper) + kind 0 to 5 + a sequence of four: a
+  // code of another state or of another tax is refused by the validator whatever its amount.
+  bool CheckAdjustmentCode(const Record& r) {
+    const std::string& code = r.at(1);
+    if (code.size() != 8 || code[2] != '0') {
+      Problem(kRegraE111IcmsProprio, r, "com COD_AJ_APUR " + code + ", que não é de um ajuste do ICMS próprio",
+              "COD_AJ_APUR", code);
+      return false;
+    }
+    if (code[3] < '0' || code[3] > '5') {
+      Problem(kRegraE111Tipo, r,
+              "com COD_AJ_APUR " + code + " de tipo " + code[3] + ", que não é um tipo de ajuste da apuração (0 a 5)",
+              "COD_AJ_APUR", code);
+      return false;
+    }
+    if (!uf_.empty() && code.compare(0, 2, uf_) != 0) {
+      Problem(kRegraE111Uf, r, "com COD_AJ_APUR " + code + " de " + code.substr(0, 2) + ", que não é a UF do 0000 (" + uf_ + ")",
+              "COD_AJ_APUR", code);
+    }
+    return true;
+  }
+
+  // The validator counts as credits the ICMS of every entry's analytic record (less 1605, plus
+  // 5605); the generation's rules take the purchases' C190 alone, so a difference is a notice.
+  void CheckCredits(const Record& e110, long long declared) {
+    long long credits = 0;
+    for (const Record& r : records_) {
+      if (kOtherAnalytic.count(r.reg()) != 0) return;
+      const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
+      if (!analytic) continue;
+      const std::string& cfop = r.at(kAnalyticCFOP);
+      if ((EntryCFOP(cfop) && cfop != "1605") || cfop == "5605") credits += Amount(r.at(kAnalyticICMS));
+    }
+    if (declared != credits) {
+      Problem(kRegraE110Creditos, e110,
+              "VL_TOT_CREDITOS " + Money(declared) + " e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) " +
+                  Money(credits),
+              "VL_TOT_CREDITOS", Money(declared));
     }
   }
 
@@ -426,7 +455,7 @@ class CrossChecker {
       if (debit) debits += Amount(r.at(kAnalyticICMS));
     }
     if (declared != debits) {
-      Problem(e110,
+      Problem(kRegraE110, e110,
               "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits));
     }
   }
@@ -435,17 +464,17 @@ class CrossChecker {
   void CheckSubstitution() {
     std::set<std::string> states;
     for (const Record& r : records_) {
-      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(r, "repetido para a UF " + r.at(1));
+      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1));
       if (r.reg() != "E210" || r.f.size() < 15) continue;
       std::vector<long long> v(15, 0);
       for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
       const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
       if (v[10] != std::max(balance, 0LL))
-        Problem(r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance));
+        Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance));
       if (v[11] == 0) {
-        if (v[12] != v[10]) Problem(r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
+        if (v[12] != v[10]) Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
         if (v[13] != std::max(-balance, 0LL)) {
-          Problem(r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+          Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
         }
       }
     }
@@ -461,13 +490,13 @@ class CrossChecker {
     auto close_item = [&] {
       const bool needs_icms = h005 != nullptr && h005->at(3) >= "02" && h005->at(3) <= "05";
       if (item != nullptr && needs_icms && !item_has_icms)
-        Problem(*item, "sem H020 num inventário de motivo " + h005->at(3));
+        Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3));
       item = nullptr;
     };
     auto close = [&] {
       close_item();
       if (h005 != nullptr && Amount(h005->at(2)) != items) {
-        Problem(*h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items));
+        Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items));
       }
     };
     for (const Record& r : records_) {
@@ -493,7 +522,7 @@ class CrossChecker {
     if (r1010 == nullptr) return;
     const bool receipts = Find("1600") != nullptr || Find("1601") != nullptr;
     if ((r1010->at(7) == "S") != receipts) {
-      Problem(*r1010, "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
+      Problem(kRegraBloco1, *r1010, "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
     }
   }
 
@@ -504,12 +533,15 @@ class CrossChecker {
     return nullptr;
   }
 
-  std::vector<Record> records_;
-  std::vector<std::string>& problems_;
+  RecordList records_;
+  std::string uf_;  // UF of 0000
+  Sink& sink_;
 };
 
 }  // namespace
 
-void CheckCrossRecords(const std::vector<std::string>& lines, std::vector<std::string>& problems) {
-  CrossChecker(lines, problems).Run();
+void CheckCrossRecords(const std::vector<Record>& records, const Header& header, Sink& sink) {
+  CrossChecker(records, header, sink).Run();
 }
+
+}  // namespace sped_check::detail

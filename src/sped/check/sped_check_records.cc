@@ -1,0 +1,95 @@
+#include "sped/check/sped_check_records.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace sped_check::detail {
+
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> out;
+  if (line.size() < 2) return out;
+  size_t start = 1;
+  while (start < line.size()) {
+    const size_t bar = line.find('|', start);
+    if (bar == std::string_view::npos) break;
+    out.emplace_back(line.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return out;
+}
+
+const std::string& Record::at(size_t index) const {
+  static const std::string empty;
+  return index < f.size() ? f[index] : empty;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int DateKey(std::string_view ddmmyyyy) {
+  if (ddmmyyyy.size() != 8 || !AllDigits(ddmmyyyy)) return 0;
+  auto number = [&](size_t pos, size_t len) {
+    int n = 0;
+    for (size_t i = pos; i < pos + len; ++i) n = n * 10 + (ddmmyyyy[i] - '0');
+    return n;
+  };
+  const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
+  if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
+long long Amount(std::string_view text) {
+  if (text.empty()) return 0;
+  const bool negative = text.front() == '-';
+  long long whole = 0, fraction = 0, scale = 1000000;
+  bool decimals = false;
+  for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ',') {
+      decimals = true;
+    } else if (c >= '0' && c <= '9') {
+      if (!decimals) {
+        // A figure too long for any field of the layout is kept at its ceiling, never wrapped.
+        if (whole > 900000000000LL) return negative ? -whole * 1000000 : whole * 1000000;
+        whole = whole * 10 + (c - '0');
+      } else if (scale > 1) {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      }
+    }
+  }
+  const long long value = whole * 1000000 + fraction;
+  return negative ? -value : value;
+}
+
+std::string Money(long long millionths) {
+  const bool negative = millionths < 0;
+  const long long cents = (std::llabs(millionths) + 5000) / 10000;
+  std::string text = std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+  return negative ? "-" + text : text;
+}
+
+namespace {
+
+Severity SeverityOf(const char* rule) {
+  for (const Rule& r : Rules()) {
+    if (std::string_view(r.id) == rule) return r.severity;
+  }
+  return Severity::kError;
+}
+
+}  // namespace
+
+void Sink::At(const char* rule, const Record& r, std::string field, std::string value, std::string message) {
+  std::string record = r.reg();
+  if (record.empty() && r.text.size() >= 5 && r.text.front() == '|') record = r.text.substr(1, 4);
+  out_.push_back({SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value),
+                  std::move(message)});
+}
+
+void Sink::File(const char* rule, std::string message) {
+  out_.push_back({SeverityOf(rule), rule, "", 0, "", "", std::move(message)});
+}
+
+}  // namespace sped_check::detail

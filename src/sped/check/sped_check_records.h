@@ -1,0 +1,72 @@
+// What the rules of the SPED file checker share: the file read once into records (fields split,
+// text as UTF-8), the period of 0000, the file's number and date forms, and the sink that gives
+// each finding its rule's severity. Internal to src/sped/check.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sped/check/sped_file_check.h"
+
+namespace sped_check::detail {
+
+//! Fields of a line between its delimiters: "|0990|4|" gives {"0990", "4"}.
+std::vector<std::string> SplitFields(std::string_view line);
+
+//! One line of the file: its 1-based number, its text as UTF-8 and its fields.
+struct Record {
+  long long line = 0;
+  std::string text;
+  std::vector<std::string> f;
+  //! The record code ("C100"), or an empty text for a line without the |REG|...| form.
+  const std::string& reg() const { return code; }
+  //! The field at index, or an empty text for a short line (the field counts are checked apart).
+  const std::string& at(size_t index) const;
+  std::string code;
+};
+
+//! The period and layout version that 0000 declares (0 where 0000 does not give a valid one).
+struct Header {
+  int cod_ver = 0;  // "018" is 18
+  int dt_ini = 0;   // yyyymmdd
+  int dt_fin = 0;
+  const Record* r0000 = nullptr;
+};
+
+//! A ddmmyyyy date field as yyyymmdd, 0 when it is not one.
+int DateKey(std::string_view ddmmyyyy);
+//! True for one or more decimal digits and nothing else.
+bool AllDigits(std::string_view s);
+//! An amount of the file in millionths (no field has more than six decimals); empty reads as 0.
+long long Amount(std::string_view text);
+//! Millionths as the file writes money: "-18,01".
+std::string Money(long long millionths);
+
+//! The forms of a record's fields after its code, by the layout of the header's version: C text,
+//! N digits, J a CNPJ, K an access key, D a ddmmyyyy date, 0 to 8 a number with at most that many decimals; empty
+//! for a record whose fields are not typed here.
+std::string_view FieldFormsOf(std::string_view reg, const Header& h);
+
+//! Collects findings; the severity of each comes from the rule table.
+class Sink {
+ public:
+  explicit Sink(std::vector<Finding>& out) : out_(out) {}
+  //! A finding at a record: its line and code come from it.
+  void At(const char* rule, const Record& r, std::string field, std::string value, std::string message);
+  //! A finding about the whole file.
+  void File(const char* rule, std::string message);
+
+ private:
+  std::vector<Finding>& out_;
+};
+
+//! Lines and blocks: forms, field counts, block order and counts, 9900, 9999. Fills the header.
+void CheckLayout(const std::vector<Record>& records, Header& header, Sink& sink);
+//! The rules that tie records together: references, documents' totals, block E, H and 1.
+void CheckCrossRecords(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! The contents the validator refuses in single records: version, registrations, municipality
+//! codes, units, addresses, access keys, negative amounts, dates after the period.
+void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink);
+
+}  // namespace sped_check::detail

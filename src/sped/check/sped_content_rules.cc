@@ -1,0 +1,350 @@
+// The contents of single records that the tax validator refuses although the line has its form:
+// the layout version of the period, the company's and participants' registrations and municipality
+// codes, units and addresses left empty, access keys that are not the document's, negative amounts
+// and documents dated after the period.
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "foundation/text.h"
+#include "sped/check/sped_check_records.h"
+#include "sped/efd/validation/dfx_validador.h"
+#include "sped/efd/validation/txt_utils.h"
+
+namespace sped_check::detail {
+
+namespace {
+
+// The layout version (COD_VER) in force for a period by its first day, from the official table of
+// versions: a file must declare the one of its DT_INI.
+struct Versao {
+  int desde;  // yyyymmdd
+  int cod_ver;
+};
+constexpr Versao kVersoes[] = {
+    {20080101, 1},  {20090101, 2},  {20100101, 3},  {20110101, 4},  {20120101, 5},  {20120701, 6},
+    {20130101, 7},  {20140101, 8},  {20150101, 9},  {20160101, 10}, {20170101, 11}, {20180101, 12},
+    {20190101, 13}, {20200101, 14}, {20210101, 15}, {20220101, 16}, {20230101, 17}, {20240101, 18},
+    {20250101, 19}, {20260101, 20},
+};
+
+// The first two digits of the IBGE code of every municipality of a state.
+struct UfIbge {
+  std::string_view uf;
+  std::string_view codigo;
+};
+constexpr UfIbge kUfsIbge[] = {
+    {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
+    {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
+    {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
+    {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"},
+};
+
+// Where a document record keeps what its access key repeats, by field index (0 when it has none).
+struct KeyedDocument {
+  std::string_view reg;
+  size_t ind_emit, cod_part, cod_mod, ser, num_doc;
+  size_t chave;      // the document's own key
+  size_t chave_ref;  // a key it refers to: only its check digit is the document's business
+  std::string_view chave_name, chave_ref_name;
+};
+constexpr KeyedDocument kKeyedDocuments[] = {
+    {"C100", 2, 3, 4, 6, 7, 8, 0, "CHV_NFE", ""},
+    {"C500", 2, 3, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF"},
+    {"D100", 2, 3, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
+};
+
+// The dates of a document that may not fall after the period it is declared in.
+struct DatedDocument {
+  std::string_view reg;
+  size_t field;
+  std::string_view name;
+};
+constexpr DatedDocument kDatedDocuments[] = {
+    {"C100", 9, "DT_DOC"}, {"C100", 10, "DT_E_S"}, {"C500", 10, "DT_DOC"}, {"C500", 11, "DT_E_S"},
+    {"D100", 10, "DT_DOC"}, {"D100", 11, "DT_A_P"}, {"D500", 9, "DT_DOC"}, {"D500", 10, "DT_A_P"},
+};
+
+// Fields of 0000 and 0150.
+constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
+constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150CodMun = 7, k0150End = 9;
+
+std::string Trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string Ddmmyyyy(int yyyymmdd) {
+  char text[9];
+  const int d = yyyymmdd % 100, m = yyyymmdd / 100 % 100;
+  int y = yyyymmdd / 10000;
+  text[0] = static_cast<char>('0' + d / 10);
+  text[1] = static_cast<char>('0' + d % 10);
+  text[2] = static_cast<char>('0' + m / 10);
+  text[3] = static_cast<char>('0' + m % 10);
+  for (int i = 7; i >= 4; --i) {
+    text[i] = static_cast<char>('0' + y % 10);
+    y /= 10;
+  }
+  text[8] = '\0';
+  return text;
+}
+
+std::string_view UfPrefix(std::string_view uf) {
+  for (const UfIbge& u : kUfsIbge) {
+    if (u.uf == uf) return u.codigo;
+  }
+  return {};
+}
+
+bool IsUfPrefix(std::string_view prefix) {
+  return std::any_of(std::begin(kUfsIbge), std::end(kUfsIbge), [&](const UfIbge& u) { return u.codigo == prefix; });
+}
+
+// The IBGE check digit of a municipality code: the first six digits weighted 1, 2, 1, 2, 1, 2,
+// each product's digits added, and the complement of the sum's last digit to ten.
+bool IbgeCheckDigitValid(std::string_view code) {
+  int sum = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    const int product = (code[i] - '0') * (i % 2 == 0 ? 1 : 2);
+    sum += product > 9 ? product - 9 : product;
+  }
+  return (10 - sum % 10) % 10 == code[6] - '0';
+}
+
+// The mod-11 check digit of a 44-position access key, with weights 2 to 9 from the right; a letter
+// of an alphanumeric CNPJ counts as its ASCII code less 48, as a digit does.
+bool KeyCheckDigitValid(std::string_view key) {
+  int sum = 0, weight = 2;
+  for (size_t i = 43; i-- > 0;) {
+    sum += (key[i] - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int rest = sum % 11;
+  const int digit = rest < 2 ? 0 : 11 - rest;
+  return key[43] - '0' == digit;
+}
+
+// 44 positions: digits, except the twelve base positions of the emitter's CNPJ, which may hold
+// capital letters since the alphanumeric CNPJ.
+bool KeyWellFormed(std::string_view key) {
+  if (key.size() != 44) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool letter_allowed = i >= 6 && i < 18;
+    if (!((c >= '0' && c <= '9') || (letter_allowed && c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// A number of the file without its leading zeros ("001" and "1" are the same series).
+std::string_view WithoutLeadingZeros(std::string_view s) {
+  const size_t first = s.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
+}
+
+// The CNPJ or CPF of a company or participant as the 14 positions of an access key write it.
+std::string KeyEmitter(const std::string& cnpj, const std::string& cpf) {
+  if (!cnpj.empty()) return cnpj;
+  if (!cpf.empty()) return "000" + cpf;
+  return "";
+}
+
+class ContentChecker {
+ public:
+  ContentChecker(const std::vector<Record>& records, const Header& header, Sink& sink)
+      : records_(records), header_(header), sink_(sink) {}
+
+  void Run() {
+    if (header_.r0000 != nullptr) {
+      CheckVersion(*header_.r0000);
+      Check0000(*header_.r0000);
+    }
+    for (const Record& r : records_) {
+      if (r.reg() == "0150") Check0150(r);
+    }
+    for (const Record& r : records_) {
+      if (r.reg().empty()) continue;
+      if (r.reg() == "0200" && Trimmed(r.at(5)).empty()) {
+        sink_.At(kRegra0200Unid, r, "UNID_INV", r.at(1), "do item " + r.at(1) + " sem unidade (UNID_INV)");
+      }
+      if (r.reg() == "C170" && Trimmed(r.at(5)).empty()) {
+        sink_.At(kRegraC170Unid, r, "UNID", r.at(2), "do item " + r.at(2) + " sem unidade (UNID)");
+      }
+      CheckKeys(r);
+      CheckDates(r);
+      CheckNegatives(r);
+    }
+  }
+
+ private:
+  void CheckVersion(const Record& r) {
+    if (header_.cod_ver < 1 || header_.dt_ini == 0) return;  // reported with the layout
+    const Versao* in_force = nullptr;
+    for (const Versao& v : kVersoes) {
+      if (v.desde <= header_.dt_ini) in_force = &v;
+    }
+    if (in_force == nullptr) {
+      sink_.At(kRegraCodVer, r, "DT_INI", r.at(3), "com DT_INI " + r.at(3) + " anterior ao primeiro leiaute da EFD");
+      return;
+    }
+    // A period after the table's last year may declare a newer version than the table knows.
+    const bool after_table = in_force == &kVersoes[std::size(kVersoes) - 1] && header_.dt_ini >= 20270101;
+    if (header_.cod_ver == in_force->cod_ver || (after_table && header_.cod_ver > in_force->cod_ver)) return;
+    std::string expected = std::to_string(in_force->cod_ver);
+    expected.insert(0, 3 - expected.size(), '0');
+    sink_.At(kRegraCodVer, r, "COD_VER", r.at(1),
+             "com COD_VER " + r.at(1) + ", e o leiaute em vigor para DT_INI " + r.at(3) + " é o " + expected);
+  }
+
+  void Check0000(const Record& r) {
+    CheckRegistration(kRegra0000Cnpj, r, r.at(k0000Cnpj), r.at(k0000Cpf), true);
+    const std::string& uf = r.at(k0000Uf);
+    const std::string& ie = r.at(k0000Ie);
+    if (Trimmed(ie).empty()) {
+      sink_.At(kRegra0000Ie, r, "IE", ie, "sem inscrição estadual (IE) da empresa");
+    } else if (UpperCase(ie) == "ISENTO" || !TDfxValidador::InscEstValida(ie, uf)) {
+      sink_.At(kRegra0000Ie, r, "IE", ie, "com a inscrição estadual " + ie + ", que não é válida para a UF " + uf);
+    }
+    const std::string_view prefix = UfPrefix(uf);
+    CheckMunicipality(kRegra0000CodMun, r, r.at(k0000CodMun), prefix.empty() ? "?" : prefix, "da UF " + uf);
+  }
+
+  void Check0150(const Record& r) {
+    participants_[r.at(k0150CodPart)] = KeyEmitter(r.at(k0150Cnpj), r.at(k0150Cpf));
+    CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
+    if (Trimmed(r.at(k0150End)).empty()) {
+      sink_.At(kRegra0150End, r, "END", r.at(k0150CodPart), "do participante " + r.at(k0150CodPart) + " sem endereço (END)");
+    }
+    const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
+    if (pais == "1058" || pais.empty()) {
+      CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
+    }
+  }
+
+  // CNPJ and CPF: the check digits of the one filled in (a company declares exactly one).
+  void CheckRegistration(const char* rule, const Record& r, const std::string& cnpj, const std::string& cpf,
+                         bool one_required) {
+    if (!cnpj.empty() && !TDfxValidador::CNPJValido(cnpj)) {
+      sink_.At(rule, r, "CNPJ", cnpj, "com CNPJ " + cnpj + " inválido (dígitos verificadores)");
+    }
+    if (!cpf.empty() && !TDfxValidador::CPFValido(cpf)) {
+      sink_.At(rule, r, "CPF", cpf, "com CPF " + cpf + " inválido (dígitos verificadores)");
+    }
+    if (one_required && cnpj.empty() == cpf.empty()) {
+      sink_.At(rule, r, "CNPJ", cnpj + cpf, cnpj.empty() ? "sem CNPJ nem CPF" : "com CNPJ e CPF ao mesmo tempo");
+    }
+  }
+
+  // Seven digits, the state's prefix (any state's when prefix is empty) and the IBGE check digit;
+  // a well-formed code the product's list lacks may be a municipality newer than the list.
+  void CheckMunicipality(const char* rule, const Record& r, const std::string& code, std::string_view prefix,
+                         const std::string& of_state) {
+    const std::string subject = "com COD_MUN " + (code.empty() ? std::string("vazio") : code);
+    if (code.size() != 7 || !AllDigits(code)) {
+      sink_.At(rule, r, "COD_MUN", code, subject + ", que não é um código IBGE de município (7 dígitos)");
+      return;
+    }
+    const bool listed = IsValidMunicipalityCode(std::stoll(code)) && code != "9999999";
+    const bool prefix_ok = prefix.empty() ? IsUfPrefix(std::string_view(code).substr(0, 2)) : code.compare(0, 2, prefix) == 0;
+    if (!prefix_ok) {
+      sink_.At(rule, r, "COD_MUN", code, subject + ", que não é de um município " + of_state);
+    } else if (listed) {
+      return;  // a few official codes break the check-digit rule; the list holds them as they are
+    } else if (!IbgeCheckDigitValid(code)) {
+      sink_.At(rule, r, "COD_MUN", code, subject + ", cujo dígito verificador não confere");
+    } else {
+      sink_.At(kRegraMunicipioDesconhecido, r, "COD_MUN", code,
+               subject + ", bem formado mas ausente da tabela de municípios do programa");
+    }
+  }
+
+  void CheckKeys(const Record& r) {
+    for (const KeyedDocument& d : kKeyedDocuments) {
+      if (r.reg() != d.reg) continue;
+      if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) CheckKeyDigit(r, r.at(d.chave_ref), d.chave_ref_name);
+      const std::string& key = r.at(d.chave);
+      if (key.empty() || !CheckKeyDigit(r, key, d.chave_name)) continue;
+      CheckKeyAgainstRecord(r, d, key);
+    }
+  }
+
+  bool CheckKeyDigit(const Record& r, const std::string& key, std::string_view name) {
+    if (!KeyWellFormed(key)) {
+      sink_.At(kRegraChaveDv, r, std::string(name), key, "com " + std::string(name) + " " + key + ", que não é uma chave de acesso de 44 dígitos");
+      return false;
+    }
+    if (!KeyCheckDigitValid(key)) {
+      sink_.At(kRegraChaveDv, r, std::string(name), key, "com " + std::string(name) + " " + key + ", cujo dígito verificador não confere");
+      return false;
+    }
+    return true;
+  }
+
+  void CheckKeyAgainstRecord(const Record& r, const KeyedDocument& d, const std::string& key) {
+    const std::string_view k(key);
+    const std::string name(d.chave_name);
+    auto differs = [&](const std::string& in_key, const std::string& in_record) {
+      sink_.At(kRegraChaveDocumento, r, name, key, "com " + name + " " + key + ": a chave traz " + in_key + ", e " + in_record);
+    };
+    const std::string_view modelo = k.substr(20, 2), serie = k.substr(22, 3), numero = k.substr(25, 9);
+    if (modelo != r.at(d.cod_mod)) differs("modelo " + std::string(modelo), "o registro, COD_MOD " + r.at(d.cod_mod));
+    if (WithoutLeadingZeros(serie) != WithoutLeadingZeros(r.at(d.ser))) {
+      differs("série " + std::string(serie), "o registro, SER " + r.at(d.ser));
+    }
+    if (WithoutLeadingZeros(numero) != WithoutLeadingZeros(r.at(d.num_doc))) {
+      differs("número " + std::string(numero), "o registro, NUM_DOC " + r.at(d.num_doc));
+    }
+    // Own documents are issued by the company, third parties' by the participant they name.
+    std::string emitter, who;
+    if (r.at(d.ind_emit) == "0" && header_.r0000 != nullptr) {
+      emitter = KeyEmitter(header_.r0000->at(k0000Cnpj), header_.r0000->at(k0000Cpf));
+      who = "a empresa (emissão própria)";
+    } else if (r.at(d.ind_emit) == "1") {
+      auto it = participants_.find(r.at(d.cod_part));
+      if (it != participants_.end()) emitter = it->second;
+      who = "o participante " + r.at(d.cod_part);
+    }
+    const std::string_view in_key = k.substr(6, 14);
+    if (!emitter.empty() && in_key != emitter) differs("emitente " + std::string(in_key), who + " é " + emitter);
+  }
+
+  void CheckDates(const Record& r) {
+    if (header_.dt_fin == 0) return;
+    for (const DatedDocument& d : kDatedDocuments) {
+      if (r.reg() != d.reg) continue;
+      const int date = DateKey(r.at(d.field));
+      if (date > header_.dt_fin) {
+        sink_.At(kRegraDataDocumento, r, std::string(d.name), r.at(d.field),
+                 "com " + std::string(d.name) + " " + r.at(d.field) + " posterior ao fim do período (" +
+                     Ddmmyyyy(header_.dt_fin) + ")");
+      }
+    }
+  }
+
+  // Every amount of the layout is a magnitude: what is owed, credited or counted has its own
+  // field, never a sign.
+  void CheckNegatives(const Record& r) {
+    const std::string_view forms = FieldFormsOf(r.reg(), header_);
+    for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
+      const char form = forms[k - 1];
+      if (form < '0' || form > '8' || r.f[k].empty() || r.f[k].front() != '-') continue;
+      sink_.At(kRegraValorNegativo, r, "campo " + std::to_string(k + 1), r.f[k],
+               "campo " + std::to_string(k + 1) + " com valor negativo (" + r.f[k] + ")");
+    }
+  }
+
+  const std::vector<Record>& records_;
+  const Header& header_;
+  Sink& sink_;
+  std::map<std::string, std::string> participants_;  // COD_PART -> CNPJ, or CPF as an access key writes it
+};
+
+}  // namespace
+
+void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink) {
+  ContentChecker(records, header, sink).Run();
+}
+
+}  // namespace sped_check::detail

@@ -1,0 +1,484 @@
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "sped/check/sped_check_records.h"
+
+namespace sped_check::detail {
+
+namespace {
+
+const std::string kBlockOrder = "0BCDEGHK19";
+
+int BlockRank(char block) {
+  const size_t pos = kBlockOrder.find(block);
+  return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+// Fields of each record, its code included, as the official layout gives them for every version
+// since the record exists. Records whose form changed are counted by FieldsByVersion.
+struct FieldCount {
+  const char* reg;
+  size_t fields;
+};
+constexpr FieldCount kFixedFields[] = {
+    {"0000", 15}, {"0001", 2},  {"0002", 2},  {"0005", 10}, {"0015", 3},  {"0100", 14}, {"0150", 13},
+    {"0175", 4},  {"0190", 3},  {"0205", 5},  {"0206", 2},  {"0210", 4},  {"0221", 3},  {"0300", 7},
+    {"0305", 4},  {"0400", 3},  {"0450", 3},  {"0460", 3},  {"0500", 7},  {"0600", 4},  {"0990", 2},
+    {"B001", 2},  {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11}, {"B420", 7},
+    {"B440", 6},  {"B460", 8},  {"B500", 4},  {"B510", 6},  {"B990", 2},  {"C001", 2},  {"C990", 2},
+    {"D001", 2},  {"D990", 2},  {"E001", 2},  {"E990", 2},  {"G001", 2},  {"G126", 9},  {"G990", 2},
+    {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K100", 3},
+    {"K200", 6},  {"K210", 6},  {"K215", 3},  {"K230", 6},  {"K235", 5},  {"K250", 4},  {"K255", 5},
+    {"K260", 7},  {"K265", 4},  {"K270", 8},  {"K275", 5},  {"K280", 7},  {"K290", 4},  {"K291", 3},
+    {"K292", 3},  {"K300", 2},  {"K301", 3},  {"K302", 3},  {"K990", 2},  {"1001", 2},  {"1100", 12},
+    {"1105", 7},  {"1110", 10}, {"1200", 7},  {"1210", 5},  {"1250", 6},  {"1255", 7},  {"1300", 11},
+    {"1320", 11}, {"1350", 5},  {"1360", 3},  {"1370", 4},  {"1390", 2},  {"1400", 4},  {"1500", 27},
+    {"1510", 21}, {"1600", 4},  {"1601", 6},  {"1700", 8},  {"1710", 3},  {"1800", 10}, {"1900", 3},
+    {"1910", 3},  {"1920", 13}, {"1921", 4},  {"1922", 6},  {"1923", 10}, {"1925", 4},  {"1926", 10},
+    {"1960", 13}, {"1970", 12}, {"1975", 5},  {"1980", 14}, {"1990", 2},  {"9001", 2},  {"9900", 3},
+    {"9990", 2},  {"9999", 2},
+    {"C100", 29}, {"C101", 4},  {"C105", 3},  {"C110", 3},  {"C111", 3},  {"C112", 8},  {"C114", 6},
+    {"C115", 10}, {"C116", 6},  {"C120", 6},  {"C130", 8},  {"C140", 7},  {"C141", 4},  {"C160", 7},
+    {"C165", 13}, {"C171", 3},  {"C172", 4},  {"C173", 8},  {"C174", 4},  {"C175", 5},  {"C178", 4},
+    {"C179", 6},  {"C180", 11}, {"C181", 21}, {"C185", 18}, {"C186", 19}, {"C190", 12}, {"C191", 4},
+    {"C195", 3},  {"C197", 8},  {"C300", 11}, {"C310", 2},  {"C320", 9},  {"C321", 10}, {"C330", 14},
+    {"C350", 12}, {"C370", 7},  {"C380", 16}, {"C390", 9},  {"C400", 5},  {"C405", 7},  {"C410", 3},
+    {"C420", 5},  {"C425", 7},  {"C430", 16}, {"C460", 10}, {"C465", 3},  {"C470", 11}, {"C480", 16},
+    {"C490", 8},  {"C495", 15}, {"C510", 21}, {"C590", 11}, {"C591", 3},  {"C595", 3},  {"C597", 8},
+    {"C600", 22}, {"C601", 2},  {"C610", 17}, {"C690", 11}, {"C700", 9},  {"C790", 11}, {"C791", 4},
+    {"C800", 17}, {"C810", 8},  {"C815", 14}, {"C850", 8},  {"C855", 3},  {"C857", 8},  {"C860", 6},
+    {"C870", 6},  {"C880", 14}, {"C890", 8},  {"C895", 3},  {"C897", 8},
+    {"D101", 4},  {"D110", 5},  {"D120", 5},  {"D130", 14}, {"D140", 14}, {"D150", 11}, {"D160", 8},
+    {"D161", 8},  {"D162", 10}, {"D170", 14}, {"D180", 17}, {"D190", 9},  {"D195", 3},  {"D197", 8},
+    {"D300", 20}, {"D301", 2},  {"D310", 5},  {"D350", 5},  {"D355", 7},  {"D360", 3},  {"D365", 5},
+    {"D370", 6},  {"D390", 11}, {"D400", 16}, {"D410", 15}, {"D411", 2},  {"D420", 5},  {"D500", 24},
+    {"D510", 20}, {"D530", 7},  {"D590", 11}, {"D600", 18}, {"D610", 18}, {"D690", 11}, {"D695", 9},
+    {"D696", 11}, {"D697", 4},  {"D730", 9},  {"D731", 2},  {"D735", 3},  {"D737", 8},  {"D760", 9},
+    {"D761", 2},  {"E100", 3},  {"E110", 15}, {"E111", 4},  {"E112", 6},  {"E115", 4},  {"E200", 4},
+    {"E210", 15}, {"E220", 4},  {"E230", 6},  {"E300", 4},  {"E311", 4},  {"E312", 6},  {"E313", 10},
+    {"E316", 10}, {"E500", 4},  {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
+};
+
+// Form of each field after the record code, as the official layout types it: C text, N digits,
+// J a CNPJ (digits, and capital letters in an alphanumeric one), K an access key (likewise, since
+// the key holds its emitter's CNPJ),
+// D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
+// field always passes (optional fields). Only records whose older forms are a prefix of the current
+// one are listed, so a shorter line is checked field by field as far as it goes. The counts of
+// B030 (QTD_CANC), B350 (QTD_OCOR) and B500 (QTD_PROF) are whole numbers in the layout, but this
+// writer gives them two decimals as every amount of block B: they stay C.
+struct FieldForms {
+  const char* reg;
+  const char* forms;
+};
+constexpr FieldForms kFieldForms[] = {
+    {"0000", "NNDDCJNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
+    {"0100", "CNCJNCCCCCCCN"}, {"0150", "CCNJNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
+    {"0200", "CCCCCNCCNC2N"}, {"0205", "CDDC"}, {"0206", "C"}, {"0210", "C64"}, {"0220", "C6C"},
+    {"0221", "C6"}, {"0300", "CNCCCN"}, {"0305", "CCN"}, {"0400", "CC"}, {"0450", "CC"}, {"0460", "CC"},
+    {"0500", "DCCNCC"}, {"0600", "DCC"}, {"0990", "N"},
+    {"B001", "N"}, {"B020", "CCCCNCCNDN222222222C"}, {"B025", "22222C"}, {"B030", "CCNNDC2222C"},
+    {"B035", "22222C"}, {"B350", "CCCCC2222C"}, {"B420", "22222C"}, {"B440", "CC222"},
+    {"B460", "C2CCCCC"}, {"B500", "2C2"}, {"B510", "CCCNC"}, {"B990", "N"},
+    {"G001", "N"}, {"G126", "DDN22282"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"G990", "N"},
+    {"H001", "N"}, {"H005", "D2C"}, {"H010", "CC362CCCC2"}, {"H020", "N22"}, {"H030", "6666"},
+    {"H990", "N"}, {"C001", "N"}, {"C990", "N"}, {"D001", "N"}, {"D990", "N"}, {"E001", "N"},
+    {"E990", "N"}, {"K001", "N"}, {"K010", "N"}, {"K100", "DD"}, {"K200", "DC3NC"}, {"K210", "DDCC6"},
+    {"K215", "C6"}, {"K220", "DCC66"}, {"K230", "DDCC6"}, {"K235", "DC6C"}, {"K250", "DC6"}, {"K255", "DC6C"},
+    {"K260", "CCD6D6"}, {"K265", "C66"}, {"K270", "DDCC66C"}, {"K275", "C66C"}, {"K280", "DC33NC"},
+    {"K290", "DDC"}, {"K291", "C6"}, {"K292", "C6"}, {"K300", "D"}, {"K301", "C6"}, {"K302", "C6"},
+    {"K990", "N"}, {"1001", "N"}, {"1100", "NCDNCDCDDNN"}, {"1105", "CCNNDC"}, {"1110", "CCCNDNN3C"},
+    {"1200", "C22222"}, {"1210", "CC2N"}, {"1250", "22222"}, {"1255", "C22222"}, {"1300", "CD33333333"},
+    {"1310", "C33333333N"}, {"1320", "CCCCJN3333"}, {"1350", "CCCN"}, {"1360", "CD"}, {"1370", "CCC"},
+    {"1390", "C"}, {"1391", "D22222222222222CCN2222"}, {"1400", "CN2"},
+    {"1500", "NNCCNCCNNDD2222222222C22NN"}, {"1510", "NCC3C22NN222222NC22C"}, {"1600", "C22"},
+    {"1601", "CC222"}, {"1700", "NCCCNNN"}, {"1710", "NN"}, {"1800", "222622222"}, {"1900", "NC"},
+    {"1910", "DD"}, {"1920", "222222222222"}, {"1921", "CC2"}, {"1922", "CCNCC"}, {"1923", "CCCCNDC2N"},
+    {"1925", "C2C"}, {"1926", "C2DCCNCCN"}, {"1960", "C22222222222"}, {"1970", "C2222222222"},
+    {"1975", "2222"}, {"1980", "C222222222222"}, {"1990", "N"},
+    {"9001", "N"}, {"9900", "CN"}, {"9990", "N"}, {"9999", "N"},
+    {"C100", "NNCCNCNKDD2N222N222222222222"}, {"C101", "222"}, {"C105", "NC"}, {"C110", "CC"},
+    {"C111", "CN"}, {"C112", "NCCC2DD"}, {"C113", "NNCCCNNDN"}, {"C114", "CCNND"}, {"C115", "NJCNNJCNN"},
+    {"C116", "CNNND"}, {"C120", "NC22C"}, {"C130", "2222222"}, {"C140", "NNCCN2"}, {"C141", "ND2"},
+    {"C160", "CCN22C"}, {"C165", "CCCCCCN22CNC"},
+    {"C170", "NCC5C22NNNC222222NCC222N24342N24342C2"}, {"C171", "N3"}, {"C172", "222"},
+    {"C173", "C3DDNN2"}, {"C174", "NCC"}, {"C175", "NJCC"}, {"C178", "C23"}, {"C179", "22222"},
+    {"C180", "N6C66666CC"}, {"C181", "C6CNCCNNDN6666666666"}, {"C185", "NCNNC6C6666666666"},
+    {"C186", "NCNNC6CNCNNDN66666"}, {"C190", "NN22222222C"}, {"C191", "222"}, {"C195", "CC"}, {"C176", "CNCDC333NN222323NNNCCNNCC2"},
+    {"C500", "NNCCNCCNNDD2222222222C22NNKNKNNCNCCNN22"},
+    {"C197", "CCC2222"}, {"C300", "NCNNND222C"}, {"C310", "N"}, {"C320", "NN22222C"},
+    {"C321", "C3C222222"}, {"C330", "C6C6666666666"}, {"C350", "CNNDJ22222C"}, {"C370", "NC3C22"},
+    {"C380", "C6C6666666666NN"}, {"C390", "NN22222C"}, {"C400", "CCCN"}, {"C405", "DNNN22"},
+    {"C410", "22"}, {"C420", "C2NC"}, {"C425", "C3C222"}, {"C430", "C6C6666666666NN"},
+    {"C460", "CNND222JC"}, {"C465", "NN"}, {"C470", "C33C2NN222"}, {"C480", "C6C6666666666NN"},
+    {"C490", "NN2222C"}, {"C495", "2C33C222222222"}, {"C510", "NCN3C22NN222222NC22C"},
+    {"C590", "NN2222222C"}, {"C591", "22"}, {"C595", "CC"}, {"C597", "CCC2222"},
+    {"C600", "NNCNNNND22N2222222222"}, {"C601", "N"}, {"C610", "NC3C22NN2222222C"},
+    {"C690", "NN2222222C"}, {"C700", "NCNNDDCC"}, {"C790", "NN2222222C"}, {"C791", "C22"},
+    {"C800", "NNND222JNN222222"}, {"C810", "NC5C2NN"}, {"C815", "C6C6666666666"}, {"C850", "NN2222C"},
+    {"C855", "CC"}, {"C857", "CCC2222"}, {"C860", "NNDNN"}, {"C870", "C5CNN"}, {"C880", "C6C6666666666"},
+    {"C890", "NN2222C"}, {"C895", "CC"}, {"C897", "CCC2222"},
+    {"D100", "CCCCNCCNKDDNK22C2222CCNN"}, {"D101", "222"}, {"D110", "NC22"}, {"D120", "NNCC"},
+    {"D130", "CCCNNC222222C"}, {"D140", "CNNCCCC222222"}, {"D150", "NNCCC22222"}, {"D160", "CJCNJCN"},
+    {"D161", "NJCNJCN"}, {"D162", "CCND22N22"}, {"D170", "CCNNCC22222CC"}, {"D180", "NNJCCNJCCNCCCND2"},
+    {"D190", "NN22222C"}, {"D195", "CC"}, {"D197", "CCC2222"}, {"D300", "CCCNNNN2D22222222CC"},
+    {"D301", "N"}, {"D310", "N222"}, {"D350", "CCCN"}, {"D355", "DNNN22"}, {"D360", "22"},
+    {"D365", "C2CC"}, {"D370", "N2N22"}, {"D390", "NN2222222C"}, {"D400", "CCNCCND2222222C"},
+    {"D410", "CCCNNDNN222222"}, {"D411", "N"}, {"D420", "N222"}, {"D500", "CCCCNCCNDD22222222C22CN"},
+    {"D510", "NCN3C22NN22222NC22C"}, {"D530", "NDDCCC"}, {"D590", "NN2222222C"},
+    {"D600", "CNCNNND2222222222"}, {"D610", "NC3C22NN22222222C"}, {"D690", "NN2222222C"},
+    {"D695", "CCNNDDCC"}, {"D696", "NN2222222C"}, {"D697", "C22"},
+    {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"}, {"D730", "NN22222C"}, {"D731", "2"}, {"D735", "CC"},
+    {"D737", "CCC2222"}, {"D750", "CCDNN22222222222"}, {"D760", "NN22222C"}, {"D761", "2"},
+    {"E100", "DD"}, {"E110", "22222222222222"}, {"E111", "CC2"}, {"E112", "CCCCC"}, {"E115", "C2C"},
+    {"E116", "C2DCCCCCN"}, {"E200", "CDD"}, {"E210", "C2222222222222"}, {"E220", "CC2"},
+    {"E230", "CCCCC"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"}, {"E300", "CDD"},
+    {"E310", "N222222222222222222222"}, {"E311", "CC2"}, {"E312", "CCCCC"}, {"E313", "CCCCNNDC2"},
+    {"E316", "C2DCCCCCN"}, {"E500", "CDD"}, {"E510", "NC222"}, {"E520", "2222222"}, {"E530", "C2CCCC"},
+    {"E531", "CCCCNDC2N"},
+};
+// Quantities of block K had three decimals before layout "013" (stock balances and their
+// corrections keep three in every layout).
+constexpr FieldForms kFieldFormsBefore013[] = {
+    {"K210", "DDCC3"}, {"K215", "C3"}, {"K220", "DCC33"}, {"K230", "DDCC3"}, {"K235", "DC3C"},
+    {"K250", "DC3"}, {"K255", "DC3C"}, {"K260", "CCD3D3"}, {"K265", "C33"}, {"K270", "DDCC33C"},
+    {"K275", "C33C"}, {"K291", "C3"}, {"K292", "C3"}, {"K301", "C3"}, {"K302", "C3"},
+};
+// G110 and G125 took their present form in layout "004", and E113 had its key after DT_DOC in
+// "003"; the forms of "003" are not checked.
+constexpr FieldForms kFieldFormsFrom004[] = {
+    {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
+
+// Fields of the records whose form follows the period or the version (0 when not checked here).
+size_t FieldsByVersion(const std::string& reg, const Header& h) {
+  if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
+  if (reg == "0220") return h.cod_ver >= 16 ? 4 : 3;          // COD_BARRA
+  if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
+  if (reg == "G130") return h.cod_ver >= 14 ? 9 : 8;          // NUM_DA
+  if (reg == "G140") return h.cod_ver >= 14 ? 9 : 3;          // quantities and applied ICMS
+  // MOT_INV from July 2012; before layout "005" the writer follows the profile, not checked here.
+  if (reg == "H005") return h.cod_ver >= 5 ? (h.dt_fin >= 20120701 ? 4 : 3) : 0;
+  if (reg == "H010") return h.dt_ini >= 20150101 ? 11 : 10;   // VL_ITEM_IR
+  if (reg == "K220") return h.dt_ini >= 20180101 ? 6 : 5;     // QTD_DEST
+  // The indicators of Pernambuco's GIAF, then that of ICMS-ST refunds and complements.
+  if (reg == "1010") return h.cod_ver >= 14 ? 14 : h.cod_ver >= 13 ? 13 : 10;
+  if (reg == "1310") return h.dt_ini >= 20260101 ? 11 : 10;
+  if (reg == "1391") return h.cod_ver >= 18 ? 23 : h.cod_ver >= 14 ? 20 : 17;  // residues
+  if (reg == "C113") return h.cod_ver >= 11 ? 10 : 9;         // CHV_DOCe
+  if (reg == "C170") return h.cod_ver >= 13 ? 38 : 37;        // VL_ABAT_NT
+  if (reg == "C176") return h.dt_ini < 20170101 ? 9 : h.cod_ver >= 13 ? 27 : 26;
+  if (reg == "C177") return h.cod_ver >= 13 ? 2 : 3;          // the IPI seal, then COD_INF_ITEM
+  if (reg == "C500") return h.cod_ver >= 16 ? 40 : h.cod_ver >= 14 ? 33 : 27;
+  if (reg == "D100") return h.dt_ini >= 20180101 ? 25 : 23;   // COD_MUN_ORIG, COD_MUN_DEST
+  if (reg == "D700") return h.cod_ver >= 19 ? 32 : 31;        // DED
+  if (reg == "D750") return h.cod_ver >= 19 ? 17 : 16;        // DED
+  if (reg == "E113") return h.cod_ver == 3 ? 10 : h.dt_ini >= 20170101 ? 10 : 9;  // CHV_DOCe
+  if (reg == "E116" || reg == "E250") return h.cod_ver >= 4 ? 10 : 9;  // MES_REF
+  if (reg == "E240") return h.cod_ver >= 5 ? 10 : 9;          // CHV_DOCe
+  if (reg == "E310") return h.dt_fin >= 20170101 ? 22 : 14;   // the poverty fund's own apportionment
+  return 0;
+}
+
+// Whether a block belongs to the layout of a period starting at dt_ini: 1 it must be there, 0 it
+// must not, -1 either (block K was in the 2015 layout before it became mandatory).
+int BlockRequired(char block, int dt_ini) {
+  switch (block) {
+    case 'B':
+      return dt_ini >= 20190101 ? 1 : 0;
+    case 'G':
+      return dt_ini >= 20110101 ? 1 : 0;
+    case 'K':
+      return dt_ini >= 20160101 ? 1 : dt_ini >= 20150101 ? -1 : 0;
+    default:
+      return 1;
+  }
+}
+
+// Digits, or capital letters too: the twelve base positions of an alphanumeric CNPJ.
+bool AllDigitsOrCapitals(std::string_view s) {
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+
+bool FieldHasForm(std::string_view value, char form) {
+  if (value.empty() || form == 'C') return true;
+  if (form == 'N') return AllDigits(value);
+  if (form == 'J' || form == 'K') return AllDigitsOrCapitals(value);
+  if (form == 'D') return DateKey(value) != 0;
+  const size_t max_decimals = static_cast<size_t>(form - '0');
+  const std::string_view digits = value.front() == '-' ? value.substr(1) : value;
+  const size_t comma = digits.find(',');
+  if (comma == std::string_view::npos) return AllDigits(digits);
+  const std::string_view decimals = digits.substr(comma + 1);
+  return max_decimals > 0 && AllDigits(digits.substr(0, comma)) && AllDigits(decimals) &&
+         decimals.size() <= max_decimals;
+}
+
+// Record codes that stand at most once in a file.
+const char* const kSingleRecords[] = {"0000", "0001", "0002", "0005", "0100", "0990", "9001", "9990", "9999"};
+
+// The record code of a line as the layout reads it, even for a line that is otherwise malformed.
+std::string_view Reg(const Record& r) {
+  return r.text.size() >= 5 ? std::string_view(r.text).substr(1, 4) : std::string_view();
+}
+// A blank or short line belongs to no block; it is reported by the line shapes.
+char BlockOf(const Record& r) { return r.text.size() > 1 ? r.text[1] : '\0'; }
+
+int IntField(const Record& r, size_t index) {
+  const std::string& value = r.at(index);
+  if (!AllDigits(value) || value.size() > 9) return -1;
+  return std::stoi(value);
+}
+
+class LayoutChecker {
+ public:
+  LayoutChecker(const std::vector<Record>& records, Header& header, Sink& sink)
+      : records_(records), header_(header), sink_(sink) {}
+
+  void Run() {
+    CheckLineShapes();
+    ReadHeader();
+    CheckFieldCounts();
+    CheckFieldForms();
+    CheckBlocks();
+    CheckBlockPresence();
+    Check9900();
+    Check9999();
+  }
+
+ private:
+  void CheckLineShapes() {
+    for (const Record& r : records_) {
+      const std::string& line = r.text;
+      if (line.size() < 7 || line.front() != '|' || line.back() != '|' || line[5] != '|') {
+        sink_.At(kRegraLinha, r, "", line, "não tem a forma |REG|...|");
+        continue;
+      }
+      if (BlockRank(line[1]) < 0) sink_.At(kRegraLinha, r, "", line, "de bloco desconhecido");
+      ++counts_[std::string(Reg(r))];
+    }
+  }
+
+  void ReadHeader() {
+    const Record& first = records_.front();
+    if (first.reg() != "0000" || first.f.size() < 5) return;
+    header_.r0000 = &first;
+    if (first.at(1).size() == 3 && AllDigits(first.at(1))) header_.cod_ver = std::stoi(first.at(1));
+    header_.dt_ini = DateKey(first.at(3));
+    header_.dt_fin = DateKey(first.at(4));
+    if (header_.cod_ver < 1) sink_.At(kRegraCodVer, first, "COD_VER", first.at(1), "com COD_VER inválido: " + first.at(1));
+    if (header_.dt_ini == 0 || header_.dt_fin == 0 || header_.dt_fin < header_.dt_ini) {
+      sink_.At(kRegraPeriodo, first, "DT_INI", first.at(3) + " " + first.at(4),
+               "com datas inválidas: " + first.at(3) + " " + first.at(4));
+    }
+  }
+
+  void CheckFieldCounts() {
+    static const std::unordered_map<std::string_view, size_t> fixed = [] {
+      std::unordered_map<std::string_view, size_t> m;
+      for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
+      return m;
+    }();
+    for (const Record& r : records_) {
+      if (r.reg().empty()) continue;
+      auto it = fixed.find(r.reg());
+      const size_t expected = it != fixed.end() ? it->second : FieldsByVersion(r.reg(), header_);
+      if (expected == 0 || r.f.size() == expected) continue;
+      sink_.At(kRegraCampos, r, "", std::to_string(r.f.size()),
+               "tem " + std::to_string(r.f.size()) + " campos e o leiaute pede " + std::to_string(expected));
+    }
+    for (const char* reg : kSingleRecords) {
+      auto it = counts_.find(reg);
+      if (it == counts_.end() || it->second <= 1) continue;
+      for (size_t k = 1; k < records_.size(); ++k) {
+        if (records_[k].reg() == reg) {
+          sink_.At(kRegraBlocos, records_[k], "", "", "aparece mais de uma vez");
+          break;
+        }
+      }
+    }
+  }
+
+  void CheckFieldForms() {
+    for (const Record& r : records_) {
+      if (r.reg().empty()) continue;
+      const std::string_view forms = FieldFormsOf(r.reg(), header_);
+      for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
+        const char form = forms[k - 1];
+        if (FieldHasForm(r.f[k], form)) continue;
+        const std::string wanted = form == 'N'   ? "só dígitos"
+                                   : form == 'J' ? "um CNPJ"
+                                   : form == 'K' ? "uma chave de acesso"
+                                   : form == 'D' ? "uma data ddmmyyyy"
+                                                 : std::string("um número com até ") + form + " decimais";
+        sink_.At(kRegraFormato, r, "campo " + std::to_string(k + 1), r.f[k],
+                 "campo " + std::to_string(k + 1) + " (" + r.f[k] + ") deveria ser " + wanted);
+      }
+    }
+  }
+
+  // Every block of the period's layout is there, and none that the layout does not have yet.
+  void CheckBlockPresence() {
+    if (header_.dt_ini == 0) return;
+    for (char block : kBlockOrder) {
+      const bool present = counts_.count(std::string(1, block) + "001") != 0;
+      const int required = BlockRequired(block, header_.dt_ini);
+      if (required == 1 && !present) sink_.File(kRegraBlocos, std::string("falta o bloco ") + block);
+      if (required == 0 && present) {
+        sink_.File(kRegraBlocos, std::string("bloco ") + block + " não existe no leiaute do período");
+      }
+    }
+  }
+
+  void CheckBlocks() {
+    if (records_.front().reg() != "0000") sink_.At(kRegraBlocos, records_.front(), "", "", "a primeira linha não é 0000");
+    int last_rank = -1;
+    size_t i = 0;
+    const size_t n = records_.size();
+    while (i < n) {
+      const char block = BlockOf(records_[i]);
+      const int rank = BlockRank(block);
+      if (rank <= last_rank) sink_.At(kRegraBlocos, records_[i], "", "", std::string("bloco ") + block + " fora de ordem ou repetido");
+      last_rank = rank;
+      size_t end = i;
+      while (end < n && BlockOf(records_[end]) == block) ++end;
+      CheckOneBlock(block, i, end);
+      i = end;
+    }
+  }
+
+  void CheckOneBlock(char block, size_t begin, size_t end) {
+    const std::string prefix(1, block);
+    const std::string open = prefix + "001";
+    const std::string close = prefix + "990";
+    size_t first = begin;
+    if (block == '0') ++first;  // 0000 precedes 0001
+    if (first >= end || Reg(records_[first]) != open) {
+      sink_.At(kRegraBlocos, records_[std::min(first, end - 1)], "", "", "bloco " + prefix + " não abre com " + open);
+    } else {
+      CheckMovementIndicator(block, first, begin, end);
+    }
+    size_t last = end - 1;
+    if (block == '9') {
+      if (Reg(records_[last]) != "9999") sink_.File(kRegraBlocos, "o arquivo não termina com 9999");
+      if (last == begin) return;
+      --last;
+    }
+    if (Reg(records_[last]) != close) {
+      sink_.At(kRegraBlocos, records_[last], "", "", "bloco " + prefix + " não fecha com " + close);
+      return;
+    }
+    const int declared = IntField(records_[last], 1);
+    const int real = static_cast<int>(end - begin);
+    if (declared != real) {
+      sink_.At(kRegraContagem, records_[last], "QTD_LIN_" + prefix, records_[last].at(1),
+               "declara " + std::to_string(declared) + " linhas e o bloco tem " + std::to_string(real));
+    }
+    for (size_t k = begin; k < end; ++k) {
+      const std::string_view reg = Reg(records_[k]);
+      if ((reg == open || reg == close) && k != first && k != last) sink_.At(kRegraBlocos, records_[k], "", "", "repetido");
+    }
+  }
+
+  // IND_MOV 1 says the block has nothing between its opening and closing lines (block 0 keeps its
+  // 0000 and the establishment class 0002); block 9 always has its 9900 lines.
+  void CheckMovementIndicator(char block, size_t open, size_t begin, size_t end) {
+    const Record& r = records_[open];
+    const std::string& ind_mov = r.at(1);
+    if (ind_mov != "0" && ind_mov != "1") {
+      sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "com IND_MOV inválido: " + ind_mov);
+      return;
+    }
+    if (block == '9' && ind_mov != "0") sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "deve ter IND_MOV 0");
+    if (ind_mov != "1") return;
+    const std::string close = std::string(1, block) + "990";
+    for (size_t k = begin; k < end; ++k) {
+      const std::string_view reg = Reg(records_[k]);
+      if (k == open || reg == close || (block == '0' && (reg == "0000" || reg == "0002"))) continue;
+      sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "declara IND_MOV 1 e o bloco tem " + std::string(reg));
+    }
+  }
+
+  void Check9900() {
+    std::map<std::string, int> declared;
+    for (const Record& r : records_) {
+      if (r.reg() != "9900") continue;
+      if (r.f.size() != 3 || r.f[1].size() != 4 || IntField(r, 2) < 0) {
+        sink_.At(kRegra9900, r, "", r.text, "malformado: " + r.text);
+        continue;
+      }
+      if (declared.count(r.f[1])) sink_.At(kRegra9900, r, "REG_BLC", r.f[1], "repetido para " + r.f[1]);
+      declared[r.f[1]] = IntField(r, 2);
+      lines_9900_[r.f[1]] = &r;
+    }
+    for (const auto& [reg, count] : counts_) {
+      auto it = declared.find(reg);
+      if (it == declared.end()) {
+        sink_.File(kRegra9900, "falta o 9900 de " + reg);
+      } else if (it->second != count) {
+        sink_.At(kRegra9900, *lines_9900_[reg], "QTD_REG_BLC", std::to_string(it->second),
+                 "de " + reg + " declara " + std::to_string(it->second) + " e o arquivo tem " + std::to_string(count));
+      }
+    }
+    for (const auto& [reg, count] : declared) {
+      if (!counts_.count(reg)) sink_.At(kRegra9900, *lines_9900_[reg], "REG_BLC", reg, "de " + reg + " sem nenhuma linha " + reg);
+    }
+  }
+
+  void Check9999() {
+    const Record* only = nullptr;
+    int rows = 0;
+    for (const Record& r : records_) {
+      if (r.reg() == "9999") {
+        only = &r;
+        ++rows;
+      }
+    }
+    if (rows != 1) {
+      sink_.File(kRegraContagem, "o arquivo deve ter exatamente um 9999");
+      return;
+    }
+    const int declared = IntField(*only, 1);
+    if (declared != static_cast<int>(records_.size())) {
+      sink_.At(kRegraContagem, *only, "QTD_LIN", only->at(1),
+               "declara " + std::to_string(declared) + " linhas e o arquivo tem " + std::to_string(records_.size()));
+    }
+  }
+
+  const std::vector<Record>& records_;
+  Header& header_;
+  Sink& sink_;
+  std::map<std::string, int> counts_;  // lines per record code, of the lines with the |REG| form
+  std::map<std::string, const Record*> lines_9900_;
+};
+
+}  // namespace
+
+std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
+  using Map = std::unordered_map<std::string_view, std::string_view>;
+  static const Map base = [] {
+    Map m;
+    for (const FieldForms& ff : kFieldForms) m[ff.reg] = ff.forms;
+    return m;
+  }();
+  if (h.cod_ver >= 4) {
+    for (const FieldForms& ff : kFieldFormsFrom004) {
+      if (reg == ff.reg) return ff.forms;
+    }
+  }
+  if (h.cod_ver < 13) {
+    for (const FieldForms& ff : kFieldFormsBefore013) {
+      if (reg == ff.reg) return ff.forms;
+    }
+  }
+  auto it = base.find(reg);
+  return it == base.end() ? std::string_view() : it->second;
+}
+
+void CheckLayout(const std::vector<Record>& records, Header& header, Sink& sink) {
+  LayoutChecker(records, header, sink).Run();
+}
+
+}  // namespace sped_check::detail

@@ -1,0 +1,309 @@
+#include "sped/check/sped_file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "foundation/text.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using sped_check::Severity;
+
+const std::string kCompra =
+    "|C100|0|1|F000001|55|00|1|123|35240111444777000161550010000001231000001238|02012024|03012024|100,00|1|"
+    "0,00|0,00|100,00|9|0,00|0,00|0,00|100,00|18,00|0,00|0,00|0,00|||||";
+const std::string kItem =
+    "|C170|001|000001|ITEM|1,00000|UN|100,00|0,00|0|000|1102|1|100,00|18,00|18,00|0,00|0,00|0,00|0|||"
+    "0,00|0,00|0,00|||||||||||||||";
+const std::string kCancelada =
+    "|C100|1|0||55|02|1|124|35240111222333000181550010000001241000001243|||||||||||||||||||||";
+const std::string kFrete =
+    "|D100|0|1|F000001|57|00|1||321|35240111444777000161570010000003211000003218|10012024|12012024|0||85,00|0,00|1|"
+    "85,00|85,00|10,20|0,00|||3550308|3304557|";
+
+// A month of January 2024 of a company of São Paulo, block by block without the closing lines: a
+// purchase with its item, a cancelled sale, a freight bill and the apportionment with one
+// adjustment of São Paulo. Every value is one the validator accepts.
+Lines WholeMonth() {
+  return {"|0000|018|0|01012024|31012024|EMPRESA|11222333000181||SP|110042490114|3550308|||A|1|",
+          "|0001|0|",
+          "|0150|F000001|FORNECEDOR|1058|11444777000161|||3304557||RUA A|1||CENTRO|",
+          "|0190|UN|UNIDADE|",
+          "|0200|000001|ITEM|||UN|00|22021000||22||0,00||",
+          "|0400|1|COMPRA|",
+          "|B001|1|",
+          "|C001|0|",
+          kCompra,
+          kItem,
+          "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+          kCancelada,
+          "|D001|0|",
+          kFrete,
+          "|D190|000|2352|12,00|85,00|85,00|10,20|0,00||",
+          "|E001|0|",
+          "|E100|01012024|31012024|",
+          "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
+          "|E111|SP020001|CREDITO PRESUMIDO|5,00|",
+          "|G001|1|",
+          "|H001|1|",
+          "|K001|1|",
+          "|1001|0|",
+          "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"};
+}
+
+// The body's blocks closed by their xx990 and block 9 counting every record, as Windows-1252 with
+// CR LF.
+std::string Closed(const Lines& body) {
+  Lines out;
+  std::map<std::string, int> counts;
+  auto add = [&](const std::string& line) {
+    out.push_back(line);
+    ++counts[line.substr(1, 4)];
+  };
+  for (size_t i = 0; i < body.size(); ++i) {
+    add(body[i]);
+    const char block = body[i][1];
+    if (i + 1 == body.size() || body[i + 1][1] != block) {
+      const auto in_block = std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l[1] == block; });
+      add("|" + std::string(1, block) + "990|" + std::to_string(in_block + 1) + "|");
+    }
+  }
+  const size_t before_9 = out.size();
+  add("|9001|0|");
+  std::map<std::string, int> rows = counts;
+  for (const char* reg : {"9900", "9990", "9999"}) rows[reg] = 1;
+  rows["9900"] = static_cast<int>(rows.size());
+  for (const auto& [reg, n] : rows) add("|9900|" + reg + "|" + std::to_string(n) + "|");
+  out.push_back("|9990|" + std::to_string(out.size() - before_9 + 2) + "|");
+  out.push_back("|9999|" + std::to_string(out.size() + 1) + "|");
+  std::string bytes;
+  for (const std::string& l : out) bytes += Utf8ToWin1252(l) + "\r\n";
+  return bytes;
+}
+
+std::string Describe(const sped_check::Report& report) {
+  std::string out;
+  for (const sped_check::Finding& f : report.findings) out += "\n  [" + f.rule + "] " + sped_check::Describe(f);
+  return out;
+}
+
+void Replace(Lines& lines, const std::string& from, const std::string& to) {
+  for (std::string& line : lines) {
+    const size_t at = line.find(from);
+    if (at != std::string::npos) {
+      line.replace(at, from.size(), to);
+      return;
+    }
+  }
+  FAIL() << from << " not in the file";
+}
+
+TEST(SpedFileCheck, ASoundMonthHasNoFinding) {
+  const sped_check::Report report = sped_check::CheckSpedBytes(Closed(WholeMonth()));
+  EXPECT_TRUE(report.findings.empty()) << Describe(report);
+  EXPECT_EQ(report.Errors(), 0u);
+  EXPECT_EQ(report.Warnings(), 0u);
+}
+
+// Each case spoils the sound month in one place: the checker reports that rule at that record and
+// field, with the value and a message that says what is wrong; nothing else but what the same
+// fault breaks by necessity (an adjustment left out of E110's sums).
+TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
+  struct Case {
+    std::function<void(Lines&)> spoil;
+    const char* rule;
+    Severity severity;
+    const char* record;
+    const char* field;
+    const char* value;
+    const char* message;  // contained in the finding's message
+    size_t findings = 1;  // in the whole report
+  };
+  const Case cases[] = {
+      {[](Lines& l) { Replace(l, "|SP020001|", "|MT020001|"); }, sped_check::kRegraE111Uf, Severity::kError, "E111",
+       "COD_AJ_APUR", "MT020001", "com COD_AJ_APUR MT020001 de MT, que não é a UF do 0000 (SP)"},
+      {[](Lines& l) { Replace(l, "|SP020001|", "|SP220001|"); }, sped_check::kRegraE111IcmsProprio, Severity::kError,
+       "E111", "COD_AJ_APUR", "SP220001", "que não é de um ajuste do ICMS próprio", 2},
+      {[](Lines& l) { Replace(l, "|SP020001|", "|SP080001|"); }, sped_check::kRegraE111Tipo, Severity::kError, "E111",
+       "COD_AJ_APUR", "SP080001", "de tipo 8, que não é um tipo de ajuste da apuração (0 a 5)", 2},
+      {[](Lines& l) { Replace(l, "|ITEM|||UN|", "|ITEM||||"); }, sped_check::kRegra0200Unid, Severity::kError, "0200",
+       "UNID_INV", "000001", "do item 000001 sem unidade (UNID_INV)"},
+      {[](Lines& l) { Replace(l, "|1,00000|UN|", "|1,00000||"); }, sped_check::kRegraC170Unid, Severity::kError, "C170",
+       "UNID", "000001", "do item 000001 sem unidade (UNID)"},
+      {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP|110042490115|"); }, sped_check::kRegra0000Ie,
+       Severity::kError, "0000", "IE", "110042490115", "a inscrição estadual 110042490115, que não é válida para a UF SP"},
+      {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP||"); }, sped_check::kRegra0000Ie, Severity::kError, "0000",
+       "IE", "", "sem inscrição estadual (IE) da empresa"},
+      {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114|3304557|"); }, sped_check::kRegra0000CodMun,
+       Severity::kError, "0000", "COD_MUN", "3304557", "com COD_MUN 3304557, que não é de um município da UF SP"},
+      {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114|3550309|"); }, sped_check::kRegra0000CodMun,
+       Severity::kError, "0000", "COD_MUN", "3550309", "cujo dígito verificador não confere"},
+      {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114||"); }, sped_check::kRegra0000CodMun,
+       Severity::kError, "0000", "COD_MUN", "", "com COD_MUN vazio, que não é um código IBGE de município (7 dígitos)"},
+      {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||330455||RUA A|"); }, sped_check::kRegra0150CodMun,
+       Severity::kError, "0150", "COD_MUN", "330455", "que não é um código IBGE de município (7 dígitos)"},
+      {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||9904557||RUA A|"); }, sped_check::kRegra0150CodMun,
+       Severity::kError, "0150", "COD_MUN", "9904557", "que não é de um município de uma UF"},
+      // Well formed, of Rio de Janeiro, with a right check digit, but not in the product's list.
+      {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||3304011||RUA A|"); }, sped_check::kRegraMunicipioDesconhecido,
+       Severity::kWarning, "0150", "COD_MUN", "3304011", "bem formado mas ausente da tabela de municípios"},
+      {[](Lines& l) { Replace(l, "||3304557||RUA A|1|", "||3304557|||1|"); }, sped_check::kRegra0150End,
+       Severity::kError, "0150", "END", "F000001", "do participante F000001 sem endereço (END)"},
+      {[](Lines& l) { Replace(l, "|11444777000161|||", "|11444777000162|||"); }, sped_check::kRegra0150Cnpj,
+       Severity::kError, "0150", "CNPJ", "11444777000162", "com CNPJ 11444777000162 inválido", 3},
+      {[](Lines& l) { Replace(l, "1000001238|", "1000001237|"); }, sped_check::kRegraChaveDv, Severity::kError, "C100",
+       "CHV_NFE", "35240111444777000161550010000001231000001237", "cujo dígito verificador não confere"},
+      {[](Lines& l) { Replace(l, "1000001238|", "100000123|"); }, sped_check::kRegraChaveDv, Severity::kError, "C100",
+       "CHV_NFE", "3524011144477700016155001000000123100000123", "que não é uma chave de acesso de 44 dígitos"},
+      {[](Lines& l) { Replace(l, "1000003218|", "1000003217|"); }, sped_check::kRegraChaveDv, Severity::kError, "D100",
+       "CHV_CTE", "35240111444777000161570010000003211000003217", "cujo dígito verificador não confere"},
+      {[](Lines& l) { Replace(l, "|1|123|3524", "|1|125|3524"); }, sped_check::kRegraChaveDocumento, Severity::kError,
+       "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
+       ": a chave traz número 000000123, e o registro, NUM_DOC 125"},
+      {[](Lines& l) { Replace(l, "|00|1|123|3524", "|00|2|123|3524"); }, sped_check::kRegraChaveDocumento,
+       Severity::kError, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
+       ": a chave traz série 001, e o registro, SER 2"},
+      {[](Lines& l) { Replace(l, "|1||321|", "|1||322|"); }, sped_check::kRegraChaveDocumento, Severity::kError, "D100",
+       "CHV_CTE", "35240111444777000161570010000003211000003218", ": a chave traz número 000000321, e o registro, NUM_DOC 322"},
+      // A third party's document names its emitter through the participant.
+      {[](Lines& l) { Replace(l, "|11444777000161|||", "|11222333000181|||"); }, sped_check::kRegraChaveDocumento,
+       Severity::kError, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
+       ": a chave traz emitente 11444777000161, e o participante F000001 é 11222333000181",
+       2},
+      // The company's own document is the company's.
+      {[](Lines& l) { Replace(l, "35240111222333000181550010000001241000001243", "35240111444777000161550010000001241000001243"); },
+       sped_check::kRegraChaveDocumento, Severity::kError, "C100", "CHV_NFE",
+       "35240111444777000161550010000001241000001243", ": a chave traz emitente 11444777000161, e a empresa (emissão própria) é 11222333000181"},
+      {[](Lines& l) { Replace(l, "|ITEM|1,00000|", "|ITEM|-1,00000|"); }, sped_check::kRegraValorNegativo,
+       Severity::kError, "C170", "campo 5", "-1,00000", "campo 5 com valor negativo (-1,00000)"},
+      {[](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|03022024|"); }, sped_check::kRegraDataDocumento,
+       Severity::kError, "C100", "DT_E_S", "03022024", "com DT_E_S 03022024 posterior ao fim do período (31012024)"},
+      {[](Lines& l) { Replace(l, "|10012024|12012024|", "|01022024|12012024|"); }, sped_check::kRegraDataDocumento,
+       Severity::kError, "D100", "DT_DOC", "01022024", "com DT_DOC 01022024 posterior ao fim do período (31012024)"},
+      {[](Lines& l) { Replace(l, "|0000|018|", "|0000|017|"); }, sped_check::kRegraCodVer, Severity::kError, "0000",
+       "COD_VER", "017", "com COD_VER 017, e o leiaute em vigor para DT_INI 01012024 é o 018"},
+      {[](Lines& l) { Replace(l, "|EMPRESA|11222333000181|", "|EMPRESA|11222333000182|"); }, sped_check::kRegra0000Cnpj,
+       Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)", 2},
+      // The generation counts the purchases' C190 alone; the validator adds the freight's D190.
+      {[](Lines& l) {
+         Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
+                 "|E110|0,00|0,00|0,00|0,00|18,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|23,00|");
+       },
+       sped_check::kRegraE110Creditos, Severity::kWarning, "E110", "VL_TOT_CREDITOS", "18,00",
+       "VL_TOT_CREDITOS 18,00 e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) 28,20"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = WholeMonth();
+    c.spoil(lines);
+    const std::string bytes = Closed(lines);
+    const sped_check::Report report = sped_check::CheckSpedBytes(bytes);
+    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
+                                 [&](const sped_check::Finding& f) { return f.rule == c.rule; });
+    ASSERT_NE(it, report.findings.end()) << c.rule << " not in" << Describe(report);
+    EXPECT_EQ(it->severity, c.severity) << c.rule;
+    EXPECT_EQ(it->record, c.record) << c.rule;
+    EXPECT_EQ(it->field, c.field) << c.rule;
+    EXPECT_EQ(it->value, c.value) << c.rule;
+    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.rule << ": " << it->message;
+    EXPECT_EQ(report.findings.size(), c.findings) << c.rule << Describe(report);
+    // The line number is the record's line in the file as written.
+    size_t line_start = 0;
+    for (long long n = 1; n < it->line; ++n) line_start = bytes.find("\r\n", line_start) + 2;
+    EXPECT_EQ(bytes.compare(line_start + 1, 4, it->record), 0) << c.rule << " at line " << it->line;
+  }
+}
+
+// A company with an alphanumeric CNPJ (since July 2026) is a sound company: its CNPJ's check
+// digits and the access keys of its own documents count the letters by their codes.
+TEST(SpedFileCheck, AnAlphanumericCnpjIsAcceptedWhereACnpjIsChecked) {
+  Lines lines = WholeMonth();
+  Replace(lines, "|EMPRESA|11222333000181|", "|EMPRESA|12ABC34501DE35|");
+  Replace(lines, "35240111222333000181550010000001241000001243", "35240112ABC34501DE35550010000001241000001244");
+  const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+  EXPECT_TRUE(report.findings.empty()) << Describe(report);
+
+  Replace(lines, "|EMPRESA|12ABC34501DE35|", "|EMPRESA|12ABC34501DE36|");
+  const sped_check::Report wrong = sped_check::CheckSpedBytes(Closed(lines));
+  ASSERT_FALSE(wrong.findings.empty());
+  EXPECT_EQ(wrong.findings.front().rule, sped_check::kRegra0000Cnpj) << Describe(wrong);
+}
+
+// The version a file declares is the one of the official table for its first day; after the
+// table's last year a newer version than the table knows is not refused.
+TEST(SpedFileCheck, TheLayoutVersionIsTheOneInForceOnTheFirstDay) {
+  struct Case {
+    const char* dt_ini;
+    const char* cod_ver;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"01012008", "001", true},  {"01012008", "002", false}, {"01122008", "001", true},
+      {"01012009", "002", true},  {"01012011", "004", true},  {"01012011", "005", false},
+      {"01012012", "005", true},  {"01062012", "005", true},  {"01072012", "006", true},
+      {"01072012", "005", false}, {"01012013", "007", true},  {"01012016", "010", true},
+      {"01072016", "010", true},  {"01012017", "011", true},  {"01012025", "019", true},
+      {"01012026", "020", true},  {"01012026", "019", false}, {"01012027", "021", true},
+      {"01012027", "019", false}, {"01122007", "001", false},
+  };
+  for (const Case& c : cases) {
+    Lines lines = WholeMonth();
+    Replace(lines, "|0000|018|0|01012024|", std::string("|0000|") + c.cod_ver + "|0|" + c.dt_ini + "|");
+    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+    const bool refused = std::any_of(report.findings.begin(), report.findings.end(),
+                                     [](const sped_check::Finding& f) { return f.rule == sped_check::kRegraCodVer; });
+    EXPECT_EQ(!refused, c.accepted) << c.dt_ini << " " << c.cod_ver << Describe(report);
+  }
+}
+
+TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
+  const sped_check::Report missing = sped_check::CheckSpedFile("/nonexistent/sped.txt");
+  ASSERT_EQ(missing.findings.size(), 1u);
+  EXPECT_EQ(missing.findings[0].rule, sped_check::kRegraArquivo);
+  EXPECT_EQ(missing.Errors(), 1u);
+
+  const sped_check::Report folder = sped_check::CheckSpedFile(::testing::TempDir());
+  ASSERT_FALSE(folder.findings.empty());
+  EXPECT_EQ(folder.findings[0].rule, sped_check::kRegraArquivo);
+
+  for (const char* bytes : {"", "\x01\xff|||\n", "|0000|", "|9999|1|\r\n\r\n\r\n"}) {
+    const sped_check::Report report = sped_check::CheckSpedBytes(bytes);
+    EXPECT_GT(report.Errors(), 0u) << bytes;
+  }
+}
+
+TEST(SpedFileCheck, AFileOnDiskIsCheckedAsItsBytes) {
+  const std::string path = ::testing::TempDir() + "/sped_check_" + std::to_string(getpid()) + ".txt";
+  std::ofstream(path, std::ios::binary) << Closed(WholeMonth());
+  EXPECT_TRUE(sped_check::CheckSpedFile(path).findings.empty());
+  // LF without CR is the first thing the validator refuses.
+  std::string lf = Closed(WholeMonth());
+  lf.erase(lf.find('\r'), 1);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << lf;
+  const sped_check::Report report = sped_check::CheckSpedFile(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
+  EXPECT_EQ(report.findings[0].message, "linha 1 termina em LF sem CR");
+}
+
+// The rule table is what callers map to remedies: one row per id, each finding's id among them.
+TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
+  std::set<std::string> ids;
+  for (const sped_check::Rule& r : sped_check::Rules()) {
+    EXPECT_TRUE(ids.insert(r.id).second) << r.id;
+    EXPECT_NE(std::string(r.description), "");
+  }
+  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos};
+  for (const sped_check::Rule& r : sped_check::Rules()) {
+    EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
+  }
+}
+
+}  // namespace
