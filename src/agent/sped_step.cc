@@ -6,8 +6,11 @@
 #include <iterator>
 
 #include "agent/leftovers.h"
+#include "agent/sped_remedios.h"
 #include "erp/empresa_intf.h"
 #include "foundation/date_utils.h"
+#include "foundation/format.h"
+#include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "sped/generation/sped_fiscal.h"
 
@@ -39,18 +42,38 @@ std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::p
   return OnlyNumbers(cpf_cnpj) + "-" + arquivo.filename().string();
 }
 
+std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
+  const DateParts inicio = DecodeDate(periodo.Inicio);
+  return Format("%.4d-%.2d", inicio.year, inicio.month);
+}
+
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
+  TArquivoSped arquivo;
   TSpedFiscal gerador(empresa);
+  gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;
   gerador.GravarSped();
   gerador.GerarSped();
-  TArquivoSped arquivo;
   arquivo.Caminho = gerador.NomeCompletoArquivo();
   // What a killed generation left beside the file; the company's folder is written by this program alone.
   RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName);
   arquivo.Linhas = CountLines(arquivo.Caminho);
   return arquivo;
+}
+
+bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa) {
+  for (const std::string& mensagem : arquivo.MensagensEscritor) LogWarn(DescreverMensagemEscritor(mensagem, empresa));
+  const sped_check::Report relatorio = sped_check::CheckSpedFile(arquivo.Caminho);
+  for (const sped_check::Finding& achado : relatorio.findings) {
+    if (achado.severity == sped_check::Severity::kError)
+      LogError(DescreverAchado(achado, empresa));
+    else
+      LogWarn(DescreverAchado(achado, empresa));
+  }
+  LogFmt("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
+         arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
+  return relatorio.Errors() == 0;
 }
 
 TSpedRun::TSpedRun(TDateTime now, TDateTime data_ultimo_sped, bool skipped)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/date_time.h"
 
@@ -25,18 +26,31 @@ TSpedPeriod PreviousMonthPeriod(TDateTime now);
 //! The file's name on the FTP server: the company's CPF/CNPJ digits, "-" and the file's own name.
 std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo);
 
+//! The month a period covers as the delivery record keeps it: "yyyy-mm".
+std::string PeriodoDaEntrega(const TSpedPeriod& periodo);
+
 struct TArquivoSped {
   std::filesystem::path Caminho;  // where the generator wrote it
   long long Linhas = 0;           // the file's lines, one per record
+  std::vector<std::string> MensagensEscritor;  // the writer's check messages, in the order given
 };
 //! Builds the company's file of the period as the ERP does: records the generation and stamps the
-//! period's notes with it, then reads them and writes the file. Raises what the generation raises.
+//! period's notes with it, then reads them and writes the file. The writer's check messages are
+//! returned with the file, not logged, so that the caller tells them with the company and the remedy.
+//! Raises what the generation raises.
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo);
+
+struct TEmpresaSped;
+//! Checks the file before it leaves: each of the writer's check messages and each warning of the
+//! check is logged at WARN, each error at ERROR, all with the company and what to correct in the
+//! ERP, then one line with the counts. Whether the file may be delivered (no error).
+bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa);
 
 //! The SPED side of one run. Whether a file is due, and for which month, is decided once, when the
 //! run starts walking the companies, so every company of the run gets the same answer. The date of
-//! the last upload may be recorded only when every company walked had its file uploaded: a company
-//! whose generation or upload failed (or whose earlier steps stopped it) makes the next run try again.
+//! the last upload may be recorded only when every company walked had its file delivered (now or by
+//! an earlier run): a company whose generation, check or upload failed (or whose earlier steps
+//! stopped it) makes the next run try again.
 class TSpedRun {
  public:
   //! `skipped`: the SPED step does not run (/I).
@@ -47,17 +61,29 @@ class TSpedRun {
 
   //! A company of the loop, whatever becomes of it.
   void CompanyReached() { ++companies_; }
-  //! A company's file is on the server.
-  void FileUploaded() { ++uploaded_; }
-  int Companies() const { return companies_; }
-  int Uploaded() const { return uploaded_; }
+  //! The company's file went to the server in this run.
+  void FileDelivered(const std::string& company) { delivered_.push_back(company); }
+  //! The company's file of the period is byte for byte the one an earlier run delivered.
+  void FileAlreadyDelivered(const std::string& company) { already_delivered_.push_back(company); }
+  //! The company's SPED step failed: generation, check or upload.
+  void FileFailed(const std::string& company) { failed_.push_back(company); }
 
-  //! A file was due and every company reached had it uploaded.
-  bool EveryFileUploaded() const { return due_ && companies_ > 0 && uploaded_ == companies_; }
+  int Companies() const { return companies_; }
+  //! Companies whose file is on the server, sent now or before.
+  int Uploaded() const { return static_cast<int>(delivered_.size() + already_delivered_.size()); }
+  //! The companies' names, in the order of the loop, for the run's closing account.
+  const std::vector<std::string>& Delivered() const { return delivered_; }
+  const std::vector<std::string>& AlreadyDelivered() const { return already_delivered_; }
+  const std::vector<std::string>& Failed() const { return failed_; }
+
+  //! A file was due and every company reached has it on the server.
+  bool EveryFileUploaded() const { return due_ && companies_ > 0 && Uploaded() == companies_; }
 
  private:
   bool due_;
   TSpedPeriod period_;
   int companies_ = 0;
-  int uploaded_ = 0;
+  std::vector<std::string> delivered_;
+  std::vector<std::string> already_delivered_;
+  std::vector<std::string> failed_;
 };

@@ -11,6 +11,8 @@
 #include "agent/leftovers.h"
 #include "agent/run_lock.h"
 #include "agent/sessao_ativa.h"
+#include "agent/sped_entregas.h"
+#include "agent/sped_remedios.h"
 #include "agent/sped_step.h"
 #include "agent/stop_signals.h"
 #include "erp/empresa.h"
@@ -338,16 +340,60 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
     Log("Nenhum SPED a ser gerado.");
     return;
   }
+  // A stop asked for during the export: no SPED file is started after it.
+  if (StopRequested()) return;
+  const TEmpresaSped quem{empresa.NomeFantasia, empresa.GetCodigo(), empresa.GetEndereco().GetUF()};
+  try {
+    if (!DeliverSped(empresa, quem)) SpedRun().FileFailed(quem.Nome);
+  } catch (...) {
+    SpedRun().FileFailed(quem.Nome);
+    throw;
+  }
+}
+
+// The file reaches the server only when the check finds nothing the tax validator refuses, and only
+// when it is not the very file an earlier run delivered for the month.
+bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period());
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   LogFmt("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
          remote_name);
+  if (!VerificarArquivoSped(arquivo, quem)) {
+    // The file stays under its name for inspection; the next run builds it again.
+    ++failed_companies_;
+    LogError(PrefixoEmpresa(quem) + Format("o arquivo SPED %s não foi enviado, porque o validador o recusaria; "
+                                           "corrija no ERP o que as linhas acima indicam",
+                                           arquivo.Caminho.string()));
+    return false;
+  }
+  const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
+  const std::string sha256 = Sha256DoArquivo(arquivo.Caminho);
+  TEntregasSped& entregas = SpedDeliveries();
+  if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256)) {
+    Log(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
+                                      remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
+    SpedRun().FileAlreadyDelivered(quem.Nome);
+    sped_delivered_.push_back(CompanyName(empresa.NomeFantasia, empresa.GetCodigo()));
+    return true;
+  }
   LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
-  // A month generated again is the same document: it replaces the one an earlier run sent.
-  if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return;
+  // A month generated again with other content replaces the one an earlier run sent.
+  if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return false;
   Log("Arquivo enviado com sucesso");
-  SpedRun().FileUploaded();
+  entregas.Registrar(quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now())});
+  SpedRun().FileDelivered(quem.Nome);
   sped_delivered_.push_back(CompanyName(empresa.NomeFantasia, empresa.GetCodigo()));
+  return true;
+}
+
+TEntregasSped& TTessaranApp::SpedDeliveries() {
+  if (sped_deliveries_ == nullptr) {
+    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = PathCombine({AppPath(), kSpedEntregasFileName});
+    std::string aviso;
+    sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
+    if (!aviso.empty()) LogWarn(aviso);
+  }
+  return *sped_deliveries_;
 }
 
 bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {

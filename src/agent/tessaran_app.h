@@ -10,6 +10,7 @@
 // last, which writes the log file's closing line; the lock goes last of all.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +22,9 @@
 
 class TAvisosDiarios;
 class TEmpresa;
+class TEntregasSped;
 class TRunLock;
+struct TEmpresaSped;
 class TSQLConnection;
 class TThreadConnectionPool;
 
@@ -77,6 +80,10 @@ class TTessaranApp {
   void RecordSpedDate();
   //! The run's SPED account, decided at its first use from the clock and the INI date.
   TSpedRun& SpedRun();
+  //! The record of the SPED files delivered per company, read at its first use from the state file
+  //! beside the run lock (or the file given here before that use).
+  TEntregasSped& SpedDeliveries();
+  void SetSpedDeliveriesFile(std::filesystem::path file) { sped_deliveries_file_ = std::move(file); }
 
   //! The log's closing line: companies processed and failed, archives and invoices sent, SPED files
   //! delivered and failed (by company), and the exit code the process ends with. Nothing for a run
@@ -114,6 +121,9 @@ class TTessaranApp {
   void OpenSession();
   bool ProcessCompaniesToTheEnd();
   void ReportStop() const;
+  // The company's file built, checked and, unless already delivered, uploaded; false when it is not
+  // on the server.
+  bool DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem);
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -131,6 +141,8 @@ class TTessaranApp {
   int failed_uploads_ = 0;
   std::vector<int> not_reached_;  // companies a stop signal kept from starting
   std::unique_ptr<TSpedRun> sped_run_;
+  std::filesystem::path sped_deliveries_file_;
+  std::unique_ptr<TEntregasSped> sped_deliveries_;
   bool sped_date_failed_ = false;
   // The run's account for the closing line.
   std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order

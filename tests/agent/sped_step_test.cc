@@ -110,6 +110,7 @@ class SpedStepTest : public ::testing::Test {
     Stop();
     ftp_ = std::make_unique<LocalFtpServer>(dir_.path() / "ftp", "agente", "segr3do", faults);
     app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)));
+    app_->SetSpedDeliveriesFile(deliveries_);
     log_.clear();
     Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
@@ -136,6 +137,7 @@ class SpedStepTest : public ::testing::Test {
   tessaran::testing::TempDir dir_{"sped-step"};
   fs::path sped_ = dir_.path() / "sped";
   fs::path ini_ = dir_.path() / "Zerb.ini";
+  fs::path deliveries_ = dir_.path() / "tessaran.sped.json";
   fs::path database_;
   std::unique_ptr<LocalFtpServer> ftp_;
   std::unique_ptr<TTessaranApp> app_;
@@ -202,12 +204,16 @@ TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
   EXPECT_EQ(IniDate(), "29/09/2025");
   EXPECT_EQ(app_->FailedCompanies(), 1);
 
-  // The next run makes both files, the one of company 1 again.
+  EXPECT_EQ(app_->SpedRun().Delivered(), std::vector<std::string>{"Loja 1"});
+  EXPECT_EQ(app_->SpedRun().Failed(), std::vector<std::string>{"Loja 2"});
+
+  // The next run makes both files; company 1's, unchanged, is already on the server.
   Stop();
   tessaran::testing::RunIsql(database_, "UPDATE TSpdParametros SET Perfil = 'A' WHERE Empresa = 2;");
   Start("29/09/2025");
   RunCompanies();
-  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
+  EXPECT_EQ(Logged("Empresa Loja 1 (Id: 1): o arquivo SPED " + std::string(agent_run::kCnpj1) + "-SPED_"), 1);
   EXPECT_EQ(IniDate(), "14/10/2025");
 }
 
@@ -229,9 +235,9 @@ TEST_F(SpedStepTest, ADateThatCannotBeWrittenIsToldAndTheOldOneStays) {
   EXPECT_EQ(IniDate(), "29/09/2025");
 }
 
-// Every run of a due day builds the month again: the same document, which replaces the earlier one
-// on the server instead of failing beside it.
-TEST_F(SpedStepTest, TheSameMonthAgainReplacesTheFileOnTheServerWithTheSameContent) {
+// Every run of a due day builds the month again. The same document is not sent again: the record of
+// deliveries says the server has it. A document that changed replaces the one an earlier run sent.
+TEST_F(SpedStepTest, TheSameMonthAgainIsNotResentUnlessItChanged) {
   Start("29/09/2025");
   RunCompanies();
   const std::vector<fs::path> files = sped_run::FilesUnder(sped_);
@@ -239,17 +245,36 @@ TEST_F(SpedStepTest, TheSameMonthAgainReplacesTheFileOnTheServerWithTheSameConte
   std::map<fs::path, std::string> first;
   for (const fs::path& file : files) first[file] = agent_run::ReadFile(file);
   const std::string remote1 = std::string(agent_run::kCnpj1) + "-" + files[0].filename().string();
-  std::ofstream(ftp_->root() / remote1) << "arquivo de uma execução anterior";
+  struct stat state{};
+  ASSERT_EQ(::stat(deliveries_.c_str(), &state), 0);
+  EXPECT_EQ(state.st_mode & 0777, 0600u);
+  ::chmod(deliveries_.c_str(), 0640);  // an administrator's choice, kept by the rewrites
 
   Start("29/09/2025");
   RunCompanies();
   EXPECT_EQ(sped_run::FilesUnder(sped_), files);
   for (const fs::path& file : files) EXPECT_EQ(agent_run::ReadFile(file), first[file]) << file;
+  EXPECT_EQ(Logged("Enviando arquivo"), 0);
+  EXPECT_EQ(Logged("é igual ao entregue em"), 2);
+  EXPECT_EQ(app_->SpedRun().AlreadyDelivered(), (std::vector<std::string>{"Loja 1", "Loja 2"}));
+  EXPECT_EQ(IniDate(), "14/10/2025");
+
+  // Company 1's month changes: its new file replaces the one on the server; company 2's does not go.
+  Stop();
+  tessaran::testing::RunIsql(database_, "UPDATE TNFEProdutos SET Qtde = 3 WHERE Empresa = 1;");
+  Start("29/09/2025");
+  RunCompanies();
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
+  EXPECT_EQ(app_->SpedRun().Delivered(), std::vector<std::string>{"Loja 1"});
+  EXPECT_EQ(app_->SpedRun().AlreadyDelivered(), std::vector<std::string>{"Loja 2"});
+  EXPECT_NE(agent_run::ReadFile(files[0]), first[files[0]]);
+  EXPECT_EQ(agent_run::ReadFile(ftp_->root() / remote1), agent_run::ReadFile(files[0]));
   size_t sped_on_server = 0;
   for (const auto& entry : fs::directory_iterator(ftp_->root()))
     sped_on_server += entry.path().filename().string().find("-SPED_") != std::string::npos;
   EXPECT_EQ(sped_on_server, 2u);
-  EXPECT_NE(agent_run::ReadFile(ftp_->root() / remote1), "arquivo de uma execução anterior");
+  ASSERT_EQ(::stat(deliveries_.c_str(), &state), 0);
+  EXPECT_EQ(state.st_mode & 0777, 0640u);
   EXPECT_EQ(app_->FailedUploads(), 0);
   EXPECT_EQ(IniDate(), "14/10/2025");
 }

@@ -16,6 +16,8 @@ constexpr struct {
   TVigencia R1310_CAP_TANQUE{.desde = 20260101};
   TVigencia R1391_RESIDUO{.leiaute = kLeiaute014};         // COD_ITEM, TP_RESIDUO, QTD_RESIDUO
   TVigencia R1391_RESIDUO_ETANOL{.leiaute = kLeiaute018};  // QTD_RESIDUO_DDG, _WDG, _CANA
+  // Payments by electronic means per intermediary replaced the card totals of 1600 in 2022.
+  TVigencia R1601{.leiaute = kLeiaute016};
   // Pernambuco's statements of tax incentives, 1960 to 1980, exist only for a company there.
   TVigencia R1960{.leiaute = kLeiaute013};
 } kVigencia;
@@ -253,6 +255,7 @@ void TEscrita1::Pagamentos(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1600) {
     Linha(Reg("1600") + Texto(r->COD_PART) + Moeda(r->TOT_CREDITO) + Moeda(r->TOT_DEBITO), b_.Count1600);
   }
+  if (!b_.TemRegistro1601()) return;
   for (const auto& r : r1001.Reg1601) {
     Linha(Reg("1601") + Texto(r->COD_PART_IP) + Texto(r->COD_PART_IT) + Moeda(r->TOT_VS) + Moeda(r->TOT_ISS) +
               Moeda(r->TOT_OUTROS),
@@ -408,6 +411,8 @@ void TBloco_1::WriteRegistro1990() {
   ++reg1990_->QTD_LIN_1;
   AppendLine(FormataTexto("1990") + FormataInteiro(reg1990_->QTD_LIN_1), true);
 }
+
+bool TBloco_1::TemRegistro1601() const { return Vigente(kVigencia.R1601); }
 
 uint8_t TBloco_1::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }
 

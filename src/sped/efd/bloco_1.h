@@ -377,6 +377,8 @@ class TBloco_1 : public TDfxSPED, public TContadoresBloco_1 {
   TRegistro1010* AddRecord1010();
   //! A new 1601 at the end of 1001's list, owned by the block.
   TRegistro1601* AddRecord1601();
+  //! Whether the file's layout has record 1601; in an older one the list is not written.
+  bool TemRegistro1601() const;
 
   //! 1001 and, with IND_MOV 0, the record trees; the numbering checks of 1700 and 1710 report
   //! through OnError and the lines are written all the same.

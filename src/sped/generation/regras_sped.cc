@@ -24,9 +24,6 @@ constexpr TVersaoLeiaute kVersoes[] = {
     {20240101, kLeiaute018}, {20250101, kLeiaute019}, {20260101, kLeiaute020},
 };
 
-// Record 1601 replaced record 1600 with the layout of 2022.
-constexpr uint8_t kLeiauteRegistro1601 = kLeiaute016;
-
 // The IBGE codes of the states.
 struct TEstadoIBGE {
   int codigo;
@@ -97,8 +94,6 @@ bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency
   totais.*kTotaisDoAjuste[tipo] += valor;
   return true;
 }
-
-bool LeiauteTemRegistro1601(uint8_t leiaute) { return leiaute >= kLeiauteRegistro1601; }
 
 std::string CSTDoTipoICMS(std::optional<int> tipo_icms) {
   const int tipo = tipo_icms.value_or(kTipoICMSIsento);

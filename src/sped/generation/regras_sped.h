@@ -35,9 +35,6 @@ uint8_t IndicadorPerfil(std::string_view perfil);
 //! debits); false when that character names none, and nothing is added.
 bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency valor);
 
-//! Whether the layout of the index has record 1601 (payments received by electronic means).
-bool LeiauteTemRegistro1601(uint8_t leiaute);
-
 //! A participant's code: its kind ("F" supplier, "C" customer, "A" card acquirer) and its id with
 //! 6 digits.
 std::string CodigoParticipante(char tipo, int id);

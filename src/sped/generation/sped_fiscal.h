@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -82,8 +83,9 @@ class TSpedFiscal : public TActiveRecord {
   TDateTime DataFIM = 0;
   TDateTime DataINI = 0;
   bool ExisteSpedPosterior = false;
-  //! The inventory of block H; 0 takes the company's latest inventory not after the period.
-  int IdInventario = 0;
+  //! The inventory of block H; unset takes the company's latest inventory not after the period. Any
+  //! stored id names an inventory, 0 included: nothing keeps a row from being stored under it.
+  std::optional<int> IdInventario;
   TTotaisE110 E110;
   //! ICMS ST per state, in the order the states were first met.
   std::vector<std::pair<std::string, TTotaisSTPorUF>> TotaisST;
@@ -189,8 +191,9 @@ class TSpedFiscal : public TActiveRecord {
   TRegistroC190& AdicionarC190(const TLinhaC190& linha);
   //! A new 0150 when none of the code exists; nullptr when it does.
   TRegistro0150* NovoParticipante(const std::string& cod_part);
-  //! The inventory of block H: IdInventario, or the company's latest not after the period; 0 none.
-  int InventarioDoPeriodo();
+  //! The inventory of block H: IdInventario, or the company's latest not after the period; none
+  //! when the company has none up to the period.
+  std::optional<int> InventarioDoPeriodo();
   void GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero);
   void GerarRecebimentos1601(const TMonthYear& competencia);
 

@@ -25,7 +25,7 @@ void TSpedFiscal::GerarBloco1(const TMonthYear& competencia) {
   if (!parametros_->SpedGeraCartoes) return;
   Log("SPED - Buscando Recebimentos por meio Eletrônico...");
   if (parametros_->MovimentoCartaoAuto) ProcessarMovimentoCartoes(competencia);
-  if (!LeiauteTemRegistro1601(sped_fiscal_->Bloco_0().Reg0000()->COD_VER)) {
+  if (!sped_fiscal_->Bloco_1().TemRegistro1601()) {
     Log("SPED - O leiaute do período não tem o registro 1601: os recebimentos por meio eletrônico não entram no "
         "arquivo");
     return;
@@ -50,7 +50,8 @@ void TSpedFiscal::GerarRecebimentos1601(const TMonthYear& competencia) {
     TRegistro1601& r = *bloco.AddRecord1601();
     r.COD_PART_IP = cod_part;
     r.TOT_VS = recebimento.TTDebito;
-    // The file says it has card receipts only when it really carries one.
+    // The file says it has card receipts only when it carries a 1601 line: the receipts are read
+    // only for a layout whose writer writes the record, and an acquirer already in 0150 adds none.
     bloco.Reg1001()->Reg1010.GetItem(0)->IND_CART = kSim;
   }
 }

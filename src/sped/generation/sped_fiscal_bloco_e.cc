@@ -40,20 +40,9 @@ void TSpedFiscal::GerarBlocoE() {
     ajuste.COD_AJ_APUR = registro[TParametroEnum::SpedCod_AJ_Apur_ICMS].AsString();
     ajuste.DESCR_COMPL_AJ = registro[TParametroEnum::SpedDesc_AJ_Apur_ICMS].AsString();
     ajuste.VL_AJ_APUR = E110.VL_TOT_DEBITOS;
-    // Table 5.1.1 is kept per state: a code of another state's table is refused by the validator.
-    const std::string uf = UFEmpresa();
-    if (!StartsText(uf, ajuste.COD_AJ_APUR) && Logger != nullptr) {
-      Logger->Warn(Format("SPED - O código de ajuste \"%s\" do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não é da UF da "
-                          "empresa (%s): o validador recusa o E111; informe um código da tabela 5.1.1 de %s",
-                          ajuste.COD_AJ_APUR, uf, uf));
-    }
-    // The adjustment counts in the ledger total its code names, or the E110 would not add up.
-    if (!SomarAjusteE110(E110, ajuste.COD_AJ_APUR, ajuste.VL_AJ_APUR) && Logger != nullptr) {
-      Logger->Warn(Format("SPED - O código de ajuste \"%s\" do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não indica o "
-                          "tipo de ajuste no quarto caractere (0 a 5): o valor do E111 não entra em nenhum total "
-                          "do E110",
-                          ajuste.COD_AJ_APUR));
-    }
+    // The adjustment counts in the ledger total its code names, or the E110 would not add up. A code
+    // of another state's table, or of no type, is the file check's to refuse, with the company named.
+    SomarAjusteE110(E110, ajuste.COD_AJ_APUR, ajuste.VL_AJ_APUR);
   }
 
   TTotaisE110& t = E110;

@@ -11,9 +11,10 @@
 
 namespace {
 
-// A participant's address is mandatory in 0150: one the ERP does not know is written as unknown.
+// A participant's address is mandatory in 0150: one the ERP does not know is written as unknown, one
+// way for every kind of participant, in the unaccented form the participants' other defaults and the
+// items' descriptions use.
 constexpr const char* kEnderecoPadrao = "NAO INFORMADO";
-constexpr const char* kEnderecoAdquirentePadrao = "NÃO INFORMADO";
 constexpr const char* kNaturezaPadrao = "ENTRADA/SAIDA DE MERCADORIAS";
 constexpr size_t kComplementoMaximo = 60;  // a longer complement does not fit the layout's field
 
@@ -89,7 +90,7 @@ bool TSpedFiscal::GerarParticipanteAdquirente(int id_adquirente, std::string& co
   r->CNPJ = adquirente->CNPJ();
   r->CPF.clear();
   r->IE = r->CNPJ.empty() ? std::string() : OnlyNumbers(linha->RGIE);
-  if (r->END.empty()) r->END = kEnderecoAdquirentePadrao;
+  if (r->END.empty()) r->END = kEnderecoPadrao;
   r->COMPL = ComplementoCurto(r->COMPL);
   cod_part = codigo;
   return true;

@@ -29,25 +29,26 @@ TDateTime DataDoInventario(const TInventarioSPED& inventario, TDateTime padrao) 
 
 }  // namespace
 
-int TSpedFiscal::InventarioDoPeriodo() {
-  if (IdInventario != 0) return IdInventario;
+std::optional<int> TSpedFiscal::InventarioDoPeriodo() {
+  if (IdInventario.has_value()) return IdInventario;
   // The latest inventory taken up to the period's month; a later one belongs to a later file.
   const DateParts inicio = DecodeDate(DataINI);
   IQueryPtr query = OpenQueryFmt(
       "SELECT FIRST 1 IdInventario FROM TSPDInventario WHERE Empresa = %d AND Mes BETWEEN 1 AND 12 AND Ano > 0 "
       "AND Ano * 100 + Mes <= %d ORDER BY Ano DESC, Mes DESC, IdInventario DESC",
       {codigo_empresa_, inicio.year * 100 + inicio.month});
-  return query->Eof() ? 0 : query->Fields().Fields(0).AsInteger();
+  if (query->Eof()) return std::nullopt;
+  return query->Fields().Fields(0).AsInteger();
 }
 
 void TSpedFiscal::GerarInventario() {
   Log("SPED - Montando Invetário....");
-  const int id = InventarioDoPeriodo();
-  if (id == 0) {
+  const std::optional<int> id = InventarioDoPeriodo();
+  if (!id.has_value()) {
     Log("SPED - Nenhum inventário da empresa até o período: o bloco H segue sem inventário");
     return;
   }
-  GerarBlocoH(id);
+  GerarBlocoH(*id);
 }
 
 void TSpedFiscal::GerarBlocoH(int id_inventario) {

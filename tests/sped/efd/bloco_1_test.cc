@@ -185,21 +185,38 @@ TEST(Bloco1, FiscalDeviceNumberingIsCheckedAndWrittenAnyway) {
                                                          "|1710|000000000040|000000000041|"}));
 }
 
-TEST(Bloco1, CardReceiptsThroughTheAccessor) {
-  Arquivo1 a(15, "SP", 2022);
-  TRegistro1010* r1010 = a.sped.Bloco_1().AddRecord1010();
-  r1010->IND_CART = "S";
-  for (const char* acquirer : {"A000001", "A000002"}) {
-    TRegistro1601* r = a.sped.Bloco_1().AddRecord1601();
-    r->COD_PART_IP = acquirer;
-    r->TOT_VS = Currency::FromRaw(1234'5650);
-    r->TOT_OUTROS = Currency::FromInt(10);
+// Record 1601 exists from the layout of 2022 ("016"); before it the list stays out of the file and
+// out of 9900, like any record the period's layout lacks.
+TEST(Bloco1, CardReceiptsThroughTheAccessorInTheLayoutsThatHaveThem) {
+  struct Case {
+    uint8_t layout;
+    int year;
+    bool written;
+  };
+  for (const Case& c : {Case{15, 2022, true}, Case{19, 2026, true}, Case{14, 2021, false}}) {
+    SCOPED_TRACE(c.year);
+    Arquivo1 a(c.layout, "SP", c.year);
+    EXPECT_EQ(a.sped.Bloco_1().TemRegistro1601(), c.written);
+    TRegistro1010* r1010 = a.sped.Bloco_1().AddRecord1010();
+    r1010->IND_CART = "S";
+    for (const char* acquirer : {"A000001", "A000002"}) {
+      TRegistro1601* r = a.sped.Bloco_1().AddRecord1601();
+      r->COD_PART_IP = acquirer;
+      r->TOT_VS = Currency::FromRaw(1234'5650);
+      r->TOT_OUTROS = Currency::FromInt(10);
+    }
+    const SpedFile f = a.Salva();
+    EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+    if (c.written) {
+      EXPECT_EQ(f.LinesOf("1601"), (std::vector<std::string>{"|1601|A000001||1234,57|0,00|10,00|",
+                                                             "|1601|A000002||1234,57|0,00|10,00|"}));
+      EXPECT_EQ(f.LinesOf("1990"), (std::vector<std::string>{"|1990|5|"}));
+    } else {
+      EXPECT_TRUE(f.LinesOf("1601").empty());
+      EXPECT_EQ(f.CountByRecord().count("1601"), 0u);
+      EXPECT_EQ(f.LinesOf("1990"), (std::vector<std::string>{"|1990|3|"}));
+    }
   }
-  const SpedFile f = a.Salva();
-  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
-  EXPECT_EQ(f.LinesOf("1601"), (std::vector<std::string>{"|1601|A000001||1234,57|0,00|10,00|",
-                                                         "|1601|A000002||1234,57|0,00|10,00|"}));
-  EXPECT_EQ(f.LinesOf("1990"), (std::vector<std::string>{"|1990|5|"}));
 }
 
 TEST(Bloco1, RecordFormsAndCodes) {

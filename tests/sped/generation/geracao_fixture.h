@@ -54,7 +54,7 @@ INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (204,
 INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, ChaveAcesso, Modelo, Serie, TipoPagamento,
   DataSPED, DataEmissao, DataChegada, TotalNota, TotalProdutos, Descontos, FreteNotaTipo, FreteNotaValor,
   IcmsBaseCalculo, IcmsValor, IPIValor)
-  VALUES (1, 1, 1, 10, 12345, '35251112345678000195550010000123451123456780', '55', '1', 1, '2025-02-03',
+  VALUES (1, 1, 1, 10, 12345, '35251112345678000195550010000123451123456787', '55', '1', 1, '2025-02-03',
   '2025-02-01', '2025-02-03', 1029.06, 1000, 5, 0, 10, 545.81, 65.50, 22.56);
 INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdNotaEntrada, IdProduto, Qtde, TotalBruto, Desconto,
   TotalLiquido) VALUES (1, 1, 1, 100, 2, 600, 3, 597);
@@ -70,7 +70,7 @@ INSERT INTO TNFNProduto (Empresa, IdMovimento, CFOP, CSTIcms, IcmsBaseCalculo, I
 INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, ChaveAcesso, Modelo, Serie, TipoPagamento,
   DataSPED, DataEmissao, DataChegada, TotalNota, TotalProdutos, IcmsBaseCalculo, IcmsValor, IcmsSTBaseCalculo,
   IcmsSTValor)
-  VALUES (1, 2, 1, 11, 777, '51250222333444000150558900000007771000007773', '55', '890', 0, '2025-02-28',
+  VALUES (1, 2, 1, 11, 777, '51250222333444000150558900000007771000007770', '55', '890', 0, '2025-02-28',
   '2025-02-26', '2025-02-28', 157.20, 150, 150, 18, 200, 7.20);
 INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdNotaEntrada, IdProduto, Qtde, TotalBruto, TotalLiquido)
   VALUES (1, 3, 2, 101, 10, 150, 150);
@@ -90,7 +90,7 @@ INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, Modelo, S
 INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, ChaveAcesso, Modelo, Serie, DataSPED,
   DataEmissao, DataChegada, TotalNota, ValorCobradoParaTerceiros, FreteNotaTipo, IcmsCST, IcmsBaseCalculo,
   IcmsAliquota, IcmsValor, ValorOperacao, CFOP)
-  VALUES (1, 5, 1, 11, 321, '51250222333444000150570010000003211000003215', '57', '1', '2025-02-20', '2025-02-18',
+  VALUES (1, 5, 1, 11, 321, '51250222333444000150570010000003211000003210', '57', '1', '2025-02-20', '2025-02-18',
   '2025-02-20', 85, 85, 1, '000', 85, 12, 10.20, 85, '2353');
 INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, Modelo, Serie, DataSPED, TotalNota)
   VALUES (1, 6, 1, 10, 888, '55', '1', '2025-03-01', 10);
@@ -99,7 +99,7 @@ INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, Modelo, S
 
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdCliente,
   IdNatureza, TipoVenda, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS, TT_VBCST, TT_VST, TT_VPIS, TT_VCOFINS)
-  VALUES (1, 1, 'P', '55', 1, 1001, '35250212345678000195550010000010011000010010', '2025-02-05 10:30:00',
+  VALUES (1, 1, 'P', '55', 1, 1001, '35250212345678000195550010000010011000010014', '2025-02-05 10:30:00',
   '2025-02-05', 21, 1, 1, 300, 312.34, 300, 42, 80, 12.34, 4.95, 22.80);
 INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (1, 1, 1, 100, 2, 200);
 INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, ICMS_PICMS,
@@ -112,7 +112,7 @@ INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, IC
   VALUES (1, 1, 2, '6102', 0, 100, 18, 18, '53', '01', 100, 1.65, '01', 100, 7.60);
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdCliente,
   TT_VPROD, TT_VNF, TT_VBC, TT_VICMS, TT_VST, TT_VPIS)
-  VALUES (1, 2, 'P', '65', 2, 501, '35250212345678000195650020000005011000005017', '2025-02-10 18:00:00',
+  VALUES (1, 2, 'P', '65', 2, 501, '35250212345678000195650020000005011000005012', '2025-02-10 18:00:00',
   '2025-02-10', 0, 50, 50, 30, 5.40, 5, 0.83);
 INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (1, 2, 1, 101, 2, 30);
 INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, ICMS_PICMS,
@@ -120,16 +120,16 @@ INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, IC
 INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (1, 2, 2, 100, 1, 20);
 INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST) VALUES (1, 2, 2, '5405', 60);
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdCliente, TT_VNF)
-  VALUES (1, 3, 'C', '55', 1, 1002, '35250212345678000195550010000010021000010025', '2025-02-11 08:00:00',
+  VALUES (1, 3, 'C', '55', 1, 1002, '35250212345678000195550010000010021000010020', '2025-02-11 08:00:00',
   '2025-02-11', 20, 99);
 INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (1, 3, 1, 101, 1, 99);
 INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, ICMS_PICMS,
   ICMS_VICMS) VALUES (1, 3, 1, '5102', 0, 99, 18, 17.82);
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, DataSPED)
-  VALUES (1, 4, 'Z', '55', 1, 1003, '35250212345678000195550010000010031000010030', '2025-02-12');
+  VALUES (1, 4, 'Z', '55', 1, 1003, '35250212345678000195550010000010031000010035', '2025-02-12');
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdFornecedor,
   IdNatureza, TipoVenda, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS)
-  VALUES (1, 5, 'P', '55', 1, 1004, '35250212345678000195550010000010041000010046', '2025-02-25 09:00:00',
+  VALUES (1, 5, 'P', '55', 1, 1004, '35250212345678000195550010000010041000010040', '2025-02-25 09:00:00',
   '2025-02-26', 10, 2, 8, 50, 50, 50, 9);
 INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (1, 5, 1, 101, 1, 50);
 INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, ICMS_PICMS,
@@ -138,7 +138,7 @@ INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, nNF, DataSPED) VALUES (1,
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, nNF, DataSPED) VALUES (1, 7, 'P', '55', 1006, '2025-03-01');
 INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdCliente,
   IdNatureza, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS)
-  VALUES (7, 10, 'P', '55', 1, 70, '51250212345678000195550010000000701000000705', '2025-02-14 11:00:00',
+  VALUES (7, 10, 'P', '55', 1, 70, '51250212345678000195550010000000701000000708', '2025-02-14 11:00:00',
   '2025-02-14', 20, 1, 80, 80, 80, 9.60);
 INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (7, 10, 1, 101, 4, 80);
 INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, ICMS_PICMS,

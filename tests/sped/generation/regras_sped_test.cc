@@ -105,11 +105,6 @@ TEST(RegrasSpedTest, AnAdjustmentGoesIntoTheTotalItsFourthCharacterNames) {
   }
 }
 
-TEST(RegrasSpedTest, Record1601BelongsToTheLayoutsFrom2022) {
-  EXPECT_FALSE(LeiauteTemRegistro1601(VersaoLeiautePorData(EncodeDate(2021, 12, 1))));
-  EXPECT_TRUE(LeiauteTemRegistro1601(VersaoLeiautePorData(EncodeDate(2022, 1, 1))));
-  EXPECT_TRUE(LeiauteTemRegistro1601(VersaoLeiautePorData(EncodeDate(2026, 1, 1))));
-}
 
 TEST(RegrasSpedTest, TheInventoryCstFollowsTheIcmsTypeAndAnUnknownTypeIsExempt) {
   EXPECT_EQ(CSTDoTipoICMS(0), "000");

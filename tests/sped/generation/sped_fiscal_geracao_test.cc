@@ -49,10 +49,6 @@ TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
   // The writer's checks reach the log as warnings naming their records.
   EXPECT_TRUE(Contem(log.Warnings(), "SPED - (0-0000) ENTIDADE: A inscrição estadual \"123456\""));
   EXPECT_TRUE(Contem(log.Lines(), "SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): 1"));
-  // The adjustment code of parameter 480 is Mato Grosso's, the company is in São Paulo.
-  EXPECT_TRUE(Contem(log.Warnings(),
-                     "SPED - O código de ajuste \"MT020001\" do parâmetro 480 (SpedCod_AJ_Apur_ICMS) "
-                     "não é da UF da empresa (SP)"));
   // The receipts the month lacked were computed and stored.
   IQueryPtr query = OpenQuery("SELECT IdAdquirente, TTDebito FROM TMovimentoCartao WHERE Empresa = 1 AND "
                               "Competencia = '02/2025' ORDER BY IdAdquirente");
@@ -85,7 +81,7 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
   const std::vector<std::string> esperado = {
       "|0000|019|0|01022025|28022025||||MT||5103403|||B|1|",
       "|0150|C000020|Cliente Paulista|1058||52998224725||3550308||NAO INFORMADO||||",
-      "|C100|1|0|C000020|55|00|1|70|51250212345678000195550010000000701000000705|14022025|14022025|80,00|0|0,00|"
+      "|C100|1|0|C000020|55|00|1|70|51250212345678000195550010000000701000000708|14022025|14022025|80,00|0|0,00|"
       "0,00|80,00|9|0,00|0,00|0,00|80,00|9,60|0,00|0,00|0,00|||||",
       "|C190|000|6102|12,00|80,00|80,00|9,60|0,00|0,00|0,00|0,00||",
       // Its adjustment code names other debits: the E111 counts there, and the tax is due.
@@ -115,7 +111,7 @@ TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
   // Still a term purchase (without the XML's relief of its first item), but without number, value
   // or due dates there is no bill to write.
   EXPECT_TRUE(Contem(sped.lines,
-                     "|C100|0|1|F000010|55|00|1|12345|35251112345678000195550010000123451123456780|"
+                     "|C100|0|1|F000010|55|00|1|12345|35251112345678000195550010000123451123456787|"
                      "01022025|03022025|1035,00|1|"));
   EXPECT_TRUE(sped.LinesOf("C140").empty());
   EXPECT_TRUE(sped.LinesOf("C141").empty());

@@ -3,6 +3,8 @@
 // inventory a period takes and the card receipts a layout has room for.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "erp/parametro_enum.h"
 #include "foundation/variant.h"
 #include "sped/generation/geracao_fixture.h"
@@ -91,8 +93,10 @@ TEST_F(PassosTest, TheAdjustmentCountsInTheE110TotalItsCodeNamesAndTheBalanceFol
       {"MT030001", 0, 0, 0, 1000, 0, 0, 0, 300, 0},      // debit reversals
       {"MT040001", 0, 0, 0, 0, 700, 1000, 0, 0, 0},      // deductions of the tax
       {"MT050001", 0, 0, 0, 0, 700, 0, 700, 0, 1000},    // special debits
-      {"MT0X0001", 0, 0, 0, 0, 700, 0, 700, 0, 0},       // names no total: warned, the E111 stays
-      {"SP020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},      // another state's table: warned, the E111 stays
+      // The E111 stays with a code that names no total or is of another state's table: refusing it,
+      // with the company named, is the file check's before delivery, not the generation's.
+      {"MT0X0001", 0, 0, 0, 0, 700, 0, 700, 0, 0},
+      {"SP020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},
   };
   for (const Caso& c : casos) {
     tessaran::testing::LogCapture log;
@@ -117,8 +121,7 @@ TEST_F(PassosTest, TheAdjustmentCountsInTheE110TotalItsCodeNamesAndTheBalanceFol
     EXPECT_EQ(r.VL_ICMS_RECOLHER, Currency::FromDouble(c.recolher)) << c.codigo;
     EXPECT_EQ(r.VL_SLD_CREDOR_TRANSPORTAR, Currency::FromDouble(c.credor)) << c.codigo;
     EXPECT_EQ(r.DEB_ESP, Currency::FromDouble(c.deb_esp)) << c.codigo;
-    const bool avisado = std::string(c.codigo) == "MT0X0001" || std::string(c.codigo) == "SP020001";
-    EXPECT_EQ(log.Warnings().size(), avisado ? 1u : 0u) << c.codigo;
+    EXPECT_TRUE(log.Warnings().empty()) << c.codigo;
   }
 }
 
@@ -248,6 +251,21 @@ TEST_F(PassosTest, ThePeriodTakesTheLatestInventoryUpToItsMonthUnlessOneIsNamed)
   ASSERT_EQ(h005.RegH010.Count(), 1);
   EXPECT_TRUE(h005.RegH010.GetItem(0)->RegH020.Empty());
   EXPECT_EQ(h005.VL_INV, Currency::FromInt(99));
+
+  // An inventory stored under id 0 is an inventory like any other, found or named.
+  ExecSQL("INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (7, 0, 2025, 1, 1)");
+  ExecSQL("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) "
+          "VALUES (7, 0, 101, 4, 2.5)");
+  for (const std::optional<int> id : {std::optional<int>{}, std::optional<int>{0}}) {
+    GeradorPassos& zero = Novo(7);
+    zero.IdInventario = id;
+    zero.GerarInventario();
+    const TRegistroH005List& h005 = zero.SPEDFiscal().Bloco_H().RegH001()->RegH005;
+    ASSERT_EQ(h005.Count(), 1) << id.has_value();
+    EXPECT_EQ(h005.GetItem(0)->DT_INV, EncodeDate(2025, 1, 31));
+    EXPECT_EQ(h005.GetItem(0)->VL_INV, Currency::FromInt(10));
+    EXPECT_EQ(zero.SPEDFiscal().Bloco_H().RegH001()->IND_MOV, TDfxIndicadorMovimento::imComDados);
+  }
 
   // A period before every inventory has none.
   GeradorPassos& antigo = Novo(1);

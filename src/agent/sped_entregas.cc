@@ -1,0 +1,147 @@
+#include "agent/sped_entregas.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "foundation/exceptions.h"
+#include "foundation/file_system.h"
+#include "foundation/format.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// Keys of the state file; a file written by one version is read by the next.
+constexpr char kChaveEmpresas[] = "empresas";
+constexpr char kChavePeriodo[] = "periodo";
+constexpr char kChaveNomeRemoto[] = "arquivo_remoto";
+constexpr char kChaveSha256[] = "sha256";
+constexpr char kChaveEntregueEm[] = "entregue_em";
+
+constexpr std::size_t kBlocoLeitura = 1 << 16;
+
+[[noreturn]] void ErroLeitura(const fs::path& arquivo, const std::string& motivo) {
+  throw KroException(Format("Não foi possível ler o arquivo %s: %s", arquivo.string(), motivo));
+}
+
+std::string Hex(const unsigned char* bytes, unsigned int size) {
+  static constexpr char kDigitos[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(size * 2);
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += kDigitos[bytes[i] >> 4];
+    hex += kDigitos[bytes[i] & 0x0f];
+  }
+  return hex;
+}
+
+TEntregaSped EntregaDoJson(const json& j) {
+  TEntregaSped e;
+  e.Periodo = j.at(kChavePeriodo).get<std::string>();
+  e.NomeRemoto = j.at(kChaveNomeRemoto).get<std::string>();
+  e.Sha256 = j.at(kChaveSha256).get<std::string>();
+  e.EntregueEm = j.at(kChaveEntregueEm).get<std::string>();
+  return e;
+}
+
+// The record holds no secret, but it says which files a company delivered: like the run lock, it is
+// the agent's own. A new file is created empty and private, so that the replacing write, which keeps
+// an existing file's mode, leaves it private too.
+void CriarPrivadoSeNaoExiste(const fs::path& arquivo) {
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  if (errno == EEXIST) return;
+  throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
+}
+
+}  // namespace
+
+TEntregasSped TEntregasSped::Carregar(const fs::path& arquivo, std::string& aviso) {
+  aviso.clear();
+  TEntregasSped entregas(arquivo);
+  std::error_code ec;
+  if (!fs::exists(arquivo, ec)) return entregas;
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream texto;
+  texto << in.rdbuf();
+  if (!in && !in.eof()) {
+    aviso = Format("O registro de entregas do SPED %s não pôde ser lido; os arquivos do período serão enviados "
+                   "novamente",
+                   arquivo.string());
+    return entregas;
+  }
+  // An empty file is one whose first write was interrupted: nothing was recorded yet.
+  if (texto.str().empty()) return entregas;
+  const json j = json::parse(texto.str(), nullptr, false);
+  try {
+    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("formato");
+    for (const auto& [codigo, entrega] : j.at(kChaveEmpresas).items())
+      entregas.entregas_[std::stoi(codigo)] = EntregaDoJson(entrega);
+  } catch (const std::exception&) {
+    entregas.entregas_.clear();
+    aviso = Format("O registro de entregas do SPED %s está inválido e foi desconsiderado; os arquivos do período "
+                   "serão enviados novamente",
+                   arquivo.string());
+  }
+  return entregas;
+}
+
+const TEntregaSped* TEntregasSped::DaEmpresa(int codigo) const {
+  const auto it = entregas_.find(codigo);
+  return it == entregas_.end() ? nullptr : &it->second;
+}
+
+bool TEntregasSped::JaEntregue(int codigo, const std::string& periodo, const std::string& nome_remoto,
+                               const std::string& sha256) const {
+  const TEntregaSped* e = DaEmpresa(codigo);
+  return e != nullptr && e->Periodo == periodo && e->NomeRemoto == nome_remoto && e->Sha256 == sha256;
+}
+
+void TEntregasSped::Registrar(int codigo, TEntregaSped entrega) {
+  entregas_[codigo] = std::move(entrega);
+  Gravar();
+}
+
+void TEntregasSped::Gravar() const {
+  json empresas = json::object();
+  for (const auto& [codigo, e] : entregas_) {
+    empresas[std::to_string(codigo)] = {{kChavePeriodo, e.Periodo},
+                                        {kChaveNomeRemoto, e.NomeRemoto},
+                                        {kChaveSha256, e.Sha256},
+                                        {kChaveEntregueEm, e.EntregueEm}};
+  }
+  const json j = {{kChaveEmpresas, empresas}};
+  CriarPrivadoSeNaoExiste(arquivo_);
+  WriteFileReplacing(arquivo_, j.dump(2) + "\n");
+}
+
+std::string Sha256DoArquivo(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) ErroLeitura(arquivo, std::strerror(errno));
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (ctx == nullptr || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) ErroLeitura(arquivo, "SHA-256");
+  std::string bloco(kBlocoLeitura, '\0');
+  while (in) {
+    in.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+    const std::streamsize lidos = in.gcount();
+    if (lidos > 0 && EVP_DigestUpdate(ctx.get(), bloco.data(), static_cast<std::size_t>(lidos)) != 1)
+      ErroLeitura(arquivo, "SHA-256");
+  }
+  if (in.bad()) ErroLeitura(arquivo, std::strerror(errno));
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int tamanho = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &tamanho) != 1) ErroLeitura(arquivo, "SHA-256");
+  return Hex(digest, tamanho);
+}

@@ -1,0 +1,128 @@
+#include "agent/sped_remedios.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+
+#include "foundation/format.h"
+
+namespace {
+
+// Each rule of the check and what the ERP's user corrects so that the next file passes. `falta`,
+// when given, replaces the checker's own description with one that names the ERP's source of the
+// value; both texts may use {valor} (the value found) and {uf} (the company's state).
+struct TRemedio {
+  std::string_view regra;
+  std::string_view falta;
+  std::string_view remedio;
+};
+
+constexpr TRemedio kRemedios[] = {
+    {sped_check::kRegraE111Uf,
+     "o código de ajuste {valor} do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não é de {uf}",
+     "informe um código da tabela 5.1.1 de {uf}"},
+    {sped_check::kRegraE111IcmsProprio,
+     "o código de ajuste {valor} do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não é de ICMS próprio (terceiro "
+     "caractere 0)",
+     "informe um código da tabela 5.1.1 de {uf} de ICMS próprio"},
+    {sped_check::kRegraE111Tipo,
+     "o código de ajuste {valor} do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não indica o tipo de ajuste (quarto "
+     "caractere de 0 a 5)",
+     "informe um código da tabela 5.1.1 de {uf} com o tipo de ajuste"},
+    {sped_check::kRegra0200Unid, "", "informe a unidade tributada ou a embalagem no cadastro do produto"},
+    {sped_check::kRegraC170Unid, "", "informe a unidade tributada ou a embalagem no cadastro do produto"},
+    {sped_check::kRegra0000Ie, "", "corrija a inscrição estadual (RG/IE) no cadastro da empresa"},
+    {sped_check::kRegra0000Cnpj, "", "corrija o CNPJ/CPF no cadastro da empresa"},
+    {sped_check::kRegra0000CodMun, "",
+     "informe o código IBGE da cidade da empresa no cadastro de cidades (sete dígitos, do estado da empresa)"},
+    {sped_check::kRegra0150CodMun, "",
+     "informe o código IBGE da cidade do participante no cadastro de cidades (sete dígitos, do estado da cidade)"},
+    {sped_check::kRegraMunicipioDesconhecido, "",
+     "confira o código IBGE no cadastro de cidades; se o município é recente, o arquivo é aceito com aviso"},
+    {sped_check::kRegra0150Cnpj, "", "corrija o CNPJ/CPF no cadastro do cliente ou fornecedor"},
+    {sped_check::kRegra0150End, "", "informe o endereço no cadastro do cliente, fornecedor ou adquirente"},
+    {sped_check::kRegraChaveDv, "",
+     "corrija a chave de acesso da nota no ERP (a chave da NF-e autorizada, com o dígito verificador)"},
+    {sped_check::kRegraChaveDocumento, "",
+     "corrija na nota a chave de acesso, o modelo, a série, o número ou o emitente, que devem concordar"},
+    {sped_check::kRegraValorNegativo, "",
+     "corrija na nota ou no item a quantidade ou o valor negativo (uma devolução é lançada como nota própria)"},
+    {sped_check::kRegraDataDocumento, "", "corrija a data de emissão ou de entrada da nota"},
+    {sped_check::kRegraCodVer, "", "atualize o agente: a versão do leiaute não é a vigente para o período"},
+    {sped_check::kRegraPeriodo, "", "confira o período do SPED e a data do computador"},
+    {sped_check::kRegraTotaisC100C190, "", "confira os totais e os tributos dos itens da nota no ERP"},
+    {sped_check::kRegraE110, "", "confira os lançamentos de ICMS do período e o parâmetro 480 (SpedCod_AJ_Apur_ICMS)"},
+    {sped_check::kRegraE110Creditos, "", "confira os créditos de ICMS do período (aceito pelo validador com aviso)"},
+    {sped_check::kRegraE210, "", "confira o ICMS-ST das notas do período por estado"},
+    {sped_check::kRegraInventario, "", "confira o inventário do período (quantidades, custos e motivo)"},
+    {sped_check::kRegraBloco1, "", "confira os parâmetros do SPED de cartões (SpedGeraCartoes) e os recebimentos"},
+    {sped_check::kRegraReferencias, "", "confira os cadastros usados pelas notas do período (participante, "
+                                         "produto, unidade, natureza da operação)"},
+    {sped_check::kRegraDocumentos, "", "confira a situação, o modelo e o CFOP das notas do período"},
+};
+
+// Faults of the file's form (line layout, counts, blocks) are the agent's, not the data's.
+constexpr std::string_view kRemedioPadrao =
+    "envie este arquivo ao suporte do agente: a falha não vem de um cadastro do ERP";
+
+// The writer's messages start with "(<block>-<record>)"; each record's data comes from one place.
+struct TRemedioEscritor {
+  std::string_view inicio;  // the message starts with it
+  std::string_view contem;  // and contains it (empty: any)
+  std::string_view remedio;
+};
+
+constexpr TRemedioEscritor kRemediosEscritor[] = {
+    {"(0-0000)", "inscrição estadual", "corrija a inscrição estadual (RG/IE) no cadastro da empresa"},
+    {"(0-0000)", "município", "informe o código IBGE da cidade da empresa no cadastro de cidades"},
+    {"(0-0000)", "", "corrija o CNPJ/CPF, a UF e a inscrição estadual no cadastro da empresa"},
+    {"(0-0005)", "", "corrija o endereço e o CEP no cadastro da empresa"},
+    {"(0-0015)", "", "corrija a inscrição estadual de substituto tributário da empresa"},
+    {"(0-0100)", "", "corrija o contabilista nos parâmetros do SPED (cadastro do contador)"},
+    {"(0-0150)", "", "corrija o CNPJ/CPF ou o nome no cadastro do cliente ou fornecedor"},
+    {"(0-150)", "", "informe o endereço no cadastro do cliente, fornecedor ou adquirente"},
+    {"(0-0200)", "", "corrija o NCM no cadastro do produto"},
+    {"(C-", "", "confira as notas do período e o perfil nos parâmetros do SPED"},
+    {"(D-", "", "confira os conhecimentos de transporte do período e o perfil nos parâmetros do SPED"},
+    {"CHECAGEM INICIAL", "", "confira o período do SPED"},
+};
+
+constexpr std::string_view kRemedioEscritorPadrao = "confira os cadastros e os parâmetros do SPED da empresa";
+
+std::string Preencher(std::string_view texto, const sped_check::Finding& achado, const TEmpresaSped& empresa) {
+  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", empresa.UF));
+}
+
+const TRemedio* RemedioDaRegra(std::string_view regra) {
+  for (const TRemedio& r : kRemedios)
+    if (r.regra == regra) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string PrefixoEmpresa(const TEmpresaSped& empresa) {
+  return Format("Empresa %s (Id: %d): ", empresa.Nome, empresa.Codigo);
+}
+
+std::string DescreverAchado(const sped_check::Finding& achado, const TEmpresaSped& empresa) {
+  const TRemedio* r = RemedioDaRegra(achado.rule);
+  std::string onde;
+  if (!achado.record.empty()) onde = achado.record + " ";
+  if (achado.line > 0) onde += "linha " + std::to_string(achado.line);
+  if (!onde.empty() && onde.back() == ' ') onde.pop_back();
+  const std::string falta = r != nullptr && !r->falta.empty() ? Preencher(r->falta, achado, empresa) : achado.message;
+  const std::string remedio = r != nullptr ? Preencher(r->remedio, achado, empresa) : std::string(kRemedioPadrao);
+  return PrefixoEmpresa(empresa) + (onde.empty() ? "" : onde + ": ") + falta + "; " + remedio;
+}
+
+std::string DescreverMensagemEscritor(const std::string& mensagem, const TEmpresaSped& empresa) {
+  std::string_view remedio = kRemedioEscritorPadrao;
+  for (const TRemedioEscritor& r : kRemediosEscritor) {
+    if (mensagem.rfind(r.inicio, 0) == 0 && (r.contem.empty() || mensagem.find(r.contem) != std::string::npos)) {
+      remedio = r.remedio;
+      break;
+    }
+  }
+  return PrefixoEmpresa(empresa) + mensagem + " O que corrigir no ERP: " + std::string(remedio);
+}
