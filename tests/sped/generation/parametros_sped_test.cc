@@ -109,6 +109,15 @@ TEST_F(ParametrosSpedTest, SaveInsertsThenUpdatesTheRowAndWritesTheSwitchesOfThe
   EXPECT_EQ(relido->Saidas.ModoCFOP, 1);
 }
 
+// A folder parameter of blanks alone names no folder: the default one is used, not the program's.
+TEST_F(ParametrosSpedTest, AFolderOfBlanksIsEmpty) {
+  auto p = Ler();
+  for (const char* blanks : {"", "   ", " \t "}) {
+    p->SpedCaminhoDoArquivo = blanks;
+    EXPECT_EQ(p->CaminhoArquivo(), AppParentFolder()) << '"' << blanks << '"';
+  }
+}
+
 TEST_F(ParametrosSpedTest, TheAccountantIsReadOnceWithMasksAndSavedAsDigits) {
   ExecSQL("INSERT INTO TSpdContador (IdContador, Nome, CPF, CNPJ, CRC, Endereco, Numero, IdCidade, CEP, "
           "CPFBaixaXml, NomeSistema) VALUES (3, 'Ana Contadora', '52998224725', '11222333000181', 'SP-123', "
