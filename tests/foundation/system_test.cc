@@ -1,5 +1,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,6 +159,34 @@ TEST(FileSystemTest, AReplacedFileOfAnotherUserIsNotHandedBack) {
     EXPECT_EQ(st.st_mode & 07777, c.mode);
     EXPECT_EQ(Bytes(file), "novo");
   }
+}
+
+// A test process that dies without unwinding leaves its scratch folder (a database inside); the
+// next test folder of the same kind removes it, and never one of a process still running.
+TEST(TestFoldersTest, AFolderLeftByADeadTestProcessIsRemovedByTheNext) {
+  namespace fs = std::filesystem;
+  auto folders_of = [](pid_t pid) {
+    std::vector<fs::path> found;
+    const std::string start = "tessaran-sweep-" + std::to_string(pid) + "-";
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+      if (entry.path().filename().string().rfind(start, 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const tessaran::testing::TempDir left("tessaran-sweep");
+    std::ofstream(left / "scratch.fdb") << "x";
+    ::_exit(0);  // no destructor runs, as in a crash
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(folders_of(child).size(), 1u);
+  const tessaran::testing::TempDir first("tessaran-sweep");
+  EXPECT_TRUE(folders_of(child).empty());
+  const tessaran::testing::TempDir second("tessaran-sweep");  // the live process's folder stays
+  EXPECT_TRUE(fs::is_directory(first.path()));
+  EXPECT_EQ(folders_of(::getpid()).size(), 2u);
 }
 
 TEST(SystemInfoTest, MachineFacts) {
