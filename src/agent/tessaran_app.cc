@@ -25,6 +25,7 @@
 #include "foundation/date_time.h"
 #include "foundation/file_system.h"
 #include "foundation/format.h"
+#include "foundation/ini_config.h"
 #include "foundation/logging.h"
 #include "foundation/logging_appenders.h"
 #include "foundation/system_info.h"
@@ -184,6 +185,10 @@ void TTessaranApp::LoadConfiguration() {
   if (command_line_.NamesIniFile() && !std::filesystem::is_regular_file(ini_file_name))
     throw KroException(Format("Arquivo de configuração não encontrado: %s",
                               std::filesystem::absolute(ini_file_name).lexically_normal().string()));
+  // A file named by mistake (/C on the wrong file) is neither read as settings nor ever rewritten.
+  if (const std::string problem = IniConfigurationProblem(ini_file_name); !problem.empty())
+    throw KroException(Format("O arquivo %s não é um arquivo de configuração do agente (%s); ele não foi alterado",
+                              std::filesystem::absolute(ini_file_name).lexically_normal().string(), problem));
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
   const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -52,18 +53,130 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Who may change what a folder holds besides us: a folder of another user (root aside) can be
+// emptied and refilled by that user, and one others can write without the sticky bit lets anyone
+// rename our names away and put theirs in their place.
+bool OwnedByUsOrRoot(const struct stat& st) { return st.st_uid == 0 || st.st_uid == ::geteuid(); }
+bool OthersCanWrite(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+[[noreturn]] void RefuseFolder(const fs::path& folder, const std::string& reason) {
+  throw EPastaInsegura(Format("A pasta \"%s\" foi recusada: %s", folder.string(), reason));
+}
+
+void CheckFolder(const fs::path& folder, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) RefuseFolder(folder, "não é uma pasta");
+  if (!OwnedByUsOrRoot(st)) {
+    RefuseFolder(folder, Format("pertence a outro usuário (uid %u); só o root ou o usuário que executa o agente "
+                                "podem ser donos das pastas onde ele grava",
+                                static_cast<unsigned>(st.st_uid)));
+  }
+  if (OthersCanWrite(st) && (st.st_mode & S_ISVTX) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    RefuseFolder(folder, Format("outros usuários podem gravar nela (permissões %s) e ela não tem o bit sticky; "
+                                "retire a permissão de escrita dos outros (chmod go-w) ou use uma pasta do agente",
+                                mode));
+  }
+}
+
 // The owner and mode of the file being replaced go onto the new one before it takes its place, so
-// that a file kept from other users (a password inside) never becomes readable by them.
-bool KeepOwnerAndMode(int fd, const struct stat& replaced) {
+// that a file kept from other users (a password inside) never becomes readable by them. In a
+// folder others can write the old file may be theirs: the new one stays ours and keeps from them
+// the right to change it.
+bool KeepOwnerAndMode(int fd, const struct stat& replaced, bool shared_folder) {
   struct stat made{};
   if (::fstat(fd, &made) != 0) return false;
-  if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+  const bool foreign = shared_folder && !OwnedByUsOrRoot(replaced);
+  if (!foreign && (made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
       ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
     return false;
-  return ::fchmod(fd, replaced.st_mode & 07777) == 0;
+  mode_t mode = replaced.st_mode & 07777;
+  if (shared_folder) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID | S_IWGRP | S_IWOTH);
+  return ::fchmod(fd, mode) == 0;
+}
+
+// The file at `name` in the folder, not followed if it is a link; only a regular file is one whose
+// owner and mode the new content keeps.
+bool RegularFileAt(int folder, const std::string& name, struct stat& st) {
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
+
+TSafeFolder& TSafeFolder::operator=(TSafeFolder&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    shared_ = other.shared_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void TSafeFolder::Close() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  shared_ = false;
+}
+
+int TSafeFolder::Open(const fs::path& folder, mode_t create_mode) {
+  Close();
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec).lexically_normal();
+  if (ec) return ec.value();
+  // O_PATH: a folder we may pass but not list is still a way; O_NOFOLLOW with O_DIRECTORY makes a
+  // link fail instead of being followed.
+  constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open("/", kFlags);
+  if (fd < 0) return errno;
+  struct stat st{};
+  fs::path reached = "/";
+  auto fail = [&fd](int error) {
+    ::close(fd);
+    return error;
+  };
+  try {
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    CheckFolder(reached, st);
+    for (const fs::path& part : absolute.relative_path()) {
+      const std::string name = part.string();
+      if (name.empty() || name == ".") continue;
+      // lexically_normal leaves ".." only at the top, where it is "/" again.
+      if (name == "..") continue;
+      reached /= name;
+      int next = ::openat(fd, name.c_str(), kFlags);
+      if (next < 0 && errno == ENOENT && create_mode != 0) {
+        // Made by us now, or by someone in between: either way the checks below decide.
+        if (::mkdirat(fd, name.c_str(), create_mode) != 0 && errno != EEXIST) return fail(errno);
+        next = ::openat(fd, name.c_str(), kFlags);
+      }
+      if (next < 0) {
+        const int error = errno;
+        struct stat link{};
+        if ((error == ELOOP || error == ENOTDIR) && ::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode)) {
+          RefuseFolder(reached, "é um link simbólico, e o agente não grava por um caminho que passa por um link");
+        }
+        return fail(error);
+      }
+      ::close(fd);
+      fd = next;
+      if (::fstat(fd, &st) != 0) return fail(errno);
+      CheckFolder(reached, st);
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  // Read access to the folder itself, where we have it, lets its new names be flushed to disk.
+  if (const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); readable >= 0) {
+    ::close(fd);
+    fd = readable;
+  }
+  fd_ = fd;
+  shared_ = OthersCanWrite(st);
+  return 0;
+}
 
 void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
   TReplacingFile replacing(file);
@@ -75,21 +188,29 @@ void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
 
 int TReplacingFile::Create() {
   Discard();
+  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  if (const int error = folder_.Open(folder)) return error;
+  const std::string name = file_.filename().string();
   struct stat replaced{};
-  const bool exists = ::stat(file_.c_str(), &replaced) == 0;
+  const bool exists = RegularFileAt(folder_.Fd(), name, replaced);
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     uint64_t random = 0;
     if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno ? errno : EIO;
-    const std::string name = Format(".%s.%.16x", file_.filename().string(), random) + std::string(kTempSuffix);
-    const fs::path temp = file_.parent_path() / name;
+    const std::string temp = Format(".%s.%.16x", name, random) + std::string(kTempSuffix);
     // A file that replaces another starts private and takes that one's mode when it takes its place.
-    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0644);
+    fd_ = ::openat(folder_.Fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   exists ? 0600 : 0644);
     if (fd_ >= 0) {
-      temp_ = temp;
+      temp_ = file_.parent_path() / temp;
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (errno != EEXIST) {
+      const int error = errno;
+      folder_.Close();
+      return error;
+    }
   }
+  folder_.Close();
   return EEXIST;
 }
 
@@ -100,18 +221,32 @@ int TReplacingFile::Write(std::string_view bytes) {
 
 int TReplacingFile::Commit() {
   if (fd_ < 0) return EBADF;
+  int error = 0;
+  // What goes into place is the file we made and wrote, and nothing else points at it.
+  struct stat made{};
+  if (::fstat(fd_, &made) != 0) {
+    error = errno;
+  } else if (!S_ISREG(made.st_mode) || made.st_uid != ::geteuid() || made.st_nlink != 1) {
+    error = EPERM;
+  }
   // Read now, not at Create: the owner and mode are those of the file being replaced at this moment.
   struct stat replaced{};
-  const bool exists = ::stat(file_.c_str(), &replaced) == 0;
-  int error = 0;
-  if ((exists && !KeepOwnerAndMode(fd_, replaced)) || ::fsync(fd_) != 0) error = errno;
+  const std::string name = file_.filename().string();
+  const std::string temp = temp_.filename().string();
+  if (error == 0 && RegularFileAt(folder_.Fd(), name, replaced) &&
+      !KeepOwnerAndMode(fd_, replaced, folder_.Shared()))
+    error = errno;
+  if (error == 0 && ::fsync(fd_) != 0) error = errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && ::rename(temp_.c_str(), file_.c_str()) != 0) error = errno;
+  if (error == 0 && ::renameat(folder_.Fd(), temp.c_str(), folder_.Fd(), name.c_str()) != 0) error = errno;
   if (error != 0) {
     Discard();
     return error;
   }
+  // The new name itself reaches the disk, not only the content.
+  (void)::fsync(folder_.Fd());
+  folder_.Close();
   temp_.clear();
   return 0;
 }
@@ -129,8 +264,9 @@ std::string ReplacingFileTarget(std::string_view name) {
 void TReplacingFile::Discard() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && folder_.Fd() >= 0) ::unlinkat(folder_.Fd(), temp_.filename().c_str(), 0);
   temp_.clear();
+  folder_.Close();
 }
 
 fs::path AppExePath() {

@@ -1,6 +1,8 @@
 // Where the program lives and how paths are put together. Paths use "/" on this platform.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -8,6 +10,11 @@
 #include <utility>
 
 #include "foundation/date_time.h"
+#include "foundation/exceptions.h"
+
+//! A folder on the way to a file refused because someone other than root or us could change what
+//! the name leads to; the message names the folder and says why.
+KRO_DECLARE_EXCEPTION(EPastaInsegura, KroException);
 
 //! The executable's full path; the one place that asks the system where the program lives.
 std::filesystem::path AppExePath();
@@ -27,14 +34,46 @@ std::string InsertBeforeExtension(std::string_view file_name, std::string_view t
 bool HasExtension(std::string_view file_name);
 //! Writes `bytes` as the whole new content of `file` through a TReplacingFile, so that no reader
 //! ever sees half a file; a file replaced keeps its owner and mode. Raises KroException naming the
-//! file and the system's reason; the file is then unchanged.
+//! file and the system's reason (EPastaInsegura naming a folder refused); the file is then unchanged.
 void WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
+
+// A folder opened from "/" one name at a time, never through a link, each folder on the way checked
+// with fstat on its own descriptor: it belongs to root or to us, and if other users can write in it,
+// it has the sticky bit (so that nobody else can remove or rename what we put there, as in /tmp).
+// What is then created, checked and renamed relative to the descriptor is what the name leads to
+// for every later reader too: nobody else can change the way.
+class TSafeFolder {
+ public:
+  TSafeFolder() = default;
+  ~TSafeFolder() { Close(); }
+  TSafeFolder(TSafeFolder&& other) noexcept : fd_(other.fd_), shared_(other.shared_) { other.fd_ = -1; }
+  TSafeFolder& operator=(TSafeFolder&& other) noexcept;
+  TSafeFolder(const TSafeFolder&) = delete;
+  TSafeFolder& operator=(const TSafeFolder&) = delete;
+
+  //! Opens `folder` (relative to the working folder when not absolute); with `create_mode` the
+  //! missing folders are made with it (less the umask) and are then ours. Returns 0 or the system's
+  //! error number; raises EPastaInsegura naming the first folder refused.
+  int Open(const std::filesystem::path& folder, mode_t create_mode = 0);
+  void Close() noexcept;
+  int Fd() const { return fd_; }
+  //! Whether users other than root and us may create names in the folder (one with the sticky bit).
+  bool Shared() const { return shared_; }
+
+ private:
+  int fd_ = -1;
+  bool shared_ = false;
+};
+
 
 // The new content of a file, written under a temporary name beside it and put in its place only
 // when complete: until Commit the file keeps its old content, and a run that fails or dies halfway
-// leaves it as it was. The temporary file is created exclusively under a name nobody can guess, so
-// that no link or file planted in a shared folder is written through. Methods return 0 or the
-// system's error number; the temporary file is removed on every path but a successful Commit.
+// leaves it as it was. The folder is opened as TSafeFolder does, the temporary file is created in it
+// exclusively, without following a link, under a name nobody can guess, written only through its
+// own descriptor and renamed relative to the folder's: no link or file planted in a shared folder is
+// written through or put in the file's place. Methods return 0 or the system's error number (Create
+// raises EPastaInsegura for a folder refused); the temporary file is removed on every path but a
+// successful Commit.
 class TReplacingFile {
  public:
   explicit TReplacingFile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -45,13 +84,14 @@ class TReplacingFile {
   //! Creates the empty temporary file in the file's folder: private while a file it will replace
   //! exists, else with the usual mode of a new file.
   int Create();
-  //! The temporary file's path (empty before Create and after Commit or Discard); others may
-  //! append to it by name.
+  //! The temporary file's path (empty before Create and after Commit or Discard), for messages:
+  //! the file is written through Write only, never reopened by its name.
   const std::filesystem::path& TempPath() const { return temp_; }
   //! Appends to the temporary file.
   int Write(std::string_view bytes);
   //! Flushes the temporary file to disk, gives it the owner and mode of the file it replaces and
-  //! renames it over the file.
+  //! renames it over the file. A file replaced in a folder others can write (sticky) may be theirs:
+  //! its owner is then not taken over, nor its write permission for others.
   int Commit();
   //! Removes the temporary file; the file keeps its old content.
   void Discard() noexcept;
@@ -59,6 +99,7 @@ class TReplacingFile {
  private:
   std::filesystem::path file_;
   std::filesystem::path temp_;
+  TSafeFolder folder_;
   int fd_ = -1;
 };
 //! The name of the file that `temp_name` (a name without folder) would have replaced, when it is the

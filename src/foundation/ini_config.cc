@@ -105,7 +105,40 @@ Location Find(const std::vector<std::string>& lines, const std::string& section,
   return at;
 }
 
+// The sections this program reads or writes; a configuration of it holds at least one of them.
+constexpr std::string_view kSecoesConhecidas[] = {"Dados", "FTP", "Tessaran", "Relatorios"};
+
 }  // namespace
+
+std::string IniConfigurationProblem(const std::string& file_name) {
+  std::ifstream in(StringReplaceAll(file_name, "\\", "/"), std::ios::binary);
+  if (!in) return "";
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string_view bytes = buffer.view();
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 32 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F) {
+      return Format("o byte 0x%02X mostra que não é um arquivo de texto", static_cast<unsigned>(byte));
+    }
+  }
+  // Lines that are no entry are skipped when the file is read, as profile files allow; what tells a
+  // configuration from another text file is a section the program uses.
+  bool blank = true, known = false;
+  for (size_t start = 0; start < bytes.size() && !known;) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string trimmed = Trim(std::string(bytes.substr(start, end - start)));
+    start = end + 1;
+    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
+    blank = false;
+    if (!IsSectionLine(trimmed)) continue;
+    for (const std::string_view secao : kSecoesConhecidas) known = known || SameText(SectionName(trimmed), secao);
+  }
+  if (!blank && !known) return "não há nele nenhuma seção que o agente use ([Dados], [FTP], [Tessaran])";
+  return "";
+}
 
 TIniFile::TIniFile(const std::string& file_name) : file_name_(StringReplaceAll(file_name, "\\", "/")) {}
 
@@ -138,6 +171,10 @@ TIniFile::Content TIniFile::Load() const {
 }
 
 void TIniFile::Store(const Content& content) const {
+  if (const std::string problem = IniConfigurationProblem(file_name_); !problem.empty()) {
+    throw KroException(Format("O arquivo %s não foi alterado: não é um arquivo de configuração do agente (%s)",
+                              file_name_, problem));
+  }
   std::string text;
   for (const auto& line : content.lines) text += line + content.newline;
   if (content.win1252) text = Utf8ToWin1252(text);

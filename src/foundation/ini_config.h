@@ -53,6 +53,11 @@ struct TConfigDefaults {
   TScramblerSettings Scrambler;
 };
 
+//! Why the file at `file_name` cannot be this program's configuration: not text (control
+//! characters other than TAB, CR and LF) or no section the program knows. Empty when it can be, or when the file is
+//! missing or blank. A file named by mistake must never be rewritten as if it were one.
+std::string IniConfigurationProblem(const std::string& file_name);
+
 //! Reads the defaults settings file; KroException with a clear message when it is missing or lacks
 //! one of its values.
 TConfigDefaults LoadConfigDefaults(const std::string& file_name);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <set>
 #include <thread>
@@ -153,8 +154,9 @@ TEST_F(StartUpRunTest, TheIniFileIsLeftAsWrittenWhenNoValueChanges) {
   }
 }
 
-// /C names the file that follows it; a file that is not there, a /C with no file name and
-// credentials typed in plain text stop the start with a clear error and create nothing.
+// /C names the file that follows it; a file that is not there, a /C with no file name, one that
+// is no configuration of the agent (left as it is) and credentials typed in plain text stop the
+// start with a clear error and create nothing.
 TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   MakeDatabase();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
@@ -165,6 +167,12 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   const fs::path plain = app_ / "plain.ini";
   std::ofstream(plain) << "[Dados]\nDataBase=" << database_.string() << "\nUserName=joao\nPassword=minhasenha\n"
                        << "[FTP]\nHost=" << ftp.host() << "\n";
+  // A /C that names some other file by mistake: 64 KB of random bytes, which must stay as they are.
+  const fs::path random = app_ / "random.ini";
+  std::string random_bytes(64 * 1024, '\0');
+  std::mt19937 bytes(25);
+  for (char& c : random_bytes) c = static_cast<char>(bytes());
+  std::ofstream(random, std::ios::binary) << random_bytes;
   std::set<std::string> files = FilesIn(app_);
   files.insert({"Logs", "tessaran.lock", "tessaran.avisos"});  // the last case's run warns of an old invoice
   struct Case {
@@ -177,6 +185,8 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
        "[ERROR] Erro Arquivo de configuração não encontrado: " + (app_ / "nao-existe.ini").string()},
       {{"/I", "/C", "/V"}, 1, "[ERROR] Erro A opção /C deve ser seguida do nome do arquivo de configuração"},
       {{"/C", "plain.ini", "/I"}, 1, "[ERROR] Erro [Dados] UserName em ./plain.ini não está cifrado"},
+      {{"/C", "random.ini"}, 1,
+       "[ERROR] Erro O arquivo " + random.string() + " não é um arquivo de configuração do agente (o byte 0x"},
       {{"/C", elsewhere.string(), "/I"}, 0, "Consultando notas não transmitidas da empresa Loja 1"},
   };
   for (const Case& c : cases) {
@@ -189,6 +199,7 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
     EXPECT_TRUE(EndsWithClosingLine(log)) << log;
   }
   EXPECT_EQ(FilesIn(app_), files);
+  EXPECT_EQ(ReadFile(random), random_bytes);
   EXPECT_EQ(Exported(1), "1,2");  // the run of the absolute path did its work
 }
 

@@ -172,6 +172,45 @@ TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
   EXPECT_EQ(ReadAll(file), "[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\n");
 }
 
+// A file that is no configuration of the agent is never rewritten: the write fails with the reason
+// and the file keeps every byte; a configuration, even one the ERP shares with odd lines, is written.
+TEST_F(IniTest, OnlyAConfigurationOfTheAgentIsRewritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* problem;  // part of the reason, or null when the file is a configuration
+  };
+  const Case cases[] = {
+      {"binary", std::string("[Dados]\r\nDataBase=x\0\1\r\n", 23), "o byte 0x00 mostra que não é um arquivo de texto"},
+      {"DEL", "[FTP]\nHost=a\x7F\n", "o byte 0x7F"},
+      {"other text file", "#!/bin/sh\necho ok\n[secao]\nchave=valor\n", "nenhuma seção que o agente use"},
+      {"no section at all", "DataBase=/d/erp.fdb\n", "nenhuma seção que o agente use"},
+      {"ERP file with odd lines", "\xEF\xBB\xBF; Zerb\r\n[Geral]\r\nLinhaSemIgual\r\n[ftp]\r\nHost=a\r\n", nullptr},
+      {"Windows-1252, tab", "[Dados]\r\nNome=Jo\xE3o\tSilva\r\n", nullptr},
+      {"blank", " \r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(c.bytes);
+    EXPECT_EQ(IniConfigurationProblem(file).empty(), c.problem == nullptr) << IniConfigurationProblem(file);
+    TIniFile ini(file);
+    if (c.problem == nullptr) {
+      ini.WriteString("Tessaran", "TransmiteSPED", "1");
+      EXPECT_EQ(ini.ReadString("Tessaran", "TransmiteSPED", ""), "1");
+      continue;
+    }
+    try {
+      ini.WriteString("Tessaran", "TransmiteSPED", "1");
+      ADD_FAILURE() << "written";
+    } catch (const KroException& e) {
+      EXPECT_NE(std::string(e.what()).find("O arquivo " + file + " não foi alterado"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadAll(file), c.bytes);
+  }
+  EXPECT_EQ(IniConfigurationProblem((dir_ / "falta.ini").string()), "");
+}
+
 // The INI example of the README, copied as it is written, must start the agent with its values.
 TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
   const std::string readme = ReadAll((fs::path(__FILE__).parent_path() / ".." / ".." / "README.md").string());

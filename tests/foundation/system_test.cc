@@ -1,8 +1,12 @@
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -88,6 +92,128 @@ TEST(FileSystemTest, AReplacingFileChangesTheFileOnlyWhenCommitted) {
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "segundo");
   EXPECT_EQ(names(), std::vector<std::string>{"SPED.txt"});
+}
+
+// "nobody" stands for another local user; the tests run as root, who can give a folder away.
+uid_t OtherUser() {
+  const struct passwd* pw = ::getpwnam("nobody");
+  return pw != nullptr ? pw->pw_uid : 65534;
+}
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder on the way that someone else controls is refused by name before anything is created in
+// it, and a link is never written through: the file another user points at keeps its bytes.
+TEST(FileSystemTest, AFileIsNeverWrittenThroughAWayAnotherUserControls) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& base, const fs::path& victim)> plant;
+    const char* refused;  // the folder named by the refusal, under base; null when the write goes through
+  };
+  const Case cases[] = {
+      {"folder of another user", [](const fs::path& base, const fs::path&) { ASSERT_EQ(::chown((base / "a/b").c_str(), OtherUser(), OtherUser()), 0); }, "a/b"},
+      {"folder all can write, no sticky bit", [](const fs::path& base, const fs::path&) { fs::permissions(base / "a", fs::perms(0777)); }, "a"},
+      {"folder the group can write", [](const fs::path& base, const fs::path&) { fs::permissions(base / "a/b", fs::perms(0775)); }, "a/b"},
+      {"folder all can write, sticky bit", [](const fs::path& base, const fs::path&) { fs::permissions(base / "a", fs::perms(01777)); }, nullptr},
+      {"link on the way", [](const fs::path& base, const fs::path& victim) {
+         fs::remove(base / "a/b");
+         fs::create_symlink(victim.parent_path(), base / "a/b");
+       }, "a/b"},
+      {"link at the file's name", [](const fs::path& base, const fs::path& victim) { fs::create_symlink(victim, base / "a/b/SPED.txt"); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tessaran::testing::TempDir dir("tessaran-safe");
+    const fs::path base = dir / "sped";
+    const fs::path victim = dir / "alvo" / "segredo.txt";
+    fs::create_directories(base / "a/b");
+    fs::create_directories(victim.parent_path());
+    std::ofstream(victim, std::ios::binary) << "segredo do root";
+    c.plant(base, victim);
+    const fs::path file = base / "a/b/SPED.txt";
+    if (c.refused != nullptr) {
+      try {
+        WriteFileReplacing(file, "conteúdo");
+        ADD_FAILURE() << "written";
+      } catch (const EPastaInsegura& e) {
+        EXPECT_NE(std::string(e.what()).find("A pasta \"" + (base / c.refused).string() + "\" foi recusada"),
+                  std::string::npos)
+            << e.what();
+      }
+    } else {
+      WriteFileReplacing(file, "conteúdo");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+      EXPECT_EQ(Bytes(file), "conteúdo");
+    }
+    EXPECT_EQ(Bytes(victim), "segredo do root");
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim.parent_path()), {}), 1);
+  }
+}
+
+// In a folder others can write (sticky, as /tmp) the file replaced may be another user's: the new
+// content stays ours and only we can change it; in our own folder it keeps owner and mode.
+TEST(FileSystemTest, AReplacedFileOfAnotherUserIsNotHandedBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    fs::perms folder;
+    uid_t owner;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"shared folder", fs::perms(01777), ::geteuid(), 0644},
+      {"our folder", fs::perms(0755), OtherUser(), 0666},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tessaran::testing::TempDir dir("tessaran-shared");
+    const fs::path file = dir / "pasta" / "estado.json";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "antigo";
+    ASSERT_EQ(::chown(file.c_str(), OtherUser(), OtherUser()), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    fs::permissions(file.parent_path(), c.folder);
+    WriteFileReplacing(file, "novo");
+    struct stat st{};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(Bytes(file), "novo");
+  }
+}
+
+// A test process that dies without unwinding leaves its scratch folder (a database inside); the
+// next test folder of the same kind removes it, and never one of a process still running.
+TEST(TestFoldersTest, AFolderLeftByADeadTestProcessIsRemovedByTheNext) {
+  namespace fs = std::filesystem;
+  auto folders_of = [](pid_t pid) {
+    std::vector<fs::path> found;
+    const std::string start = "tessaran-sweep-" + std::to_string(pid) + "-";
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+      if (entry.path().filename().string().rfind(start, 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const tessaran::testing::TempDir left("tessaran-sweep");
+    std::ofstream(left / "scratch.fdb") << "x";
+    ::_exit(0);  // no destructor runs, as in a crash
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(folders_of(child).size(), 1u);
+  const tessaran::testing::TempDir first("tessaran-sweep");
+  EXPECT_TRUE(folders_of(child).empty());
+  const tessaran::testing::TempDir second("tessaran-sweep");  // the live process's folder stays
+  EXPECT_TRUE(fs::is_directory(first.path()));
+  EXPECT_EQ(folders_of(::getpid()).size(), 2u);
 }
 
 TEST(SystemInfoTest, MachineFacts) {

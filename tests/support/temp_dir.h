@@ -9,7 +9,8 @@ namespace tessaran::testing {
 // Creates the folder at construction and removes it with everything inside at destruction.
 class TempDir {
  public:
-  //! Creates "<temp>/<prefix>-XXXXXX".
+  //! Creates "<temp>/<prefix>-<pid>-XXXXXX", first removing the folders of the prefix left by
+  //! test processes that ended without removing their own.
   explicit TempDir(const std::string& prefix = "tessaran");
   ~TempDir();
 

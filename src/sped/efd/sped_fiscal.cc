@@ -131,6 +131,7 @@ void TDfxSPEDFiscal::SetDT_FIN(TDateTime value) {
 
 void TDfxSPEDFiscal::PrepareBlock(TDfxSPED& block) {
   block.SetNomeArquivo(temporario_->TempPath().string());
+  block.SetDestino(temporario_.get());
   block.SetLinhasBuffer(writer_->LinhasBuffer());
   block.Written = false;
   block.ClearBuffer();
@@ -152,6 +153,7 @@ void TDfxSPEDFiscal::IniciaGeracao() {
   if (const int erro = temporario->Create()) FalhaAoGravar(path_ + arquivo_, erro);
   temporario_ = std::move(temporario);
   writer_->SetNomeArquivo(temporario_->TempPath().string());
+  writer_->SetDestino(temporario_.get());
   writer_->ClearBuffer();
   ForEachBlock([&](TDfxSPED& b) { PrepareBlock(b); });
 
@@ -169,7 +171,16 @@ void TDfxSPEDFiscal::IniciaGeracao() {
   iniciado_ = true;
 }
 
-void TDfxSPEDFiscal::DescartaTemporario() noexcept { temporario_.reset(); }
+void TDfxSPEDFiscal::DescartaTemporario() noexcept {
+  // No writer keeps a way to the file once it is gone: a late flush fails instead of writing by name.
+  auto solta = [](TDfxTXTClass& w) {
+    w.SetDestino(nullptr);
+    w.SetNomeArquivo("");
+  };
+  solta(*writer_);
+  ForEachBlock(solta);
+  temporario_.reset();
+}
 
 void TDfxSPEDFiscal::SalvarArquivoSped() {
   auto encerra = [this] {
@@ -268,6 +279,6 @@ void TDfxSPEDFiscal::WriteBlock9() {
   b.Written = true;
 
   const int erro = temporario_ != nullptr ? temporario_->Commit() : EBADF;
-  temporario_.reset();
+  DescartaTemporario();
   if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);
 }

@@ -12,11 +12,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/file_system.h"
 #include "foundation/text.h"
 
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+// DEL (0x7F) is a control character as much as those below 32.
+constexpr char kDel = '\x7F';
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32 || c == kDel; }
 
 std::string_view TrimBlanks(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -54,10 +58,10 @@ bool HasByte(uint64_t word, char c) {
   return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
-// Whether a byte of the word is below 32 (a control character).
-bool HasControl(uint64_t word) { return ((word - kOnes * 32) & ~word & kHighs) != 0; }
+// Whether a byte of the word is below 32 or DEL (a control character).
+bool HasControl(uint64_t word) { return ((word - kOnes * 32) & ~word & kHighs) != 0 || HasByte(word, kDel); }
 
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == kDel; }
 
 // Position of the first control character or delimiter start in s (s.size() when none), eight
 // bytes at a time: a value rarely holds any of them and every field of the file is scanned.
@@ -214,7 +218,7 @@ char* WriteDate(char* p, TDateTime value) {
 // the delimiter. False, after a partial copy, when the text is not such a one.
 bool CopiaSimples(char* p, std::string_view s, char delim) {
   for (const char c : s) {
-    if (static_cast<unsigned char>(c - 32) >= 96 || c == delim) return false;
+    if (static_cast<unsigned char>(c - 32) >= 95 || c == delim) return false;
     *p++ = c;
   }
   return true;
@@ -250,7 +254,7 @@ bool CopiaTexto(char* p, std::string_view s, char delim) {
     return true;
   }
   for (size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(q[i]) < 32 || q[i] == delim) return false;
+    if (IsControl(q[i]) || q[i] == delim) return false;
     p[i] = q[i];
   }
   return true;
@@ -266,7 +270,7 @@ bool IsPlain(std::string_view s, char delim) {
   }
   for (; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 || c < 32 || s[i] == delim) return false;
+    if (c >= 0x80 || IsControl(s[i]) || s[i] == delim) return false;
   }
   return true;
 }
@@ -308,7 +312,7 @@ void TDfxTXTClass::AppendLimpo(std::string& out, std::string_view Value) const {
   // The delimiter is removed whatever ReplaceDelimitador says: left inside a value it would shift
   // every later field of the record, and the validator would reject the file. A CR or LF (an
   // address typed on two lines) would split the record and a TAB or other control character is
-  // refused by the validator, so every character below 32 becomes a blank.
+  // refused by the validator, so every character below 32 and DEL become blanks.
   const std::string_view delim = delimitador_;
   const char d0 = delim.empty() ? '\n' : delim.front();
   size_t i = 0;
@@ -538,7 +542,12 @@ void TDfxTXTClass::FlushToFile() {
     throw EDfxTXTClassErro(Format("Não foi possível gravar o arquivo \"%s\": %s", nome_arquivo_,
                                   std::strerror(err)));
   };
-  const int fd = ::open(nome_arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (destino_ != nullptr) {
+    if (const int err = destino_->Write(bytes)) fail(err);
+    if (linhas_buffer_ > 0) ClearBuffer();
+    return;
+  }
+  const int fd = ::open(nome_arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) fail(errno);
   // Held only for this flush: nobody else appends between two of our writes.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

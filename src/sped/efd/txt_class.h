@@ -18,6 +18,8 @@
 
 KRO_DECLARE_EXCEPTION(EDfxTXTClassErro, Exception);
 
+class TReplacingFile;
+
 //! Receives a check message of the writer.
 using TErrorEvent = std::function<void(const std::string& MsnError)>;
 
@@ -33,6 +35,9 @@ class TDfxTXTClass {
   void SetLinhasBuffer(int value) { linhas_buffer_ = value < 0 ? 0 : value; }
   const std::string& NomeArquivo() const { return nome_arquivo_; }
   void SetNomeArquivo(const std::string& value) { nome_arquivo_ = value; }
+  //! The file being made that flushes write to, through its own descriptor (NomeArquivo then only
+  //! names it in messages); null (the default) appends to NomeArquivo by name, never through a link.
+  void SetDestino(TReplacingFile* value) { destino_ = value; }
   const TErrorEvent& OnError() const { return on_error_; }
   void SetOnError(TErrorEvent value) { on_error_ = std::move(value); }
   const std::string& Delimitador() const { return delimitador_; }
@@ -87,8 +92,8 @@ class TDfxTXTClass {
   int AppendLine(const char* Linha, bool AddDelimiter = true) {
     return AppendLine(std::string_view(Linha), AddDelimiter);
   }
-  //! Appends the buffered lines to NomeArquivo; raises EDfxTXTClassErro when that is empty or the
-  //! file cannot be written (the buffer then keeps its lines).
+  //! Appends the buffered lines to Destino or else to NomeArquivo; raises EDfxTXTClassErro when
+  //! NomeArquivo is empty or the file cannot be written (the buffer then keeps its lines).
   void FlushToFile();
   //! Clears the buffer and removes an existing NomeArquivo; raises when it cannot be removed.
   void Restart();
@@ -125,6 +130,7 @@ class TDfxTXTClass {
 
   int linhas_buffer_ = 0;
   std::string nome_arquivo_;
+  TReplacingFile* destino_ = nullptr;
   TErrorEvent on_error_;
   std::string delimitador_;
   char delimitador_simples_ = 0;  // the delimiter when it is one character above the blank, else 0

@@ -1,9 +1,11 @@
 // The generation sequence of TSpedFiscal: the file's folder and name, the writer's setup, the header
 // records of block 0 and the order of the steps.
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
@@ -67,10 +69,15 @@ void TSpedFiscal::ConfigurarComponente() {
   sped.SetDT_FIN(DataFIM);
   sped.SetArquivo(NomeArquivoSped());
   const std::string pasta = PastaArquivoSped();
-  std::error_code erro;
-  std::filesystem::create_directories(pasta, erro);
-  if (erro) {
-    throw EErroSped(Format("SPED - Não foi possível criar a pasta \"%s\" do arquivo: %s", pasta, erro.message()));
+  // The folder is shared with the accountant and may be writable by others: each folder on the way
+  // is opened without following links and refused by name when someone else could redirect it.
+  TSafeFolder pasta_aberta;
+  try {
+    if (const int erro = pasta_aberta.Open(pasta, 0755)) {
+      throw EErroSped(Format("SPED - Não foi possível criar a pasta \"%s\" do arquivo: %s", pasta, std::strerror(erro)));
+    }
+  } catch (const EPastaInsegura& e) {
+    throw EErroSped(Format("SPED - %s", e.what()));
   }
   sped.SetPath(pasta);
   sped.SetLinhasBuffer(kLinhasBuffer);

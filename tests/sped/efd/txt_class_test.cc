@@ -54,6 +54,10 @@ TEST_F(FormatterTest, TextCutsFillsAndKeepsTheLineFormat) {
       {"COD\tA\x01" "B\x1F", 0, false, false, "|COD A B "},
       {"ABCDEFGH\x02IJKLMNOP\x1bQRSTUVWX\tY", 0, false, true, "|ABCDEFGH IJKLMNOP QRSTUVWX Y"},
       {"\tx\x0b", 0, false, true, "|x"},
+      // DEL is one too, wherever it stands in the value.
+      {"A\x7F" "B", 0, false, false, "|A B"},
+      {"ABCDEFGHIJ\x7FKLMNOP", 0, false, false, "|ABCDEFGHIJ KLMNOP"},
+      {"\x7FX\x7F", 0, false, true, "|X"},
   };
   for (const TextCase& c : cases) {
     w.SetTrimString(c.trim);
@@ -339,7 +343,8 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
   const std::string textos[] = {"",      "1102",  "  UN ", "ABC|D",   "A\tB", "AÇÃO", "ABCDEFGHIJKLMNOPQRST",
                                 "60",    " ",     "x<>y",  "12345678", "|",    "\r\n",
                                 " PRODUTO DE DEMONSTRAÇÃO NÚMERO 1 ", "DEMONSTRAÇÃO|X", "NÚMERO 12\nX",
-                                "ÇÃO<>ÇÃO", "\xC3", "ABCDEFGH|", "ABCD\tE", "Ç|"};
+                                "ÇÃO<>ÇÃO", "\xC3", "ABCDEFGH|", "ABCD\tE", "Ç|", "A\x7F" "B",
+                                "ABCDEFGHIJ\x7FK", "\x7F", "AÇ\x7F"};
   const int64_t inteiros[] = {0, 1, 9, 10, -5, 12345678, std::numeric_limits<int64_t>::min()};
   const int64_t raws[] = {0, 1, 49, 50, 5000, 12345, -50, -51, -12345, 999995000, INT64_C(922337203685477)};
   const double decimais[] = {0, 1.5, 2.675, -0.001, 1234567.5, 0.1 + 0.2, 1e300, -3.25};
