@@ -1,6 +1,8 @@
 // Loads 10,000 realistic documents (a 4.00 nfeProc with 20 items) through the document set and, in
 // the same run, parses the same texts with libxml2 alone. Prints documents per second for both and
-// the ratio; the target is a load that costs at most twice the bare parse.
+// the ratio; the target is a load that costs at most the bare parse. The figure measured before the
+// load read a lone document without the splitter's walk and with a kept parser context is printed
+// beside it.
 #include <libxml/parser.h>
 
 #include <algorithm>
@@ -19,6 +21,10 @@ namespace {
 
 constexpr int kDefaultDocuments = 10000;
 constexpr int kItems = 20;
+// Load / parse on a quiet 8-core machine with the tree rebuilt per document, a new parser context
+// each time and every text walked by the splitter first (commit 66ef20f).
+constexpr double kRatioBefore = 1.28;
+constexpr double kTarget = 1.00;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -98,6 +104,7 @@ int main(int argc, char** argv) {
   std::printf("libxml2 parse only : %10.0f documents/s\n", kDocuments / bare);
   std::printf("document tree only : %10.0f documents/s (%.2fx the parse)\n", kDocuments / tree, tree / bare);
   std::printf("load into the model: %10.0f documents/s\n", kDocuments / load);
-  std::printf("ratio load / parse : %10.2fx (target at most 2.00x)\n", load / bare);
+  std::printf("ratio load / parse : %10.2fx (target at most %.2fx; %.2fx before, at 66ef20f)\n", load / bare, kTarget,
+              kRatioBefore);
   return 0;
 }

@@ -241,7 +241,7 @@ class TDfxXmlTreeBuilder {
   std::string_view KeepName(const char* name) {
     if (name == nullptr || *name == '\0') return {};
     const auto key = reinterpret_cast<uintptr_t>(name);
-    size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> 56);
+    size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kNameSlotBits));
     for (;; slot = (slot + 1) % kNameSlots) {
       NameSlot& entry = names_[slot];
       if (entry.source == name) return entry.kept;
@@ -259,7 +259,9 @@ class TDfxXmlTreeBuilder {
     const char* source;
     std::string_view kept;
   };
-  static constexpr size_t kNameSlots = 256;  // matches the 8 bits the hash above keeps
+  // An NF-e with every group uses a few hundred distinct names; the table stays at most 3/4 full.
+  static constexpr int kNameSlotBits = 10;
+  static constexpr size_t kNameSlots = size_t{1} << kNameSlotBits;
 
   struct Open {
     TDfxXmlNode* node;

@@ -183,19 +183,20 @@ void NotaFiscal::GuardarDocumento(std::string_view documento) {
   texto_xml_.assign(kDeclaracaoUtf8);
   texto_xml_.append(documento);
   GuardarAssinado();
-  leitor_->Texto = texto_xml_;
 }
 
 void NotaFiscal::InterpretarDocumento(std::string_view documento) {
   GuardarDocumento(documento);
+  leitor_->Texto = texto_xml_;
   leitor_->ReadDocument();
 }
 
 bool NotaFiscal::InterpretarTextoUnico(std::string_view texto) {
   GuardarDocumento(texto);
+  // Parsed from the entry's own text, which lives as long as the reader's tree: no copy for the reader.
   TDfxXmlDocument& arvore = leitor_->Documento();
   try {
-    arvore.LoadFromXml(leitor_->Texto);
+    arvore.LoadFromXml(texto_xml_);
   } catch (const EDfxXmlException&) {
     return false;
   }
