@@ -33,6 +33,8 @@ SevenZipArchive::SevenZipArchive(const std::filesystem::path& path) : path_(path
 }
 
 SevenZipArchive::~SevenZipArchive() {
+  // An archive dropped before Close (a failure, a stop signal) is not worth compressing to its end.
+  if (archive_) archive_write_fail(archive_.get());
   archive_.reset();
   CloseFile();
 }

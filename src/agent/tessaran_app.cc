@@ -102,7 +102,7 @@ int TTessaranApp::Run() {
   OpenSession();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
   if (!ProcessCompaniesToTheEnd()) return kExitFailed;
-  // A stopped run did not reach every company: the SPED date stays as it was.
+  // A stop signal kept companies from their steps: the SPED date stays as it was too.
   if (StopRequested()) {
     ReportStop();
     return kExitFailed;
