@@ -35,7 +35,7 @@ TSpedPeriod PreviousMonthPeriod(TDateTime now) {
 }
 
 std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo) {
-  return OnlyNumbers(cpf_cnpj) + "-" + arquivo.filename().string();
+  return NormalizarCpfCnpj(cpf_cnpj) + "-" + arquivo.filename().string();
 }
 
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -191,6 +192,29 @@ TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   EXPECT_EQ(Exported(4), "");
   EXPECT_EQ(Exported(5), "");
   EXPECT_EQ(FilesIn(ftp.root()), std::set<std::string>{ArchiveName(1, kCnpj1)});
+}
+
+// Anyone who can write to the login folder can leave a file with a number past the numbering: it is
+// ignored with a warning naming it, and the company's archives are numbered above the others and sent.
+TEST_F(ExportRunTest, ArchiveNumbersPastTheNumberingOnTheServerAreIgnored) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const std::string huge[] = {"9223372036854775807_xmls_" + std::string(kCnpj1) + ".7z",
+                              std::string(40, '9') + "_xmls_" + kCnpj1 + ".7z"};
+  for (const std::string& name : huge) std::ofstream(ftp.root() / name) << "de outro";
+  std::ofstream(ftp.root() / ArchiveName(3, kCnpj1)) << "anterior";
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 0) << log;
+  for (const std::string& name : huge)
+    EXPECT_TRUE(Contains(log, "[WARN] Arquivo " + name + " no FTP ignorado na numeração")) << name << log;
+  std::vector<std::string> entries = ArchiveEntryNames(ftp.root() / ArchiveName(4, kCnpj1));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{Key(1, 1) + "-nfe.xml", Key(1, 2) + "-nfe.xml"}));
+  EXPECT_EQ(Exported(1), "1,2");
+  EXPECT_EQ(Exported(2), "1,2");
+  for (const std::string& name : huge) EXPECT_EQ(ReadFile(ftp.root() / name), "de outro");
 }
 
 // Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and
