@@ -173,7 +173,10 @@ TEST_F(ExportRunTest, FifteenHundredTenInvoicesOverTwoRunsReachTheServerExactlyO
 TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   MakeDatabase(Company(4, "./-", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1) +
                Company(5, "44555666000172", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
-               Company(6, "11.222.333/0001-81", "'3'", "'N'"));
+               Company(6, "11.222.333/0001-81", "'3'", "'N'") +
+               // An alphanumeric CNPJ typed in lower case is the same CNPJ.
+               Company(7, "12.abc.345/0001-88", "'3'", "'S'") + Invoice(7, 1, "P", "N", 1) +
+               Company(8, "12ABC345000188", "'3'", "'S'") + Invoice(8, 1, "P", "N", 1));
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
   const RunResult run = Run({"/I"});
@@ -186,6 +189,11 @@ TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
                             "Loja 2 (Id: 2)"))
       << log;
+  for (const char* pair : {"Loja 7 (Id: 7) tem o mesmo CNPJ/CPF 12ABC345000188 da empresa ativa Loja 8 (Id: 8)",
+                           "Loja 8 (Id: 8) tem o mesmo CNPJ/CPF 12ABC345000188 da empresa ativa Loja 7 (Id: 7)"})
+    EXPECT_TRUE(Contains(log, std::string("Erro A empresa ") + pair)) << log;
+  EXPECT_EQ(Exported(7), "");
+  EXPECT_EQ(Exported(8), "");
   // Company 1 shares its CNPJ only with an inactive company: it goes as always.
   EXPECT_EQ(Exported(1), "1,2");
   EXPECT_EQ(Exported(2), "2");
