@@ -28,6 +28,9 @@ namespace {
 constexpr char kArchiveInfix[] = "_xmls_";
 constexpr char kArchiveExtension[] = ".7z";
 constexpr size_t kAccessKeyLength = 44;
+// The most digits an archive number read from the server may have: a billion archives per company
+// is more than any installation sends, and the sum with a run's archives stays far from overflowing.
+constexpr size_t kArchiveNumberDigits = 9;
 
 // A folder of the pass's own under TEMP (mode 0700, a name nobody can guess in advance), so that
 // another local user can neither plant a link where an archive will be written nor read one;
@@ -58,7 +61,8 @@ void LogAt(TLogLevel level, const std::string& message) {
   if (Logger != nullptr) Logger->Log(message, level);
 }
 
-// A key as the log may show it: what is not printable ASCII (a NUL, a line break) becomes "?".
+// A key or a server's file name as the log may show it: what is not printable ASCII (a NUL, a line
+// break) becomes "?", and an endless name is cut.
 std::string Printable(const std::string& text) {
   std::string shown = text.substr(0, 64);
   for (char& c : shown) {
@@ -127,20 +131,31 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
   for (const std::string& name : existing) {
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
-    const char* first = name.data();
-    const char* last = name.data() + name.size() - suffix.size();
+    const std::string_view digits(name.data(), name.size() - suffix.size());
+    // Only names of the form the run writes count.
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    // Anyone who can write to the server can leave a number there: one past the numbering is no
+    // name this program wrote, and counting from it would leave no room for the next archives.
+    if (digits.size() > kArchiveNumberDigits) {
+      LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número passa de %d dígitos",
+                                   Printable(name), static_cast<int>(kArchiveNumberDigits)));
+      continue;
+    }
     long long number = 0;
-    const auto [end, error] = std::from_chars(first, last, number);
-    // Only names of the form the run writes count; one too long to read is no name it could write.
-    if (error == std::errc() && end == last && *first != '-' && *first != '+') highest = std::max(highest, number);
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    highest = std::max(highest, number);
+  }
+  long long top = 0;
+  if (count < 0 || __builtin_add_overflow(highest, static_cast<long long>(count), &top)) {
+    throw EArchiveError(Format("Numeração de arquivos esgotada acima de %d", highest));
   }
   std::vector<std::string> names;
-  for (long long n = highest + count; n > highest; --n) names.push_back(std::to_string(n) + suffix);
+  for (long long n = top; n > highest; --n) names.push_back(std::to_string(n) + suffix);
   return names;
 }
 
 void CheckCompanyIdentity(const TExportCompany& empresa) {
-  const std::string own = UpperCase(empresa.CpfCnpj);
+  const std::string own = NormalizarCpfCnpj(empresa.CpfCnpj);
   if (std::none_of(own.begin(), own.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     throw EExportacaoRecusada(Format("A empresa %s (Id: %d) não tem CNPJ/CPF no cadastro: suas notas não serão "
                                      "exportadas até que ele seja informado",
@@ -150,7 +165,7 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
       "SELECT Codigo, NomeFantasia, CpfCnpj FROM TGerEmpresa WHERE Ativa = 'S' AND Codigo <> %d ORDER BY Codigo",
       {empresa.Codigo});
   for (; !others->Eof(); others->Next()) {
-    if (UpperCase(LetrasEDigitos(others->FieldByName("CpfCnpj").AsString())) != own) continue;
+    if (NormalizarCpfCnpj(others->FieldByName("CpfCnpj").AsString()) != own) continue;
     throw EExportacaoRecusada(Format(
         "A empresa %s (Id: %d) tem o mesmo CNPJ/CPF %s da empresa ativa %s (Id: %d): os arquivos de uma "
         "substituiriam os da outra no FTP, e suas notas não serão exportadas até que o cadastro seja corrigido",

@@ -12,6 +12,7 @@
 #include <random>
 #include <string_view>
 
+#include "foundation/logging.h"
 #include "foundation/str_utils.h"
 
 namespace {
@@ -354,31 +355,70 @@ FtpListResult FtpList(const FtpTarget& target) {
 
 namespace {
 
+// The earlier file's name while a replace puts the new one in its place.
+std::string AsideName(const std::string& remote_name) {
+  std::random_device random;
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%d-%08x%s", static_cast<int>(getpid()), random(), kAsideSuffix);
+  return remote_name + suffix;
+}
+
+// How a failed upload leaves the server: whether the file under its temporary name is to be removed
+// (an upload that failed before the replace began) or kept, a complete copy, for the next run's cleanup.
+struct UploadFailure {
+  UploadFailure() = default;
+  UploadFailure(std::string why, bool keep = false) : reason(std::move(why)), keep_temporary(keep) {}
+  std::string reason;  // empty: the file is under its final name
+  bool keep_temporary = false;
+};
+
+// The replace on a server that refuses to rename onto an existing file (those of Windows). The earlier
+// file steps aside under a name of ours first and is deleted only once the new one holds the final
+// name, so that at every moment a complete file sits under the final name or under the aside name.
+UploadFailure ReplaceAside(FtpSession& session, const std::string& temporary, const std::string& remote_name) {
+  const std::string aside = AsideName(remote_name);
+  CURLcode rc = session.Commands({"RNFR " + remote_name, "RNTO " + aside});
+  if (rc != CURLE_OK)
+    return {"o servidor não renomeou o arquivo anterior para substituí-lo: " + session.Reason(rc), true};
+  rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+  if (rc != CURLE_OK) {
+    std::string reason = "o servidor não renomeou o arquivo enviado: " + session.Reason(rc);
+    const CURLcode back = session.Commands({"RNFR " + aside, "RNTO " + remote_name});
+    if (back != CURLE_OK)
+      reason += "; o arquivo anterior ficou no servidor como " + aside + " (" + session.Reason(back) + ")";
+    return {reason, true};
+  }
+  // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
+  rc = session.Commands({"DELE " + aside});
+  if (rc != CURLE_OK) {
+    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" +
+                                     session.Reason(rc) + "); a próxima execução o remove"));
+  }
+  return {};
+}
+
 // The steps after the file arrived under its temporary name: its size on the server, the final
-// name still free, the rename. Returns the reason of the first that fails, empty when all went.
-std::string CheckAndRename(FtpSession& session, const std::string& temporary, const std::string& remote_name,
-                           curl_off_t local_size, FtpExisting existing) {
+// name still free, the rename.
+UploadFailure CheckAndRename(FtpSession& session, const std::string& temporary, const std::string& remote_name,
+                             curl_off_t local_size, FtpExisting existing) {
   const CURLcode size_rc = session.Perform(temporary, [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); });
-  if (size_rc != CURLE_OK) return "não foi possível conferir o arquivo enviado: " + session.Reason(size_rc);
+  if (size_rc != CURLE_OK) return {"não foi possível conferir o arquivo enviado: " + session.Reason(size_rc)};
   curl_off_t remote_size = -1;
   curl_easy_getinfo(session.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote_size);
   // A server that cannot tell a size (no SIZE command) is taken at its word of a complete transfer.
   if (remote_size >= 0 && remote_size != local_size) {
-    return "a transferência foi interrompida: o servidor recebeu " + std::to_string(remote_size) + " de " +
-           std::to_string(local_size) + " bytes";
+    return {"a transferência foi interrompida: o servidor recebeu " + std::to_string(remote_size) + " de " +
+            std::to_string(local_size) + " bytes"};
   }
   const FtpListResult listing = ListFolder(session);
-  if (!listing.ok) return listing.reason;
+  if (!listing.ok) return {listing.reason};
   const bool taken = std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end();
   if (taken && existing == FtpExisting::Keep)
-    return "já existe no servidor um arquivo com esse nome, que não será substituído";
-  CURLcode rename_rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
-  // Servers that will not rename onto an existing file (those of Windows) get the earlier one
-  // removed first; the new file is already whole on the server by then.
-  if (rename_rc != CURLE_OK && taken)
-    rename_rc = session.Commands({"DELE " + remote_name, "RNFR " + temporary, "RNTO " + remote_name});
-  if (rename_rc != CURLE_OK) return "o servidor não renomeou o arquivo enviado: " + session.Reason(rename_rc);
-  return "";
+    return {"já existe no servidor um arquivo com esse nome, que não será substituído"};
+  const CURLcode rename_rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+  if (rename_rc == CURLE_OK) return {};
+  if (taken) return ReplaceAside(session, temporary, remote_name);
+  return {"o servidor não renomeou o arquivo enviado: " + session.Reason(rename_rc)};
 }
 
 }  // namespace
@@ -419,12 +459,16 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
   });
   curl_off_t sent = 0;
   curl_easy_getinfo(session.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
-  result.reason = rc == CURLE_OK ? CheckAndRename(session, temporary, remote_name, local_size, existing) : session.Reason(rc);
-  if (!result.reason.empty()) {
+  const UploadFailure failure =
+      rc == CURLE_OK ? CheckAndRename(session, temporary, remote_name, local_size, existing) : UploadFailure{session.Reason(rc)};
+  if (!failure.reason.empty()) {
+    result.reason = failure.reason;
     // Whatever arrived under the temporary name is removed when the server still lets us; a
-    // transfer that never started (no login, no server) left nothing to remove.
-    // A server that stopped answering is not asked again: the next run removes what it kept.
-    if ((rc == CURLE_OK || sent > 0) && !MeansUnreachable(rc)) session.Commands({"DELE " + temporary});
+    // transfer that never started (no login, no server) left nothing to remove. A replace that
+    // failed half-way keeps it: it may be the only complete copy of the new file. A server that
+    // stopped answering is not asked again: the next run removes what it kept.
+    if (!failure.keep_temporary && (rc == CURLE_OK || sent > 0) && !MeansUnreachable(rc))
+      session.Commands({"DELE " + temporary});
     return result;
   }
   result.ok = true;

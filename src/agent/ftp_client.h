@@ -32,6 +32,11 @@ FtpEndpoint ParseFtpHost(const std::string& text);
 //! control character.
 bool IsPlainRemoteName(const std::string& name);
 
+//! The end of the name under which a replace keeps the earlier file while the new one takes its place:
+//! "<final name>.<pid>-<8 hex digits>.anterior". Only a run stopped half-way through a replace leaves
+//! one behind, a complete copy of the earlier file, and the cleanup of leftovers may remove it.
+inline constexpr char kAsideSuffix[] = ".anterior";
+
 //! What an upload does when its final name is already taken on the server.
 enum class FtpExisting {
   Keep,     // the earlier file stays and the upload fails (archives not collected yet)
@@ -56,7 +61,8 @@ FtpListResult FtpList(const FtpTarget& target);
 //! temporary name, its size on the server compared with the local file's, then renamed. Fails when
 //! the name is not plain (IsPlainRemoteName), when a file of that name is already there and
 //! `existing` is Keep, or when any step fails (a failed rename is a failed upload); a failure leaves
-//! nothing of this upload on the server.
+//! nothing of this upload on the server, except a replace that failed half-way: the earlier file is
+//! put back (or stays under its aside name, kAsideSuffix) and the new one under its temporary name.
 FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
                           const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
 

@@ -39,7 +39,7 @@ TSpedPeriod PreviousMonthPeriod(TDateTime now) {
 }
 
 std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo) {
-  return OnlyNumbers(cpf_cnpj) + "-" + arquivo.filename().string();
+  return NormalizarCpfCnpj(cpf_cnpj) + "-" + arquivo.filename().string();
 }
 
 std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {

@@ -23,7 +23,8 @@ struct TSpedPeriod {
 //! The calendar month before `now` (a run on 31 March covers February).
 TSpedPeriod PreviousMonthPeriod(TDateTime now);
 
-//! The file's name on the FTP server: the company's CPF/CNPJ digits, "-" and the file's own name.
+//! The file's name on the FTP server: the company's CPF/CNPJ (NormalizarCpfCnpj: the letters of an
+//! alphanumeric CNPJ kept, so that two companies never share a name), "-" and the file's own name.
 std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo);
 
 //! The month a period covers as the delivery record keeps it: "yyyy-mm".

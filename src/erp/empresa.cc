@@ -97,7 +97,7 @@ void TEmpresa::LoadFromDataSet(TDataSet& dataset) {
   Codigo = dataset.FieldByName("Codigo").AsInteger();
   RazaoSocial = dataset.FieldByName("RazaoSocial").AsString();
   NomeFantasia = dataset.FieldByName("NomeFantasia").AsString();
-  CpfCnpj = LetrasEDigitos(dataset.FieldByName("CpfCnpj").AsString());
+  CpfCnpj = NormalizarCpfCnpj(dataset.FieldByName("CpfCnpj").AsString());
   RGIE = dataset.FieldByName("RGIE").AsString();
   IMunicipal = dataset.FieldByName("IMunicipal").AsString();
   CNAE = dataset.FieldByName("CNAE").AsString();

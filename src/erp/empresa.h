@@ -56,7 +56,7 @@ class TEmpresa : public TActiveRecord, public IEmpresa {
   std::string RazaoSocial;
   std::string NomeFantasia;
   std::string Pessoa = "J";
-  std::string CpfCnpj;  // letters and digits only
+  std::string CpfCnpj;  // NormalizarCpfCnpj: digits and upper-case letters only
   std::string RGIE;
   std::string IMunicipal;
   std::string CNAE;

@@ -25,6 +25,15 @@ std::string OnlyNumbers(std::string_view text) {
   return out;
 }
 
+std::string NormalizarCpfCnpj(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (IsDigit(c) || (c >= 'A' && c <= 'Z')) out += c;
+    else if (c >= 'a' && c <= 'z') out += static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 std::string ZeroPad(const Variant& value, int width) {
   std::string text;
   if (value.IsEmptyOrNull()) {

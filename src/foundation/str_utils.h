@@ -23,6 +23,10 @@ inline Variant IfThenVar(bool condition, const Variant& when_true, const Variant
 
 //! The digits of the text, in order.
 std::string OnlyNumbers(std::string_view text);
+//! A CPF or CNPJ in the one form the program compares, names files with and writes: its digits and
+//! ASCII letters, the letters in upper case (a CNPJ may carry letters since July 2026); the mask,
+//! blanks and anything else dropped.
+std::string NormalizarCpfCnpj(std::string_view text);
 //! Digits of a text or the integer value of a number, left-padded with "0" to at least `width`.
 std::string ZeroPad(const Variant& value, int width);
 std::string BoolToSN(bool value);

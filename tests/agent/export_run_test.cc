@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -172,7 +173,10 @@ TEST_F(ExportRunTest, FifteenHundredTenInvoicesOverTwoRunsReachTheServerExactlyO
 TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   MakeDatabase(Company(4, "./-", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1) +
                Company(5, "44555666000172", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
-               Company(6, "11.222.333/0001-81", "'3'", "'N'"));
+               Company(6, "11.222.333/0001-81", "'3'", "'N'") +
+               // An alphanumeric CNPJ typed in lower case is the same CNPJ.
+               Company(7, "12.abc.345/0001-88", "'3'", "'S'") + Invoice(7, 1, "P", "N", 1) +
+               Company(8, "12ABC345000188", "'3'", "'S'") + Invoice(8, 1, "P", "N", 1));
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
   const RunResult run = Run({"/I"});
@@ -185,12 +189,40 @@ TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
                             "Loja 2 (Id: 2)"))
       << log;
+  for (const char* pair : {"Loja 7 (Id: 7) tem o mesmo CNPJ/CPF 12ABC345000188 da empresa ativa Loja 8 (Id: 8)",
+                           "Loja 8 (Id: 8) tem o mesmo CNPJ/CPF 12ABC345000188 da empresa ativa Loja 7 (Id: 7)"})
+    EXPECT_TRUE(Contains(log, std::string("Erro A empresa ") + pair)) << log;
+  EXPECT_EQ(Exported(7), "");
+  EXPECT_EQ(Exported(8), "");
   // Company 1 shares its CNPJ only with an inactive company: it goes as always.
   EXPECT_EQ(Exported(1), "1,2");
   EXPECT_EQ(Exported(2), "2");
   EXPECT_EQ(Exported(4), "");
   EXPECT_EQ(Exported(5), "");
   EXPECT_EQ(FilesIn(ftp.root()), std::set<std::string>{ArchiveName(1, kCnpj1)});
+}
+
+// Anyone who can write to the login folder can leave a file with a number past the numbering: it is
+// ignored with a warning naming it, and the company's archives are numbered above the others and sent.
+TEST_F(ExportRunTest, ArchiveNumbersPastTheNumberingOnTheServerAreIgnored) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const std::string huge[] = {"9223372036854775807_xmls_" + std::string(kCnpj1) + ".7z",
+                              std::string(40, '9') + "_xmls_" + kCnpj1 + ".7z"};
+  for (const std::string& name : huge) std::ofstream(ftp.root() / name) << "de outro";
+  std::ofstream(ftp.root() / ArchiveName(3, kCnpj1)) << "anterior";
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 0) << log;
+  for (const std::string& name : huge)
+    EXPECT_TRUE(Contains(log, "[WARN] Arquivo " + name + " no FTP ignorado na numeração")) << name << log;
+  std::vector<std::string> entries = ArchiveEntryNames(ftp.root() / ArchiveName(4, kCnpj1));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{Key(1, 1) + "-nfe.xml", Key(1, 2) + "-nfe.xml"}));
+  EXPECT_EQ(Exported(1), "1,2");
+  EXPECT_EQ(Exported(2), "1,2");
+  for (const std::string& name : huge) EXPECT_EQ(ReadFile(ftp.root() / name), "de outro");
 }
 
 // Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The tests' local FTP server with the faults of a real link.
 
-Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD [NO_RENAME_ONTO]
+Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD [NO_RENAME_ONTO
+       [FAIL_STEP]]
   DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
   CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
              them, and the server still answers "226 Transfer complete" as a peer that lost the link
@@ -9,6 +10,14 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
   REFUSE_PREFIX  every upload of a file whose name begins with it is refused ("550"); "-" for none
   ADDRESS    the loopback address to listen on (127.0.0.1 or ::1)
   NO_RENAME_ONTO  1: a rename onto an existing file is refused (550), as Windows servers do
+  FAIL_STEP  one step of a replace that the server refuses (550), "-" for none:
+             aside    renaming a file to a name ending in ".anterior"
+             final    renaming a file whose name ends in ".parcial"
+             restore  "final", and renaming a file whose name ends in ".anterior" as well
+             delete   deleting a file whose name ends in ".anterior"
+             With a step given, the ".txt" files present at start are watched: after every command,
+             each must still be whole under its name or under one ending in ".anterior"; a command
+             after which one is not is appended to ROOT + ".violations".
 Prints "PORT <n>" like ftp_server.py.
 """
 import os
@@ -21,6 +30,7 @@ def main():
     refuse = sys.argv[4] if sys.argv[4] != "-" else None
     address, root, user, password = sys.argv[5:9]
     no_rename_onto = len(sys.argv) > 9 and sys.argv[9] == "1"
+    fail_step = sys.argv[10] if len(sys.argv) > 10 and sys.argv[10] != "-" else None
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -68,7 +78,55 @@ def main():
             return handle(self, path)
         Handler.ftp_RNTO = rnto
 
+    if fail_step:
+        install_failing_step(Handler, FTPHandler, fail_step, root)
+
     ftp_server.serve(root, user, password, 0, address, Handler)
+
+
+def install_failing_step(handler, base, step, root):
+    def refused(self):
+        self.respond("550 Recusado pelo servidor de teste.")
+
+    def rnto(self, path, handle=handler.ftp_RNTO):
+        source = self._rnfr or ""
+        if ((step == "aside" and path.endswith(".anterior"))
+                or (step in ("final", "restore") and source.endswith(".parcial"))
+                or (step == "restore" and source.endswith(".anterior"))):
+            self._rnfr = None
+            return refused(self)
+        return handle(self, path)
+    handler.ftp_RNTO = rnto
+
+    def dele(self, path, handle=handler.ftp_DELE):
+        if step == "delete" and path.endswith(".anterior"):
+            return refused(self)
+        return handle(self, path)
+    handler.ftp_DELE = dele
+
+    # What each watched file held at start: after every command it must be found whole under its own
+    # name or under an aside name (the tests replace a file with the same document).
+    watched = {}
+    for name in os.listdir(root):
+        if name.endswith(".txt"):
+            with open(os.path.join(root, name), "rb") as f:
+                watched[name] = f.read()
+
+    def whole(name, content):
+        for present in os.listdir(root):
+            if present == name or (present.startswith(name + ".") and present.endswith(".anterior")):
+                with open(os.path.join(root, present), "rb") as f:
+                    if f.read() == content:
+                        return True
+        return False
+
+    def process(self, cmd, *args, handle=base.process_command, **kwargs):
+        handle(self, cmd, *args, **kwargs)
+        for name, content in watched.items():
+            if not whole(name, content):
+                with open(root.rstrip("/") + ".violations", "a") as out:
+                    out.write("%s %s: %s\n" % (cmd, args[0] if args else "", name))
+    handler.process_command = process
 
 
 if __name__ == "__main__":

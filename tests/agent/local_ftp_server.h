@@ -13,6 +13,10 @@ struct FtpServerFaults {
   std::string refuse_prefix{};  // uploads of files whose names begin with it are refused
   std::string address = "127.0.0.1";  // or "::1"
   bool refuse_rename_onto_file = false;  // RNTO onto an existing file fails, as on Windows servers
+  // One step of a replace the server refuses ("aside", "final", "restore" or "delete"; see
+  // ftp_server_variant.py), the ".txt" files present at start watched: the commands after which one
+  // was whole under neither its name nor an aside name go to the file named by violations_file().
+  std::string fail_replace_step{};
 };
 
 class LocalFtpServer {
@@ -30,6 +34,7 @@ class LocalFtpServer {
     return (address_.find(':') != std::string::npos ? "[" + address_ + "]" : address_) + ":" + std::to_string(port_);
   }
   const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path violations_file() const { return root_.string() + ".violations"; }
 
  private:
   std::filesystem::path root_;

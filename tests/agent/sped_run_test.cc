@@ -77,4 +77,143 @@ TEST_F(AgentRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames) {
   EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
 }
 
+// Alphanumeric CNPJs (valid by their check digits) keep their letters, in upper case whatever the
+// register holds: two companies whose CNPJs differ only in letters get archives and SPED files of
+// their own, and record 0000 carries the CNPJ, never a CPF made of its digits.
+TEST_F(AgentRunTest, AlphanumericCnpjsNameTheirOwnArchivesAndSpedFiles) {
+  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
+               sped_run::Sale(2, 101, kDay10OfPreviousMonth) +
+               "UPDATE TGerEmpresa SET CpfCnpj = '12.ABC.345/0001-88' WHERE Codigo = 1;\n"
+               "UPDATE TGerEmpresa SET CpfCnpj = '12.xyz.345/0001-55' WHERE Codigo = 2;\n");
+  const fs::path sped = dir_.path() / "sped";
+  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+
+  const RunResult run = Run({});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  EXPECT_TRUE(fs::exists(ftp.root() / "1_xmls_12ABC345000188.7z")) << log;
+  EXPECT_TRUE(fs::exists(ftp.root() / "1_xmls_12XYZ345000155.7z")) << log;
+  std::set<std::string> cnpjs;
+  for (const fs::path& file : sped_run::FilesUnder(sped)) {
+    const SpedFile written = ReadSpedFile(file.string());
+    const std::vector<std::string> header = SpedFile::Fields(written.lines.at(0));
+    EXPECT_EQ(header.at(7), "") << "CPF of " << file;
+    cnpjs.insert(header.at(6));
+    EXPECT_EQ(ReadFile(ftp.root() / (header.at(6) + "-" + file.filename().string())), written.bytes) << file;
+  }
+  EXPECT_EQ(cnpjs, (std::set<std::string>{"12ABC345000188", "12XYZ345000155"}));
+  EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
+}
+
+// An inventory row at the columns' maximum (quantity and cost 99999999999,9999) is worth more than
+// money can hold: its company's SPED step fails naming the row, nothing of it is uploaded and the
+// run says it failed; the other company's file goes as always.
+TEST_F(AgentRunTest, AnInventoryRowPastTheMoneyRangeFailsOnlyItsCompanysSped) {
+  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
+               sped_run::Sale(2, 101, kDay10OfPreviousMonth) +
+               "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (903, "
+               "'SPEDGERAINVENTARIO', 'True', 1);\n"
+               "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, 2020, "
+               "1, 1);\n"
+               "INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES "
+               "(1, 7, 10, 99999999999.9999, 99999999999.9999);\n");
+  const fs::path sped = dir_.path() / "sped";
+  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+
+  const RunResult run = Run({});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_NE(log.find("[ERROR] Erro SPED - Inventário 7, item 1 (produto 10): Valor fora do limite de um valor "
+                     "monetário"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("922337203685477,58"), std::string::npos) << log;
+  std::vector<std::string> on_server;
+  for (const auto& entry : fs::directory_iterator(ftp.root())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-SPED_") != std::string::npos) on_server.push_back(name.substr(0, name.find('-')));
+  }
+  EXPECT_EQ(on_server, std::vector<std::string>{kCnpj2}) << log;
+  EXPECT_EQ(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED="), std::string::npos);
+}
+
+// The names on the server that hold a complete copy of `remote` while (or after) it is replaced:
+// the final name and the replace's aside names, with what each holds.
+std::map<std::string, std::string> CopiesOnServer(const fs::path& root, const std::string& remote) {
+  std::map<std::string, std::string> copies;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name == remote || (name.rfind(remote + ".", 0) == 0 && name.size() > remote.size() + 9 &&
+                           name.compare(name.size() - 9, 9, ".anterior") == 0))
+      copies[name] = ReadFile(entry.path());
+  }
+  return copies;
+}
+
+size_t PartialFilesOnServer(const fs::path& root) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(root))
+    count += entry.path().extension() == ".parcial";
+  return count;
+}
+
+// On a server that refuses to rename onto an existing file, a month sent again replaces the earlier
+// file through an aside name. Whichever step the server then refuses, no moment passes without a
+// complete copy of each company's file on the server; a replace that did not end with the file in
+// place fails the run, and one whose only trouble was removing the aside copy is delivered.
+TEST_F(AgentRunTest, SpedReplaceOnAServerThatRefusesRenameOntoNeverLeavesItWithoutTheFile) {
+  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
+               sped_run::Sale(2, 101, kDay10OfPreviousMonth));
+  const fs::path sped = dir_.path() / "sped";
+  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+  struct Case {
+    const char* step;
+    bool delivered;        // the final name holds the file and the run succeeds
+    bool under_final;      // a copy stays under the final name (else only under an aside name)
+    size_t partials_kept;  // the new files kept under their temporary names, one per company
+  };
+  const Case cases[] = {
+      {"aside", false, true, 2},
+      {"final", false, true, 2},
+      {"restore", false, false, 2},
+      {"delete", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const fs::path root = dir_.path() / (std::string("ftp-") + c.step);
+    {
+      LocalFtpServer sound(root, "agente", "segr3do");
+      WriteIni(sound.host(), "segr3do", database_.string());
+      ASSERT_EQ(Run({}).exit_code, 0);
+    }
+    std::map<std::string, std::string> sent;  // remote name -> the document
+    for (const fs::path& file : sped_run::FilesUnder(sped))
+      sent[SpedFile::Fields(ReadSpedFile(file.string()).lines.at(0)).at(6) + "-" + file.filename().string()] =
+          ReadFile(file);
+    ASSERT_EQ(sent.size(), 2u);
+
+    LocalFtpServer ftp(root, "agente", "segr3do", {.refuse_rename_onto_file = true, .fail_replace_step = c.step});
+    WriteIni(ftp.host(), "segr3do", database_.string());
+    const RunResult run = Run({});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, c.delivered ? 0 : 2) << log;
+    EXPECT_FALSE(fs::exists(ftp.violations_file())) << ReadFile(ftp.violations_file());
+    for (const auto& [remote, bytes] : sent) {
+      const std::map<std::string, std::string> copies = CopiesOnServer(root, remote);
+      ASSERT_EQ(copies.size(), c.delivered ? 2u : 1u) << remote;  // a delete refused leaves the aside copy
+      for (const auto& [name, content] : copies) EXPECT_EQ(content, bytes) << name;
+      EXPECT_EQ(copies.count(remote), c.under_final ? 1u : 0u) << remote;
+      EXPECT_EQ(log.find("Falha ao enviar o arquivo " + remote) != std::string::npos, !c.delivered) << log;
+    }
+    EXPECT_EQ(PartialFilesOnServer(root), c.partials_kept);
+    if (c.delivered) {
+      EXPECT_NE(log.find("[WARN] O arquivo anterior "), std::string::npos) << log;
+    }
+  }
+}
+
 }  // namespace

@@ -64,6 +64,53 @@ TEST(CurrencyType, FromDoubleRoundsHalfToEven) {
   EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(-50)), "-0,01");
 }
 
+// Money never wraps: a conversion, a sum or a difference past the 64-bit count of ten-thousandths
+// raises, and the values next to the edge still convert and add.
+TEST(CurrencyType, ValuesOutsideTheRangeRaiseInsteadOfWrapping) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Conversion { long double value; bool fits; int64_t raw; };
+  const Conversion conversions[] = {
+      {922337203685477.5L, true, kMax - 807},
+      {-922337203685477.5L, true, kMin + 808},
+      {922337203685477.6L, false, 0},
+      {-922337203685477.6L, false, 0},
+      {99999999999.9999L * 99999999999.9999L, false, 0},  // an inventory row at the columns' maximum
+      {std::numeric_limits<long double>::infinity(), false, 0},
+      {std::numeric_limits<long double>::quiet_NaN(), false, 0},
+  };
+  for (const Conversion& c : conversions) {
+    if (c.fits) {
+      EXPECT_EQ(Currency::FromDouble(c.value).Raw(), c.raw) << static_cast<double>(c.value);
+    } else {
+      EXPECT_THROW(Currency::FromDouble(c.value), ECurrencyRangeError) << static_cast<double>(c.value);
+    }
+  }
+  struct Sum { int64_t a, b; bool fits; };
+  const Sum sums[] = {{kMax - 1, 1, true}, {kMax, 1, false}, {kMin, -1, false}, {kMin + 1, -1, true}, {kMax, kMin, true}};
+  for (const Sum& c : sums) {
+    Currency total = Currency::FromRaw(c.a);
+    if (c.fits) {
+      EXPECT_EQ((Currency::FromRaw(c.a) + Currency::FromRaw(c.b)).Raw(), c.a + c.b);
+      EXPECT_EQ((total += Currency::FromRaw(c.b)).Raw(), c.a + c.b);
+    } else {
+      EXPECT_THROW(Currency::FromRaw(c.a) + Currency::FromRaw(c.b), ECurrencyRangeError) << c.a << " + " << c.b;
+      EXPECT_THROW(total += Currency::FromRaw(c.b), ECurrencyRangeError);
+      EXPECT_EQ(total.Raw(), c.a);  // the running total is left as it was
+      EXPECT_THROW(Currency::FromRaw(c.a) - Currency::FromRaw(-c.b), ECurrencyRangeError);
+    }
+  }
+  EXPECT_THROW(-Currency::FromRaw(kMin), ECurrencyRangeError);
+  EXPECT_THROW(Currency::FromInt(kMax / 1000), ECurrencyRangeError);
+  EXPECT_THROW(Currency::FromDouble(1e15L) * 10, ECurrencyRangeError);
+  try {
+    Currency::FromRaw(kMax) + Currency::FromRaw(5);
+    ADD_FAILURE() << "no error";
+  } catch (const ECurrencyRangeError& e) {
+    EXPECT_EQ(e.Message(), "Soma fora do limite de um valor monetário (o limite é ±922.337.203.685.477,5807): "
+                           "922337203685477,5807 + 0,0005");
+  }
+}
+
 TEST(DateTimeCalendar, EncodesAndDecodesDayCounts) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
   EXPECT_EQ(EncodeDate(2024, 1, 1), 45292);

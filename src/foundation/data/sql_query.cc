@@ -279,8 +279,16 @@ Currency TField::AsCurrency() const {
   const TFieldData& d = Data();
   if (d.null) return Currency();
   if (d.kind == TFieldData::Kind::kInteger) {
-    // Exact for the usual scales: the stored integer is already a decimal count.
-    if (scale_ >= -4) return Currency::FromRaw(d.integer * Pow10(4 + scale_));
+    // Exact for the usual scales: the stored integer is already a decimal count. A large integer
+    // column (BIGINT, NUMERIC(18,0)) can hold more than money can.
+    int64_t raw = 0;
+    if (scale_ >= -4) {
+      if (__builtin_mul_overflow(d.integer, Pow10(4 + scale_), &raw)) {
+        throw ECurrencyRangeError(
+            Format("Valor da coluna %s fora do limite de um valor monetário: %d", name_, d.integer));
+      }
+      return Currency::FromRaw(raw);
+    }
     return Currency::FromDouble(static_cast<long double>(d.integer) / Pow10(-scale_));
   }
   return Currency::FromDouble(AsFloat());

@@ -1,5 +1,6 @@
 #include "sped/generation/regras_sped.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -54,9 +55,8 @@ constexpr const char* kCSTPorTipoICMS[] = {"000", "040", "060", "010", "061", "0
                                            "030", "050", "070", "090", "002", "015", "053"};
 constexpr int kTipoICMSIsento = 1;
 
-std::string DigitosExatos(std::string_view texto, size_t quantos) {
-  std::string digitos = OnlyNumbers(texto);
-  return digitos.size() == quantos ? digitos : std::string();
+bool SoDigitos(std::string_view texto) {
+  return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -69,9 +69,17 @@ uint8_t VersaoLeiautePorData(TDateTime inicio) {
   return leiaute;
 }
 
-std::string FiltrarCNPJ(std::string_view texto) { return DigitosExatos(texto, 14); }
+// A CNPJ is 12 letters or digits and two check digits (the letters since July 2026); its check
+// digits are the record's validation to judge. Only a CPF is all digits at 11.
+std::string FiltrarCNPJ(std::string_view texto) {
+  std::string documento = NormalizarCpfCnpj(texto);
+  return documento.size() == 14 && SoDigitos(std::string_view(documento).substr(12)) ? documento : std::string();
+}
 
-std::string FiltrarCPF(std::string_view texto) { return DigitosExatos(texto, 11); }
+std::string FiltrarCPF(std::string_view texto) {
+  std::string documento = NormalizarCpfCnpj(texto);
+  return documento.size() == 11 && SoDigitos(documento) ? documento : std::string();
+}
 
 std::string UFDoCodigoIBGE(int codigo_estado) {
   for (const TEstadoIBGE& estado : kEstadosIBGE) {

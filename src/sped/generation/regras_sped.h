@@ -17,9 +17,10 @@ struct TTotaisE110;
 //! starting on `inicio` (its date part).
 uint8_t VersaoLeiautePorData(TDateTime inicio);
 
-//! The digits of the text when there are exactly 14 of them; else empty.
+//! The text's CPF/CNPJ form (NormalizarCpfCnpj) when it is a CNPJ's: 14 characters, the last two
+//! digits; else empty.
 std::string FiltrarCNPJ(std::string_view texto);
-//! The digits of the text when there are exactly 11 of them; else empty.
+//! The text's CPF/CNPJ form when it is a CPF's: 11 digits; else empty.
 std::string FiltrarCPF(std::string_view texto);
 
 //! The state letters of an IBGE state code (the first two digits of a municipality code: 35 is
@@ -43,8 +44,22 @@ std::string CodigoParticipante(char tipo, int id);
 bool CFOPDeSaida(std::string_view cfop);
 bool CFOPDeEntrada(std::string_view cfop);
 
-//! A value of the generation's arithmetic as the records keep it: four decimals, half to even.
+//! A value of the generation's arithmetic as the records keep it: four decimals, half to even;
+//! ECurrencyRangeError when it does not fit.
 inline Currency Moeda(double valor) { return Currency::FromDouble(valor); }
+
+//! Runs `passo`; a money value out of range inside it (a conversion or a total) is raised again with
+//! `onde()` in front of its message: the document, item or inventory row it came from, so that the
+//! company's error tells what to correct.
+template <typename Onde, typename Passo>
+void ComLinhaDoErro(Onde&& onde, Passo&& passo) {
+  try {
+    passo();
+  } catch (ECurrencyRangeError& e) {
+    e.SetMessage(onde() + ": " + e.Message());
+    throw;
+  }
+}
 
 //! A step's progress in the log: the item's number and the total, each with 5 digits ("00003/00120").
 std::string ProgressoSped(int numero, int total);

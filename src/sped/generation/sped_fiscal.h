@@ -121,6 +121,8 @@ class TSpedFiscal : public TActiveRecord {
 
   // ---------------------------------------------------------------- purchases (blocks C and D)
   void GerarEntradas();
+  // One entry document: its C100 to C190, or the record of its other model.
+  void GerarEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota);
   void GerarC100Entrada(const TNotaFiscal& nota);
   void GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota);
   void GerarC140Entrada(const TNotaFiscal& nota);

@@ -127,19 +127,26 @@ void TSpedFiscal::GerarEntradas() {
   int numero = 0;
   for (const TLinhaNotaEntrada& linha : notas) {
     LogDebug("SPED - Escriturando Entradas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
-    repositorio_->LerNotaEntrada(linha, nota);
-    if (OutroModelo(nota.Modelo) != nullptr) {
-      GerarOutrosModelos(linha);
-      continue;
-    }
-    sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
-    repositorio_->RegistroC190().Limpar();
-    GerarC100Entrada(nota);
-    GerarC170Entrada(linha, nota);
-    GerarC140Entrada(nota);
-    GerarC190Entrada();
+    const auto onde = [&] {
+      return Format("SPED - Nota de entrada %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
+    };
+    ComLinhaDoErro(onde, [&] { GerarEntrada(linha, nota); });
   }
   c100_atual_ = nullptr;
+}
+
+void TSpedFiscal::GerarEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota) {
+  repositorio_->LerNotaEntrada(linha, nota);
+  if (OutroModelo(nota.Modelo) != nullptr) {
+    GerarOutrosModelos(linha);
+    return;
+  }
+  sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+  repositorio_->RegistroC190().Limpar();
+  GerarC100Entrada(nota);
+  GerarC170Entrada(linha, nota);
+  GerarC140Entrada(nota);
+  GerarC190Entrada();
 }
 
 void TSpedFiscal::GerarC100Entrada(const TNotaFiscal& nota) {

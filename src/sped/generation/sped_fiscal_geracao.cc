@@ -51,7 +51,7 @@ void TSpedFiscal::GerarSped() {
   if (parametros_->SpedGeraEntradas) GerarEntradas();
   if (parametros_->SpedGeraSaidas) GerarSaidas();
   if (parametros_->SpedGeraInventario) GerarInventario();
-  GerarBlocoE();
+  ComLinhaDoErro([] { return std::string("SPED - Apuração do ICMS (E110) e do ICMS-ST (E210)"); }, [&] { GerarBlocoE(); });
   if (parametros_->SpedGeraProdutos) GerarProdutos();
   GerarBloco1(competencia);
   if (!NaturezasSemCadastro.empty()) {

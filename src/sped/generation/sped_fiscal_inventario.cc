@@ -67,7 +67,13 @@ void TSpedFiscal::GerarBlocoH(int id_inventario) {
   h005.DT_INV = DataDoInventario(*inventario, DataINI);
   h005.MOT_INV = inventario->MotivoInventario;
   int numero = 0;
-  for (const TLinhaProduto& linha : linhas) GerarItemInventario(linha, *inventario, ++numero);
+  for (const TLinhaProduto& linha : linhas) {
+    ++numero;
+    const auto onde = [&] {
+      return Format("SPED - Inventário %d, item %d (produto %d)", id_inventario, numero, linha.IdProduto);
+    };
+    ComLinhaDoErro(onde, [&] { GerarItemInventario(linha, *inventario, numero); });
+  }
 }
 
 void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero) {

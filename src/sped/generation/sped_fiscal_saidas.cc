@@ -34,11 +34,16 @@ void TSpedFiscal::GerarSaidas() {
   for (const TLinhaNotaEmitida& linha : notas) {
     LogDebug("SPED - Escriturando Saídas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
     sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
-    repositorio_->LerNotaEmitida(linha, nota);
-    repositorio_->RegistroC190().Limpar();
-    GerarC100Saida(nota);
-    GerarC170Saida(nota);
-    GerarC190Saida();
+    const auto onde = [&] {
+      return Format("SPED - Nota emitida %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
+    };
+    ComLinhaDoErro(onde, [&] {
+      repositorio_->LerNotaEmitida(linha, nota);
+      repositorio_->RegistroC190().Limpar();
+      GerarC100Saida(nota);
+      GerarC170Saida(nota);
+      GerarC190Saida();
+    });
   }
 }
 

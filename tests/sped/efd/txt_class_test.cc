@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <limits>
 
@@ -391,6 +393,12 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
           for (int casas : {0, 3, 6}) {
             EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Decimal(v, casas); }), inicio + w.FormataDecimal(v, casas))
                 << contexto << " decimal " << v;
+            // A quantity past the money range is an error on both roads, never a wrapped number.
+            if (std::fabs(v) > 9e14) {
+              EXPECT_THROW(campo([&](TLinhaTXT& l) { l.Mascara(v, "#0.0000", 4, true); }), ECurrencyRangeError);
+              EXPECT_THROW(w.FormataMoeda(static_cast<long double>(v), 0, 4, "#0.0000", '0', true), ECurrencyRangeError);
+              continue;
+            }
             EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Mascara(v, "#0.0000", 4, true); }),
                       inicio + w.FormataMoeda(static_cast<long double>(v), 0, 4, "#0.0000", '0', true))
                 << contexto << " quantity " << v;

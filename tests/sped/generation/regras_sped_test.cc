@@ -30,7 +30,7 @@ TEST(RegrasSpedTest, TheLayoutVersionIsTheOneInForceOnThePeriodsFirstDay) {
   EXPECT_EQ(CodVerToStr(VersaoLeiautePorData(EncodeDateTime(2012, 6, 30, 23, 59, 59, 999))), "005");
 }
 
-TEST(RegrasSpedTest, ADocumentIsACnpjWithFourteenDigitsAndACpfWithEleven) {
+TEST(RegrasSpedTest, ADocumentIsACnpjWithFourteenCharactersAndACpfWithElevenDigits) {
   struct Caso {
     const char* texto;
     const char* cnpj;
@@ -40,6 +40,11 @@ TEST(RegrasSpedTest, ADocumentIsACnpjWithFourteenDigitsAndACpfWithEleven) {
       {"12.345.678/0001-95", "12345678000195", ""},
       {"529.982.247-25", "", "52998224725"},
       {"1234567890123", "", ""},  // thirteen digits: neither
+      // Letters are part of a CNPJ since July 2026; its 11 digits never make it a CPF.
+      {"12.ABC.345/0001-88", "12ABC345000188", ""},
+      {"12.abc.345/01de-35", "12ABC34501DE35", ""},
+      {"12.ABC.345/0001-8X", "", ""},  // the check digits are digits
+      {"ABC.345.678-90", "", ""},
       {"", "", ""},
       {"ISENTO", "", ""},
   };
