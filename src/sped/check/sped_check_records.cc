@@ -73,7 +73,7 @@ std::string Money(long long millionths) {
 namespace {
 
 Severity SeverityOf(const char* rule) {
-  for (const Rule& r : Rules()) {
+  for (const Rule& r : kRegras) {
     if (std::string_view(r.id) == rule) return r.severity;
   }
   return Severity::kError;

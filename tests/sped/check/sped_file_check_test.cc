@@ -273,7 +273,14 @@ TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
   ASSERT_FALSE(folder.findings.empty());
   EXPECT_EQ(folder.findings[0].rule, sped_check::kRegraArquivo);
 
-  for (const char* bytes : {"", "\x01\xff|||\n", "|0000|", "|9999|1|\r\n\r\n\r\n"}) {
+  // Records cut short, where every rule reads fields by position.
+  std::string short_records;
+  for (const char* reg : {"0000", "0150", "0200", "C100", "C170", "C190", "C500", "D100", "E110", "E111", "H005",
+                          "1010", "9900", "9999"}) {
+    short_records += std::string("|") + reg + "|\r\n";
+  }
+  for (const std::string& bytes : {std::string(), std::string("\x01\xff|||\n"), std::string("|0000|"),
+                                   std::string("|9999|1|\r\n\r\n\r\n"), short_records}) {
     const sped_check::Report report = sped_check::CheckSpedBytes(bytes);
     EXPECT_GT(report.Errors(), 0u) << bytes;
   }
