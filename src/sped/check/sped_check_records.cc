@@ -8,6 +8,8 @@ namespace sped_check::detail {
 std::vector<std::string> SplitFields(std::string_view line) {
   std::vector<std::string> out;
   if (line.size() < 2) return out;
+  // One allocation per line: a whole month's file has hundreds of thousands of them.
+  out.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '|')));
   size_t start = 1;
   while (start < line.size()) {
     const size_t bar = line.find('|', start);
