@@ -86,8 +86,8 @@ Severity SeverityOf(const char* rule) {
 void Sink::At(const char* rule, const Record& r, std::string field, std::string value, std::string message) {
   std::string record = r.reg();
   if (record.empty() && r.text.size() >= 5 && r.text.front() == '|') record = r.text.substr(1, 4);
-  out_.push_back({SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value),
-                  std::move(message)});
+  out_.push_back(
+      {SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message)});
 }
 
 void Sink::File(const char* rule, std::string message) {

@@ -47,8 +47,8 @@ std::vector<Record> ReadRecords(std::string_view bytes, detail::Sink& sink) {
 }  // namespace
 
 std::size_t Report::Errors() const {
-  return static_cast<std::size_t>(std::count_if(findings.begin(), findings.end(),
-                                                [](const Finding& f) { return f.severity == Severity::kError; }));
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::kError; }));
 }
 
 std::size_t Report::Warnings() const { return findings.size() - Errors(); }

@@ -34,39 +34,39 @@ struct Report {
 };
 
 // Stable ids of the rules. Callers map them to remedies, so an id never changes once published.
-inline constexpr char kRegraArquivo[] = "ARQUIVO";                  // unreadable, empty, not CR LF
-inline constexpr char kRegraLinha[] = "LINHA";                      // a line without the |REG|...| form
-inline constexpr char kRegraCampos[] = "CAMPOS";                    // number of fields of a record
-inline constexpr char kRegraFormato[] = "FORMATO";                  // digits, dates, decimals of a field
-inline constexpr char kRegraBlocos[] = "BLOCOS";                    // block order, opening, closing, IND_MOV
-inline constexpr char kRegraContagem[] = "CONTAGEM";                // xx990 and 9999 line counts
-inline constexpr char kRegra9900[] = "9900";                        // record counts of block 9
-inline constexpr char kRegraPeriodo[] = "0000_PERIODO";             // DT_INI and DT_FIN of 0000
-inline constexpr char kRegraCodVer[] = "0000_COD_VER";              // layout version in force for DT_INI
-inline constexpr char kRegra0000Cnpj[] = "0000_CNPJ";               // CNPJ or CPF of the company
-inline constexpr char kRegra0000Ie[] = "0000_IE";                   // IE valid for the company's state
-inline constexpr char kRegra0000CodMun[] = "0000_COD_MUN";          // IBGE code of the company's state
-inline constexpr char kRegra0150CodMun[] = "0150_COD_MUN";          // IBGE code of the participant's state
+inline constexpr char kRegraArquivo[] = "ARQUIVO";                             // unreadable, empty, not CR LF
+inline constexpr char kRegraLinha[] = "LINHA";                                 // a line without the |REG|...| form
+inline constexpr char kRegraCampos[] = "CAMPOS";                               // number of fields of a record
+inline constexpr char kRegraFormato[] = "FORMATO";                             // digits, dates, decimals of a field
+inline constexpr char kRegraBlocos[] = "BLOCOS";                               // block order, opening, closing, IND_MOV
+inline constexpr char kRegraContagem[] = "CONTAGEM";                           // xx990 and 9999 line counts
+inline constexpr char kRegra9900[] = "9900";                                   // record counts of block 9
+inline constexpr char kRegraPeriodo[] = "0000_PERIODO";                        // DT_INI and DT_FIN of 0000
+inline constexpr char kRegraCodVer[] = "0000_COD_VER";                         // layout version in force for DT_INI
+inline constexpr char kRegra0000Cnpj[] = "0000_CNPJ";                          // CNPJ or CPF of the company
+inline constexpr char kRegra0000Ie[] = "0000_IE";                              // IE valid for the company's state
+inline constexpr char kRegra0000CodMun[] = "0000_COD_MUN";                     // IBGE code of the company's state
+inline constexpr char kRegra0150CodMun[] = "0150_COD_MUN";                     // IBGE code of the participant's state
 inline constexpr char kRegraMunicipioDesconhecido[] = "COD_MUN_DESCONHECIDO";  // well formed, not in the list
-inline constexpr char kRegra0150Cnpj[] = "0150_CNPJ";               // CNPJ or CPF of a participant
-inline constexpr char kRegra0150End[] = "0150_END";                 // participant's address
-inline constexpr char kRegra0200Unid[] = "0200_UNID";               // item's unit
-inline constexpr char kRegraC170Unid[] = "C170_UNID";               // document item's unit
-inline constexpr char kRegraReferencias[] = "REFERENCIAS";          // 0150, 0190, 0200, 0400 named and defined
-inline constexpr char kRegraDocumentos[] = "DOCUMENTOS";            // situation, NFC-e, CFOP direction, bills
-inline constexpr char kRegraTotaisC100C190[] = "TOTAIS_C100_C190";  // document and items against analytic records
-inline constexpr char kRegraChaveDv[] = "CHAVE_DV";                 // check digit of an access key
-inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";   // key against model, series, number, emitter
-inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";     // a negative amount the layout forbids
-inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";     // a document dated after DT_FIN
-inline constexpr char kRegraE110[] = "E110";                        // debits, adjustments and balance
-inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";       // credits over C590, D190, D590 (warning)
-inline constexpr char kRegraE111Uf[] = "E111_UF";                   // COD_AJ_APUR of another state
+inline constexpr char kRegra0150Cnpj[] = "0150_CNPJ";                          // CNPJ or CPF of a participant
+inline constexpr char kRegra0150End[] = "0150_END";                            // participant's address
+inline constexpr char kRegra0200Unid[] = "0200_UNID";                          // item's unit
+inline constexpr char kRegraC170Unid[] = "C170_UNID";                          // document item's unit
+inline constexpr char kRegraReferencias[] = "REFERENCIAS";            // 0150, 0190, 0200, 0400 named and defined
+inline constexpr char kRegraDocumentos[] = "DOCUMENTOS";              // situation, NFC-e, CFOP direction, bills
+inline constexpr char kRegraTotaisC100C190[] = "TOTAIS_C100_C190";    // document and items against analytic records
+inline constexpr char kRegraChaveDv[] = "CHAVE_DV";                   // check digit of an access key
+inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";     // key against model, series, number, emitter
+inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";       // a negative amount the layout forbids
+inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";       // a document dated after DT_FIN
+inline constexpr char kRegraE110[] = "E110";                          // debits, adjustments and balance
+inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";         // credits over C590, D190, D590 (warning)
+inline constexpr char kRegraE111Uf[] = "E111_UF";                     // COD_AJ_APUR of another state
 inline constexpr char kRegraE111IcmsProprio[] = "E111_ICMS_PROPRIO";  // third character 0
-inline constexpr char kRegraE111Tipo[] = "E111_TIPO";               // fourth character 0 to 5
-inline constexpr char kRegraE210[] = "E210";                        // ICMS-ST balance per state
-inline constexpr char kRegraInventario[] = "INVENTARIO";            // H005 total and H020 by motive
-inline constexpr char kRegraBloco1[] = "BLOCO_1";                   // 1010 indicators against block 1
+inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth character 0 to 5
+inline constexpr char kRegraE210[] = "E210";                          // ICMS-ST balance per state
+inline constexpr char kRegraInventario[] = "INVENTARIO";              // H005 total and H020 by motive
+inline constexpr char kRegraBloco1[] = "BLOCO_1";                     // 1010 indicators against block 1
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -91,8 +91,7 @@ inline constexpr Rule kRegras[] = {
     {kRegra0000Ie, Severity::kError, "IE do 0000 válida para a UF do 0000"},
     {kRegra0000CodMun, Severity::kError, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
     {kRegra0150CodMun, Severity::kError, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
-    {kRegraMunicipioDesconhecido, Severity::kWarning,
-     "COD_MUN bem formado que não está na tabela de municípios"},
+    {kRegraMunicipioDesconhecido, Severity::kWarning, "COD_MUN bem formado que não está na tabela de municípios"},
     {kRegra0150Cnpj, Severity::kError, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
     {kRegra0150End, Severity::kError, "END do 0150 preenchido"},
     {kRegra0200Unid, Severity::kError, "UNID_INV do 0200 preenchida"},
