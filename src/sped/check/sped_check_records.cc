@@ -8,6 +8,8 @@ namespace sped_check::detail {
 std::vector<std::string> SplitFields(std::string_view line) {
   std::vector<std::string> out;
   if (line.size() < 2) return out;
+  // One allocation per line: a whole month's file has hundreds of thousands of them.
+  out.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '|')));
   size_t start = 1;
   while (start < line.size()) {
     const size_t bar = line.find('|', start);
@@ -73,7 +75,7 @@ std::string Money(long long millionths) {
 namespace {
 
 Severity SeverityOf(const char* rule) {
-  for (const Rule& r : Rules()) {
+  for (const Rule& r : kRegras) {
     if (std::string_view(r.id) == rule) return r.severity;
   }
   return Severity::kError;
@@ -84,8 +86,8 @@ Severity SeverityOf(const char* rule) {
 void Sink::At(const char* rule, const Record& r, std::string field, std::string value, std::string message) {
   std::string record = r.reg();
   if (record.empty() && r.text.size() >= 5 && r.text.front() == '|') record = r.text.substr(1, 4);
-  out_.push_back({SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value),
-                  std::move(message)});
+  out_.push_back(
+      {SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message)});
 }
 
 void Sink::File(const char* rule, std::string message) {

@@ -22,10 +22,9 @@ struct Versao {
   int cod_ver;
 };
 constexpr Versao kVersoes[] = {
-    {20080101, 1},  {20090101, 2},  {20100101, 3},  {20110101, 4},  {20120101, 5},  {20120701, 6},
-    {20130101, 7},  {20140101, 8},  {20150101, 9},  {20160101, 10}, {20170101, 11}, {20180101, 12},
-    {20190101, 13}, {20200101, 14}, {20210101, 15}, {20220101, 16}, {20230101, 17}, {20240101, 18},
-    {20250101, 19}, {20260101, 20},
+    {20080101, 1},  {20090101, 2},  {20100101, 3},  {20110101, 4},  {20120101, 5},  {20120701, 6},  {20130101, 7},
+    {20140101, 8},  {20150101, 9},  {20160101, 10}, {20170101, 11}, {20180101, 12}, {20190101, 13}, {20200101, 14},
+    {20210101, 15}, {20220101, 16}, {20230101, 17}, {20240101, 18}, {20250101, 19}, {20260101, 20},
 };
 
 // The first two digits of the IBGE code of every municipality of a state.
@@ -61,9 +60,61 @@ struct DatedDocument {
   std::string_view name;
 };
 constexpr DatedDocument kDatedDocuments[] = {
-    {"C100", 9, "DT_DOC"}, {"C100", 10, "DT_E_S"}, {"C500", 10, "DT_DOC"}, {"C500", 11, "DT_E_S"},
-    {"D100", 10, "DT_DOC"}, {"D100", 11, "DT_A_P"}, {"D500", 9, "DT_DOC"}, {"D500", 10, "DT_A_P"},
+    {"C100", 9, "DT_DOC"},  {"C100", 10, "DT_E_S"}, {"C500", 10, "DT_DOC"}, {"C500", 11, "DT_E_S"},
+    {"D100", 10, "DT_DOC"}, {"D100", 11, "DT_A_P"}, {"D500", 9, "DT_DOC"},  {"D500", 10, "DT_A_P"},
 };
+
+// Names of the amounts of the records a person most often has to correct in the ERP, by field
+// index; any other field is named by its position.
+struct NomeDeCampo {
+  std::string_view reg;
+  size_t field;
+  std::string_view name;
+};
+constexpr NomeDeCampo kNomesDeCampos[] = {
+    {"C100", 11, "VL_DOC"},
+    {"C100", 13, "VL_DESC"},
+    {"C100", 14, "VL_ABAT_NT"},
+    {"C100", 15, "VL_MERC"},
+    {"C100", 17, "VL_FRT"},
+    {"C100", 18, "VL_SEG"},
+    {"C100", 19, "VL_OUT_DA"},
+    {"C100", 20, "VL_BC_ICMS"},
+    {"C100", 21, "VL_ICMS"},
+    {"C100", 22, "VL_BC_ICMS_ST"},
+    {"C100", 23, "VL_ICMS_ST"},
+    {"C100", 24, "VL_IPI"},
+    {"C170", 4, "QTD"},
+    {"C170", 6, "VL_ITEM"},
+    {"C170", 7, "VL_DESC"},
+    {"C170", 12, "VL_BC_ICMS"},
+    {"C170", 13, "ALIQ_ICMS"},
+    {"C170", 14, "VL_ICMS"},
+    {"C170", 15, "VL_BC_ICMS_ST"},
+    {"C170", 16, "ALIQ_ST"},
+    {"C170", 17, "VL_ICMS_ST"},
+    {"C170", 21, "VL_BC_IPI"},
+    {"C170", 22, "ALIQ_IPI"},
+    {"C170", 23, "VL_IPI"},
+    {"C190", 3, "ALIQ_ICMS"},
+    {"C190", 4, "VL_OPR"},
+    {"C190", 5, "VL_BC_ICMS"},
+    {"C190", 6, "VL_ICMS"},
+    {"C190", 7, "VL_BC_ICMS_ST"},
+    {"C190", 8, "VL_ICMS_ST"},
+    {"C190", 9, "VL_RED_BC"},
+    {"C190", 10, "VL_IPI"},
+    {"H010", 3, "QTD"},
+    {"H010", 4, "VL_UNIT"},
+    {"H010", 5, "VL_ITEM"},
+};
+
+std::string NomeDoCampo(std::string_view reg, size_t field) {
+  for (const NomeDeCampo& n : kNomesDeCampos) {
+    if (n.reg == reg && n.field == field) return std::string(n.name);
+  }
+  return "campo " + std::to_string(field + 1);
+}
 
 // Fields of 0000 and 0150.
 constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
@@ -215,7 +266,8 @@ class ContentChecker {
     participants_[r.at(k0150CodPart)] = KeyEmitter(r.at(k0150Cnpj), r.at(k0150Cpf));
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
     if (Trimmed(r.at(k0150End)).empty()) {
-      sink_.At(kRegra0150End, r, "END", r.at(k0150CodPart), "do participante " + r.at(k0150CodPart) + " sem endereço (END)");
+      sink_.At(kRegra0150End, r, "END", r.at(k0150CodPart),
+               "do participante " + r.at(k0150CodPart) + " sem endereço (END)");
     }
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
     if (pais == "1058" || pais.empty()) {
@@ -247,7 +299,8 @@ class ContentChecker {
       return;
     }
     const bool listed = IsValidMunicipalityCode(std::stoll(code)) && code != "9999999";
-    const bool prefix_ok = prefix.empty() ? IsUfPrefix(std::string_view(code).substr(0, 2)) : code.compare(0, 2, prefix) == 0;
+    const bool prefix_ok =
+        prefix.empty() ? IsUfPrefix(std::string_view(code).substr(0, 2)) : code.compare(0, 2, prefix) == 0;
     if (!prefix_ok) {
       sink_.At(rule, r, "COD_MUN", code, subject + ", que não é de um município " + of_state);
     } else if (listed) {
@@ -272,11 +325,13 @@ class ContentChecker {
 
   bool CheckKeyDigit(const Record& r, const std::string& key, std::string_view name) {
     if (!KeyWellFormed(key)) {
-      sink_.At(kRegraChaveDv, r, std::string(name), key, "com " + std::string(name) + " " + key + ", que não é uma chave de acesso de 44 dígitos");
+      sink_.At(kRegraChaveDv, r, std::string(name), key,
+               "com " + std::string(name) + " " + key + ", que não é uma chave de acesso de 44 dígitos");
       return false;
     }
     if (!KeyCheckDigitValid(key)) {
-      sink_.At(kRegraChaveDv, r, std::string(name), key, "com " + std::string(name) + " " + key + ", cujo dígito verificador não confere");
+      sink_.At(kRegraChaveDv, r, std::string(name), key,
+               "com " + std::string(name) + " " + key + ", cujo dígito verificador não confere");
       return false;
     }
     return true;
@@ -286,7 +341,8 @@ class ContentChecker {
     const std::string_view k(key);
     const std::string name(d.chave_name);
     auto differs = [&](const std::string& in_key, const std::string& in_record) {
-      sink_.At(kRegraChaveDocumento, r, name, key, "com " + name + " " + key + ": a chave traz " + in_key + ", e " + in_record);
+      sink_.At(kRegraChaveDocumento, r, name, key,
+               "com " + name + " " + key + ": a chave traz " + in_key + ", e " + in_record);
     };
     const std::string_view modelo = k.substr(20, 2), serie = k.substr(22, 3), numero = k.substr(25, 9);
     if (modelo != r.at(d.cod_mod)) differs("modelo " + std::string(modelo), "o registro, COD_MOD " + r.at(d.cod_mod));
@@ -330,8 +386,8 @@ class ContentChecker {
     for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
       const char form = forms[k - 1];
       if (form < '0' || form > '8' || r.f[k].empty() || r.f[k].front() != '-') continue;
-      sink_.At(kRegraValorNegativo, r, "campo " + std::to_string(k + 1), r.f[k],
-               "campo " + std::to_string(k + 1) + " com valor negativo (" + r.f[k] + ")");
+      const std::string name = NomeDoCampo(r.reg(), k);
+      sink_.At(kRegraValorNegativo, r, name, r.f[k], name + " com valor negativo (" + r.f[k] + ")");
     }
   }
 

@@ -170,7 +170,8 @@ class CrossChecker {
     for (const Record& r : records_) {
       for (const Register& reg : kRegisters) {
         if (r.reg() != reg.reg) continue;
-        if (!defined[reg.reg].insert(r.at(1)).second) Problem(kRegraReferencias, r, std::string(reg.what) + " repetido: " + r.at(1));
+        if (!defined[reg.reg].insert(r.at(1)).second)
+          Problem(kRegraReferencias, r, std::string(reg.what) + " repetido: " + r.at(1));
       }
       for (const Reference& ref : kReferences) {
         if (r.reg() == ref.reg && !r.at(ref.field).empty()) named[ref.target].insert(r.at(ref.field));
@@ -180,7 +181,8 @@ class CrossChecker {
       for (const Reference& ref : kReferences) {
         if (r.reg() != ref.reg || r.at(ref.field).empty()) continue;
         if (defined[ref.target].count(r.at(ref.field)) == 0) {
-          Problem(kRegraReferencias, r, "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
+          Problem(kRegraReferencias, r,
+                  "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
         }
       }
       for (const Register& reg : kRegisters) {
@@ -265,14 +267,16 @@ class CrossChecker {
     std::set<std::string> combinations;
     for (const Record* r : c190) {
       if (!combinations.insert(r->at(1) + "|" + r->at(2) + "|" + r->at(3)).second) {
-        Problem(kRegraTotaisC100C190, *r, "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
+        Problem(kRegraTotaisC100C190, *r,
+                "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
       }
     }
     for (const Total& t : kC100Totals) {
       long long sum = 0;
       for (const Record* r : c190) sum += Amount(r->at(t.c190));
       if (Amount(doc.at(t.c100)) != sum) {
-        Problem(kRegraTotaisC100C190, doc, std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
+        Problem(kRegraTotaisC100C190, doc,
+                std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
       }
     }
     CheckItems(c190, Only(children, "C170"));
@@ -282,8 +286,9 @@ class CrossChecker {
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
     for (size_t k = 1; k < doc.f.size(); ++k) {
       if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
-        Problem(kRegraDocumentos, doc, "de situação " + doc.at(kCodSit) + " com o campo " + std::to_string(k + 1) + " preenchido (" +
-                         doc.f[k] + ")");
+        Problem(kRegraDocumentos, doc,
+                "de situação " + doc.at(kCodSit) + " com o campo " + std::to_string(k + 1) + " preenchido (" +
+                    doc.f[k] + ")");
       }
     }
     const bool voided = doc.at(kCodSit) == "05";
@@ -291,12 +296,14 @@ class CrossChecker {
     if (!voided && doc.at(kChave).empty() && (doc.at(kCodMod) == "55" || doc.at(kCodMod) == "65")) {
       Problem(kRegraDocumentos, doc, "de situação " + doc.at(kCodSit) + " sem chave");
     }
-    for (const Record* child : children) Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
+    for (const Record* child : children)
+      Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
   }
 
   void CheckNFCe(const Record& doc, const std::vector<const Record*>& children) {
     for (size_t k : kNFCeEmpty) {
-      if (!doc.at(k).empty()) Problem(kRegraDocumentos, doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
+      if (!doc.at(k).empty())
+        Problem(kRegraDocumentos, doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
     }
     for (const Record* child : children) {
       if (kNFCeChildren.count(child->reg()) == 0) Problem(kRegraDocumentos, *child, "sob uma NFC-e");
@@ -321,8 +328,9 @@ class CrossChecker {
       }
       for (size_t t = 0; t < std::size(kC170Totals); ++t) {
         if (Amount(r->at(kC170Totals[t].c190)) != it->second[t]) {
-          Problem(kRegraTotaisC100C190, *r, std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
-                          " e a soma dos seus C170 " + Money(it->second[t]));
+          Problem(kRegraTotaisC100C190, *r,
+                  std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
+                      " e a soma dos seus C170 " + Money(it->second[t]));
         }
       }
       sums.erase(it);
@@ -338,7 +346,8 @@ class CrossChecker {
     int installments = 0;
     auto close = [&] {
       if (bill != nullptr && std::atoi(bill->at(5).c_str()) != installments) {
-        Problem(kRegraDocumentos, *bill, "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
+        Problem(kRegraDocumentos, *bill,
+                "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
       }
     };
     for (const Record* r : children) {
@@ -362,8 +371,9 @@ class CrossChecker {
       long long sum = 0;
       for (const Record* r : analytic) sum += Amount(r->at(analytic_field));
       if (Amount(doc.at(field)) != sum) {
-        Problem(kRegraTotaisC100C190, doc, "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
-                         kind.analytic + " " + Money(sum));
+        Problem(kRegraTotaisC100C190, doc,
+                "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
+                    kind.analytic + " " + Money(sum));
       }
     }
   }
@@ -386,15 +396,17 @@ class CrossChecker {
     for (const AdjustmentTotal& a : kAdjustments) {
       const long long sum = adjustments[a.kind];
       if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
-        Problem(kRegraE110, *e110, "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
-                           " somam " + Money(sum));
+        Problem(kRegraE110, *e110,
+                "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
+                    " somam " + Money(sum));
       }
     }
     const long long balance = v[1] + v[2] + v[3] + v[4] - (v[5] + v[6] + v[7] + v[8] + v[9]);
     if (v[10] != std::max(balance, 0LL))
       Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance));
     if (v[11] == 0) {  // with deductions the validator's rules on the remainder are not checked here
-      if (v[12] != v[10]) Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
+      if (v[12] != v[10])
+        Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
       if (v[13] != std::max(-balance, 0LL)) {
         Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
       }
@@ -417,7 +429,8 @@ class CrossChecker {
       return false;
     }
     if (!uf_.empty() && code.compare(0, 2, uf_) != 0) {
-      Problem(kRegraE111Uf, r, "com COD_AJ_APUR " + code + " de " + code.substr(0, 2) + ", que não é a UF do 0000 (" + uf_ + ")",
+      Problem(kRegraE111Uf, r,
+              "com COD_AJ_APUR " + code + " de " + code.substr(0, 2) + ", que não é a UF do 0000 (" + uf_ + ")",
               "COD_AJ_APUR", code);
     }
     return true;
@@ -436,8 +449,8 @@ class CrossChecker {
     }
     if (declared != credits) {
       Problem(kRegraE110Creditos, e110,
-              "VL_TOT_CREDITOS " + Money(declared) + " e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) " +
-                  Money(credits),
+              "VL_TOT_CREDITOS " + Money(declared) +
+                  " e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) " + Money(credits),
               "VL_TOT_CREDITOS", Money(declared));
     }
   }
@@ -472,7 +485,8 @@ class CrossChecker {
       if (v[10] != std::max(balance, 0LL))
         Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance));
       if (v[11] == 0) {
-        if (v[12] != v[10]) Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
+        if (v[12] != v[10])
+          Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
         if (v[13] != std::max(-balance, 0LL)) {
           Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
         }
@@ -522,7 +536,8 @@ class CrossChecker {
     if (r1010 == nullptr) return;
     const bool receipts = Find("1600") != nullptr || Find("1601") != nullptr;
     if ((r1010->at(7) == "S") != receipts) {
-      Problem(kRegraBloco1, *r1010, "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
+      Problem(kRegraBloco1, *r1010,
+              "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
     }
   }
 

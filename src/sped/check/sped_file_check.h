@@ -34,39 +34,39 @@ struct Report {
 };
 
 // Stable ids of the rules. Callers map them to remedies, so an id never changes once published.
-inline constexpr char kRegraArquivo[] = "ARQUIVO";                  // unreadable, empty, not CR LF
-inline constexpr char kRegraLinha[] = "LINHA";                      // a line without the |REG|...| form
-inline constexpr char kRegraCampos[] = "CAMPOS";                    // number of fields of a record
-inline constexpr char kRegraFormato[] = "FORMATO";                  // digits, dates, decimals of a field
-inline constexpr char kRegraBlocos[] = "BLOCOS";                    // block order, opening, closing, IND_MOV
-inline constexpr char kRegraContagem[] = "CONTAGEM";                // xx990 and 9999 line counts
-inline constexpr char kRegra9900[] = "9900";                        // record counts of block 9
-inline constexpr char kRegraPeriodo[] = "0000_PERIODO";             // DT_INI and DT_FIN of 0000
-inline constexpr char kRegraCodVer[] = "0000_COD_VER";              // layout version in force for DT_INI
-inline constexpr char kRegra0000Cnpj[] = "0000_CNPJ";               // CNPJ or CPF of the company
-inline constexpr char kRegra0000Ie[] = "0000_IE";                   // IE valid for the company's state
-inline constexpr char kRegra0000CodMun[] = "0000_COD_MUN";          // IBGE code of the company's state
-inline constexpr char kRegra0150CodMun[] = "0150_COD_MUN";          // IBGE code of the participant's state
+inline constexpr char kRegraArquivo[] = "ARQUIVO";                             // unreadable, empty, not CR LF
+inline constexpr char kRegraLinha[] = "LINHA";                                 // a line without the |REG|...| form
+inline constexpr char kRegraCampos[] = "CAMPOS";                               // number of fields of a record
+inline constexpr char kRegraFormato[] = "FORMATO";                             // digits, dates, decimals of a field
+inline constexpr char kRegraBlocos[] = "BLOCOS";                               // block order, opening, closing, IND_MOV
+inline constexpr char kRegraContagem[] = "CONTAGEM";                           // xx990 and 9999 line counts
+inline constexpr char kRegra9900[] = "9900";                                   // record counts of block 9
+inline constexpr char kRegraPeriodo[] = "0000_PERIODO";                        // DT_INI and DT_FIN of 0000
+inline constexpr char kRegraCodVer[] = "0000_COD_VER";                         // layout version in force for DT_INI
+inline constexpr char kRegra0000Cnpj[] = "0000_CNPJ";                          // CNPJ or CPF of the company
+inline constexpr char kRegra0000Ie[] = "0000_IE";                              // IE valid for the company's state
+inline constexpr char kRegra0000CodMun[] = "0000_COD_MUN";                     // IBGE code of the company's state
+inline constexpr char kRegra0150CodMun[] = "0150_COD_MUN";                     // IBGE code of the participant's state
 inline constexpr char kRegraMunicipioDesconhecido[] = "COD_MUN_DESCONHECIDO";  // well formed, not in the list
-inline constexpr char kRegra0150Cnpj[] = "0150_CNPJ";               // CNPJ or CPF of a participant
-inline constexpr char kRegra0150End[] = "0150_END";                 // participant's address
-inline constexpr char kRegra0200Unid[] = "0200_UNID";               // item's unit
-inline constexpr char kRegraC170Unid[] = "C170_UNID";               // document item's unit
-inline constexpr char kRegraReferencias[] = "REFERENCIAS";          // 0150, 0190, 0200, 0400 named and defined
-inline constexpr char kRegraDocumentos[] = "DOCUMENTOS";            // situation, NFC-e, CFOP direction, bills
-inline constexpr char kRegraTotaisC100C190[] = "TOTAIS_C100_C190";  // document and items against analytic records
-inline constexpr char kRegraChaveDv[] = "CHAVE_DV";                 // check digit of an access key
-inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";   // key against model, series, number, emitter
-inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";     // a negative amount the layout forbids
-inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";     // a document dated after DT_FIN
-inline constexpr char kRegraE110[] = "E110";                        // debits, adjustments and balance
-inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";       // credits over C590, D190, D590 (warning)
-inline constexpr char kRegraE111Uf[] = "E111_UF";                   // COD_AJ_APUR of another state
+inline constexpr char kRegra0150Cnpj[] = "0150_CNPJ";                          // CNPJ or CPF of a participant
+inline constexpr char kRegra0150End[] = "0150_END";                            // participant's address
+inline constexpr char kRegra0200Unid[] = "0200_UNID";                          // item's unit
+inline constexpr char kRegraC170Unid[] = "C170_UNID";                          // document item's unit
+inline constexpr char kRegraReferencias[] = "REFERENCIAS";            // 0150, 0190, 0200, 0400 named and defined
+inline constexpr char kRegraDocumentos[] = "DOCUMENTOS";              // situation, NFC-e, CFOP direction, bills
+inline constexpr char kRegraTotaisC100C190[] = "TOTAIS_C100_C190";    // document and items against analytic records
+inline constexpr char kRegraChaveDv[] = "CHAVE_DV";                   // check digit of an access key
+inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";     // key against model, series, number, emitter
+inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";       // a negative amount the layout forbids
+inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";       // a document dated after DT_FIN
+inline constexpr char kRegraE110[] = "E110";                          // debits, adjustments and balance
+inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";         // credits over C590, D190, D590 (warning)
+inline constexpr char kRegraE111Uf[] = "E111_UF";                     // COD_AJ_APUR of another state
 inline constexpr char kRegraE111IcmsProprio[] = "E111_ICMS_PROPRIO";  // third character 0
-inline constexpr char kRegraE111Tipo[] = "E111_TIPO";               // fourth character 0 to 5
-inline constexpr char kRegraE210[] = "E210";                        // ICMS-ST balance per state
-inline constexpr char kRegraInventario[] = "INVENTARIO";            // H005 total and H020 by motive
-inline constexpr char kRegraBloco1[] = "BLOCO_1";                   // 1010 indicators against block 1
+inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth character 0 to 5
+inline constexpr char kRegraE210[] = "E210";                          // ICMS-ST balance per state
+inline constexpr char kRegraInventario[] = "INVENTARIO";              // H005 total and H020 by motive
+inline constexpr char kRegraBloco1[] = "BLOCO_1";                     // 1010 indicators against block 1
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -74,7 +74,47 @@ struct Rule {
   Severity severity;
   const char* description;  // Portuguese, one line
 };
-//! Every rule the checker applies, one row each.
+
+// Warnings are what the validator accepts with a notice: a municipality newer than the product's
+// list, and the credits the generation's rules leave to the purchases alone.
+inline constexpr Rule kRegras[] = {
+    {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
+    {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
+    {kRegraCampos, Severity::kError, "número de campos do registro no leiaute do período"},
+    {kRegraFormato, Severity::kError, "forma do campo: dígitos, data ddmmyyyy, decimais"},
+    {kRegraBlocos, Severity::kError, "blocos do leiaute, na ordem, abertos e fechados, com IND_MOV coerente"},
+    {kRegraContagem, Severity::kError, "linhas declaradas nos registros xx990 e 9999"},
+    {kRegra9900, Severity::kError, "quantidade de linhas de cada registro no 9900"},
+    {kRegraPeriodo, Severity::kError, "DT_INI e DT_FIN do 0000"},
+    {kRegraCodVer, Severity::kError, "COD_VER do 0000 é o do leiaute em vigor em DT_INI"},
+    {kRegra0000Cnpj, Severity::kError, "CNPJ ou CPF do 0000 com dígitos verificadores válidos"},
+    {kRegra0000Ie, Severity::kError, "IE do 0000 válida para a UF do 0000"},
+    {kRegra0000CodMun, Severity::kError, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
+    {kRegra0150CodMun, Severity::kError, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
+    {kRegraMunicipioDesconhecido, Severity::kWarning, "COD_MUN bem formado que não está na tabela de municípios"},
+    {kRegra0150Cnpj, Severity::kError, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
+    {kRegra0150End, Severity::kError, "END do 0150 preenchido"},
+    {kRegra0200Unid, Severity::kError, "UNID_INV do 0200 preenchida"},
+    {kRegraC170Unid, Severity::kError, "UNID do C170 preenchida"},
+    {kRegraReferencias, Severity::kError, "participantes, unidades, itens e naturezas citados existem no bloco 0"},
+    {kRegraDocumentos, Severity::kError, "situação, modelo, CFOP e faturas coerentes com o documento"},
+    {kRegraTotaisC100C190, Severity::kError, "totais do documento iguais aos dos registros analíticos e itens"},
+    {kRegraChaveDv, Severity::kError, "chave de acesso de 44 posições com dígito verificador válido"},
+    {kRegraChaveDocumento, Severity::kError, "chave de acesso com modelo, série, número e emitente do registro"},
+    {kRegraValorNegativo, Severity::kError, "valor negativo em campo que o leiaute não admite negativo"},
+    {kRegraDataDocumento, Severity::kError, "data do documento posterior a DT_FIN do 0000"},
+    {kRegraE110, Severity::kError, "débitos, ajustes e saldos do E110"},
+    {kRegraE110Creditos, Severity::kWarning,
+     "VL_TOT_CREDITOS do E110 e o ICMS das entradas de C190, C590, D190 e D590"},
+    {kRegraE111Uf, Severity::kError, "COD_AJ_APUR do E111 da UF do 0000"},
+    {kRegraE111IcmsProprio, Severity::kError, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},
+    {kRegraE111Tipo, Severity::kError, "COD_AJ_APUR do E111 de tipo 0 a 5 (quarto caractere)"},
+    {kRegraE210, Severity::kError, "um E200 por UF e saldos do E210"},
+    {kRegraInventario, Severity::kError, "total do H005 e H020 pelo motivo do inventário"},
+    {kRegraBloco1, Severity::kError, "indicadores do 1010 coerentes com o bloco 1"},
+};
+
+//! Every rule the checker applies, one row each (the rows of kRegras).
 const std::vector<Rule>& Rules();
 
 //! Which rules run: the layout of lines and blocks only (a writer's test file that fills only

@@ -268,7 +268,9 @@ class LayoutChecker {
     if (first.at(1).size() == 3 && AllDigits(first.at(1))) header_.cod_ver = std::stoi(first.at(1));
     header_.dt_ini = DateKey(first.at(3));
     header_.dt_fin = DateKey(first.at(4));
-    if (header_.cod_ver < 1) sink_.At(kRegraCodVer, first, "COD_VER", first.at(1), "com COD_VER inválido: " + first.at(1));
+    if (header_.cod_ver < 1) {
+      sink_.At(kRegraCodVer, first, "COD_VER", first.at(1), "com COD_VER inválido: " + first.at(1));
+    }
     if (header_.dt_ini == 0 || header_.dt_fin == 0 || header_.dt_fin < header_.dt_ini) {
       sink_.At(kRegraPeriodo, first, "DT_INI", first.at(3) + " " + first.at(4),
                "com datas inválidas: " + first.at(3) + " " + first.at(4));
@@ -333,14 +335,18 @@ class LayoutChecker {
   }
 
   void CheckBlocks() {
-    if (records_.front().reg() != "0000") sink_.At(kRegraBlocos, records_.front(), "", "", "a primeira linha não é 0000");
+    if (records_.front().reg() != "0000") {
+      sink_.At(kRegraBlocos, records_.front(), "", "", "a primeira linha não é 0000");
+    }
     int last_rank = -1;
     size_t i = 0;
     const size_t n = records_.size();
     while (i < n) {
       const char block = BlockOf(records_[i]);
       const int rank = BlockRank(block);
-      if (rank <= last_rank) sink_.At(kRegraBlocos, records_[i], "", "", std::string("bloco ") + block + " fora de ordem ou repetido");
+      if (rank <= last_rank) {
+        sink_.At(kRegraBlocos, records_[i], "", "", std::string("bloco ") + block + " fora de ordem ou repetido");
+      }
       last_rank = rank;
       size_t end = i;
       while (end < n && BlockOf(records_[end]) == block) ++end;
@@ -378,7 +384,9 @@ class LayoutChecker {
     }
     for (size_t k = begin; k < end; ++k) {
       const std::string_view reg = Reg(records_[k]);
-      if ((reg == open || reg == close) && k != first && k != last) sink_.At(kRegraBlocos, records_[k], "", "", "repetido");
+      if ((reg == open || reg == close) && k != first && k != last) {
+        sink_.At(kRegraBlocos, records_[k], "", "", "repetido");
+      }
     }
   }
 
@@ -423,7 +431,9 @@ class LayoutChecker {
       }
     }
     for (const auto& [reg, count] : declared) {
-      if (!counts_.count(reg)) sink_.At(kRegra9900, *lines_9900_[reg], "REG_BLC", reg, "de " + reg + " sem nenhuma linha " + reg);
+      if (!counts_.count(reg)) {
+        sink_.At(kRegra9900, *lines_9900_[reg], "REG_BLC", reg, "de " + reg + " sem nenhuma linha " + reg);
+      }
     }
   }
 

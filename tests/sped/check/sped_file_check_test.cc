@@ -1,6 +1,7 @@
 #include "sped/check/sped_file_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "foundation/text.h"
 
@@ -139,7 +139,8 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "|1,00000|UN|", "|1,00000||"); }, sped_check::kRegraC170Unid, Severity::kError, "C170",
        "UNID", "000001", "do item 000001 sem unidade (UNID)"},
       {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP|110042490115|"); }, sped_check::kRegra0000Ie,
-       Severity::kError, "0000", "IE", "110042490115", "a inscrição estadual 110042490115, que não é válida para a UF SP"},
+       Severity::kError, "0000", "IE", "110042490115",
+       "a inscrição estadual 110042490115, que não é válida para a UF SP"},
       {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP||"); }, sped_check::kRegra0000Ie, Severity::kError, "0000",
        "IE", "", "sem inscrição estadual (IE) da empresa"},
       {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114|3304557|"); }, sped_check::kRegra0000CodMun,
@@ -172,18 +173,25 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        Severity::kError, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
        ": a chave traz série 001, e o registro, SER 2"},
       {[](Lines& l) { Replace(l, "|1||321|", "|1||322|"); }, sped_check::kRegraChaveDocumento, Severity::kError, "D100",
-       "CHV_CTE", "35240111444777000161570010000003211000003218", ": a chave traz número 000000321, e o registro, NUM_DOC 322"},
+       "CHV_CTE", "35240111444777000161570010000003211000003218",
+       ": a chave traz número 000000321, e o registro, NUM_DOC 322"},
       // A third party's document names its emitter through the participant.
       {[](Lines& l) { Replace(l, "|11444777000161|||", "|11222333000181|||"); }, sped_check::kRegraChaveDocumento,
        Severity::kError, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
-       ": a chave traz emitente 11444777000161, e o participante F000001 é 11222333000181",
-       2},
+       ": a chave traz emitente 11444777000161, e o participante F000001 é 11222333000181", 2},
       // The company's own document is the company's.
-      {[](Lines& l) { Replace(l, "35240111222333000181550010000001241000001243", "35240111444777000161550010000001241000001243"); },
+      {[](Lines& l) {
+         Replace(l, "35240111222333000181550010000001241000001243", "35240111444777000161550010000001241000001243");
+       },
        sped_check::kRegraChaveDocumento, Severity::kError, "C100", "CHV_NFE",
-       "35240111444777000161550010000001241000001243", ": a chave traz emitente 11444777000161, e a empresa (emissão própria) é 11222333000181"},
+       "35240111444777000161550010000001241000001243",
+       ": a chave traz emitente 11444777000161, e a empresa (emissão própria) é 11222333000181"},
       {[](Lines& l) { Replace(l, "|ITEM|1,00000|", "|ITEM|-1,00000|"); }, sped_check::kRegraValorNegativo,
-       Severity::kError, "C170", "campo 5", "-1,00000", "campo 5 com valor negativo (-1,00000)"},
+       Severity::kError, "C170", "QTD", "-1,00000", "QTD com valor negativo (-1,00000)"},
+      // A field without a name of its own is named by its position.
+      {[](Lines& l) { Replace(l, "|10,20|0,00|||3550308|", "|10,20|-0,01|||3550308|"); },
+       sped_check::kRegraValorNegativo, Severity::kError, "D100", "campo 21", "-0,01",
+       "campo 21 com valor negativo (-0,01)"},
       {[](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|03022024|"); }, sped_check::kRegraDataDocumento,
        Severity::kError, "C100", "DT_E_S", "03022024", "com DT_E_S 03022024 posterior ao fim do período (31012024)"},
       {[](Lines& l) { Replace(l, "|10012024|12012024|", "|01022024|12012024|"); }, sped_check::kRegraDataDocumento,
@@ -191,7 +199,8 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "|0000|018|", "|0000|017|"); }, sped_check::kRegraCodVer, Severity::kError, "0000",
        "COD_VER", "017", "com COD_VER 017, e o leiaute em vigor para DT_INI 01012024 é o 018"},
       {[](Lines& l) { Replace(l, "|EMPRESA|11222333000181|", "|EMPRESA|11222333000182|"); }, sped_check::kRegra0000Cnpj,
-       Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)", 2},
+       Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)",
+       2},
       // The generation counts the purchases' C190 alone; the validator adds the freight's D190.
       {[](Lines& l) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
@@ -245,13 +254,11 @@ TEST(SpedFileCheck, TheLayoutVersionIsTheOneInForceOnTheFirstDay) {
     bool accepted;
   };
   const Case cases[] = {
-      {"01012008", "001", true},  {"01012008", "002", false}, {"01122008", "001", true},
-      {"01012009", "002", true},  {"01012011", "004", true},  {"01012011", "005", false},
-      {"01012012", "005", true},  {"01062012", "005", true},  {"01072012", "006", true},
-      {"01072012", "005", false}, {"01012013", "007", true},  {"01012016", "010", true},
-      {"01072016", "010", true},  {"01012017", "011", true},  {"01012025", "019", true},
-      {"01012026", "020", true},  {"01012026", "019", false}, {"01012027", "021", true},
-      {"01012027", "019", false}, {"01122007", "001", false},
+      {"01012008", "001", true},  {"01012008", "002", false}, {"01122008", "001", true},  {"01012009", "002", true},
+      {"01012011", "004", true},  {"01012011", "005", false}, {"01012012", "005", true},  {"01062012", "005", true},
+      {"01072012", "006", true},  {"01072012", "005", false}, {"01012013", "007", true},  {"01012016", "010", true},
+      {"01072016", "010", true},  {"01012017", "011", true},  {"01012025", "019", true},  {"01012026", "020", true},
+      {"01012026", "019", false}, {"01012027", "021", true},  {"01012027", "019", false}, {"01122007", "001", false},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -273,7 +280,14 @@ TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
   ASSERT_FALSE(folder.findings.empty());
   EXPECT_EQ(folder.findings[0].rule, sped_check::kRegraArquivo);
 
-  for (const char* bytes : {"", "\x01\xff|||\n", "|0000|", "|9999|1|\r\n\r\n\r\n"}) {
+  // Records cut short, where every rule reads fields by position.
+  std::string short_records;
+  for (const char* reg : {"0000", "0150", "0200", "C100", "C170", "C190", "C500", "D100", "E110", "E111", "H005",
+                          "1010", "9900", "9999"}) {
+    short_records += std::string("|") + reg + "|\r\n";
+  }
+  for (const std::string& bytes : {std::string(), std::string("\x01\xff|||\n"), std::string("|0000|"),
+                                   std::string("|9999|1|\r\n\r\n\r\n"), short_records}) {
     const sped_check::Report report = sped_check::CheckSpedBytes(bytes);
     EXPECT_GT(report.Errors(), 0u) << bytes;
   }

@@ -67,8 +67,8 @@ SpedFile ReadSpedFile(const std::string& path, SpedChecks checks) {
     f.lines.push_back(Win1252ToUtf8(std::string_view(f.bytes).substr(start, end - start)));
     start = lf + 1;
   }
-  f.report = sped_check::CheckSpedBytes(f.bytes, checks == SpedChecks::kLeiaute ? sped_check::Scope::kLeiaute
-                                                                                 : sped_check::Scope::kArquivoCompleto);
+  f.report = sped_check::CheckSpedBytes(
+      f.bytes, checks == SpedChecks::kLeiaute ? sped_check::Scope::kLeiaute : sped_check::Scope::kArquivoCompleto);
   for (const sped_check::Finding& finding : f.report.findings) {
     (finding.severity == sped_check::Severity::kError ? f.problems : f.warnings)
         .push_back(sped_check::Describe(finding));

@@ -46,9 +46,12 @@ struct SpedFile {
 //! stops such a file); the tests of what the generation writes set them apart until the fixtures
 //! hold valid data.
 inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
-    {sped_check::kRegraE111Uf, "MT020001"}, {sped_check::kRegraChaveDv, ""},
-    {sped_check::kRegra0000Ie, "123456"},   {sped_check::kRegra0000Ie, ""},
-    {sped_check::kRegra0000Cnpj, ""},       {sped_check::kRegra0000Cnpj, "44555666000172"},
+    {sped_check::kRegraE111Uf, "MT020001"},
+    {sped_check::kRegraChaveDv, ""},
+    {sped_check::kRegra0000Ie, "123456"},
+    {sped_check::kRegra0000Ie, ""},
+    {sped_check::kRegra0000Cnpj, ""},
+    {sped_check::kRegra0000Cnpj, "44555666000172"},
     {sped_check::kRegra0150Cnpj, "22333444000150"},
 };
 
