@@ -171,7 +171,7 @@ TEST_F(ExportRunTest, FifteenHundredTenInvoicesOverTwoRunsReachTheServerExactlyO
 // others go on.
 TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   MakeDatabase(Company(4, "./-", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1) +
-               Company(5, "44555666000172", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
+               Company(5, "44555666000181", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
                Company(6, "11.222.333/0001-81", "'3'", "'N'"));
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
@@ -179,10 +179,10 @@ TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   const std::string log = LogOf(run);
   EXPECT_EQ(run.exit_code, 2) << log;
   EXPECT_TRUE(Contains(log, "Erro A empresa Loja 4 (Id: 4) não tem CNPJ/CPF no cadastro")) << log;
-  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 2 (Id: 2) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 2 (Id: 2) tem o mesmo CNPJ/CPF 44555666000181 da empresa ativa "
                             "Loja 5 (Id: 5)"))
       << log;
-  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000181 da empresa ativa "
                             "Loja 2 (Id: 2)"))
       << log;
   // Company 1 shares its CNPJ only with an inactive company: it goes as always.
