@@ -4,6 +4,7 @@
 // replaces the file on the server with the same document.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "agent/local_ftp_server.h"
 #include "agent/sped_run_fixture.h"
 #include "foundation/date_time.h"
+#include "sped/check/sped_file_check.h"
 #include "sped/efd/sped_file_checker.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +157,31 @@ TEST_F(AgentRunTest, AFileTheValidatorWouldRefuseIsNotDeliveredAndTheOtherCompan
     EXPECT_EQ(log2.find("Enviando arquivo"), std::string::npos) << log2;
     EXPECT_EQ(SpedFilesOnServer(ftp.root()), 1u);
   }
+}
+
+// The demo's companies deliver files the validator accepts without a notice: the agent's run on the
+// demo database checks and sends both, and the check of each file finds nothing.
+TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarnings) {
+  database_ = dir_.path() / "demo" / "erp.fdb";
+  const fs::path sped = dir_.path() / "demo" / "sped";
+  const std::string command = "bash '" + std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/make-demo-db.sh' '" +
+                              database_.string() + "' '" + sped.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+
+  const RunResult run = Run({});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 0) << log;
+  const std::vector<fs::path> files = sped_run::FilesUnder(sped);
+  ASSERT_EQ(files.size(), 2u) << log;
+  for (const fs::path& file : files) {
+    const sped_check::Report report = sped_check::CheckSpedFile(file);
+    std::vector<std::string> findings;
+    for (const sped_check::Finding& f : report.findings) findings.push_back(sped_check::Describe(f));
+    EXPECT_EQ(findings, std::vector<std::string>{}) << file;
+  }
+  EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
 }
 
 }  // namespace
