@@ -4,13 +4,14 @@
 # movement), a local FTP server on 127.0.0.1, an INI file for them with no SPED upload recorded yet,
 # then `tessaran /V`: the NF-e export and, since a SPED file is due, each company's SPED Fiscal file
 # of the previous month. Shows the SPED files with their record counts, what arrived on the FTP
-# server, and where the log is.
+# server, and where the log is. Each SPED file is shown with the result of the product's check
+# (tessaran-checa-sped), the one the agent runs before it delivers a file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tessaran
+cmake --build "$build" -j "$(nproc)" --target tessaran tessaran-checa-sped
 
 # The demo's "previous month" and the agent's are the same month, whatever the machine's zone.
 export TZ="${TZ:-America/Sao_Paulo}"
@@ -56,6 +57,8 @@ while IFS= read -r -d '' f; do
   found=1
   echo "   $f ($(wc -l < "$f") lines)"
   record_counts "$f" | sed 's/^/      /'
+  # The same check the agent ran before delivering the file.
+  "$build/bin/tessaran-checa-sped" "$f" | sed 's/^/      check: /' || true
 done < <(find "$demo/sped" -name '*.txt' -print0 2>/dev/null | sort -z)
 [ "$found" = 1 ] || echo "   (none)"
 

@@ -63,8 +63,10 @@ PLAN = {
             (201, 17, 0, [(1, 30, "19.70"), (3, 40, "12.90")]),
             (201, 23, 2, [(2, 80, "6.00"), (4, 60, "5.20"), (5, 30, "15.90")]),
         ],
-        "freight": [(203, 9, "185.00", "12")],
-        "energy": [(204, 14, "845.30", "18")],
+        # The generation's E110 credits are the purchases' C190 only, while the validator also adds the
+        # ICMS of C590 and D190 (a warning): the demo's freight and energy carry no ICMS credit.
+        "freight": [(203, 9, "185.00", "0")],
+        "energy": [(204, 14, "845.30", "0")],
         "nfe": [(2, 103), (6, 104), (11, 101), (15, 103), (20, 102), (26, 104)],
         "nfe_cancelled": 15, "nfe_voided_day": 21, "nfe_first": 901,
         "nfce": 30, "nfce_cancelled": 17,
@@ -79,7 +81,7 @@ PLAN = {
             (201, 11, 2, [(2, 70, "6.10"), (3, 30, "13.20"), (5, 20, "16.00")]),
         ],
         "freight": [],
-        "energy": [(205, 14, "392.75", "17")],
+        "energy": [(205, 14, "392.75", "0")],
         "nfe": [(5, 106), (13, 105), (22, 106)],
         "nfe_cancelled": None, "nfe_voided_day": None, "nfe_first": 401,
         "nfce": 20, "nfce_cancelled": 9,
@@ -299,7 +301,10 @@ def switches_sql(plan_by_company, sped_folder):
     out = []
     next_id = 1
     for codigo, plan in plan_by_company.items():
-        values = dict(plan["switches"], SpedCaminhoDoArquivo=sped_folder)
+        # The E111 adjustment code comes from the company's own state's table 5.1.1 (UF, 0 for ICMS
+        # proper, 2 for other credits): the built-in value of parameter 480 is a Mato Grosso code.
+        uf = CITY_BY_ID[next(co for co in COMPANIES if co["codigo"] == codigo)["cidade"]][5]
+        values = dict(plan["switches"], SpedCaminhoDoArquivo=sped_folder, SpedCod_AJ_Apur_ICMS=uf + "020001")
         for name, value in values.items():
             out.append("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (%d, %s, %s, %d);"
                        % (next_id, q(name), q(value), codigo))

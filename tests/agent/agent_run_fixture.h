@@ -40,7 +40,7 @@ inline std::string ReadFile(const fs::path& path) {
 }
 
 inline constexpr char kCnpj1[] = "11222333000181";
-inline constexpr char kCnpj2[] = "44555666000172";
+inline constexpr char kCnpj2[] = "44555666000181";
 inline constexpr char kCnpj3[] = "77888999000100";
 
 inline std::string Key(int company, int id) {
@@ -73,7 +73,7 @@ inline std::string Fixture(const std::string& extra = "") {
       "INSERT INTO TGerCidade (IdCidade, Nome, CodigoIBGE, CEP, UF) VALUES (1, 'SÃO PAULO', 3550308, "
       "'01001000', 'SP');\n";
   sql += Company(1, "11.222.333/0001-81", "'3'", "'S'");
-  sql += Company(2, "44.555.666/0001-72", "'1'", "'S'");
+  sql += Company(2, "44.555.666/0001-81", "'1'", "'S'");
   sql += Company(3, "77.888.999/0001-00", "'3'", "'N'");
   sql += Invoice(1, 1, "P", "N", 1) + Invoice(1, 2, "C", "N", 3) + Invoice(1, 3, "P", "N", 60);
   sql += Invoice(2, 1, "P", "N", 2) + Invoice(2, 2, "P", "S", 2);

@@ -172,7 +172,7 @@ TEST_F(ExportRunTest, FifteenHundredTenInvoicesOverTwoRunsReachTheServerExactlyO
 // others go on.
 TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   MakeDatabase(Company(4, "./-", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1) +
-               Company(5, "44555666000172", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
+               Company(5, "44555666000181", "'3'", "'S'") + Invoice(5, 1, "P", "N", 1) +
                Company(6, "11.222.333/0001-81", "'3'", "'N'") +
                // An alphanumeric CNPJ typed in lower case is the same CNPJ.
                Company(7, "12.abc.345/0001-88", "'3'", "'S'") + Invoice(7, 1, "P", "N", 1) +
@@ -183,10 +183,10 @@ TEST_F(ExportRunTest, CompaniesWithoutOrWithRepeatedCnpjDigitsAreRefused) {
   const std::string log = LogOf(run);
   EXPECT_EQ(run.exit_code, 2) << log;
   EXPECT_TRUE(Contains(log, "Erro A empresa Loja 4 (Id: 4) não tem CNPJ/CPF no cadastro")) << log;
-  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 2 (Id: 2) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 2 (Id: 2) tem o mesmo CNPJ/CPF 44555666000181 da empresa ativa "
                             "Loja 5 (Id: 5)"))
       << log;
-  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000172 da empresa ativa "
+  EXPECT_TRUE(Contains(log, "Erro A empresa Loja 5 (Id: 5) tem o mesmo CNPJ/CPF 44555666000181 da empresa ativa "
                             "Loja 2 (Id: 2)"))
       << log;
   for (const char* pair : {"Loja 7 (Id: 7) tem o mesmo CNPJ/CPF 12ABC345000188 da empresa ativa Loja 8 (Id: 8)",

@@ -12,8 +12,11 @@
 
 namespace sped_run {
 
-// The product and customer of the sales; the sale's nature has no operation row (COD_NAT "1").
+// The product and customer of the sales; the sale's nature has no operation row (COD_NAT "1"). The
+// companies are in São Paulo: their adjustment code (ERP parameter 480) is of São Paulo's table.
 inline const char* const kRegistrations = R"SQL(
+INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (911, 'SpedCod_AJ_Apur_ICMS', 'SP020001', 1);
+INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (912, 'SpedCod_AJ_Apur_ICMS', 'SP020001', 2);
 INSERT INTO TSpdParametros (Empresa, Perfil) VALUES (1, 'A');
 INSERT INTO TSpdParametros (Empresa, Perfil) VALUES (2, 'A');
 INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, CPFCNPJ, IdCidade) VALUES (50, 'F', 'Cliente da Loja', '52998224725', 1);
@@ -23,13 +26,31 @@ INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, Qt
   '96081000', 'S');
 )SQL";
 
+//! The 43 digits of an access key followed by its check digit (modulus 11, weights 2 to 9 from the right).
+inline std::string WithCheckDigit(const std::string& key43) {
+  int sum = 0, weight = 2;
+  for (auto it = key43.rbegin(); it != key43.rend(); ++it) {
+    sum += (*it - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int rest = sum % 11;
+  return key43 + static_cast<char>('0' + (rest < 2 ? 0 : 11 - rest));
+}
+
+//! The access key of the company's NF-e `id` of series 1: São Paulo, the company's CNPJ, model 55.
+inline std::string SaleKey(int company, int id) {
+  const std::string number = std::to_string(1000000000 + id).substr(1);
+  return WithCheckDigit("352509" + std::string(company == 1 ? agent_run::kCnpj1 : agent_run::kCnpj2) + "55001" +
+                        number + "1" + "12345678");
+}
+
 //! An authorised NF-e of the company (already exported) for 100,00 with 18% ICMS, issued on
 //! `date_sql` (an SQL date expression), with its one item.
 inline std::string Sale(int company, int id, const std::string& date_sql) {
   const std::string c = std::to_string(company), n = std::to_string(id);
   return "INSERT INTO TNFeNota (Empresa, IdNota, Chave, DataEmissao, Data_Emissao, DataSPED, Status, Exportada, "
          "IdCliente, IdNatureza, Modelo, Serie, nNF, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS) VALUES (" + c + ", " + n +
-         ", '" + agent_run::Key(company, id) + "', " + date_sql + ", CAST(" + date_sql + " AS TIMESTAMP), " +
+         ", '" + SaleKey(company, id) + "', " + date_sql + ", CAST(" + date_sql + " AS TIMESTAMP), " +
          date_sql + ", 'P', 'S', 50, 1, '55', 1, " + n + ", 100, 100, 100, 18);\n"
          "INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (" + c +
          ", " + n + ", 1, 10, 2, 100);\n"

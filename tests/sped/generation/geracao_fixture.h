@@ -54,7 +54,7 @@ INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (204,
 INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, ChaveAcesso, Modelo, Serie, TipoPagamento,
   DataSPED, DataEmissao, DataChegada, TotalNota, TotalProdutos, Descontos, FreteNotaTipo, FreteNotaValor,
   IcmsBaseCalculo, IcmsValor, IPIValor)
-  VALUES (1, 1, 1, 10, 12345, '35251112345678000195550010000123451123456787', '55', '1', 1, '2025-02-03',
+  VALUES (1, 1, 1, 10, 12345, '35251111222333000181550010000123451123456786', '55', '1', 1, '2025-02-03',
   '2025-02-01', '2025-02-03', 1029.06, 1000, 5, 0, 10, 545.81, 65.50, 22.56);
 INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdNotaEntrada, IdProduto, Qtde, TotalBruto, Desconto,
   TotalLiquido) VALUES (1, 1, 1, 100, 2, 600, 3, 597);

@@ -111,7 +111,7 @@ TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
   // Still a term purchase (without the XML's relief of its first item), but without number, value
   // or due dates there is no bill to write.
   EXPECT_TRUE(Contem(sped.lines,
-                     "|C100|0|1|F000010|55|00|1|12345|35251112345678000195550010000123451123456787|"
+                     "|C100|0|1|F000010|55|00|1|12345|35251111222333000181550010000123451123456786|"
                      "01022025|03022025|1035,00|1|"));
   EXPECT_TRUE(sped.LinesOf("C140").empty());
   EXPECT_TRUE(sped.LinesOf("C141").empty());
