@@ -9,7 +9,7 @@
 #include "foundation/logging.h"
 #include "foundation/metrics.h"
 
-thread_local TSQLConnection* ThreadConnection = nullptr;
+constinit thread_local TSQLConnection* ThreadConnection = nullptr;
 // The main thread's descriptor is id 1; other threads set theirs when they start a transaction.
 thread_local TTransactionDesc ThreadTransaction{1, 0, TTransIsolationLevel::xilREADCOMMITTED, 0};
 TThreadConnectionPool* ConnectionPool = nullptr;

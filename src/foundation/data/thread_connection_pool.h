@@ -62,7 +62,7 @@ class TThreadConnectionPool {
 };
 
 // The calling thread's connection (not owned) and its explicit transaction descriptor.
-extern thread_local TSQLConnection* ThreadConnection;
+extern thread_local constinit TSQLConnection* ThreadConnection;
 extern thread_local TTransactionDesc ThreadTransaction;
 // The process pool, created and freed by start-up; nullptr before.
 extern TThreadConnectionPool* ConnectionPool;
