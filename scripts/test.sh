@@ -14,7 +14,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 started=$SECONDS
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARAN_WERROR=ON "${launcher[@]}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARAN_WERROR=ON -DTESSARAN_FUZZ=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
 echo "g++ build: $((SECONDS - started)) s"
 if [ "${TESSARAN_CLANG:-1}" != 0 ]; then
