@@ -80,7 +80,8 @@ TEST(ClienteTabelasTest, ReadsByStoredOrdinal) {
 TEST(ClienteTabelasTest, OrdinalOutsideTheTableRaisesInsteadOfReadingPastIt) {
   const std::pair<long long, const char*> cases[] = {{15, "CodigosSituacaoICMS"}, {-1, "CodigosSituacaoICMS"}};
   for (const auto& [ordinal, table] : cases) {
-    EXPECT_THAT([&] { CodigoSituacaoICMS(ordinal); },
+    const long long n = ordinal;  // clang 14 lambdas cannot capture a structured binding
+    EXPECT_THAT([&] { CodigoSituacaoICMS(n); },
                 ThrowsMessage<ETabelaIndiceInvalido>(Format("Valor fora da tabela %s: %d", table, ordinal)));
   }
   EXPECT_THROW(NomeTipoOperacao(21), ETabelaIndiceInvalido);
