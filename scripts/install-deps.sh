@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config
-  libgtest-dev googletest
+  libgtest-dev libgmock-dev googletest
   firebird-dev firebird3.0-server-core firebird3.0-utils
   libxml2-dev libarchive-dev libcurl4-openssl-dev
   nlohmann-json3-dev libfmt-dev libssl-dev

@@ -353,6 +353,11 @@ TEndereco& TCliente::EnderecoPrincipal() { return Enderecos().Principal(); }
 
 TContribuinte& TCliente::Contribuinte() { return details_->Detail<TContribuinte>(GetPrimaryKey()); }
 
+TCreditoIcmsLimite TCliente::GetCreditoIcmsLimite() {
+  const TContribuinte& perfil = Contribuinte();
+  return {perfil.CreditoIcmsLimitado, perfil.CreditoIcmsLimiteMaximo, perfil.CreditoIcmsForcarCalculo};
+}
+
 // ---- validation ----
 
 bool TCliente::Validate() {

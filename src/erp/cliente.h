@@ -2,13 +2,15 @@
 // link to one company (TRecClienteEmpresa), its addresses (TRecClienteEndereco) and its tax profile
 // (TFisContribuinte). The company is the customer's own, given at creation: the link and the cost
 // centre are read and written for it, never for the session's company. A customer owns its contacts,
-// addresses and details; live customers of the same id refresh each other when one is saved.
+// addresses and details; live customers of the same id refresh each other when one is saved. The rest
+// of the system reads a customer through IParticipanteCliente and IClienteFiscal.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "erp/cliente_intf.h"
 #include "erp/contribuinte.h"
 #include "erp/enderecos_cliente.h"
 #include "foundation/currency.h"
@@ -49,7 +51,7 @@ struct TContato {
   std::string FoneCom;
 };
 
-class TCliente : public TActiveRecord, public IEventHandler {
+class TCliente : public TActiveRecord, public IEventHandler, public IParticipanteCliente, public IClienteFiscal {
  public:
   //! A new customer linked to the company `empresa`. Create it through Create<TCliente>() so that it
   //! joins the refresh of live customers.
@@ -108,6 +110,27 @@ class TCliente : public TActiveRecord, public IEventHandler {
 
   //! The tax profile, loaded on first request.
   TContribuinte& Contribuinte();
+
+  // IParticipanteCliente and IClienteFiscal: the fields of the same names.
+  uint8_t GetPessoa() const override { return Pessoa; }
+  std::string GetCpfCnpj() const override { return CpfCnpj; }
+  std::string GetRG() const override { return RG.Numero; }
+  std::string GetInscMunicipal() const override { return InscMunicipal; }
+  std::string GetIE() const override { return InscProdutor.empty() ? RGIE : InscProdutor; }
+  std::string GetNome() const override { return Nome; }
+  std::string GetRazaoSocial() const override { return Nome; }
+  const IEndereco& GetEndereco() override { return EnderecoPrincipal(); }
+  void SetCpfCnpj(const std::string& cpf_cnpj) override { CpfCnpj = cpf_cnpj; }
+  int GetIdCliente() const override { return IdCliente; }
+  int GetTipoParticipante() const override { return 1; }
+  std::string GetCNAE() const override { return CNAE; }
+  uint8_t GetAtividade() override { return Contribuinte().Atividade; }
+  uint8_t GetIndIEDest() const override { return IndIEDest; }
+  uint8_t GetRegimeTributario() const override { return RegimeTributario; }
+  bool GetCreditoOutorgado() override { return Contribuinte().CreditoOutorgado; }
+  bool GetSubstitutoTributario() override { return Contribuinte().SubstitutoTributario; }
+  TCreditoIcmsLimite GetCreditoIcmsLimite() override;
+  int GetDestinoOperacao() override { return Contribuinte().DestinoOperacao; }
 
   int Empresa;
   int IdCliente = 0;

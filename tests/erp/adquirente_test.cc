@@ -3,6 +3,7 @@
 
 #include "erp/adquirente.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "foundation/data/kro_query.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class AdquirenteTest : public erp_testing::CadastrosTest {};
 
@@ -69,12 +72,7 @@ TEST_F(AdquirenteTest, LoadReadsTheCompanysAcquirerWithItsBrandsAndLayout) {
   da_empresa_7->Load(40);
   EXPECT_EQ(NomesBandeiras(*da_empresa_7), (std::vector<std::string>{"ELO"}));
 
-  try {
-    da_empresa_7->Load(41);
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Adquirente 41 não encontrada!");
-  }
+  EXPECT_THAT([&] { da_empresa_7->Load(41); }, ThrowsMessage<ERecordNotFound>("Adquirente 41 não encontrada!"));
 }
 
 TEST_F(AdquirenteTest, AReusedAcquirerNeverKeepsTheBrandsOrLayoutOfTheOneBefore) {
@@ -132,13 +130,9 @@ TEST_F(AdquirenteTest, AddingBrands) {
   auto alheia = NovaBandeira(29, "MINHABANDEIRA");
   alheia->IdBandeiraAdquirente = 3;
   alheia->IdAdquirente = 41;
-  try {
-    bandeiras.Adicionar(alheia.get());
-    FAIL() << "no exception";
-  } catch (const KroException& e) {
-    EXPECT_EQ(e.Message(),
-              "Adição da bandeira MINHABANDEIRA interrompida.\n\rA bandeira MINHABANDEIRA pertence a outra Adquirente.");
-  }
+  EXPECT_THAT([&] { bandeiras.Adicionar(alheia.get()); },
+              ThrowsMessage<KroException>("Adição da bandeira MINHABANDEIRA interrompida.\n\r"
+                                          "A bandeira MINHABANDEIRA pertence a outra Adquirente."));
   // A new brand joins the acquirer and its company.
   auto elo = NovaBandeira(5, "ELO");
   TBandeiraAdquirente* elo_ptr = elo.get();

@@ -2,6 +2,7 @@
 
 #include "erp/cidade.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "erp/endereco.h"
@@ -10,6 +11,8 @@
 #include "foundation/data/sql_connection.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class CidadeTest : public erp_testing::ErpDatabaseTest {};
 
@@ -47,12 +50,7 @@ TEST_F(CidadeTest, CityOfAMissingStateHasNoStateNameNorCountry) {
 
 TEST_F(CidadeTest, MissingCityRaises) {
   auto cidade = Create<TCidade>();
-  try {
-    cidade->Load(999);
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Cidade não localizada !!! (Id: 999)");
-  }
+  EXPECT_THAT([&] { cidade->Load(999); }, ThrowsMessage<ERecordNotFound>("Cidade não localizada !!! (Id: 999)"));
 }
 
 TEST_F(CidadeTest, TheSameIdReadsOnceAndIdZeroLeavesNoCity) {
@@ -190,12 +188,8 @@ TEST_F(EnderecoTest, TelefoneFallsBackToFoneAndOptionalColumnsMayBeAbsent) {
 TEST_F(EnderecoTest, AMissingCityRaisesWhileLoading) {
   auto endereco = Create<TEndereco>();
   IQueryPtr row = EmpresaRow(5);
-  try {
-    endereco->LoadFromDataSet(row->DataSet());
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Cidade não localizada !!! (Id: 999)");
-  }
+  EXPECT_THAT([&] { endereco->LoadFromDataSet(row->DataSet()); },
+              ThrowsMessage<ERecordNotFound>("Cidade não localizada !!! (Id: 999)"));
 }
 
 TEST_F(EnderecoTest, AssignAndSetCityTakeIdAndCep) {

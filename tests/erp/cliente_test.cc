@@ -3,6 +3,7 @@
 
 #include "erp/cliente.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "foundation/data/thread_connection_pool.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using P = TParametroEnum;
 
@@ -102,12 +105,7 @@ TEST_F(ClienteTest, AMissingCustomerRaisesAndLeavesTheObjectAsItWas) {
   auto cliente = Create<TCliente>(1);
   cliente->Load(20);
   for (int tentativa = 0; tentativa < 2; ++tentativa) {
-    try {
-      cliente->Load(999);
-      FAIL() << "no exception";
-    } catch (const ERecordNotFound& e) {
-      EXPECT_EQ(e.Message(), "Cliente 999 não encontrado!");
-    }
+    EXPECT_THAT([&] { cliente->Load(999); }, ThrowsMessage<ERecordNotFound>("Cliente 999 não encontrado!"));
     EXPECT_EQ(cliente->IdCliente, 20);
     EXPECT_EQ(cliente->Nome, "MARIA SOUZA");
   }
@@ -167,12 +165,9 @@ TEST_F(ClienteTest, Validations) {
 
 TEST_F(ClienteTest, ValidationMessages) {
   auto duplicado = Create<TCliente>(1, "OUTRA", "529.982.247-25");
-  try {
-    duplicado->Save();
-    FAIL() << "no exception";
-  } catch (const EValidationError& e) {
-    EXPECT_EQ(e.Message(), "Cliente já cadastrado !!!\r\nCódigo..:000020\r\nNome....:MARIA SOUZA\r\nCPF/CNPJ:52998224725");
-  }
+  EXPECT_THAT([&] { duplicado->Save(); },
+              ThrowsMessage<EValidationError>(
+                  "Cliente já cadastrado !!!\r\nCódigo..:000020\r\nNome....:MARIA SOUZA\r\nCPF/CNPJ:52998224725"));
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM TGerPessoa WHERE Nome = 'OUTRA'"), 0);
 
   auto empresa = Create<TCliente>(1, "EMPRESA NOVA", "12.345.678/0001-95");
@@ -192,12 +187,7 @@ TEST_F(ClienteTest, TheDependentsMessageListsFiveByNameAndCountsTheRest) {
 
   auto cliente = TCliente::CarregarCliente(1, 22);
   cliente->Ativo = false;
-  try {
-    cliente->Save();
-    FAIL() << "no exception";
-  } catch (const EValidationError& e) {
-    EXPECT_EQ(e.Message(), esperado);
-  }
+  EXPECT_THAT([&] { cliente->Save(); }, ThrowsMessage<EValidationError>(esperado));
   EXPECT_EQ(Texto("SELECT Ativo FROM TGerPessoa WHERE IdPessoa = 22"), "S");
 }
 
@@ -240,6 +230,99 @@ TEST_F(ClienteTest, SavingOneLiveCustomerRefreshesTheOthersOfTheSameId) {
   EXPECT_EQ(outro->Nome, "MARIA ALTERADA");
   EXPECT_EQ(outro->EnderecoPrincipal().Endereco, "Rua B");
   EXPECT_EQ(diferente->Nome, "ACME LTDA");
+}
+
+// Both interfaces read the same customer: a person with its address in its own row and no tax
+// profile (the profile's defaults), and a company with address rows and a tax profile.
+TEST_F(ClienteTest, TheCustomerInterfacesReadTheLoadedCustomer) {
+  ExecSQL("UPDATE TFisContribuinte SET CreditoOutorgado = 'N', CreditoIcmsLimitado = 'S', "
+          "CreditoIcmsLimiteMaximo = 12.5, CreditoIcmsForcarCalculo = 'S' WHERE IdPessoa = 21");
+  ExecSQL("UPDATE TGerPessoa SET InscMunicipal = '778899', InscProdutor = 'PR-55' WHERE IdPessoa = 21");
+  struct Caso {
+    int id;
+    uint8_t pessoa;
+    const char* cpf_cnpj;
+    const char* rg;
+    const char* insc_municipal;
+    const char* ie;
+    const char* nome;
+    const char* endereco;
+    const char* cnae;
+    uint8_t atividade;
+    uint8_t ind_ie_dest;
+    uint8_t regime;
+    bool credito_outorgado;
+    bool substituto;
+    TCreditoIcmsLimite limite;
+    int destino;
+  };
+  const Caso casos[] = {
+      // No regime in the row reads as 0.
+      {20, 1, "529.982.247-25", "123456789", "", "12.345.678-9", "MARIA SOUZA", "Rua A", "", 0, 2, 0, true, false,
+       {false, 0, false}, 0},
+      {21, 0, "11.222.333/0001-81", "", "778899", "PR-55", "ACME LTDA", "Av Principal", "4711302", 5, 1, 0, false,
+       true, {true, 12.5, true}, 2},
+  };
+  for (const Caso& c : casos) {
+    auto cliente = TCliente::CarregarCliente(1, c.id);
+    ASSERT_NE(cliente, nullptr);
+    IParticipanteCliente& participante = *cliente;
+    EXPECT_EQ(participante.GetPessoa(), c.pessoa) << c.id;
+    EXPECT_EQ(participante.GetCpfCnpj(), c.cpf_cnpj);
+    EXPECT_EQ(participante.GetRG(), c.rg) << c.id;
+    EXPECT_EQ(participante.GetInscMunicipal(), c.insc_municipal) << c.id;
+    EXPECT_EQ(participante.GetIE(), c.ie) << c.id;
+    EXPECT_EQ(participante.GetNome(), c.nome);
+    EXPECT_EQ(participante.GetRazaoSocial(), c.nome);
+    EXPECT_EQ(participante.GetEndereco().GetEndereco(), c.endereco) << c.id;
+    EXPECT_EQ(participante.GetIdCliente(), c.id);
+
+    IClienteFiscal& fiscal = *cliente;
+    EXPECT_EQ(fiscal.GetTipoParticipante(), 1);
+    EXPECT_EQ(fiscal.GetIdCliente(), c.id);
+    EXPECT_EQ(fiscal.GetPessoa(), c.pessoa) << c.id;
+    EXPECT_EQ(fiscal.GetNome(), c.nome);
+    EXPECT_EQ(fiscal.GetRazaoSocial(), c.nome);
+    EXPECT_EQ(fiscal.GetCpfCnpj(), c.cpf_cnpj);
+    EXPECT_EQ(fiscal.GetRG(), c.rg) << c.id;
+    EXPECT_EQ(fiscal.GetInscMunicipal(), c.insc_municipal) << c.id;
+    EXPECT_EQ(fiscal.GetIE(), c.ie) << c.id;
+    EXPECT_EQ(&fiscal.GetEndereco(), &participante.GetEndereco()) << c.id;
+    EXPECT_EQ(fiscal.GetCNAE(), c.cnae) << c.id;
+    EXPECT_EQ(fiscal.GetAtividade(), c.atividade) << c.id;
+    EXPECT_EQ(fiscal.GetIndIEDest(), c.ind_ie_dest) << c.id;
+    EXPECT_EQ(fiscal.GetRegimeTributario(), c.regime) << c.id;
+    EXPECT_EQ(fiscal.GetCreditoOutorgado(), c.credito_outorgado) << c.id;
+    EXPECT_EQ(fiscal.GetSubstitutoTributario(), c.substituto) << c.id;
+    const TCreditoIcmsLimite limite = fiscal.GetCreditoIcmsLimite();
+    EXPECT_EQ(limite.CreditoIcmsLimitado, c.limite.CreditoIcmsLimitado) << c.id;
+    EXPECT_EQ(limite.CreditoIcmsLimiteMaximo, c.limite.CreditoIcmsLimiteMaximo) << c.id;
+    EXPECT_EQ(limite.CreditoIcmsForcarCalculo, c.limite.CreditoIcmsForcarCalculo) << c.id;
+    EXPECT_EQ(fiscal.GetDestinoOperacao(), c.destino) << c.id;
+  }
+}
+
+// The tax profile is read when first asked for, not when the customer is loaded: a customer loaded
+// before its profile changed reads the profile as it is then.
+TEST_F(ClienteTest, TheFiscalInterfaceLoadsTheTaxProfileOnFirstRequest) {
+  auto cliente = TCliente::CarregarCliente(1, 21);
+  ExecSQL("UPDATE TFisContribuinte SET Atividade = 7, DestinoOperacao = 3 WHERE IdPessoa = 21");
+  IClienteFiscal& fiscal = *cliente;
+  EXPECT_EQ(fiscal.GetAtividade(), 7);
+  ExecSQL("UPDATE TFisContribuinte SET Atividade = 8 WHERE IdPessoa = 21");
+  EXPECT_EQ(fiscal.GetAtividade(), 7);
+  EXPECT_EQ(fiscal.GetDestinoOperacao(), 3);
+}
+
+// The document set through the interface is what the next save writes, letters and digits only.
+TEST_F(ClienteTest, TheDocumentSetThroughTheParticipantIsSaved) {
+  auto cliente = TCliente::CarregarCliente(1, 20);
+  IParticipanteCliente& participante = *cliente;
+  participante.SetCpfCnpj("111.444.777-35");
+  EXPECT_EQ(participante.GetCpfCnpj(), "111.444.777-35");
+  cliente->Save();
+  EXPECT_EQ(Texto("SELECT CPFCNPJ FROM TGerPessoa WHERE IdPessoa = 20"), "11144477735");
+  EXPECT_EQ(TCliente::CarregarCliente(1, 20)->GetCpfCnpj(), "111.444.777-35");
 }
 
 }  // namespace

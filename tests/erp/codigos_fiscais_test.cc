@@ -1,5 +1,6 @@
 // The fiscal code tables and the document status routines.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "erp/cfop.h"
@@ -10,6 +11,8 @@
 #include "foundation/str_utils.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using S = TSituacaoDocumento;
 
@@ -31,12 +34,8 @@ TEST(SituacoesParaSQLTest, ListsTheLettersInOrdinalOrder) {
 }
 
 TEST(SituacoesParaSQLTest, EmptySetRaises) {
-  try {
-    SituacoesParaSQL(TSituacoesDocumento());
-    FAIL() << "no exception";
-  } catch (const EInvalidArgument& e) {
-    EXPECT_EQ(e.Message(), "Nenhuma situação informada!");
-  }
+  EXPECT_THAT([&] { SituacoesParaSQL(TSituacoesDocumento()); },
+              ThrowsMessage<EInvalidArgument>("Nenhuma situação informada!"));
 }
 
 TEST(LetraSituacaoTest, OrdinalsOutsideTheTableArePending) {
@@ -57,12 +56,7 @@ TEST(InverterCSTIPITest, SwapsEachPairBothWays) {
 
 TEST(InverterCSTIPITest, TextsOutsideThePairsRaise) {
   for (const char* cst : {"5", "", "99 ", "0", "50x", "98"}) {
-    try {
-      InverterCSTIPI(cst);
-      ADD_FAILURE() << "no exception for '" << cst << "'";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), std::string("CST de IPI inválido: ") + cst);
-    }
+    EXPECT_THAT([&] { InverterCSTIPI(cst); }, ThrowsMessage<Exception>(std::string("CST de IPI inválido: ") + cst));
   }
 }
 
@@ -86,12 +80,9 @@ TEST(ClienteTabelasTest, ReadsByStoredOrdinal) {
 TEST(ClienteTabelasTest, OrdinalOutsideTheTableRaisesInsteadOfReadingPastIt) {
   const std::pair<long long, const char*> cases[] = {{15, "CodigosSituacaoICMS"}, {-1, "CodigosSituacaoICMS"}};
   for (const auto& [ordinal, table] : cases) {
-    try {
-      CodigoSituacaoICMS(ordinal);
-      ADD_FAILURE() << ordinal;
-    } catch (const ETabelaIndiceInvalido& e) {
-      EXPECT_EQ(e.Message(), Format("Valor fora da tabela %s: %d", table, ordinal));
-    }
+    const long long n = ordinal;  // clang 14 lambdas cannot capture a structured binding
+    EXPECT_THAT([&] { CodigoSituacaoICMS(n); },
+                ThrowsMessage<ETabelaIndiceInvalido>(Format("Valor fora da tabela %s: %d", table, ordinal)));
   }
   EXPECT_THROW(NomeTipoOperacao(21), ETabelaIndiceInvalido);
   EXPECT_THROW(TabelaItem(NomesBaseCusto, 10, "NomesBaseCusto"), ETabelaIndiceInvalido);

@@ -2,6 +2,7 @@
 
 #include "erp/empresa.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +13,8 @@
 #include "nfe/dfx_exception.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class EmpresaTest : public erp_testing::ErpDatabaseTest {};
 
@@ -69,12 +72,7 @@ TEST_F(EmpresaTest, EmptyColumnsGiveEmptySegmentsAndTheNormalRegime) {
 
 TEST_F(EmpresaTest, MissingCompanyRaisesAndCodeZeroReadsNothing) {
   auto empresa = Create<TEmpresa>();
-  try {
-    empresa->Load(42);
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Empresa 42 não localizada !!!");
-  }
+  EXPECT_THAT([&] { empresa->Load(42); }, ThrowsMessage<ERecordNotFound>("Empresa 42 não localizada !!!"));
   empresa->Load(7);
   empresa->Load(0);
   EXPECT_EQ(empresa->Codigo, 0);
@@ -83,12 +81,7 @@ TEST_F(EmpresaTest, MissingCompanyRaisesAndCodeZeroReadsNothing) {
 
 TEST_F(EmpresaTest, UnknownCrtRaises) {
   auto empresa = Create<TEmpresa>();
-  try {
-    empresa->Load(6);
-    FAIL() << "no exception";
-  } catch (const EDfxException& e) {
-    EXPECT_EQ(e.Message(), "CRT inválido: \"7\"");
-  }
+  EXPECT_THAT([&] { empresa->Load(6); }, ThrowsMessage<EDfxException>("CRT inválido: \"7\""));
 }
 
 // A company row that cannot be loaded must not keep its read cursor (and the transaction under it)

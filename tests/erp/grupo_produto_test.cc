@@ -2,6 +2,7 @@
 
 #include "erp/grupo_produto.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,9 @@
 #include "foundation/data/kro_query.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 class GrupoProdutoTest : public erp_testing::CadastrosTest {};
 
@@ -73,12 +77,7 @@ TEST_F(GrupoProdutoTest, AFailedLoadKeepsTheGroupItWasAndRaisesAgain) {
   auto grupo = Create<TGrupoProduto>();
   grupo->Load(7);
   for (int tentativa = 0; tentativa < 2; ++tentativa) {
-    try {
-      grupo->Load(99);
-      FAIL() << "no exception";
-    } catch (const ERecordNotFound& e) {
-      EXPECT_EQ(e.Message(), "Grupo 99 não encontrado !!!");
-    }
+    EXPECT_THAT([&] { grupo->Load(99); }, ThrowsMessage<ERecordNotFound>("Grupo 99 não encontrado !!!"));
     EXPECT_EQ(grupo->IdGrupo, 7);
     EXPECT_EQ(grupo->Descricao, "BEBIDAS");
   }
@@ -114,12 +113,7 @@ TEST_F(GrupoProdutoTest, AGroupWithoutPurposeIsRefusedBeforeTheDatabase) {
   auto grupo = Create<TGrupoProduto>();
   grupo->Load(9);  // an unknown code reads as no purpose
   grupo->Descricao = "ALTERADO";
-  try {
-    grupo->Save();
-    FAIL() << "no exception";
-  } catch (const EValidationError& e) {
-    EXPECT_EQ(e.Message(), "É obrigatório informar a finalidade do grupo");
-  }
+  EXPECT_THAT([&] { grupo->Save(); }, ThrowsMessage<EValidationError>("É obrigatório informar a finalidade do grupo"));
   EXPECT_EQ(Coluna(9, "Descricao"), "ESTRANHO");
   EXPECT_TRUE(ouvinte.estados.empty());
 }
@@ -129,22 +123,14 @@ TEST_F(GrupoProdutoTest, DeletingAGroupWithSubGroupsIsRefusedAndOtherFailuresPas
   auto com_sub = Create<TGrupoProduto>();
   com_sub->Load(10);
   com_sub->SetState(TActiveRecordState::arsExcluindo);
-  try {
-    com_sub->Save();
-    FAIL() << "no exception";
-  } catch (const KroException& e) {
-    EXPECT_EQ(e.Message(), "Não é possível excluir este Grupo pois existem sub-grupos vinculados a ele !!!");
-  }
+  EXPECT_THAT([&] { com_sub->Save(); },
+              ThrowsMessage<KroException>("Não é possível excluir este Grupo pois existem sub-grupos vinculados a ele !!!"));
 
   auto travado = Create<TGrupoProduto>();
   travado->Load(11);
   travado->SetState(TActiveRecordState::arsExcluindo);
-  try {
-    travado->Save();
-    FAIL() << "no exception";
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("Grupo travado pelo teste"), std::string::npos) << e.Message();
-  }
+  EXPECT_THAT([&] { travado->Save(); },
+              ThrowsMessage<EDatabaseError>(HasSubstr("Grupo travado pelo teste")));
 
   auto livre = Create<TGrupoProduto>();
   livre->Load(7);

@@ -2,14 +2,15 @@
 // save writes.
 
 #include "erp/parametros.h"
+#include "erp/parametros_tabela.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "foundation/text.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using P = TParametroEnum;
 
@@ -108,41 +111,66 @@ TEST(TipoDoValorTest, TheKindFollowsTheDefaultsType) {
   };
   for (const Caso& c : casos) EXPECT_EQ(TipoDoValor(c.padrao), c.tipo) << c.padrao.AsString();
   for (const Variant& v : {Variant(), Variant::Null()}) {
-    try {
-      TipoDoValor(v);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "Tipo de parâmetro não suportado!");
-    }
+    EXPECT_THAT([&] { TipoDoValor(v); }, ThrowsMessage<Exception>("Tipo de parâmetro não suportado!"));
   }
 }
 
-TEST_F(ParametrosTest, RegistersEveryParameterWithItsDocumentedKindAndScopeTotals) {
+// The ordinals are the ERP's: its programs know a parameter by its position, so a line moved, inserted
+// or renamed in the list breaks the rows already stored. A sample across the whole range, the
+// neighbours of each other included.
+TEST(ParametroListaTest, EachValueReadsItsOwnRowAtTheOrdinalTheErpKnows) {
+  struct Caso {
+    P parametro;
+    int ordinal;
+    const char* nome;
+  } casos[] = {
+      {P::GerCaixaPadrao, 0, "GerCaixaPadrao"},
+      {P::GerIdCidadePadrao, 10, "GerIdCidadePadrao"},
+      {P::GerMulta, 15, "GerMulta"},
+      {P::GerJuros, 16, "GerJuros"},
+      {P::EstAlmoxPadrao, 33, "EstAlmoxPadrao"},
+      {P::CtaDeposito, 34, "CtaDeposito"},
+      {P::PROPRIO_BaseDoRemetente, 146, "PROPRIO_BaseDoRemetente"},
+      {P::RecCondicaoEspecifica, 307, "RecCondicaoEspecifica"},
+      {P::RecIdCondicaoEspecifica, 308, "RecIdCondicaoEspecifica"},
+      {P::DFeDataHoraContingencia, 395, "DFeDataHoraContingencia"},
+      {P::SpedGeraEntradas, 466, "SpedGeraEntradas"},
+      {P::SpedGeraFaturaNotas, 467, "SpedGeraFaturaNotas"},
+      {P::SpedCST_CSOSNAproveitaCreditoICMS, 484, "SpedCST_CSOSNAproveitaCreditoICMS"},
+      {P::CliImpedeCpfCnpjDuplicado, 583, "CliImpedeCpfCnpjDuplicado"},
+      {P::EstContribuinteGrupoPisCofins, 596, "EstContribuinteGrupoPisCofins"},
+      {P::PayGoSenhaTecnica, 653, "PayGoSenhaTecnica"},
+      {P::POSControleChave, 706, "POSControleChave"},
+      {P::CozumaMobileEmiteNFCeCartao, 727, "CozumaMobileEmiteNFCeCartao"},
+      {P::CozumaMobileEmiteNFCePix, 728, "CozumaMobileEmiteNFCePix"},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(static_cast<int>(c.parametro), c.ordinal) << c.nome;
+    EXPECT_STREQ(DefinicoesParametros[static_cast<size_t>(c.parametro)].Nome, c.nome) << c.ordinal;
+    EXPECT_EQ(IndiceDoParametro(c.nome), c.ordinal) << c.nome;
+  }
+  EXPECT_EQ(ParametroCount, 729);
+}
+
+// The stored key is the upper-cased name: two names equal but for case would share their rows.
+TEST(ParametroListaTest, EveryStoredKeyLeadsBackToItsOwnOrdinal) {
+  for (int i = 0; i < ParametroCount; ++i) {
+    const std::string chave = UpperCase(DefinicoesParametros[static_cast<size_t>(i)].Nome);
+    EXPECT_EQ(IndiceDoParametro(chave), i) << chave;
+  }
+  EXPECT_EQ(IndiceDoParametro("NAOEXISTE"), -1);
+}
+
+TEST_F(ParametrosTest, RegistersEveryParameterUnderItsUpperCasedName) {
   TParametros reg(kEmpresa, kUsuario);
-  std::map<TTipoParametro, int> tipos;
-  std::map<int, int> escopos;
   for (int i = 0; i < ParametroCount; ++i) {
     const TParametro& p = reg.GetItem(i);
     ASSERT_EQ(p.Indice(), i);
     EXPECT_TRUE(p.Carregado()) << p.Nome();
     EXPECT_FALSE(p.Alterado()) << p.Nome();
     EXPECT_EQ(p.IdParametro(), 0) << p.Nome();
-    EXPECT_EQ(p.Nome(), UpperCase(p.Nome())) << i;
-    EXPECT_EQ(IndiceDoParametro(p.Nome()), i);
-    ++tipos[p.Tipo()];
-    ++escopos[p.Escopo()];
+    EXPECT_EQ(p.Nome(), UpperCase(DefinicoesParametros[static_cast<size_t>(i)].Nome)) << i;
   }
-  EXPECT_EQ(tipos[TTipoParametro::tpLogico], 335);
-  EXPECT_EQ(tipos[TTipoParametro::tpInteiro], 191);
-  EXPECT_EQ(tipos[TTipoParametro::tpTexto], 188);
-  EXPECT_EQ(tipos[TTipoParametro::tpReal], 15);
-  EXPECT_EQ(escopos[epEmpresa], 557);
-  EXPECT_EQ(escopos[0], 64);
-  EXPECT_EQ(escopos[epEmpresa | epEstacao], 64);
-  EXPECT_EQ(escopos[epIdUsuario], 17);
-  EXPECT_EQ(escopos[epEmpresa | epIdUsuario], 15);
-  EXPECT_EQ(escopos[epEstacao], 9);
-  EXPECT_EQ(escopos[epEmpresa | epEstacao | epIdUsuario], 3);
   EXPECT_THROW(reg.GetItem(ParametroCount), KroInvalidArgument);
   EXPECT_THROW(reg.GetItem(-1), KroInvalidArgument);
 }

@@ -3,12 +3,15 @@
 
 #include "erp/rec_por_meio_eletronico.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cadastros_fixture.h"
 #include "foundation/data/kro_query.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class RecebimentosTest : public erp_testing::CadastrosTest {
  protected:
@@ -76,12 +79,9 @@ TEST_F(RecebimentosTest, SavedReceiptsTakeTheCompanysNextIdAndAreRefusedTwice) {
   EXPECT_EQ(GerarRecebimentos(1, kMaio2024)->Count(), 0);
 
   auto repetido = TRecPorMeioEletronico::Gerar(1, 41, kMaio2024);
-  try {
-    repetido->Save();
-    FAIL() << "no exception";
-  } catch (const KroException& e) {
-    EXPECT_EQ(e.Message(), "Já existe um lançamento para a instituição de pagamento 41 com competência 05/2024");
-  }
+  EXPECT_THAT([&] { repetido->Save(); },
+              ThrowsMessage<KroException>(
+                  "Já existe um lançamento para a instituição de pagamento 41 com competência 05/2024"));
   auto invalido = Create<TRecPorMeioEletronico>(1);
   EXPECT_FALSE(invalido->Validate());
   EXPECT_EQ(invalido->GetErrors().Text(),
@@ -107,12 +107,8 @@ TEST_F(RecebimentosTest, TwoCompaniesWithTheSameIdStayApart) {
   da_empresa_1->Load(1);
   EXPECT_EQ(da_empresa_1->IdAdquirente, 41);
   EXPECT_EQ(da_empresa_1->IdUsuario, 3);
-  try {
-    Create<TRecPorMeioEletronico>(7)->Load(1);
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Movimento de cartões não encontrado!");
-  }
+  EXPECT_THAT([&] { Create<TRecPorMeioEletronico>(7)->Load(1); },
+              ThrowsMessage<Exception>("Movimento de cartões não encontrado!"));
 }
 
 }  // namespace

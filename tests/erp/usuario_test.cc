@@ -2,6 +2,7 @@
 
 #include "erp/usuario.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "erp_fixture.h"
@@ -9,6 +10,8 @@
 #include "foundation/scrambler.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class UsuarioTest : public erp_testing::ErpDatabaseTest {
  protected:
@@ -53,18 +56,10 @@ TEST_F(UsuarioTest, LoadsTheRowWithTheLoginTrimmedAndThePasswordInPlainUpperCase
 
 TEST_F(UsuarioTest, MissingUsersRaise) {
   auto usuario = Create<TUsuario>();
-  try {
-    usuario->Load(55);
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Usuário 55 não encontrado!");
-  }
-  try {
-    usuario->LoadByNome("maria");  // inactive
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Usuário \"maria\" não encontrado");
-  }
+  EXPECT_THAT([&] { usuario->Load(55); }, ThrowsMessage<ERecordNotFound>("Usuário 55 não encontrado!"));
+  // maria is inactive
+  EXPECT_THAT([&] { usuario->LoadByNome("maria"); },
+              ThrowsMessage<ERecordNotFound>("Usuário \"maria\" não encontrado"));
 }
 
 TEST_F(UsuarioTest, LoadByNomeFindsTheActiveUserByLoginOrName) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr short kCharsetNone = 0;
 constexpr short kCharsetOctets = 1;
 constexpr short kCharsetWin1252 = 53;
 // Days from the server's date origin (1858-11-17) to TDateTime's (1899-12-30).

@@ -72,6 +72,9 @@ template <class... F>
 struct Visitante : F... {
   using F::operator()...;
 };
+// C++20 deduces the aggregate's arguments for gcc, not yet for clang 14.
+template <class... F>
+Visitante(F...) -> Visitante<F...>;
 
 void LerColuna(TField& field, const TColunaParametro& coluna, TParametrosSPED& p) {
   std::visit(Visitante{
