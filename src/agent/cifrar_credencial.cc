@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <exception>
 
 #include "foundation/ini_config.h"
@@ -10,19 +12,35 @@
 
 namespace {
 
-// Echo off for as long as the secret is typed, and back on whatever happens.
+// The terminal as it was, for a Ctrl+C at the prompt: the shell would otherwise be left without echo.
+int g_terminal_fd = -1;
+termios g_terminal_saved{};
+
+void RestoreTerminalAndDie(int sig) {
+  if (g_terminal_fd >= 0) tcsetattr(g_terminal_fd, TCSAFLUSH, &g_terminal_saved);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// Echo off for as long as the secret is typed, and back on whatever happens, a signal included.
 class NoEcho {
  public:
   explicit NoEcho(int fd) : fd_(fd) {
     active_ = isatty(fd_) && tcgetattr(fd_, &saved_) == 0;
     if (!active_) return;
+    g_terminal_saved = saved_;
+    g_terminal_fd = fd_;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, RestoreTerminalAndDie);
     termios quiet = saved_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= ECHONL;
     tcsetattr(fd_, TCSAFLUSH, &quiet);
   }
   ~NoEcho() {
-    if (active_) tcsetattr(fd_, TCSAFLUSH, &saved_);
+    if (!active_) return;
+    tcsetattr(fd_, TCSAFLUSH, &saved_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, SIG_DFL);
+    g_terminal_fd = -1;
   }
   NoEcho(const NoEcho&) = delete;
   NoEcho& operator=(const NoEcho&) = delete;

@@ -28,6 +28,10 @@ namespace {
 constexpr char kArchiveInfix[] = "_xmls_";
 constexpr char kArchiveExtension[] = ".7z";
 constexpr size_t kAccessKeyLength = 44;
+// Where the emitter's CNPJ stands in the key (after the state and the year and month), and how many
+// of its characters may be letters: all but the two check digits.
+constexpr size_t kKeyCnpjStart = 6;
+constexpr size_t kKeyCnpjLetterPlaces = 12;
 // The most digits an archive number read from the server may have: a billion archives per company
 // is more than any installation sends, and the sum with a run's archives stays far from overflowing.
 constexpr size_t kArchiveNumberDigits = 9;
@@ -121,8 +125,15 @@ fs::path TempFolder() {
 }
 
 bool IsAccessKey(const std::string& chave) {
-  return chave.size() == kAccessKeyLength &&
-         std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (chave.size() != kAccessKeyLength) return false;
+  for (size_t i = 0; i < chave.size(); ++i) {
+    const char c = chave[i];
+    // Since July 2026 the emitter's CNPJ (its first twelve characters) may hold upper-case letters;
+    // every other place of the key is a digit.
+    const bool letter_allowed = i >= kKeyCnpjStart && i < kKeyCnpjStart + kKeyCnpjLetterPlaces;
+    if (!(c >= '0' && c <= '9') && !(letter_allowed && c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing) {
@@ -220,7 +231,7 @@ class InvoiceWalk {
     // side's folder, or a name that another invoice shares.
     if (!IsAccessKey(nota.Chave)) {
       ++result_.InvoicesWithBadKey;
-      LogAt(LogLevel::Warn, Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos): não "
+      LogAt(LogLevel::Warn, Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos, com letras maiúsculas só no CNPJ do emitente): não "
                                    "foi empacotada",
                                    nota.IdNota, Printable(nota.Chave)));
       return false;

@@ -191,7 +191,12 @@ TEST_F(AgentRunTest, AlphanumericCnpjsNameTheirOwnArchivesAndSpedFiles) {
   MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
                sped_run::Sale(2, 101, kDay10OfPreviousMonth) +
                "UPDATE TGerEmpresa SET CpfCnpj = '12.ABC.345/0001-88' WHERE Codigo = 1;\n"
-               "UPDATE TGerEmpresa SET CpfCnpj = '12.xyz.345/0001-55' WHERE Codigo = 2;\n");
+               "UPDATE TGerEmpresa SET CpfCnpj = '12.xyz.345/0001-55' WHERE Codigo = 2;\n"
+               // The notes' keys name their emitter: the company's CNPJ, letters and all.
+               "UPDATE TNFeNota SET Chave = '" +
+               sped_run::WithCheckDigit("35250912ABC34500018855001000000101112345678") + "' WHERE Empresa = 1;\n"
+               "UPDATE TNFeNota SET Chave = '" +
+               sped_run::WithCheckDigit("35250912XYZ34500015555001000000101112345678") + "' WHERE Empresa = 2;\n");
   const fs::path sped = dir_.path() / "sped";
   tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
@@ -303,6 +308,8 @@ TEST_F(AgentRunTest, SpedReplaceOnAServerThatRefusesRenameOntoNeverLeavesItWitho
           ReadFile(file);
     ASSERT_EQ(sent.size(), 2u);
 
+    // Without the record of that delivery, the same month goes again: the replace under test.
+    fs::remove(app_ / "tessaran.sped.json");
     LocalFtpServer ftp(root, "agente", "segr3do", {.refuse_rename_onto_file = true, .fail_replace_step = c.step});
     WriteIni(ftp.host(), "segr3do", database_.string());
     const RunResult run = Run({});
