@@ -202,6 +202,9 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
     std::set<int> on_server;
     for (const auto& [entry, times] : EntriesOnServer(ftp.root())) {
       EXPECT_EQ(times, 1) << entry;
+      // A run the signal reached late also sent company 2's invoice; company 1's are the ones counted.
+      if (entry.rfind("3526" + std::string(kCnpj1), 0) != 0) continue;
+      ASSERT_EQ(id_of.count(entry), 1u) << entry;
       on_server.insert(id_of.at(entry));
     }
     EXPECT_EQ(Marked(1), on_server);
