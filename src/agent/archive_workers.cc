@@ -1,6 +1,7 @@
 #include "agent/archive_workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "agent/seven_zip_archive.h"
@@ -124,16 +125,22 @@ void TArchiveWorkers::Collect(const TFinishedHandler& finished) {
   Hand(std::move(jobs), finished);
 }
 
-void TArchiveWorkers::Finish(const TFinishedHandler& finished) {
+bool TArchiveWorkers::Finish(const TFinishedHandler& finished, const std::function<bool()>& stop) {
+  // A stop can come while the last archives still travel: it is looked at in short slices, so that
+  // no upload starts after it.
+  constexpr auto kStopSlice = std::chrono::milliseconds(100);
   for (;;) {
     std::vector<std::shared_ptr<TJob>> jobs;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !finished_.empty() || outstanding_ == 0; });
-      if (finished_.empty()) return;
+      while (!changed_.wait_for(lock, kStopSlice, [this] { return !finished_.empty() || outstanding_ == 0; })) {
+        if (stop && stop()) return false;
+      }
+      if (finished_.empty()) return true;
       jobs = TakeFinished();
     }
     Hand(std::move(jobs), finished);
+    if (stop && stop()) return false;
   }
 }
 

@@ -64,8 +64,9 @@ class TArchiveWorkers {
   void Close(TJob& job);
   //! Hands every archive finished so far to `finished`, without waiting.
   void Collect(const TFinishedHandler& finished);
-  //! Waits until every archive opened is finished, handing each to `finished`.
-  void Finish(const TFinishedHandler& finished);
+  //! Waits until every archive opened is finished, handing each to `finished`. Returns false,
+  //! without waiting further, as soon as `stop` (when given) says so: the caller then abandons.
+  bool Finish(const TFinishedHandler& finished, const std::function<bool()>& stop = {});
   //! Starts no further upload: waits for the upload in progress, if any, and hands it and every
   //! archive finished so far to `finished`. The archives not handed back are never sent; the
   //! number of them is returned.

@@ -391,9 +391,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
           !FillArchive(walk, workers, name, folder.path() / name, expected_bytes, settle))
         break;
     }
-    if (!StopRequested()) {
-      workers.Finish(std::ref(settle));
-    } else {
+    if (StopRequested() || !workers.Finish(std::ref(settle), [] { return StopRequested(); })) {
       // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
       workers.Abandon(std::ref(settle));
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +

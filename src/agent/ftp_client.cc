@@ -292,8 +292,10 @@ bool FtpServerUnreachable(const FtpTarget& target, std::string* reason) {
   return true;
 }
 
-std::string UploadTemporaryTarget(const std::string& name) {
-  const std::string_view suffix = kUploadTemporarySuffix;
+namespace {
+
+// "<final>.<pid>-<8 hex digits><suffix>" gives "<final>"; any other name gives "".
+std::string OwnNameTarget(const std::string& name, std::string_view suffix) {
   if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
   const std::string_view rest = std::string_view(name).substr(0, name.size() - suffix.size());
   // "<final>.<pid>-<random>"
@@ -308,6 +310,12 @@ std::string UploadTemporaryTarget(const std::string& name) {
   if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
   return std::string(rest.substr(0, dot));
 }
+
+}  // namespace
+
+std::string UploadTemporaryTarget(const std::string& name) { return OwnNameTarget(name, kUploadTemporarySuffix); }
+
+std::string AsideTarget(const std::string& name) { return OwnNameTarget(name, kAsideSuffix); }
 
 std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names) {
   static CurlGlobal global;

@@ -79,6 +79,9 @@ std::string UploadTemporaryName(const std::string& remote_name);
 //! the temporary name FtpUpload gives an upload ("<final>.<pid>-<8 hex digits>.parcial"); empty
 //! otherwise. An upload killed midway leaves such a file on the server.
 std::string UploadTemporaryTarget(const std::string& name);
+//! The final name an aside copy left by a replace stands for ("<final>.<pid>-<random>.anterior"),
+//! or "" for any other name.
+std::string AsideTarget(const std::string& name);
 
 //! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
 //! not keep the others. Returns, for each name, the reason it failed (empty when it was deleted).

@@ -99,10 +99,15 @@ std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing
   std::vector<std::string> leftovers;
   if (cpf_cnpj.empty()) return leftovers;
   const std::string sped_start = RemoteSpedName(cpf_cnpj, kSpedPrefix);
+  const auto is_sped = [&](const std::string& n) { return StartsWith(n, sped_start) && EndsWith(n, kSpedExtension); };
   for (const std::string& name : listing) {
     const std::string target = UploadTemporaryTarget(name);
-    if (target.empty()) continue;
-    if (IsArchiveName(target, cpf_cnpj) || (StartsWith(target, sped_start) && EndsWith(target, kSpedExtension)))
+    if (!target.empty() && (IsArchiveName(target, cpf_cnpj) || is_sped(target))) leftovers.push_back(name);
+    // An earlier SPED file a replace set aside is only a leftover once its final name holds a file;
+    // otherwise it is the one complete copy, and stays.
+    const std::string replaced = AsideTarget(name);
+    if (!replaced.empty() && is_sped(replaced) &&
+        std::find(listing.begin(), listing.end(), replaced) != listing.end())
       leftovers.push_back(name);
   }
   return leftovers;

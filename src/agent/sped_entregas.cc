@@ -26,6 +26,7 @@ constexpr char kChavePeriodo[] = "periodo";
 constexpr char kChaveNomeRemoto[] = "arquivo_remoto";
 constexpr char kChaveSha256[] = "sha256";
 constexpr char kChaveEntregueEm[] = "entregue_em";
+constexpr char kChaveDestino[] = "destino";
 
 constexpr std::size_t kBlocoLeitura = 1 << 16;
 
@@ -50,6 +51,8 @@ TEntregaSped EntregaDoJson(const json& j) {
   e.NomeRemoto = j.at(kChaveNomeRemoto).get<std::string>();
   e.Sha256 = j.at(kChaveSha256).get<std::string>();
   e.EntregueEm = j.at(kChaveEntregueEm).get<std::string>();
+  // A record written before the account was kept names none: its file counts as not delivered.
+  e.Destino = j.value(kChaveDestino, std::string());
   return e;
 }
 
@@ -104,9 +107,10 @@ const TEntregaSped* TEntregasSped::DaEmpresa(int codigo) const {
 }
 
 bool TEntregasSped::JaEntregue(int codigo, const std::string& periodo, const std::string& nome_remoto,
-                               const std::string& sha256) const {
+                               const std::string& sha256, const std::string& destino) const {
   const TEntregaSped* e = DaEmpresa(codigo);
-  return e != nullptr && e->Periodo == periodo && e->NomeRemoto == nome_remoto && e->Sha256 == sha256;
+  return e != nullptr && e->Periodo == periodo && e->NomeRemoto == nome_remoto && e->Sha256 == sha256 &&
+         !destino.empty() && e->Destino == destino;
 }
 
 void TEntregasSped::Registrar(int codigo, TEntregaSped entrega) {
@@ -120,7 +124,8 @@ void TEntregasSped::Gravar() const {
     empresas[std::to_string(codigo)] = {{kChavePeriodo, e.Periodo},
                                         {kChaveNomeRemoto, e.NomeRemoto},
                                         {kChaveSha256, e.Sha256},
-                                        {kChaveEntregueEm, e.EntregueEm}};
+                                        {kChaveEntregueEm, e.EntregueEm},
+                                        {kChaveDestino, e.Destino}};
   }
   const json j = {{kChaveEmpresas, empresas}};
   CriarPrivadoSeNaoExiste(arquivo_);

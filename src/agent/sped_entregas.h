@@ -18,6 +18,7 @@ struct TEntregaSped {
   std::string NomeRemoto;  // the file's name on the FTP server
   std::string Sha256;      // of the file's bytes, lower-case hex
   std::string EntregueEm;  // local date and time, "dd/mm/yyyy hh:nn:ss"
+  std::string Destino;     // the FTP account that received it, "user@host[:port]"
 
   bool operator==(const TEntregaSped&) const = default;
 };
@@ -30,9 +31,10 @@ class TEntregasSped {
 
   //! The company's last delivery, or null when none is recorded.
   const TEntregaSped* DaEmpresa(int codigo) const;
-  //! Whether the company's last delivery is this period's file, under this name, with these bytes.
-  bool JaEntregue(int codigo, const std::string& periodo, const std::string& nome_remoto,
-                  const std::string& sha256) const;
+  //! Whether the company's last delivery is this period's file, under this name, with these bytes,
+  //! to this FTP account: a server or account changed since then has not received it.
+  bool JaEntregue(int codigo, const std::string& periodo, const std::string& nome_remoto, const std::string& sha256,
+                  const std::string& destino) const;
   //! Records the company's delivery and writes the whole file at once (temporary name and rename;
   //! a new file is private to the agent's user, an existing one keeps its owner and mode). Raises
   //! KroException naming the file when it cannot be written.

@@ -32,6 +32,9 @@ sigset_t StopSet() {
 std::unique_ptr<TStopSignals> TStopSignals::Install() {
   const sigset_t set = StopSet();
   if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return nullptr;
+  // A console reader that went away (`tessaran /V | tee`, then Ctrl+C) must not kill the run
+  // between an upload and its marking: a write to it fails instead.
+  signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<TStopSignals> stop(new TStopSignals());
   stop->watcher_ = std::thread([s = stop.get()] { s->Watch(); });
   return stop;

@@ -282,7 +282,7 @@ void TTessaranApp::ProcessCompanies() {
           ++failed_companies_;
           companies_failed_.push_back(companies_reached_.back());
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
-                          empresa.NomeFantasia, empresa.GetCodigo(), unreachable));
+                          empresa.NomeFantasia, empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
           return;
         }
         ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
@@ -374,7 +374,9 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
   const std::string sha256 = Sha256DoArquivo(arquivo.Caminho);
   TEntregasSped& entregas = SpedDeliveries();
-  if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256)) {
+  // The account that receives the file: a month sent to another server or login was not sent here.
+  const std::string destino = Configuracao != nullptr ? Configuracao->UserName + "@" + Configuracao->Host : "";
+  if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
     Log(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
                                       remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
     SpedRun().FileAlreadyDelivered(quem.Nome);
@@ -385,7 +387,8 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   // A month generated again with other content replaces the one an earlier run sent.
   if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return false;
   Log("Arquivo enviado com sucesso");
-  entregas.Registrar(quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now())});
+  entregas.Registrar(quem.Codigo,
+                     {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
   SpedRun().FileDelivered(quem.Nome);
   sped_delivered_.push_back(CompanyName(empresa.NomeFantasia, empresa.GetCodigo()));
   return true;

@@ -33,8 +33,12 @@ TEST(LeftoversTest, OnlyThisCompanysUnfinishedArchivesAndSpedFilesAreLeftovers) 
       "_xmls_11222333000181.7z.4242-0badcafe.parcial",                      // no number
       "11222333000181-relatorio.txt.17-deadbeef.parcial",                   // not a SPED file
       "3_xmls_11222333000181.7z.4242-0badcafe.parcial.bak",
+      "11222333000181-SPED_01-01_a_31-01_(ICMS,IPI).txt",                       // the file in place
+      "11222333000181-SPED_01-01_a_31-01_(ICMS,IPI).txt.17-deadbeef.anterior",  // its aside copy: ours
+      "11222333000181-SPED_01-02_a_28-02_(ICMS).txt.17-deadbeef.anterior",      // the only copy: stays
+      "3_xmls_11222333000181.7z.17-deadbeef.anterior",                          // no replace makes it
   };
-  EXPECT_EQ(UploadLeftovers(listing, cnpj), (Names{listing[0], listing[1]}));
+  EXPECT_EQ(UploadLeftovers(listing, cnpj), (Names{listing[0], listing[1], listing[10]}));
   EXPECT_EQ(UploadLeftovers(listing, ""), Names{});
 }
 

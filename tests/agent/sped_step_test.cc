@@ -101,14 +101,19 @@ class SpedStepTest : public ::testing::Test {
   void Stop() {
     app_.reset();
     thread_database_.reset();
-    ftp_.reset();
   }
 
   // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
   // `last`), the database as the thread's connection, the log captured.
   void Start(const std::string& last, const FtpServerFaults& faults = {}, std::vector<std::string> switches = {}) {
     Stop();
-    ftp_ = std::make_unique<LocalFtpServer>(dir_.path() / "ftp", "agente", "segr3do", faults);
+    // The same server (and so the same account in the delivery record) from run to run, as an
+    // installation has, unless a run asks for one with faults.
+    if (ftp_ == nullptr || !ftp_plain_ || !Plain(faults)) {
+      ftp_.reset();
+      ftp_ = std::make_unique<LocalFtpServer>(dir_.path() / "ftp", "agente", "segr3do", faults);
+      ftp_plain_ = Plain(faults);
+    }
     app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)));
     app_->SetSpedDeliveriesFile(deliveries_);
     log_.clear();
@@ -118,6 +123,12 @@ class SpedStepTest : public ::testing::Test {
     CarregarConfiguracoes(ini_.string(), LoadConfigDefaults((tessaran::testing::SourceDir() / "config" /
                                                              "tessaran.defaults.ini").string()));
     thread_database_ = std::make_unique<tessaran::testing::ThreadDatabase>(database_.string());
+  }
+  static bool Plain(const FtpServerFaults& f) {
+    const FtpServerFaults none;
+    return f.command_delay_ms == none.command_delay_ms && f.cut_upload_after == none.cut_upload_after &&
+           f.refuse_prefix.empty() && f.address == none.address && !f.refuse_rename_onto_file &&
+           f.fail_replace_step.empty();
   }
   // The loop and what follows it in Run.
   void RunCompanies() {
@@ -140,6 +151,7 @@ class SpedStepTest : public ::testing::Test {
   fs::path deliveries_ = dir_.path() / "tessaran.sped.json";
   fs::path database_;
   std::unique_ptr<LocalFtpServer> ftp_;
+  bool ftp_plain_ = false;  // the running server has no faults
   std::unique_ptr<TTessaranApp> app_;
   std::unique_ptr<tessaran::testing::ThreadDatabase> thread_database_;
   std::vector<std::string> log_;
