@@ -35,6 +35,7 @@ constexpr size_t kKeyCnpjLetterPlaces = 12;
 // The most digits an archive number read from the server may have: a billion archives per company
 // is more than any installation sends, and the sum with a run's archives stays far from overflowing.
 constexpr size_t kArchiveNumberDigits = 9;
+constexpr long long kArchiveNumberMax = 999'999'999;
 
 // A folder of the pass's own under TEMP (mode 0700, a name nobody can guess in advance), so that
 // another local user can neither plant a link where an archive will be written nor read one;
@@ -154,6 +155,14 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
     }
     long long number = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // Counting on from one near the top would give names past the numbering, which the next run
+    // ignores in turn and then numbers the same way again.
+    if (number > kArchiveNumberMax - std::max(count, 0)) {
+      LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número não deixa espaço para os "
+                                   "próximos arquivos",
+                                   Printable(name)));
+      continue;
+    }
     highest = std::max(highest, number);
   }
   long long top = 0;

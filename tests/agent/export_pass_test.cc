@@ -206,6 +206,9 @@ TEST(ArchivePlan, NamesAboveWhatTheServerHolds) {
         "_xmls_123.7z", "1_xmls_123.7z.bak", "99999999999999999999999_xmls_123.7z", "leia-me.txt"},
        2, {"2_xmls_123.7z", "1_xmls_123.7z"}},
       {{"007_xmls_123.7z"}, 3, {"10_xmls_123.7z", "9_xmls_123.7z", "8_xmls_123.7z"}},
+      // A number that leaves no room below the top of the numbering is passed over.
+      {{"999999999_xmls_123.7z", "999999998_xmls_123.7z", "3_xmls_123.7z"}, 2, {"5_xmls_123.7z", "4_xmls_123.7z"}},
+      {{"999999997_xmls_123.7z"}, 2, {"999999999_xmls_123.7z", "999999998_xmls_123.7z"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ArchiveNames("123", c.count, c.existing), c.names) << c.count;
 }
