@@ -22,8 +22,6 @@ namespace {
 
 constexpr char kFakeTime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Lines of the log that match `pattern`.
 int CountLines(const std::string& log, const std::string& pattern) {
   const std::regex re(pattern);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "agent/command_line.h"
@@ -48,6 +49,26 @@ inline std::string Key(int company, int id) {
                     std::to_string(100000000 + company * 1000 + id);
   key.resize(44, '0');
   return key;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+//! The names in `folder`.
+inline std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+//! Invoices `first` to `last` of company 1, pending, with keys of the form Key() gives and the XML
+//! "<nfeProc>1/<id></nfeProc>", in one block so that thousands of rows cost one statement.
+inline std::string ManyInvoices(int first, int last) {
+  return "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = " + std::to_string(first) + "; BEGIN WHILE (i <= " +
+         std::to_string(last) +
+         ") DO BEGIN INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES "
+         "(1, :i, '3526" + std::string(kCnpj1) + "5500' || CAST(100001000 + :i AS VARCHAR(9)) || '0000000000000', "
+         "'<nfeProc>1/' || :i || '</nfeProc>', CURRENT_DATE - MOD(:i, 40), 'P', 'N'); i = i + 1; END END^\n"
+         "SET TERM ; ^\n";
 }
 
 inline std::string Company(int codigo, const std::string& cnpj_masked, const std::string& crt, const std::string& ativa) {

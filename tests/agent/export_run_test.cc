@@ -32,24 +32,6 @@ std::string InvoiceWithKey(int company, int id, const std::string& key_sql) {
 
 std::string ArchiveName(int n, const char* cnpj) { return std::to_string(n) + "_xmls_" + cnpj + ".7z"; }
 
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-
-// Invoices `first` to `last` of company 1, pending, with keys of the form Key() gives and the XML
-// "<nfeProc>1/<id></nfeProc>", in one block so that thousands of rows cost one statement.
-std::string ManyInvoices(int first, int last) {
-  return "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = " + std::to_string(first) + "; BEGIN WHILE (i <= " +
-         std::to_string(last) +
-         ") DO BEGIN INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES "
-         "(1, :i, '3526" + std::string(kCnpj1) + "5500' || CAST(100001000 + :i AS VARCHAR(9)) || '0000000000000', "
-         "'<nfeProc>1/' || :i || '</nfeProc>', CURRENT_DATE - MOD(:i, 40), 'P', 'N'); i = i + 1; END END^\n"
-         "SET TERM ; ^\n";
-}
-
 // Entry name → archive names holding it, over the complete archives under a final name on the
 // server for the CNPJ (files in flight and broken archives are no archive).
 std::map<std::string, std::vector<std::string>> EntriesOnServer(const fs::path& root, const std::string& cnpj) {

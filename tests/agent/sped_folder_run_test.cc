@@ -26,8 +26,6 @@ constexpr char kDay10OfPreviousMonth[] =
     "DATEADD(9 DAY TO DATEADD(-1 MONTH TO CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE) + 1))";
 constexpr char kSecret[] = "segredo que so o root pode ler\r\n";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // "nobody" stands for the other local user.
 void GiveToOtherUser(const fs::path& path) {
   const struct passwd* pw = ::getpwnam("nobody");

@@ -21,14 +21,6 @@ using namespace agent_run;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 mode_t ModeOf(const fs::path& file) {
   struct stat st{};
   ::stat(file.c_str(), &st);
