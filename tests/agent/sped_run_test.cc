@@ -33,11 +33,21 @@ size_t SpedFilesOnServer(const fs::path& root) {
   return count;
 }
 
-TEST_F(AgentRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames) {
-  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
-               sped_run::Sale(2, 101, kDay10OfPreviousMonth));
-  const fs::path sped = dir_.path() / "sped";
-  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+// Both companies with one sale on day 10 of the previous month (and what `more` adds), their SPED
+// files written under the folder returned.
+class SpedMonthRunTest : public AgentRunTest {
+ protected:
+  fs::path MakeSpedMonth(const std::string& more = "") {
+    MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
+                 sped_run::Sale(2, 101, kDay10OfPreviousMonth) + more);
+    const fs::path sped = dir_.path() / "sped";
+    tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+    return sped;
+  }
+};
+
+TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames) {
+  const fs::path sped = MakeSpedMonth();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
 
@@ -131,7 +141,7 @@ TEST_F(AgentRunTest, AFileTheValidatorWouldRefuseIsNotDeliveredAndTheOtherCompan
     const std::string log = LogOf(run);
     EXPECT_EQ(run.exit_code, 2) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("\\[ERROR\\] Empresa Loja 1 \\(Id: 1\\): [^\n]*" +
-                                                  std::regex_replace(c.expected, std::regex(R"([()\[\].])"), R"(\$&)"))))
+             std::regex_replace(c.expected, std::regex(R"([()\[\].])"), R"(\$&)"))))
         << log;
     EXPECT_NE(log.find("[ERROR] Empresa Loja 1 (Id: 1): o arquivo SPED"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR] Empresa Loja 2"), std::string::npos) << log;
@@ -187,18 +197,15 @@ TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarnings) {
 // Alphanumeric CNPJs (valid by their check digits) keep their letters, in upper case whatever the
 // register holds: two companies whose CNPJs differ only in letters get archives and SPED files of
 // their own, and record 0000 carries the CNPJ, never a CPF made of its digits.
-TEST_F(AgentRunTest, AlphanumericCnpjsNameTheirOwnArchivesAndSpedFiles) {
-  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
-               sped_run::Sale(2, 101, kDay10OfPreviousMonth) +
-               "UPDATE TGerEmpresa SET CpfCnpj = '12.ABC.345/0001-88' WHERE Codigo = 1;\n"
-               "UPDATE TGerEmpresa SET CpfCnpj = '12.xyz.345/0001-55' WHERE Codigo = 2;\n"
-               // The notes' keys name their emitter: the company's CNPJ, letters and all.
-               "UPDATE TNFeNota SET Chave = '" +
-               sped_run::WithCheckDigit("35250912ABC34500018855001000000101112345678") + "' WHERE Empresa = 1;\n"
-               "UPDATE TNFeNota SET Chave = '" +
-               sped_run::WithCheckDigit("35250912XYZ34500015555001000000101112345678") + "' WHERE Empresa = 2;\n");
-  const fs::path sped = dir_.path() / "sped";
-  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+TEST_F(SpedMonthRunTest, AlphanumericCnpjsNameTheirOwnArchivesAndSpedFiles) {
+  const fs::path sped = MakeSpedMonth(
+      "UPDATE TGerEmpresa SET CpfCnpj = '12.ABC.345/0001-88' WHERE Codigo = 1;\n"
+      "UPDATE TGerEmpresa SET CpfCnpj = '12.xyz.345/0001-55' WHERE Codigo = 2;\n"
+      // The notes' keys name their emitter: the company's CNPJ, letters and all.
+      "UPDATE TNFeNota SET Chave = '" +
+      sped_run::WithCheckDigit("35250912ABC34500018855001000000101112345678") + "' WHERE Empresa = 1;\n"
+      "UPDATE TNFeNota SET Chave = '" +
+      sped_run::WithCheckDigit("35250912XYZ34500015555001000000101112345678") + "' WHERE Empresa = 2;\n");
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
 
@@ -222,17 +229,14 @@ TEST_F(AgentRunTest, AlphanumericCnpjsNameTheirOwnArchivesAndSpedFiles) {
 // An inventory row at the columns' maximum (quantity and cost 99999999999,9999) is worth more than
 // money can hold: its company's SPED step fails naming the row, nothing of it is uploaded and the
 // run says it failed; the other company's file goes as always.
-TEST_F(AgentRunTest, AnInventoryRowPastTheMoneyRangeFailsOnlyItsCompanysSped) {
-  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
-               sped_run::Sale(2, 101, kDay10OfPreviousMonth) +
-               "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (903, "
-               "'SPEDGERAINVENTARIO', 'True', 1);\n"
-               "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, 2020, "
-               "1, 1);\n"
-               "INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES "
-               "(1, 7, 10, 99999999999.9999, 99999999999.9999);\n");
-  const fs::path sped = dir_.path() / "sped";
-  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+TEST_F(SpedMonthRunTest, AnInventoryRowPastTheMoneyRangeFailsOnlyItsCompanysSped) {
+  const fs::path sped = MakeSpedMonth(
+      "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (903, "
+      "'SPEDGERAINVENTARIO', 'True', 1);\n"
+      "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, 2020, "
+      "1, 1);\n"
+      "INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES "
+      "(1, 7, 10, 99999999999.9999, 99999999999.9999);\n");
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
 
@@ -277,11 +281,8 @@ size_t PartialFilesOnServer(const fs::path& root) {
 // file through an aside name. Whichever step the server then refuses, no moment passes without a
 // complete copy of each company's file on the server; a replace that did not end with the file in
 // place fails the run, and one whose only trouble was removing the aside copy is delivered.
-TEST_F(AgentRunTest, SpedReplaceOnAServerThatRefusesRenameOntoNeverLeavesItWithoutTheFile) {
-  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
-               sped_run::Sale(2, 101, kDay10OfPreviousMonth));
-  const fs::path sped = dir_.path() / "sped";
-  tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
+TEST_F(SpedMonthRunTest, SpedReplaceOnAServerThatRefusesRenameOntoNeverLeavesItWithoutTheFile) {
+  const fs::path sped = MakeSpedMonth();
   struct Case {
     const char* step;
     bool delivered;        // the final name holds the file and the run succeeds
