@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 
 struct TWriterBenchmark {
   const char* folder;                                   // scratch folder's name under TEMP

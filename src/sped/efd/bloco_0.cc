@@ -3,7 +3,7 @@
 #include <array>
 
 #include "foundation/text.h"
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 #include "sped/efd/validation/txt_utils.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/variant.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TRegistro0000 : public TRegistro {
  public:

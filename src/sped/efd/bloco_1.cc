@@ -5,7 +5,7 @@
 
 #include "foundation/text.h"
 #include "sped/efd/bloco_0.h"
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 
 namespace {
 

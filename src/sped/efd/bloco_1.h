@@ -11,7 +11,7 @@
 
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TBloco_0;
 

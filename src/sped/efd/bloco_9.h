@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TRegistro9001 : public TOpenBlocos {
  public:

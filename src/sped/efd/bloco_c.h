@@ -10,7 +10,7 @@
 #include <string>
 
 #include "sped/efd/bloco_c_registros.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TBloco_0;
 class TRegistro0000;

@@ -5,8 +5,8 @@
 #include "sped/efd/bloco_0.h"
 #include "sped/efd/bloco_c.h"
 #include "sped/efd/bloco_c_vigencia.h"
-#include "sped/efd/efd_blocos.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/conversoes_efd.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped/efd/validation/txt_utils.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "foundation/currency.h"
 #include "foundation/variant.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 // ---- C100 tree: goods invoices with their items and totals.
 

@@ -2,7 +2,7 @@
 // named row per record or field, read by the block C writers only.
 #pragma once
 
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 inline constexpr struct {
   // The IND_FRT codes changed twice; IND_PGTO took "2" (other) and lost "9" in July 2012.

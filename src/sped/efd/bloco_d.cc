@@ -3,7 +3,7 @@
 #include <array>
 
 #include "sped/efd/bloco_0.h"
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sped/efd/bloco_events.h"
 
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 
 // The handler is kept here and installed on the block that fires it.
 #define DFX_INSTALL(Class, Block, Name)                   \

@@ -3,7 +3,7 @@
 // block C reads its handlers from these objects each time it fires them.
 #pragma once
 
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TDfxSPEDFiscal;
 

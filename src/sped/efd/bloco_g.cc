@@ -1,7 +1,7 @@
 #include "sped/efd/bloco_g.h"
 
 #include "sped/efd/bloco_0.h"
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 
 namespace {
 

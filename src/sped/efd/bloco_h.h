@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/currency.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TBloco_0;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/date_time.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 class TBloco_0;
 

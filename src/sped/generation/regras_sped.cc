@@ -6,7 +6,7 @@
 
 #include "foundation/str_utils.h"
 #include "foundation/variant.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/leiaute.h"
 #include "sped/generation/sped_fiscal.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "foundation/date_time.h"
 #include "foundation/date_utils.h"
 #include "foundation/exceptions.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped/generation/parametros_sped.h"
 #include "sped/generation/repositorio_dados_sped.h"
 #include "sped/generation/totais_sped.h"

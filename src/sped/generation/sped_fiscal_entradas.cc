@@ -8,7 +8,7 @@
 #include "foundation/text.h"
 #include "foundation/variant.h"
 #include "nfe/nfe.h"
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 #include "sped/generation/regras_sped.h"
 #include "sped/generation/sped_fiscal.h"
 

@@ -2,9 +2,9 @@
 // bills in block D, the ICMS ledgers in block E.
 #include <gtest/gtest.h>
 
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 #include "sped/efd/sped_file_checker.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped_test_support.h"
 
 namespace {

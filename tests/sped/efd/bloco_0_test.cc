@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "sped/efd/sped_file_checker.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped_test_support.h"
 
 namespace {

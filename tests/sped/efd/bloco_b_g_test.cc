@@ -3,7 +3,7 @@
 #include "sped/efd/bloco_b.h"
 #include "sped/efd/bloco_g.h"
 #include "sped/efd/sped_file_checker.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped_test_support.h"
 
 namespace {

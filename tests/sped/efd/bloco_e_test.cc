@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "sped/efd/sped_file_checker.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/date_time.h"
 #include "sped/efd/sped_file_checker.h"
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 
 class TempDir {
  public:

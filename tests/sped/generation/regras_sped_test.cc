@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 #include "sped/generation/sped_fiscal.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 
 #include <array>
 
 #include "foundation/text.h"
-#include "sped/efd/sped_base.h"
+#include "sped/efd/bloco_base.h"
 
 namespace {
 

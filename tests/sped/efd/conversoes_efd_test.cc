@@ -1,4 +1,4 @@
-#include "sped/efd/efd_blocos.h"
+#include "sped/efd/conversoes_efd.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(EfdBlocos, EnumerationsToCodes) {
+TEST(ConversoesEfd, EnumerationsToCodes) {
   struct Case {
     std::string got, expected;
   };
@@ -36,7 +36,7 @@ TEST(EfdBlocos, EnumerationsToCodes) {
   EXPECT_EQ(IndicadorDestinatarioAcessanteToInt(2), 9);
 }
 
-TEST(EfdBlocos, OutOfRangeValuesRaise) {
+TEST(ConversoesEfd, OutOfRangeValuesRaise) {
   const std::pair<std::function<void()>, std::string> cases[] = {
       {[] { FinalidadeEmissaoDocumentoEletronicoToStr(4); },
        "TDfxFinalidadeEmissaoDocumentoEletronico com valor inválido."},
@@ -53,7 +53,7 @@ TEST(EfdBlocos, OutOfRangeValuesRaise) {
   }
 }
 
-TEST(EfdBlocos, CodesReadFromTheDatabase) {
+TEST(ConversoesEfd, CodesReadFromTheDatabase) {
   EXPECT_EQ(StrToIndFrt("9"), 5);
   EXPECT_EQ(StrToIndFrt(""), 6);
   EXPECT_EQ(StrToIndFrt("2"), 2);
@@ -68,7 +68,7 @@ TEST(EfdBlocos, CodesReadFromTheDatabase) {
   EXPECT_EQ(StrToTpAssinante("3"), 3);
 }
 
-TEST(EfdBlocos, OpeningRecordsAndReset) {
+TEST(ConversoesEfd, OpeningRecordsAndReset) {
   EXPECT_EQ(TRegistro0001().IND_MOV, TDfxIndicadorMovimento::imSemDados);
   EXPECT_EQ(TRegistro9001().IND_MOV, TDfxIndicadorMovimento::imComDados);
   TBloco_9 b9;
@@ -83,7 +83,7 @@ TEST(EfdBlocos, OpeningRecordsAndReset) {
 
 // Consume releases each record once handed over; a record whose writing raised stays, with the
 // ones after it, so that nothing is lost or released twice.
-TEST(EfdBlocos, ConsumeReleasesAsItGoesAndKeepsTheRestOnError) {
+TEST(ConversoesEfd, ConsumeReleasesAsItGoesAndKeepsTheRestOnError) {
   struct TItem : TRegistro {
     explicit TItem(int n) : numero(n) {}
     int numero;

@@ -1,4 +1,4 @@
-#include "sped/efd/sped_fiscal.h"
+#include "sped/efd/escritor_efd.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,0 +1,73 @@
+// The base every block writer of the EFD ICMS/IPI file derives from: the period, the written flag,
+// the line-event protocol, the record gates, and what the writer component asks of a block to write
+// it and count it; and the writer's exception classes.
+//
+// A block keeps its own tables in its .cc: one kVigencia struct with a named TVigencia row per record
+// or field whose presence depends on the layout or the period, and one kLinhas9900 table of its
+// counters in file order, which its Registros9900 hands to AddLinhas9900. Counters grow only for
+// lines really added (AddRecordLine tells), so the 9900 rows always describe the file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/date_time.h"
+#include "foundation/exceptions.h"
+#include "sped/efd/leiaute.h"
+#include "sped/efd/registro_9900.h"
+#include "sped/efd/registros.h"
+#include "sped/efd/txt_class.h"
+
+KRO_DECLARE_EXCEPTION(EDfxSPEDException, Exception);
+KRO_DECLARE_EXCEPTION(EDfxSPEDFiscalException, EDfxSPEDException);
+
+//! Receives a record's line (record code and fields, no closing delimiter) and may change it.
+using TWriteRegistroEvent = std::function<void(std::string& ALinha)>;
+
+//! Base of the block writers: the period, the written flag, the line-event protocol, the record
+//! gates, and what the writer component asks of every block to write it and count it.
+class TDfxSPED : public TDfxTXTClass {
+ public:
+  TDateTime DT_INI = 0;
+  TDateTime DT_FIN = 0;
+  bool Written = false;
+
+  virtual void CreateRecords() {}
+  virtual void FreeRecords() {}
+  //! After it the block holds what a new block holds.
+  virtual void ResetRecords() {
+    FreeRecords();
+    ClearBuffer();
+    CreateRecords();
+  }
+
+  //! Writes the opening record and, when it says the block has data, the block's records.
+  virtual void WriteAbertura() {}
+  //! Writes the closing record xx990 with the block's line count.
+  virtual void WriteEncerramento() {}
+  //! The block's 9900 rows in file order, from its opening record to its closing one; asked after
+  //! the closing line is written, so that every row counts lines really in the file.
+  virtual void Registros9900(const TAdd9900&) const {}
+  //! Lines of the block written so far: its xx990 count.
+  virtual int QtdLinhas() const { return 0; }
+  //! Sets the xx990 count back to 0 for a new file.
+  virtual void ZeraQtdLinhas() {}
+  //! Whether the opening record says the block has data (IND_MOV 0).
+  virtual bool ComDados() const { return false; }
+  //! Layout index of the file the block belongs to (record 0000's COD_VER).
+  virtual uint8_t Leiaute() const { return kLeiaute001; }
+
+  //! True when the record or field exists in the layout and period of this file.
+  bool Vigente(const TVigencia& v) const {
+    return Leiaute() >= v.leiaute && DateFrom(v.referencia == TVigencia::kFim ? DT_FIN : DT_INI, v.desde);
+  }
+
+ protected:
+  //! Before/After event: a non-empty line the handler returns is added, counted nowhere.
+  void FireEventLine(const TWriteRegistroEvent& event);
+  //! Adds a record's line after its OnWrite handler (when assigned) has seen and maybe changed it.
+  //! False when the handler emptied it: nothing is in the file, so nothing may be counted.
+  bool AddRecordLine(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
+};
