@@ -1,10 +1,13 @@
 #include "agent/command_line.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using Params = std::vector<std::string>;
 
@@ -46,12 +49,9 @@ TEST(CommandLineTest, TheINIFileFollowsC) {
   };
   for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).IniFileName(), c.ini);
   for (const Params& missing : {Params{"/C"}, Params{"/C", "/V"}, Params{"/I", "-c", "-f"}, Params{"/C", ""}}) {
-    try {
-      TCommandLine(missing).IniFileName();
-      ADD_FAILURE() << missing.size();
-    } catch (const KroException& e) {
-      EXPECT_EQ(e.Message(), "A opção /C deve ser seguida do nome do arquivo de configuração");
-    }
+    EXPECT_THAT([&] { TCommandLine(missing).IniFileName(); },
+                ThrowsMessage<KroException>("A opção /C deve ser seguida do nome do arquivo de configuração"))
+        << missing.size();
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "agent/sessao_ativa.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "erp/erp_fixture.h"
@@ -11,6 +12,8 @@
 #include "foundation/system_info.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class SessaoAtivaTest : public erp_testing::ErpDatabaseTest {};
 
@@ -79,12 +82,7 @@ TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
 
 TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
   TSessaoAtiva sessao;
-  try {
-    sessao.SelecionarEmpresa(42);
-    FAIL() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Empresa 42 não localizada !!!");
-  }
+  EXPECT_THAT([&] { sessao.SelecionarEmpresa(42); }, ThrowsMessage<ERecordNotFound>("Empresa 42 não localizada !!!"));
   EXPECT_NE(EmpresaSelecionada, nullptr);
   EXPECT_NE(UsuarioAtivo, nullptr);
   EXPECT_NE(ParametrosAtivos, nullptr);

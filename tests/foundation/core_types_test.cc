@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,13 +103,10 @@ TEST(CurrencyType, ValuesOutsideTheRangeRaiseInsteadOfWrapping) {
   EXPECT_THROW(-Currency::FromRaw(kMin), ECurrencyRangeError);
   EXPECT_THROW(Currency::FromInt(kMax / 1000), ECurrencyRangeError);
   EXPECT_THROW(Currency::FromDouble(1e15L) * 10, ECurrencyRangeError);
-  try {
-    Currency::FromRaw(kMax) + Currency::FromRaw(5);
-    ADD_FAILURE() << "no error";
-  } catch (const ECurrencyRangeError& e) {
-    EXPECT_EQ(e.Message(), "Soma fora do limite de um valor monetário (o limite é ±922.337.203.685.477,5807): "
-                           "922337203685477,5807 + 0,0005");
-  }
+  EXPECT_THAT([&] { Currency::FromRaw(kMax) + Currency::FromRaw(5); },
+              ::testing::ThrowsMessage<ECurrencyRangeError>(
+                  "Soma fora do limite de um valor monetário (o limite é ±922.337.203.685.477,5807): "
+                  "922337203685477,5807 + 0,0005"));
 }
 
 TEST(DateTimeCalendar, EncodesAndDecodesDayCounts) {

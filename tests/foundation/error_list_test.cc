@@ -1,10 +1,13 @@
 #include "foundation/error_list.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 TEST(ErrorListTest, CollectsInOrderAndJoinsWithCRLF) {
   TErrorList list;
@@ -26,14 +29,7 @@ TEST(ErrorListTest, IndexOutsideTheListRaisesWithTheAdjustedIndex) {
     int index;
     const char* message;
   } table[] = {{2, "List index out of bounds (2)"}, {-3, "List index out of bounds (-1)"}};
-  for (const auto& c : table) {
-    try {
-      list.Items(c.index);
-      ADD_FAILURE() << c.index;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
-  }
+  for (const auto& c : table) EXPECT_THAT([&] { list.Items(c.index); }, ThrowsMessage<Exception>(c.message)) << c.index;
 }
 
 TEST(ErrorListTest, CapacityGrowsByFourAndSurvivesClear) {

@@ -1,5 +1,6 @@
 #include "foundation/ini_config.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,11 @@
 #include "support/permission_override.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::ThrowsMessage;
 
 namespace fs = std::filesystem;
 
@@ -199,13 +205,9 @@ TEST_F(IniTest, OnlyAConfigurationOfTheAgentIsRewritten) {
       EXPECT_EQ(ini.ReadString("Tessaran", "TransmiteSPED", ""), "1");
       continue;
     }
-    try {
-      ini.WriteString("Tessaran", "TransmiteSPED", "1");
-      ADD_FAILURE() << "written";
-    } catch (const KroException& e) {
-      EXPECT_NE(std::string(e.what()).find("O arquivo " + file + " não foi alterado"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-    }
+    EXPECT_THAT([&] { ini.WriteString("Tessaran", "TransmiteSPED", "1"); },
+                ThrowsMessage<KroException>(
+                    AllOf(HasSubstr("O arquivo " + file + " não foi alterado"), HasSubstr(c.problem))));
     EXPECT_EQ(ReadAll(file), c.bytes);
   }
   EXPECT_EQ(IniConfigurationProblem((dir_ / "falta.ini").string()), "");
@@ -297,14 +299,9 @@ TEST_F(IniTest, AStoredCredentialThatIsNotScrambledStopsTheStart) {
     SCOPED_TRACE(c.name);
     const std::string file =
         Write("[Dados]\nDataBase=/dados/erp.fdb\nUserName=" + c.user + "\nPassword=" + c.password + "\n");
-    try {
-      TIniConfig::Create<TConfiguracoes>(file, defaults_);
-      ADD_FAILURE() << "loaded";
-    } catch (const KroException& e) {
-      EXPECT_NE(e.Message().find(std::string(c.key) + " em " + file + " não está cifrado"), std::string::npos)
-          << e.Message();
-      EXPECT_EQ(e.Message().find("minhasenha"), std::string::npos);
-    }
+    EXPECT_THAT([&] { TIniConfig::Create<TConfiguracoes>(file, defaults_); },
+                ThrowsMessage<KroException>(AllOf(HasSubstr(std::string(c.key) + " em " + file + " não está cifrado"),
+                                                  Not(HasSubstr("minhasenha")))));
   }
 }
 
@@ -369,13 +366,9 @@ TEST_F(IniTest, LoadingStopsClearlyWithoutDatabaseOrFtpHostAndNeverShowsSecrets)
       {"[Dados]\r\nDataBase=/d/erp.fdb\r\nPassword=segredo-db\r\n", "Servidor FTP não configurado"},
   };
   for (const auto& c : cases) {
-    try {
-      CarregarConfiguracoes(Write(c.ini), defaults_);
-      FAIL() << c.ini;
-    } catch (const KroException& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-      EXPECT_EQ(e.Message().find("segredo"), std::string::npos);
-    }
+    EXPECT_THAT([&] { CarregarConfiguracoes(Write(c.ini), defaults_); },
+                ThrowsMessage<KroException>(AllOf(HasSubstr(c.message), Not(HasSubstr("segredo")))))
+        << c.ini;
   }
   TConfiguracoes& ok = CarregarConfiguracoes(
       Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\nPassword=segredo-ftp\r\n"), defaults_);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/date_time.h"
@@ -17,6 +18,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class CaptureAppender : public TLogAppender {
  public:
@@ -239,12 +242,8 @@ TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
 }
 
 TEST_F(LoggingTest, FileAppenderRefusesNamesItCannotUse) {
-  try {
-    TFileAppender appender("");
-    ADD_FAILURE();
-  } catch (const KroException& e) {
-    EXPECT_EQ(e.Message(), "Obrigatório informar o nome do arquivo de log!");
-  }
+  EXPECT_THAT([] { TFileAppender appender(""); },
+              ThrowsMessage<KroException>("Obrigatório informar o nome do arquivo de log!"));
   std::ofstream(folder_ / "arquivo") << "x";
   EXPECT_THROW(TFileAppender((folder_ / "arquivo" / "Logs" / "x").string()), Exception);
 }

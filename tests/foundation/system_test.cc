@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/file_system.h"
@@ -19,6 +20,9 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 TEST(FileSystemTest, PathCombine) {
   EXPECT_EQ(PathCombine({"/app/", "/Logs/"}), "/app/Logs");
@@ -137,14 +141,8 @@ TEST(FileSystemTest, AFileIsNeverWrittenThroughAWayAnotherUserControls) {
     c.plant(base, victim);
     const fs::path file = base / "a/b/SPED.txt";
     if (c.refused != nullptr) {
-      try {
-        WriteFileReplacing(file, "conteúdo");
-        ADD_FAILURE() << "written";
-      } catch (const EPastaInsegura& e) {
-        EXPECT_NE(std::string(e.what()).find("A pasta \"" + (base / c.refused).string() + "\" foi recusada"),
-                  std::string::npos)
-            << e.what();
-      }
+      EXPECT_THAT([&] { WriteFileReplacing(file, "conteúdo"); },
+                  ThrowsMessage<EPastaInsegura>(HasSubstr("A pasta \"" + (base / c.refused).string() + "\" foi recusada")));
     } else {
       WriteFileReplacing(file, "conteúdo");
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));

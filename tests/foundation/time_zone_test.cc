@@ -1,10 +1,15 @@
 #include "foundation/time_zone.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 // The zone name comes from the INI file: only a zone of the system's database is accepted, and no
 // spelling can make it name a file elsewhere.
@@ -25,14 +30,8 @@ TEST(TimeZoneTest, OnlyZonesOfTheSystemDatabaseAreNames) {
 }
 
 TEST(TimeZoneTest, AnUnknownNameSaysWhatToWrite) {
-  try {
-    DefinirFusoHorario("Brasil/Sao Paulo");
-    ADD_FAILURE() << "accepted";
-  } catch (const KroException& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("\"Brasil/Sao Paulo\""), std::string::npos) << message;
-    EXPECT_NE(message.find("America/Sao_Paulo"), std::string::npos) << message;
-  }
+  EXPECT_THAT([] { DefinirFusoHorario("Brasil/Sao Paulo"); },
+              ThrowsMessage<KroException>(AllOf(HasSubstr("\"Brasil/Sao Paulo\""), HasSubstr("America/Sao_Paulo"))));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "nfe/dfe_conversao.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "nfe/dfx_exception.h"
+#include "support/exception_matchers.h"
 
 namespace {
+
+using ::tessaran::testing::ExceptionIs;
+using ::testing::Throws;
 
 // One enumeration seen through plain ordinals, so that a single table drives every conversion.
 struct DfeEnum {
@@ -147,15 +152,7 @@ TEST(DfeConversao, RaisingFormNamesTheEnumerationAndTheCode) {
       {[] { StrToTTpCredPresIBSZFMRaise("5"); }, "Valor string inválido para TTpCredPresIBSZFM: 5"},
       {[] { StrToTCSTIBSCBSRaise("999"); }, "Valor string inválido para TCSTIBSCBS: 999"},
   };
-  for (const Case& c : cases) {
-    try {
-      c.convert();
-      ADD_FAILURE() << "no exception for " << c.message;
-    } catch (const EDfxException& e) {
-      EXPECT_EQ(e.Message(), c.message);
-      EXPECT_STREQ(e.ClassName(), "EDfxException");
-    }
-  }
+  for (const Case& c : cases) EXPECT_THAT(c.convert, Throws<EDfxException>(ExceptionIs("EDfxException", c.message)));
 }
 
 TEST(DfeConversao, CsosnGroupCode) {

@@ -1,5 +1,6 @@
 #include "nfe/nfe_conversao.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,8 @@
 #include "nfe/dfx_exception.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 struct NFeEnum {
   const char* name;
@@ -157,14 +160,7 @@ TEST(NFeConversao, ExactConversionsRaiseOnAnUnlistedCode) {
       {[] { StrToTtpGuia("8"); }, "Valor string inválido para TtpGuia: 8"},
       {[] { StrToTtpGuia(" 1"); }, "Valor string inválido para TtpGuia:  1"},
   };
-  for (const Case& c : cases) {
-    try {
-      c.convert();
-      ADD_FAILURE() << "no exception for " << c.message;
-    } catch (const EDfxException& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
-  }
+  for (const Case& c : cases) EXPECT_THAT(c.convert, ThrowsMessage<EDfxException>(c.message));
 }
 
 TEST(NFeConversao, VersionNumbersAndProcessDescriptions) {

@@ -1,10 +1,13 @@
 #include "nfe/nfe.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "nfe/dfx_exception.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 TEST(NFeModel, FreshDocumentHoldsTheDocumentDefaults) {
   TNFe nfe;
@@ -67,12 +70,8 @@ TEST(NFeModel, ListsHandOutTheirItemsByIndexAndRefuseOthers) {
   EXPECT_EQ(&nfe.Det.GetItem(0), &first);
   EXPECT_EQ(nfe.Det.GetItem(1).Prod.nItem, 2);
   for (int bad : {2, -1}) {
-    try {
-      nfe.Det.GetItem(bad);
-      ADD_FAILURE() << "no error for index " << bad;
-    } catch (const EListError& e) {
-      EXPECT_EQ(e.Message(), "Índice da lista fora dos limites (" + std::to_string(bad) + ")");
-    }
+    EXPECT_THAT([&] { nfe.Det.GetItem(bad); },
+                ThrowsMessage<EListError>("Índice da lista fora dos limites (" + std::to_string(bad) + ")"));
   }
   nfe.Det.Clear();
   EXPECT_EQ(nfe.Det.Count(), 0);

@@ -1,5 +1,6 @@
 #include "nfe/node_content.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/date_time.h"
@@ -7,6 +8,8 @@
 #include "nfe/signature.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 // A parsed one-element document whose content is `text`; the document keeps the node alive.
 class NodeFixture {
@@ -194,12 +197,8 @@ TEST(NodeContent, BooleansAreTrueOnlyForTheWordTrue) {
 
 TEST(NodeContent, KindOutsideTheEnumerationRaises) {
   NodeFixture f("abc");
-  try {
-    ReadTypedNodeContent(f.node(), static_cast<TNodeContentType>(26));
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Node <v> com conteúdo inválido. abc");
-  }
+  EXPECT_THAT([&] { ReadTypedNodeContent(f.node(), static_cast<TNodeContentType>(26)); },
+              ThrowsMessage<Exception>("Node <v> com conteúdo inválido. abc"));
 }
 
 TEST(NodeContent, HookReplacesTheConversionOnlyWhenItSaysSo) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,12 @@
 #include "nfe/dfx_exception.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::ThrowsMessage;
 
 constexpr const char* kNFeNs = "http://www.portalfiscal.inf.br/nfe";
 
@@ -153,13 +160,9 @@ TEST(XmlDocument, MalformedTextRaisesWithTheParserMessageAndDropsTheOldTree) {
   for (const char* text : cases) {
     TDfxXmlDocument doc;
     doc.LoadFromXml("<ok/>");
-    try {
-      doc.LoadFromXml(text);
-      ADD_FAILURE() << "parsed: " << text;
-    } catch (const EDfxXmlException& e) {
-      EXPECT_FALSE(e.Message().empty()) << text;
-      EXPECT_EQ(e.Message().back() == '\n', false) << text;
-    }
+    EXPECT_THAT([&] { doc.LoadFromXml(text); },
+                ThrowsMessage<EDfxXmlException>(AllOf(Not(IsEmpty()), Not(EndsWith("\n")))))
+        << text;
     EXPECT_EQ(doc.Root(), nullptr) << text;
   }
   TDfxXmlDocument doc;

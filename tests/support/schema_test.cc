@@ -1,6 +1,7 @@
 // The ERP schema script builds a working database, and the helpers tests rely on behave.
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,6 +16,9 @@
 
 namespace tessaran::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 class SchemaTest : public ::testing::Test {
  protected:
@@ -337,12 +341,8 @@ TEST_F(SchemaTest, FixtureTextIsStoredAsWindows1252) {
 }
 
 TEST_F(SchemaTest, FailingFixtureRaisesWithIsqlMessageAndLeavesNoDatabase) {
-  try {
-    CreateTestDatabase(dir_.path(), "INSERT INTO TabelaQueNaoExiste (X) VALUES (1);");
-    FAIL() << "no exception";
-  } catch (const TestDatabaseError& error) {
-    EXPECT_NE(std::string(error.what()).find("TABELAQUENAOEXISTE"), std::string::npos) << error.what();
-  }
+  EXPECT_THAT([&] { CreateTestDatabase(dir_.path(), "INSERT INTO TabelaQueNaoExiste (X) VALUES (1);"); },
+              ThrowsMessage<TestDatabaseError>(HasSubstr("TABELAQUENAOEXISTE")));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "erp.fdb"));
 }
 

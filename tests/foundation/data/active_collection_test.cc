@@ -1,5 +1,6 @@
 #include "foundation/data/active_collection.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "records_fixture.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using records_test::RecordsDatabaseTest;
 
@@ -131,12 +134,8 @@ TEST_F(ActiveCollectionTest, AssignWithoutItemClassRaisesBeforeClearing) {
   origem->Add(NewItem("A"));
   auto sem_classe = Create<TActiveCollection>();
   sem_classe->Add(NewItem("Q"));
-  try {
-    sem_classe->Assign(origem.get());
-    FAIL() << "assigned without an item class";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Falta definir o atributo \"ItemClass\" da classe TActiveCollection");
-  }
+  EXPECT_THAT([&] { sem_classe->Assign(origem.get()); },
+              ThrowsMessage<Exception>("Falta definir o atributo \"ItemClass\" da classe TActiveCollection"));
   EXPECT_EQ(Codes(*sem_classe), "Q");
 }
 

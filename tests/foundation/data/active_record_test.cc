@@ -1,5 +1,6 @@
 #include "foundation/data/active_record.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "records_fixture.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using records_test::RecordsDatabaseTest;
 
@@ -144,12 +147,8 @@ TEST_F(ActiveRecordTest, BrowsingStatesWriteNothingAndValidationNeverReachesTheS
 
   auto invalido = Create<TProduto>();
   invalido->Nome = "";
-  try {
-    invalido->Save();
-    FAIL() << "an invalid product was saved";
-  } catch (const EValidationError& e) {
-    EXPECT_EQ(e.Message(), "Código do produto não informado\r\nNome do produto não informado");
-  }
+  EXPECT_THAT([&] { invalido->Save(); },
+              ThrowsMessage<EValidationError>("Código do produto não informado\r\nNome do produto não informado"));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TRECPROD"), "0");
 }
 
@@ -207,14 +206,7 @@ TEST_F(ActiveRecordTest, BaseOperationsThatEntitiesMustProvide) {
       {"Delete", [&] { nada->Delete(); }, "Method TSemNada::GetPrimaryKey not implemented!"},
       {"Assign", [&] { produto->Assign(*nada); }, "Cannot assign a TSemNada to a TProduto"},
   };
-  for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.name << " did not raise";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message) << c.name;
-    }
-  }
+  for (const Case& c : cases) EXPECT_THAT(c.call, ThrowsMessage<Exception>(c.message)) << c.name;
   EXPECT_EQ(nada->TableName(), "TSemNada");
   EXPECT_TRUE(nada->Save());
   EXPECT_TRUE(nada->Equals(*nada));
@@ -242,12 +234,8 @@ TEST(PrimaryKey, Helpers) {
       {MakePrimaryKey({}), true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPrimaryKeyEmpty(c.key), c.empty) << PrimaryKeyCondition(c.key);
-  try {
-    MakePrimaryKey({"Empresa", 1, "Codigo"});
-    FAIL() << "an odd key was accepted";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Invalid PrimaryKey definition");
-  }
+  EXPECT_THAT([] { MakePrimaryKey({"Empresa", 1, "Codigo"}); },
+              ThrowsMessage<Exception>("Invalid PrimaryKey definition"));
 }
 
 TEST_F(ActiveRecordTest, ApplyPrimaryKeyHandsTheKeyToTheBuilder) {

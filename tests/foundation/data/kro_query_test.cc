@@ -1,5 +1,6 @@
 #include "foundation/data/kro_query.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,8 +10,12 @@
 #include "foundation/text.h"
 #include "scratch_db.h"
 #include "support/thread_database.h"
+#include "support/exception_matchers.h"
 
 namespace {
+
+using ::tessaran::testing::Caught;
+using ::testing::ThrowsMessage;
 
 // A database with a parent/child pair, a main connection made the pool's, as start-up does.
 class KroQueryTest : public ::testing::Test {
@@ -91,41 +96,31 @@ TEST_F(KroQueryTest, DeadlockIsMappedWithTheStatementAndForeignKeyWithItsNames) 
   main_->LockTimeout = 1;
   IQueryPtr update = NewQuery();
   update->Query().SetSQL("UPDATE PAI SET NOME = 'c' WHERE ID = 1");
-  try {
-    update->ExecSQL();
-    FAIL() << "no conflict";
-  } catch (const EFirebirdDeadlock& e) {
-    EXPECT_EQ(e.Message(), "Conflito na gravação dos dados! (Deadlock)\r\n\r\nUPDATE PAI SET NOME = 'c' WHERE ID = 1");
-  }
+  EXPECT_THAT([&] { update->ExecSQL(); },
+              ThrowsMessage<EFirebirdDeadlock>(
+                  "Conflito na gravação dos dados! (Deadlock)\r\n\r\nUPDATE PAI SET NOME = 'c' WHERE ID = 1"));
   EXPECT_THROW(DeleteWhere("PAI", "ID = 1"), EFirebirdDeadlock);
   holder->Rollback(desc);
 
-  try {
-    ExecSQL("DELETE FROM PAI WHERE ID = 1");
-    FAIL() << "no violation";
-  } catch (const EDatabaseError& e) {
-    ASSERT_TRUE(IsForeignKeyMessage(e.Message())) << e.Message();
-    EForeignKeyViolation fk(e.Message());
-    EXPECT_EQ(fk.Constraint(), "FK_FILHO_PAI");
-    EXPECT_EQ(fk.Table(), "FILHO");
-    EXPECT_EQ(fk.Key(), "\"ID\" = 1");
-    EXPECT_EQ(fk.Message(), "Violação da Chave Estrangeira FK_FILHO_PAI da tabela FILHO !");
-  }
-  try {
-    ExecSQL("INSERT INTO FILHO (ID, PAI) VALUES (11, 99)");
-    FAIL() << "no violation";
-  } catch (EDatabaseError& e) {
-    const std::string original = e.Message();
-    ASSERT_TRUE(RewriteForeignKeyMessage(e));
-    EXPECT_EQ(e.Message(), "Ação cancelada !!!\r\n\r\nRegistro relacionado com a tabela FILHO\r\n\r\n" + original);
-  }
-  try {
-    ExecSQL("INSERT INTO PAI (ID) VALUES (1)");
-    FAIL() << "no violation";
-  } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(IsPrimaryKeyViolation(e)) << e.Message();
-    EXPECT_FALSE(IsDeadlockMessage(e.Message()));
-  }
+  const auto referenced = Caught<EDatabaseError>([&] { ExecSQL("DELETE FROM PAI WHERE ID = 1"); });
+  ASSERT_TRUE(referenced);
+  ASSERT_TRUE(IsForeignKeyMessage(referenced->Message())) << referenced->Message();
+  EForeignKeyViolation fk(referenced->Message());
+  EXPECT_EQ(fk.Constraint(), "FK_FILHO_PAI");
+  EXPECT_EQ(fk.Table(), "FILHO");
+  EXPECT_EQ(fk.Key(), "\"ID\" = 1");
+  EXPECT_EQ(fk.Message(), "Violação da Chave Estrangeira FK_FILHO_PAI da tabela FILHO !");
+
+  auto orphan = Caught<EDatabaseError>([&] { ExecSQL("INSERT INTO FILHO (ID, PAI) VALUES (11, 99)"); });
+  ASSERT_TRUE(orphan);
+  const std::string original = orphan->Message();
+  ASSERT_TRUE(RewriteForeignKeyMessage(*orphan));
+  EXPECT_EQ(orphan->Message(), "Ação cancelada !!!\r\n\r\nRegistro relacionado com a tabela FILHO\r\n\r\n" + original);
+
+  const auto duplicate = Caught<EDatabaseError>([&] { ExecSQL("INSERT INTO PAI (ID) VALUES (1)"); });
+  ASSERT_TRUE(duplicate);
+  EXPECT_TRUE(IsPrimaryKeyViolation(*duplicate)) << duplicate->Message();
+  EXPECT_FALSE(IsDeadlockMessage(duplicate->Message()));
 }
 
 TEST_F(KroQueryTest, RewriteNamesTheTableWithItsDescription) {

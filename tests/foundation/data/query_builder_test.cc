@@ -1,5 +1,6 @@
 #include "foundation/data/query_builder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,10 @@
 #include "records_fixture.h"
 
 namespace {
+
+using ::testing::Property;
+using ::testing::Throws;
+using ::testing::ThrowsMessage;
 
 using records_test::RecordsDatabaseTest;
 using K = TQueryBuilderKind;
@@ -194,12 +199,7 @@ TEST_F(QueryBuilderTest, PrepareResetsThePartsAndNeedsATable) {
   EXPECT_EQ(builder.GetSQL(), "INSERT INTO treclit (ID) VALUES (2)");
   builder.SetKind(K::qbInsert);
   EXPECT_FALSE(builder.HasValues());
-  try {
-    builder.Prepare(K::qbInsert, "  ");
-    FAIL() << "an empty table name was accepted";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Nome da tabela não informado!");
-  }
+  EXPECT_THAT([&] { builder.Prepare(K::qbInsert, "  "); }, ThrowsMessage<Exception>("Nome da tabela não informado!"));
   builder.Prepare(K::qbInsert, "TRECLIT");
   EXPECT_THROW(builder.SetValue("NAO_EXISTE", 1), EFieldNotFound);
 }
@@ -333,12 +333,8 @@ TEST_F(QueryBuilderTest, BlobStreamsAndHexBlobsKeepTheirBytes) {
 TEST_F(QueryBuilderTest, ForeignKeyViolationIsClassified) {
   TQueryBuilder builder;
   builder.Prepare(K::qbInsert, "TRECMOV").SetValue("ID", 1).SetValue("EMPRESA", 9).SetValue("CODIGO", "NADA");
-  try {
-    builder.Execute();
-    FAIL() << "the insert without its product went through";
-  } catch (const EForeignKeyViolation& e) {
-    EXPECT_EQ(e.Table(), "TRECMOV");
-  }
+  EXPECT_THAT([&] { builder.Execute(); },
+              Throws<EForeignKeyViolation>(Property(&EForeignKeyViolation::Table, "TRECMOV")));
 }
 
 TEST_F(QueryBuilderTest, RawStatementsSubstituteWholeMarkersOutsideLiterals) {

@@ -1,5 +1,6 @@
 #include "foundation/data/sql_query.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/data/kro_query.h"
@@ -8,6 +9,11 @@
 #include "support/test_database.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::ThrowsMessage;
 
 class SqlQueryTest : public ::testing::Test {
  protected:
@@ -400,13 +406,7 @@ TEST_F(SqlQueryTest, ExplicitTransactionHoldsWritesUntilCommitOrRollback) {
 TEST_F(SqlQueryTest, ServerErrorsAndMissingNamesRaiseWithTheirTexts) {
   TSQLQuery q(Connection());
   q.SetSQL("SELECT NADA FROM TIPOS");
-  try {
-    q.Open();
-    FAIL() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("Column unknown"), std::string::npos) << e.Message();
-    EXPECT_NE(e.Message().find("NADA"), std::string::npos) << e.Message();
-  }
+  EXPECT_THAT([&] { q.Open(); }, ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("Column unknown"), HasSubstr("NADA"))));
   q.SetSQL("SELECT ID FROM TIPOS");
   q.Open();
   EXPECT_EQ(q.FindField("nada"), nullptr);
@@ -419,24 +419,14 @@ TEST_F(SqlQueryTest, ServerErrorsAndMissingNamesRaiseWithTheirTexts) {
 
 TEST(SqlConnectionTest, OpeningFailsClearlyWithoutDatabaseAndWithTheServerTextOtherwise) {
   TSQLConnection empty;
-  try {
-    empty.Open();
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("Banco de dados não informado"), std::string::npos);
-  }
+  EXPECT_THAT([&] { empty.Open(); }, ThrowsMessage<EDatabaseError>(HasSubstr("Banco de dados não informado")));
   tessaran::testing::TempDir dir("tessaran-data");
   TSQLConnection missing;
   missing.Params.SetValue("database", (dir.path() / "nao-existe.fdb").string());
   missing.Params.SetValue("user_name", "SYSDBA");
   missing.Params.SetValue("password", "segredo-de-teste");
-  try {
-    missing.Open();
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("nao-existe.fdb"), std::string::npos) << e.Message();
-    EXPECT_EQ(e.Message().find("segredo-de-teste"), std::string::npos);
-  }
+  EXPECT_THAT([&] { missing.Open(); },
+              ThrowsMessage<EDatabaseError>(AllOf(HasSubstr("nao-existe.fdb"), Not(HasSubstr("segredo-de-teste")))));
   EXPECT_FALSE(missing.Connected());
 }
 

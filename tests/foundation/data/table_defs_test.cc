@@ -1,10 +1,13 @@
 #include "foundation/data/table_defs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "scratch_db.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using K = TFirebirdFieldKind;
 
@@ -76,25 +79,13 @@ TEST_F(TableDefsTest, CachedOnceUnderTheUpperCaseName) {
 }
 
 TEST_F(TableDefsTest, FailuresRaiseWithTheirMessagesAndCacheNothing) {
-  try {
-    TableList().GetTable("nao_existe", *connection_);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Tabela \"NAO_EXISTE\" não possui campos");
-  }
+  EXPECT_THAT([&] { TableList().GetTable("nao_existe", *connection_); },
+              ThrowsMessage<Exception>("Tabela \"NAO_EXISTE\" não possui campos"));
   EXPECT_EQ(TableList().Find("NAO_EXISTE"), nullptr);
-  try {
-    TableList().GetTable("produto", *connection_).FieldByName("falta");
-    FAIL();
-  } catch (const EFieldNotFound& e) {
-    EXPECT_EQ(e.Message(), "Campo não econtrado !!!\r\nCampo: falta\r\nTabela: PRODUTO ");
-  }
-  try {
-    FieldKindOf(99, 0, 0);
-    FAIL();
-  } catch (const KroInvalidArgument& e) {
-    EXPECT_EQ(e.Message(), "Unknown Firebird field type number: \"99\"");
-  }
+  EXPECT_THAT([&] { TableList().GetTable("produto", *connection_).FieldByName("falta"); },
+              ThrowsMessage<EFieldNotFound>("Campo não econtrado !!!\r\nCampo: falta\r\nTabela: PRODUTO "));
+  EXPECT_THAT([] { FieldKindOf(99, 0, 0); },
+              ThrowsMessage<KroInvalidArgument>("Unknown Firebird field type number: \"99\""));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "foundation/data/thread_connection_pool.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,8 +13,11 @@
 #include "foundation/data/kro_query.h"
 #include "foundation/metrics.h"
 #include "scratch_db.h"
+#include "support/exception_matchers.h"
 
 namespace {
+
+using ::tessaran::testing::Caught;
 
 class PoolTest : public ::testing::Test {
  protected:
@@ -116,16 +120,8 @@ TEST_F(PoolTest, AFailedCloneRaises) {
   broken.Params.SetValue("database", "/nao/existe/erp.fdb");
   broken.Params.SetValue("user_name", "SYSDBA");
   TThreadConnectionPool pool(broken);
-  bool raised = false;
-  std::thread worker([&] {
-    try {
-      pool.Acquire();
-    } catch (const EDatabaseError&) {
-      raised = true;
-    }
-  });
+  std::thread worker([&] { EXPECT_THROW(pool.Acquire(), EDatabaseError); });
   worker.join();
-  EXPECT_TRUE(raised);
 }
 
 TEST_F(PoolTest, ThreadTransactionRoutinesActOnTheThreadConnection) {
@@ -154,12 +150,9 @@ TEST(ConnectionFactoryTest, DatabaseTextAndUnopenedConnections) {
   EXPECT_EQ(blank->Params.Items().size(), 0u);
   // The remote text is built before the attempt to open; 127.0.0.1 has no server on port 1.
   remote.SetServer("127.0.0.1", 1);
-  try {
-    CreateConnection(remote);
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(IsConnectionLost(e) || e.Message().find("127.0.0.1") != std::string::npos) << e.Message();
-  }
+  const auto e = Caught<EDatabaseError>([&] { CreateConnection(remote); });
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(IsConnectionLost(*e) || e->Message().find("127.0.0.1") != std::string::npos) << e->Message();
 }
 
 // The client library turns a file name into the system's bytes and refused every accented one

@@ -1,5 +1,6 @@
 // The document set: preparing a text (byte-order mark, encoding, declaration), splitting it into
 // documents, keeping each document's text and reading it, and the set's own contract.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/text.h"
@@ -8,6 +9,10 @@
 #include "test_support.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -260,13 +265,9 @@ TEST(DocumentSetTest, BrokenTextRaisesTheParserError) {
   };
   for (const BrokenCase& c : cases) {
     TDfxNFe componente;
-    try {
-      componente.Notas().CarregarDeTexto(c.text);
-      ADD_FAILURE() << c.name << ": loaded " << componente.Notas().Count() << " document(s)";
-    } catch (const EDfxXmlException& e) {
-      EXPECT_NE(std::string::npos, e.Message().find("(linha ")) << c.name << ": " << e.Message();
-      EXPECT_NE(std::string::npos, e.Message().find(", coluna ")) << c.name << ": " << e.Message();
-    }
+    EXPECT_THAT([&] { componente.Notas().CarregarDeTexto(c.text); },
+                ThrowsMessage<EDfxXmlException>(AllOf(HasSubstr("(linha "), HasSubstr(", coluna "))))
+        << c.name;
     EXPECT_EQ(c.entries, componente.Notas().Count()) << c.name;
   }
 }
@@ -300,12 +301,8 @@ TEST(DocumentSetTest, FailureKeepsTheEntriesAppendedSoFar) {
                            ReplaceOnce(ReadFixture("nfeproc_400.xml"), "<tpNF>1</tpNF>", "<tpNF>X</tpNF>") +
                            ReadFixture("nfce_400.xml");
   TDfxNFe componente;
-  try {
-    componente.Notas().CarregarDeTexto(text);
-    FAIL() << "expected the reader's error";
-  } catch (const EDfxException& e) {
-    EXPECT_EQ("Valor string inválido para TTipoNFe: X", e.Message());
-  }
+  EXPECT_THAT([&] { componente.Notas().CarregarDeTexto(text); },
+              ThrowsMessage<EDfxException>("Valor string inválido para TTipoNFe: X"));
   ASSERT_EQ(2, componente.Notas().Count());
   EXPECT_EQ(456, componente.Notas().Items(0).NFe().Ide.nNF);
   EXPECT_EQ(12345, componente.Notas().Items(1).NFe().Ide.nNF);  // read up to the failure
@@ -333,12 +330,7 @@ TEST(DocumentSetTest, IndexOutsideTheSetAndClear) {
   TDfxNFe componente;
   TNotasFiscais& notas = componente.Notas();
   ASSERT_TRUE(notas.CarregarDeTexto(ReadFixture("nfeproc_400.xml")));
-  try {
-    notas.Items(1);
-    FAIL() << "expected the list error";
-  } catch (const EListError& e) {
-    EXPECT_EQ("List index out of bounds (1)", e.Message());
-  }
+  EXPECT_THAT([&] { notas.Items(1); }, ThrowsMessage<EListError>("List index out of bounds (1)"));
   EXPECT_THROW(notas.Items(-1), EListError);
   notas.Clear();
   EXPECT_EQ(0, notas.Count());

@@ -40,6 +40,22 @@ class Out {
   void Enum(const std::string& p, const char* f, E v, E d) {
     if (v != d) Line(p, f, "#" + std::to_string(static_cast<int>(v)));
   }
+  //! A value of the model, written by the form its type takes in the dump.
+  template <typename F>
+  void Value(const std::string& p, const char* f, const F& v, const F& d) {
+    if constexpr (std::is_same_v<F, std::string>)
+      Text(p, f, v, d);
+    else if constexpr (std::is_same_v<F, Currency>)
+      Money(p, f, v, d);
+    else if constexpr (std::is_enum_v<F>)
+      Enum(p, f, v, d);
+    else if constexpr (std::is_floating_point_v<F>)
+      Float(p, f, v, d);
+    else {
+      static_assert(std::is_integral_v<F>, "a model value the dump cannot write");
+      Int(p, f, v, d);
+    }
+  }
   template <typename L>
   void List(const std::string& path, const L& list);
 
@@ -52,9 +68,8 @@ class Out {
   std::string text_;
 };
 
-#define MODEL_DUMP_DECLARE(T) void Dump(Out& o, const std::string& p, const T& v);
-MODEL_DUMP_DECLARE(TNFe)
-#undef MODEL_DUMP_DECLARE
+template <typename T>
+void Dump(Out& o, const std::string& p, const T& v);
 
 }  // namespace model_dump
 

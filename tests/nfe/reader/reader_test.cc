@@ -1,5 +1,6 @@
 // The reader's own rules, beyond what the golden dumps show: preconditions, the failure of a
 // malformed document or of a code outside its table, and the rules the SPED generation relies on.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,8 +12,15 @@
 #include "nfe/reader/nfe_xml_reader.h"
 #include "nfe/reader/xml_char_refs.h"
 #include "test_support.h"
+#include "support/exception_matchers.h"
 
 namespace {
+
+using ::tessaran::testing::ExceptionIs;
+using ::testing::_;
+using ::testing::Matcher;
+using ::testing::Throws;
+using ::testing::ThrowsMessage;
 
 // Reads `xml` into `nfe` through a reader of its own.
 void Read(const std::string& xml, TNFe& nfe) {
@@ -29,20 +37,11 @@ const std::string& Proc400() {
 TEST(NFeXmlReaderTest, RefusesMissingDestinationAndEmptyText) {
   TNFeXmlReader sem_destino(nullptr);
   sem_destino.Texto = Proc400();
-  try {
-    sem_destino.ReadDocument();
-    FAIL() << "expected an exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ("Destino não informado, informe a classe [TNFe] de destino.", e.Message());
-  }
+  EXPECT_THAT([&] { sem_destino.ReadDocument(); },
+              ThrowsMessage<Exception>("Destino não informado, informe a classe [TNFe] de destino."));
   TNFe nfe;
   TNFeXmlReader sem_texto(&nfe);
-  try {
-    sem_texto.ReadDocument();
-    FAIL() << "expected an exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ("Arquivo xml da Nfe não carregado.", e.Message());
-  }
+  EXPECT_THAT([&] { sem_texto.ReadDocument(); }, ThrowsMessage<Exception>("Arquivo xml da Nfe não carregado."));
 }
 
 struct FailureCase {
@@ -131,15 +130,8 @@ TEST_P(ReaderFailureTest, RaisesTheExpectedError) {
   TNFe nfe;
   TNFeXmlReader reader(&nfe);
   reader.Texto = c.text();
-  try {
-    reader.ReadDocument();
-    FAIL() << "expected " << c.class_name;
-  } catch (const Exception& e) {
-    EXPECT_STREQ(c.class_name, e.ClassName());
-    if (c.message) {
-      EXPECT_EQ(c.message, e.Message());
-    }
-  }
+  const Matcher<const std::string&> message = c.message ? Matcher<const std::string&>(c.message) : _;
+  EXPECT_THAT([&] { reader.ReadDocument(); }, Throws<Exception>(ExceptionIs(c.class_name, message)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, ReaderFailureTest, ::testing::ValuesIn(kFailures),

@@ -1,5 +1,6 @@
 #include "sped/efd/bloco_c.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "sped_test_support.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 // A component for one month with the entity filled and block C open for data.
 struct Arquivo {
@@ -124,12 +127,7 @@ TEST(BlocoCRecords, AnAccessorWithoutItsParentRaisesAndAddsNothing) {
     TDfxSPEDFiscal sped;
     TBloco_C& c = sped.Bloco_C();
     k.prepare(c);
-    try {
-      k.add(c);
-      ADD_FAILURE() << k.what << ": nada foi levantado";
-    } catch (const EListError& e) {
-      EXPECT_EQ(e.Message(), "List index out of bounds (-1)") << k.what;
-    }
+    EXPECT_THAT([&] { k.add(c); }, ThrowsMessage<EListError>("List index out of bounds (-1)")) << k.what;
     int total = 0;
     for (const auto& c100 : c.RegC001()->RegC100) {
       total += c100->RegC140.Count() + c100->RegC170.Count() + c100->RegC190.Count();
@@ -464,12 +462,8 @@ TEST(BlocoC, AnOutOfRangeBillPurposeStopsTheFile) {
   TRegistroC500* r = a.c().AddRecordC500();
   r->COD_MOD = "66";
   r->FIN_DOCe = 7;
-  try {
-    a.sped.SalvarArquivoSped();
-    FAIL();
-  } catch (const EDfxSPEDFiscalException& e) {
-    EXPECT_EQ(e.Message(), "TDfxFinalidadeEmissaoDocumentoEletronico com valor inválido.");
-  }
+  EXPECT_THAT([&] { a.sped.SalvarArquivoSped(); },
+              ThrowsMessage<EDfxSPEDFiscalException>("TDfxFinalidadeEmissaoDocumentoEletronico com valor inválido."));
   EXPECT_FALSE(std::filesystem::exists(a.dir.File("sped.txt")));
 }
 

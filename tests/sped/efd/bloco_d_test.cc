@@ -1,5 +1,6 @@
 #include "sped/efd/bloco_d.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "sped/efd/sped_file_checker.h"
@@ -7,6 +8,8 @@
 #include "sped_test_support.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 // A file of the month with block D opened with data.
 struct Arquivo : ArquivoSped {
@@ -306,12 +309,8 @@ TEST(BlocoD, NfcomPurposeCodes) {
   Arquivo a(2025, 1, 18);
   FillNfcom(*a.d().RegD001(), "62", 0);
   a.d().RegD001()->RegD700.GetItem(0)->FIN_DOCe = 4;
-  try {
-    a.sped.SalvarArquivoSped();
-    ADD_FAILURE() << "FIN_DOCe fora da tabela";
-  } catch (const EDfxSPEDFiscalException& e) {
-    EXPECT_EQ(e.Message(), "TDfxFinEmissaoFaturaEletronica com valor inválido");
-  }
+  EXPECT_THAT([&] { a.sped.SalvarArquivoSped(); },
+              ThrowsMessage<EDfxSPEDFiscalException>("TDfxFinEmissaoFaturaEletronica com valor inválido"));
 }
 
 TEST(BlocoD, NfcomChecksReportAndTheInvoiceIsWritten) {

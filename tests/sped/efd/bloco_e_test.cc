@@ -1,5 +1,6 @@
 #include "sped/efd/bloco_e.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "sped_test_support.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 struct Arquivo : ArquivoSped {
   Arquivo(int year, int month, uint8_t layout) : ArquivoSped(year, month, layout) {}
@@ -222,12 +225,7 @@ TEST(BlocoE, ChildrenNeedTheirParents) {
   for (const Case& c : cases) {
     TBloco_E block(b0);
     c.setup(block);
-    try {
-      c.add(block);
-      ADD_FAILURE() << c.message;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_THAT([&] { c.add(block); }, ThrowsMessage<Exception>(c.message));
   }
   TBloco_E block(b0);
   EXPECT_THROW(block.RegE110(), EListError);

@@ -1,5 +1,6 @@
 #include "sped/efd/bloco_h.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "sped/efd/sped_file_checker.h"
@@ -7,6 +8,8 @@
 #include "sped_test_support.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 void FillEntity(TRegistro0000& r, uint8_t layout, uint8_t perfil = 0) {
   r.COD_VER = layout;
@@ -152,12 +155,7 @@ TEST(BlocoH, NoDataAndMissingParents) {
   for (const Case& c : cases) {
     TBloco_H block(b0);
     c.setup(block);
-    try {
-      c.add(block);
-      ADD_FAILURE() << c.message;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_THAT([&] { c.add(block); }, ThrowsMessage<Exception>(c.message));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "sped/efd/bloco_k.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,12 @@
 #include "sped/efd/sped_file_checker.h"
 #include "sped/efd/escritor_efd.h"
 #include "sped_test_support.h"
+#include "support/exception_matchers.h"
 
 namespace {
+
+using ::tessaran::testing::ExceptionIs;
+using ::testing::Throws;
 
 // A component for one month whose block K has data and one K100 for the whole month; each test
 // adds under it the records it needs.
@@ -238,13 +243,7 @@ TEST(BlocoK, EachRuleRaisesItsClassAndMessage) {
     ArquivoK a;
     FillEveryRecord(a);
     c.spoil(a);
-    try {
-      a.sped.SalvarArquivoSped();
-      ADD_FAILURE() << "nothing raised";
-    } catch (const Exception& e) {
-      EXPECT_STREQ(e.ClassName(), c.classe);
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_THAT([&] { a.sped.SalvarArquivoSped(); }, Throws<Exception>(ExceptionIs(c.classe, c.message)));
     // A stopped file leaves nothing that looks finished, and the next file starts from scratch.
     EXPECT_FALSE(std::filesystem::exists(a.dir.File("sped.txt")));
     EXPECT_EQ(a.sped.Bloco_K().RegK001()->RegK100.Count(), 0);

@@ -1,5 +1,6 @@
 #include "sped/efd/escritor_efd.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,9 @@
 #include "sped_test_support.h"
 
 namespace {
+
+using ::testing::StartsWith;
+using ::testing::ThrowsMessage;
 
 namespace fs = std::filesystem;
 
@@ -160,28 +164,15 @@ TEST(SpedFiscal, MissingSettingsRaise) {
   for (const Case& c : cases) {
     TDfxSPEDFiscal sped;
     c.setup(sped);
-    try {
-      sped.SalvarArquivoSped();
-      ADD_FAILURE() << "expected: " << c.message;
-    } catch (const EDfxSPEDFiscalException& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_THAT([&] { sped.SalvarArquivoSped(); }, ThrowsMessage<EDfxSPEDFiscalException>(c.message));
   }
   TDfxSPEDFiscal sped;
   EXPECT_THROW(sped.SetDelimitador(""), EDfxSPEDFiscalException);
   EXPECT_THROW(sped.SetPath(""), EDfxSPEDFiscalException);
-  try {
-    sped.SetCurMascara("");
-    FAIL();
-  } catch (const EDfxSPEDFiscalException& e) {
-    EXPECT_EQ(e.Message(), "Campo não pode ser vazio! Para deixar sem mascara digite #");
-  }
-  try {
-    sped.WriteBlock0();
-    FAIL();
-  } catch (const EDfxSPEDFiscalException& e) {
-    EXPECT_EQ(e.Message(), "Métodos \"IniciaGeracao\" não foi executado");
-  }
+  EXPECT_THAT([&] { sped.SetCurMascara(""); },
+              ThrowsMessage<EDfxSPEDFiscalException>("Campo não pode ser vazio! Para deixar sem mascara digite #"));
+  EXPECT_THAT([&] { sped.WriteBlock0(); },
+              ThrowsMessage<EDfxSPEDFiscalException>("Métodos \"IniciaGeracao\" não foi executado"));
 }
 
 TEST(SpedFiscal, PathAndFileNameSetters) {
@@ -341,13 +332,9 @@ TEST(SpedFiscal, AFolderWhereTheFileGoesIsAnErrorAndLeavesNothingBehind) {
   TDfxSPEDFiscal sped;
   SetUpPeriod(sped, dir, 2024, 1);
   FillEntity(*sped.Bloco_0().Reg0000());
-  try {
-    sped.SalvarArquivoSped();
-    ADD_FAILURE() << "no error";
-  } catch (const EDfxSPEDFiscalException& e) {
-    const std::string expected = "Não foi possível gravar o arquivo \"" + dir.File("sped.txt") + "\": ";
-    EXPECT_EQ(e.Message().substr(0, expected.size()), expected);
-  }
+  EXPECT_THAT([&] { sped.SalvarArquivoSped(); },
+              ThrowsMessage<EDfxSPEDFiscalException>(
+                  StartsWith("Não foi possível gravar o arquivo \"" + dir.File("sped.txt") + "\": ")));
   EXPECT_TRUE(fs::is_directory(dir.File("sped.txt/dentro")));
   EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
 }

@@ -1,5 +1,6 @@
 #include "sped/efd/txt_class.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "sped_test_support.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 class FormatterTest : public ::testing::Test {
  protected:
@@ -167,12 +170,8 @@ TEST_F(FormatterTest, MoneyFromCurrencyAndVariant) {
   EXPECT_EQ(w.FormataMoedaVariant(Variant(0.125)), "|0,13");
   EXPECT_EQ(w.FormataMoedaVariant(Variant(Currency::FromRaw(123456))), "|12,35");
   EXPECT_EQ(w.FormataMoedaVariant(Variant(0)), "|0,00");
-  try {
-    w.FormataMoedaVariant(Variant("12"));
-    FAIL() << "a text is not a number";
-  } catch (const EDfxTXTClassErro& e) {
-    EXPECT_STREQ(e.what(), "Parâmetro \"Value\" não possui um valor numérico.");
-  }
+  EXPECT_THAT([&] { w.FormataMoedaVariant(Variant("12")); },
+              ThrowsMessage<EDfxTXTClassErro>("Parâmetro \"Value\" não possui um valor numérico."));
 }
 
 TEST_F(FormatterTest, PlainMasksAgreeWithTheGeneralMaskFormatter) {
@@ -312,12 +311,7 @@ TEST(TxtClassFile, FlushErrorsKeepTheBuffer) {
   TDfxTXTClass w;
   w.SetDelimitador("|");
   w.AppendLine("|A");
-  try {
-    w.FlushToFile();
-    FAIL();
-  } catch (const EDfxTXTClassErro& e) {
-    EXPECT_STREQ(e.what(), "\"NomeArquivo\" não especificado");
-  }
+  EXPECT_THAT([&] { w.FlushToFile(); }, ThrowsMessage<EDfxTXTClassErro>("\"NomeArquivo\" não especificado"));
   w.SetNomeArquivo(dir.File("falta/a.txt"));
   EXPECT_THROW(w.FlushToFile(), EDfxTXTClassErro);
   EXPECT_EQ(w.Buffer().size(), 1u);

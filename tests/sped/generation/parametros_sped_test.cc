@@ -1,6 +1,7 @@
 // The SPED inputs of a company, its accountant and its stored inventories: what they read and save.
 #include "sped/generation/parametros_sped.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/data/client_dataset.h"
@@ -10,6 +11,8 @@
 #include "sped/generation/sped_fixture.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using sped_testing::SpedDatabaseTest;
 
@@ -168,12 +171,8 @@ TEST_F(ParametrosSpedTest, AnInventoryReadsItsZeroBasedMotiveAndSavesItsItemsWit
   EXPECT_EQ(inventario.Ano, 2024);
   inventario.Carregar(5);
   EXPECT_EQ(inventario.MotivoInventario, 0);
-  try {
-    inventario.Carregar(9);  // another company's
-    ADD_FAILURE() << "no exception";
-  } catch (const ERecordNotFound& e) {
-    EXPECT_EQ(e.Message(), "Inventário 9 não encontrado !!!");
-  }
+  EXPECT_THAT([&] { inventario.Carregar(9); },  // another company's
+              ThrowsMessage<ERecordNotFound>("Inventário 9 não encontrado !!!"));
 
   TClientDataSet itens;
   itens.AddFieldDef("IdProduto", TFieldType::ftInteger);

@@ -2,12 +2,15 @@
 // state codes, the E110 total of an E111 adjustment, the H020 CST of an ICMS type.
 #include "sped/generation/regras_sped.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "sped/efd/conversoes_efd.h"
 #include "sped/generation/sped_fiscal.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 TEST(RegrasSpedTest, TheLayoutVersionIsTheOneInForceOnThePeriodsFirstDay) {
   struct Caso {
@@ -60,12 +63,9 @@ TEST(RegrasSpedTest, OnlyTheProfilesABAndCAreValid) {
   EXPECT_EQ(IndicadorPerfil("C"), 2);
   EXPECT_EQ(IndicadorPerfil("Bx"), 1);  // the first character decides
   for (const char* perfil : {"b", "D", "", " A"}) {
-    try {
-      IndicadorPerfil(perfil);
-      ADD_FAILURE() << "perfil \"" << perfil << "\" aceito";
-    } catch (const EErroSped& e) {
-      EXPECT_STREQ(e.what(), "Perfil da Empresa é inválido !!!\r\nVerifique nos parametros do SPED");
-    }
+    EXPECT_THAT([&] { IndicadorPerfil(perfil); },
+                ThrowsMessage<EErroSped>("Perfil da Empresa é inválido !!!\r\nVerifique nos parametros do SPED"))
+        << "perfil \"" << perfil << "\"";
   }
 }
 

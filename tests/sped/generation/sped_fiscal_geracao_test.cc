@@ -2,6 +2,7 @@
 // through the file checker with the rules across records, the same bytes on a second generation,
 // company 7's own file, the file of a company without any part switched on, the failures that leave
 // no file, and documents written as the validator accepts them where the ERP's data would not be.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include "support/log_capture.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 using sped_testing::GeracaoTest;
 
@@ -175,13 +180,9 @@ TEST_F(GeracaoTest, WithNoPartSwitchedOnTheFileHoldsItsHeaderBlockEAndBlockOne) 
 TEST_F(GeracaoTest, AnOutputFolderThatIsNoAbsoluteFolderOfThisMachineIsRefusedNamingTheParameter) {
   for (const char* pasta : {"D:\\Sped", "c:/sped", "\\\\servidor\\sped", "sped/relativo"}) {
     DefinirPasta(pasta);
-    try {
-      Gerar(1);
-      ADD_FAILURE() << pasta << " aceita";
-    } catch (const EErroSped& e) {
-      EXPECT_NE(std::string(e.what()).find("parâmetro 478 (SpedCaminhoDoArquivo)"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(pasta), std::string::npos) << e.what();
-    }
+    EXPECT_THAT([&] { Gerar(1); },
+                ThrowsMessage<EErroSped>(AllOf(HasSubstr("parâmetro 478 (SpedCaminhoDoArquivo)"), HasSubstr(pasta))))
+        << pasta;
   }
   EXPECT_FALSE(std::filesystem::exists(Saida()));
 
@@ -189,12 +190,7 @@ TEST_F(GeracaoTest, AnOutputFolderThatIsNoAbsoluteFolderOfThisMachineIsRefusedNa
   DefinirPasta(Saida());
   std::filesystem::create_directories(Saida());
   std::ofstream(Saida() + "/2025") << "um arquivo onde iria a pasta do ano";
-  try {
-    Gerar(1);
-    ADD_FAILURE() << "pasta criada sobre um arquivo";
-  } catch (const EErroSped& e) {
-    EXPECT_NE(std::string(e.what()).find("Não foi possível criar a pasta"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT([&] { Gerar(1); }, ThrowsMessage<EErroSped>(HasSubstr("Não foi possível criar a pasta")));
 }
 
 TEST_F(GeracaoTest, AnInvalidProfileStopsTheGenerationBeforeAnyDocumentAndLeavesNoFile) {

@@ -1,5 +1,6 @@
 #include "sped/efd/validation/dfx_validador.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,8 @@
 #include "foundation/exceptions.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 struct Case {
   TDfxTipoDocto tipo;
@@ -239,12 +242,7 @@ TEST(DfxValidador, MessagesAndRaiseExcept) {
 
   v.SetRaiseExcept(true);
   v.SetComplemento("MG");
-  try {
-    v.Validar();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Inscrição Estadual inválida");
-  }
+  EXPECT_THAT([&] { v.Validar(); }, ThrowsMessage<Exception>("Inscrição Estadual inválida"));
   v.SetComplemento("SP");
   EXPECT_TRUE(v.Validar());
 }
