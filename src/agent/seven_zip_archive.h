@@ -18,9 +18,10 @@
 KRO_DECLARE_EXCEPTION(EArchiveError, KroException);
 
 //! How much XML one block takes before the next block starts. Blocks are compressed apart, so a
-//! smaller block lets more cores work on one archive and a larger one finds more repeats: on
-//! invoices of about 10 KB, 4 MiB blocks made the archive 1.3 % larger than one solid block
-//! (3 MiB: 1.7 %, 8 MiB: 0.8 %) and let the two archives of 3000 invoices use eight cores.
+//! smaller block lets more cores work on one archive and a larger one finds more repeats. On 1500
+//! generated invoices of 10.6 KB (15.5 MB), against one solid block: 2 MiB blocks +8.0 % archive
+//! size, 4 MiB +4.8 %, 8 MiB +2.5 %. 4 MiB gives the two archives of 3000 invoices eight blocks
+//! for eight cores, and the ten of 15000 forty, so that no last round runs two blocks alone.
 inline constexpr int64_t kBytesPorBloco = int64_t{4} << 20;
 
 //! One block of entries: gathered, then compressed once, after which it holds only the
