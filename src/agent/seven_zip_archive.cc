@@ -17,7 +17,6 @@ namespace {
 constexpr unsigned char kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
 constexpr unsigned char kFormatMajor = 0;
 constexpr unsigned char kFormatMinor = 4;
-constexpr size_t kStartHeaderSize = 32;
 
 enum PropertyId : unsigned char {
   kEnd = 0x00,
