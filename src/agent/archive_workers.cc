@@ -74,6 +74,11 @@ std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& 
 
 void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
                           const TFinishedHandler& finished) {
+  // A block never passes its size unless one entry alone does: a block just over a power of two
+  // would get a dictionary half as large again, and an encoder to match.
+  const bool filling = !job.folders.empty() && !job.last_submitted;
+  if (filling && job.folders.back()->Bytes() + static_cast<int64_t>(content.size()) > block_bytes_)
+    Submit(job, finished);
   // Only this thread fills the archive's last block; the workers never see it before Submit.
   if (job.folders.empty() || job.last_submitted) {
     job.folders.push_back(std::make_unique<SevenZipFolder>());
@@ -81,7 +86,6 @@ void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, cons
   }
   job.folders.back()->Add(entry_name, content);
   job.result.ids.push_back(id);
-  if (job.folders.back()->Bytes() >= block_bytes_) Submit(job, finished);
 }
 
 void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {

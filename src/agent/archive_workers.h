@@ -27,10 +27,10 @@
 
 //! Memory that the blocks compressed or waiting at one time may take together, with the compressed
 //! blocks of archives not written yet. One LZMA2 encoder at level 9 with its dictionary cut to a
-//! 4 MiB block takes about 50 MiB (liblzma's own count), beside the block's text and stream; eight
-//! at once stay near 450 MiB. Each block is counted for its encoder as liblzma gives it, so blocks of
-//! very large XML (a dictionary up to 64 MiB: 690 MiB each) still fit two at a time, on a machine
-//! that also serves the ERP.
+//! 4 MiB block takes 47 MiB (liblzma's own count), beside the block's text and stream: eight at once
+//! stay near 450 MiB. Each block is counted for its encoder as liblzma gives it, so blocks of very
+//! large XML (a single XML past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary:
+//! 673 MiB) still run two or three at a time, on a machine that also serves the ERP.
 inline constexpr int64_t kMemoriaCompressao = int64_t{2} << 30;
 //! How many blocks are compressed at once: the machine's cores, at least one.
 int CompressorThreads();
@@ -49,7 +49,7 @@ class TArchiveWorkers {
  public:
   class TJob;
   //! `compressors` threads compress the blocks within `memory_budget`; `upload` sends one archive.
-  //! Blocks take `block_bytes` of entries each (the last one of an archive less).
+  //! Blocks take at most `block_bytes` of entries each, unless one entry alone is larger.
   TArchiveWorkers(int compressors, TUploader upload, int64_t memory_budget = kMemoriaCompressao,
                   int64_t block_bytes = kBytesPorBloco);
   //! Stops the threads: a block being compressed is given up within a moment, archives not
@@ -61,9 +61,9 @@ class TArchiveWorkers {
 
   //! Starts the archive `name`, to be written at `path`; it takes the next place in the sending order.
   std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path);
-  //! Hands one entry of invoice `id` to the archive. When that fills a block, the block goes to the
-  //! workers; while blocks already waiting or being compressed hold the memory budget, this waits,
-  //! handing finished archives to `finished`.
+  //! Hands one entry of invoice `id` to the archive. When the entry does not fit in the block being
+  //! filled, that block goes to the workers first; while blocks already waiting or being compressed
+  //! hold the memory budget, this waits, handing finished archives to `finished`.
   void Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
            const TFinishedHandler& finished);
   //! The archive gets no more entries: its last block goes to the workers (waiting as Add does).

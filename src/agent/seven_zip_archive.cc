@@ -420,7 +420,7 @@ SevenZipArchive::~SevenZipArchive() {
 
 void SevenZipArchive::AddEntry(const std::string& name, std::string_view content) {
   if (closed_) throw EArchiveError("Arquivo compactado já fechado: " + path_.string());
-  if (folders_.empty() || folders_.back()->Bytes() >= kBytesPorBloco) {
+  if (folders_.empty() || folders_.back()->Bytes() + static_cast<int64_t>(content.size()) > kBytesPorBloco) {
     if (!folders_.empty()) folders_.back()->Compress();
     folders_.push_back(std::make_unique<SevenZipFolder>());
   }
