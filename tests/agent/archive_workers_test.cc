@@ -128,15 +128,15 @@ TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOf
       expected[name] = Fill(workers, *job, archive, 1, 30, finished);
       workers.Close(*job, finished);
     }
-    // The later archives' files are written while the first is open.
+    // The later archives' files are written while the first is open; none of them leaves.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((!fs::exists(BuildPath("2_xmls.7z")) || !fs::exists(BuildPath("1_xmls.7z"))) &&
-           std::chrono::steady_clock::now() < deadline) {
+           recorder.Uploads().empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(fs::exists(BuildPath("1_xmls.7z")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recorder.Uploads().empty());
+    ASSERT_TRUE(fs::exists(BuildPath("2_xmls.7z")) && fs::exists(BuildPath("1_xmls.7z")));
     const std::map<std::string, std::string> rest = Fill(workers, *first, 3, 21, 30, finished);
     expected["3_xmls.7z"].insert(rest.begin(), rest.end());
     workers.Close(*first, finished);
