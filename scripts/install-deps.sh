@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest
   firebird-dev firebird3.0-server-core firebird3.0-utils
-  libxml2-dev libarchive-dev libcurl4-openssl-dev
+  libxml2-dev libarchive-dev liblzma-dev libcurl4-openssl-dev
   nlohmann-json3-dev libfmt-dev libssl-dev
   python3 python3-pyftpdlib p7zip-full faketime tzdata
   clang

@@ -3,9 +3,11 @@
 // several archives, against the same archives built by `7z a -mx9` one after another. Each side
 // runs in a child process of its own, so wall time and peak resident memory (wait4's ru_maxrss) are
 // measured apart. Runs 1500, 3000 and 15000 invoices by default (other counts on the command line)
-// and prints the figures and the ratios: the targets are an export of 3000 invoices within 1.0x the
-// 7z time, one of 15000 within 0.5x the ten 7z runs in sequence, and a peak within the pass's
-// memory budget.
+// and prints the figures and the ratios beside those measured before the archives' blocks were
+// compressed side by side: the targets are an export of 3000 invoices within 0.8x the 7z time, one
+// of 15000 within 0.5x the ten 7z runs in sequence, and a peak within the pass's memory budget.
+#include <archive.h>
+#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,6 +43,28 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kEmpresa = 1;
+
+// The ratios measured on a quiet 8-core machine when each archive was one solid LZMA2 stream
+// compressed on one thread (libarchive), printed beside today's.
+struct TBefore {
+  int invoices;
+  double time_ratio;       // export / 7z a -mx9
+  double cpu_ratio;        // the same, CPU seconds
+  double sequence_ratio;   // export / the 7z runs one after another (0: one archive)
+};
+constexpr TBefore kBefore[] = {
+    {3000, 1.07, 1.50, 0},
+    {15000, 0, 0, 0.77},
+};
+
+const TBefore* BeforeFor(int invoices) {
+  for (const TBefore& before : kBefore) {
+    if (before.invoices == invoices) return &before;
+  }
+  return nullptr;
+}
+
+std::string BeforeText(double ratio) { return ratio > 0 ? " (before: " + Fix(ratio, 2) + "x)" : std::string(); }
 constexpr char kFtpUser[] = "agente";
 constexpr char kFtpPassword[] = "bench";
 
@@ -147,21 +171,69 @@ std::string WalkOnly(const fs::path& database) {
   return PackDouble(SecondsSince(start));
 }
 
-// Pack: one archive of the first `count` XML files of the folder, read one at a time, no database.
-std::string PackOnly(const fs::path& xml_folder, int count, const fs::path& archive_path) {
+// How one archive is built for the parts alone.
+enum class PackWay {
+  Workers,    // as the pass does: its blocks compressed side by side by the workers
+  OneThread,  // the same blocks, one after another on the calling thread
+  Libarchive, // as the pass did before: libarchive's 7z writer, one solid LZMA2 stream, one thread
+};
+
+void PackWithLibarchive(const std::vector<std::pair<std::string, std::string>>& entries, const fs::path& path) {
+  struct archive* a = archive_write_new();
+  archive_write_set_format_7zip(a);
+  archive_write_set_format_option(a, "7zip", "compression", "lzma2");
+  archive_write_set_format_option(a, "7zip", "compression-level", "9");
+  if (archive_write_open_filename(a, path.c_str()) != ARCHIVE_OK) throw std::runtime_error("libarchive open failed");
+  for (const auto& [name, text] : entries) {
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, name.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(text.size()));
+    archive_write_header(a, entry);
+    archive_entry_free(entry);
+    archive_write_data(a, text.data(), text.size());
+  }
+  if (archive_write_close(a) != ARCHIVE_OK) throw std::runtime_error("libarchive close failed");
+  archive_write_free(a);
+}
+
+// Pack: one archive of the first `count` XML files of the folder, read beforehand, no database.
+// Reports the seconds and the archive's size.
+std::string PackOnly(const fs::path& xml_folder, int count, const fs::path& archive_path, PackWay way) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(xml_folder)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   if (static_cast<int>(files.size()) > count) files.resize(static_cast<size_t>(count));
-  const auto start = std::chrono::steady_clock::now();
-  SevenZipArchive archive(archive_path);
+  std::vector<std::pair<std::string, std::string>> entries;
   for (const fs::path& file : files) {
     std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    archive.AddEntry(file.filename().string(), text);
+    entries.emplace_back(file.filename().string(),
+                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
   }
-  archive.Close();
-  return PackDouble(SecondsSince(start));
+  const auto start = std::chrono::steady_clock::now();
+  if (way == PackWay::Libarchive) {
+    PackWithLibarchive(entries, archive_path);
+  } else if (way == PackWay::OneThread) {
+    SevenZipArchive archive(archive_path);
+    for (const auto& [name, text] : entries) archive.AddEntry(name, text);
+    archive.Close();
+  } else {
+    // The "upload" copies the file to `archive_path` (the workers remove theirs once it is sent),
+    // for the upload part and the size.
+    TArchiveWorkers workers(CompressorThreads(), [&archive_path](const fs::path& local, const std::string&) {
+      fs::copy_file(local, archive_path);
+      return TUploadOutcome{true, {}};
+    });
+    const TFinishedHandler ignore = [](TFinishedArchive&) {};
+    const auto job = workers.Open(archive_path.filename().string(), archive_path.string() + ".montagem");
+    int id = 0;
+    for (const auto& [name, text] : entries) workers.Add(*job, ++id, name, text, ignore);
+    workers.Close(*job, ignore);
+    workers.Finish(ignore);
+  }
+  const double seconds = SecondsSince(start);
+  return PackDouble(seconds) + PackDouble(static_cast<double>(fs::file_size(archive_path)));
 }
 
 // Upload: one archive of the size the pass sends, to the same server.
@@ -267,11 +339,27 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   }
 
   const ChildCost walk = RunInChild([&] { return WalkOnly(database); });
-  const ChildCost pack = RunInChild([&] {
-    return PackOnly(xml_folder, std::min(invoices, kXmlsPorArquivo), run.path() / "pack.7z");
-  });
+  struct PackFigures {
+    const char* what;
+    PackWay way;
+    ChildCost cost;
+  };
+  PackFigures packs[] = {
+      {"libarchive, one solid stream, one thread (before)", PackWay::Libarchive, {}},
+      {"blocks one after another, one thread", PackWay::OneThread, {}},
+      {"blocks on the workers (now)", PackWay::Workers, {}},
+  };
+  for (PackFigures& pack : packs) {
+    // The workers' archive is the one uploaded below; the others are removed first, so that none
+    // is found in the way.
+    fs::remove(run.path() / "pack.7z");
+    pack.cost = RunInChild([&] {
+      return PackOnly(xml_folder, std::min(invoices, kXmlsPorArquivo), run.path() / "pack.7z", pack.way);
+    });
+  }
   const ChildCost send = RunInChild([&] { return UploadOnly(server.host(), run.path() / "pack.7z"); });
 
+  const TBefore* before = BeforeFor(invoices);
   std::printf("  export pass : %8s s   peak RSS %10s (%s after connecting)   %d archive(s) uploaded, %d failed,"
               " %d invoices marked, %lld left pending, %s MB on the server, 7z t %s\n",
               Fix(f.pass_seconds, 2).c_str(), Mb(exported.max_rss_kb).c_str(), Mb(f.rss_before_pass_kb).c_str(),
@@ -288,23 +376,36 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.cpu_seconds, 2).c_str());
   if (sequential.ok) {
     std::printf("  7z a -mx9 x%d: %8s s   peak RSS %10s   (the same %d archives one after another; export / this: "
-                "time %sx, target at most 0.50x for ten)\n",
+                "time %sx%s, CPU %sx, target at most 0.50x for ten)\n",
                 archives_planned, Fix(sequential.seconds, 2).c_str(), Mb(sequential.max_rss_kb).c_str(),
-                archives_planned, Fix(f.pass_seconds / sequential.seconds, 2).c_str());
+                archives_planned, Fix(f.pass_seconds / sequential.seconds, 2).c_str(),
+                BeforeText(before != nullptr ? before->sequence_ratio : 0).c_str(),
+                Fix(exported.cpu_seconds / sequential.cpu_seconds, 2).c_str());
   }
-  std::printf("  workers     : %d compressor(s) at most (cores %d); memory budget %s, export peak %s: %s\n",
-              std::min(archives_planned, CompressorThreads()), CompressorThreads(),
+  std::printf("  workers     : %d compressor thread(s), blocks of %s of XML; memory budget %s, export peak %s: %s\n",
+              CompressorThreads(), Mb(static_cast<long>(kBytesPorBloco >> 10)).c_str(),
               Mb(static_cast<long>(kMemoriaCompressao >> 10)).c_str(), Mb(exported.max_rss_kb).c_str(),
               exported.max_rss_kb <= (kMemoriaCompressao >> 10) ? "within" : "OVER THE BUDGET");
-  std::printf("  export / 7z : time %sx (target at most 1.00x), CPU %sx, peak memory %sx\n",
+  std::printf("  export / 7z : time %sx%s (target at most 0.80x for 3000), CPU %sx%s, peak memory %sx; archives %sx"
+              " the size of 7z's one solid archive\n",
               Fix(f.pass_seconds / seven_zip.seconds, 2).c_str(),
+              BeforeText(before != nullptr ? before->time_ratio : 0).c_str(),
               Fix(exported.cpu_seconds / seven_zip.cpu_seconds, 2).c_str(),
-              Fix(static_cast<double>(exported.max_rss_kb) / static_cast<double>(seven_zip.max_rss_kb), 2).c_str());
-  std::printf("  parts alone : walk of the query with every XML %s s, peak %s; one archive of %d files from"
-              " disk %s s, peak %s; its upload %s s\n",
+              BeforeText(before != nullptr ? before->cpu_ratio : 0).c_str(),
+              Fix(static_cast<double>(exported.max_rss_kb) / static_cast<double>(seven_zip.max_rss_kb), 2).c_str(),
+              Fix(static_cast<double>(uploaded_bytes) / static_cast<double>(seven_zip_bytes), 3).c_str());
+  std::printf("  parts alone : walk of the query with every XML %s s, peak %s; the upload of one archive %s s\n",
               Fix(UnpackDouble(walk.report), 2).c_str(), Mb(walk.max_rss_kb).c_str(),
-              std::min(invoices, kXmlsPorArquivo), Fix(UnpackDouble(pack.report), 2).c_str(),
-              Mb(pack.max_rss_kb).c_str(), Fix(UnpackDouble(send.report), 2).c_str());
+              Fix(UnpackDouble(send.report), 2).c_str());
+  const double before_seconds = UnpackDouble(packs[0].cost.report.substr(0, sizeof(double)));
+  for (const PackFigures& pack : packs) {
+    const double seconds = UnpackDouble(pack.cost.report.substr(0, sizeof(double)));
+    const double bytes = UnpackDouble(pack.cost.report.substr(sizeof(double)));
+    std::printf("  one archive of %d files from memory, %s: %s s (%sx before), CPU %s s, peak %s, %s MB\n",
+                std::min(invoices, kXmlsPorArquivo), pack.what, Fix(seconds, 2).c_str(),
+                Fix(seconds / before_seconds, 2).c_str(), Fix(pack.cost.cpu_seconds, 2).c_str(),
+                Mb(pack.cost.max_rss_kb).c_str(), Fix(bytes / 1048576.0, 3).c_str());
+  }
   *export_peak = exported.max_rss_kb;
   *seven_zip_peak = seven_zip.max_rss_kb;
   return f.marked == invoices && f.failed == 0 && archives_sound;

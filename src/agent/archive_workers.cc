@@ -8,40 +8,36 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr int64_t kMiB = int64_t{1} << 20;
-// The encoder at level 9, as measured: a fixed part, and ten bytes per byte of input up to its
-// dictionary, beyond which it grows no more.
-constexpr int64_t kEncoderFixed = 50 * kMiB;
-constexpr int64_t kEncoderPerInputByte = 10;
-constexpr int64_t kLevel9Dictionary = 64 * kMiB;
-
-}  // namespace
-
-int64_t ArchiveMemory(int64_t xml_bytes) {
-  return kEncoderFixed + kEncoderPerInputByte * std::min(xml_bytes, kLevel9Dictionary) + xml_bytes;
-}
-
 int CompressorThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
+// One block of an archive on its way through the workers.
+struct TArchiveWorkers::TBlock {
+  TJob* job = nullptr;
+  SevenZipFolder* folder = nullptr;
+  int64_t memory = 0;  // counted against the budget until compressed
+};
+
 class TArchiveWorkers::TJob {
  public:
   std::string name;
   fs::path path;
-  int64_t memory = 0;     // counted against the budget while it is compressed
-  int64_t xml_bytes = 0;  // handed in so far
-  std::deque<std::pair<std::string, std::string>> entries;  // handed in, not taken by the encoder yet
+  std::vector<std::unique_ptr<SevenZipFolder>> folders;  // in entry order; the last one still filling
+  int blocks_left = 0;      // handed to the workers, not compressed yet
+  bool last_submitted = false;  // the last block went to the workers: the next entry starts one
+  int64_t packed_kept = 0;  // compressed blocks counted until the file is written
   bool closed = false;
   int place = 0;  // in the sending order
   TFinishedArchive result;
 };
 
-TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload)
-    : compressors_(std::max(1, compressors)), upload_(std::move(upload)) {
+TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, int64_t memory_budget, int64_t block_bytes)
+    : compressors_(std::max(1, compressors)),
+      upload_(std::move(upload)),
+      memory_budget_(memory_budget),
+      block_bytes_(std::max<int64_t>(1, block_bytes)) {
   try {
     for (int i = 0; i < compressors_; ++i) threads_.emplace_back([this] { CompressorLoop(); });
     threads_.emplace_back([this] { SenderLoop(); });
@@ -64,17 +60,56 @@ void TArchiveWorkers::Stop() {
   }
 }
 
-std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& name, const fs::path& path,
-                                                             int64_t expected_bytes, const TFinishedHandler& finished) {
+std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& name, const fs::path& path) {
   auto job = std::make_shared<TJob>();
   job->name = name;
   job->path = path;
   job->result.name = name;
-  job->memory = ArchiveMemory(expected_bytes);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  job->place = opened_++;
+  ++outstanding_;
+  open_jobs_[job->place] = job;
+  return job;
+}
+
+void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
+                          const TFinishedHandler& finished) {
+  // A block never passes its size unless one entry alone does: a block just over a power of two
+  // would get a dictionary half as large again, and an encoder to match.
+  const bool filling = !job.folders.empty() && !job.last_submitted;
+  if (filling && job.folders.back()->Bytes() + static_cast<int64_t>(content.size()) > block_bytes_)
+    Submit(job, finished);
+  // Only this thread fills the archive's last block; the workers never see it before Submit.
+  if (job.folders.empty() || job.last_submitted) {
+    job.folders.push_back(std::make_unique<SevenZipFolder>());
+    job.last_submitted = false;
+  }
+  job.folders.back()->Add(entry_name, content);
+  job.result.ids.push_back(id);
+}
+
+void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {
+  if (!job.folders.empty() && !job.last_submitted) Submit(job, finished);
+  bool done = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    job.closed = true;
+    done = job.blocks_left == 0;
+  }
+  // Every block was compressed already (or there was none): the file is written here.
+  if (done) WriteArchive(job);
+}
+
+// Hands the archive's filling block to the workers and starts a new one. While other blocks hold
+// the budget it waits for them; with none in flight a block goes whatever it counts for, so that
+// one block of huge XML still runs, alone.
+void TArchiveWorkers::Submit(TJob& job, const TFinishedHandler& finished) {
+  auto block = std::make_shared<TBlock>();
+  block->job = &job;
+  block->folder = job.folders.back().get();
+  block->memory = SevenZipFolder::CompressionMemory(block->folder->Bytes());
   std::unique_lock<std::mutex> lock(mutex_);
-  // One archive always runs, however large: the budget only keeps others from joining it.
-  while (compressing_ > 0 &&
-         (compressing_ >= compressors_ || memory_taken_ + job->memory > kMemoriaCompressao)) {
+  while (blocks_in_flight_ > 0 && memory_taken_ + block->memory > memory_budget_) {
     if (!finished_.empty()) {
       std::vector<std::shared_ptr<TJob>> jobs = TakeFinished();
       lock.unlock();
@@ -84,35 +119,13 @@ std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& 
     }
     changed_.wait(lock);
   }
-  job->place = opened_++;
-  ++compressing_;
-  ++outstanding_;
-  memory_taken_ += job->memory;
-  to_compress_.push_back(job);
-  changed_.notify_all();
-  return job;
-}
-
-void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, const std::string& content) {
-  std::pair<std::string, std::string> entry(entry_name, content);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    job.entries.push_back(std::move(entry));
-    job.xml_bytes += static_cast<int64_t>(content.size());
-    job.result.ids.push_back(id);
-  }
-  changed_.notify_all();
-}
-
-void TArchiveWorkers::Close(TJob& job) {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    job.closed = true;
-    // From here on the archive counts for what it really holds.
-    const int64_t memory = ArchiveMemory(job.xml_bytes);
-    memory_taken_ += memory - job.memory;
-    job.memory = memory;
-  }
+  ++blocks_in_flight_;
+  ++job.blocks_left;
+  memory_taken_ += block->memory;
+  memory_peak_ = std::max(memory_peak_, memory_taken_);
+  to_compress_.push_back(std::move(block));
+  job.last_submitted = true;
+  lock.unlock();
   changed_.notify_all();
 }
 
@@ -158,6 +171,11 @@ int TArchiveWorkers::Abandon(const TFinishedHandler& finished) {
   return left;
 }
 
+int64_t TArchiveWorkers::PeakMemory() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return memory_peak_;
+}
+
 std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinished() {
   std::vector<std::shared_ptr<TJob>> jobs(finished_.begin(), finished_.end());
   finished_.clear();
@@ -169,72 +187,69 @@ void TArchiveWorkers::Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinis
   for (const std::shared_ptr<TJob>& job : jobs) finished(job->result);
 }
 
-// The worker's archive from its first entry to its file on disk. A failure leaves no file and is
-// handed back with the archive; the entries still coming are taken and dropped until it is closed,
-// so that its memory is counted exactly as long as the reading thread feeds it.
-void TArchiveWorkers::Compress(TJob& job) {
-  std::unique_ptr<SevenZipArchive> archive;
-  bool failed = false;
-  for (;;) {
-    std::deque<std::pair<std::string, std::string>> batch;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || !job.entries.empty() || job.closed; });
-      if (stop_) return;
-      batch.swap(job.entries);
-      if (batch.empty()) break;  // closed, and everything taken
-    }
-    if (failed) continue;
+// A block that cannot be compressed fails its archive; the archive's other blocks still run (they
+// are cheap to let finish and keep the counts simple) and no file of it is written.
+void TArchiveWorkers::Compress(TBlock& block) {
+  try {
+    block.folder->Compress(&stop_);
+  } catch (...) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!block.job->result.error) block.job->result.error = std::current_exception();
+  }
+}
+
+// Writes the archive once its last block is compressed and hands it on: to the sender, or, with
+// no entry or a failure, straight back with its place in the sending order left empty. A failure
+// leaves no file of the archive's own.
+void TArchiveWorkers::WriteArchive(TJob& job) {
+  if (stop_) return;
+  if (!job.result.error && !job.result.ids.empty()) {
     try {
-      for (const auto& [name, content] : batch) {
-        if (!archive) archive = std::make_unique<SevenZipArchive>(job.path);
-        archive->AddEntry(name, content);
-      }
+      std::vector<const SevenZipFolder*> folders;
+      for (const auto& folder : job.folders) folders.push_back(folder.get());
+      WriteSevenZip(job.path, folders);
+      job.result.size = static_cast<int64_t>(fs::file_size(job.path));
     } catch (...) {
       job.result.error = std::current_exception();
-      failed = true;
-      archive.reset();
     }
   }
-  try {
-    if (archive && !failed) {
-      archive->Close();
-      job.result.size = static_cast<int64_t>(fs::file_size(job.path));
-    }
-  } catch (...) {
-    job.result.error = std::current_exception();
-    failed = true;
+  job.folders.clear();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    memory_taken_ -= job.packed_kept;
+    job.packed_kept = 0;
+    const bool send = !job.result.error && !job.result.ids.empty();
+    const auto open = open_jobs_.find(job.place);
+    const std::shared_ptr<TJob> held = open->second;
+    open_jobs_.erase(open);
+    if (!send) finished_.push_back(held);
+    to_send_[job.place] = send ? held : nullptr;
   }
-  if (failed) {
-    archive.reset();
-    std::error_code ignored;
-    fs::remove(job.path, ignored);
-  }
+  changed_.notify_all();
 }
 
 void TArchiveWorkers::CompressorLoop() {
   for (;;) {
-    std::shared_ptr<TJob> job;
+    std::shared_ptr<TBlock> block;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return stop_ || !to_compress_.empty(); });
       if (stop_) return;
-      job = to_compress_.front();
+      block = to_compress_.front();
       to_compress_.pop_front();
     }
-    Compress(*job);
+    Compress(*block);
+    bool last = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      --compressing_;
-      memory_taken_ -= job->memory;
-      if (stop_) return;
-      // An archive with no entry, or one that could not be built, goes straight back and leaves
-      // its place in the sending order empty.
-      const bool send = !job->result.error && !job->result.ids.empty();
-      if (!send) finished_.push_back(job);
-      to_send_[job->place] = send ? job : nullptr;
+      --blocks_in_flight_;
+      // What stays of the block until its archive is written is the compressed stream.
+      memory_taken_ -= block->memory - block->folder->PackedBytes();
+      block->job->packed_kept += block->folder->PackedBytes();
+      last = --block->job->blocks_left == 0 && block->job->closed;
     }
     changed_.notify_all();
+    if (last) WriteArchive(*block->job);
   }
 }
 

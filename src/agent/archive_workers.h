@@ -1,11 +1,14 @@
-// The archives of one company's pass built side by side: a few compressed at a time on worker
-// threads, each worker owning its archive from its first entry to its file on disk, and each
-// archive uploaded by one sender thread as soon as it is complete and the archives opened before it
-// are sent (the run's order, highest number first, holds on the server). The thread that reads the
-// invoices hands every entry to its archive, in order, and takes the finished archives back to
-// mark their invoices on its own database connection: no worker touches the database.
+// The archives of one company's pass built side by side: each archive's entries are gathered into
+// blocks of kBytesPorBloco, and a pool of worker threads (one per core) compresses the blocks of
+// every archive as they fill, so that two archives keep eight cores busy and the tenth archive does
+// not run alone. The worker that finishes an archive's last block writes its file, and one sender
+// thread uploads each archive as soon as it is complete and the archives opened before it are sent
+// (the run's order, highest number first, holds on the server). The thread that reads the invoices
+// hands every entry to its archive, in order, and takes the finished archives back to mark their
+// invoices on its own database connection: no worker touches the database.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,17 +23,16 @@
 #include <vector>
 
 #include "agent/export_pass.h"
+#include "agent/seven_zip_archive.h"
 
-//! Memory that the archives compressed at one time may take together. One LZMA2 encoder at level 9
-//! (64 MiB dictionary, bt4 match finder) was measured at about 50 MiB plus ten times its input while
-//! the input is smaller than the dictionary, and 690 MiB once it is larger (peak RSS: 200 MiB for an
-//! archive of 1500 invoices of 10 KB, 15 MB of XML; 690 MiB for 100 MB); an archive also holds its
-//! XML until its encoder takes it. 2 GiB lets eight archives of typical invoices run at once and still
-//! two of the largest possible ones, on a machine that also serves the ERP.
+//! Memory that the blocks compressed or waiting at one time may take together, with the compressed
+//! blocks of archives not written yet. One LZMA2 encoder at level 9 with its dictionary cut to a
+//! 4 MiB block takes 47 MiB (liblzma's own count), beside the block's text and stream: eight at once
+//! stay near 450 MiB. Each block is counted for its encoder as liblzma gives it, so blocks of very
+//! large XML (a single XML past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary:
+//! 673 MiB) still run two or three at a time, on a machine that also serves the ERP.
 inline constexpr int64_t kMemoriaCompressao = int64_t{2} << 30;
-//! What one archive of `xml_bytes` of XML is counted for against that budget.
-int64_t ArchiveMemory(int64_t xml_bytes);
-//! How many archives are compressed at once: at most the machine's cores, at least one.
+//! How many blocks are compressed at once: the machine's cores, at least one.
 int CompressorThreads();
 
 //! One archive handed back to the reading thread: uploaded, failed, or never built (an error).
@@ -46,22 +48,26 @@ using TFinishedHandler = std::function<void(TFinishedArchive&)>;
 class TArchiveWorkers {
  public:
   class TJob;
-  //! Up to `compressors` archives compressed at once within kMemoriaCompressao; `upload` sends one.
-  TArchiveWorkers(int compressors, TUploader upload);
-  //! Stops the threads: archives not uploaded yet are dropped (their files are left to the caller's
-  //! folder), an upload in progress ends first.
+  //! `compressors` threads compress the blocks within `memory_budget`; `upload` sends one archive.
+  //! Blocks take at most `block_bytes` of entries each, unless one entry alone is larger.
+  TArchiveWorkers(int compressors, TUploader upload, int64_t memory_budget = kMemoriaCompressao,
+                  int64_t block_bytes = kBytesPorBloco);
+  //! Stops the threads: a block being compressed is given up within a moment, archives not
+  //! uploaded yet are dropped (their files are left to the caller's folder), an upload in progress
+  //! ends first.
   ~TArchiveWorkers();
   TArchiveWorkers(const TArchiveWorkers&) = delete;
   TArchiveWorkers& operator=(const TArchiveWorkers&) = delete;
 
-  //! Starts the archive `name` at `path`, expected to hold about `expected_bytes` of XML; waits
-  //! while the compressors or the memory are taken, handing finished archives to `finished`.
-  std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path, int64_t expected_bytes,
-                             const TFinishedHandler& finished);
-  //! Hands one entry of invoice `id` to the archive.
-  void Add(TJob& job, int id, const std::string& entry_name, const std::string& content);
-  //! The archive gets no more entries; from now on it counts for the XML it was given.
-  void Close(TJob& job);
+  //! Starts the archive `name`, to be written at `path`; it takes the next place in the sending order.
+  std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path);
+  //! Hands one entry of invoice `id` to the archive. When the entry does not fit in the block being
+  //! filled, that block goes to the workers first; while blocks already waiting or being compressed
+  //! hold the memory budget, this waits, handing finished archives to `finished`.
+  void Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
+           const TFinishedHandler& finished);
+  //! The archive gets no more entries: its last block goes to the workers (waiting as Add does).
+  void Close(TJob& job, const TFinishedHandler& finished);
   //! Hands every archive finished so far to `finished`, without waiting.
   void Collect(const TFinishedHandler& finished);
   //! Waits until every archive opened is finished, handing each to `finished`. Returns false,
@@ -71,10 +77,16 @@ class TArchiveWorkers {
   //! archive finished so far to `finished`. The archives not handed back are never sent; the
   //! number of them is returned.
   int Abandon(const TFinishedHandler& finished);
+  //! The most memory the blocks and the compressed archives not written yet were counted for at
+  //! one time.
+  int64_t PeakMemory();
 
  private:
+  struct TBlock;
   void Stop();
-  void Compress(TJob& job);
+  void Submit(TJob& job, const TFinishedHandler& finished);
+  void Compress(TBlock& block);
+  void WriteArchive(TJob& job);
   void CompressorLoop();
   void SenderLoop();
   // Takes the finished archives out under the lock; the handler runs without it.
@@ -83,16 +95,21 @@ class TArchiveWorkers {
 
   const int compressors_;
   const TUploader upload_;
+  const int64_t memory_budget_;
+  const int64_t block_bytes_;
   std::mutex mutex_;
-  std::condition_variable changed_;  // any change of the queues, of a job's entries or of stop_
-  std::deque<std::shared_ptr<TJob>> to_compress_, finished_;
+  std::condition_variable changed_;  // any change of the queues, of the memory or of stop_
+  std::deque<std::shared_ptr<TBlock>> to_compress_;
+  std::deque<std::shared_ptr<TJob>> finished_;
+  std::map<int, std::shared_ptr<TJob>> open_jobs_;  // by the order opened, until written
   std::map<int, std::shared_ptr<TJob>> to_send_;  // by the order opened; none for one not to send
   int opened_ = 0;     // archives opened so far: the next one's place in the sending order
   int next_send_ = 0;  // the place of the next archive to send
-  int compressing_ = 0;       // opened and not compressed yet
-  int64_t memory_taken_ = 0;  // what those archives count for
+  int blocks_in_flight_ = 0;  // handed to the workers and not compressed yet
+  int64_t memory_taken_ = 0;  // what those blocks, and the compressed blocks kept, count for
+  int64_t memory_peak_ = 0;
   int outstanding_ = 0;       // opened and not handed back yet
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};
   bool no_more_uploads_ = false;  // Abandon: the sender takes no further archive
   bool uploading_ = false;        // the sender holds an archive it took
   std::vector<std::thread> threads_;

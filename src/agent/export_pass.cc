@@ -62,6 +62,9 @@ class PrivateFolder {
   fs::path path_;
 };
 
+// The first day of the export's window, as Firebird computes it from today.
+std::string InicioDaJanelaSql() { return Format("DATEADD(-%d DAY TO CURRENT_DATE)", kJanelaExportacaoDias); }
+
 void LogAt(TLogLevel level, const std::string& message) {
   if (Logger != nullptr) Logger->Log(message, level);
 }
@@ -82,7 +85,7 @@ IQueryPtr QueryPendingNotes(int empresa, bool force_resend) {
   IQueryPtr query = NewQuery();
   query->SQL().Clear();
   query->SQL().Add("SELECT Empresa,IdNota,Chave,XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
-                   std::to_string(empresa) + " " + "AND DataEmissao >= DATEADD(-45 DAY TO CURRENT_DATE) " +
+                   std::to_string(empresa) + " " + "AND DataEmissao >= " + InicioDaJanelaSql() + " " +
                    "AND Status IN ('P', 'C')");
   if (!force_resend) query->SQL().Add("AND Exportada = 'N' ");
   // The pass walks the invoices once, each XML read as its row comes: none is kept behind the walk.
@@ -94,7 +97,7 @@ IQueryPtr QueryPendingNotes(int empresa, bool force_resend) {
 int PlannedArchiveCount(int invoices) {
   if (invoices <= 0) return 0;
   // Integer form of "count / 1500 rounded up unless the fraction is at most one hundredth".
-  const int archives = (invoices + kXmlsPorArquivo - 16) / kXmlsPorArquivo;
+  const int archives = (invoices + kXmlsPorArquivo - 1 - kSobraParaProximaExecucao) / kXmlsPorArquivo;
   return archives < 1 ? 1 : archives;
 }
 
@@ -304,43 +307,41 @@ class ArchiveSettler {
 // had none left (no archive is started). The limit is tested before an invoice is read, so none is
 // read without being added. Archives finished meanwhile are settled between invoices.
 bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const fs::path& path,
-                 int64_t& expected_bytes, ArchiveSettler& settle) {
+                 ArchiveSettler& settle) {
   std::unordered_set<std::string> names;
   const TNotaFiscal* nota = walk.Next(names);
   if (nota == nullptr) return false;
-  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path, expected_bytes, std::ref(settle));
-  int64_t bytes = 0;
+  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path);
+  const TFinishedHandler settle_ref = std::ref(settle);
   for (int count = 1;; ++count) {
-    workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml);
-    bytes += static_cast<int64_t>(nota->Xml.size());
+    workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
     LogDebug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
-    workers.Collect(std::ref(settle));
+    workers.Collect(settle_ref);
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
-  workers.Close(*archive);
-  expected_bytes = bytes;  // the next archive of the same company is likely alike
+  workers.Close(*archive, settle_ref);
   return true;
 }
 
-// Pending invoices that left the 45-day window unexported are never sent by a later run: said
+// Pending invoices that left the window unexported are never sent by a later run: said
 // once a day per company (the same lines on every run would bury the rest of the log), with what
 // the administrator can do about them.
 void ReportExpiredPending(const TExportCompany& empresa) {
+  const std::string inicio = InicioDaJanelaSql();
   IQueryPtr expired = OpenQueryFmt(
-      "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, DATEADD(-45 DAY TO CURRENT_DATE) AS Limite "
-      "FROM TNFeNota WHERE Empresa = %d AND DataEmissao < DATEADD(-45 DAY TO CURRENT_DATE) "
-      "AND Status IN ('P', 'C') AND Exportada = 'N'",
+      "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, " + inicio + " AS Limite FROM TNFeNota " +
+          "WHERE Empresa = %d AND DataEmissao < " + inicio + " AND Status IN ('P', 'C') AND Exportada = 'N'",
       {empresa.Codigo});
   const int count = expired->FieldByName("Quantas").AsInteger();
   if (count == 0) return;
   const std::string message = Format(
-      "%d nota(s) da empresa %s (Id: %d) saíram da janela de 45 dias sem ter sido exportadas (a mais antiga "
+      "%d nota(s) da empresa %s (Id: %d) saíram da janela de %d dias sem ter sido exportadas (a mais antiga "
       "emitida em %s): não serão mais enviadas automaticamente. Para enviá-las, exporte os XMLs pelo ERP e "
       "entregue-os à contabilidade; para encerrar este aviso, marque-as como exportadas no banco de dados: "
       "UPDATE TNFeNota SET Exportada = 'S' WHERE Empresa = %d AND Exportada = 'N' AND Status IN ('P', 'C') AND "
       "DataEmissao < '%s'",
-      count, empresa.NomeFantasia, empresa.Codigo,
+      count, empresa.NomeFantasia, empresa.Codigo, kJanelaExportacaoDias,
       FormatDateTime("dd/mm/yyyy", expired->FieldByName("MaisAntiga").AsDateTime()), empresa.Codigo,
       FormatDateTime("dd.mm.yyyy", expired->FieldByName("Limite").AsDateTime()));
   if (AvisoDoDia("notas-fora-da-janela." + std::to_string(empresa.Codigo)))
@@ -368,9 +369,9 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
          empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
-// The archives of one pass, named in order and filled by one walk over the invoices; up to
-// CompressorThreads() of them compressed at once while the finished ones are uploaded, and each
-// archive's invoices marked as soon as its own upload succeeded.
+// The archives of one pass, named in order and filled by one walk over the invoices; their blocks
+// compressed on every core while the finished archives are uploaded, and each archive's invoices
+// marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const fs::path& temp_folder, const TMarcador& mark, TExportResult& result) {
   const int count = notas.RecordCount();
@@ -392,12 +393,9 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   InvoiceWalk walk(notas, result);
   ArchiveSettler settle(empresa, mark, result);
   {
-    TArchiveWorkers workers(std::min(planned, CompressorThreads()), destino.enviar);
-    // Until an archive shows what this company's XML weighs, one counts as filling the encoder.
-    int64_t expected_bytes = int64_t{64} << 20;
+    TArchiveWorkers workers(CompressorThreads(), destino.enviar);
     for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, listing.names)) {
-      if (settle.Failed() || StopRequested() ||
-          !FillArchive(walk, workers, name, folder.path() / name, expected_bytes, settle))
+      if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder.path() / name, settle))
         break;
     }
     if (StopRequested() || !workers.Finish(std::ref(settle), [] { return StopRequested(); })) {

@@ -18,6 +18,12 @@
 #include "foundation/exceptions.h"
 
 inline constexpr int kXmlsPorArquivo = 1500;
+//! How many days back, counted from today, an invoice's emission date keeps it in the export: an
+//! older pending invoice is no longer sent and is reported once a day instead.
+inline constexpr int kJanelaExportacaoDias = 45;
+//! The most invoices beyond full archives that make no archive of their own: they wait for the next
+//! run (which usually brings enough to fill one) rather than travel in an archive of a few XMLs.
+inline constexpr int kSobraParaProximaExecucao = 15;
 
 //! A company whose archives cannot be named apart from another's; its step fails.
 KRO_DECLARE_EXCEPTION(EExportacaoRecusada, KroException);
@@ -25,8 +31,10 @@ KRO_DECLARE_EXCEPTION(EExportacaoRecusada, KroException);
 //! The pending-invoice query of a company, opened forward-only on the thread's connection: it is
 //! walked once.
 IQueryPtr QueryPendingNotes(int empresa, bool force_resend);
-//! How many archives a count of invoices makes: a remainder of at most 15 invoices rides along in
-//! the last archive (1..1515 → 1, 1516..3015 → 2); 0 for no invoice.
+//! How many archives a count of invoices makes: a remainder of at most kSobraParaProximaExecucao
+//! invoices beyond full archives makes none and waits for the next run (1..1515 → 1, of which
+//! 1501..1515 leave 1..15 behind; 1516..3015 → 2); a count below one archive still makes one;
+//! 0 for no invoice.
 int PlannedArchiveCount(int invoices);
 //! Marks the invoices of one uploaded archive as exported, committed at once. Ids come from the
 //! database as integers, so the list is formatted, never taken from text.
@@ -77,7 +85,7 @@ struct TExportResult {
   int InvoicesWithoutXml = 0;
   int InvoicesWithBadKey = 0;        // not 44 digits
   int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
-  int InvoicesForNextRun = 0;        // beyond the planned archives (at most 15)
+  int InvoicesForNextRun = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
   int InvoicesNotSent = 0;           // in archives whose upload failed
   int InvoicesInterrupted = 0;       // left when a stop signal ended the pass
   int64_t BytesUploaded = 0;

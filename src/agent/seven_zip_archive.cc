@@ -1,80 +1,443 @@
 #include "agent/seven_zip_archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
+#include <lzma.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
-void SevenZipArchive::Deleter::operator()(struct archive* a) const {
-  archive_write_free(a);  // also closes; errors here have no one to report to
+namespace {
+
+// The 7z container, as 7-Zip's format notes describe it: a fixed start header pointing at the
+// header, which lists the packed streams, the blocks and their coders, the entries' sizes and
+// CRCs, then the files' names, times and attributes.
+constexpr unsigned char kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+constexpr unsigned char kFormatMajor = 0;
+constexpr unsigned char kFormatMinor = 4;
+
+enum PropertyId : unsigned char {
+  kEnd = 0x00,
+  kHeader = 0x01,
+  kMainStreamsInfo = 0x04,
+  kFilesInfo = 0x05,
+  kPackInfo = 0x06,
+  kUnpackInfo = 0x07,
+  kSubStreamsInfo = 0x08,
+  kSize = 0x09,
+  kCrc = 0x0A,
+  kFolder = 0x0B,
+  kCodersUnpackSize = 0x0C,
+  kNumUnpackStream = 0x0D,
+  kEmptyStream = 0x0E,
+  kEmptyFile = 0x0F,
+  kName = 0x11,
+  kMTime = 0x14,
+  kWinAttributes = 0x15,
+  kEncodedHeader = 0x17,
+};
+
+constexpr unsigned char kLzma2CoderId = 0x21;
+// A regular file, "archive" bit set, with its Unix mode (rw-r--r--) in the high half as p7zip and
+// 7-Zip on Unix read it back.
+constexpr uint32_t kFileAttributes = 0x20u | 0x8000u | (0100644u << 16);
+// Seconds from 1601-01-01 (the FILETIME epoch) to 1970-01-01.
+constexpr uint64_t kFileTimeEpochOffset = 11644473600ull;
+// Level 9's largest dictionary; a smaller block gets the smallest one that holds it whole, which
+// finds the same matches with a smaller encoder.
+constexpr uint32_t kLevel = 9;
+constexpr size_t kInputSlice = size_t{1} << 20;  // how much is fed between looks at a stop
+
+uint32_t DictionarySize(unsigned property) { return (2u | (property & 1u)) << (property / 2 + 11); }
+
+// The dictionary property for a block of `bytes` (the encoder uses exactly the size it names).
+uint8_t DictionaryProperty(int64_t bytes) {
+  lzma_options_lzma preset;
+  lzma_lzma_preset(&preset, kLevel);
+  unsigned property = 0;
+  while (DictionarySize(property) < preset.dict_size && DictionarySize(property) < static_cast<uint64_t>(bytes))
+    ++property;
+  return static_cast<uint8_t>(property);
 }
 
-SevenZipArchive::SevenZipArchive(const std::filesystem::path& path) : path_(path), archive_(archive_write_new()) {
-  if (!archive_) throw EArchiveError("Não foi possível criar o arquivo compactado " + path.string());
-  if (archive_write_set_format_7zip(archive_.get()) != ARCHIVE_OK ||
-      archive_write_set_format_option(archive_.get(), "7zip", "compression", "lzma2") != ARCHIVE_OK ||
-      archive_write_set_format_option(archive_.get(), "7zip", "compression-level", "9") != ARCHIVE_OK) {
-    Fail("Falha ao configurar o arquivo compactado");
+lzma_options_lzma EncoderOptions(uint8_t dictionary_property) {
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, kLevel);
+  options.dict_size = DictionarySize(dictionary_property);
+  return options;
+}
+
+// The header's integers: the count of leading one bits of the first byte says how many bytes
+// follow (little-endian); the first byte's remaining bits are the value's highest.
+void PutNumber(std::string& out, uint64_t value) {
+  int extra = 0;
+  while (extra < 8 && value >= (uint64_t{1} << (7 * (extra + 1)))) ++extra;
+  unsigned char first = static_cast<unsigned char>(0xFF00u >> extra);
+  if (extra < 8) first |= static_cast<unsigned char>(value >> (8 * extra));
+  out.push_back(static_cast<char>(first));
+  for (int i = 0; i < extra; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutUInt32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutUInt64(std::string& out, uint64_t value) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutByte(std::string& out, unsigned char value) { out.push_back(static_cast<char>(value)); }
+
+// A bit per item, the first in the highest bit of the first byte.
+std::string BitVector(const std::vector<bool>& bits) {
+  std::string out((bits.size() + 7) / 8, '\0');
+  for (size_t i = 0; i < bits.size(); ++i) {
+    if (bits[i]) out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
   }
+  return out;
+}
+
+// Names are UTF-16LE, each ended by a zero unit; a byte that is no UTF-8 becomes U+FFFD.
+void PutUtf16Name(std::string& out, const std::string& name) {
+  auto unit = [&out](uint32_t u) {
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>((u >> 8) & 0xFF));
+  };
+  for (size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    uint32_t code = 0xFFFD;
+    if (length == 1) {
+      code = lead;
+    } else if (length > 1 && i + static_cast<size_t>(length) <= name.size()) {
+      code = lead & (0x7Fu >> length);
+      for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
+        if ((next & 0xC0) != 0x80) {
+          code = 0xFFFD;
+          break;
+        }
+        code = (code << 6) | (next & 0x3Fu);
+      }
+    }
+    i += length == 0 || code == 0xFFFD ? 1 : static_cast<size_t>(length);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      unit(0xD800 | (code >> 10));
+      unit(0xDC00 | (code & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
+  unit(0);
+}
+
+// One coder: LZMA2 with its dictionary property.
+void PutLzma2Folder(std::string& out, uint8_t dictionary_property) {
+  PutNumber(out, 1);            // coders
+  PutByte(out, 0x20 | 1);       // simple coder, with properties, a one-byte id
+  PutByte(out, kLzma2CoderId);
+  PutNumber(out, 1);            // property bytes
+  PutByte(out, dictionary_property);
+}
+
+// Compresses `size` bytes at `data` into one LZMA2 stream; false when `stop` turned true first.
+bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std::string& packed,
+                 const std::atomic<bool>* stop) {
+  lzma_options_lzma options = EncoderOptions(dictionary_property);
+  const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  lzma_stream stream = LZMA_STREAM_INIT;
+  lzma_ret ret = lzma_raw_encoder(&stream, filters);
+  if (ret != LZMA_OK) {
+    throw EArchiveError(ret == LZMA_MEM_ERROR ? "Memória insuficiente para compactar os XMLs"
+                                              : "Falha ao iniciar a compactação dos XMLs");
+  }
+  packed.resize(size / 4 + 4096);
+  size_t fed = 0;
+  stream.next_out = reinterpret_cast<uint8_t*>(packed.data());
+  stream.avail_out = packed.size();
+  for (;;) {
+    if (stream.avail_in == 0 && fed < size) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        lzma_end(&stream);
+        return false;
+      }
+      const size_t slice = std::min(kInputSlice, size - fed);
+      stream.next_in = reinterpret_cast<const uint8_t*>(data + fed);
+      stream.avail_in = slice;
+      fed += slice;
+    }
+    if (stream.avail_out == 0) {
+      const size_t used = packed.size();
+      packed.resize(used + used / 2 + 4096);
+      stream.next_out = reinterpret_cast<uint8_t*>(packed.data() + used);
+      stream.avail_out = packed.size() - used;
+    }
+    ret = lzma_code(&stream, fed == size ? LZMA_FINISH : LZMA_RUN);
+    if (ret == LZMA_STREAM_END) break;
+    if (ret != LZMA_OK) {
+      lzma_end(&stream);
+      throw EArchiveError(ret == LZMA_MEM_ERROR ? "Memória insuficiente para compactar os XMLs"
+                                                : "Falha ao compactar os XMLs");
+    }
+  }
+  packed.resize(static_cast<size_t>(stream.total_out));
+  packed.shrink_to_fit();
+  lzma_end(&stream);
+  return true;
+}
+
+uint32_t Crc32(std::string_view bytes, uint32_t crc = 0) {
+  return lzma_crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), crc);
+}
+
+uint64_t FileTimeNow() {
+  return (static_cast<uint64_t>(std::time(nullptr)) + kFileTimeEpochOffset) * 10'000'000ull;
+}
+
+int CreateArchiveFile(const std::filesystem::path& path) {
   // Never through a link or over a file someone else put there first.
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
     throw EArchiveError("Falha ao criar o arquivo compactado (" + path.string() + "): " + std::strerror(errno));
   }
-  if (archive_write_open_fd(archive_.get(), fd_) != ARCHIVE_OK) {
-    const std::string reason = archive_error_string(archive_.get()) ? archive_error_string(archive_.get()) : "";
-    CloseFile();
-    throw EArchiveError("Falha ao criar o arquivo compactado (" + path.string() + "): " + reason);
+  return fd;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      throw EArchiveError("Falha ao gravar o arquivo compactado (" + path.string() + "): " +
+                          std::strerror(n < 0 ? errno : ENOSPC));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 
+}  // namespace
+
+class SevenZipWriter {
+ public:
+  // The archive at `fd`: the start header, the blocks' streams, the compressed header.
+  static void Write(int fd, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
+    std::vector<const SevenZipFolder*> blocks;  // folders that hold bytes; the others add empty files only
+    uint64_t packed_total = 0;
+    for (const SevenZipFolder* folder : folders) {
+      if (!folder->compressed_) throw EArchiveError("Bloco não compactado no arquivo " + path.string());
+      if (folder->unpacked_ > 0) {
+        blocks.push_back(folder);
+        packed_total += folder->packed_.size();
+      }
+    }
+    const std::string header = Header(folders, blocks);
+    // The header itself travels compressed, as 7-Zip writes it: the entries' names repeat a lot.
+    std::string packed_header;
+    const uint8_t header_property = DictionaryProperty(static_cast<int64_t>(header.size()));
+    Lzma2Encode(header.data(), header.size(), header_property, packed_header, nullptr);
+    std::string encoded;
+    PutByte(encoded, kEncodedHeader);
+    PutByte(encoded, kPackInfo);
+    PutNumber(encoded, packed_total);  // where the header's stream starts, after the blocks'
+    PutNumber(encoded, 1);
+    PutByte(encoded, kSize);
+    PutNumber(encoded, packed_header.size());
+    PutByte(encoded, kEnd);
+    PutByte(encoded, kUnpackInfo);
+    PutByte(encoded, kFolder);
+    PutNumber(encoded, 1);
+    PutByte(encoded, 0);  // not external
+    PutLzma2Folder(encoded, header_property);
+    PutByte(encoded, kCodersUnpackSize);
+    PutNumber(encoded, header.size());
+    PutByte(encoded, kCrc);
+    PutByte(encoded, 1);  // all defined
+    PutUInt32(encoded, Crc32(header));
+    PutByte(encoded, kEnd);
+    PutByte(encoded, kEnd);
+
+    std::string start(kSignature, kSignature + sizeof kSignature);
+    PutByte(start, kFormatMajor);
+    PutByte(start, kFormatMinor);
+    std::string next;
+    PutUInt64(next, packed_total + packed_header.size());
+    PutUInt64(next, encoded.size());
+    PutUInt32(next, Crc32(encoded));
+    PutUInt32(start, Crc32(next));
+    start += next;
+    WriteAll(fd, start, path);
+    for (const SevenZipFolder* block : blocks) WriteAll(fd, block->packed_, path);
+    WriteAll(fd, packed_header, path);
+    WriteAll(fd, encoded, path);
+  }
+
+ private:
+  static std::string Header(const std::vector<const SevenZipFolder*>& folders,
+                            const std::vector<const SevenZipFolder*>& blocks) {
+    std::string h;
+    PutByte(h, kHeader);
+    if (!blocks.empty()) {
+      PutByte(h, kMainStreamsInfo);
+      PutStreams(h, blocks);
+      PutByte(h, kEnd);
+    }
+    PutFiles(h, folders);
+    PutByte(h, kEnd);
+    return h;
+  }
+
+  static void PutStreams(std::string& h, const std::vector<const SevenZipFolder*>& blocks) {
+    PutByte(h, kPackInfo);
+    PutNumber(h, 0);
+    PutNumber(h, blocks.size());
+    PutByte(h, kSize);
+    for (const SevenZipFolder* block : blocks) PutNumber(h, block->packed_.size());
+    PutByte(h, kEnd);
+
+    PutByte(h, kUnpackInfo);
+    PutByte(h, kFolder);
+    PutNumber(h, blocks.size());
+    PutByte(h, 0);  // not external
+    for (const SevenZipFolder* block : blocks) PutLzma2Folder(h, block->dictionary_property_);
+    PutByte(h, kCodersUnpackSize);
+    for (const SevenZipFolder* block : blocks) PutNumber(h, static_cast<uint64_t>(block->unpacked_));
+    PutByte(h, kEnd);
+
+    // An empty entry has no stream: it is listed among the files only.
+    PutByte(h, kSubStreamsInfo);
+    PutByte(h, kNumUnpackStream);
+    bool several = false;
+    for (const SevenZipFolder* block : blocks) {
+      const auto streams = std::count_if(block->entries_.begin(), block->entries_.end(),
+                                         [](const SevenZipFolder::Entry& e) { return e.size > 0; });
+      PutNumber(h, static_cast<uint64_t>(streams));
+      several = several || streams > 1;
+    }
+    if (several) {
+      PutByte(h, kSize);
+      for (const SevenZipFolder* block : blocks) {
+        const SevenZipFolder::Entry* last = nullptr;
+        for (const SevenZipFolder::Entry& e : block->entries_) {
+          if (e.size == 0) continue;
+          if (last != nullptr) PutNumber(h, last->size);  // every size but the block's last
+          last = &e;
+        }
+      }
+    }
+    PutByte(h, kCrc);
+    PutByte(h, 1);  // all defined
+    for (const SevenZipFolder* block : blocks) {
+      for (const SevenZipFolder::Entry& e : block->entries_) {
+        if (e.size > 0) PutUInt32(h, e.crc);
+      }
+    }
+    PutByte(h, kEnd);
+  }
+
+  static void PutProperty(std::string& h, PropertyId id, const std::string& body) {
+    PutByte(h, id);
+    PutNumber(h, body.size());
+    h += body;
+  }
+
+  static void PutFiles(std::string& h, const std::vector<const SevenZipFolder*>& folders) {
+    std::vector<const SevenZipFolder::Entry*> files;
+    for (const SevenZipFolder* folder : folders) {
+      for (const SevenZipFolder::Entry& e : folder->entries_) files.push_back(&e);
+    }
+    PutByte(h, kFilesInfo);
+    PutNumber(h, files.size());
+    std::vector<bool> empty;
+    for (const auto* e : files) empty.push_back(e->size == 0);
+    const auto empties = static_cast<size_t>(std::count(empty.begin(), empty.end(), true));
+    if (empties > 0) {
+      PutProperty(h, kEmptyStream, BitVector(empty));
+      // Every entry without a stream is a file, not a folder.
+      PutProperty(h, kEmptyFile, BitVector(std::vector<bool>(empties, true)));
+    }
+    std::string names(1, '\0');  // not external
+    for (const auto* e : files) PutUtf16Name(names, e->name);
+    PutProperty(h, kName, names);
+    const uint64_t now = FileTimeNow();
+    std::string times{'\1', '\0'};  // all defined, not external
+    for (size_t i = 0; i < files.size(); ++i) PutUInt64(times, now);
+    PutProperty(h, kMTime, times);
+    std::string attributes{'\1', '\0'};
+    for (size_t i = 0; i < files.size(); ++i) PutUInt32(attributes, kFileAttributes);
+    PutProperty(h, kWinAttributes, attributes);
+    PutByte(h, kEnd);
+  }
+};
+
+void SevenZipFolder::Add(const std::string& name, std::string_view content) {
+  if (compressed_) throw EArchiveError("Bloco já compactado: " + name);
+  entries_.push_back({name, content.size(), Crc32(content)});
+  text_.append(content.data(), content.size());
+  unpacked_ += static_cast<int64_t>(content.size());
+}
+
+void SevenZipFolder::Compress(const std::atomic<bool>* stop) {
+  if (compressed_) return;
+  dictionary_property_ = DictionaryProperty(unpacked_);
+  if (unpacked_ > 0 && !Lzma2Encode(text_.data(), text_.size(), dictionary_property_, packed_, stop))
+    throw EArchiveError("Compactação interrompida");
+  std::string().swap(text_);
+  compressed_ = true;
+}
+
+int64_t SevenZipFolder::CompressionMemory(int64_t bytes) {
+  lzma_options_lzma options = EncoderOptions(DictionaryProperty(bytes));
+  const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  const uint64_t encoder = lzma_raw_encoder_memusage(filters);
+  // The text, and the stream, which at worst is the text with LZMA2's chunk headers.
+  return static_cast<int64_t>(encoder == UINT64_MAX ? 0 : encoder) + 2 * bytes + bytes / 64 + 4096;
+}
+
+void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
+  const int fd = CreateArchiveFile(path);
+  bool closed = false;
+  try {
+    SevenZipWriter::Write(fd, path, folders);
+    closed = true;
+    if (close(fd) != 0) throw EArchiveError("Falha ao finalizar o arquivo compactado (" + path.string() + ")");
+  } catch (...) {
+    // The file is this call's own: nothing partial of it stays behind.
+    if (!closed) close(fd);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    throw;
+  }
+}
+
+SevenZipArchive::SevenZipArchive(const std::filesystem::path& path) : path_(path), fd_(CreateArchiveFile(path)) {}
+
 SevenZipArchive::~SevenZipArchive() {
-  // An archive dropped before Close (a failure, a stop signal) is not worth compressing to its end.
-  if (archive_) archive_write_fail(archive_.get());
-  archive_.reset();
-  CloseFile();
-}
-
-void SevenZipArchive::CloseFile() {
   if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
-
-void SevenZipArchive::Fail(const std::string& what) {
-  const char* reason = archive_ ? archive_error_string(archive_.get()) : nullptr;
-  throw EArchiveError(what + " (" + path_.string() + ")" +
-                      (reason != nullptr ? ": " + std::string(reason) : std::string()));
 }
 
 void SevenZipArchive::AddEntry(const std::string& name, std::string_view content) {
-  if (!archive_) throw EArchiveError("Arquivo compactado já fechado: " + path_.string());
-  struct archive_entry* entry = archive_entry_new();
-  archive_entry_set_pathname(entry, name.c_str());
-  archive_entry_set_filetype(entry, AE_IFREG);
-  archive_entry_set_perm(entry, 0644);
-  archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
-  archive_entry_set_mtime(entry, std::time(nullptr), 0);
-  const int rc = archive_write_header(archive_.get(), entry);
-  archive_entry_free(entry);
-  if (rc != ARCHIVE_OK) Fail("Falha ao gravar " + name + " no arquivo compactado");
-  size_t written = 0;
-  while (written < content.size()) {
-    const la_ssize_t n = archive_write_data(archive_.get(), content.data() + written, content.size() - written);
-    if (n <= 0) Fail("Falha ao gravar " + name + " no arquivo compactado");
-    written += static_cast<size_t>(n);
+  if (closed_) throw EArchiveError("Arquivo compactado já fechado: " + path_.string());
+  if (folders_.empty() || folders_.back()->Bytes() + static_cast<int64_t>(content.size()) > kBytesPorBloco) {
+    if (!folders_.empty()) folders_.back()->Compress();
+    folders_.push_back(std::make_unique<SevenZipFolder>());
   }
+  folders_.back()->Add(name, content);
   ++entries_;
 }
 
 void SevenZipArchive::Close() {
-  if (!archive_) return;
-  if (archive_write_close(archive_.get()) != ARCHIVE_OK) Fail("Falha ao finalizar o arquivo compactado");
-  archive_.reset();
-  const bool closed = close(fd_) == 0;
+  if (closed_) return;
+  closed_ = true;
+  std::vector<const SevenZipFolder*> folders;
+  for (const auto& folder : folders_) {
+    folder->Compress();
+    folders.push_back(folder.get());
+  }
+  SevenZipWriter::Write(fd_, path_, folders);
+  const bool ok = close(fd_) == 0;
   fd_ = -1;
-  if (!closed) Fail("Falha ao finalizar o arquivo compactado");
+  if (!ok) throw EArchiveError("Falha ao finalizar o arquivo compactado (" + path_.string() + ")");
 }

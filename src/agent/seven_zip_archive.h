@@ -1,23 +1,71 @@
-// SevenZipArchive: writes a standard 7z archive (LZMA2, level 9, compressed headers) entry by entry,
-// so that an archive of many invoices never needs every XML in memory at once. Owns the file until
-// Close; a failure raises EArchiveError and leaves a partial file that the caller removes.
+// The 7z archives of the export: entries gathered into solid blocks ("folders") that are compressed
+// apart, each one LZMA2 stream at level 9, so that the blocks of one archive can be compressed on
+// several cores at once; the archive file is written once every block is compressed, with its
+// header (names, sizes, CRCs, times) compressed too. 7-Zip and libarchive read every block, and
+// `7z t` checks each entry's CRC.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/exceptions.h"
 
 KRO_DECLARE_EXCEPTION(EArchiveError, KroException);
 
-struct archive;
+//! How much XML one block takes before the next block starts. Blocks are compressed apart, so a
+//! smaller block lets more cores work on one archive and a larger one finds more repeats. On 1500
+//! generated invoices of 10.6 KB (15.5 MB), against one solid block: 2 MiB blocks +8.0 % archive
+//! size, 4 MiB +4.8 %, 8 MiB +2.5 %. 4 MiB gives the two archives of 3000 invoices eight blocks
+//! for eight cores, and the ten of 15000 forty, so that no last round runs two blocks alone.
+inline constexpr int64_t kBytesPorBloco = int64_t{4} << 20;
 
+//! One block of entries: gathered, then compressed once, after which it holds only the
+//! compressed stream and what the header says of each entry.
+class SevenZipFolder {
+ public:
+  //! Appends one regular-file entry holding `content` byte for byte.
+  void Add(const std::string& name, std::string_view content);
+  //! The bytes of the entries added so far (before compression).
+  int64_t Bytes() const { return unpacked_; }
+  int Entries() const { return static_cast<int>(entries_.size()); }
+  //! Compresses the entries and drops their text. Gives up, raising, once `stop` turns true.
+  void Compress(const std::atomic<bool>* stop = nullptr);
+  //! The compressed stream's size (0 before Compress).
+  int64_t PackedBytes() const { return static_cast<int64_t>(packed_.size()); }
+  //! Memory the compression of `bytes` of entries takes at most: the encoder, the text and the
+  //! stream it is turned into.
+  static int64_t CompressionMemory(int64_t bytes);
+
+ private:
+  friend class SevenZipWriter;
+  struct Entry {
+    std::string name;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+  };
+  std::vector<Entry> entries_;
+  std::string text_;    // the entries one after another, until compressed
+  std::string packed_;  // the LZMA2 stream
+  int64_t unpacked_ = 0;
+  uint8_t dictionary_property_ = 0;
+  bool compressed_ = false;
+};
+
+//! Writes compressed blocks as one 7z archive at `path`, created readable by its owner only; a file
+//! or link already at `path` is never opened or replaced: it raises, as does any failure to write
+//! (a partial file is left to the caller).
+void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders);
+
+//! An archive built entry by entry on the calling thread, a block compressed as soon as it is full:
+//! for a caller that has no workers to share the blocks with. Creates its file when constructed,
+//! with the same rules as WriteSevenZip.
 class SevenZipArchive {
  public:
-  //! Creates the archive file at `path`, readable by its owner only; a file or link already at
-  //! `path` is never opened or replaced: it raises.
   explicit SevenZipArchive(const std::filesystem::path& path);
   ~SevenZipArchive();
   SevenZipArchive(const SevenZipArchive&) = delete;
@@ -30,14 +78,9 @@ class SevenZipArchive {
   int EntryCount() const { return entries_; }
 
  private:
-  struct Deleter {
-    void operator()(struct archive* a) const;
-  };
-  [[noreturn]] void Fail(const std::string& what);
-  void CloseFile();
-
   std::filesystem::path path_;
-  std::unique_ptr<struct archive, Deleter> archive_;
   int fd_ = -1;
+  std::vector<std::unique_ptr<SevenZipFolder>> folders_;
   int entries_ = 0;
+  bool closed_ = false;
 };

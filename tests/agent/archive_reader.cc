@@ -3,6 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 std::map<std::string, std::string> ReadArchive(const std::filesystem::path& path) {
   std::map<std::string, std::string> entries;
   struct archive* a = archive_read_new();
@@ -32,3 +36,27 @@ std::vector<std::string> ArchiveEntryNames(const std::filesystem::path& path) {
   archive_read_free(a);
   return names;
 }
+
+namespace {
+
+int RunQuiet(const std::vector<std::string>& args) {
+  std::string command;
+  for (const std::string& arg : args) command += "'" + arg + "' ";
+  return std::system((command + ">/dev/null 2>&1").c_str());
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ExtractWithSevenZip(const std::filesystem::path& path,
+                                                       const std::filesystem::path& folder) {
+  std::map<std::string, std::string> entries;
+  std::filesystem::create_directories(folder);
+  if (RunQuiet({"7z", "x", "-y", "-o" + folder.string(), path.string()}) != 0) return entries;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(file.path(), std::ios::binary);
+    entries[file.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return entries;
+}
+
+bool SevenZipTestPasses(const std::filesystem::path& path) { return RunQuiet({"7z", "t", path.string()}) == 0; }

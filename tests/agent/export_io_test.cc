@@ -51,8 +51,8 @@ TEST(SevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
     EXPECT_EQ(archive.EntryCount(), 3);
   }
   EXPECT_EQ(ReadArchive(path), expected);
-  const std::string command = "7z t '" + path.string() + "' >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(SevenZipTestPasses(path));
+  EXPECT_EQ(ExtractWithSevenZip(path, dir / "extraido"), expected);
   fs::remove_all(dir);
 }
 

@@ -1,0 +1,248 @@
+// The export's archive workers on their own: real blocks compressed by the pool, real 7z files read
+// back by 7-Zip and libarchive, real uploads to a local FTP server.
+#include "agent/archive_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agent/archive_reader.h"
+#include "agent/local_ftp_server.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using tessaran::testing::TempDir;
+
+namespace {
+
+constexpr char kUser[] = "agente";
+constexpr char kPassword[] = "segredo";
+// Small blocks, so that an archive of a few dozen invoices makes several of them.
+constexpr int64_t kSmallBlock = 64 << 10;
+
+std::string EntryName(int archive, int invoice) {
+  std::string key = "3526" + std::to_string(12345678000195LL) + std::to_string(1000000 + archive * 1000 + invoice);
+  key.resize(44, '7');
+  return key + "-nfe.xml";
+}
+
+// An invoice-like text of about 8 KB, different for every invoice.
+std::string Xml(int archive, int invoice) {
+  std::string xml = "<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"" + EntryName(archive, invoice) + "\">";
+  for (int item = 1; item <= 40; ++item) {
+    xml += "<det nItem=\"" + std::to_string(item) + "\"><prod><cProd>" + std::to_string(invoice * 97 + item * 13) +
+           "</cProd><xProd>PARAFUSO " + std::to_string(item * invoice % 311) + "</xProd><vProd>" +
+           std::to_string(item * 1.25 + invoice) + "</vProd></prod></det>";
+  }
+  return xml + "</infNFe></NFe></nfeProc>";
+}
+
+// The archives handed back, by name, and the order of the uploads the server was asked for.
+struct Recorder {
+  std::mutex mutex;
+  std::vector<std::string> uploads;
+  std::map<std::string, TFinishedArchive> finished;
+
+  TFinishedHandler Handler() {
+    return [this](TFinishedArchive& archive) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      finished[archive.name] = archive;
+    };
+  }
+  TUploader Uploader(const TUploader& real) {
+    return [this, real](const fs::path& local, const std::string& remote) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        uploads.push_back(remote);
+      }
+      return real(local, remote);
+    };
+  }
+  std::vector<std::string> Uploads() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return uploads;
+  }
+};
+
+class ArchiveWorkersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartServer({}); }
+
+  // A fresh server and build folder, the server with `faults`.
+  void StartServer(const FtpServerFaults& faults) {
+    server_.reset();
+    fs::remove_all(temp_.path() / "ftp");
+    fs::remove_all(temp_.path() / "build");
+    fs::create_directories(temp_.path() / "build");
+    server_ = std::make_unique<LocalFtpServer>(temp_.path() / "ftp", kUser, kPassword, faults);
+  }
+
+  TUploader Ftp() const { return FtpDestino({server_->host(), kUser, kPassword, 30}).enviar; }
+  fs::path BuildPath(const std::string& name) const { return temp_.path() / "build" / name; }
+
+  // Hands the entries of invoices `first`..`last` of archive `archive` to `job`; returns what they
+  // hold, by name.
+  static std::map<std::string, std::string> Fill(TArchiveWorkers& workers, TArchiveWorkers::TJob& job, int archive,
+                                                 int first, int last, const TFinishedHandler& finished) {
+    std::map<std::string, std::string> entries;
+    for (int i = first; i <= last; ++i) {
+      const std::string xml = Xml(archive, i);
+      workers.Add(job, archive * 1000 + i, EntryName(archive, i), xml, finished);
+      entries[EntryName(archive, i)] = xml;
+    }
+    return entries;
+  }
+
+  // The archive as it arrived on the server: sound for 7-Zip, the same entries for 7-Zip and libarchive.
+  std::map<std::string, std::string> OnServer(const std::string& name) {
+    const fs::path path = server_->root() / name;
+    EXPECT_TRUE(SevenZipTestPasses(path)) << name;
+    const std::map<std::string, std::string> extracted = ExtractWithSevenZip(path, temp_.path() / ("x-" + name));
+    EXPECT_EQ(ReadArchive(path), extracted) << name;
+    return extracted;
+  }
+
+  TempDir temp_{"archive-workers"};
+  std::unique_ptr<LocalFtpServer> server_;
+};
+
+// The first archive is still being filled when the next two are compressed and written: none of
+// them travels before it, and each arrives whole, in several blocks.
+TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOfOrder) {
+  Recorder recorder;
+  const TFinishedHandler finished = recorder.Handler();
+  std::map<std::string, std::map<std::string, std::string>> expected;
+  {
+    TArchiveWorkers workers(4, recorder.Uploader(Ftp()), kMemoriaCompressao, kSmallBlock);
+    const auto first = workers.Open("3_xmls.7z", BuildPath("3_xmls.7z"));
+    expected["3_xmls.7z"] = Fill(workers, *first, 3, 1, 20, finished);
+    for (int archive : {2, 1}) {
+      const std::string name = std::to_string(archive) + "_xmls.7z";
+      const auto job = workers.Open(name, BuildPath(name));
+      expected[name] = Fill(workers, *job, archive, 1, 30, finished);
+      workers.Close(*job, finished);
+    }
+    // The later archives' files are written while the first is open; none of them leaves.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!fs::exists(BuildPath("2_xmls.7z")) || !fs::exists(BuildPath("1_xmls.7z"))) &&
+           recorder.Uploads().empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(recorder.Uploads().empty());
+    ASSERT_TRUE(fs::exists(BuildPath("2_xmls.7z")) && fs::exists(BuildPath("1_xmls.7z")));
+    const std::map<std::string, std::string> rest = Fill(workers, *first, 3, 21, 30, finished);
+    expected["3_xmls.7z"].insert(rest.begin(), rest.end());
+    workers.Close(*first, finished);
+    ASSERT_TRUE(workers.Finish(finished));
+  }
+  EXPECT_EQ(recorder.Uploads(), (std::vector<std::string>{"3_xmls.7z", "2_xmls.7z", "1_xmls.7z"}));
+  for (const auto& [name, entries] : expected) {
+    ASSERT_EQ(recorder.finished.count(name), 1u) << name;
+    const TFinishedArchive& archive = recorder.finished[name];
+    EXPECT_TRUE(archive.outcome.ok) << name << ": " << archive.outcome.reason;
+    EXPECT_FALSE(archive.error);
+    EXPECT_EQ(archive.ids.size(), entries.size());
+    EXPECT_EQ(archive.size, static_cast<int64_t>(fs::file_size(server_->root() / name)));
+    EXPECT_EQ(OnServer(name), entries) << name;
+  }
+  EXPECT_TRUE(fs::is_empty(temp_.path() / "build"));  // every archive's file removed once sent
+}
+
+// The blocks waiting and being compressed, with the compressed blocks kept for their archive, stay
+// within the budget; a block larger than the whole budget still runs, alone.
+TEST_F(ArchiveWorkersTest, MemoryBudgetHoldsBlocksBack) {
+  const int64_t block = SevenZipFolder::CompressionMemory(kSmallBlock);
+  struct Case {
+    const char* what;
+    int64_t budget;
+    int64_t peak_at_most;  // 0: no bound
+    int64_t peak_at_least;
+  };
+  const Case cases[] = {
+      // One block's memory plus what its archive's compressed blocks keep (well under half a block).
+      {"below one block", 1, block + block / 2, block},
+      {"one and a half blocks", block + block / 2, block + block / 2, block},
+      // Nothing holds the reading thread back: blocks queue while the workers compress.
+      {"no real limit", kMemoriaCompressao, 0, 2 * block},
+  };
+  for (const Case& c : cases) {
+    Recorder recorder;
+    const TFinishedHandler finished = recorder.Handler();
+    int64_t peak = 0;
+    {
+      TArchiveWorkers workers(2, recorder.Uploader(Ftp()), c.budget, kSmallBlock);
+      for (int archive = 1; archive <= 3; ++archive) {
+        const std::string name = std::string(c.what) + std::to_string(archive) + ".7z";
+        const auto job = workers.Open(name, BuildPath(name));
+        Fill(workers, *job, archive, 1, 40, finished);
+        workers.Close(*job, finished);
+      }
+      ASSERT_TRUE(workers.Finish(finished)) << c.what;
+      peak = workers.PeakMemory();
+    }
+    EXPECT_EQ(recorder.finished.size(), 3u) << c.what;
+    for (const auto& [name, archive] : recorder.finished) EXPECT_TRUE(archive.outcome.ok) << name;
+    if (c.peak_at_most > 0) {
+      EXPECT_LE(peak, c.peak_at_most) << c.what;
+    }
+    EXPECT_GE(peak, c.peak_at_least) << c.what;
+  }
+}
+
+// A middle archive that cannot be built, or whose upload the server refuses, comes back failed;
+// the archives before and after it still travel, in order, and arrive whole.
+TEST_F(ArchiveWorkersTest, FailedMiddleArchiveLeavesTheOthersSent) {
+  struct Case {
+    const char* what;
+    bool planted_file;   // a file already at the middle archive's path: it cannot be created
+    bool server_refuses;  // the server refuses the middle archive's upload
+  };
+  const Case cases[] = {{"not built", true, false}, {"refused", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtpServerFaults faults;
+    faults.refuse_prefix = c.server_refuses ? "2_" : "";
+    StartServer(faults);
+    if (c.planted_file) std::ofstream(BuildPath("2_xmls.7z")) << "de outro";
+    Recorder recorder;
+    const TFinishedHandler finished = recorder.Handler();
+    std::map<std::string, std::map<std::string, std::string>> expected;
+    {
+      TArchiveWorkers workers(3, recorder.Uploader(Ftp()), kMemoriaCompressao, kSmallBlock);
+      for (int archive : {3, 2, 1}) {
+        const std::string name = std::to_string(archive) + "_xmls.7z";
+        const auto job = workers.Open(name, BuildPath(name));
+        expected[name] = Fill(workers, *job, archive, 1, 25, finished);
+        workers.Close(*job, finished);
+      }
+      ASSERT_TRUE(workers.Finish(finished));
+    }
+    ASSERT_EQ(recorder.finished.size(), 3u);
+    const TFinishedArchive& middle = recorder.finished["2_xmls.7z"];
+    EXPECT_FALSE(middle.outcome.ok);
+    EXPECT_EQ(static_cast<bool>(middle.error), c.planted_file);
+    EXPECT_EQ(middle.ids.size(), 25u);
+    EXPECT_FALSE(fs::exists(server_->root() / "2_xmls.7z"));
+    // A file found where the archive was to be written is not the pass's to remove.
+    if (c.planted_file) {
+      EXPECT_TRUE(fs::exists(BuildPath("2_xmls.7z")));
+    }
+    const std::vector<std::string> sent =
+        c.planted_file ? std::vector<std::string>{"3_xmls.7z", "1_xmls.7z"}
+                       : std::vector<std::string>{"3_xmls.7z", "2_xmls.7z", "1_xmls.7z"};
+    EXPECT_EQ(recorder.Uploads(), sent);
+    for (const std::string name : {"3_xmls.7z", "1_xmls.7z"}) {
+      EXPECT_TRUE(recorder.finished[name].outcome.ok) << name;
+      EXPECT_EQ(OnServer(name), expected[name]) << name;
+    }
+  }
+}
+
+}  // namespace
