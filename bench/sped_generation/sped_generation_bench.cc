@@ -3,10 +3,12 @@
 // every field of every row read once, nothing else. Each side runs in a child process of its own,
 // so wall time and peak resident memory are measured apart. Two sizes by default (10,000 NFC-e of 5
 // items with 1,000 purchases of about 10 KB of stored XML, then twice that; other sizes on the
-// command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 2x) and
-// the peaks, to show that memory grows with the month's rows only; and the time of the file check
+// command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.25x) beside
+// the ratio measured before, the CPU of both sides and the part of the stamps, and the peaks, to show
+// that memory grows with the month's rows only; and the time of the file check
 // the agent runs before uploading (CheckSpedBytes on the written bytes) against the generation's
 // (target at most a tenth).
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +50,21 @@ struct Size {
   int sales = 0;
   int purchases = 0;
 };
+
+// The time ratio measured on a quiet machine before the generation's per-item work was cut, by the
+// number of NFC-e, printed beside today's.
+struct RazaoAnterior {
+  int sales;
+  double ratio;
+};
+constexpr RazaoAnterior kRazoesAnteriores[] = {{10000, 1.75}, {20000, 1.80}};
+constexpr double kRazaoAlvo = 1.25;
+
+std::string Anterior(int sales) {
+  for (const RazaoAnterior& r : kRazoesAnteriores)
+    if (r.sales == sales) return "was " + Fix(r.ratio, 2) + "x; ";
+  return {};
+}
 
 // The company (São Paulo, normal regime), its SPED inputs, the products, the suppliers and the
 // operations the documents refer to; the file folder is set per run.
@@ -167,6 +184,10 @@ std::string Prepare(const Size& size, const fs::path& folder) {
 // Figures a measured child hands back.
 struct Figures {
   double seconds = 0;
+  double cpu_seconds = 0;  // user plus system of the whole child (engine threads included)
+  // The generation's two parts: the period stamped (updates and their commit) and the file built.
+  double gravar_seconds = 0;
+  double gravar_cpu_seconds = 0;
   long rss_before_kb = 0;  // after connecting, before the measured work
   long long rows = 0;
   long long bytes = 0;  // of the values read (queries) or of the file written (generation)
@@ -175,6 +196,13 @@ struct Figures {
   long long check_errors = 0;
   long long check_warnings = 0;
 };
+
+// User plus system time of this process so far, every thread's.
+double SelfCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
 
 std::string Pack(const Figures& f) { return std::string(reinterpret_cast<const char*>(&f), sizeof f); }
 Figures Unpack(const std::string& bytes) {
@@ -190,6 +218,7 @@ Figures Generate(const fs::path& database) {
   empresa->Load(kEmpresa);
   Figures f;
   f.rss_before_kb = SelfMaxRssKb();
+  const double cpu_start = SelfCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   std::string arquivo;
   {
@@ -197,10 +226,13 @@ Figures Generate(const fs::path& database) {
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
+    f.gravar_seconds = SecondsSince(start);
+    f.gravar_cpu_seconds = SelfCpuSeconds() - cpu_start;
     gerador.GerarSped();
     arquivo = gerador.NomeCompletoArquivo();
   }
   f.seconds = SecondsSince(start);
+  f.cpu_seconds = SelfCpuSeconds() - cpu_start;
   std::ifstream in(arquivo, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   f.rows = std::count(bytes.begin(), bytes.end(), '\n');
@@ -245,6 +277,7 @@ Figures QueriesOnly(const fs::path& database) {
   }
   Figures f;
   f.rss_before_kb = SelfMaxRssKb();
+  const double cpu_start = SelfCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (const std::string& sql : GenerationQueries(id_sped)) {
     IQueryPtr query = NewQuery();
@@ -257,6 +290,7 @@ Figures QueriesOnly(const fs::path& database) {
     }
   }
   f.seconds = SecondsSince(start);
+  f.cpu_seconds = SelfCpuSeconds() - cpu_start;
   return f;
 }
 
@@ -295,7 +329,15 @@ Outcome RunOnce(const Size& size) {
   std::printf("  the queries alone      : %7s s   peak RSS %10s (%s after connecting)   %lld rows, %s MB of values\n",
               Fix(q.seconds, 2).c_str(), Mb(queries.max_rss_kb).c_str(), Mb(q.rss_before_kb).c_str(), q.rows,
               Fix(q.bytes / 1048576.0, 1).c_str());
-  std::printf("  generation / queries   : time %sx (target at most 2x)\n", Fix(g.seconds / q.seconds, 2).c_str());
+  std::printf("    of which GravarSped  : %7s s   CPU %s s (the stamps and their commit)\n", Fix(g.gravar_seconds, 2).c_str(),
+              Fix(g.gravar_cpu_seconds, 2).c_str());
+  std::printf("  generation / queries   : time %sx (%starget at most %sx); CPU %sx (%s s against %s s)\n",
+              Fix(g.seconds / q.seconds, 2).c_str(), Anterior(size.sales).c_str(), Fix(kRazaoAlvo, 2).c_str(),
+              Fix(g.cpu_seconds / q.cpu_seconds, 2).c_str(), Fix(g.cpu_seconds, 2).c_str(),
+              Fix(q.cpu_seconds, 2).c_str());
+  std::printf("  GerarSped / queries    : time %sx, CPU %sx (the file alone, without the stamps)\n",
+              Fix((g.seconds - g.gravar_seconds) / q.seconds, 2).c_str(),
+              Fix((g.cpu_seconds - g.gravar_cpu_seconds) / q.cpu_seconds, 2).c_str());
   std::printf("  CheckSpedBytes         : %7s s   %lld errors, %lld warnings; check / generation %sx (target at most "
               "0.1x)\n",
               Fix(g.check_seconds, 3).c_str(), g.check_errors, g.check_warnings,

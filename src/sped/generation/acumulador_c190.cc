@@ -1,10 +1,13 @@
 #include "sped/generation/acumulador_c190.h"
 
+#include <algorithm>
+
 #include "foundation/text.h"
 
 namespace {
 
-Currency M(double value) { return Currency::FromDouble(value); }
+// Most of an item's values are zero: those skip the extended-precision rounding, which gives 0 too.
+Currency M(double value) { return value == 0 ? Currency() : Currency::FromDouble(value); }
 
 }  // namespace
 
@@ -14,24 +17,24 @@ Currency ValorOperacaoItem(const TItemNota& item) {
          M(item.Outros) + M(item.ValorIPI) + M(item.ValorFCPST) - M(item.Desconto) - M(item.ValorDesoneracao);
 }
 
-void TAcumuladorC190::Limpar() {
-  linhas_.clear();
-  indice_.clear();
-}
+void TAcumuladorC190::Limpar() { linhas_.clear(); }
 
 void TAcumuladorC190::Acumular(const TItemNota& item) {
   const std::string cst = utf8::Left(item.CST, 3);
   const std::string cfop = utf8::Left(item.CFOP, 4);
   const Currency aliquota = M(item.AliquotaICMS);
-  const std::string chave = cst + '|' + cfop + '|' + std::to_string(aliquota.Raw());
-  auto [it, nova] = indice_.try_emplace(chave, linhas_.size());
-  if (nova) {
-    TLinhaC190& linha = linhas_.emplace_back();
-    linha.CST = cst;
-    linha.CFOP = cfop;
-    linha.ALIQ_ICMS = aliquota;
+  // A note has a handful of combinations: a scan in order of appearance beats hashing a built key.
+  auto it = std::find_if(linhas_.begin(), linhas_.end(), [&](const TLinhaC190& l) {
+    return l.ALIQ_ICMS == aliquota && l.CST == cst && l.CFOP == cfop;
+  });
+  if (it == linhas_.end()) {
+    TLinhaC190& nova = linhas_.emplace_back();
+    nova.CST = cst;
+    nova.CFOP = cfop;
+    nova.ALIQ_ICMS = aliquota;
+    it = linhas_.end() - 1;
   }
-  TLinhaC190& linha = linhas_[it->second];
+  TLinhaC190& linha = *it;
   linha.VL_OPR += ValorOperacaoItem(item);
   linha.VL_BC_ICMS += M(item.BaseICMS);
   linha.VL_ICMS += M(item.ValorICMS);

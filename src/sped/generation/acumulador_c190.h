@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/currency.h"
@@ -44,5 +43,4 @@ class TAcumuladorC190 {
 
  private:
   std::vector<TLinhaC190> linhas_;
-  std::unordered_map<std::string, size_t> indice_;
 };

@@ -361,8 +361,10 @@ template <class Row>
 class TItensPorNota {
  public:
   void Carregar(std::vector<Row> linhas) {
-    // The query orders by note already; a stable sort keeps that and the item order within a note.
-    std::stable_sort(linhas.begin(), linhas.end(), [](const Row& a, const Row& b) { return a.IdNota < b.IdNota; });
+    // The query orders by note already; a stable sort keeps that and the item order within a note,
+    // and is skipped when the rows come in order, as they do, to spare moving every row.
+    const auto por_nota = [](const Row& a, const Row& b) { return a.IdNota < b.IdNota; };
+    if (!std::is_sorted(linhas.begin(), linhas.end(), por_nota)) std::stable_sort(linhas.begin(), linhas.end(), por_nota);
     linhas_ = std::move(linhas);
     faixas_.clear();
     for (size_t i = 0; i < linhas_.size();) {

@@ -185,8 +185,9 @@ void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::string& condic
   for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
   IQueryPtr query =
       AbrirLeituraUnica(std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas);
+  TField& campo_nota = query->FieldByName("IdNota");
   for (; !query->Eof(); query->Next()) {
-    const int id_nota = query->FieldByName("IdNota").AsInteger();
+    const int id_nota = campo_nota.AsInteger();
     if (lidas.count(id_nota) != 0) continue;
     Avisar(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o cadastro do "
                   "fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
@@ -208,14 +209,19 @@ void TRepositorioDadosSped::AbrirNotasEmitidas() {
 }
 
 void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::string& condicao) {
-  std::set<std::pair<int, int>> lidos;
-  for (const TLinhaItemEmitido& item : itens_emitidos_.Linhas()) lidos.emplace(item.IdNota, item.Sequencia);
+  // The items read are in note and sequence order already: a sorted list answers without a node per item.
+  std::vector<std::pair<int, int>> lidos;
+  lidos.reserve(itens_emitidos_.Linhas().size());
+  for (const TLinhaItemEmitido& item : itens_emitidos_.Linhas()) lidos.emplace_back(item.IdNota, item.Sequencia);
+  if (!std::is_sorted(lidos.begin(), lidos.end())) std::sort(lidos.begin(), lidos.end());
   IQueryPtr query = AbrirLeituraUnica(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
                                       " ORDER BY Pdt.IdNota, Pdt.Sequencia");
+  TField& campo_nota = query->FieldByName("IdNota");
+  TField& campo_sequencia = query->FieldByName("Sequencia");
   for (; !query->Eof(); query->Next()) {
-    const int id_nota = query->FieldByName("IdNota").AsInteger();
-    const int sequencia = query->FieldByName("Sequencia").AsInteger();
-    if (lidos.count({id_nota, sequencia}) != 0) continue;
+    const int id_nota = campo_nota.AsInteger();
+    const int sequencia = campo_sequencia.AsInteger();
+    if (std::binary_search(lidos.begin(), lidos.end(), std::make_pair(id_nota, sequencia))) continue;
     Avisar(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o cadastro do "
                   "produto e os tributos gravados do item",
                   sequencia, query->FieldByName("CodigoProduto").AsInteger(), id_nota));

@@ -126,7 +126,9 @@ void TSpedFiscal::GerarEntradas() {
   TNotaFiscal nota;
   int numero = 0;
   for (const TLinhaNotaEntrada& linha : notas) {
-    LogDebug("SPED - Escriturando Entradas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
+    ++numero;
+    // The progress line is built only for a log that can take it.
+    if (Logger != nullptr) LogDebug("SPED - Escriturando Entradas..." + ProgressoSped(numero, static_cast<int>(notas.size())));
     const auto onde = [&] {
       return Format("SPED - Nota de entrada %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
     };

@@ -32,7 +32,9 @@ void TSpedFiscal::GerarSaidas() {
   TNotaFiscal nota;
   int numero = 0;
   for (const TLinhaNotaEmitida& linha : notas) {
-    LogDebug("SPED - Escriturando Saídas..." + ProgressoSped(++numero, static_cast<int>(notas.size())));
+    ++numero;
+    // The progress line is built only for a log that can take it.
+    if (Logger != nullptr) LogDebug("SPED - Escriturando Saídas..." + ProgressoSped(numero, static_cast<int>(notas.size())));
     sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
     const auto onde = [&] {
       return Format("SPED - Nota emitida %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
