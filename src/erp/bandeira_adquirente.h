@@ -53,12 +53,12 @@ class TBandeirasAdquirente : public TActiveCollection {
   //! `adquirente` owns the list and must outlive it.
   explicit TBandeirasAdquirente(TAdquirente& adquirente);
 
-  //! Adds a brand to the acquirer and returns its index in the list. nullptr gives -1. An item the
-  //! list already holds gives its index and nothing changes. An item saved for another acquirer
-  //! (IdBandeiraAdquirente of 1 or more, another IdAdquirente) raises KroException and stays the
-  //! caller's. An item of a brand the list holds is freed and the held one's index returned. Any
-  //! other item is taken by the list, given the acquirer's IdAdquirente and company, and appended.
-  int Adicionar(TBandeiraAdquirente* item);
+  //! Adds a brand to the acquirer and returns its index in the list. nullptr gives -1. An item saved
+  //! for another acquirer (IdBandeiraAdquirente of 1 or more, another IdAdquirente) raises
+  //! KroException and `item` stays the caller's. An item of a brand the list holds is freed and the
+  //! held one's index returned. Any other item is taken by the list, given the acquirer's
+  //! IdAdquirente and company, and appended.
+  int Adicionar(std::unique_ptr<TBandeiraAdquirente>&& item);
   //! Replaces the list with the acquirer's brands of its company; the list is emptied first even
   //! when the acquirer has none.
   void Carregar();
