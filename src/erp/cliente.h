@@ -23,6 +23,8 @@ struct TRG {
   std::string Numero;  // digits only
   std::string OrgaoExpedidor;
   TDateTime DataExpedicao = 0;
+
+  bool operator==(const TRG&) const = default;
 };
 
 // The customer's credit limit; CreditoSaldo is read, never written.
@@ -32,6 +34,8 @@ struct TLimiteCredito {
   double Valor = 0;
   int ChequeQuantidade = 0;
   double CreditoSaldo = 0;
+
+  bool operator==(const TLimiteCredito&) const = default;
 };
 
 // A person found by document.
@@ -49,6 +53,8 @@ struct TContato {
   std::string Fone;
   std::string Email;
   std::string FoneCom;
+
+  bool operator==(const TContato&) const = default;
 };
 
 // The fields of a customer, one value: a customer is copied by assigning it and emptied by
@@ -99,6 +105,8 @@ struct TDadosCliente {
   double DescontoAplicar = 0;
   std::string Usuario;
   bool PreCadastro = false;
+
+  bool operator==(const TDadosCliente&) const = default;
 };
 
 class TCliente : public TActiveRecord,
