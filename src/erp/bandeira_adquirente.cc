@@ -11,13 +11,7 @@ TBandeiraAdquirente::TBandeiraAdquirente() : bandeira_(Create<TBandeiraCartao>()
 void TBandeiraAdquirente::AssignTo(TActiveRecord& dest) const {
   auto* other = dynamic_cast<TBandeiraAdquirente*>(&dest);
   if (other == nullptr) return TActiveRecord::AssignTo(dest);
-  other->Empresa = Empresa;
-  other->IdBandeiraAdquirente = IdBandeiraAdquirente;
-  other->IdAdquirente = IdAdquirente;
-  other->Debito = Debito;
-  other->Credito = Credito;
-  other->TaxaDebito = TaxaDebito;
-  other->TaxaCredito = TaxaCredito;
+  other->Dados() = Dados();
   other->bandeira_->Assign(*bandeira_);
   other->SetState(State());
 }

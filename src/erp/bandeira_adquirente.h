@@ -13,7 +13,18 @@
 
 class TAdquirente;
 
-class TBandeiraAdquirente : public TActiveRecord {
+// The fields of an acquirer's brand, one value, copied by assigning it.
+struct TDadosBandeiraAdquirente {
+  int Empresa = 0;
+  int IdBandeiraAdquirente = 0;
+  int IdAdquirente = 0;
+  bool Debito = true;
+  bool Credito = true;
+  Currency TaxaDebito;
+  Currency TaxaCredito;
+};
+
+class TBandeiraAdquirente : public TActiveRecord, public TDadosBandeiraAdquirente {
  public:
   //! Both card functions and a new, empty brand.
   TBandeiraAdquirente();
@@ -36,13 +47,9 @@ class TBandeiraAdquirente : public TActiveRecord {
   TBandeiraCartao& Bandeira() { return *bandeira_; }
   const TBandeiraCartao& Bandeira() const { return *bandeira_; }
 
-  int Empresa = 0;
-  int IdBandeiraAdquirente = 0;
-  int IdAdquirente = 0;
-  bool Debito = true;
-  bool Credito = true;
-  Currency TaxaDebito;
-  Currency TaxaCredito;
+  //! The item's fields, as one value.
+  TDadosBandeiraAdquirente& Dados() { return *this; }
+  const TDadosBandeiraAdquirente& Dados() const { return *this; }
 
  private:
   std::unique_ptr<TBandeiraCartao> bandeira_;
