@@ -11,8 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TTessaranApp> Application;
-
 // A failure to start ends the run: it is reported on the standard error and in the log, and the
 // services are still released in order. The message may carry a server's text, where a password
 // can stand.
@@ -33,18 +31,19 @@ int main(int argc, char** argv) {
   // Before anything starts a thread: the database engine's threads must inherit the blocked signals.
   const std::unique_ptr<TStopSignals> stop_signals = TStopSignals::Install();
   int exit_code = kExitOk;
+  std::unique_ptr<TTessaranApp> application;
   try {
-    Application = std::make_unique<TTessaranApp>(TCommandLine::FromArgv(argc, argv));
+    application = std::make_unique<TTessaranApp>(TCommandLine::FromArgv(argc, argv));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessaran: %s\n", e.what());
     return kExitCouldNotStart;
   }
   try {
-    exit_code = Application->Run();
+    exit_code = application->Run();
   } catch (const std::exception& e) {
     exit_code = ReportFatal(e);
   }
-  Application->LogResumo(exit_code);
-  Application.reset();
+  application->LogResumo(exit_code);
+  application.reset();
   return exit_code;
 }

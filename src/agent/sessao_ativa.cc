@@ -4,18 +4,16 @@
 #include "foundation/system_info.h"
 
 TSessaoAtiva::TSessaoAtiva() : terminal_(MontarNomeTerminal()) {
-  EmpresaSelecionada = nullptr;
-  EmpresaAtiva = nullptr;
   UsuarioAtivo = nullptr;
   ParametrosAtivos = nullptr;
   ActiveSessionFacts = [this] {
     TSessionFacts facts;
     facts.Active = true;
-    if (EmpresaSelecionada != nullptr) {
-      facts.NomeFantasia = EmpresaSelecionada->NomeFantasia;
-      facts.RazaoSocial = EmpresaSelecionada->RazaoSocial;
+    if (empresa_ != nullptr) {
+      facts.NomeFantasia = empresa_->NomeFantasia;
+      facts.RazaoSocial = empresa_->RazaoSocial;
     }
-    if (UsuarioAtivo != nullptr) facts.Usuario = UsuarioAtivo->Nome;
+    if (usuario_ != nullptr) facts.Usuario = usuario_->Nome;
     facts.Terminal = terminal_;
     return facts;
   };
@@ -26,9 +24,9 @@ TSessaoAtiva::~TSessaoAtiva() {
   LiberarObjetosSessao();
 }
 
-int TSessaoAtiva::IdEmpresa() { return EmpresaSelecionada != nullptr ? EmpresaSelecionada->GetCodigo() : 0; }
+int TSessaoAtiva::IdEmpresa() { return empresa_ != nullptr ? empresa_->GetCodigo() : 0; }
 
-int TSessaoAtiva::IdUsuario() { return UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0; }
+int TSessaoAtiva::IdUsuario() { return usuario_ != nullptr ? usuario_->IdUsuario : 0; }
 
 // Both names come cut to 15 characters, the room the ERP has always given them.
 std::string TSessaoAtiva::MontarNomeTerminal() { return ComputerName() + "-" + WindowsUserName(); }
@@ -39,17 +37,13 @@ std::vector<std::string> TSessaoAtiva::InformacoesSessao() {
 
 void TSessaoAtiva::CriarObjetosSessao() {
   empresa_ = Create<TEmpresa>();
-  EmpresaSelecionada = empresa_.get();
-  EmpresaAtiva = empresa_.get();
   usuario_ = Create<TUsuario>("TESSARAN");
   UsuarioAtivo = usuario_.get();
-  parametros_ = std::make_unique<TParametros>(EmpresaAtiva->GetCodigo(), UsuarioAtivo->IdUsuario);
+  parametros_ = std::make_unique<TParametros>(empresa_->GetCodigo(), usuario_->IdUsuario);
   ParametrosAtivos = parametros_.get();
 }
 
 void TSessaoAtiva::LiberarObjetosSessao() {
-  EmpresaAtiva = nullptr;
-  EmpresaSelecionada = nullptr;
   empresa_.reset();
   ParametrosAtivos = nullptr;
   parametros_.reset();

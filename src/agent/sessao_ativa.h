@@ -1,6 +1,6 @@
 // TSessaoAtiva: the session of the running agent. It owns the session objects (the selected
-// company, the user "TESSARAN" and the ERP parameter registry), points the process-wide session
-// variables at them while it lives, and names the terminal it runs on. The agent makes one at
+// company, the user "TESSARAN" and the ERP parameter registry), points the ERP's session user and
+// parameter registry at them while it lives, and names the terminal it runs on. The agent makes one at
 // start-up, selects company 1 and keeps it for the whole run. Main thread only.
 #pragma once
 
@@ -15,8 +15,8 @@
 
 class TSessaoAtiva : public ISessaoAtiva {
  public:
-  //! Computes the terminal name and empties the session variables (freeing nothing); from now on
-  //! the crash report can read the session's facts.
+  //! Computes the terminal name and empties the ERP's session pointers (freeing nothing); from now
+  //! on the crash report can read the session's facts.
   TSessaoAtiva();
   //! Frees the session objects and stops the crash report from reading them.
   ~TSessaoAtiva() override;
@@ -35,10 +35,14 @@ class TSessaoAtiva : public ISessaoAtiva {
   void SelecionarEmpresa(int codigo) override;
 
   //! A new company, the user "TESSARAN" (id 0, nothing read) and a registry for the company's
-  //! code at this moment, each put in its session variable.
+  //! code at this moment; the user and the registry become the ERP's session pointers.
   void CriarObjetosSessao();
-  //! EmpresaAtiva := null, then the company, the registry and the user are freed, in that order.
+  //! The company, the registry and the user are freed, in that order, each pointer cleared first.
   void LiberarObjetosSessao();
+
+  //! The selected company and the session user, owned by the session; null before a selection.
+  TEmpresa* Empresa() const { return empresa_.get(); }
+  TUsuario* Usuario() const { return usuario_.get(); }
 
  private:
   std::string terminal_;

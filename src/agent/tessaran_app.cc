@@ -28,6 +28,7 @@
 #include "foundation/ini_config.h"
 #include "foundation/logging.h"
 #include "foundation/logging_appenders.h"
+#include "foundation/metrics.h"
 #include "foundation/system_info.h"
 #include "foundation/time_zone.h"
 
@@ -192,21 +193,21 @@ void TTessaranApp::LoadConfiguration() {
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
   const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
-  CarregarConfiguracoes(ini_file_name, defaults);
+  configuracao_ = CarregarConfiguracoes(ini_file_name, defaults);
   ApplyTimeZone();
   LogStart();
-  if (const std::string aviso = ConferirDataUltimoSped(*Configuracao, Now()); !aviso.empty()) LogWarn(aviso);
+  if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, Now()); !aviso.empty()) LogWarn(aviso);
   DefinirParametrosPadraoSecretos(LoadParametrosPadraoSecretos(defaults_file));
   // A host or port that can never be reached is a configuration mistake: said at start, not as a
   // failed upload of every archive of every company.
-  const FtpEndpoint endpoint = ParseFtpHost(Configuracao->Host);
+  const FtpEndpoint endpoint = ParseFtpHost(configuracao_->Host);
   if (!endpoint.ok) throw KroException(Format("Configuração inválida: %s; corrija [FTP] Host em %s", endpoint.error, ini_file_name));
 }
 
 // Before anything asks for today's date: the zone's calendar decides whether a SPED file is due and
 // which month it covers.
 void TTessaranApp::ApplyTimeZone() {
-  DefinirFusoHorario(Configuracao->FusoHorario);
+  DefinirFusoHorario(configuracao_->FusoHorario);
   avisos_ = std::make_unique<TAvisosDiarios>(PathCombine({AppPath(), kAvisosFileName}));
   DefinirAvisosDiarios(avisos_.get());
 }
@@ -216,10 +217,10 @@ void TTessaranApp::LogStart() const {
   std::string switches;
   for (const std::string& p : command_line_.Params()) switches += (switches.empty() ? "" : " ") + p;
   LogFmt("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
-         std::filesystem::absolute(Configuracao->FileName()).lexically_normal().string(),
+         std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
          switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
-         Configuracao->FusoHorario.empty() ? " (da máquina)" : "",
-         TLogManager::MaskSecrets(Configuracao->DatabaseConfig().Database()));
+         configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
+         TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
 }
 
 void TTessaranApp::LogResumo(int exit_code) const {
@@ -244,29 +245,27 @@ void TTessaranApp::LogResumo(int exit_code) const {
 }
 
 void TTessaranApp::CreateExceptionHandler() {
-  ExceptionHandler = std::make_unique<TExceptionHandler>();
-  ExceptionHandler->ErrorReportHost = ErrorReportHostSetting(PathCombine({AppPath(), kDefaultsFileName}));
-  SetExceptionHandler([](const std::exception& e) {
-    if (ExceptionHandler != nullptr) ExceptionHandler->HandleException(nullptr, e);
-  });
+  crash_handler_ = std::make_unique<TExceptionHandler>();
+  crash_handler_->ErrorReportHost = ErrorReportHostSetting(PathCombine({AppPath(), kDefaultsFileName}));
+  SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e) { handler->HandleException(nullptr, e); });
 }
 
 // The main thread's connection, from the configuration's database settings.
 void TTessaranApp::OpenMainConnection() {
-  main_connection_ = CreateConnection(Configuracao->DatabaseConfig());
+  main_connection_ = CreateConnection(configuracao_->DatabaseConfig());
   ThreadConnection = main_connection_.get();
 }
 
 void TTessaranApp::CreateConnectionPool() {
-  pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_);
+  pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_,
+                                                  TMetricas{metrics_events_.get(), metrics_counters_.get()});
   ConnectionPool = pool_.get();
 }
 
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {
-  auto sessao = std::make_shared<TSessaoAtiva>();
-  SessaoAtiva = sessao;
-  sessao->SelecionarEmpresa(1);
+  sessao_ = std::make_unique<TSessaoAtiva>();
+  sessao_->SelecionarEmpresa(1);
 }
 
 void TTessaranApp::ProcessCompanies() {
@@ -277,8 +276,8 @@ void TTessaranApp::ProcessCompanies() {
         companies_reached_.back() = CompanyName(empresa.NomeFantasia, empresa.GetCodigo());
         // A server found dead earlier in this run would only cost each company another timeout.
         std::string unreachable;
-        if (Configuracao != nullptr &&
-            FtpServerUnreachable({Configuracao->Host, Configuracao->UserName, Configuracao->Password}, &unreachable)) {
+        if (configuracao_ != nullptr &&
+            FtpServerUnreachable({configuracao_->Host, configuracao_->UserName, configuracao_->Password}, &unreachable)) {
           ++failed_companies_;
           companies_failed_.push_back(companies_reached_.back());
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
@@ -326,7 +325,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
   FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
-  if (Configuracao != nullptr) ftp = {Configuracao->Host, Configuracao->UserName, Configuracao->Password};
+  if (configuracao_ != nullptr) ftp = {configuracao_->Host, configuracao_->UserName, configuracao_->Password};
   TFtpDestino destino = FtpDestino(ftp);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
   destino.listar = [ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
@@ -375,7 +374,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   const std::string sha256 = Sha256DoArquivo(arquivo.Caminho);
   TEntregasSped& entregas = SpedDeliveries();
   // The account that receives the file: a month sent to another server or login was not sent here.
-  const std::string destino = Configuracao != nullptr ? Configuracao->UserName + "@" + Configuracao->Host : "";
+  const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
   if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
     Log(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
                                       remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
@@ -405,7 +404,7 @@ TEntregasSped& TTessaranApp::SpedDeliveries() {
 }
 
 bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = FtpUpload({Configuracao->Host, Configuracao->UserName, Configuracao->Password},
+  const FtpUploadResult result = FtpUpload({configuracao_->Host, configuracao_->UserName, configuracao_->Password},
                                            local_file, remote_name, existing);
   if (!result.ok) {
     ++failed_uploads_;
@@ -416,7 +415,7 @@ bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& 
 
 TSpedRun& TTessaranApp::SpedRun() {
   if (sped_run_ == nullptr) {
-    const TDateTime ultimo = Configuracao != nullptr ? Configuracao->DataUltimoSped : 0;
+    const TDateTime ultimo = configuracao_ != nullptr ? configuracao_->DataUltimoSped : 0;
     sped_run_ = std::make_unique<TSpedRun>(Now(), ultimo, command_line_.HasSwitch('i'));
   }
   return *sped_run_;
@@ -437,7 +436,7 @@ void TTessaranApp::RecordSpedDate() {
   const std::string hoje = FormatDateTime("dd/mm/yyyy", Now());
   // A write that fails is warned with its reason by the configuration and the run goes on; the
   // date stays as it was, so the run says it did not finish its work.
-  if (Configuracao->WriteString("Tessaran", "DataUltimoSPED", hoje)) {
+  if (configuracao_->WriteString("Tessaran", "DataUltimoSPED", hoje)) {
     LogFmt("Data do último envio do SPED gravada: %s", hoje);
   } else {
     sped_date_failed_ = true;
@@ -445,7 +444,7 @@ void TTessaranApp::RecordSpedDate() {
   }
 }
 
-void TTessaranApp::CloseSession() { SessaoAtiva.reset(); }
+void TTessaranApp::CloseSession() { sessao_.reset(); }
 
 void TTessaranApp::FreeConnectionPool() {
   ConnectionPool = nullptr;
@@ -460,7 +459,11 @@ void TTessaranApp::CloseMainConnection() {
 // Waits a few seconds at most for crash reports still being posted.
 void TTessaranApp::FreeExceptionHandler() {
   exception_handler_ = nullptr;
-  ExceptionHandler.reset();
+  crash_handler_.reset();
 }
 
-void TTessaranApp::FreeConfiguration() { Configuracao.reset(); }
+void TTessaranApp::FreeConfiguration() { configuracao_.reset(); }
+
+void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
+  configuracao_ = std::move(configuracao);
+}

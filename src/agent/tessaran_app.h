@@ -4,8 +4,10 @@
 // Start-up order (constructor, then Run): working folder, ROOT logger with its file appender,
 // switches, the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception
 // handler, main connection, connection pool, session, company loop (stopped early by a stop signal,
-// see stop_signals.h). The application owns the main connection and the pool
-// and installs them as the main thread's ThreadConnection and the process's ConnectionPool.
+// see stop_signals.h). The application owns the configuration, the exception handler, the metrics
+// clients (the agent creates none), the main connection, the pool and the session, and hands them
+// to the parts that use them; it installs the connection and the pool as the main thread's
+// ThreadConnection and the process's ConnectionPool.
 // Shutdown (destructor) releases everything in the reverse order and shuts the log manager down
 // last, which writes the log file's closing line; the lock goes last of all.
 #pragma once
@@ -21,9 +23,13 @@
 #include "agent/sped_step.h"
 
 class TAvisosDiarios;
+class TConfiguracoes;
 class TEmpresa;
 class TEntregasSped;
+class TExceptionHandler;
+class TMetricsClient;
 class TRunLock;
+class TSessaoAtiva;
 struct TEmpresaSped;
 class TSQLConnection;
 class TThreadConnectionPool;
@@ -104,6 +110,10 @@ class TTessaranApp {
   //! The main connection and the pool once start-up opened them; null before and after.
   TSQLConnection* MainConnection() const { return main_connection_.get(); }
   TThreadConnectionPool* Pool() const { return pool_.get(); }
+  //! The configuration once start-up read it; null before and after.
+  TConfiguracoes* Configuration() const { return configuracao_.get(); }
+  //! Hands the run a configuration read elsewhere, in place of the start-up step that reads it.
+  void SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao);
 
  private:
   // The company's passes in their order, without the guard: the loop's guard also covers the load.
@@ -134,8 +144,13 @@ class TTessaranApp {
   // Declared first, released last: the lock outlives everything the run did.
   std::unique_ptr<TRunLock> run_lock_;
   TCommandLine command_line_;
+  std::unique_ptr<TConfiguracoes> configuracao_;
+  std::unique_ptr<TExceptionHandler> crash_handler_;
+  std::unique_ptr<TMetricsClient> metrics_events_;    // none in the agent: no metrics service
+  std::unique_ptr<TMetricsClient> metrics_counters_;
   std::unique_ptr<TSQLConnection> main_connection_;
   std::unique_ptr<TThreadConnectionPool> pool_;
+  std::unique_ptr<TSessaoAtiva> sessao_;
   std::function<void(const std::exception&)> exception_handler_;
   int failed_companies_ = 0;
   int failed_uploads_ = 0;

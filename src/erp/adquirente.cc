@@ -3,7 +3,6 @@
 #include "erp/cliente.h"
 #include "erp/empresa.h"
 #include "erp/empresa_intf.h"
-#include "erp/sessao_ativa_intf.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
@@ -97,7 +96,7 @@ bool TAdquirente::Validate() {
       if (Trim(nome_).empty()) errors.Add("É obrigatório informar um nome para a Adquirente!");
       if (Trim(cnpj_).empty()) errors.Add("É obrigatório informar um CNPJ para a Adquirente!");
       // The ERP's screens edit the acquirers of the company they run for.
-      if (EmpresaAtiva != nullptr && Empresa != EmpresaAtiva->GetCodigo()) {
+      if (EmpresaAtual != 0 && Empresa != EmpresaAtual) {
         errors.Add("Empresa definida para a Adquirente difere da empresa atual.");
       }
       break;

@@ -34,7 +34,7 @@ class TAdquirente : public TActiveRecord {
   //! NomeAdquirente), FormatoArquivo and the CSV layout (the default for what the stored text lacks),
   //! then the brands of the acquirer.
   void LoadFromDataSet(TDataSet& dataset) override;
-  //! To be written: a name, a CNPJ and, with a session, the session's company. To be deleted: no
+  //! To be written: a name, a CNPJ and, when EmpresaAtual is set, that company. To be deleted: no
   //! financial record of the company refers to it. A record being browsed is never valid.
   bool Validate() override;
   //! Another acquirer with the same CNPJ.
@@ -58,6 +58,9 @@ class TAdquirente : public TActiveRecord {
   uint8_t FormatoArquivo = 0;
   TEspecificacaoCSV EspecificacaoCSV;
   int DiasCompensacaoDebito = 0;
+  //! The company the ERP's screen edits acquirers for, given by the screen's session; 0 (the agent,
+  //! which edits none) checks nothing.
+  int EmpresaAtual = 0;
 
  private:
   void GravarPessoa();

@@ -11,13 +11,7 @@ TBandeiraAdquirente::TBandeiraAdquirente() : bandeira_(Create<TBandeiraCartao>()
 void TBandeiraAdquirente::AssignTo(TActiveRecord& dest) const {
   auto* other = dynamic_cast<TBandeiraAdquirente*>(&dest);
   if (other == nullptr) return TActiveRecord::AssignTo(dest);
-  other->Empresa = Empresa;
-  other->IdBandeiraAdquirente = IdBandeiraAdquirente;
-  other->IdAdquirente = IdAdquirente;
-  other->Debito = Debito;
-  other->Credito = Credito;
-  other->TaxaDebito = TaxaDebito;
-  other->TaxaCredito = TaxaCredito;
+  other->Dados() = Dados();
   other->bandeira_->Assign(*bandeira_);
   other->SetState(State());
 }
@@ -80,15 +74,14 @@ TBandeirasAdquirente::TBandeirasAdquirente(TAdquirente& adquirente) : adquirente
   SetItemClass<TBandeiraAdquirente>();
 }
 
-int TBandeirasAdquirente::Adicionar(TBandeiraAdquirente* item) {
+int TBandeirasAdquirente::Adicionar(std::unique_ptr<TBandeiraAdquirente>&& item) {
   if (item == nullptr) return -1;
-  const int mesmo = IndexOf(item);
-  if (mesmo >= 0) return mesmo;  // already ours: freeing it would leave the list a dangling item
+  // Refused before it is taken: the caller still owns what it could not add.
   if (item->IdBandeiraAdquirente >= 1 && item->IdAdquirente != adquirente_.IdAdquirente) {
     throw KroException(Format("Adição da bandeira %s interrompida.\n\rA bandeira %s pertence a outra Adquirente.",
                               item->GetNomeBandeira(), item->GetNomeBandeira()));
   }
-  std::unique_ptr<TBandeiraAdquirente> novo(item);
+  std::unique_ptr<TBandeiraAdquirente> novo = std::move(item);
   for (int i = 0; i < Count(); ++i) {
     if (Item(i).GetIdBandeira() == novo->GetIdBandeira()) return i;  // `novo` frees the repeated brand
   }
@@ -112,8 +105,7 @@ void TBandeirasAdquirente::Carregar() {
     auto item = Create<TBandeiraAdquirente>();
     item->LoadFromDataSet(query);
     item->SetState(TActiveRecordState::arsEditando);
-    Adicionar(item.get());  // returns only once the list has taken the item
-    item.release();
+    Adicionar(std::move(item));
   }
   query.Close();
 }

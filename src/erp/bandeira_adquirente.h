@@ -13,7 +13,18 @@
 
 class TAdquirente;
 
-class TBandeiraAdquirente : public TActiveRecord {
+// The fields of an acquirer's brand, one value, copied by assigning it.
+struct TDadosBandeiraAdquirente {
+  int Empresa = 0;
+  int IdBandeiraAdquirente = 0;
+  int IdAdquirente = 0;
+  bool Debito = true;
+  bool Credito = true;
+  Currency TaxaDebito;
+  Currency TaxaCredito;
+};
+
+class TBandeiraAdquirente : public TActiveRecord, public TDadosBandeiraAdquirente {
  public:
   //! Both card functions and a new, empty brand.
   TBandeiraAdquirente();
@@ -36,13 +47,9 @@ class TBandeiraAdquirente : public TActiveRecord {
   TBandeiraCartao& Bandeira() { return *bandeira_; }
   const TBandeiraCartao& Bandeira() const { return *bandeira_; }
 
-  int Empresa = 0;
-  int IdBandeiraAdquirente = 0;
-  int IdAdquirente = 0;
-  bool Debito = true;
-  bool Credito = true;
-  Currency TaxaDebito;
-  Currency TaxaCredito;
+  //! The item's fields, as one value.
+  TDadosBandeiraAdquirente& Dados() { return *this; }
+  const TDadosBandeiraAdquirente& Dados() const { return *this; }
 
  private:
   std::unique_ptr<TBandeiraCartao> bandeira_;
@@ -53,12 +60,12 @@ class TBandeirasAdquirente : public TActiveCollection {
   //! `adquirente` owns the list and must outlive it.
   explicit TBandeirasAdquirente(TAdquirente& adquirente);
 
-  //! Adds a brand to the acquirer and returns its index in the list. nullptr gives -1. An item the
-  //! list already holds gives its index and nothing changes. An item saved for another acquirer
-  //! (IdBandeiraAdquirente of 1 or more, another IdAdquirente) raises KroException and stays the
-  //! caller's. An item of a brand the list holds is freed and the held one's index returned. Any
-  //! other item is taken by the list, given the acquirer's IdAdquirente and company, and appended.
-  int Adicionar(TBandeiraAdquirente* item);
+  //! Adds a brand to the acquirer and returns its index in the list. nullptr gives -1. An item saved
+  //! for another acquirer (IdBandeiraAdquirente of 1 or more, another IdAdquirente) raises
+  //! KroException and `item` stays the caller's. An item of a brand the list holds is freed and the
+  //! held one's index returned. Any other item is taken by the list, given the acquirer's
+  //! IdAdquirente and company, and appended.
+  int Adicionar(std::unique_ptr<TBandeiraAdquirente>&& item);
   //! Replaces the list with the acquirer's brands of its company; the list is emptied first even
   //! when the acquirer has none.
   void Carregar();

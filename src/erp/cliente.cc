@@ -193,13 +193,11 @@ std::string TextoClienteDuplicado(const TClienteRec& encontrado, const std::stri
 // ---- creation ----
 
 TCliente::TCliente(int empresa)
-    : Empresa(empresa),
-      DocIdentificacao("RG/IE"),
-      DataCadastro(Now()),
-      DataAtualizacao(DataCadastro),
-      Usuario(LoginUsuarioAtivo()),
-      enderecos_(Create<TEnderecosCliente>()),
-      details_(std::make_unique<TActiveRecordDetails>()) {}
+    : Empresa(empresa), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()) {
+  DataCadastro = Now();
+  DataAtualizacao = DataCadastro;
+  Usuario = LoginUsuarioAtivo();
+}
 
 TCliente::TCliente(int empresa, const std::string& nome, const std::string& cpf_cnpj) : TCliente(empresa) {
   Nome = nome;
@@ -305,39 +303,13 @@ void TCliente::CarregarVinculoEmpresa() {
 }
 
 void TCliente::Limpar() {
-  Pessoa = 1;
-  Nome.clear();
-  Fantasia.clear();
-  CpfCnpj.clear();
-  InscProdutor.clear();
-  InscMunicipal.clear();
-  IdEstrangeiro.clear();
-  Matricula.clear();
-  Obs.clear();
-  DocIdentificacao = "RG/IE";
-  RG = TRG();
-  IndIEDest = 2;
+  Dados() = TDadosCliente{};
   enderecos_->Clear();
-  IdCliente = 0;
-  IdClassificacao = 0;
-  IdRegiao = 0;
-  IdCentroCusto = 0;
-  Contato = TContato();
-  Vendedor = TContato();
-  Limite = TLimiteCredito();
   enderecos_->Principal().IdCidade = Parametro(TParametroEnum::GerIdCidadePadrao).AsInteger();
-  DescontoNaVenda = false;
-  DescontoNaVendaValor = Currency();
-  AcrescimoNaVenda = false;
-  AcrescimoNaVendaValor = Currency();
-  DescontoAplicar = 0;
+  // The session's defaults for a customer being typed in.
+  GeraComissao = true;
   CondicaoEspecifica = Parametro(TParametroEnum::RecCondicaoEspecifica).AsBoolean();
   IdCondicao = CondicaoEspecifica ? Parametro(TParametroEnum::RecIdCondicaoEspecifica).AsInteger() : 0;
-  VendedorEspecifico = false;
-  IdComissionado = 0;
-  GeraComissao = true;
-  ClubeDesconto = false;
-  Mensalidade = Currency();
   FormaCheque = Parametro(TParametroEnum::CliCompraNoCheque).AsBoolean();
   FormaCartao = Parametro(TParametroEnum::CliCompraNoCartao).AsBoolean();
   FormaConvenio = Parametro(TParametroEnum::CliCompraNoConvenio).AsBoolean();
@@ -459,50 +431,7 @@ void TCliente::AssignTo(TActiveRecord& dest) const {
   if (other == nullptr) return TActiveRecord::AssignTo(dest);
   if (other == this) return;
   other->Empresa = Empresa;
-  other->IdCliente = IdCliente;
-  other->Matricula = Matricula;
-  other->Ativo = Ativo;
-  other->Pessoa = Pessoa;
-  other->Nome = Nome;
-  other->Fantasia = Fantasia;
-  other->CpfCnpj = CpfCnpj;
-  other->DocIdentificacao = DocIdentificacao;
-  other->RG = RG;
-  other->RGIE = RGIE;
-  other->InscProdutor = InscProdutor;
-  other->InscMunicipal = InscMunicipal;
-  other->IdEstrangeiro = IdEstrangeiro;
-  other->Obs = Obs;
-  other->DataCadastro = DataCadastro;
-  other->DataAtualizacao = DataAtualizacao;
-  other->Mensalidade = Mensalidade;
-  other->CNAE = CNAE;
-  other->RegimeTributario = RegimeTributario;
-  other->IndIEDest = IndIEDest;
-  other->Contato = Contato;
-  other->Vendedor = Vendedor;
-  other->Cliente = Cliente;
-  other->IdClassificacao = IdClassificacao;
-  other->IdRegiao = IdRegiao;
-  other->IdCentroCusto = IdCentroCusto;
-  other->Limite = Limite;
-  other->CondicaoEspecifica = CondicaoEspecifica;
-  other->VendedorEspecifico = VendedorEspecifico;
-  other->FormaConvenio = FormaConvenio;
-  other->FormaCrediario = FormaCrediario;
-  other->FormaCartao = FormaCartao;
-  other->FormaCheque = FormaCheque;
-  other->GeraComissao = GeraComissao;
-  other->ClubeDesconto = ClubeDesconto;
-  other->AcrescimoNaVenda = AcrescimoNaVenda;
-  other->DescontoNaVenda = DescontoNaVenda;
-  other->IdCondicao = IdCondicao;
-  other->IdComissionado = IdComissionado;
-  other->AcrescimoNaVendaValor = AcrescimoNaVendaValor;
-  other->DescontoNaVendaValor = DescontoNaVendaValor;
-  other->DescontoAplicar = DescontoAplicar;
-  other->Usuario = Usuario;
-  other->PreCadastro = PreCadastro;
+  other->Dados() = Dados();
   other->enderecos_->Assign(enderecos_.get());
   other->enderecos_->Principal().Assign(enderecos_->Principal());
   other->enderecos_->IdCliente = enderecos_->IdCliente;

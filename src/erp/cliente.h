@@ -23,6 +23,8 @@ struct TRG {
   std::string Numero;  // digits only
   std::string OrgaoExpedidor;
   TDateTime DataExpedicao = 0;
+
+  bool operator==(const TRG&) const = default;
 };
 
 // The customer's credit limit; CreditoSaldo is read, never written.
@@ -32,6 +34,8 @@ struct TLimiteCredito {
   double Valor = 0;
   int ChequeQuantidade = 0;
   double CreditoSaldo = 0;
+
+  bool operator==(const TLimiteCredito&) const = default;
 };
 
 // A person found by document.
@@ -49,9 +53,67 @@ struct TContato {
   std::string Fone;
   std::string Email;
   std::string FoneCom;
+
+  bool operator==(const TContato&) const = default;
 };
 
-class TCliente : public TActiveRecord, public IEventHandler, public IParticipanteCliente, public IClienteFiscal {
+// The fields of a customer, one value: a customer is copied by assigning it and emptied by
+// assigning {}. A new field is declared here and, when it is a column, named once in the column
+// table of cliente.cc; nothing else lists the fields.
+struct TDadosCliente {
+  int IdCliente = 0;
+  std::string Matricula;
+  bool Ativo = true;
+  uint8_t Pessoa = 1;  // 1 person ("F"), 0 company ("J")
+  std::string Nome;
+  std::string Fantasia;
+  std::string CpfCnpj;  // as loaded: masked for 11 or 14 digits
+  std::string DocIdentificacao = "RG/IE";
+  TRG RG;
+  std::string RGIE;
+  std::string InscProdutor;
+  std::string InscMunicipal;
+  std::string IdEstrangeiro;
+  std::string Obs;
+  TDateTime DataCadastro = 0;
+  TDateTime DataAtualizacao = 0;
+  Currency Mensalidade;
+  std::string CNAE;
+  uint8_t RegimeTributario = 1;  // "0" or "1" of the NF-e regime conversion
+  uint8_t IndIEDest = 2;         // 0 "1" contributor, 1 "2" exempt, 2 "9" non-contributor
+  TContato Contato;
+  TContato Vendedor;
+  bool Cliente = true;
+  int IdClassificacao = 0;
+  int IdRegiao = 0;
+  int IdCentroCusto = 0;
+  TLimiteCredito Limite;
+  bool CondicaoEspecifica = false;
+  bool VendedorEspecifico = false;
+  bool FormaConvenio = false;
+  bool FormaCrediario = false;
+  bool FormaCartao = false;
+  bool FormaCheque = false;
+  bool GeraComissao = false;
+  bool ClubeDesconto = false;
+  bool AcrescimoNaVenda = false;
+  bool DescontoNaVenda = false;
+  int IdCondicao = 0;
+  int IdComissionado = 0;
+  Currency AcrescimoNaVendaValor;
+  Currency DescontoNaVendaValor;
+  double DescontoAplicar = 0;
+  std::string Usuario;
+  bool PreCadastro = false;
+
+  bool operator==(const TDadosCliente&) const = default;
+};
+
+class TCliente : public TActiveRecord,
+                 public IEventHandler,
+                 public IParticipanteCliente,
+                 public IClienteFiscal,
+                 public TDadosCliente {
  public:
   //! A new customer linked to the company `empresa`. Create it through Create<TCliente>() so that it
   //! joins the refresh of live customers.
@@ -105,7 +167,8 @@ class TCliente : public TActiveRecord, public IEventHandler, public IParticipant
   virtual void AposGravarEnderecos() {}
   //! Called with the person row's builder before it runs: a place for further columns.
   virtual void AntesDeExecutar(TQueryBuilder&) {}
-  //! Back to an empty customer with the defaults of the session's parameters.
+  //! Back to an empty customer (every field of TDadosCliente; the company stays) with the defaults
+  //! of the session's parameters.
   virtual void Limpar();
 
   //! The tax profile, loaded on first request.
@@ -132,51 +195,11 @@ class TCliente : public TActiveRecord, public IEventHandler, public IParticipant
   TCreditoIcmsLimite GetCreditoIcmsLimite() override;
   int GetDestinoOperacao() override { return Contribuinte().DestinoOperacao; }
 
+  //! The customer's fields, as one value.
+  TDadosCliente& Dados() { return *this; }
+  const TDadosCliente& Dados() const { return *this; }
+
   int Empresa;
-  int IdCliente = 0;
-  std::string Matricula;
-  bool Ativo = true;
-  uint8_t Pessoa = 1;  // 1 person ("F"), 0 company ("J")
-  std::string Nome;
-  std::string Fantasia;
-  std::string CpfCnpj;  // as loaded: masked for 11 or 14 digits
-  std::string DocIdentificacao;
-  TRG RG;
-  std::string RGIE;
-  std::string InscProdutor;
-  std::string InscMunicipal;
-  std::string IdEstrangeiro;
-  std::string Obs;
-  TDateTime DataCadastro = 0;
-  TDateTime DataAtualizacao = 0;
-  Currency Mensalidade;
-  std::string CNAE;
-  uint8_t RegimeTributario = 1;  // "0" or "1" of the NF-e regime conversion
-  uint8_t IndIEDest = 2;         // 0 "1" contributor, 1 "2" exempt, 2 "9" non-contributor
-  TContato Contato;
-  TContato Vendedor;
-  bool Cliente = true;
-  int IdClassificacao = 0;
-  int IdRegiao = 0;
-  int IdCentroCusto = 0;
-  TLimiteCredito Limite;
-  bool CondicaoEspecifica = false;
-  bool VendedorEspecifico = false;
-  bool FormaConvenio = false;
-  bool FormaCrediario = false;
-  bool FormaCartao = false;
-  bool FormaCheque = false;
-  bool GeraComissao = false;
-  bool ClubeDesconto = false;
-  bool AcrescimoNaVenda = false;
-  bool DescontoNaVenda = false;
-  int IdCondicao = 0;
-  int IdComissionado = 0;
-  Currency AcrescimoNaVendaValor;
-  Currency DescontoNaVendaValor;
-  double DescontoAplicar = 0;
-  std::string Usuario;
-  bool PreCadastro = false;
 
  private:
   void GravarPessoa();

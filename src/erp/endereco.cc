@@ -18,7 +18,7 @@ TEndereco::TEndereco() : TEndereco(1) {
   IdCidade = 3998;
 }
 
-TEndereco::TEndereco(uint8_t tipo) : Tipo(tipo), cidade_(Create<TCidade>()) {}
+TEndereco::TEndereco(uint8_t tipo) : cidade_(Create<TCidade>()) { Tipo = tipo; }
 
 std::string TEndereco::GetNumero() const { return Numero.empty() ? std::string("S/N") : Numero; }
 
@@ -37,40 +37,16 @@ std::string TEndereco::ToString() const {
 void TEndereco::AssignTo(TActiveRecord& dest) const {
   auto* other = dynamic_cast<TEndereco*>(&dest);
   if (other == nullptr) return TActiveRecord::AssignTo(dest);
-  other->Tipo = Tipo;
-  other->Endereco = Endereco;
-  other->Numero = Numero;
-  other->IdCidade = IdCidade;
-  other->Bairro = Bairro;
-  other->CEP = CEP;
-  other->Telefone = Telefone;
-  other->Celular = Celular;
-  other->Complemento = Complemento;
-  other->CaixaPostal = CaixaPostal;
-  other->HomePage = HomePage;
-  other->Email = Email;
-  other->Fax = Fax;
-  other->Observacao = Observacao;
-  other->Coordenada = Coordenada;
+  other->Dados() = Dados();
   cidade_->AssignTo(*other->cidade_);
 }
 
 void TEndereco::Clear() {
   Limpo = true;
-  Endereco.clear();
-  Numero.clear();
-  Bairro.clear();
-  CEP.clear();
-  Telefone.clear();
-  Celular.clear();
-  Complemento.clear();
-  CaixaPostal.clear();
-  HomePage.clear();
-  Email.clear();
-  Fax.clear();
-  Observacao.clear();
-  Coordenada = TCoordenada();
-  IdCidade = 0;
+  // The kind says which of the customer's addresses this is; emptying it keeps its place.
+  const uint8_t tipo = Tipo;
+  Dados() = TDadosEndereco{};
+  Tipo = tipo;
   cidade_->Load(0);
 }
 

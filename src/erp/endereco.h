@@ -39,7 +39,27 @@ struct TCoordenada {
   std::string Longitude;
 };
 
-class TEndereco : public TActiveRecord, public IEndereco {
+// The fields of an address, one value: an address is copied by assigning it and emptied by
+// assigning {}; a new field is declared here only.
+struct TDadosEndereco {
+  uint8_t Tipo = 1;
+  std::string Endereco;
+  std::string Numero;
+  int IdCidade = 0;
+  std::string Bairro;
+  std::string CEP;
+  std::string Telefone;
+  std::string Celular;
+  std::string Complemento;
+  std::string CaixaPostal;
+  std::string HomePage;
+  std::string Email;
+  std::string Fax;
+  std::string Observacao;
+  TCoordenada Coordenada;
+};
+
+class TEndereco : public TActiveRecord, public IEndereco, public TDadosEndereco {
  public:
   //! Endereco and Bairro "NÃO INFORMADO", Numero "S/N", IdCidade 3998 (not loaded yet).
   TEndereco();
@@ -60,7 +80,7 @@ class TEndereco : public TActiveRecord, public IEndereco {
   std::string ToString() const override;
   void AssignTo(TActiveRecord& dest) const override;
 
-  //! Every text emptied, IdCidade 0, the owned city reset.
+  //! Every field but Tipo emptied (IdCidade 0), the owned city reset.
   virtual void Clear();
   //! Endereco, Numero, CEP, Bairro (required), IdCidade (the city is loaded at once), then the
   //! optional columns, empty when the row lacks them; Telefone falls back to Fone.
@@ -77,21 +97,10 @@ class TEndereco : public TActiveRecord, public IEndereco {
   //! Telefone := the digits of the text.
   void SetTelefone(const std::string& telefone);
 
-  uint8_t Tipo = 1;
-  std::string Endereco;
-  std::string Numero;
-  int IdCidade = 0;
-  std::string Bairro;
-  std::string CEP;
-  std::string Telefone;
-  std::string Celular;
-  std::string Complemento;
-  std::string CaixaPostal;
-  std::string HomePage;
-  std::string Email;
-  std::string Fax;
-  std::string Observacao;
-  TCoordenada Coordenada;
+  //! The address's fields, as one value.
+  TDadosEndereco& Dados() { return *this; }
+  const TDadosEndereco& Dados() const { return *this; }
+
   bool Limpo = false;  // set by Clear; nothing reads it
 
  private:

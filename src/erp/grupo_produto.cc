@@ -58,13 +58,7 @@ void TGrupoProduto::LoadFromDataSet(TDataSet& dataset) {
   MarkLoaded();
 }
 
-void TGrupoProduto::Clear() {
-  IdGrupo = 0;
-  Descricao.clear();
-  TipoProduto = 0;
-  IdTipo = fgRevenda;
-  GrupoBalanca = false;
-}
+void TGrupoProduto::Clear() { Dados() = TDadosGrupoProduto{}; }
 
 bool TGrupoProduto::Validate() {
   TErrorList& errors = GetErrors();
@@ -121,9 +115,5 @@ std::string TGrupoProduto::ToString() const { return ZeroPad(Variant(IdGrupo), 3
 void TGrupoProduto::AssignTo(TActiveRecord& dest) const {
   auto* other = dynamic_cast<TGrupoProduto*>(&dest);
   if (other == nullptr) return TActiveRecord::AssignTo(dest);
-  other->IdGrupo = IdGrupo;
-  other->Descricao = Descricao;
-  other->TipoProduto = TipoProduto;
-  other->IdTipo = IdTipo;
-  other->GrupoBalanca = GrupoBalanca;
+  other->Dados() = Dados();
 }

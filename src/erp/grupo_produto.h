@@ -38,7 +38,16 @@ extern const std::array<std::string_view, 10> NomesTipoProduto;
 //! a code that is not in the table.
 int CodigoFinalidade(std::string_view codigo);
 
-class TGrupoProduto : public TActiveRecord {
+// The fields of a product group, one value: copied by assigning it, emptied by assigning {}.
+struct TDadosGrupoProduto {
+  int IdGrupo = 0;
+  std::string Descricao;
+  uint8_t TipoProduto = 0;
+  uint8_t IdTipo = fgRevenda;
+  bool GrupoBalanca = false;
+};
+
+class TGrupoProduto : public TActiveRecord, public TDadosGrupoProduto {
  public:
   TGrupoProduto() = default;
   //! A group read from the current row of a query with the Grupo_ columns of Load's statement.
@@ -63,11 +72,9 @@ class TGrupoProduto : public TActiveRecord {
   std::string ToString() const override;
   void AssignTo(TActiveRecord& dest) const override;
 
-  int IdGrupo = 0;
-  std::string Descricao;
-  uint8_t TipoProduto = 0;
-  uint8_t IdTipo = fgRevenda;
-  bool GrupoBalanca = false;
+  //! The group's fields, as one value.
+  TDadosGrupoProduto& Dados() { return *this; }
+  const TDadosGrupoProduto& Dados() const { return *this; }
 
  private:
   void Gravar(TActiveRecordState estado);

@@ -1,14 +1,12 @@
-// The session of the running program: the company, user and parameters that the ERP's code reads
-// from process-wide variables instead of passing them around. The agent fills them once at
-// start-up (for company 1) and clears them at shutdown; they are empty before. Main thread only.
+// The session of the running program: the selected company, the session user and the parameters.
+// The application owns the session and hands it to whoever needs the company; the ERP's records
+// still read the session user (the author they write) and the parameter registry through the two
+// non-owning pointers the session sets while it lives. Main thread only.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class IEmpresa;
-class TEmpresa;
 class TUsuario;
 
 class ISessaoAtiva {
@@ -30,10 +28,6 @@ class ISessaoAtiva {
   virtual void SelecionarEmpresa(int codigo) = 0;
 };
 
-// Set by the application; the crash report reads it. Nothing else owns the session.
-extern std::shared_ptr<ISessaoAtiva> SessaoAtiva;
-// The selected company as IEmpresa and as the object itself, and the session user; owned by the
-// session, null when no company is selected.
-extern IEmpresa* EmpresaAtiva;
-extern TEmpresa* EmpresaSelecionada;
+// The session user, owned by the session; null when no company is selected. The author column of
+// the rows the ERP's records write comes from it.
 extern TUsuario* UsuarioAtivo;

@@ -11,7 +11,7 @@ bool FlagSN(TDataSet& row, const char* column) { return row.FieldByName(column).
 
 }  // namespace
 
-TUsuario::TUsuario(std::string nome) : Nome(std::move(nome)) {}
+TUsuario::TUsuario(std::string nome) { Nome = std::move(nome); }
 
 void TUsuario::Initialize() {
   Ativo = true;
@@ -19,18 +19,7 @@ void TUsuario::Initialize() {
   Tipo = 0;
 }
 
-void TUsuario::Clear() {
-  IdUsuario = 0;
-  IdGrupo = 0;
-  Ativo = true;
-  OperadorCaixa = false;
-  Tipo = 0;
-  Usuario.clear();
-  Senha.clear();
-  Nome.clear();
-  NomeCompleto.clear();
-  Email.clear();
-}
+void TUsuario::Clear() { Dados() = TDadosUsuario{}; }
 
 void TUsuario::Load(int id) {
   Clear();
@@ -113,16 +102,5 @@ bool TUsuario::Save() {
 void TUsuario::AssignTo(TActiveRecord& dest) const {
   auto* other = dynamic_cast<TUsuario*>(&dest);
   if (other == nullptr) return TActiveRecord::AssignTo(dest);
-  other->Usuario = Usuario;
-  other->Senha = Senha;
-  other->Nome = Nome;
-  other->NomeCompleto = NomeCompleto;
-  other->Ativo = Ativo;
-  other->OperadorCaixa = OperadorCaixa;
-  other->ADM = ADM;
-  other->Tipo = Tipo;
-  other->IdGrupo = IdGrupo;
-  other->IdConta = IdConta;
-  other->Email = Email;
-  other->IdUsuario = IdUsuario;
+  other->Dados() = Dados();
 }

@@ -7,7 +7,24 @@
 
 #include "foundation/data/active_record.h"
 
-class TUsuario : public TActiveRecord {
+// The fields of a user, one value: a user is copied by assigning it and emptied by assigning {};
+// a new field is declared here only.
+struct TDadosUsuario {
+  std::string Usuario;
+  std::string Senha;
+  std::string Nome;
+  std::string NomeCompleto;
+  bool Ativo = true;
+  bool OperadorCaixa = false;
+  bool ADM = false;
+  uint8_t Tipo = 0;  // 0 user ("U"), 1 group ("G")
+  int IdGrupo = 0;
+  int IdConta = 0;
+  std::string Email;
+  int IdUsuario = 0;
+};
+
+class TUsuario : public TActiveRecord, public TDadosUsuario {
  public:
   //! Nome := nome; nothing is read.
   explicit TUsuario(std::string nome = "");
@@ -31,19 +48,11 @@ class TUsuario : public TActiveRecord {
   //! The active user whose login or name is `nome`; an empty name does nothing; none raises
   //! ERecordNotFound "Usuário \"<nome>\" não encontrado".
   virtual void LoadByNome(const std::string& nome);
-  //! Back to a new user: ids 0, Ativo, not a cashier, Tipo 0, every text empty.
+  //! Back to a new user: every field of TDadosUsuario as declared (ids 0, Ativo, not a cashier nor
+  //! an administrator, Tipo 0, every text empty).
   virtual void Clear();
 
-  std::string Usuario;
-  std::string Senha;
-  std::string Nome;
-  std::string NomeCompleto;
-  bool Ativo = true;
-  bool OperadorCaixa = false;
-  bool ADM = false;
-  uint8_t Tipo = 0;  // 0 user ("U"), 1 group ("G")
-  int IdGrupo = 0;
-  int IdConta = 0;
-  std::string Email;
-  int IdUsuario = 0;
+  //! The user's fields, as one value.
+  TDadosUsuario& Dados() { return *this; }
+  const TDadosUsuario& Dados() const { return *this; }
 };

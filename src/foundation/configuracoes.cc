@@ -5,7 +5,6 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
-std::unique_ptr<TConfiguracoes> Configuracao;
 
 std::string NomeBancoDeDados(const std::string& database) {
   const std::string path = StringReplaceAll(database, "/", "\\");
@@ -62,15 +61,15 @@ std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
   return "";
 }
 
-TConfiguracoes& CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults) {
+std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults) {
   SetScramblerSettings(defaults.Scrambler);
-  Configuracao = TIniConfig::Create<TConfiguracoes>(file_name, defaults);
-  TLogManager::AddSecret(Configuracao->DatabaseConfig().Password());
-  TLogManager::AddSecret(Configuracao->ReadString("Dados", "Password", ""));  // the stored, scrambled form
-  TLogManager::AddSecret(Configuracao->Password);
-  if (Trim(Configuracao->DatabaseConfig().Database()).empty())
+  std::unique_ptr<TConfiguracoes> config = TIniConfig::Create<TConfiguracoes>(file_name, defaults);
+  TLogManager::AddSecret(config->DatabaseConfig().Password());
+  TLogManager::AddSecret(config->ReadString("Dados", "Password", ""));  // the stored, scrambled form
+  TLogManager::AddSecret(config->Password);
+  if (Trim(config->DatabaseConfig().Database()).empty())
     throw KroException(Format("Banco de dados não configurado: informe [Dados] DataBase em %s", file_name));
-  if (Trim(Configuracao->Host).empty())
+  if (Trim(config->Host).empty())
     throw KroException(Format("Servidor FTP não configurado: informe [FTP] Host em %s", file_name));
-  return *Configuracao;
+  return config;
 }

@@ -1,5 +1,5 @@
 // TConfiguracoes: the agent's own keys of the INI file (FTP server and credentials, folders, the date
-// of the last SPED upload), and the process-wide `Configuracao` that start-up loads once.
+// of the last SPED upload). Start-up loads it once; the application owns it for the whole run.
 #pragma once
 
 #include <memory>
@@ -40,11 +40,8 @@ TDateTime StrToDateIni(const std::string& text);
 //! Empty when the value is sound or absent.
 std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora);
 
-//! The configuration of the run; empty before start-up loads it.
-extern std::unique_ptr<TConfiguracoes> Configuracao;
-
-//! Loads `file_name` (".\Zerb.ini" or the name given with /C) into Configuracao, with the built-in
+//! Loads `file_name` (".\Zerb.ini" or the name given with /C), with the built-in
 //! values of `defaults`, which also become the process's scrambler settings. The passwords are
 //! registered as secrets of the log. Raises KroException when the INI names no FTP host or no
 //! database, so the run stops with a clear message instead of failing later.
-TConfiguracoes& CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults);
+std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults);

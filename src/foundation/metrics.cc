@@ -10,9 +10,6 @@
 #include "foundation/format.h"
 #include "foundation/http_client.h"
 
-std::unique_ptr<TMetricsClient> MetricsEvents;
-std::unique_ptr<TMetricsClient> MetricsCounters;
-
 std::string TMetricsClient::EventDocument(const std::string& what, const std::string& data,
                                           const std::string& tag) const {
   nlohmann::ordered_json doc;

@@ -1,9 +1,9 @@
 // Operational signals to a metrics service: events (JSON posted to "http://<host>/events") and
-// counters (StatsD "name:1|c" over UDP). Two process-wide clients are the only entry points; the
-// agent creates neither, so nothing is sent unless someone creates them with a host.
+// counters (StatsD "name:1|c" over UDP). Whoever wants the signals owns the clients and hands
+// TMetricas (two non-owning pointers) to the parts that report; the agent creates neither, so
+// nothing is sent.
 #pragma once
 
-#include <memory>
 #include <string>
 
 class TMetricsClient {
@@ -27,6 +27,9 @@ class TMetricsClient {
   std::string CounterLine(const std::string& name) const;
 };
 
-// The event client and the counter client; empty unless someone creates them.
-extern std::unique_ptr<TMetricsClient> MetricsEvents;
-extern std::unique_ptr<TMetricsClient> MetricsCounters;
+// Where a part sends its signals: the event client and the counter client, not owned; a null one
+// receives nothing.
+struct TMetricas {
+  TMetricsClient* Eventos = nullptr;
+  TMetricsClient* Contadores = nullptr;
+};

@@ -1,5 +1,5 @@
-// The agent's session over the embedded ERP database: what the session variables hold after
-// selecting a company, and that the company walk leaves them alone.
+// The agent's session over the embedded ERP database: what the session holds after selecting a
+// company, and that the company walk leaves it alone.
 
 #include "agent/sessao_ativa.h"
 
@@ -19,16 +19,16 @@ class SessaoAtivaTest : public erp_testing::ErpDatabaseTest {};
 
 TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
   TSessaoAtiva sessao;
-  EXPECT_EQ(EmpresaAtiva, nullptr);
+  EXPECT_EQ(sessao.Empresa(), nullptr);
   EXPECT_EQ(UsuarioAtivo, nullptr);
   EXPECT_EQ(ParametrosAtivos, nullptr);
 
   sessao.SelecionarEmpresa(1);
-  ASSERT_NE(EmpresaSelecionada, nullptr);
-  EXPECT_EQ(EmpresaAtiva, static_cast<IEmpresa*>(EmpresaSelecionada));
+  ASSERT_NE(sessao.Empresa(), nullptr);
   EXPECT_EQ(sessao.IdEmpresa(), 1);
-  EXPECT_EQ(EmpresaAtiva->GetNomeFantasia(), "LOJA UM");
+  EXPECT_EQ(sessao.Empresa()->GetNomeFantasia(), "LOJA UM");
   ASSERT_NE(UsuarioAtivo, nullptr);
+  EXPECT_EQ(UsuarioAtivo, sessao.Usuario());
   EXPECT_EQ(UsuarioAtivo->Nome, "TESSARAN");
   EXPECT_EQ(UsuarioAtivo->IdUsuario, 0);
   EXPECT_EQ(sessao.IdUsuario(), 0);
@@ -49,7 +49,7 @@ TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
 TEST_F(SessaoAtivaTest, TheCompanyWalkLeavesTheSessionOnItsCompany) {
   TSessaoAtiva sessao;
   sessao.SelecionarEmpresa(1);
-  IEmpresa* ativa = EmpresaAtiva;
+  TEmpresa* ativa = sessao.Empresa();
   int visitadas = 0;
   ParaCadaEmpresa([&](TEmpresa&) { ++visitadas; },
                   [](int, const std::function<void()>& passo) {
@@ -59,9 +59,9 @@ TEST_F(SessaoAtivaTest, TheCompanyWalkLeavesTheSessionOnItsCompany) {
                     }
                   });
   EXPECT_EQ(visitadas, 3);
-  EXPECT_EQ(EmpresaAtiva, ativa);
+  EXPECT_EQ(sessao.Empresa(), ativa);
   EXPECT_EQ(sessao.IdEmpresa(), 1);
-  EXPECT_EQ(EmpresaAtiva->GetNomeFantasia(), "LOJA UM");
+  EXPECT_EQ(sessao.Empresa()->GetNomeFantasia(), "LOJA UM");
   // Companies 4 and 7 carry no interest settings; the session keeps company 1's.
   EXPECT_EQ(Parametro(TParametroEnum::GerJurosTipo).AsInteger(), 2);
   EXPECT_DOUBLE_EQ(Parametro(TParametroEnum::GerMulta).AsFloat(), 2.25);
@@ -73,8 +73,7 @@ TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
   sessao.SelecionarEmpresa(1);
   sessao.SelecionarEmpresa(7);
   EXPECT_EQ(sessao.IdEmpresa(), 7);
-  EXPECT_EQ(EmpresaAtiva->GetNomeFantasia(), "LOJA SETE");
-  EXPECT_EQ(EmpresaAtiva, static_cast<IEmpresa*>(EmpresaSelecionada));
+  EXPECT_EQ(sessao.Empresa()->GetNomeFantasia(), "LOJA SETE");
   EXPECT_EQ(ParametrosAtivos->Empresa(), 7);
   EXPECT_EQ(Parametro(TParametroEnum::GerIdCidadePadrao).AsInteger(), 200);
   EXPECT_DOUBLE_EQ(Parametro(TParametroEnum::GerMulta).AsFloat(), 0);
@@ -83,7 +82,7 @@ TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
 TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
   TSessaoAtiva sessao;
   EXPECT_THAT([&] { sessao.SelecionarEmpresa(42); }, ThrowsMessage<ERecordNotFound>("Empresa 42 não localizada !!!"));
-  EXPECT_NE(EmpresaSelecionada, nullptr);
+  EXPECT_NE(sessao.Empresa(), nullptr);
   EXPECT_NE(UsuarioAtivo, nullptr);
   EXPECT_NE(ParametrosAtivos, nullptr);
 }
@@ -101,8 +100,7 @@ TEST_F(SessaoAtivaTest, TerminalAndSessionInformation) {
 
 TEST_F(SessaoAtivaTest, TheCrashReportReadsTheSessionOnlyWhileItLives) {
   {
-    auto sessao = std::make_shared<TSessaoAtiva>();
-    SessaoAtiva = sessao;
+    auto sessao = std::make_unique<TSessaoAtiva>();
     sessao->SelecionarEmpresa(1);
     ASSERT_TRUE(ActiveSessionFacts);
     const TSessionFacts facts = ActiveSessionFacts();
@@ -111,11 +109,9 @@ TEST_F(SessaoAtivaTest, TheCrashReportReadsTheSessionOnlyWhileItLives) {
     EXPECT_EQ(facts.RazaoSocial, "Loja Um Ltda");
     EXPECT_EQ(facts.Usuario, "TESSARAN");
     EXPECT_EQ(facts.Terminal, sessao->Terminal());
-    SessaoAtiva.reset();
+    sessao.reset();
   }
   EXPECT_FALSE(ActiveSessionFacts);
-  EXPECT_EQ(EmpresaAtiva, nullptr);
-  EXPECT_EQ(EmpresaSelecionada, nullptr);
   EXPECT_EQ(UsuarioAtivo, nullptr);
   EXPECT_EQ(ParametrosAtivos, nullptr);
 }

@@ -120,8 +120,9 @@ class SpedStepTest : public ::testing::Test {
     Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
                         << "\nUserName=agente\nPassword=segr3do\n[Tessaran]\nDataUltimoSPED=" << last << "\n";
-    CarregarConfiguracoes(ini_.string(), LoadConfigDefaults((tessaran::testing::SourceDir() / "config" /
-                                                             "tessaran.defaults.ini").string()));
+    app_->SetConfiguration(CarregarConfiguracoes(
+        ini_.string(),
+        LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
     thread_database_ = std::make_unique<tessaran::testing::ThreadDatabase>(database_.string());
   }
   static bool Plain(const FtpServerFaults& f) {
@@ -135,7 +136,7 @@ class SpedStepTest : public ::testing::Test {
     app_->ProcessCompanies();
     app_->RecordSpedDate();
   }
-  std::string IniDate() const { return Configuracao->ReadString("Tessaran", "DataUltimoSPED", ""); }
+  std::string IniDate() const { return app_->Configuration()->ReadString("Tessaran", "DataUltimoSPED", ""); }
   int Logged(const std::string& text) const {
     return static_cast<int>(std::count_if(log_.begin(), log_.end(),
                                           [&](const std::string& line) { return line.find(text) != std::string::npos; }));

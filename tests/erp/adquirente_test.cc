@@ -118,25 +118,25 @@ TEST_F(AdquirenteTest, AddingBrands) {
   auto adquirente = Create<TAdquirente>(1);
   adquirente->Load(40);
   TBandeirasAdquirente& bandeiras = adquirente->Bandeiras();
-  TBandeiraAdquirente* visa = &bandeiras.Item(0);
 
   EXPECT_EQ(bandeiras.Adicionar(nullptr), -1);
-  // The object the list holds: its index, nothing freed (the item is still usable).
-  EXPECT_EQ(bandeiras.Adicionar(visa), 0);
-  EXPECT_EQ(visa->ToString(), "VISA");
   // Another object of a brand the list holds: freed, the held one's index.
-  EXPECT_EQ(bandeiras.Adicionar(NovaBandeira(2, "MASTERCARD").release()), 1);
+  auto outra_mastercard = NovaBandeira(2, "MASTERCARD");
+  EXPECT_EQ(bandeiras.Adicionar(std::move(outra_mastercard)), 1);
+  EXPECT_EQ(outra_mastercard, nullptr);
   // A brand saved for another acquirer is refused and stays the caller's.
   auto alheia = NovaBandeira(29, "MINHABANDEIRA");
   alheia->IdBandeiraAdquirente = 3;
   alheia->IdAdquirente = 41;
-  EXPECT_THAT([&] { bandeiras.Adicionar(alheia.get()); },
+  EXPECT_THAT([&] { bandeiras.Adicionar(std::move(alheia)); },
               ThrowsMessage<KroException>("Adição da bandeira MINHABANDEIRA interrompida.\n\r"
                                           "A bandeira MINHABANDEIRA pertence a outra Adquirente."));
+  ASSERT_NE(alheia, nullptr);
+  EXPECT_EQ(alheia->GetNomeBandeira(), "MINHABANDEIRA");
   // A new brand joins the acquirer and its company.
   auto elo = NovaBandeira(5, "ELO");
   TBandeiraAdquirente* elo_ptr = elo.get();
-  EXPECT_EQ(bandeiras.Adicionar(elo.release()), 2);
+  EXPECT_EQ(bandeiras.Adicionar(std::move(elo)), 2);
   EXPECT_EQ(elo_ptr->IdAdquirente, 40);
   EXPECT_EQ(elo_ptr->Empresa, 1);
   EXPECT_EQ(NomesBandeiras(*adquirente), (std::vector<std::string>{"VISA", "MASTERCARD", "ELO"}));
@@ -173,7 +173,7 @@ TEST_F(AdquirenteTest, ANewAcquirerCreatesItsPersonRowAndBrands) {
   adquirente->SetCNPJ("10.440.482/0001-54");
   adquirente->IdContaFinanceira = 8;
   adquirente->EspecificacaoCSV.linhas_ignorar = 1;
-  adquirente->Bandeiras().Adicionar(NovaBandeira(1, "VISA").release());
+  adquirente->Bandeiras().Adicionar(NovaBandeira(1, "VISA"));
   adquirente->Save();
 
   const int id = adquirente->IdAdquirente;

@@ -101,6 +101,25 @@ TEST_F(ClienteTest, ACustomerWithoutAddressRowsShowsTheAddressOfItsOwnRow) {
   EXPECT_EQ(cliente->Enderecos().Count(), 0);
 }
 
+TEST_F(ClienteTest, AReusedCustomerKeepsNothingOfTheOneItHeldBefore) {
+  // 21 has a cost centre, a fee and a discount for company 1; 20 has none of them.
+  auto reusado = Create<TCliente>(1);
+  reusado->Load(21);
+  ASSERT_EQ(reusado->IdCentroCusto, 4);
+  reusado->Load(20);
+  auto novo = TCliente::CarregarCliente(1, 20);
+  ASSERT_NE(novo, nullptr);
+  EXPECT_EQ(reusado->IdCentroCusto, 0);
+  EXPECT_TRUE(reusado->Dados() == novo->Dados());
+
+  // A copy is the same customer, field for field, company included.
+  auto copia = Create<TCliente>(7);
+  copia->Assign(*reusado);
+  EXPECT_TRUE(copia->Dados() == reusado->Dados());
+  EXPECT_EQ(copia->Empresa, 1);
+  EXPECT_EQ(copia->EnderecoPrincipal().Endereco, "Rua A");
+}
+
 TEST_F(ClienteTest, AMissingCustomerRaisesAndLeavesTheObjectAsItWas) {
   auto cliente = Create<TCliente>(1);
   cliente->Load(20);

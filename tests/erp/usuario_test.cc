@@ -30,6 +30,36 @@ TEST_F(UsuarioTest, IdZeroIsTheAdministratorWithoutAQuery) {
   EXPECT_TRUE(usuario->Ativo);
 }
 
+TEST_F(UsuarioTest, TheAdministratorKeepsNothingOfTheUserLoadedBefore) {
+  auto usuario = Create<TUsuario>();
+  usuario->Load(7);  // a cashier with a group, an account and an e-mail
+  usuario->ADM = true;
+  usuario->Load(0);
+  EXPECT_EQ(usuario->Nome, "ADMINISTRADOR");
+  EXPECT_EQ(usuario->IdUsuario, 0);
+  EXPECT_EQ(usuario->IdGrupo, 0);
+  EXPECT_EQ(usuario->IdConta, 0);
+  EXPECT_FALSE(usuario->ADM);
+  EXPECT_FALSE(usuario->OperadorCaixa);
+  EXPECT_EQ(usuario->Email, "");
+  EXPECT_EQ(usuario->Senha, "");
+}
+
+TEST_F(UsuarioTest, AnAssignedUserIsTheSameUser) {
+  auto lido = Create<TUsuario>();
+  lido->Load(7);
+  auto copia = Create<TUsuario>("OUTRO");
+  copia->Assign(*lido);
+  EXPECT_EQ(copia->Dados().IdUsuario, 7);
+  EXPECT_EQ(copia->Nome, "JOAO");
+  EXPECT_EQ(copia->Usuario, "joao");
+  EXPECT_EQ(copia->Senha, "SEGREDO1");
+  EXPECT_EQ(copia->IdConta, 9);
+  EXPECT_EQ(copia->IdGrupo, 2);
+  EXPECT_TRUE(copia->OperadorCaixa);
+  EXPECT_EQ(copia->Email, "joao@x.com");
+}
+
 TEST_F(UsuarioTest, LoadsTheRowWithTheLoginTrimmedAndThePasswordInPlainUpperCase) {
   auto usuario = Create<TUsuario>();
   usuario->Load(7);

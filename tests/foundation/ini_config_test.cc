@@ -33,7 +33,6 @@ class IniTest : public ::testing::Test {
     defaults_ = LoadConfigDefaults(DefaultsFile());
   }
   void TearDown() override {
-    Configuracao.reset();
     fs::remove_all(dir_);
   }
   static std::string DefaultsFile() {
@@ -164,7 +163,8 @@ TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   {
     tessaran::testing::WithoutPermissionOverride guard;
-    TConfiguracoes& config = CarregarConfiguracoes(file, defaults_);
+    const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(file, defaults_);
+    TConfiguracoes& config = *loaded;
     EXPECT_EQ(config.Host, "ftp.exemplo");
     EXPECT_TRUE(config.TransmiteSPED);
     EXPECT_FALSE(config.WriteString("Tessaran", "DataUltimoSPED", "02/02/2026"));
@@ -222,7 +222,8 @@ TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
   ASSERT_NE(start, std::string::npos);
   const size_t end = readme.find("```", start + 7);
   const std::string example = readme.substr(start + 7, end - start - 7);
-  TConfiguracoes& config = CarregarConfiguracoes(Write(example), defaults_);
+  const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(Write(example), defaults_);
+  TConfiguracoes& config = *loaded;
   EXPECT_EQ(config.DatabaseConfig().Database(), "/var/lib/erp/ERP.FDB");
   EXPECT_EQ(config.DatabaseConfig().UserName(), "SYSDBA");
   EXPECT_EQ(config.DatabaseConfig().Password(), "masterkey");
@@ -370,10 +371,10 @@ TEST_F(IniTest, LoadingStopsClearlyWithoutDatabaseOrFtpHostAndNeverShowsSecrets)
                 ThrowsMessage<KroException>(AllOf(HasSubstr(c.message), Not(HasSubstr("segredo")))))
         << c.ini;
   }
-  TConfiguracoes& ok = CarregarConfiguracoes(
+  const std::unique_ptr<TConfiguracoes> ok = CarregarConfiguracoes(
       Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\nPassword=segredo-ftp\r\n"), defaults_);
-  EXPECT_EQ(Configuracao.get(), &ok);
-  EXPECT_EQ(ok.Host, "ftp.exemplo");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->Host, "ftp.exemplo");
   EXPECT_EQ(TLogManager::MaskSecrets("senha segredo-ftp").find("segredo-ftp"), std::string::npos);
 }
 

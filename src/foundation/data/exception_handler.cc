@@ -26,7 +26,6 @@
 namespace fs = std::filesystem;
 
 std::function<TSessionFacts()> ActiveSessionFacts;
-std::unique_ptr<TExceptionHandler> ExceptionHandler;
 
 namespace {
 

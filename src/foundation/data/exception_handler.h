@@ -121,9 +121,6 @@ class TExceptionHandler {
   std::shared_ptr<ReportThreads> reports_;
 };
 
-//! The handler of the run, created and freed by start-up; null before.
-extern std::unique_ptr<TExceptionHandler> ExceptionHandler;
-
 //! The error-report host named in the defaults settings file ([Relatorios] HostErros), empty when
 //! the file or the key is missing.
 std::string ErrorReportHostSetting(const std::string& defaults_file_name);

@@ -7,7 +7,6 @@
 
 #include "foundation/format.h"
 #include "foundation/logging.h"
-#include "foundation/metrics.h"
 
 constinit thread_local TSQLConnection* ThreadConnection = nullptr;
 // The main thread's descriptor is id 1; other threads set theirs when they start a transaction.
@@ -75,8 +74,8 @@ std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source) {
   return clone;
 }
 
-TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection)
-    : main_(main_connection), main_thread_id_(CurrentThreadId()) {}
+TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas)
+    : main_(main_connection), metricas_(metricas), main_thread_id_(CurrentThreadId()) {}
 
 TThreadConnectionPool::~TThreadConnectionPool() {
   for (auto& entry : entries_)
@@ -148,11 +147,11 @@ void TThreadConnectionPool::ReportCrossThreadDispose(const char* operation, uint
   } catch (...) {
   }
   try {
-    if (MetricsEvents != nullptr) MetricsEvents->PostEvent("TThreadConnectionPool.CrossThreadDispose", message, operation);
+    if (metricas_.Eventos != nullptr) metricas_.Eventos->PostEvent("TThreadConnectionPool.CrossThreadDispose", message, operation);
   } catch (...) {
   }
   try {
-    if (MetricsCounters != nullptr) MetricsCounters->Increment("threadconnectionpool.cross_thread_dispose_blocked");
+    if (metricas_.Contadores != nullptr) metricas_.Contadores->Increment("threadconnectionpool.cross_thread_dispose_blocked");
   } catch (...) {
   }
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/database_config.h"
 #include "foundation/data/sql_connection.h"
+#include "foundation/metrics.h"
 
 //! A new connection from the settings, owned by the caller. "database" is "server/port:path" when a
 //! server is set, the path alone otherwise. Opened only when a database is set; a login failure
@@ -34,7 +35,8 @@ struct TConnectionThreadInfo {
 class TThreadConnectionPool {
  public:
   //! `main_connection` is not owned and must outlive the pool; the creating thread is the main one.
-  explicit TThreadConnectionPool(TSQLConnection& main_connection);
+  //! The clients of `metricas`, when given, receive the refused releases and must outlive the pool.
+  explicit TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas = {});
   //! Frees the remaining clones.
   ~TThreadConnectionPool();
   TThreadConnectionPool(const TThreadConnectionPool&) = delete;
@@ -56,6 +58,7 @@ class TThreadConnectionPool {
   void ReportCrossThreadDispose(const char* operation, uint32_t caller, uint32_t owner, int count);
 
   TSQLConnection& main_;
+  TMetricas metricas_;
   uint32_t main_thread_id_;
   std::mutex lock_;
   std::vector<std::unique_ptr<TConnectionThreadInfo>> entries_;

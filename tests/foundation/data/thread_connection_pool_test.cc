@@ -77,7 +77,7 @@ TEST_F(PoolTest, WorkerGetsOneCountedCloneThatIsFreedAtTheLastRelease) {
 }
 
 TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
-  // A counter service on 127.0.0.1 receives the refusal when a counter client exists.
+  // A counter service on 127.0.0.1 receives the refusal when the pool was given a counter client.
   const int udp = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -87,10 +87,12 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   getsockname(udp, reinterpret_cast<sockaddr*>(&addr), &len);
   timeval timeout{2, 0};
   setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  MetricsCounters = std::make_unique<TMetricsClient>();
-  MetricsCounters->Host = "127.0.0.1";
-  MetricsCounters->Port = std::to_string(ntohs(addr.sin_port));
-  MetricsCounters->Enabled = true;
+  TMetricsClient contadores;
+  contadores.Host = "127.0.0.1";
+  contadores.Port = std::to_string(ntohs(addr.sin_port));
+  contadores.Enabled = true;
+  pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores});
+  ConnectionPool = pool_.get();
 
   TSQLConnection* clone = nullptr;
   uint32_t owner = 0;
@@ -111,7 +113,8 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   const ssize_t got = recv(udp, buffer, sizeof buffer, 0);
   EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0),
             "threadconnectionpool.cross_thread_dispose_blocked:1|c");
-  MetricsCounters.reset();
+  ConnectionPool = nullptr;
+  pool_.reset();
   close(udp);
 }
 
