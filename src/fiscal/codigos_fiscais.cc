@@ -51,6 +51,13 @@ void RaiseInvalidCode(std::string_view enum_name, std::string_view code) {
   throw EDfxException("Valor string inválido para " + std::string(enum_name) + ": " + std::string(code));
 }
 
+uint8_t FindExactCodeOrRaise(std::span<const std::string_view> table, std::string_view code,
+                             std::string_view enum_name) {
+  uint8_t ordinal = 0;
+  if (!FindExactCode(table, code, ordinal)) RaiseInvalidCode(enum_name, code);
+  return ordinal;
+}
+
 uint8_t LookupCodeValue(bool& ok, std::string_view code, std::span<const TCodeValue> table) {
   ok = false;
   if (table.empty()) return 0;
@@ -85,25 +92,15 @@ TCRT StrToCRT(bool& ok, std::string_view code) { return static_cast<TCRT>(Lookup
 std::string RegimeTributarioToStr(TRegimeTributario value) { return ExactCodeAt(kTRegimeTributario, value); }
 
 bool StrToRegimeTributario(std::string_view code, TRegimeTributario& value) {
-  uint8_t ordinal = 0;
-  if (!FindExactCode(kTRegimeTributario, code, ordinal)) return false;
-  value = static_cast<TRegimeTributario>(ordinal);
-  return true;
+  return FindExactCodeInto(kTRegimeTributario, code, value);
 }
 
 std::string TindIEDestToStr(TindIEDest value) { return ExactCodeAt(kTindIEDest, value); }
 
-bool StrToTindIEDest(std::string_view code, TindIEDest& value) {
-  uint8_t ordinal = 0;
-  if (!FindExactCode(kTindIEDest, code, ordinal)) return false;
-  value = static_cast<TindIEDest>(ordinal);
-  return true;
-}
+bool StrToTindIEDest(std::string_view code, TindIEDest& value) { return FindExactCodeInto(kTindIEDest, code, value); }
 
 TindIEDest StrToTindIEDestRaise(std::string_view code) {
-  uint8_t ordinal = 0;
-  if (!FindExactCode(kTindIEDest, code, ordinal)) RaiseInvalidCode("TindIEDest", code);
-  return static_cast<TindIEDest>(ordinal);
+  return static_cast<TindIEDest>(FindExactCodeOrRaise(kTindIEDest, code, "TindIEDest"));
 }
 
 std::string TdfxBandeiraCartaoToStr(TdfxBandeiraCartao value) { return LookupValueCode(value, kTdfxBandeiraCartao); }

@@ -18,6 +18,17 @@ std::string ExactCodeAt(std::span<const std::string_view> table, unsigned ordina
 bool FindExactCode(std::span<const std::string_view> table, std::string_view code, uint8_t& ordinal);
 //! Raises EDfxException "Valor string inválido para <enum_name>: <code>".
 [[noreturn]] void RaiseInvalidCode(std::string_view enum_name, std::string_view code);
+//! The position of the first code equal to `code`; RaiseInvalidCode when none is.
+uint8_t FindExactCodeOrRaise(std::span<const std::string_view> table, std::string_view code,
+                             std::string_view enum_name);
+//! FindExactCode for an enumeration: true with `value` at the code's ordinal; false leaves it unchanged.
+template <typename E>
+bool FindExactCodeInto(std::span<const std::string_view> table, std::string_view code, E& value) {
+  uint8_t ordinal = 0;
+  if (!FindExactCode(table, code, ordinal)) return false;
+  value = static_cast<E>(ordinal);
+  return true;
+}
 
 // ---- Forgiving tables: codes compare ignoring letter case, the whole table is scanned and the last
 // match wins, and an unlisted code gives the table's first value. 255 is a real value where a table

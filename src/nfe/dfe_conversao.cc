@@ -2,13 +2,10 @@
 
 #include <array>
 #include <iterator>
-#include <span>
 
 #include "fiscal/codigos_fiscais.h"
 
 namespace {
-
-using CodeTable = std::span<const std::string_view>;
 
 // Code tables: the position of a code is its member's ordinal. A new code is one more entry.
 constexpr std::string_view kTDfxTipoImpressao[] = {"0", "1", "2", "3", "4", "5", "6"};
@@ -57,28 +54,14 @@ constexpr std::string_view kTIndAceitacao[] = {"0", "1"};
 constexpr std::string_view kTTpCredPresIBSZFM[] = {"", "0", "1", "2", "3", "4"};
 constexpr std::string_view kTtpALCZFMCBS[] = {"1", "2"};
 
-uint8_t FindCodeOrRaise(CodeTable table, std::string_view code, const char* enum_name) {
-  uint8_t ordinal = 0;
-  if (!FindExactCode(table, code, ordinal)) RaiseInvalidCode(enum_name, code);
-  return ordinal;
-}
-
-template <typename E>
-bool FindInto(CodeTable table, std::string_view code, E& value) {
-  uint8_t ordinal = 0;
-  if (!FindExactCode(table, code, ordinal)) return false;
-  value = static_cast<E>(ordinal);
-  return true;
-}
-
 }  // namespace
 
 #define DFE_TO_STR(T, NAME, TABLE) \
   std::string NAME(T value) { return ExactCodeAt(TABLE, value); }
 #define DFE_STR_TO(T, NAME, TABLE) \
-  bool NAME(std::string_view code, T& value) { return FindInto(TABLE, code, value); }
+  bool NAME(std::string_view code, T& value) { return FindExactCodeInto(TABLE, code, value); }
 #define DFE_STR_TO_RAISE(T, TABLE) \
-  T StrTo##T##Raise(std::string_view code) { return static_cast<T>(FindCodeOrRaise(TABLE, code, #T)); }
+  T StrTo##T##Raise(std::string_view code) { return static_cast<T>(FindExactCodeOrRaise(TABLE, code, #T)); }
 #define DFE_CONVERSIONS(T, TABLE)        \
   DFE_TO_STR(T, T##ToStr, TABLE)         \
   DFE_STR_TO(T, StrTo##T, TABLE)         \
