@@ -2,9 +2,10 @@
 # Structure rules of the sources that a compiler does not check; lists every breach and fails when
 # there is one.
 # - Dependencies point one way: foundation <- data <- erp <- (nfe, sped/efd independent of erp) <-
-#   generation <- agent: no include reaches up or across. The ERP entities use the NF-e code
-#   tables and the document validator of sped/efd/validation, leaves that depend on neither. The
-#   SPED file checker (sped/check) reads bytes: foundation and those validators only.
+#   generation <- agent: no include reaches up or across. What the ERP, the NF-e reader and the EFD
+#   writer share (document validators, shared code tables, their exception) is the fiscal leaf
+#   (fiscal/), below all three: it includes the foundation only, and the ERP includes neither nfe
+#   nor sped. The SPED file checker (sped/check) reads bytes: foundation and the fiscal leaf only.
 # - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
@@ -26,24 +27,25 @@ check() {
     fi
   done
 }
-check foundation foundation/data/ erp/ nfe/ sped/ agent/
-check foundation/data erp/ nfe/ sped/ agent/
-check erp sped/generation/ agent/
-check nfe foundation/data/ erp/ sped/ agent/
-check nfe/reader foundation/data/ erp/ sped/ agent/
-check sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
-check sped/efd/validation foundation/data/ erp/ nfe/ sped/generation/ agent/
-# The file checker reads bytes only: of the writer's folder it uses the validators alone.
-check sped/check foundation/data/ erp/ nfe/ sped/generation/ agent/
-if [ -d "$SRC/sped/check" ]; then
-  found=$(grep -Hn '^#include "sped/efd/' "$SRC"/sped/check/*.h "$SRC"/sped/check/*.cc 2>/dev/null |
-            grep -v '"sped/efd/validation/' || true)
+check foundation foundation/data/ fiscal/ erp/ nfe/ sped/ agent/
+check foundation/data fiscal/ erp/ nfe/ sped/ agent/
+# The fiscal leaf knows itself and the foundation (not its data layer), nothing else.
+if [ -d "$SRC/fiscal" ]; then
+  found=$(grep -Hn '^#include "' "$SRC"/fiscal/* 2>/dev/null |
+            grep -v -e '#include "fiscal/' -e '#include "foundation/[a-z_]*\.h"' || true)
   if [ -n "$found" ]; then
-    echo "sped/check must not include the writer (sped/efd/ other than sped/efd/validation/):"
+    echo "fiscal may include only fiscal/ and foundation/ (not foundation/data/):"
     echo "$found"
     status=1
   fi
 fi
+check erp nfe/ sped/ agent/
+check nfe foundation/data/ erp/ sped/ agent/
+check nfe/reader foundation/data/ erp/ sped/ agent/
+check sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
+check sped/efd/validation foundation/data/ erp/ nfe/ sped/generation/ agent/
+# The file checker reads bytes only: nothing of the writer, its validators being the fiscal leaf's.
+check sped/check foundation/data/ erp/ nfe/ sped/efd/ sped/generation/ agent/
 if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
 
 found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "fiscal/codigos_fiscais.h"
 #include "foundation/data/active_record.h"
-#include "nfe/nfe_conversao.h"
 
 // A brand save that fails validation.
 KRO_DECLARE_EXCEPTION(EBandeiraCartaoInvalida, KroException);

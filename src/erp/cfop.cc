@@ -1,8 +1,41 @@
 #include "erp/cfop.h"
 
-bool EhCFOPSaida(std::string_view cfop) {
-  // An empty code names no entry, so it falls on the exit side, as any non-entry code does.
-  if (cfop.empty()) return true;
-  const char first = cfop.front();
-  return first != '1' && first != '2' && first != '3';
+#include <optional>
+
+namespace {
+
+enum class TSentidoCFOP { Entrada, Saida };
+
+// One row per first digit that the CFOP table uses; the other digits name no operation.
+struct TGrupoCFOP {
+  char digito;
+  TSentidoCFOP sentido;
+  bool exterior;  // with another country: an import or an export
+};
+constexpr TGrupoCFOP kGruposCFOP[] = {
+    {'1', TSentidoCFOP::Entrada, false}, {'2', TSentidoCFOP::Entrada, false}, {'3', TSentidoCFOP::Entrada, true},
+    {'5', TSentidoCFOP::Saida, false},   {'6', TSentidoCFOP::Saida, false},   {'7', TSentidoCFOP::Saida, true},
+};
+
+std::optional<TGrupoCFOP> GrupoDoCFOP(std::string_view cfop) {
+  if (cfop.empty()) return std::nullopt;
+  for (const TGrupoCFOP& grupo : kGruposCFOP)
+    if (grupo.digito == cfop.front()) return grupo;
+  return std::nullopt;
 }
+
+bool NoPais(std::string_view cfop, TSentidoCFOP sentido) {
+  const std::optional<TGrupoCFOP> grupo = GrupoDoCFOP(cfop);
+  return grupo && grupo->sentido == sentido && !grupo->exterior;
+}
+
+}  // namespace
+
+bool EhCFOPSaida(std::string_view cfop) {
+  const std::optional<TGrupoCFOP> grupo = GrupoDoCFOP(cfop);
+  return !grupo || grupo->sentido == TSentidoCFOP::Saida;
+}
+
+bool CFOPDeSaida(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Saida); }
+
+bool CFOPDeEntrada(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Entrada); }

@@ -1,8 +1,14 @@
-// The direction of a fiscal operation code: CFOPs beginning with 1, 2 or 3 are entries (within the
-// state, from another state, from abroad); every other one is an exit.
+// The direction and reach of a fiscal operation code (CFOP), told by its first digit: 1, 2 and 3 are
+// entries (within the state, from another state, from abroad), 5, 6 and 7 the matching exits. One
+// table answers every question the ERP and the SPED generation ask of it.
 #pragma once
 
 #include <string_view>
 
-//! False for a CFOP whose first character is '1', '2' or '3'; true otherwise, the empty text too.
+//! False for a CFOP whose first character is '1', '2' or '3'; true otherwise, the empty text too:
+//! whatever is not known to be an entry is treated as an exit (the IPI CST of an item keeps its side).
 bool EhCFOPSaida(std::string_view cfop);
+//! True for an exit within the country (first digit 5 or 6); exports and unknown codes are not.
+bool CFOPDeSaida(std::string_view cfop);
+//! True for an entry within the country (first digit 1 or 2); imports and unknown codes are not.
+bool CFOPDeEntrada(std::string_view cfop);

@@ -8,12 +8,12 @@
 #include "erp/parametros.h"
 #include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
+#include "fiscal/codigos_fiscais.h"
+#include "fiscal/dfx_validador.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/data/transaction_scope.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
-#include "nfe/dfe_conversao.h"
-#include "sped/efd/validation/dfx_validador.h"
 
 namespace {
 

@@ -4,24 +4,23 @@ const std::array<std::string_view, 4> NomesRegimeTributario = {"Simples Nacional
                                                                "Regime Normal", "MEI"};
 const std::array<std::string_view, 2> NomesRegimeTributarioNFe = {"Regime Normal", "Simples Nacional"};
 
-const std::array<std::string_view, 15> NomesSituacaoICMS = {
-    "Tributado",
-    "Isento",
-    "Substituição",
-    "Tributado c/ Substituição",
-    "Combustível: Monofásico",
-    "Com Diferimento",
-    "Não Incidência",
-    "Com redução da BC",
-    "Isento com ST",
-    "Com suspensão",
-    "Com red. da BC e cobrança de ST",
-    "Outras",
-    "Combustíveis: Monofásica própria",
-    "Combustíveis: Monofásica c/ retenção",
-    "Combustíveis: Monofásica c/ recolhimento diferido"};
-const std::array<std::string_view, 15> CodigosSituacaoICMS = {"00", "40", "60", "10", "61", "51", "41", "20",
-                                                              "30", "50", "70", "90", "02", "15", "53"};
+const std::array<TSituacaoICMS, 15> SituacoesICMS = {{
+    {"Tributado", "00"},
+    {"Isento", "40"},
+    {"Substituição", "60"},
+    {"Tributado c/ Substituição", "10"},
+    {"Combustível: Monofásico", "61"},
+    {"Com Diferimento", "51"},
+    {"Não Incidência", "41"},
+    {"Com redução da BC", "20"},
+    {"Isento com ST", "30"},
+    {"Com suspensão", "50"},
+    {"Com red. da BC e cobrança de ST", "70"},
+    {"Outras", "90"},
+    {"Combustíveis: Monofásica própria", "02"},
+    {"Combustíveis: Monofásica c/ retenção", "15"},
+    {"Combustíveis: Monofásica c/ recolhimento diferido", "53"},
+}};
 
 const std::array<std::string_view, 14> MotivosDesoneracaoICMS = {
     "1 - Táxi",
@@ -62,10 +61,13 @@ const std::array<std::string_view, 10> NomesBaseCusto = {
 const std::array<std::string_view, 6> NomesTipoCartao = {"Débito",       "Crédito",      "Voucher",
                                                          "Frota",        "Private Label", "Indefinido"};
 
+// The table names in the messages are the ones the ERP has always reported for these lookups.
 std::string CodigoSituacaoICMS(long long ordinal) {
-  return TabelaItem(CodigosSituacaoICMS, ordinal, "CodigosSituacaoICMS");
+  return std::string(TabelaLinha(SituacoesICMS, ordinal, "CodigosSituacaoICMS").CST);
 }
 
-std::string NomeSituacaoICMS(long long ordinal) { return TabelaItem(NomesSituacaoICMS, ordinal, "NomesSituacaoICMS"); }
+std::string NomeSituacaoICMS(long long ordinal) {
+  return std::string(TabelaLinha(SituacoesICMS, ordinal, "NomesSituacaoICMS").Nome);
+}
 
 std::string NomeTipoOperacao(long long ordinal) { return TabelaItem(NomesTipoOperacao, ordinal, "NomesTipoOperacao"); }

@@ -17,9 +17,13 @@ KRO_DECLARE_EXCEPTION(ETabelaIndiceInvalido, KroException);
 
 extern const std::array<std::string_view, 4> NomesRegimeTributario;
 extern const std::array<std::string_view, 2> NomesRegimeTributarioNFe;
-//! ICMS situation names and their CST codes, same index (0 to 14).
-extern const std::array<std::string_view, 15> NomesSituacaoICMS;
-extern const std::array<std::string_view, 15> CodigosSituacaoICMS;
+// An ICMS situation of the ERP (a product's or customer's ICMS type) and the CST it stands for.
+struct TSituacaoICMS {
+  std::string_view Nome;
+  std::string_view CST;
+};
+//! The ICMS situations by the ERP's ICMS type (0 to 14).
+extern const std::array<TSituacaoICMS, 15> SituacoesICMS;
 extern const std::array<std::string_view, 14> MotivosDesoneracaoICMS;
 //! Operation kinds of sales documents (0 to 20).
 extern const std::array<std::string_view, 21> NomesTipoOperacao;
@@ -28,14 +32,20 @@ extern const std::array<std::string_view, 13> NomesTipoAtividade;
 extern const std::array<std::string_view, 10> NomesBaseCusto;
 extern const std::array<std::string_view, 6> NomesTipoCartao;
 
-//! The entry of `table` at `ordinal`; outside 0..N-1 raises ETabelaIndiceInvalido
+//! The row of `table` at `ordinal`; outside 0..N-1 raises ETabelaIndiceInvalido
 //! "Valor fora da tabela <nome>: <ordinal>".
-template <std::size_t N>
-std::string TabelaItem(const std::array<std::string_view, N>& table, long long ordinal, std::string_view nome) {
+template <typename Linha, std::size_t N>
+const Linha& TabelaLinha(const std::array<Linha, N>& table, long long ordinal, std::string_view nome) {
   if (ordinal < 0 || ordinal >= static_cast<long long>(N)) {
     throw ETabelaIndiceInvalido(Format("Valor fora da tabela %s: %d", std::string(nome), ordinal));
   }
-  return std::string(table[static_cast<std::size_t>(ordinal)]);
+  return table[static_cast<std::size_t>(ordinal)];
+}
+
+//! The entry of a table of names at `ordinal`, as TabelaLinha.
+template <std::size_t N>
+std::string TabelaItem(const std::array<std::string_view, N>& table, long long ordinal, std::string_view nome) {
+  return std::string(TabelaLinha(table, ordinal, nome));
 }
 
 //! The CST of an ICMS situation ordinal ("10" for 3).

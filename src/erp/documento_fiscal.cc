@@ -1,11 +1,9 @@
 #include "erp/documento_fiscal.h"
 
-const std::array<std::string_view, kSituacoesDocumento> NomesSituacaoDocumento = {
-    "Pendente", "Transmitida", "Autorizada", "Rejeitada", "Denegada",
-    "Cancelada", "Inutilizada", "Estornada", "Ignorada", "Aguardando"};
-
-const std::array<char, kSituacoesDocumento> LetrasSituacaoDocumento = {'G', 'T', 'P', 'R', 'D',
-                                                                       'C', 'Z', 'E', 'N', 'A'};
+const std::array<TSituacaoDocumentoRec, kSituacoesDocumento> SituacoesDocumento = {{
+    {"Pendente", 'G'},  {"Transmitida", 'T'}, {"Autorizada", 'P'}, {"Rejeitada", 'R'}, {"Denegada", 'D'},
+    {"Cancelada", 'C'}, {"Inutilizada", 'Z'}, {"Estornada", 'E'},  {"Ignorada", 'N'},  {"Aguardando", 'A'},
+}};
 
 const std::array<TModeloDFeRec, 12> ModelosDFe = {{
     {"01", "Nota Fiscal (Modelo: 1 e 1A)"},
@@ -40,7 +38,7 @@ char LetraSituacao(TSituacaoDocumento situacao) {
   const int ordinal = static_cast<int>(situacao);
   // A value read from a damaged row must not index past the table: it counts as pending.
   if (ordinal < 1 || ordinal >= kSituacoesDocumento) return 'G';
-  return LetrasSituacaoDocumento[ordinal];
+  return SituacoesDocumento[ordinal].Letra;
 }
 
 std::string SituacoesParaSQL(const TSituacoesDocumento& situacoes) {

@@ -29,10 +29,13 @@ enum class TSituacaoDocumento : uint8_t {
 
 constexpr int kSituacoesDocumento = 10;
 
-//! "Pendente" ... "Aguardando", by status ordinal.
-extern const std::array<std::string_view, kSituacoesDocumento> NomesSituacaoDocumento;
-//! "GTPRDCZENA": the stored letter of each status, by ordinal.
-extern const std::array<char, kSituacoesDocumento> LetrasSituacaoDocumento;
+// A status's name and the letter its Status column stores.
+struct TSituacaoDocumentoRec {
+  std::string_view Nome;
+  char Letra;
+};
+//! "Pendente" 'G' ... "Aguardando" 'A', by status ordinal.
+extern const std::array<TSituacaoDocumentoRec, kSituacoesDocumento> SituacoesDocumento;
 
 // A set of statuses: one bit per ordinal in a 16-bit word.
 class TSituacoesDocumento {

@@ -1,10 +1,10 @@
 #include "erp/empresa.h"
 
+#include "fiscal/dfx_exception.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
-#include "nfe/dfx_exception.h"
 
 const std::array<std::string_view, 16> NomesTipoEmpresa = {
     "Padrão",      "Prefeitura", "Personalizado", "Posto Combustível", "Supermercado", "Mercearia",

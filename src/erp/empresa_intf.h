@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "erp/endereco.h"
-#include "nfe/nfe_conversao.h"
+#include "fiscal/codigos_fiscais.h"
 
 class IEmitente {
  public:

@@ -1,12 +1,11 @@
 #include "nfe/dfe_conversao.h"
 
-#include <span>
+#include <array>
+#include <iterator>
 
-#include "nfe/dfx_exception.h"
+#include "fiscal/codigos_fiscais.h"
 
 namespace {
-
-using CodeTable = std::span<const std::string_view>;
 
 // Code tables: the position of a code is its member's ordinal. A new code is one more entry.
 constexpr std::string_view kTDfxTipoImpressao[] = {"0", "1", "2", "3", "4", "5", "6"};
@@ -16,25 +15,34 @@ constexpr std::string_view kTDfxProcessoEmissao[] = {"0", "1", "2", "3", "4"};
 constexpr std::string_view kTIndicadorEx[] = {"", "1", "0"};
 constexpr std::string_view kTTipoNFe[] = {"0", "1"};
 constexpr std::string_view kTOrigemMercadoria[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ""};
-constexpr std::string_view kTCSTIcms[] = {
-    "",   "00", "10", "20", "30", "40", "41",     "45",     "50",    "51",    "60", "70",
-    "80", "81", "90", "91", "SN", "10part", "90part", "41rep", "60rep", "02", "15", "53",
-    "61", "01", "12", "13", "14", "21",     "72",     "73",    "74",    "20part"};
-// What is written for each CST: the partilha and repasse variants share their base group's code.
-constexpr std::string_view kTCSTIcmsWritten[] = {
-    "",   "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70",
-    "80", "81", "90", "90", "SN", "10", "90", "41", "60", "02", "15", "53",
-    "61", "01", "12", "13", "14", "21", "72", "73", "74", "20"};
+// Each CST as read and as written: the partilha and repasse variants share their base group's code.
+struct TCSTIcmsCodigo {
+  std::string_view lido;
+  std::string_view escrito;
+};
+constexpr TCSTIcmsCodigo kCSTsIcms[] = {
+    {"", ""},         {"00", "00"},     {"10", "10"},     {"20", "20"},    {"30", "30"}, {"40", "40"},
+    {"41", "41"},     {"45", "45"},     {"50", "50"},     {"51", "51"},    {"60", "60"}, {"70", "70"},
+    {"80", "80"},     {"81", "81"},     {"90", "90"},     {"91", "90"},    {"SN", "SN"}, {"10part", "10"},
+    {"90part", "90"}, {"41rep", "41"},  {"60rep", "60"},  {"02", "02"},    {"15", "15"}, {"53", "53"},
+    {"61", "61"},     {"01", "01"},     {"12", "12"},     {"13", "13"},    {"14", "14"}, {"21", "21"},
+    {"72", "72"},     {"73", "73"},     {"74", "74"},     {"20part", "20"}};
+template <std::string_view TCSTIcmsCodigo::*kColuna>
+constexpr auto ColunaCSTIcms() {
+  std::array<std::string_view, std::size(kCSTsIcms)> codes{};
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = kCSTsIcms[i].*kColuna;
+  return codes;
+}
+constexpr auto kTCSTIcms = ColunaCSTIcms<&TCSTIcmsCodigo::lido>();
+constexpr auto kTCSTIcmsWritten = ColunaCSTIcms<&TCSTIcmsCodigo::escrito>();
 constexpr std::string_view kTCSOSNIcms[] = {"",    "101", "102", "103", "201", "202",
                                             "203", "300", "400", "500", "900"};
 constexpr std::string_view kCSTPISCofins[] = {
     "01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50", "51", "52", "53", "54", "55", "56",
     "60", "61", "62", "63", "64", "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
 constexpr std::string_view kTtpIntegra[] = {"", "1", "2"};
-constexpr std::string_view kTindIEDest[] = {"1", "2", "9"};
 constexpr std::string_view kTRegTribISSQN[] = {"1", "2", "3", "4", "5", "6", "0"};
 constexpr std::string_view kTindIncentivo[] = {"1", "2"};
-constexpr std::string_view kTRegimeTributario[] = {"0", "1"};
 constexpr std::string_view kTtpEnteGov[] = {"", "1", "2", "3", "4", "5", "6"};
 constexpr std::string_view kTtpOperGov[] = {"", "1", "2", "3", "4"};
 constexpr std::string_view kTCSTIBSCBS[] = {"",    "000", "010", "011", "200", "220", "221",
@@ -46,43 +54,14 @@ constexpr std::string_view kTIndAceitacao[] = {"0", "1"};
 constexpr std::string_view kTTpCredPresIBSZFM[] = {"", "0", "1", "2", "3", "4"};
 constexpr std::string_view kTtpALCZFMCBS[] = {"1", "2"};
 
-std::string CodeAt(CodeTable table, unsigned ordinal) {
-  return ordinal < table.size() ? std::string(table[ordinal]) : std::string();
-}
-
-bool FindCode(CodeTable table, std::string_view code, uint8_t& ordinal) {
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i] == code) {
-      ordinal = static_cast<uint8_t>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-uint8_t FindCodeOrRaise(CodeTable table, std::string_view code, const char* enum_name) {
-  uint8_t ordinal = 0;
-  if (!FindCode(table, code, ordinal))
-    throw EDfxException(std::string("Valor string inválido para ") + enum_name + ": " + std::string(code));
-  return ordinal;
-}
-
-template <typename E>
-bool FindInto(CodeTable table, std::string_view code, E& value) {
-  uint8_t ordinal = 0;
-  if (!FindCode(table, code, ordinal)) return false;
-  value = static_cast<E>(ordinal);
-  return true;
-}
-
 }  // namespace
 
 #define DFE_TO_STR(T, NAME, TABLE) \
-  std::string NAME(T value) { return CodeAt(TABLE, value); }
+  std::string NAME(T value) { return ExactCodeAt(TABLE, value); }
 #define DFE_STR_TO(T, NAME, TABLE) \
-  bool NAME(std::string_view code, T& value) { return FindInto(TABLE, code, value); }
+  bool NAME(std::string_view code, T& value) { return FindExactCodeInto(TABLE, code, value); }
 #define DFE_STR_TO_RAISE(T, TABLE) \
-  T StrTo##T##Raise(std::string_view code) { return static_cast<T>(FindCodeOrRaise(TABLE, code, #T)); }
+  T StrTo##T##Raise(std::string_view code) { return static_cast<T>(FindExactCodeOrRaise(TABLE, code, #T)); }
 #define DFE_CONVERSIONS(T, TABLE)        \
   DFE_TO_STR(T, T##ToStr, TABLE)         \
   DFE_STR_TO(T, StrTo##T, TABLE)         \
@@ -102,11 +81,8 @@ DFE_CONVERSIONS(TCSOSNIcms, kTCSOSNIcms)
 DFE_CONVERSIONS(TCSTPIS, kCSTPISCofins)
 DFE_CONVERSIONS(TCSTCofins, kCSTPISCofins)
 DFE_CONVERSIONS(TtpIntegra, kTtpIntegra)
-DFE_CONVERSIONS(TindIEDest, kTindIEDest)
 DFE_CONVERSIONS(TRegTribISSQN, kTRegTribISSQN)
 DFE_CONVERSIONS(TindIncentivo, kTindIncentivo)
-DFE_TO_STR(TRegimeTributario, RegimeTributarioToStr, kTRegimeTributario)
-DFE_STR_TO(TRegimeTributario, StrToRegimeTributario, kTRegimeTributario)
 DFE_CONVERSIONS(TtpEnteGov, kTtpEnteGov)
 DFE_CONVERSIONS(TtpOperGov, kTtpOperGov)
 DFE_CONVERSIONS(TCSTIBSCBS, kTCSTIBSCBS)

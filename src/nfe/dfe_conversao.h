@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/codigos_fiscais.h"  // the customer's regime and IE indicator, shared with the ERP
+
 enum TDfxTipoImpressao : uint8_t {
   tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica, tiSimplificadoTipo2
 };
@@ -26,10 +28,8 @@ enum TCSOSNIcms : uint8_t {};
 enum TCSTPIS : uint8_t {};
 enum TCSTCofins : uint8_t {};
 enum TtpIntegra : uint8_t {};
-enum TindIEDest : uint8_t {};
 enum TRegTribISSQN : uint8_t {};
 enum TindIncentivo : uint8_t {};
-enum TRegimeTributario : uint8_t {};
 enum TtpEnteGov : uint8_t {};
 enum TtpOperGov : uint8_t {};
 enum TCSTIBSCBS : uint8_t {};
@@ -92,10 +92,6 @@ std::string TtpIntegraToStr(TtpIntegra value);
 bool StrToTtpIntegra(std::string_view code, TtpIntegra& value);
 TtpIntegra StrToTtpIntegraRaise(std::string_view code);
 
-std::string TindIEDestToStr(TindIEDest value);
-bool StrToTindIEDest(std::string_view code, TindIEDest& value);
-TindIEDest StrToTindIEDestRaise(std::string_view code);
-
 std::string TRegTribISSQNToStr(TRegTribISSQN value);
 bool StrToTRegTribISSQN(std::string_view code, TRegTribISSQN& value);
 TRegTribISSQN StrToTRegTribISSQNRaise(std::string_view code);
@@ -103,10 +99,6 @@ TRegTribISSQN StrToTRegTribISSQNRaise(std::string_view code);
 std::string TindIncentivoToStr(TindIncentivo value);
 bool StrToTindIncentivo(std::string_view code, TindIncentivo& value);
 TindIncentivo StrToTindIncentivoRaise(std::string_view code);
-
-// The ERP customer's tax-regime column; it falls back to a value of its own, so no raising form.
-std::string RegimeTributarioToStr(TRegimeTributario value);
-bool StrToRegimeTributario(std::string_view code, TRegimeTributario& value);
 
 std::string TtpEnteGovToStr(TtpEnteGov value);
 bool StrToTtpEnteGov(std::string_view code, TtpEnteGov& value);

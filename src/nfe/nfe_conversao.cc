@@ -1,7 +1,8 @@
 #include "nfe/nfe_conversao.h"
 
-#include "foundation/text.h"
-#include "nfe/dfx_exception.h"
+#include <array>
+#include <iterator>
+#include <span>
 
 namespace {
 
@@ -16,9 +17,19 @@ constexpr TCodeValue kTmotDesICMS[] = {{"1", 0},  {"2", 1},   {"3", 2},   {"4", 
 constexpr TCodeValue kTCSTIpi[] = {{"00", 0}, {"49", 1}, {"50", 2},  {"99", 3},  {"01", 4},
                                    {"02", 5}, {"03", 6}, {"04", 7},  {"05", 8},  {"51", 9},
                                    {"52", 10}, {"53", 11}, {"54", 12}, {"55", 13}};
-constexpr TCodeValue kTindProc[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"9", 5}};
-// The empty code comes first so that the regime "3" is what a value of 2 writes back.
-constexpr TCodeValue kTCRT[] = {{"", 2}, {"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}};
+// The authority behind each origin of a referenced process, with its code: one row per ordinal.
+struct TOrigemProcesso {
+  std::string_view codigo;
+  std::string_view autoridade;
+};
+constexpr TOrigemProcesso kOrigensProcesso[] = {{"0", "SEFAZ"},       {"1", "JUSTIÇA FEDERAL"},
+                                                {"2", "JUSTIÇA ESTADUAL"}, {"3", "SECEX / RFB"},
+                                                {"4", "CONFAZ"},      {"9", "OUTROS"}};
+constexpr auto kTindProc = [] {
+  std::array<TCodeValue, std::size(kOrigensProcesso)> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = {kOrigensProcesso[i].codigo, static_cast<uint8_t>(i)};
+  return table;
+}();
 constexpr TCodeValue kTindTot[] = {{"0", 1}, {"1", 0}};
 constexpr TCodeValue kTmodECF[] = {{"", 0}, {"2B", 1}, {"2C", 2}, {"2D", 3}};
 constexpr TCodeValue kTcSitTrib[] = {{"", 0}, {"N", 1}, {"R", 2}, {"S", 3}, {"I", 4}};
@@ -29,11 +40,6 @@ constexpr TCodeValue kTtPag[] = {{"01", 0},  {"02", 1},  {"03", 2},  {"04", 3}, 
                                  {"11", 6},  {"12", 7},  {"13", 8},  {"14", 9},  {"15", 10}, {"16", 11},
                                  {"17", 12}, {"18", 13}, {"19", 14}, {"90", 15}, {"98", 16}, {"99", 17},
                                  {"20", 18}, {"21", 19}, {"22", 20}, {"91", 21}, {"23", 22}, {"24", 23}};
-constexpr TCodeValue kTdfxBandeiraCartao[] = {
-    {"01", 0},  {"02", 1},  {"03", 2},  {"04", 3},  {"05", 4},  {"06", 5},  {"07", 6},  {"08", 7},
-    {"09", 8},  {"10", 9},  {"11", 10}, {"12", 11}, {"13", 12}, {"14", 13}, {"15", 14}, {"16", 15},
-    {"17", 16}, {"18", 17}, {"19", 18}, {"20", 19}, {"21", 20}, {"22", 21}, {"23", 22}, {"24", 23},
-    {"25", 24}, {"26", 25}, {"27", 26}, {"99", 27}, {"", 255}};
 constexpr TCodeValue kTtpViaTransp[] = {{"1", 0}, {"2", 1}, {"3", 2},  {"4", 3},   {"5", 4},
                                         {"6", 5}, {"7", 6}, {"8", 7},  {"9", 8},   {"10", 9},
                                         {"11", 10}, {"12", 11}, {"13", 12}};
@@ -64,13 +70,10 @@ constexpr TCodeValue kTindOp[] = {{"1", 0}, {"2", 1}, {"3", 2}};
 constexpr TCodeValue kTtpAutorizacao[] = {{"0", 0}, {"1", 1}, {"", 2}};
 constexpr TCodeValue kTtpMotivo[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}};
 
-constexpr std::string_view kTindProcDesc[] = {"SEFAZ", "JUSTIÇA FEDERAL", "JUSTIÇA ESTADUAL",
-                                              "SECEX / RFB", "CONFAZ", "OUTROS"};
-
 uint8_t ExactCodeOrRaise(std::span<const TCodeValue> table, std::string_view code, const char* enum_name) {
   for (const TCodeValue& entry : table)
     if (entry.code == code) return entry.value;
-  throw EDfxException(std::string("Valor string inválido para ") + enum_name + ": " + std::string(code));
+  RaiseInvalidCode(enum_name, code);
 }
 
 std::string CodeAtOrdinal(std::span<const TCodeValue> table, uint8_t value) {
@@ -78,53 +81,6 @@ std::string CodeAtOrdinal(std::span<const TCodeValue> table, uint8_t value) {
 }
 
 }  // namespace
-
-namespace {
-
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Between two ASCII texts the accented upper case of both is just the ASCII one: no copy needed.
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-
-}  // namespace
-
-uint8_t LookupCodeValue(bool& ok, std::string_view code, std::span<const TCodeValue> table) {
-  ok = false;
-  if (table.empty()) return 0;
-  uint8_t result = table.front().value;
-  const bool ascii = IsAscii(code);
-  const std::string wanted = ascii ? std::string() : AnsiUpperCase(code);
-  for (const TCodeValue& entry : table) {
-    bool same;
-    if (ascii && IsAscii(entry.code))
-      same = SameAsciiText(entry.code, code);
-    else
-      same = AnsiUpperCase(entry.code) == (ascii ? AnsiUpperCase(code) : wanted);
-    if (same) {
-      result = entry.value;
-      ok = true;
-    }
-  }
-  return result;
-}
-
-std::string LookupValueCode(uint8_t value, std::span<const TCodeValue> table) {
-  std::string result;
-  for (const TCodeValue& entry : table)
-    if (entry.value == value) result = std::string(entry.code);
-  return result;
-}
 
 #define NFE_DEFINE_CONVERSIONS(T, TO_STR, STR_TO, TABLE)                               \
   std::string TO_STR(T value) { return LookupValueCode(value, TABLE); }                \
@@ -135,7 +91,6 @@ NFE_DEFINE_CONVERSIONS(TmodBCST, TmodBCSTToStr, StrToTmodBCST, kTmodBCST)
 NFE_DEFINE_CONVERSIONS(TmotDesICMS, TmotDesICMSToStr, StrToTmotDesICMS, kTmotDesICMS)
 NFE_DEFINE_CONVERSIONS(TCSTIpi, TCSTIpiToStr, StrToTCSTIpi, kTCSTIpi)
 NFE_DEFINE_CONVERSIONS(TindProc, TindProcToStr, StrToTindProc, kTindProc)
-NFE_DEFINE_CONVERSIONS(TCRT, CRTToStr, StrToCRT, kTCRT)
 NFE_DEFINE_CONVERSIONS(TindTot, TindTotToStr, StrToTindTot, kTindTot)
 NFE_DEFINE_CONVERSIONS(TmodECF, TmodECFToStr, StrToTmodECF, kTmodECF)
 NFE_DEFINE_CONVERSIONS(TcSitTrib, TcSitTribToStr, StrToTcSitTrib, kTcSitTrib)
@@ -143,8 +98,6 @@ NFE_DEFINE_CONVERSIONS(TidDest, TidDestToStr, StrToTidDest, kTidDest)
 NFE_DEFINE_CONVERSIONS(TindFinal, TindFinalToStr, StrToTindFinal, kTindFinal)
 NFE_DEFINE_CONVERSIONS(TindPres, TindPresToStr, StrToTindPres, kTindPres)
 NFE_DEFINE_CONVERSIONS(TtPag, TtPagToStr, StrToTtPag, kTtPag)
-NFE_DEFINE_CONVERSIONS(TdfxBandeiraCartao, TdfxBandeiraCartaoToStr, StrToTdfxBandeiraCartao,
-                       kTdfxBandeiraCartao)
 NFE_DEFINE_CONVERSIONS(TtpViaTransp, TtpViaTranspToStr, StrToTtpViaTransp, kTtpViaTransp)
 NFE_DEFINE_CONVERSIONS(TtpIntermedio, TtpIntermedioToStr, StrToTtpIntermedio, kTtpIntermedio)
 NFE_DEFINE_CONVERSIONS(TindISS, TindISSToStr, StrToTindISS, kTindISS)
@@ -177,7 +130,7 @@ NFE_DEFINE_RAISING(TtpNFDebito, kTtpNFDebito)
 NFE_DEFINE_RAISING(TtpNFCredito, kTtpNFCredito)
 
 std::string TindProcToDesc(TindProc value) {
-  return value < std::size(kTindProcDesc) ? std::string(kTindProcDesc[value]) : std::string();
+  return value < std::size(kOrigensProcesso) ? std::string(kOrigensProcesso[value].autoridade) : std::string();
 }
 
 double TdfxVersaoDFToDbl(TdfxVersaoDF value) {

@@ -1,26 +1,17 @@
-// Code enumerations of the NF-e layout proper and the two generic lookups behind their conversions.
-// The generic lookups forgive: codes compare ignoring letter case, the whole table is scanned and the
-// last match wins, and an unlisted code gives the table's first value. Four conversions
+// Code enumerations of the NF-e layout proper. Most read through the fiscal leaf's forgiving lookups
+// (LookupCodeValue, LookupValueCode): codes compare ignoring letter case, the whole table is scanned
+// and the last match wins, and an unlisted code gives the table's first value. Four conversions
 // (TdfxIndicadorPagamento, TtpGuia, TtpNFDebito, TtpNFCredito) compare exactly and raise instead.
 // Each enumeration is one byte holding the ordinal its table gives; 255 is a real ordinal where a
-// table lists it (the value of an empty code).
+// table lists it (the value of an empty code). The CRT and the card brand are shared with the ERP,
+// so they are the leaf's (fiscal/codigos_fiscais.h).
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
-struct TCodeValue {
-  std::string_view code;
-  uint8_t value;
-};
-
-//! The value of the last entry whose code equals `code` ignoring case, ok = true; with no match the
-//! first listed value, ok = false.
-uint8_t LookupCodeValue(bool& ok, std::string_view code, std::span<const TCodeValue> table);
-//! The code of the last entry holding `value`; the empty text when none does.
-std::string LookupValueCode(uint8_t value, std::span<const TCodeValue> table);
+#include "fiscal/codigos_fiscais.h"
 
 enum TdfxIndicadorPagamento : uint8_t {};
 enum TmodBC : uint8_t {};
@@ -28,7 +19,6 @@ enum TmodBCST : uint8_t {};
 enum TmotDesICMS : uint8_t {};
 enum TCSTIpi : uint8_t {};
 enum TindProc : uint8_t {};
-enum TCRT : uint8_t {};
 enum TindTot : uint8_t {};
 enum TmodECF : uint8_t {};
 enum TcSitTrib : uint8_t {};
@@ -36,12 +26,6 @@ enum TidDest : uint8_t {};
 enum TindFinal : uint8_t {};
 enum TindPres : uint8_t {};
 enum TtPag : uint8_t {};
-enum TdfxBandeiraCartao : uint8_t {
-  bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred, bcDinersClub, bcElo, bcHipercard, bcAura,
-  bcCabal, bcAlelo, bcBanesCard, bcCalCard, bcCredz, bcDiscover, bcGoodCard, bcGreenCard, bcHiper,
-  bcJcB, bcMais, bcMaxVan, bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR,
-  bcTicket, bcOutros
-};
 enum TtpViaTransp : uint8_t {};
 enum TtpIntermedio : uint8_t {};
 enum TindISS : uint8_t {};
@@ -82,7 +66,6 @@ NFE_DECLARE_CONVERSIONS(TmodBCST, TmodBCSTToStr, StrToTmodBCST)
 NFE_DECLARE_CONVERSIONS(TmotDesICMS, TmotDesICMSToStr, StrToTmotDesICMS)
 NFE_DECLARE_CONVERSIONS(TCSTIpi, TCSTIpiToStr, StrToTCSTIpi)
 NFE_DECLARE_CONVERSIONS(TindProc, TindProcToStr, StrToTindProc)
-NFE_DECLARE_CONVERSIONS(TCRT, CRTToStr, StrToCRT)
 NFE_DECLARE_CONVERSIONS(TindTot, TindTotToStr, StrToTindTot)
 NFE_DECLARE_CONVERSIONS(TmodECF, TmodECFToStr, StrToTmodECF)
 NFE_DECLARE_CONVERSIONS(TcSitTrib, TcSitTribToStr, StrToTcSitTrib)
@@ -90,7 +73,6 @@ NFE_DECLARE_CONVERSIONS(TidDest, TidDestToStr, StrToTidDest)
 NFE_DECLARE_CONVERSIONS(TindFinal, TindFinalToStr, StrToTindFinal)
 NFE_DECLARE_CONVERSIONS(TindPres, TindPresToStr, StrToTindPres)
 NFE_DECLARE_CONVERSIONS(TtPag, TtPagToStr, StrToTtPag)
-NFE_DECLARE_CONVERSIONS(TdfxBandeiraCartao, TdfxBandeiraCartaoToStr, StrToTdfxBandeiraCartao)
 NFE_DECLARE_CONVERSIONS(TtpViaTransp, TtpViaTranspToStr, StrToTtpViaTransp)
 NFE_DECLARE_CONVERSIONS(TtpIntermedio, TtpIntermedioToStr, StrToTtpIntermedio)
 NFE_DECLARE_CONVERSIONS(TindISS, TindISSToStr, StrToTindISS)

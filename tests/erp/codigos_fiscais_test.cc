@@ -60,10 +60,25 @@ TEST(InverterCSTIPITest, TextsOutsideThePairsRaise) {
   }
 }
 
-TEST(EhCFOPSaidaTest, EntriesStartWithOneTwoOrThree) {
-  const std::pair<const char*, bool> cases[] = {{"5102", true}, {"1102", false}, {"2102", false}, {"3101", false},
-                                                {"7101", true}, {"6108", true},  {"", true},      {"1", false}};
-  for (const auto& [cfop, saida] : cases) EXPECT_EQ(EhCFOPSaida(cfop), saida) << "'" << cfop << "'";
+// The three questions read one table of first digits: a general exit (anything not known to be an
+// entry) and the entries and exits within the country, which leave imports and exports out.
+TEST(CFOPTest, DirectionAndReachByTheFirstDigit) {
+  const struct {
+    const char* cfop;
+    bool eh_saida;
+    bool de_saida;
+    bool de_entrada;
+  } cases[] = {
+      {"1102", false, false, true}, {"2102", false, false, true}, {"3101", false, false, false},
+      {"5102", true, true, false},  {"6108", true, true, false},  {"7101", true, false, false},
+      {"", true, false, false},     {"4102", true, false, false}, {"9999", true, false, false},
+      {"1", false, false, true},    {"X102", true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EhCFOPSaida(c.cfop), c.eh_saida) << "'" << c.cfop << "'";
+    EXPECT_EQ(CFOPDeSaida(c.cfop), c.de_saida) << "'" << c.cfop << "'";
+    EXPECT_EQ(CFOPDeEntrada(c.cfop), c.de_entrada) << "'" << c.cfop << "'";
+  }
 }
 
 TEST(ClienteTabelasTest, ReadsByStoredOrdinal) {

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "erp_fixture.h"
+#include "fiscal/dfx_exception.h"
 #include "foundation/data/kro_query.h"
-#include "nfe/dfx_exception.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <map>
 #include <string_view>
 
+#include "fiscal/dfx_validador.h"
+#include "fiscal/municipios_ibge.h"
 #include "foundation/text.h"
 #include "sped/check/sped_check_records.h"
-#include "sped/efd/validation/dfx_validador.h"
-#include "sped/efd/validation/txt_utils.h"
 
 namespace sped_check::detail {
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "erp/cliente_tabelas.h"
 #include "foundation/str_utils.h"
 #include "foundation/variant.h"
 #include "sped/efd/leiaute.h"
@@ -50,9 +51,7 @@ constexpr Currency TTotaisE110::*kTotaisDoAjuste[] = {
     &TTotaisE110::DEB_ESP,             // 5 special debits
 };
 
-// The CST of H020 by the ERP's ICMS type.
-constexpr const char* kCSTPorTipoICMS[] = {"000", "040", "060", "010", "061", "051", "041", "020",
-                                           "030", "050", "070", "090", "002", "015", "053"};
+// The ICMS type an unknown or missing one counts as in H020: exempt.
 constexpr int kTipoICMSIsento = 1;
 
 bool SoDigitos(std::string_view texto) {
@@ -105,8 +104,9 @@ bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency
 
 std::string CSTDoTipoICMS(std::optional<int> tipo_icms) {
   const int tipo = tipo_icms.value_or(kTipoICMSIsento);
-  const bool conhecido = tipo >= 0 && tipo < static_cast<int>(std::size(kCSTPorTipoICMS));
-  return kCSTPorTipoICMS[conhecido ? tipo : kTipoICMSIsento];
+  const bool conhecido = tipo >= 0 && tipo < static_cast<int>(SituacoesICMS.size());
+  // The inventory's goods are of national origin: the origin digit is always 0.
+  return "0" + CodigoSituacaoICMS(conhecido ? tipo : kTipoICMSIsento);
 }
 
 std::string ProgressoSped(int numero, int total) {
@@ -114,7 +114,3 @@ std::string ProgressoSped(int numero, int total) {
 }
 
 std::string CodigoParticipante(char tipo, int id) { return std::string(1, tipo) + ZeroPad(Variant(id), 6); }
-
-bool CFOPDeSaida(std::string_view cfop) { return !cfop.empty() && (cfop.front() == '5' || cfop.front() == '6'); }
-
-bool CFOPDeEntrada(std::string_view cfop) { return !cfop.empty() && (cfop.front() == '1' || cfop.front() == '2'); }

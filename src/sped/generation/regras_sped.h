@@ -40,10 +40,6 @@ bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency
 //! 6 digits.
 std::string CodigoParticipante(char tipo, int id);
 
-//! Whether a CFOP is of an exit (first digit 5 or 6) or of an entry (1 or 2) within the country.
-bool CFOPDeSaida(std::string_view cfop);
-bool CFOPDeEntrada(std::string_view cfop);
-
 //! A value of the generation's arithmetic as the records keep it: four decimals, half to even;
 //! ECurrencyRangeError when it does not fit.
 inline Currency Moeda(double valor) { return Currency::FromDouble(valor); }
@@ -64,6 +60,6 @@ void ComLinhaDoErro(Onde&& onde, Passo&& passo) {
 //! A step's progress in the log: the item's number and the total, each with 5 digits ("00003/00120").
 std::string ProgressoSped(int numero, int total);
 
-//! The 3-character ICMS CST of inventory record H020 for the ERP's ICMS type 0 to 14; a type
-//! outside that range counts as 1 (exempt).
+//! The 3-character ICMS CST of inventory record H020 for the ERP's ICMS type 0 to 14 (origin "0" and
+//! the type's CST of the ERP's situation table); a type outside that range counts as 1 (exempt).
 std::string CSTDoTipoICMS(std::optional<int> tipo_icms);

@@ -1,6 +1,7 @@
 // The purchases of TSpedFiscal: goods notes as C100 with their items, bill and analytic totals; utility
 // bills as C500, communication bills as D500 and freight documents as D100, each with its analytic
 // record. Their ICMS is the period's credit and their ICMS ST goes to the totals per state.
+#include "erp/cfop.h"
 #include "erp/parametro_enum.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"

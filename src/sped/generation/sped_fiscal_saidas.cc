@@ -1,6 +1,7 @@
 // The sales of TSpedFiscal: the company's own NF-e and NFC-e of the period as C100, their items as
 // C170 when the SPED inputs ask for them, and their analytic totals as C190. Their ICMS is the
 // period's debit and their ICMS ST goes to the totals per state.
+#include "erp/cfop.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "fiscal/dfx_validador.h"
 #include "foundation/text.h"
-#include "sped/efd/validation/dfx_validador.h"
 
 namespace {
 
@@ -25,12 +25,6 @@ constexpr std::string_view kClassesEnergiaGas[] = {"01", "02", "03", "04", "05",
 constexpr std::string_view kClassesAgua[] = {"00", "01", "02", "03", "04", "05", "06", "07", "20",
                                              "21", "22", "23", "24", "25", "26", "27", "80", "90",
                                              "91", "92", "93", "94", "95", "96", "97", "99"};
-
-// Sorted ascending; its last entry, 9999999, is the code for abroad.
-constexpr std::string_view kMunicipios[] = {
-#include "sped/efd/validation/municipios_ibge.inc"
-};
-static_assert(std::is_sorted(std::begin(kMunicipios), std::end(kMunicipios)), "binary search needs order");
 
 template <size_t N>
 bool InTable(const std::string_view (&table)[N], std::string_view value) {
@@ -59,11 +53,6 @@ bool IsValidCNPJ(const std::string& cnpj) { return cnpj.empty() || Validate(docC
 bool IsValidCPF(const std::string& cpf) { return cpf.empty() || Validate(docCPF, cpf); }
 
 bool IsValidIEForUF(const std::string& ie, const std::string& uf) { return Validate(docInscEst, ie, uf); }
-
-bool IsValidMunicipalityCode(long long code) {
-  std::string text = IntToStr(code);
-  return std::binary_search(std::begin(kMunicipios), std::end(kMunicipios), std::string_view(text));
-}
 
 bool IsValidGeneroCode(const std::string& code) { return InTable(kGeneros, code); }
 

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// The municipality question is the fiscal leaf's; it comes with the others so a block asks them all
+// through this header.
+#include "fiscal/municipios_ibge.h"
+
 //! True when the text is one of the 27 UFs; an empty text is false.
 bool IsValidUF(const std::string& uf);
 //! True when the CEP (8 digits, a hyphen allowed) lies in the Correios range of the UF; empty is false.
@@ -15,8 +19,6 @@ bool IsValidCNPJ(const std::string& cnpj);
 bool IsValidCPF(const std::string& cpf);
 //! True when the state registration is valid for the UF ("ISENTO" included); empty is false.
 bool IsValidIEForUF(const std::string& ie, const std::string& uf);
-//! True when the decimal text of the code is in the IBGE municipality table (or is 9999999).
-bool IsValidMunicipalityCode(long long code);
 //! True when the text is one of the item gênero codes "00" to "99" (exactly two digits).
 bool IsValidGeneroCode(const std::string& code);
 //! True when the consumption class is allowed for the utility-bill model (06, 28, 29); other models

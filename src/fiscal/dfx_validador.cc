@@ -1,4 +1,4 @@
-#include "sped/efd/validation/dfx_validador.h"
+#include "fiscal/dfx_validador.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,85 @@
+// The code tables that the ERP, the NF-e reader and the EFD writer share (the company's CRT, the
+// customer's tax regime and state-registration indicator, the card brand) and the lookups every
+// fiscal code table is read through.
+// Each enumeration is one byte holding the ordinal its table gives.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// ---- Exact tables: a code's position is its member's ordinal; codes compare case-sensitively, because
+// a reader must refuse a code the layout does not define.
+
+//! The code at `ordinal`; the empty text past the table.
+std::string ExactCodeAt(std::span<const std::string_view> table, unsigned ordinal);
+//! True with `ordinal` set to the position of the first code equal to `code`; false leaves it unchanged.
+bool FindExactCode(std::span<const std::string_view> table, std::string_view code, uint8_t& ordinal);
+//! Raises EDfxException "Valor string inválido para <enum_name>: <code>".
+[[noreturn]] void RaiseInvalidCode(std::string_view enum_name, std::string_view code);
+//! The position of the first code equal to `code`; RaiseInvalidCode when none is.
+uint8_t FindExactCodeOrRaise(std::span<const std::string_view> table, std::string_view code,
+                             std::string_view enum_name);
+//! FindExactCode for an enumeration: true with `value` at the code's ordinal; false leaves it unchanged.
+template <typename E>
+bool FindExactCodeInto(std::span<const std::string_view> table, std::string_view code, E& value) {
+  uint8_t ordinal = 0;
+  if (!FindExactCode(table, code, ordinal)) return false;
+  value = static_cast<E>(ordinal);
+  return true;
+}
+
+// ---- Forgiving tables: codes compare ignoring letter case, the whole table is scanned and the last
+// match wins, and an unlisted code gives the table's first value. 255 is a real value where a table
+// lists it (the value of an empty code).
+struct TCodeValue {
+  std::string_view code;
+  uint8_t value;
+};
+
+//! The value of the last entry whose code equals `code` ignoring case, ok = true; with no match the
+//! first listed value, ok = false.
+uint8_t LookupCodeValue(bool& ok, std::string_view code, std::span<const TCodeValue> table);
+//! The code of the last entry holding `value`; the empty text when none does.
+std::string LookupValueCode(uint8_t value, std::span<const TCodeValue> table);
+
+// ---- The shared enumerations. Members are named only where code refers to them by name.
+
+//! The company's tax regime code (CRT "1" to "4"); forgiving.
+enum TCRT : uint8_t {};
+std::string CRTToStr(TCRT value);
+TCRT StrToCRT(bool& ok, std::string_view code);
+//! StrToCRT for callers that take the fallback and ignore ok.
+inline TCRT StrToCRT(std::string_view code) {
+  bool ok = false;
+  return StrToCRT(ok, code);
+}
+
+//! The customer's tax-regime column ("0", "1"); exact. It falls back to a value of its own, so no
+//! raising form: StrToRegimeTributario returns false and leaves `value` unchanged.
+enum TRegimeTributario : uint8_t {};
+std::string RegimeTributarioToStr(TRegimeTributario value);
+bool StrToRegimeTributario(std::string_view code, TRegimeTributario& value);
+
+//! The receiver's state-registration indicator (indIEDest "1", "2", "9"), kept by the ERP's customer;
+//! exact. StrToTindIEDestRaise raises EDfxException for a code outside the table.
+enum TindIEDest : uint8_t {};
+std::string TindIEDestToStr(TindIEDest value);
+bool StrToTindIEDest(std::string_view code, TindIEDest& value);
+TindIEDest StrToTindIEDestRaise(std::string_view code);
+
+//! The card brand of a card payment ("01" to "27", "99" others); forgiving.
+enum TdfxBandeiraCartao : uint8_t {
+  bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred, bcDinersClub, bcElo, bcHipercard, bcAura,
+  bcCabal, bcAlelo, bcBanesCard, bcCalCard, bcCredz, bcDiscover, bcGoodCard, bcGreenCard, bcHiper,
+  bcJcB, bcMais, bcMaxVan, bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR,
+  bcTicket, bcOutros
+};
+std::string TdfxBandeiraCartaoToStr(TdfxBandeiraCartao value);
+TdfxBandeiraCartao StrToTdfxBandeiraCartao(bool& ok, std::string_view code);
+//! StrToTdfxBandeiraCartao for callers that take the fallback and ignore ok.
+inline TdfxBandeiraCartao StrToTdfxBandeiraCartao(std::string_view code) {
+  bool ok = false;
+  return StrToTdfxBandeiraCartao(ok, code);
+}
