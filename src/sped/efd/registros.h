@@ -37,7 +37,7 @@ class TArenaRegistros {
 
   void* Aloca(size_t size);
   void Libera(void* p, size_t size) noexcept;
-  //! Records drawn and not yet released.
+  //! Slots drawn and not yet released: the records and their lists' arrays.
   size_t Vivos() const { return vivos_; }
   //! Bytes of the blocks held now.
   size_t Reservado() const { return blocos_.size() * kBloco; }
@@ -92,12 +92,40 @@ class TOpenBlocos : public TRegistro {
   bool ComDados() const { return IND_MOV == TDfxIndicadorMovimento::imComDados; }
 };
 
+//! The allocator of a list's array of records: the arena's slots when the list has an arena, the
+//! general allocator when not; so the small arrays of the many nested lists grow and go without a
+//! general allocation each.
+template <typename T>
+class TAlocadorArena {
+ public:
+  using value_type = T;
+  explicit TAlocadorArena(TArenaRegistros* arena) noexcept : arena_(arena) {}
+  template <typename U>
+  TAlocadorArena(const TAlocadorArena<U>& outro) noexcept : arena_(outro.Arena()) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    return static_cast<T*>(arena_ != nullptr ? arena_->Aloca(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (arena_ != nullptr) {
+      arena_->Libera(p, n * sizeof(T));
+    } else {
+      ::operator delete(p);
+    }
+  }
+  TArenaRegistros* Arena() const noexcept { return arena_; }
+  friend bool operator==(const TAlocadorArena& a, const TAlocadorArena& b) noexcept { return a.arena_ == b.arena_; }
+
+ private:
+  TArenaRegistros* arena_;
+};
+
 //! An owning list of records of one code; items live until the list is cleared or destroyed. It
 //! draws them from the arena in use where it was built (see TArenaRegistros).
 template <typename T>
 class TRegistroList {
  public:
-  TRegistroList() noexcept : arena_(TArenaRegistros::EmUso()) {}
+  TRegistroList() noexcept : arena_(TArenaRegistros::EmUso()), items_(TAlocadorArena<T*>(arena_)) {}
   TRegistroList(const TRegistroList&) = delete;
   TRegistroList& operator=(const TRegistroList&) = delete;
   ~TRegistroList() { Clear(); }
@@ -173,5 +201,5 @@ class TRegistroList {
   }
 
   TArenaRegistros* arena_;
-  std::vector<T*> items_;
+  std::vector<T*, TAlocadorArena<T*>> items_;
 };
