@@ -4,25 +4,43 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 #include "foundation/file_system.h"
 #include "foundation/text.h"
 
 namespace {
 
-// The blocks of the file before block 9, in file order: each is written, and counted in 9999, from
-// the first period whose layout has it. One date serves both, so the file and its total agree.
+// The blocks of the file in file order: each is written, and counted in 9999, from the first period
+// whose layout has it. One date serves both, so the file and its total agree. Block 9, last, closes
+// the file and counts the others. The setters, the preparation and the reset walk this same order;
+// none of them writes or fires an event, so the order matters only to the writing.
 struct TBlocoArquivo {
   char letra;
   int desde;  // first period day (yyyymmdd) whose layout has the block; 0 every period
+  TDfxSPED& (*bloco)(const TDfxSPEDFiscal&);
 };
 constexpr TBlocoArquivo kBlocos[] = {
-    {'0', 0}, {'B', 20190101}, {'C', 0}, {'D', 0}, {'E', 0},
-    {'G', 20110101}, {'H', 0}, {'K', 20150101}, {'1', 0},
+    {'0', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_0(); }},
+    {'B', 20190101, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_B(); }},
+    {'C', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_C(); }},
+    {'D', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_D(); }},
+    {'E', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_E(); }},
+    {'G', 20110101, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_G(); }},
+    {'H', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_H(); }},
+    {'K', 20150101, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_K(); }},
+    {'1', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_1(); }},
+    {'9', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_9(); }},
 };
-constexpr size_t kBloco0 = 0, kBlocoB = 1, kBlocoC = 2, kBlocoD = 3, kBlocoE = 4, kBlocoG = 5, kBlocoH = 6,
-                 kBlocoK = 7, kBloco1 = 8, kUltimoBloco = std::size(kBlocos) - 1;
+
+//! The row of a block in kBlocos; an unknown letter does not compile.
+consteval size_t Indice(char letra) {
+  for (size_t i = 0; i < std::size(kBlocos); ++i) {
+    if (kBlocos[i].letra == letra) return i;
+  }
+  throw "block not in kBlocos";
+}
+constexpr size_t kBloco9 = Indice('9');
+static_assert(kBloco9 == std::size(kBlocos) - 1, "block 9 closes the file");
 
 [[noreturn]] void FalhaAoGravar(const std::string& arquivo, int erro) {
   throw EDfxSPEDFiscalException(Format("Não foi possível gravar o arquivo \"%s\": %s", arquivo, std::strerror(erro)));
@@ -33,6 +51,7 @@ constexpr size_t kBloco0 = 0, kBlocoB = 1, kBlocoC = 2, kBlocoD = 3, kBlocoE = 4
 TDfxSPEDFiscal::TDfxSPEDFiscal() {
   writer_ = std::make_unique<TDfxTXTClass>();
   writer_->SetLinhasBuffer(1000);
+  const TArenaRegistros::TEmUso uso(&arena_);
   bloco_0_ = std::make_unique<TBloco_0>();
   bloco_1_ = std::make_unique<TBloco_1>(*bloco_0_);
   bloco_b_ = std::make_unique<TBloco_B>(*bloco_0_);
@@ -43,8 +62,6 @@ TDfxSPEDFiscal::TDfxSPEDFiscal() {
   bloco_h_ = std::make_unique<TBloco_H>(*bloco_0_);
   bloco_k_ = std::make_unique<TBloco_K>(*bloco_0_);
   bloco_9_ = std::make_unique<TBloco_9>();
-  blocos_ = {bloco_0_.get(), bloco_b_.get(), bloco_c_.get(), bloco_d_.get(), bloco_e_.get(),
-             bloco_g_.get(), bloco_h_.get(), bloco_k_.get(), bloco_1_.get()};
   SetPath(AppPath());
   SetDelimitador("|");
   SetReplaceDelimitador(false);
@@ -62,10 +79,7 @@ TDfxSPEDFiscal::~TDfxSPEDFiscal() = default;
 
 template <typename F>
 void TDfxSPEDFiscal::ForEachBlock(F f) {
-  const std::initializer_list<TDfxSPED*> blocks = {bloco_0_.get(), bloco_1_.get(), bloco_b_.get(), bloco_c_.get(),
-                                                   bloco_d_.get(), bloco_e_.get(), bloco_g_.get(), bloco_h_.get(),
-                                                   bloco_k_.get(), bloco_9_.get()};
-  for (TDfxSPED* block : blocks) f(*block);
+  for (const TBlocoArquivo& row : kBlocos) f(row.bloco(*this));
 }
 
 void TDfxSPEDFiscal::SetPath(const std::string& value) {
@@ -164,7 +178,7 @@ void TDfxSPEDFiscal::IniciaGeracao() {
       DateOf(dt_fin_) == DateOf(EndOfTheMonth(dt_fin_)),
       "CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!");
 
-  for (TDfxSPED* bloco : blocos_) bloco->ZeraQtdLinhas();
+  for (size_t i = 0; i < kBloco9; ++i) Bloco(i).ZeraQtdLinhas();
   bloco_9_->Reg9990()->QTD_LIN_9 = 0;
   bloco_9_->Reg9999()->QTD_LIN = 0;
   bloco_9_->Reg9900()->Clear();
@@ -210,19 +224,22 @@ void TDfxSPEDFiscal::SalvarArquivoSped() {
 }
 
 void TDfxSPEDFiscal::ClearBlocks() {
+  const TArenaRegistros::TEmUso uso(&arena_);
   ForEachBlock([](TDfxSPED& b) { b.ResetRecords(); });
 }
 
 void TDfxSPEDFiscal::AddRow(const char* reg, int count) { bloco_9_->Reg9900()->New(reg, count); }
 
+TDfxSPED& TDfxSPEDFiscal::Bloco(size_t indice) const { return kBlocos[indice].bloco(*this); }
+
 bool TDfxSPEDFiscal::NoLeiaute(size_t indice) const { return DateFrom(dt_ini_, kBlocos[indice].desde); }
 
 void TDfxSPEDFiscal::WriteBlock(size_t indice, bool fechar) {
-  TDfxSPED& bloco = *blocos_[indice];
+  TDfxSPED& bloco = Bloco(indice);
   if (bloco.Written) return;
-  if (indice == kBloco0) {
+  if (indice == 0) {
     if (!iniciado_) throw EDfxSPEDFiscalException("Métodos \"IniciaGeracao\" não foi executado");
-  } else if (!blocos_[indice - 1]->Written) {
+  } else if (!Bloco(indice - 1).Written) {
     WriteBlock(indice - 1, true);
   }
   if (!NoLeiaute(indice)) {
@@ -243,19 +260,19 @@ void TDfxSPEDFiscal::WriteBlock(size_t indice, bool fechar) {
   bloco.Written = true;
 }
 
-void TDfxSPEDFiscal::WriteBlock0() { WriteBlock(kBloco0, true); }
-void TDfxSPEDFiscal::WriteBlockB() { WriteBlock(kBlocoB, true); }
-void TDfxSPEDFiscal::WriteBlockC(bool Close) { WriteBlock(kBlocoC, Close); }
-void TDfxSPEDFiscal::WriteBlockD() { WriteBlock(kBlocoD, true); }
-void TDfxSPEDFiscal::WriteBlockE() { WriteBlock(kBlocoE, true); }
-void TDfxSPEDFiscal::WriteBlockG() { WriteBlock(kBlocoG, true); }
-void TDfxSPEDFiscal::WriteBlockH() { WriteBlock(kBlocoH, true); }
-void TDfxSPEDFiscal::WriteBlockK() { WriteBlock(kBlocoK, true); }
-void TDfxSPEDFiscal::WriteBlock1() { WriteBlock(kBloco1, true); }
+void TDfxSPEDFiscal::WriteBlock0() { WriteBlock(Indice('0'), true); }
+void TDfxSPEDFiscal::WriteBlockB() { WriteBlock(Indice('B'), true); }
+void TDfxSPEDFiscal::WriteBlockC(bool Close) { WriteBlock(Indice('C'), Close); }
+void TDfxSPEDFiscal::WriteBlockD() { WriteBlock(Indice('D'), true); }
+void TDfxSPEDFiscal::WriteBlockE() { WriteBlock(Indice('E'), true); }
+void TDfxSPEDFiscal::WriteBlockG() { WriteBlock(Indice('G'), true); }
+void TDfxSPEDFiscal::WriteBlockH() { WriteBlock(Indice('H'), true); }
+void TDfxSPEDFiscal::WriteBlockK() { WriteBlock(Indice('K'), true); }
+void TDfxSPEDFiscal::WriteBlock1() { WriteBlock(Indice('1'), true); }
 
 void TDfxSPEDFiscal::WriteBlock9() {
   if (bloco_9_->Written) return;
-  WriteBlock(kUltimoBloco, true);
+  WriteBlock(kBloco9 - 1, true);
   TBloco_9& b = *bloco_9_;
   AddRow("9001", 1);
   b.WriteRegistro9001();
@@ -269,8 +286,8 @@ void TDfxSPEDFiscal::WriteBlock9() {
   b.WriteRegistro9990();
 
   int total = b.Reg9990()->QTD_LIN_9;
-  for (size_t i = 0; i < blocos_.size(); ++i) {
-    if (NoLeiaute(i)) total += blocos_[i]->QtdLinhas();
+  for (size_t i = 0; i < kBloco9; ++i) {
+    if (NoLeiaute(i)) total += Bloco(i).QtdLinhas();
   }
   b.Reg9999()->QTD_LIN = total;
   b.WriteRegistro9999();

@@ -1,11 +1,12 @@
 // TDfxSPEDFiscal: the component through which one EFD ICMS/IPI file is written. It owns the ten
 // block writers with their record trees, the settings they share and the event sub-components;
 // the caller fills the records through the block accessors and calls SalvarArquivoSped.
+// The records live in the component's own arena and go back to it together, once the file is
+// written or the blocks are cleared. One component serves one thread at a time.
 // The file is written under a temporary name in its folder and renamed when complete: an earlier
 // file of the same name stays whole until then, also when the generation fails.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,10 @@ class TDfxSPEDFiscal {
   TBloco_1& Bloco_1() const { return *bloco_1_; }
   TBloco_9& Bloco_9() const { return *bloco_9_; }
 
+  //! Where the records of the blocks live: empty again once the file is written or the blocks
+  //! cleared.
+  const TArenaRegistros& Arena() const { return arena_; }
+
   //! Full name of the file being written (Path + Arquivo).
   std::string NomeArquivoCompleto() const { return path_ + arquivo_; }
 
@@ -101,6 +106,8 @@ class TDfxSPEDFiscal {
   void ForEachBlock(F f);
   void PrepareBlock(TDfxSPED& block);
   void AddRow(const char* reg, int count);
+  //! The block of that index in file order.
+  TDfxSPED& Bloco(size_t indice) const;
   //! Whether the layout of the period has the block of that index in file order.
   bool NoLeiaute(size_t indice) const;
   //! Writes one block once, after every block before it; without fechar block C stays open.
@@ -120,6 +127,9 @@ class TDfxSPEDFiscal {
   bool iniciado_ = false;
   std::unique_ptr<TReplacingFile> temporario_;  // the file being written; removed unless it replaced Path + Arquivo
 
+  // Where the blocks' records live; declared before the blocks, so that it outlives them.
+  TArenaRegistros arena_;
+
   std::unique_ptr<TBloco_0> bloco_0_;
   std::unique_ptr<TBloco_1> bloco_1_;
   std::unique_ptr<TBloco_B> bloco_b_;
@@ -130,7 +140,6 @@ class TDfxSPEDFiscal {
   std::unique_ptr<TBloco_H> bloco_h_;
   std::unique_ptr<TBloco_K> bloco_k_;
   std::unique_ptr<TBloco_9> bloco_9_;
-  std::array<TDfxSPED*, 9> blocos_{};  // the blocks before block 9, in file order
 
   std::unique_ptr<TEventsBloco_0> events_0_;
   std::unique_ptr<TEventsBloco_B> events_b_;

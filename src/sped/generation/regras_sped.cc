@@ -12,20 +12,6 @@
 
 namespace {
 
-// The first period day of each layout version after the first ("001", for 2008), by the official
-// table of versions; a period takes the last version whose day is not after its start.
-struct TVersaoLeiaute {
-  int desde;  // yyyymmdd
-  uint8_t leiaute;
-};
-constexpr TVersaoLeiaute kVersoes[] = {
-    {20090101, kLeiaute002}, {20100101, kLeiaute003}, {20110101, kLeiaute004}, {20120101, kLeiaute005},
-    {20120701, kLeiaute006}, {20130101, kLeiaute007}, {20140101, kLeiaute008}, {20150101, kLeiaute009},
-    {20160101, kLeiaute010}, {20170101, kLeiaute011}, {20180101, kLeiaute012}, {20190101, kLeiaute013},
-    {20200101, kLeiaute014}, {20210101, kLeiaute015}, {20220101, kLeiaute016}, {20230101, kLeiaute017},
-    {20240101, kLeiaute018}, {20250101, kLeiaute019}, {20260101, kLeiaute020},
-};
-
 // The IBGE codes of the states.
 struct TEstadoIBGE {
   int codigo;
@@ -60,13 +46,7 @@ bool SoDigitos(std::string_view texto) {
 
 }  // namespace
 
-uint8_t VersaoLeiautePorData(TDateTime inicio) {
-  uint8_t leiaute = kLeiaute001;
-  for (const TVersaoLeiaute& versao : kVersoes) {
-    if (DateFrom(inicio, versao.desde)) leiaute = versao.leiaute;
-  }
-  return leiaute;
-}
+uint8_t VersaoLeiautePorData(TDateTime inicio) { return LeiauteDoPeriodo(inicio); }
 
 // A CNPJ is 12 letters or digits and two check digits (the letters since July 2026); its check
 // digits are the record's validation to judge. Only a CPF is all digits at 11.

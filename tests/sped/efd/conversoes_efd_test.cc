@@ -10,30 +10,71 @@
 
 namespace {
 
+// Each case names its converter, so a failure says which conversion of which value went wrong.
 TEST(ConversoesEfd, EnumerationsToCodes) {
   struct Case {
-    std::string got, expected;
+    const char* nome;
+    std::string (*converte)(uint8_t);
+    uint8_t valor;
+    const char* esperado;
   };
   const Case cases[] = {
-      {CodVerToStr(0), "001"},       {CodVerToStr(17), "018"},       {CodVerToStr(19), "020"},
-      {CodVerToStr(20), ""},         {IndOperToStr(2), "2"},         {IndEmitToStr(1), "1"},
-      {CodSitToStr(0), "00"},        {CodSitToStr(8), "08"},         {CodSitToStr(99), "99"},
-      {GrupoTensaoToStr(0), ""},     {GrupoTensaoToStr(3), "03"},    {IndPerfilToStr(0), "A"},
-      {IndPerfilToStr(3), "D"},      {IndPerfilToStr(4), ""},        {TipoMovToStr(0), "SI"},
-      {TipoMovToStr(4), "MC"},       {TipoMovToStr(8), "OT"},        {CodigoC176ToStr(0), ""},
-      {CodigoC176ToStr(6), "6"},     {CodigoC176ToStr(9), "9"},      {IndDedToStr(3), "9"},
-      {IndProcToStr(2), "2"},        {IndProcToStr(3), "9"},         {IndObrToStr(2), "2"},
-      {CodigoD750ToStr(12), "12"},   {CodigoD700ToStr(3), "3"},      {OperToStr(2), "2"},
-      {FinalidadeEmissaoDocumentoEletronicoToStr(0), ""},            {FinalidadeEmissaoDocumentoEletronicoToStr(3), "3"},
-      {FinEmissaoFaturaEletronicaToStr(0), ""},                      {FinEmissaoFaturaEletronicaToStr(1), "0"},
-      {FinEmissaoFaturaEletronicaToStr(2), "3"},                     {FinEmissaoFaturaEletronicaToStr(3), "4"},
+      {"CodVerToStr", CodVerToStr, 0, "001"},
+      {"CodVerToStr", CodVerToStr, 17, "018"},
+      {"CodVerToStr", CodVerToStr, 19, "020"},
+      {"CodVerToStr", CodVerToStr, 20, ""},
+      {"IndOperToStr", IndOperToStr, 2, "2"},
+      {"IndEmitToStr", IndEmitToStr, 1, "1"},
+      {"CodSitToStr", CodSitToStr, 0, "00"},
+      {"CodSitToStr", CodSitToStr, 8, "08"},
+      {"CodSitToStr", CodSitToStr, 99, "99"},
+      {"GrupoTensaoToStr", GrupoTensaoToStr, 0, ""},
+      {"GrupoTensaoToStr", GrupoTensaoToStr, 3, "03"},
+      {"IndPerfilToStr", IndPerfilToStr, 0, "A"},
+      {"IndPerfilToStr", IndPerfilToStr, 3, "D"},
+      {"IndPerfilToStr", IndPerfilToStr, 4, ""},
+      {"TipoMovToStr", TipoMovToStr, 0, "SI"},
+      {"TipoMovToStr", TipoMovToStr, 4, "MC"},
+      {"TipoMovToStr", TipoMovToStr, 8, "OT"},
+      {"CodigoC176ToStr", CodigoC176ToStr, 0, ""},
+      {"CodigoC176ToStr", CodigoC176ToStr, 6, "6"},
+      {"CodigoC176ToStr", CodigoC176ToStr, 9, "9"},
+      {"IndDedToStr", IndDedToStr, 3, "9"},
+      {"IndProcToStr", IndProcToStr, 2, "2"},
+      {"IndProcToStr", IndProcToStr, 3, "9"},
+      {"IndObrToStr", IndObrToStr, 2, "2"},
+      {"CodigoD750ToStr", CodigoD750ToStr, 12, "12"},
+      {"CodigoD700ToStr", CodigoD700ToStr, 3, "3"},
+      {"OperToStr", OperToStr, 2, "2"},
+      {"FinalidadeEmissaoDocumentoEletronicoToStr", FinalidadeEmissaoDocumentoEletronicoToStr, 0, ""},
+      {"FinalidadeEmissaoDocumentoEletronicoToStr", FinalidadeEmissaoDocumentoEletronicoToStr, 3, "3"},
+      {"FinEmissaoFaturaEletronicaToStr", FinEmissaoFaturaEletronicaToStr, 0, ""},
+      {"FinEmissaoFaturaEletronicaToStr", FinEmissaoFaturaEletronicaToStr, 1, "0"},
+      {"FinEmissaoFaturaEletronicaToStr", FinEmissaoFaturaEletronicaToStr, 2, "3"},
+      {"FinEmissaoFaturaEletronicaToStr", FinEmissaoFaturaEletronicaToStr, 3, "4"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
-  EXPECT_EQ(TpLigacaoToInt(0), 0);
-  EXPECT_EQ(TpLigacaoToInt(3), 3);
-  EXPECT_EQ(TpLigacaoToInt(4), 0);
-  EXPECT_EQ(IndicadorDestinatarioAcessanteToInt(0), 1);
-  EXPECT_EQ(IndicadorDestinatarioAcessanteToInt(2), 9);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.converte(c.valor), c.esperado) << c.nome << "(" << int{c.valor} << ")";
+  }
+}
+
+TEST(ConversoesEfd, EnumerationsToNumbers) {
+  struct Case {
+    const char* nome;
+    int (*converte)(uint8_t);
+    uint8_t valor;
+    int esperado;
+  };
+  const Case cases[] = {
+      {"TpLigacaoToInt", TpLigacaoToInt, 0, 0},
+      {"TpLigacaoToInt", TpLigacaoToInt, 3, 3},
+      {"TpLigacaoToInt", TpLigacaoToInt, 4, 0},
+      {"IndicadorDestinatarioAcessanteToInt", IndicadorDestinatarioAcessanteToInt, 0, 1},
+      {"IndicadorDestinatarioAcessanteToInt", IndicadorDestinatarioAcessanteToInt, 2, 9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.converte(c.valor), c.esperado) << c.nome << "(" << int{c.valor} << ")";
+  }
 }
 
 TEST(ConversoesEfd, OutOfRangeValuesRaise) {
@@ -54,18 +95,29 @@ TEST(ConversoesEfd, OutOfRangeValuesRaise) {
 }
 
 TEST(ConversoesEfd, CodesReadFromTheDatabase) {
-  EXPECT_EQ(StrToIndFrt("9"), 5);
-  EXPECT_EQ(StrToIndFrt(""), 6);
-  EXPECT_EQ(StrToIndFrt("2"), 2);
-  EXPECT_EQ(StrToIndFrt("X"), 0);
-  EXPECT_EQ(StrToTpLigacao("3"), 3);
-  EXPECT_EQ(StrToTpLigacao("A"), 0);
-  EXPECT_EQ(StrToGrupoTensao(""), 0);
-  EXPECT_EQ(StrToGrupoTensao("X"), 0);
-  EXPECT_EQ(StrToGrupoTensao("07"), 7);
-  EXPECT_EQ(StrToTpAssinante(""), 0);
-  EXPECT_EQ(StrToTpAssinante("X"), 6);
-  EXPECT_EQ(StrToTpAssinante("3"), 3);
+  struct Case {
+    const char* nome;
+    uint8_t (*converte)(const std::string&);
+    const char* codigo;
+    int esperado;
+  };
+  const Case cases[] = {
+      {"StrToIndFrt", StrToIndFrt, "9", 5},
+      {"StrToIndFrt", StrToIndFrt, "", 6},
+      {"StrToIndFrt", StrToIndFrt, "2", 2},
+      {"StrToIndFrt", StrToIndFrt, "X", 0},
+      {"StrToTpLigacao", StrToTpLigacao, "3", 3},
+      {"StrToTpLigacao", StrToTpLigacao, "A", 0},
+      {"StrToGrupoTensao", StrToGrupoTensao, "", 0},
+      {"StrToGrupoTensao", StrToGrupoTensao, "X", 0},
+      {"StrToGrupoTensao", StrToGrupoTensao, "07", 7},
+      {"StrToTpAssinante", StrToTpAssinante, "", 0},
+      {"StrToTpAssinante", StrToTpAssinante, "X", 6},
+      {"StrToTpAssinante", StrToTpAssinante, "3", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.converte(c.codigo), c.esperado) << c.nome << "(\"" << c.codigo << "\")";
+  }
 }
 
 TEST(ConversoesEfd, OpeningRecordsAndReset) {

@@ -449,4 +449,90 @@ TEST(SpedFiscal, ARecordTextCannotBreakTheFile) {
   EXPECT_EQ(SpedFile::Fields(f.lines[0])[5], "EMPRESA  COM  QUEBRA");
 }
 
+// The records live in their writer's arena, nested lists included, and all go back to it with
+// the file, whether it was written or failed; another writer's arena is untouched.
+TEST(SpedFiscal, TheRecordsLiveInTheWritersArenaAndGoBackWithTheFile) {
+  struct Case {
+    const char* como;
+    bool falha;
+  };
+  for (const Case c : {Case{"written", false}, Case{"failed", true}}) {
+    SCOPED_TRACE(c.como);
+    TempDir dir;
+    TDfxSPEDFiscal sped, outro;
+    SetUpPeriod(sped, dir, 2024, 1);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    sped.Bloco_0().Reg0001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    sped.Bloco_0().AddRecord0200()->COD_ITEM = std::string(100, 'X');  // beyond the short-string buffer
+    sped.Bloco_0().Reg0001()->Reg0200.Last()->Reg0220.New();
+    sped.Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
+    sped.Bloco_C().AddRecordC100();
+    sped.Bloco_C().AddRecordC170();
+    const size_t cheia = sped.Arena().Vivos();
+    EXPECT_GT(cheia, 0u);
+    EXPECT_GT(sped.Arena().Reservado(), 0u);
+    EXPECT_EQ(outro.Arena().Vivos(), 0u);
+
+    // A batch of block C gives its records back as it is written; block 0's stay until the end.
+    sped.IniciaGeracao();
+    sped.WriteBlockC(false);
+    EXPECT_EQ(sped.Bloco_C().RegC001()->RegC100.Count(), 0);
+    EXPECT_EQ(sped.Bloco_0().Reg0001()->Reg0200.Count(), 1);
+    if (c.falha) {
+      sped.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string&) { throw KroException("falhou"); });
+      EXPECT_THROW(sped.SalvarArquivoSped(), KroException);
+    } else {
+      sped.SalvarArquivoSped();
+    }
+    EXPECT_EQ(sped.Arena().Vivos(), 0u);
+    EXPECT_EQ(sped.Arena().Reservado(), 0u);
+    EXPECT_EQ(sped.Bloco_0().Reg0001()->Reg0200.Count(), 0);
+
+    // The records of the next file come from the same arena.
+    sped.Bloco_0().AddRecord0200();
+    EXPECT_GT(sped.Arena().Vivos(), 0u);
+  }
+}
+
+// A list draws from the arena in use where it was built, and a record's own lists from the arena
+// of the list that made it, wherever they are filled; every record's destructor runs when its
+// list goes, and the arena is left empty. The arena's slots hold the records and the lists' arrays.
+TEST(SpedFiscal, ListsDrawFromTheArenaTheyWereBuiltIn) {
+  static int destruidos = 0;
+  struct TFilho : TRegistro {
+    std::string texto = std::string(64, 'f');
+    ~TFilho() override { ++destruidos; }
+  };
+  struct TPai : TRegistro {
+    TRegistroList<TFilho> filhos;
+    ~TPai() override { ++destruidos; }
+  };
+  destruidos = 0;
+  TArenaRegistros arena;
+  {
+    std::unique_ptr<TRegistroList<TPai>> pais;
+    {
+      const TArenaRegistros::TEmUso uso(&arena);
+      pais = std::make_unique<TRegistroList<TPai>>();
+    }
+    EXPECT_EQ(TArenaRegistros::EmUso(), nullptr);
+    TRegistroList<TPai> fora;  // built outside any scope: the general allocator
+    fora.New()->filhos.New();
+    EXPECT_EQ(arena.Vivos(), 0u);
+
+    TPai* pai = pais->New();
+    pai->filhos.New();
+    pai->filhos.New();
+    EXPECT_EQ(arena.Vivos(), 5u);  // three records, the parents' array and the children's
+    pais->Consume([](TPai& p) { EXPECT_EQ(p.filhos.Count(), 2); });
+    EXPECT_EQ(destruidos, 3);
+    EXPECT_EQ(arena.Vivos(), 1u);  // the parents' array, kept for the next batch
+    pais->New()->filhos.New();
+    EXPECT_EQ(arena.Vivos(), 4u);
+  }
+  EXPECT_EQ(destruidos, 3 + 2 + 2);
+  EXPECT_EQ(arena.Vivos(), 0u);
+  EXPECT_EQ(arena.Reservado(), 0u);
+}
+
 }  // namespace
