@@ -160,6 +160,8 @@ class TLinhaTXT {
   TLinhaTXT& Inteiro(int64_t v, int size = 0, bool nulo = false);
   //! Money with the default mask (Size and Decimais matter only when that mask is "#").
   TLinhaTXT& Moeda(Currency v, bool nulo = false, int size = 0, int decimais = 2);
+  //! Money held as a floating value: to four decimals half to even first, as FormataMoeda does.
+  TLinhaTXT& MoedaReal(long double v);
   TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false);
   //! A quantity through a money mask: to four decimals first, as every money value.
   TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false);
