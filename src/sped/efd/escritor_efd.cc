@@ -32,7 +32,7 @@ constexpr size_t kBloco0 = 0, kBlocoB = 1, kBlocoC = 2, kBlocoD = 3, kBlocoE = 4
 
 TDfxSPEDFiscal::TDfxSPEDFiscal() {
   writer_ = std::make_unique<TDfxTXTClass>();
-  writer_->SetLinhasBuffer(1000);
+  writer_->SetLinhasBuffer(kLinhasBufferSped);
   bloco_0_ = std::make_unique<TBloco_0>(*this);
   bloco_1_ = std::make_unique<TBloco_1>(*bloco_0_);
   bloco_b_ = std::make_unique<TBloco_B>(*bloco_0_);

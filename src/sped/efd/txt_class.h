@@ -20,6 +20,10 @@ KRO_DECLARE_EXCEPTION(EDfxTXTClassErro, Exception);
 
 class TReplacingFile;
 
+//! Lines the writer component buffers before it appends them to the file: enough that a flush is
+//! one large write, few enough that the memory stays small whatever the size of the file.
+inline constexpr int kLinhasBufferSped = 1000;
+
 //! Receives a check message of the writer.
 using TErrorEvent = std::function<void(const std::string& MsnError)>;
 
