@@ -216,14 +216,10 @@ void TBloco_1::TEscrita::Linha1391(const TRegistro1391& r) {
   }
   l.Texto(r.OBS);
   if (b_.Vigente(kVigencia.R1391_RESIDUO)) {
-    l.Texto(r.COD_ITEM);
-    l.Inteiro(r.TP_RESIDUO, 0, true);
-    l.MoedaReal(r.QTD_RESIDUO);
+    l.Texto(r.COD_ITEM).Inteiro(r.TP_RESIDUO, 0, true).MoedaReal(r.QTD_RESIDUO);
   }
   if (b_.Vigente(kVigencia.R1391_RESIDUO_ETANOL)) {
-    l.MoedaReal(r.QTD_RESIDUO_DDG);
-    l.MoedaReal(r.QTD_RESIDUO_WDG);
-    l.MoedaReal(r.QTD_RESIDUO_CANA);
+    l.MoedaReal(r.QTD_RESIDUO_DDG).MoedaReal(r.QTD_RESIDUO_WDG).MoedaReal(r.QTD_RESIDUO_CANA);
   }
   Linha(l, b_.Count1391);
 }

@@ -51,16 +51,8 @@ void TBloco_B::WriteRegistroB020() {
   TRegistroB020List& list = regB001_->RegB020;
   for (const auto& r : list) {
     TLinhaTXT l(*this, "B020");
-    l.Inteiro(r->IND_OPER);
-    l.Inteiro(r->IND_EMIT);
-    l.Texto(r->COD_PART);
-    l.Texto(r->COD_MOD);
-    l.Texto(CodSitToStr(r->COD_SIT));
-    l.Texto(r->SER);
-    l.Texto(r->NUM_DOC);
-    l.Texto(r->CHV_NFE);
-    l.Data(r->DT_DOC);
-    l.Texto(r->COD_MUN_SERV);
+    l.Inteiro(r->IND_OPER).Inteiro(r->IND_EMIT).Texto(r->COD_PART).Texto(r->COD_MOD).Texto(CodSitToStr(r->COD_SIT));
+    l.Texto(r->SER).Texto(r->NUM_DOC).Texto(r->CHV_NFE).Data(r->DT_DOC).Texto(r->COD_MUN_SERV);
     for (Currency v : {r->VL_CONT, r->VL_MAT_TERC, r->VL_SUB, r->VL_ISNT_ISS, r->VL_DED_BC, r->VL_BC_ISS,
                        r->VL_BC_ISS_RT, r->VL_ISS_RT, r->VL_ISS}) {
       l.Moeda(v);
@@ -87,12 +79,7 @@ void TBloco_B::WriteRegistroB030() {
   TRegistroB030List& list = regB001_->RegB030;
   for (const auto& r : list) {
     TLinhaTXT l(*this, "B030");
-    l.Texto(r->COD_MOD);
-    l.Texto(r->SER);
-    l.Texto(r->NUM_DOC_INI);
-    l.Texto(r->NUM_DOC_FIN);
-    l.Data(r->DT_DOC);
-    l.Moeda(r->QTD_CANC);
+    l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->NUM_DOC_INI).Texto(r->NUM_DOC_FIN).Data(r->DT_DOC).Moeda(r->QTD_CANC);
     for (Currency v : {r->VL_CONT, r->VL_ISNT_ISS, r->VL_BC_ISS, r->VL_ISS}) {
       l.Moeda(v, true);
     }
@@ -106,11 +93,7 @@ void TBloco_B::WriteRegistroB030() {
 void TBloco_B::WriteRegistroB350() {
   for (const auto& r : regB001_->RegB350) {
     TLinhaTXT l(*this, "B350");
-    l.Texto(r->COD_CTD);
-    l.Texto(r->CTA_ISS);
-    l.Texto(r->CTA_COSIF, 8);
-    l.Moeda(r->QTD_OCOR);
-    l.Texto(r->COD_SERV, 4);
+    l.Texto(r->COD_CTD).Texto(r->CTA_ISS).Texto(r->CTA_COSIF, 8).Moeda(r->QTD_OCOR).Texto(r->COD_SERV, 4);
     for (Currency v : {r->VL_CONT, r->VL_BC_ISS, r->ALIQ_ISS, r->VL_ISS}) l.Moeda(v);
     l.Texto(r->COD_INF_OBS);
     Linha(l, CountB350);
@@ -138,13 +121,8 @@ void TBloco_B::WriteRegistroB440() {
 void TBloco_B::WriteRegistroB460() {
   for (const auto& r : regB001_->RegB460) {
     TLinhaTXT l(*this, "B460");
-    l.Texto(IndDedToStr(r->IND_DED));
-    l.Moeda(r->VL_DED);
-    l.Texto(r->NUM_PROC);
-    l.Texto(IndProcToStr(r->IND_PROC));
-    l.Texto(r->PROC);
-    l.Texto(r->COD_INF_OBS);
-    l.Texto(IndObrToStr(r->IND_OBR));
+    l.Texto(IndDedToStr(r->IND_DED)).Moeda(r->VL_DED).Texto(r->NUM_PROC).Texto(IndProcToStr(r->IND_PROC));
+    l.Texto(r->PROC).Texto(r->COD_INF_OBS).Texto(IndObrToStr(r->IND_OBR));
     Linha(l, CountB460);
   }
 }

@@ -45,21 +45,14 @@ void TBloco_G::WriteRegistroG110() {
   const bool forma_003 = !Vigente(kVigencia.G110_G125_FORMA_ATUAL);
   for (const auto& r : regG001_->RegG110) {
     TLinhaTXT l(*this, "G110");
-    l.Data(r->DT_INI);
-    l.Data(r->DT_FIN);
+    l.Data(r->DT_INI).Data(r->DT_FIN);
     if (forma_003) {
-      l.Texto(r->MODO_CIAP);
-      l.Moeda(r->SALDO_IN_ICMS);
-      l.Moeda(r->SALDO_FN_ICMS);
+      l.Texto(r->MODO_CIAP).Moeda(r->SALDO_IN_ICMS).Moeda(r->SALDO_FN_ICMS);
     } else {
       l.Moeda(r->SALDO_IN_ICMS);
     }
-    l.Moeda(r->SOM_PARC);
-    l.Moeda(r->VL_TRIB_EXP);
-    l.Moeda(r->VL_TOTAL);
-    l.Decimal(static_cast<double>(r->IND_PER_SAI), 8);
-    l.Moeda(r->ICMS_APROP);
-    l.Moeda(r->SOM_ICMS_OC);
+    l.Moeda(r->SOM_PARC).Moeda(r->VL_TRIB_EXP).Moeda(r->VL_TOTAL).Decimal(static_cast<double>(r->IND_PER_SAI), 8);
+    l.Moeda(r->ICMS_APROP).Moeda(r->SOM_ICMS_OC);
     Linha(l, CountG110);
     WriteRegistroG125(*r);
   }
@@ -69,14 +62,8 @@ void TBloco_G::WriteRegistroG125(const TRegistroG110& g110) {
   const bool forma_003 = !Vigente(kVigencia.G110_G125_FORMA_ATUAL);
   for (const auto& r : g110.RegG125) {
     TLinhaTXT l(*this, "G125");
-    l.Texto(r->COD_IND_BEM);
-    l.Data(r->DT_MOV);
-    l.Texto(TipoMovToStr(r->TIPO_MOV));
-    l.Moeda(r->VL_IMOB_ICMS_OP);
-    l.Moeda(r->VL_IMOB_ICMS_ST);
-    l.Moeda(r->VL_IMOB_ICMS_FRT);
-    l.Moeda(r->VL_IMOB_ICMS_DIF);
-    l.Inteiro(r->NUM_PARC, 3);
+    l.Texto(r->COD_IND_BEM).Data(r->DT_MOV).Texto(TipoMovToStr(r->TIPO_MOV)).Moeda(r->VL_IMOB_ICMS_OP);
+    l.Moeda(r->VL_IMOB_ICMS_ST).Moeda(r->VL_IMOB_ICMS_FRT).Moeda(r->VL_IMOB_ICMS_DIF).Inteiro(r->NUM_PARC, 3);
     l.Moeda(r->VL_PARC_PASS);
     if (forma_003) l.Moeda(r->VL_PARC_APROP);
     Linha(l, CountG125);
@@ -88,14 +75,8 @@ void TBloco_G::WriteRegistroG125(const TRegistroG110& g110) {
 void TBloco_G::WriteRegistroG126(const TRegistroG125& g125) {
   for (const auto& r : g125.RegG126) {
     TLinhaTXT l(*this, "G126");
-    l.Data(r->DT_INI);
-    l.Data(r->DT_FIM);
-    l.Inteiro(r->NUM_PARC, 3);
-    l.Moeda(r->VL_PARC_PASS);
-    l.Moeda(r->VL_TRIB_OC);
-    l.Moeda(r->VL_TOTAL);
-    l.Decimal(static_cast<double>(r->IND_PER_SAI), 8);
-    l.Moeda(r->VL_PARC_APROP);
+    l.Data(r->DT_INI).Data(r->DT_FIM).Inteiro(r->NUM_PARC, 3).Moeda(r->VL_PARC_PASS).Moeda(r->VL_TRIB_OC);
+    l.Moeda(r->VL_TOTAL).Decimal(static_cast<double>(r->IND_PER_SAI), 8).Moeda(r->VL_PARC_APROP);
     Linha(l, CountG126);
   }
 }
@@ -103,13 +84,8 @@ void TBloco_G::WriteRegistroG126(const TRegistroG125& g125) {
 void TBloco_G::WriteRegistroG130(const TRegistroG125& g125) {
   for (const auto& r : g125.RegG130) {
     TLinhaTXT l(*this, "G130");
-    l.Inteiro(r->IND_EMIT);
-    l.Texto(r->COD_PART);
-    l.Texto(r->COD_MOD);
-    l.Texto(r->SERIE);
-    l.Texto(r->NUM_DOC);
-    l.Texto(r->CHV_NFE_CTE);
-    l.Data(r->DT_DOC);
+    l.Inteiro(r->IND_EMIT).Texto(r->COD_PART).Texto(r->COD_MOD).Texto(r->SERIE).Texto(r->NUM_DOC);
+    l.Texto(r->CHV_NFE_CTE).Data(r->DT_DOC);
     if (Vigente(kVigencia.G130_NUM_DA)) l.Texto(r->NUM_DA);
     Linha(l, CountG130);
     WriteRegistroG140(*r);
@@ -123,12 +99,8 @@ void TBloco_G::WriteRegistroG140(const TRegistroG130& g130) {
     TLinhaTXT l(*this, "G140");
     l.Texto(r->NUM_ITEM, 3).Texto(r->COD_ITEM);
     if (Vigente(kVigencia.G140_QUANTIDADES)) {
-      l.MoedaReal(r->QTDE);
-      l.Texto(r->UNID);
-      l.MoedaReal(r->VL_ICMS_OP_APLICADO);
-      l.MoedaReal(r->VL_ICMS_ST_APLICADO);
-      l.MoedaReal(r->VL_ICMS_FRT_APLICADO);
-      l.MoedaReal(r->VL_ICMS_DIF_APLICADO);
+      l.MoedaReal(r->QTDE).Texto(r->UNID).MoedaReal(r->VL_ICMS_OP_APLICADO).MoedaReal(r->VL_ICMS_ST_APLICADO);
+      l.MoedaReal(r->VL_ICMS_FRT_APLICADO).MoedaReal(r->VL_ICMS_DIF_APLICADO);
     }
     Linha(l, CountG140);
   }

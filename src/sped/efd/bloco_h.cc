@@ -82,15 +82,8 @@ void TBloco_H::WriteRegistroH010(const TRegistroH005& h005) {
   const bool com_ir = Vigente(kVigencia.H010_VL_ITEM_IR);
   for (const auto& r : h005.RegH010) {
     TLinhaTXT l(*this, "H010");
-    l.Texto(r->COD_ITEM);
-    l.Texto(r->UNID);
-    l.Decimal(r->QTD, 3);
-    l.Decimal(r->VL_UNIT, 6);
-    l.Moeda(r->VL_ITEM);
-    l.Inteiro(r->IND_PROP);
-    l.Texto(r->COD_PART);
-    l.Texto(r->TXT_COMPL);
-    l.Texto(r->COD_CTA);
+    l.Texto(r->COD_ITEM).Texto(r->UNID).Decimal(r->QTD, 3).Decimal(r->VL_UNIT, 6).Moeda(r->VL_ITEM);
+    l.Inteiro(r->IND_PROP).Texto(r->COD_PART).Texto(r->TXT_COMPL).Texto(r->COD_CTA);
     if (com_ir) l.MoedaReal(r->VL_ITEM_IR);
     Linha(l, CountH010);
     WriteRegistroH011(*r);
