@@ -1,6 +1,6 @@
 // Writes a block C of 200,000 NF-e (C100), each with 5 items (C170) and 2 totals (C190), through
 // the writer component and, in the same run, the same final bytes through one buffered fwrite
-// stream; prints both times, the ratio (target: at most 3x) and the peak memory of the process.
+// stream; prints both times, the ratio (target: at most 2x) and the peak memory of the process.
 // Usage: bench_sped_block_c [DOCUMENTS [ROUNDS [KEEP_FILE]]]
 #include <string>
 
@@ -67,6 +67,6 @@ int main(int argc, char** argv) {
   const TWriterBenchmark benchmark{"bench_sped_block_c", kLeiaute018, Fill, [](int documents, size_t bytes) {
                                      return "documents C100: " + std::to_string(documents) +
                                             " with 5 C170 and 2 C190 each, file: " + std::to_string(bytes) + " bytes";
-                                   }};
+                                   }, "2.32x elapsed on a quiet 8-core machine"};
   return RunWriterBenchmark(benchmark, 200'000, argc, argv);
 }

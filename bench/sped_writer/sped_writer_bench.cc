@@ -1,6 +1,6 @@
 // Writes an EFD ICMS/IPI file of one million 0200 item records through the writer component and,
 // in the same run, the same final bytes through one buffered fwrite stream; prints both times, the
-// ratio (target: at most 3x) and the peak memory of the process.
+// ratio (target: at most 2x) and the peak memory of the process.
 // Usage: bench_sped_writer [ITEMS [ROUNDS [KEEP_FILE]]]
 #include <string>
 
@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
   const TWriterBenchmark benchmark{"bench_sped_writer", kLeiaute018, Fill, [](int items, size_t bytes) {
                                      return "records 0200: " + std::to_string(items) + ", file: " +
                                             std::to_string(bytes) + " bytes";
-                                   }};
+                                   }, "2.54x elapsed on a quiet 8-core machine"};
   return RunWriterBenchmark(benchmark, 1'000'000, argc, argv);
 }

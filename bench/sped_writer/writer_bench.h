@@ -1,6 +1,6 @@
 // What the writer benchmarks share: one round fills the records of a file, writes it through the
 // writer component and then the same final bytes through one buffered fwrite stream, each timed
-// step after a sync; the best of the rounds is printed with the ratio (target: at most 3x) and the
+// step after a sync; the best of the rounds is printed with the ratio (target: at most 2x) and the
 // process's peak memory.
 #pragma once
 
@@ -14,6 +14,7 @@ struct TWriterBenchmark {
   int cod_ver;                                          // layout version of the file's 0000
   std::function<void(TDfxSPEDFiscal&, int)> fill;       // adds `count` units of the measured records
   std::function<std::string(int, size_t)> description;  // what was written, from count and file size
+  const char* antes;                                    // the ratio measured before, printed beside the new one
 };
 
 // Usage of both benchmarks: [COUNT [ROUNDS [KEEP_FILE]]]; KEEP_FILE keeps the written file, to

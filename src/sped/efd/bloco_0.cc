@@ -4,6 +4,7 @@
 
 #include "foundation/text.h"
 #include "sped/efd/conversoes_efd.h"
+#include "sped/efd/escritor_efd.h"
 #include "sped/efd/validation/txt_utils.h"
 
 namespace {
@@ -89,26 +90,10 @@ void TBloco_0::CriaRegistros() {
   static_cast<TContadoresBloco_0&>(*this) = TContadoresBloco_0{};
   count0000_ = 0;
   count0990_ = 0;
+  ContaLinhasEm(reg0990_->QTD_LIN_0);
 }
 
-void TBloco_0::ResetRecords() {
-  reg0000_.reset();
-  reg0001_.reset();
-  reg0002_.reset();
-  reg0990_.reset();
-  ClearBuffer();
-  CriaRegistros();
-}
-
-bool TBloco_0::Linha(std::string_view line, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(line, on_write)) return false;
-  ++reg0990_->QTD_LIN_0;
-  return true;
-}
-
-void TBloco_0::Linha(std::string_view line, int& count, const TWriteRegistroEvent& on_write) {
-  if (Linha(line, on_write)) ++count;
-}
+const TEventsBloco_0& TBloco_0::Events() const { return owner_->EventsBloco_0(); }
 
 bool TBloco_0::Escreve0002() const { return Vigente(kVigencia.R0002) && reg0000_->IND_ATIV == 0; }
 
@@ -127,7 +112,7 @@ void TBloco_0::Registros9900(const TAdd9900& add) const {
 
 void TBloco_0::WriteRegistro0000() {
   const TRegistro0000& r = *reg0000_;
-  FireEventLine(OnBeforeWriteRegistro0000);
+  FireEventLine(Events().OnBeforeWriteRegistro0000());
   CheckCondition(IsValidCNPJ(r.CNPJ), "(0-0000) ENTIDADE: O CNPJ \"%s\" digitado é inválido!", r.CNPJ);
   CheckCondition(IsValidCPF(r.CPF), "(0-0000) ENTIDADE: O CPF \"%s\" digitado é inválido!", r.CPF);
   CheckCondition(IsValidUF(r.UF), "(0-0000) ENTIDADE: A UF \"%s\" digitada é inválido!", r.UF);
@@ -139,13 +124,12 @@ void TBloco_0::WriteRegistro0000() {
   l.Texto(CodVerToStr(r.COD_VER)).Inteiro(r.COD_FIN, 1).Data(r.DT_INI).Data(r.DT_FIN).Texto(r.NOME);
   l.Documento(r.CNPJ).Documento(r.CPF).Texto(r.UF).Documento(r.IE).Inteiro(r.COD_MUN, 7).Texto(r.IM);
   l.Texto(r.SUFRAMA).Texto(IndPerfilToStr(r.IND_PERFIL)).Inteiro(r.IND_ATIV, 1);
-  count0000_ = Linha(l.Conteudo(), OnWriteRegistro0000) ? 1 : 0;
-  FireEventLine(OnAfterWriteRegistro0000);
+  count0000_ = Linha(l, Events().OnWriteRegistro0000()) ? 1 : 0;
+  FireEventLine(Events().OnAfterWriteRegistro0000());
 }
 
 void TBloco_0::WriteRegistro0001() {
-  const bool escrito =
-      AddRecordLine(TLinhaTXT(*this, "0001").Inteiro(static_cast<int>(reg0001_->IND_MOV)).Conteudo());
+  Linha(TLinhaTXT(*this, "0001").Inteiro(static_cast<int>(reg0001_->IND_MOV)));
   if (Escreve0002()) WriteRegistro0002();
   if (reg0001_->ComDados()) {
     WriteRegistro0005();
@@ -161,14 +145,13 @@ void TBloco_0::WriteRegistro0001() {
     WriteRegistro0500();
     WriteRegistro0600();
   }
-  if (escrito) ++reg0990_->QTD_LIN_0;
 }
 
 void TBloco_0::WriteRegistro0002() {
   CheckCondition(!reg0002_->CLAS_ESTAB_IND.empty(),
                  "(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a "
                  "classificação do estabelecimento conforme tabela 4.5.5!");
-  Linha(TLinhaTXT(*this, "0002").Texto(reg0002_->CLAS_ESTAB_IND).Conteudo());
+  Linha(TLinhaTXT(*this, "0002").Texto(reg0002_->CLAS_ESTAB_IND));
 }
 
 void TBloco_0::WriteRegistro0005() {
@@ -180,7 +163,7 @@ void TBloco_0::WriteRegistro0005() {
   TLinhaTXT l(*this, "0005");
   l.Texto(r.FANTASIA).Documento(r.CEP, 8).Texto(r.END).Texto(r.NUM).Texto(r.COMPL).Texto(r.BAIRRO);
   l.Texto(r.FONE).Texto(r.FAX).Texto(r.EMAIL);
-  Linha(l.Conteudo(), Count0005);
+  Linha(l, Count0005);
 }
 
 void TBloco_0::WriteRegistro0015() {
@@ -189,7 +172,7 @@ void TBloco_0::WriteRegistro0015() {
                    r->UF_ST);
     CheckCondition(IsValidIEForUF(r->IE_ST, r->UF_ST),
                    "(0-0015) CONTRIBUINTE SUBSTITUTO: A Inscrição Estadual \"%s\" digitada é inválida!", r->IE_ST);
-    Linha(TLinhaTXT(*this, "0015").Texto(r->UF_ST).Documento(r->IE_ST).Conteudo(), Count0015);
+    Linha(TLinhaTXT(*this, "0015").Texto(r->UF_ST).Documento(r->IE_ST), Count0015);
   }
 }
 
@@ -206,7 +189,7 @@ void TBloco_0::WriteRegistro0100() {
   l.Texto(r.NOME).Documento(r.CPF).Texto(r.CRC).Documento(r.CNPJ).Documento(r.CEP, 8).Texto(r.END);
   l.Texto(r.NUM).Texto(r.COMPL).Texto(r.BAIRRO).Texto(r.FONE).Texto(r.FAX).Texto(r.EMAIL);
   l.Inteiro(r.COD_MUN, 7);
-  Linha(l.Conteudo());
+  Linha(l);
 }
 
 void TBloco_0::WriteRegistro0150() {
@@ -232,7 +215,7 @@ void TBloco_0::WriteRegistro0150() {
       l.Texto("9999999");
     }
     l.Texto(r->SUFRAMA).Texto(r->END).Texto(r->NUM).Texto(r->COMPL).Texto(r->BAIRRO);
-    Linha(l.Conteudo(), Count0150);
+    Linha(l, Count0150);
     WriteRegistro0175(*r);
   }
 }
@@ -243,19 +226,19 @@ void TBloco_0::WriteRegistro0175(const TRegistro0150& reg0150) {
                    "(0-0175) ALTERAÇÃO NO CADASTRO DE CLIENTES/FORNECEDORES: A data da alteração deve estar "
                    "no intervalo de: %s a %s!",
                    FormatDateTime("dd/mm/yyyy", DT_INI), FormatDateTime("dd/mm/yyyy", DT_FIN));
-    Linha(TLinhaTXT(*this, "0175").Data(r->DT_ALT).Texto(r->NR_CAMPO, 2).Texto(r->CONT_ANT).Conteudo(), Count0175);
+    Linha(TLinhaTXT(*this, "0175").Data(r->DT_ALT).Texto(r->NR_CAMPO, 2).Texto(r->CONT_ANT), Count0175);
   }
 }
 
 void TBloco_0::WriteRegistro0190() {
   for (const auto& r : reg0001_->Reg0190) {
-    Linha(TLinhaTXT(*this, "0190").Texto(r->UNID).Texto(r->DESCR).Conteudo(), Count0190);
+    Linha(TLinhaTXT(*this, "0190").Texto(r->UNID).Texto(r->DESCR), Count0190);
   }
 }
 
 void TBloco_0::WriteRegistro0200() {
   const bool com_cest = Vigente(kVigencia.R0200_COD_CEST);
-  FireEventLine(OnBeforeWriteRegistro0200);
+  FireEventLine(Events().OnBeforeWriteRegistro0200());
   for (const auto& r : reg0001_->Reg0200) {
     if (!r->COD_GEN.empty()) {
       r->COD_GEN = PadLeftZeros(r->COD_GEN, 2);
@@ -270,7 +253,7 @@ void TBloco_0::WriteRegistro0200() {
       l.Texto(Codigo(kTipoItem, r->TIPO_ITEM)).Texto(r->COD_NCM).Texto(r->EX_IPI).Texto(r->COD_GEN);
       l.Texto(r->COD_LST).MoedaVariant(r->ALIQ_ICMS, 0, 2);
       if (com_cest) l.Texto(r->COD_CEST);
-      Linha(l.Conteudo(), Count0200, OnWriteRegistro0200);
+      Linha(l, Count0200, Events().OnWriteRegistro0200());
     }
     WriteRegistro0205(*r);
     WriteRegistro0206(*r);
@@ -278,30 +261,30 @@ void TBloco_0::WriteRegistro0200() {
     WriteRegistro0220(*r);
     WriteRegistro0221(*r);
   }
-  FireEventLine(OnAfterWriteRegistro0200);
+  FireEventLine(Events().OnAfterWriteRegistro0200());
 }
 
 void TBloco_0::WriteRegistro0205(const TRegistro0200& reg0200) {
   for (const auto& r : reg0200.Reg0205) {
     TLinhaTXT l(*this, "0205");
     l.Texto(r->DESCR_ANT_ITEM).Data(r->DT_INI).Data(r->DT_FIM).Texto(r->COD_ANT_ITEM);
-    Linha(l.Conteudo(), Count0205);
+    Linha(l, Count0205);
   }
 }
 
 void TBloco_0::WriteRegistro0206(const TRegistro0200& reg0200) {
-  FireEventLine(OnBeforeWriteRegistro0206);
+  FireEventLine(Events().OnBeforeWriteRegistro0206());
   for (const auto& r : reg0200.Reg0206) {
-    Linha(TLinhaTXT(*this, "0206").Texto(r->COD_COMB).Conteudo(), Count0206, OnWriteRegistro0206);
+    Linha(TLinhaTXT(*this, "0206").Texto(r->COD_COMB), Count0206, Events().OnWriteRegistro0206());
   }
-  FireEventLine(OnAfterWriteRegistro0206);
+  FireEventLine(Events().OnAfterWriteRegistro0206());
 }
 
 void TBloco_0::WriteRegistro0210(const TRegistro0200& reg0200) {
   for (const auto& r : reg0200.Reg0210) {
     TLinhaTXT l(*this, "0210");
     l.Texto(r->COD_ITEM_COMP).Decimal(r->QTD_COMP, 6).Decimal(r->PERDA, 4);
-    Linha(l.Conteudo(), Count0210);
+    Linha(l, Count0210);
   }
 }
 
@@ -311,14 +294,14 @@ void TBloco_0::WriteRegistro0220(const TRegistro0200& reg0200) {
     TLinhaTXT l(*this, "0220");
     l.Texto(r->UNID_CONV).Decimal(r->FAT_CONV, 6);
     if (com_barra) l.Texto(r->COD_BARRA);
-    Linha(l.Conteudo(), Count0220);
+    Linha(l, Count0220);
   }
 }
 
 void TBloco_0::WriteRegistro0221(const TRegistro0200& reg0200) {
   if (!Vigente(kVigencia.R0221)) return;
   for (const auto& r : reg0200.Reg0221) {
-    Linha(TLinhaTXT(*this, "0221").Texto(r->COD_ITEM_ATOMICO).Decimal(r->QTD_CONTIDA, 6).Conteudo(), Count0221);
+    Linha(TLinhaTXT(*this, "0221").Texto(r->COD_ITEM_ATOMICO).Decimal(r->QTD_CONTIDA, 6), Count0221);
   }
 }
 
@@ -328,7 +311,7 @@ void TBloco_0::WriteRegistro0300() {
     TLinhaTXT l(*this, "0300");
     l.Texto(r->COD_IND_BEM).Inteiro(r->IDENT_MERC, 1).Texto(r->DESCR_ITEM).Texto(r->COD_PRNC).Texto(r->COD_CTA);
     l.Decimal(r->NR_PARC, 0);
-    Linha(l.Conteudo(), Count0300);
+    Linha(l, Count0300);
     WriteRegistro0305(*r);
   }
 }
@@ -338,30 +321,30 @@ void TBloco_0::WriteRegistro0305(const TRegistro0300& reg0300) {
   if (r == nullptr || r->COD_CCUS.empty() || r->FUNC.empty()) return;
   TLinhaTXT l(*this, "0305");
   l.Texto(r->COD_CCUS).Texto(r->FUNC).Decimal(static_cast<double>(r->VIDA_UTIL), 0);
-  Linha(l.Conteudo(), Count0305);
+  Linha(l, Count0305);
 }
 
 void TBloco_0::WriteRegistro0400() {
   for (const auto& r : reg0001_->Reg0400) {
-    Linha(TLinhaTXT(*this, "0400").Texto(r->COD_NAT).Texto(r->DESCR_NAT).Conteudo(), Count0400);
+    Linha(TLinhaTXT(*this, "0400").Texto(r->COD_NAT).Texto(r->DESCR_NAT), Count0400);
   }
 }
 
 void TBloco_0::WriteRegistro0450() {
   for (const auto& r : reg0001_->Reg0450) {
-    Linha(TLinhaTXT(*this, "0450").Texto(r->COD_INF).Texto(r->TXT).Conteudo(), Count0450);
+    Linha(TLinhaTXT(*this, "0450").Texto(r->COD_INF).Texto(r->TXT), Count0450);
   }
 }
 
 void TBloco_0::WriteRegistro0460() {
   for (const auto& r : reg0001_->Reg0460) {
-    Linha(TLinhaTXT(*this, "0460").Texto(r->COD_OBS).Texto(r->TXT).Conteudo(), Count0460);
+    Linha(TLinhaTXT(*this, "0460").Texto(r->COD_OBS).Texto(r->TXT), Count0460);
   }
 }
 
 void TBloco_0::WriteRegistro0500() {
   if (!Vigente(kVigencia.R0500)) return;
-  FireEventLine(OnBeforeWriteRegistro0500);
+  FireEventLine(Events().OnBeforeWriteRegistro0500());
   for (const auto& r : reg0001_->Reg0500) {
     const std::string_view naturezas = kNaturezasConta;
     CheckCondition(!r->COD_NAT_CC.empty() && naturezas.find(r->COD_NAT_CC) != std::string_view::npos,
@@ -372,26 +355,24 @@ void TBloco_0::WriteRegistro0500() {
     TLinhaTXT l(*this, "0500");
     l.Data(r->DT_ALT).Texto(r->COD_NAT_CC, 2).Texto(r->IND_CTA, 1).Texto(r->NIVEL).Texto(r->COD_CTA);
     l.Texto(r->NOME_CTA);
-    Linha(l.Conteudo(), Count0500, OnWriteRegistro0500);
+    Linha(l, Count0500, Events().OnWriteRegistro0500());
   }
-  FireEventLine(OnAfterWriteRegistro0500);
+  FireEventLine(Events().OnAfterWriteRegistro0500());
 }
 
 void TBloco_0::WriteRegistro0600() {
-  FireEventLine(OnBeforeWriteRegistro0600);
+  FireEventLine(Events().OnBeforeWriteRegistro0600());
   for (const auto& r : reg0001_->Reg0600) {
-    Linha(TLinhaTXT(*this, "0600").Data(r->DT_ALT).Texto(r->COD_CCUS).Texto(r->CCUS).Conteudo(), Count0600,
-          OnWriteRegistro0600);
+    TLinhaTXT l(*this, "0600");
+    l.Data(r->DT_ALT).Texto(r->COD_CCUS).Texto(r->CCUS);
+    Linha(l, Count0600, Events().OnWriteRegistro0600());
   }
-  FireEventLine(OnAfterWriteRegistro0600);
+  FireEventLine(Events().OnAfterWriteRegistro0600());
 }
 
 void TBloco_0::WriteRegistro0990() {
-  FireEventLine(OnBeforeWriteRegistro0990);
+  FireEventLine(Events().OnBeforeWriteRegistro0990());
   // 0990 counts itself; a handler that empties the line takes it out of every count.
-  ++reg0990_->QTD_LIN_0;
-  count0990_ =
-      AddRecordLine(TLinhaTXT(*this, "0990").Inteiro(reg0990_->QTD_LIN_0).Conteudo(), OnWriteRegistro0990) ? 1 : 0;
-  reg0990_->QTD_LIN_0 -= 1 - count0990_;
-  FireEventLine(OnAfterWriteRegistro0990);
+  count0990_ = LinhaEncerramento("0990", Events().OnWriteRegistro0990()) ? 1 : 0;
+  FireEventLine(Events().OnAfterWriteRegistro0990());
 }

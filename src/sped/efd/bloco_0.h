@@ -11,6 +11,9 @@
 #include "foundation/variant.h"
 #include "sped/efd/bloco_base.h"
 
+class TDfxSPEDFiscal;
+class TEventsBloco_0;
+
 class TRegistro0000 : public TRegistro {
  public:
   uint8_t COD_VER = 0;  // layout index: 0 is "001" ... 19 is "020"
@@ -205,17 +208,10 @@ struct TContadoresBloco_0 {
 
 class TBloco_0 : public TDfxSPED, public TContadoresBloco_0 {
  public:
-  TBloco_0() { CriaRegistros(); }
-
-  // Line events, installed by TEventsBloco_0.
-  TWriteRegistroEvent OnBeforeWriteRegistro0000, OnBeforeWriteRegistro0200, OnBeforeWriteRegistro0206,
-      OnBeforeWriteRegistro0500, OnBeforeWriteRegistro0600, OnBeforeWriteRegistro0990;
-  TWriteRegistroEvent OnWriteRegistro0000, OnWriteRegistro0200, OnWriteRegistro0206, OnWriteRegistro0500,
-      OnWriteRegistro0600, OnWriteRegistro0990;
-  TWriteRegistroEvent OnAfterWriteRegistro0000, OnAfterWriteRegistro0200, OnAfterWriteRegistro0206,
-      OnAfterWriteRegistro0500, OnAfterWriteRegistro0600, OnAfterWriteRegistro0990;
-
-  void ResetRecords() override;
+  //! The owner must outlive the block; the writers read the block 0 events from it each time they
+  //! fire them.
+  explicit TBloco_0(TDfxSPEDFiscal& owner) : owner_(&owner) { CriaRegistros(); }
+  ~TBloco_0() override { owner_ = nullptr; }
 
   TRegistro0000* Reg0000() const { return reg0000_.get(); }
   TRegistro0001* Reg0001() const { return reg0001_.get(); }
@@ -240,13 +236,12 @@ class TBloco_0 : public TDfxSPED, public TContadoresBloco_0 {
   void WriteAbertura() override;
   void WriteEncerramento() override { WriteRegistro0990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return reg0990_->QTD_LIN_0; }
-  void ZeraQtdLinhas() override { reg0990_->QTD_LIN_0 = 0; }
   bool ComDados() const override { return reg0001_->ComDados(); }
   uint8_t Leiaute() const override { return reg0000_->COD_VER; }
 
  private:
-  void CriaRegistros();
+  void CriaRegistros() override;
+  const TEventsBloco_0& Events() const;
   void WriteRegistro0002();
   void WriteRegistro0005();
   void WriteRegistro0015();
@@ -267,11 +262,9 @@ class TBloco_0 : public TDfxSPED, public TContadoresBloco_0 {
   void WriteRegistro0460();
   void WriteRegistro0500();
   void WriteRegistro0600();
-  //! Adds a record line and counts it in QTD_LIN_0; false when an OnWrite handler emptied it.
-  bool Linha(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
-  //! The same, also counting it in the record's counter.
-  void Linha(std::string_view line, int& count, const TWriteRegistroEvent& on_write = nullptr);
 
+  // Read each time an event is about to fire: the handlers live on the component.
+  TDfxSPEDFiscal* owner_;
   std::unique_ptr<TRegistro0000> reg0000_;
   std::unique_ptr<TRegistro0001> reg0001_;
   std::unique_ptr<TRegistro0002> reg0002_;

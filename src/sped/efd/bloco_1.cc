@@ -74,11 +74,12 @@ bool NumeracaoValida(const std::string& value) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Writes the lines of 1001's lists: a line counts in QTD_LIN_1 and in its record's counter as
-// it is written.
-class TEscrita1 {
+}  // namespace
+
+// Writes the lines of 1001's lists, each through the block's Linha.
+class TBloco_1::TEscrita {
  public:
-  TEscrita1(TBloco_1& bloco, int& qtd_lin) : b_(bloco), qtd_lin_(qtd_lin) {}
+  explicit TEscrita(TBloco_1& bloco) : b_(bloco) {}
 
   void Indicadores(const TRegistro1001& r);
   void Exportacao(const TRegistro1001& r);
@@ -92,30 +93,17 @@ class TEscrita1 {
   void IncentivosPE(const TRegistro1001& r);
 
  private:
-  void Linha(const std::string& line, int& contador) {
-    b_.AppendLine(line, true);
-    ++qtd_lin_;
-    ++contador;
-  }
-  std::string Linha1391(const TRegistro1391& r) const;
+  void Linha(const TLinhaTXT& linha, int& contador) { b_.Linha(linha, contador); }
+  void Linha1391(const TRegistro1391& r);
   void Linha1700(const TRegistro1700& r);
   void Linha1800(const TRegistro1800& r);
   void SubApuracao(const TRegistro1920& r);
   void ChecaNumeracao(const std::string& value, const char* mensagem);
 
-  std::string Reg(const char* reg) const { return b_.FormataTexto(reg); }
-  std::string Texto(const std::string& v, int size = 0) const { return b_.FormataTexto(v, size); }
-  std::string Inteiro(int64_t v, int size = 0, bool nulo = false) const { return b_.FormataInteiro(v, size, nulo); }
-  std::string Moeda(Currency v, bool nulo = false) const { return b_.FormataMoeda(v, 0, 2, "", '0', nulo); }
-  std::string Moeda(long double v) const { return b_.FormataMoeda(v); }
-  std::string Decimal(double v) const { return b_.FormataDecimal(v, 3); }
-  std::string Data(TDateTime v) const { return b_.FormataData("ddmmyyyy", v, true); }
-
   TBloco_1& b_;
-  int& qtd_lin_;
 };
 
-void TEscrita1::Indicadores(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Indicadores(const TRegistro1001& r1001) {
   size_t quantos = 9;
   if (b_.Vigente(kVigencia.R1010_IND_GIAF)) quantos = 12;
   if (b_.Vigente(kVigencia.R1010_IND_REST_RESSARC_COMPL_ICMS)) quantos = 13;
@@ -124,264 +112,275 @@ void TEscrita1::Indicadores(const TRegistro1001& r1001) {
         &r->IND_EXP,   &r->IND_CCRF,  &r->IND_COMB,  &r->IND_USINA, &r->IND_VA,    &r->IND_EE,
         &r->IND_CART,  &r->IND_FORM,  &r->IND_AER,   &r->IND_GIAF1, &r->IND_GIAF3, &r->IND_GIAF4,
         &r->IND_REST_RESSARC_COMPL_ICMS};
-    std::string line = Reg("1010");
-    for (size_t i = 0; i < quantos; ++i) line += Texto(*indicadores[i]);
-    Linha(line, b_.Count1010);
+    TLinhaTXT l(b_, "1010");
+    for (size_t i = 0; i < quantos; ++i) l.Texto(*indicadores[i]);
+    Linha(l, b_.Count1010);
   }
 }
 
-void TEscrita1::Exportacao(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Exportacao(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1100) {
-    Linha(Reg("1100") + Inteiro(r->IND_DOC) + Texto(r->NRO_DE) + Data(r->DT_DE) + Inteiro(r->NAT_EXP) +
-              Texto(r->NRO_RE) + Data(r->DT_RE) + Texto(r->CHC_EMB) + Data(r->DT_CHC) + Data(r->DT_AVB) +
-              Texto(Codigo(kTpChc, r->TP_CHC)) + Texto(r->PAIS),
-          b_.Count1100);
+    TLinhaTXT l(b_, "1100");
+    l.Inteiro(r->IND_DOC).Texto(r->NRO_DE).Data(r->DT_DE).Inteiro(r->NAT_EXP).Texto(r->NRO_RE).Data(r->DT_RE);
+    l.Texto(r->CHC_EMB).Data(r->DT_CHC).Data(r->DT_AVB).Texto(Codigo(kTpChc, r->TP_CHC)).Texto(r->PAIS);
+    Linha(l, b_.Count1100);
     for (const auto& r1105 : r->Reg1105) {
       const TRegistro1105& d = *r1105;
-      Linha(Reg("1105") + Texto(d.COD_MOD) + Texto(d.SERIE) + Texto(d.NUM_DOC) + Texto(d.CHV_NFE) +
-                Data(d.DT_DOC) + Texto(d.COD_ITEM),
-            b_.Count1105);
+      TLinhaTXT l(b_, "1105");
+      l.Texto(d.COD_MOD).Texto(d.SERIE).Texto(d.NUM_DOC).Texto(d.CHV_NFE).Data(d.DT_DOC).Texto(d.COD_ITEM);
+      Linha(l, b_.Count1105);
       for (const auto& n : d.Reg1110) {
-        Linha(Reg("1110") + Texto(n->COD_PART) + Texto(n->COD_MOD) + Texto(n->SER) + Texto(n->NUM_DOC) +
-                  Data(n->DT_DOC) + Texto(n->CHV_NFE) + Texto(n->NR_MEMO) + Decimal(n->QTD) + Texto(n->UNID),
-              b_.Count1110);
+        TLinhaTXT l(b_, "1110");
+        l.Texto(n->COD_PART).Texto(n->COD_MOD).Texto(n->SER).Texto(n->NUM_DOC).Data(n->DT_DOC).Texto(n->CHV_NFE);
+        l.Texto(n->NR_MEMO).Decimal(n->QTD, 3).Texto(n->UNID);
+        Linha(l, b_.Count1110);
       }
     }
   }
 }
 
-void TEscrita1::Creditos(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Creditos(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1200) {
-    Linha(Reg("1200") + Texto(r->COD_AJ_APUR) + Moeda(r->SLD_CRED) + Moeda(r->CRED_APR) + Moeda(r->CRED_RECEB) +
-              Moeda(r->CRED_UTIL) + Moeda(r->SLD_CRED_FIM),
-          b_.Count1200);
+    TLinhaTXT l(b_, "1200");
+    l.Texto(r->COD_AJ_APUR).Moeda(r->SLD_CRED).Moeda(r->CRED_APR).Moeda(r->CRED_RECEB).Moeda(r->CRED_UTIL);
+    l.Moeda(r->SLD_CRED_FIM);
+    Linha(l, b_.Count1200);
     for (const auto& u : r->Reg1210) {
-      Linha(Reg("1210") + Texto(u->TIPO_UTIL) + Texto(u->NR_DOC) + Moeda(u->VL_CRED_UTIL) + Texto(u->CHV_DOCe),
-            b_.Count1210);
+      TLinhaTXT l(b_, "1210");
+      l.Texto(u->TIPO_UTIL).Texto(u->NR_DOC).Moeda(u->VL_CRED_UTIL).Texto(u->CHV_DOCe);
+      Linha(l, b_.Count1210);
     }
   }
   for (const auto& r : r1001.Reg1250) {
-    Linha(Reg("1250") + Moeda(r->VL_CREDITO_ICMS_OP) + Moeda(r->VL_ICMS_ST_REST) + Moeda(r->VL_FCP_ST_REST) +
-              Moeda(r->VL_ICMS_ST_COMPL) + Moeda(r->VL_FCP_ST_COMPL),
-          b_.Count1250);
+    TLinhaTXT l(b_, "1250");
+    l.Moeda(r->VL_CREDITO_ICMS_OP).Moeda(r->VL_ICMS_ST_REST).Moeda(r->VL_FCP_ST_REST).Moeda(r->VL_ICMS_ST_COMPL);
+    l.Moeda(r->VL_FCP_ST_COMPL);
+    Linha(l, b_.Count1250);
     for (const auto& m : r->Reg1255) {
-      Linha(Reg("1255") + Texto(m->COD_MOT_REST_COMPL) + Moeda(m->VL_CREDITO_ICMS_OP_MOT) +
-                Moeda(m->VL_ICMS_ST_REST_MOT) + Moeda(m->VL_FCP_ST_REST_MOT) + Moeda(m->VL_ICMS_ST_COMPL_MOT) +
-                Moeda(m->VL_FCP_ST_COMPL_MOT),
-            b_.Count1255);
+      TLinhaTXT l(b_, "1255");
+      l.Texto(m->COD_MOT_REST_COMPL).Moeda(m->VL_CREDITO_ICMS_OP_MOT).Moeda(m->VL_ICMS_ST_REST_MOT);
+      l.Moeda(m->VL_FCP_ST_REST_MOT).Moeda(m->VL_ICMS_ST_COMPL_MOT).Moeda(m->VL_FCP_ST_COMPL_MOT);
+      Linha(l, b_.Count1255);
     }
   }
 }
 
-void TEscrita1::Combustiveis(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Combustiveis(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1300) {
-    Linha(Reg("1300") + Texto(r->COD_ITEM) + Data(r->DT_FECH) + Decimal(r->ESTQ_ABERT) + Decimal(r->VOL_ENTR) +
-              Decimal(r->VOL_DISP) + Decimal(r->VOL_SAIDAS) + Decimal(r->ESTQ_ESCR) + Decimal(r->VAL_AJ_PERDA) +
-              Decimal(r->VAL_AJ_GANHO) + Decimal(r->FECH_FISICO),
-          b_.Count1300);
+    TLinhaTXT l(b_, "1300");
+    l.Texto(r->COD_ITEM).Data(r->DT_FECH).Decimal(r->ESTQ_ABERT, 3).Decimal(r->VOL_ENTR, 3).Decimal(r->VOL_DISP, 3);
+    l.Decimal(r->VOL_SAIDAS, 3).Decimal(r->ESTQ_ESCR, 3).Decimal(r->VAL_AJ_PERDA, 3).Decimal(r->VAL_AJ_GANHO, 3);
+    l.Decimal(r->FECH_FISICO, 3);
+    Linha(l, b_.Count1300);
     for (const auto& t : r->Reg1310) {
-      std::string line = Reg("1310") + Texto(t->NUM_TANQUE) + Decimal(t->ESTQ_ABERT) + Decimal(t->VOL_ENTR) +
-                         Decimal(t->VOL_DISP) + Decimal(t->VOL_SAIDAS) + Decimal(t->ESTQ_ESCR) +
-                         Decimal(t->VAL_AJ_PERDA) + Decimal(t->VAL_AJ_GANHO) + Decimal(t->FECH_FISICO);
-      if (b_.Vigente(kVigencia.R1310_CAP_TANQUE)) line += Inteiro(t->CAP_TANQUE, 6);
-      Linha(line, b_.Count1310);
+      TLinhaTXT l(b_, "1310");
+      l.Texto(t->NUM_TANQUE).Decimal(t->ESTQ_ABERT, 3).Decimal(t->VOL_ENTR, 3).Decimal(t->VOL_DISP, 3);
+      l.Decimal(t->VOL_SAIDAS, 3).Decimal(t->ESTQ_ESCR, 3).Decimal(t->VAL_AJ_PERDA, 3).Decimal(t->VAL_AJ_GANHO, 3);
+      l.Decimal(t->FECH_FISICO, 3);
+      if (b_.Vigente(kVigencia.R1310_CAP_TANQUE)) l.Inteiro(t->CAP_TANQUE, 6);
+      Linha(l, b_.Count1310);
       for (const auto& b : t->Reg1320) {
-        Linha(Reg("1320") + Texto(b->NUM_BICO) + Texto(b->NR_INTERV) + Texto(b->MOT_INTERV) + Texto(b->NOM_INTERV) +
-                  Texto(b->CNPJ_INTERV) + Texto(b->CPF_INTERV) + Decimal(b->VAL_FECHA) + Decimal(b->VAL_ABERT) +
-                  Decimal(b->VOL_AFERI) + Decimal(b->VOL_VENDAS),
-              b_.Count1320);
+        TLinhaTXT l(b_, "1320");
+        l.Texto(b->NUM_BICO).Texto(b->NR_INTERV).Texto(b->MOT_INTERV).Texto(b->NOM_INTERV).Texto(b->CNPJ_INTERV);
+        l.Texto(b->CPF_INTERV).Decimal(b->VAL_FECHA, 3).Decimal(b->VAL_ABERT, 3).Decimal(b->VOL_AFERI, 3);
+        l.Decimal(b->VOL_VENDAS, 3);
+        Linha(l, b_.Count1320);
       }
     }
   }
   for (const auto& r : r1001.Reg1350) {
-    Linha(Reg("1350") + Texto(r->SERIE) + Texto(r->FABRICANTE) + Texto(r->MODELO) + Inteiro(r->TIPO_MEDICAO),
-          b_.Count1350);
-    for (const auto& l : r->Reg1360) Linha(Reg("1360") + Texto(l->NUM_LACRE) + Data(l->DT_APLICACAO), b_.Count1360);
+    TLinhaTXT l(b_, "1350");
+    l.Texto(r->SERIE).Texto(r->FABRICANTE).Texto(r->MODELO).Inteiro(r->TIPO_MEDICAO);
+    Linha(l, b_.Count1350);
+    for (const auto& l : r->Reg1360)
+      Linha(TLinhaTXT(b_, "1360").Texto(l->NUM_LACRE).Data(l->DT_APLICACAO), b_.Count1360);
     for (const auto& b : r->Reg1370) {
-      Linha(Reg("1370") + Texto(b->NUM_BICO) + Texto(b->COD_ITEM) + Texto(b->NUM_TANQUE), b_.Count1370);
+      Linha(TLinhaTXT(b_, "1370").Texto(b->NUM_BICO).Texto(b->COD_ITEM).Texto(b->NUM_TANQUE), b_.Count1370);
     }
   }
 }
 
-void TEscrita1::Usinas(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Usinas(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1390) {
-    Linha(Reg("1390") + Texto(r->COD_PROD), b_.Count1390);
-    for (const auto& d : r->Reg1391) Linha(Linha1391(*d), b_.Count1391);
+    Linha(TLinhaTXT(b_, "1390").Texto(r->COD_PROD), b_.Count1390);
+    for (const auto& d : r->Reg1391) Linha1391(*d);
   }
 }
 
-std::string TEscrita1::Linha1391(const TRegistro1391& r) const {
-  std::string line = Reg("1391") + Data(r.DT_REGISTRO);
+void TBloco_1::TEscrita::Linha1391(const TRegistro1391& r) {
+  TLinhaTXT l(b_, "1391");
+  l.Data(r.DT_REGISTRO);
   for (Currency v : {r.QTD_MOID, r.ESTQ_INI, r.QTD_PRODUZ, r.ENT_ANID_HID, r.OUTR_ENTR, r.PERDA, r.CONS,
                      r.SAI_ANI_HID, r.SAIDAS, r.ESTQ_FIN, r.ESTQ_INI_MEL, r.PROD_DIA_MEL, r.UTIL_MEL, r.PROD_ALC_MEL}) {
-    line += Moeda(v);
+    l.Moeda(v);
   }
-  line += Texto(r.OBS);
+  l.Texto(r.OBS);
   if (b_.Vigente(kVigencia.R1391_RESIDUO)) {
-    line += Texto(r.COD_ITEM) + Inteiro(r.TP_RESIDUO, 0, true) + Moeda(r.QTD_RESIDUO);
+    l.Texto(r.COD_ITEM).Inteiro(r.TP_RESIDUO, 0, true).MoedaReal(r.QTD_RESIDUO);
   }
   if (b_.Vigente(kVigencia.R1391_RESIDUO_ETANOL)) {
-    line += Moeda(r.QTD_RESIDUO_DDG) + Moeda(r.QTD_RESIDUO_WDG) + Moeda(r.QTD_RESIDUO_CANA);
+    l.MoedaReal(r.QTD_RESIDUO_DDG).MoedaReal(r.QTD_RESIDUO_WDG).MoedaReal(r.QTD_RESIDUO_CANA);
   }
-  return line;
+  Linha(l, b_.Count1391);
 }
 
-void TEscrita1::MunicipiosEEnergia(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::MunicipiosEEnergia(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1400) {
     const std::string item = Trim(r->COD_ITEM_IPM).empty() ? Trim(r->COD_ITEM) : Trim(r->COD_ITEM_IPM);
-    Linha(Reg("1400") + Texto(item) + Texto(Trim(r->MUN)) + Moeda(r->VALOR), b_.Count1400);
+    Linha(TLinhaTXT(b_, "1400").Texto(item).Texto(Trim(r->MUN)).Moeda(r->VALOR), b_.Count1400);
   }
   for (const auto& r : r1001.Reg1500) {
     const int ligacao = r->TP_LIGACAO == 2 || r->TP_LIGACAO == 3 ? r->TP_LIGACAO : 1;
-    Linha(Reg("1500") + Texto(r->IND_OPER) + Texto(r->IND_EMIT) + Texto(r->COD_PART) + Texto(r->COD_MOD) +
-              Texto(CodSitToStr(r->COD_SIT)) + Texto(r->SER) + Texto(r->SUB) + Texto(DoisDigitos(r->COD_CONS + 1)) +
-              Texto(r->NUM_DOC) + Data(r->DT_DOC) + Data(r->DT_E_S) + Moeda(r->VL_DOC) + Moeda(r->VL_DESC) +
-              Moeda(r->VL_FORN) + Moeda(r->VL_SERV_NT) + Moeda(r->VL_TERC) + Moeda(r->VL_DA) + Moeda(r->VL_BC_ICMS) +
-              Moeda(r->VL_ICMS) + Moeda(r->VL_BC_ICMS_ST) + Moeda(r->VL_ICMS_ST) + Texto(r->COD_INF) +
-              Moeda(r->VL_PIS) + Moeda(r->VL_COFINS) + Inteiro(ligacao) + Texto(GrupoTensaoToStr(r->COD_GRUPO_TENSAO)),
-          b_.Count1500);
+    TLinhaTXT l(b_, "1500");
+    l.Texto(r->IND_OPER).Texto(r->IND_EMIT).Texto(r->COD_PART).Texto(r->COD_MOD).Texto(CodSitToStr(r->COD_SIT));
+    l.Texto(r->SER).Texto(r->SUB).Texto(DoisDigitos(r->COD_CONS + 1)).Texto(r->NUM_DOC).Data(r->DT_DOC);
+    l.Data(r->DT_E_S).Moeda(r->VL_DOC).Moeda(r->VL_DESC).Moeda(r->VL_FORN).Moeda(r->VL_SERV_NT).Moeda(r->VL_TERC);
+    l.Moeda(r->VL_DA).Moeda(r->VL_BC_ICMS).Moeda(r->VL_ICMS).Moeda(r->VL_BC_ICMS_ST).Moeda(r->VL_ICMS_ST);
+    l.Texto(r->COD_INF).Moeda(r->VL_PIS).Moeda(r->VL_COFINS).Inteiro(ligacao);
+    l.Texto(GrupoTensaoToStr(r->COD_GRUPO_TENSAO));
+    Linha(l, b_.Count1500);
     for (const auto& i : r->Reg1510) {
-      Linha(Reg("1510") + Texto(i->NUM_ITEM) + Texto(i->COD_ITEM) + Texto(i->COD_CLASS) + Decimal(i->QTD) +
-                Texto(i->UNID) + Moeda(i->VL_ITEM) + Moeda(i->VL_DESC) + Texto(i->CST_ICMS, 3) + Texto(i->CFOP, 4) +
-                Moeda(i->VL_BC_ICMS) + Moeda(i->ALIQ_ICMS) + Moeda(i->VL_ICMS) + Moeda(i->VL_BC_ICMS_ST) +
-                Moeda(i->ALIQ_ST) + Moeda(i->VL_ICMS_ST) + Inteiro(i->IND_REC) + Texto(i->COD_PART) +
-                Moeda(i->VL_PIS) + Moeda(i->VL_COFINS) + Texto(i->COD_CTA),
-            b_.Count1510);
+      TLinhaTXT l(b_, "1510");
+      l.Texto(i->NUM_ITEM).Texto(i->COD_ITEM).Texto(i->COD_CLASS).Decimal(i->QTD, 3).Texto(i->UNID).Moeda(i->VL_ITEM);
+      l.Moeda(i->VL_DESC).Texto(i->CST_ICMS, 3).Texto(i->CFOP, 4).Moeda(i->VL_BC_ICMS).Moeda(i->ALIQ_ICMS);
+      l.Moeda(i->VL_ICMS).Moeda(i->VL_BC_ICMS_ST).Moeda(i->ALIQ_ST).Moeda(i->VL_ICMS_ST).Inteiro(i->IND_REC);
+      l.Texto(i->COD_PART).Moeda(i->VL_PIS).Moeda(i->VL_COFINS).Texto(i->COD_CTA);
+      Linha(l, b_.Count1510);
     }
   }
 }
 
-void TEscrita1::Pagamentos(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Pagamentos(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1600) {
-    Linha(Reg("1600") + Texto(r->COD_PART) + Moeda(r->TOT_CREDITO) + Moeda(r->TOT_DEBITO), b_.Count1600);
+    Linha(TLinhaTXT(b_, "1600").Texto(r->COD_PART).Moeda(r->TOT_CREDITO).Moeda(r->TOT_DEBITO), b_.Count1600);
   }
   if (!b_.TemRegistro1601()) return;
   for (const auto& r : r1001.Reg1601) {
-    Linha(Reg("1601") + Texto(r->COD_PART_IP) + Texto(r->COD_PART_IT) + Moeda(r->TOT_VS) + Moeda(r->TOT_ISS) +
-              Moeda(r->TOT_OUTROS),
-          b_.Count1601);
+    TLinhaTXT l(b_, "1601");
+    l.Texto(r->COD_PART_IP).Texto(r->COD_PART_IT).Moeda(r->TOT_VS).Moeda(r->TOT_ISS).Moeda(r->TOT_OUTROS);
+    Linha(l, b_.Count1601);
   }
 }
 
-void TEscrita1::ChecaNumeracao(const std::string& value, const char* mensagem) {
+void TBloco_1::TEscrita::ChecaNumeracao(const std::string& value, const char* mensagem) {
   b_.CheckCondition(NumeracaoValida(value), mensagem, value);
 }
 
-void TEscrita1::Dispositivos(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::Dispositivos(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1700) Linha1700(*r);
   for (const auto& r : r1001.Reg1800) Linha1800(*r);
 }
 
 // The series and sub-series go as stored: "1" and "0001" are different series to the tax office.
-void TEscrita1::Linha1700(const TRegistro1700& r) {
+void TBloco_1::TEscrita::Linha1700(const TRegistro1700& r) {
   ChecaNumeracao(r.NUM_DOC_INI, "(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Inicial");
   ChecaNumeracao(r.NUM_DOC_FIN, "(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Final");
   ChecaNumeracao(r.NUM_AUT, "(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Número Autorização");
-  Linha(Reg("1700") + Texto(DoisDigitos(r.COD_DISP), 2) + Texto(r.COD_MOD, 2) + Texto(r.SER) + Texto(r.SUB) +
-            Texto(r.NUM_DOC_INI, 12) + Texto(r.NUM_DOC_FIN, 12) + Texto(r.NUM_AUT, 60),
-        b_.Count1700);
+  TLinhaTXT l(b_, "1700");
+  l.Texto(DoisDigitos(r.COD_DISP), 2).Texto(r.COD_MOD, 2).Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC_INI, 12);
+  l.Texto(r.NUM_DOC_FIN, 12).Texto(r.NUM_AUT, 60);
+  Linha(l, b_.Count1700);
   for (const auto& c : r.Reg1710) {
     ChecaNumeracao(c->NUM_DOC_INI,
                    "(1-1710) Documento Fiscal Cancelado: Numeração incorreta \"%s\" para Documento Inicial");
     ChecaNumeracao(c->NUM_DOC_FIN,
                    "(1-1710) Documento Fiscal Cancelado: Numeração incorreta \"%s\" para Documento Final");
-    Linha(Reg("1710") + Texto(c->NUM_DOC_INI, 12) + Texto(c->NUM_DOC_FIN, 12), b_.Count1710);
+    Linha(TLinhaTXT(b_, "1710").Texto(c->NUM_DOC_INI, 12).Texto(c->NUM_DOC_FIN, 12), b_.Count1710);
   }
 }
 
-void TEscrita1::Linha1800(const TRegistro1800& r) {
-  Linha(Reg("1800") + Moeda(r.VL_CARGA, true) + Moeda(r.VL_PASS, true) + Moeda(r.VL_FAT, true) +
-            b_.FormataDecimal(r.IND_RAT, 6, true) + Moeda(r.VL_ICMS_ANT, true) + Moeda(r.VL_BC_ICMS, true) +
-            Moeda(r.VL_ICMS_APUR, true) + Moeda(r.VL_BC_ICMS_APUR, true) + Moeda(r.VL_DIF, true),
-        b_.Count1800);
+void TBloco_1::TEscrita::Linha1800(const TRegistro1800& r) {
+  TLinhaTXT l(b_, "1800");
+  l.Moeda(r.VL_CARGA, true).Moeda(r.VL_PASS, true).Moeda(r.VL_FAT, true).Decimal(r.IND_RAT, 6, true);
+  l.Moeda(r.VL_ICMS_ANT, true).Moeda(r.VL_BC_ICMS, true).Moeda(r.VL_ICMS_APUR, true).Moeda(r.VL_BC_ICMS_APUR, true);
+  l.Moeda(r.VL_DIF, true);
+  Linha(l, b_.Count1800);
 }
 
-void TEscrita1::SubApuracoes(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::SubApuracoes(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1900) {
-    Linha(Reg("1900") + Texto(r->IND_APUR_ICMS, 1) + Texto(r->DESCR_COMPL_OUT_APUR), b_.Count1900);
+    Linha(TLinhaTXT(b_, "1900").Texto(r->IND_APUR_ICMS, 1).Texto(r->DESCR_COMPL_OUT_APUR), b_.Count1900);
     for (const auto& p : r->Reg1910) {
-      Linha(Reg("1910") + Data(p->DT_INI) + Data(p->DT_FIN), b_.Count1910);
+      Linha(TLinhaTXT(b_, "1910").Data(p->DT_INI).Data(p->DT_FIN), b_.Count1910);
       for (const auto& a : p->Reg1920) SubApuracao(*a);
     }
   }
 }
 
-void TEscrita1::SubApuracao(const TRegistro1920& r) {
-  std::string line = Reg("1920");
+void TBloco_1::TEscrita::SubApuracao(const TRegistro1920& r) {
+  TLinhaTXT l(b_, "1920");
   for (Currency v : {r.VL_TOT_TRANSF_DEBITOS_OA, r.VL_TOT_AJ_DEBITOS_OA, r.VL_ESTORNOS_CRED_OA,
                      r.VL_TOT_TRANSF_CREDITOS_OA, r.VL_TOT_AJ_CREDITOS_OA, r.VL_ESTORNOS_DEB_OA,
                      r.VL_SLD_CREDOR_ANT_OA, r.VL_SLD_APURADO_OA, r.VL_TOT_DED, r.VL_ICMS_RECOLHER_OA,
                      r.VL_SLD_CREDOR_TRANSP_OA, r.DEB_ESP_OA}) {
-    line += Moeda(v);
+    l.Moeda(v);
   }
-  Linha(line, b_.Count1920);
+  Linha(l, b_.Count1920);
   for (const auto& a : r.Reg1921) {
-    Linha(Reg("1921") + Texto(a->COD_AJ_APUR) + Texto(a->DESCR_COMPL_AJ) + Moeda(a->VL_AJ_APUR), b_.Count1921);
+    Linha(TLinhaTXT(b_, "1921").Texto(a->COD_AJ_APUR).Texto(a->DESCR_COMPL_AJ).Moeda(a->VL_AJ_APUR), b_.Count1921);
     for (const auto& p : a->Reg1922) {
-      Linha(Reg("1922") + Texto(p->NUM_DA) + Texto(p->NUM_PROC) + Texto(p->IND_PROC) + Texto(p->PROC) +
-                Texto(p->TXT_COMPL),
-            b_.Count1922);
+      TLinhaTXT l(b_, "1922");
+      l.Texto(p->NUM_DA).Texto(p->NUM_PROC).Texto(p->IND_PROC).Texto(p->PROC).Texto(p->TXT_COMPL);
+      Linha(l, b_.Count1922);
     }
     for (const auto& d : a->Reg1923) {
-      Linha(Reg("1923") + Texto(d->COD_PART) + Texto(d->COD_MOD) + Texto(d->SER) + Texto(d->SUB) +
-                Texto(d->NUM_DOC) + Data(d->DT_DOC) + Texto(d->COD_ITEM) + Moeda(d->VL_AJ_ITEM) + Texto(d->CHV_DOCe),
-            b_.Count1923);
+      TLinhaTXT l(b_, "1923");
+      l.Texto(d->COD_PART).Texto(d->COD_MOD).Texto(d->SER).Texto(d->SUB).Texto(d->NUM_DOC).Data(d->DT_DOC);
+      l.Texto(d->COD_ITEM).Moeda(d->VL_AJ_ITEM).Texto(d->CHV_DOCe);
+      Linha(l, b_.Count1923);
     }
   }
   for (const auto& i : r.Reg1925) {
-    Linha(Reg("1925") + Texto(i->COD_INF_ADIC) + Moeda(i->VL_INF_ADIC) + Texto(i->DESCR_COMPL_AJ), b_.Count1925);
+    Linha(TLinhaTXT(b_, "1925").Texto(i->COD_INF_ADIC).Moeda(i->VL_INF_ADIC).Texto(i->DESCR_COMPL_AJ), b_.Count1925);
   }
   for (const auto& o : r.Reg1926) {
-    Linha(Reg("1926") + Texto(o->COD_OR) + Moeda(o->VL_OR) + Data(o->DT_VCTO) + Texto(o->COD_REC) +
-              Texto(o->NUM_PROC) + Texto(o->IND_PROC) + Texto(o->PROC) + Texto(o->TXT_COMPL) + Texto(o->MES_REF),
-          b_.Count1926);
+    TLinhaTXT l(b_, "1926");
+    l.Texto(o->COD_OR).Moeda(o->VL_OR).Data(o->DT_VCTO).Texto(o->COD_REC).Texto(o->NUM_PROC).Texto(o->IND_PROC);
+    l.Texto(o->PROC).Texto(o->TXT_COMPL).Texto(o->MES_REF);
+    Linha(l, b_.Count1926);
   }
 }
 
-void TEscrita1::IncentivosPE(const TRegistro1001& r1001) {
+void TBloco_1::TEscrita::IncentivosPE(const TRegistro1001& r1001) {
   for (const auto& r : r1001.Reg1960) {
-    std::string line = Reg("1960") + Texto(r->IND_AP);
+    TLinhaTXT l(b_, "1960");
+    l.Texto(r->IND_AP);
     for (Currency v : {r->G1_01, r->G1_02, r->G1_03, r->G1_04, r->G1_05, r->G1_06, r->G1_07, r->G1_08, r->G1_09,
                        r->G1_10, r->G1_11}) {
-      line += Moeda(v);
+      l.Moeda(v);
     }
-    Linha(line, b_.Count1960);
+    Linha(l, b_.Count1960);
   }
   for (const auto& r : r1001.Reg1970) {
-    std::string line = Reg("1970") + Texto(r->IND_AP);
+    TLinhaTXT l(b_, "1970");
+    l.Texto(r->IND_AP);
     for (Currency v : {r->G3_01, r->G3_02, r->G3_03, r->G3_04, r->G3_05, r->G3_06, r->G3_07, r->G3_T, r->G3_08,
                        r->G3_09}) {
-      line += Moeda(v);
+      l.Moeda(v);
     }
-    Linha(line, b_.Count1970);
+    Linha(l, b_.Count1970);
     for (const auto& a : r->Reg1975) {
-      Linha(Reg("1975") + Moeda(a->ALIQ_IMP_BASE) + Moeda(a->G3_10) + Moeda(a->G3_11) + Moeda(a->G3_12),
-            b_.Count1975);
+      TLinhaTXT l(b_, "1975");
+      l.Moeda(a->ALIQ_IMP_BASE).Moeda(a->G3_10).Moeda(a->G3_11).Moeda(a->G3_12);
+      Linha(l, b_.Count1975);
     }
   }
   for (const auto& r : r1001.Reg1980) {
-    std::string line = Reg("1980") + Texto(r->IND_AP);
+    TLinhaTXT l(b_, "1980");
+    l.Texto(r->IND_AP);
     for (Currency v : {r->G4_01, r->G4_02, r->G4_03, r->G4_04, r->G4_05, r->G4_06, r->G4_07, r->G4_08, r->G4_09,
                        r->G4_10, r->G4_11, r->G4_12}) {
-      line += Moeda(v);
+      l.Moeda(v);
     }
-    Linha(line, b_.Count1980);
+    Linha(l, b_.Count1980);
   }
 }
-
-}  // namespace
 
 void TBloco_1::CriaRegistros() {
   reg1001_ = std::make_unique<TRegistro1001>();
   reg1990_ = std::make_unique<TRegistro1990>();
   static_cast<TContadoresBloco_1&>(*this) = TContadoresBloco_1{};
-}
-
-void TBloco_1::ResetRecords() {
-  reg1001_.reset();
-  reg1990_.reset();
-  ClearBuffer();
-  CriaRegistros();
+  ContaLinhasEm(reg1990_->QTD_LIN_1);
 }
 
 TRegistro1010* TBloco_1::AddRecord1010() { return reg1001_->Reg1010.New(); }
@@ -389,10 +388,9 @@ TRegistro1601* TBloco_1::AddRecord1601() { return reg1001_->Reg1601.New(); }
 
 void TBloco_1::WriteRegistro1001() {
   if (!reg1001_) return;
-  AppendLine(FormataTexto("1001") + FormataInteiro(static_cast<int>(reg1001_->IND_MOV)), true);
-  ++reg1990_->QTD_LIN_1;
+  Linha(TLinhaTXT(*this, "1001").Inteiro(static_cast<int>(reg1001_->IND_MOV)));
   if (!reg1001_->ComDados()) return;
-  TEscrita1 escrita(*this, reg1990_->QTD_LIN_1);
+  TEscrita escrita(*this);
   const TRegistro1001& r = *reg1001_;
   escrita.Indicadores(r);
   escrita.Exportacao(r);
@@ -408,8 +406,7 @@ void TBloco_1::WriteRegistro1001() {
 
 void TBloco_1::WriteRegistro1990() {
   if (!reg1990_) return;
-  ++reg1990_->QTD_LIN_1;
-  AppendLine(FormataTexto("1990") + FormataInteiro(reg1990_->QTD_LIN_1), true);
+  LinhaEncerramento("1990");
 }
 
 bool TBloco_1::TemRegistro1601() const { return Vigente(kVigencia.R1601); }

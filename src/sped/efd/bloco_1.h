@@ -369,8 +369,6 @@ class TBloco_1 : public TDfxSPED, public TContadoresBloco_1 {
   //! bloco_0 must outlive the block: it gives the layout index and the company's UF.
   explicit TBloco_1(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
 
-  void ResetRecords() override;
-
   TRegistro1001* Reg1001() const { return reg1001_.get(); }
   TRegistro1990* Reg1990() const { return reg1990_.get(); }
   //! A new 1010 at the end of 1001's list, owned by the block.
@@ -389,13 +387,12 @@ class TBloco_1 : public TDfxSPED, public TContadoresBloco_1 {
   void WriteAbertura() override { WriteRegistro1001(); }
   void WriteEncerramento() override { WriteRegistro1990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return reg1990_->QTD_LIN_1; }
-  void ZeraQtdLinhas() override { reg1990_->QTD_LIN_1 = 0; }
   bool ComDados() const override { return reg1001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
-  void CriaRegistros();
+  class TEscrita;
+  void CriaRegistros() override;
 
   TBloco_0& bloco_0_;
   std::unique_ptr<TRegistro1001> reg1001_;

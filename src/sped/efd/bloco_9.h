@@ -35,8 +35,6 @@ class TBloco_9 : public TDfxSPED {
  public:
   TBloco_9() { CriaRegistros(); }
 
-  void ResetRecords() override;
-
   TRegistro9001* Reg9001() const { return reg9001_.get(); }
   TRegistro9900List* Reg9900() const { return reg9900_.get(); }
   TRegistro9990* Reg9990() const { return reg9990_.get(); }
@@ -49,7 +47,7 @@ class TBloco_9 : public TDfxSPED {
   void WriteRegistro9999();
 
  private:
-  void CriaRegistros();
+  void CriaRegistros() override;
 
   std::unique_ptr<TRegistro9001> reg9001_;
   std::unique_ptr<TRegistro9900List> reg9900_;

@@ -127,8 +127,6 @@ class TBloco_B : public TDfxSPED, public TContadoresBloco_B {
   //! bloco_0 must outlive this block; it gives record 0000's UF.
   explicit TBloco_B(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
 
-  void ResetRecords() override;
-
   TRegistroB001* RegB001() const { return regB001_.get(); }
   TRegistroB990* RegB990() const { return regB990_.get(); }
 
@@ -140,16 +138,13 @@ class TBloco_B : public TDfxSPED, public TContadoresBloco_B {
   void WriteAbertura() override { WriteRegistroB001(); }
   void WriteEncerramento() override { WriteRegistroB990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regB990_->QTD_LIN_B; }
-  void ZeraQtdLinhas() override { regB990_->QTD_LIN_B = 0; }
   bool ComDados() const override { return regB001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
-  void CriaRegistros();
-  void Linha(const std::string& line);
+  void CriaRegistros() override;
   void WriteRegistroB020();
-  void WriteRegistroB025(const TRegistroB025List& list, const char* reg);
+  void WriteRegistroB025(const TRegistroB025List& list, const char* reg, int& count);
   void WriteRegistroB030();
   void WriteRegistroB350();
   void WriteRegistroB420();

@@ -9,9 +9,8 @@ void TDfxSPED::FireEventLine(const TWriteRegistroEvent& event) {
   if (!line.empty()) AppendLine(std::move(line), true);
 }
 
-bool TDfxSPED::AddRecordLine(std::string_view line, const TWriteRegistroEvent& on_write) {
-  if (!on_write) return AppendLine(line, true) >= 0;
-  std::string editavel(line);
+bool TDfxSPED::EscreveEditada(const TLinhaTXT& linha, const TWriteRegistroEvent& on_write) {
+  std::string editavel(linha.Conteudo());
   on_write(editavel);
-  return AppendLine(editavel, true) >= 0;
+  return AppendLine(std::move(editavel), true) >= 0;
 }

@@ -34,13 +34,11 @@ class TDfxSPED : public TDfxTXTClass {
   TDateTime DT_FIN = 0;
   bool Written = false;
 
-  virtual void CreateRecords() {}
-  virtual void FreeRecords() {}
-  //! After it the block holds what a new block holds.
-  virtual void ResetRecords() {
-    FreeRecords();
+  //! After it the block holds what a new block holds: new records, no buffered line, every
+  //! counter at 0.
+  void ResetRecords() {
     ClearBuffer();
-    CreateRecords();
+    CriaRegistros();
   }
 
   //! Writes the opening record and, when it says the block has data, the block's records.
@@ -51,9 +49,9 @@ class TDfxSPED : public TDfxTXTClass {
   //! the closing line is written, so that every row counts lines really in the file.
   virtual void Registros9900(const TAdd9900&) const {}
   //! Lines of the block written so far: its xx990 count.
-  virtual int QtdLinhas() const { return 0; }
+  int QtdLinhas() const { return *qtd_linhas_; }
   //! Sets the xx990 count back to 0 for a new file.
-  virtual void ZeraQtdLinhas() {}
+  void ZeraQtdLinhas() { *qtd_linhas_ = 0; }
   //! Whether the opening record says the block has data (IND_MOV 0).
   virtual bool ComDados() const { return false; }
   //! Layout index of the file the block belongs to (record 0000's COD_VER).
@@ -65,9 +63,35 @@ class TDfxSPED : public TDfxTXTClass {
   }
 
  protected:
+  //! Releases the block's records and makes the ones a new block holds, its counters at 0; names
+  //! through ContaLinhasEm the count of its closing record.
+  virtual void CriaRegistros() = 0;
+  //! Where the block's lines are counted: the line count of its closing record.
+  void ContaLinhasEm(int& qtd) { qtd_linhas_ = &qtd; }
+
   //! Before/After event: a non-empty line the handler returns is added, counted nowhere.
   void FireEventLine(const TWriteRegistroEvent& event);
-  //! Adds a record's line after its OnWrite handler (when assigned) has seen and maybe changed it.
-  //! False when the handler emptied it: nothing is in the file, so nothing may be counted.
-  bool AddRecordLine(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
+  //! The one way a block writes a record's line: the OnWrite handler (when assigned) sees it and
+  //! may change it, then it is added and counted in the block's xx990 count and in `count`. False
+  //! when the handler emptied it: nothing is in the file, so nothing is counted.
+  bool Linha(const TLinhaTXT& linha, int& count, const TWriteRegistroEvent& on_write = nullptr) {
+    if (!Linha(linha, on_write)) return false;
+    ++count;
+    return true;
+  }
+  //! The same for a record counted in the block only (its opening and closing records).
+  bool Linha(const TLinhaTXT& linha, const TWriteRegistroEvent& on_write = nullptr) {
+    if (on_write ? !EscreveEditada(linha, on_write) : AppendLine(linha.Conteudo(), true) < 0) return false;
+    ++*qtd_linhas_;
+    return true;
+  }
+  //! The closing record xx990 with the block's line count, itself included.
+  bool LinhaEncerramento(const char* reg, const TWriteRegistroEvent& on_write = nullptr) {
+    return Linha(TLinhaTXT(*this, reg).Inteiro(*qtd_linhas_ + 1), on_write);
+  }
+
+ private:
+  bool EscreveEditada(const TLinhaTXT& linha, const TWriteRegistroEvent& on_write);
+
+  int* qtd_linhas_ = nullptr;
 };

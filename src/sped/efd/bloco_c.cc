@@ -123,13 +123,7 @@ void TBloco_C::CriaRegistros() {
   regC001_ = std::make_unique<TRegistroC001>();
   regC990_ = std::make_unique<TRegistroC990>();
   static_cast<TContadoresBloco_C&>(*this) = TContadoresBloco_C{};
-}
-
-void TBloco_C::ResetRecords() {
-  regC001_.reset();
-  regC990_.reset();
-  ClearBuffer();
-  CriaRegistros();
+  ContaLinhasEm(regC990_->QTD_LIN_C);
 }
 
 uint8_t TBloco_C::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }
@@ -140,13 +134,6 @@ void TBloco_C::Registros9900(const TAdd9900& add) const {
   add("C001", 1);
   if (regC001_->ComDados()) AddLinhas9900(add, kLinhas9900, *this);
   add("C990", 1);
-}
-
-bool TBloco_C::Linha(TLinhaTXT& linha, int& count, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(linha.Conteudo(), on_write)) return false;
-  ++count;
-  ++regC990_->QTD_LIN_C;
-  return true;
 }
 
 void TBloco_C::CheckPerfil(bool vazio, bool perfil_proibido, const char* texto, const char* perfil) {
@@ -180,10 +167,7 @@ TRegistroC590* TBloco_C::AddRecordC590() { return regC001_->RegC500.LastItem()->
 void TBloco_C::WriteRegistroC001() {
   if (!regC001_) return;
   // Block C may be written in batches: the opening line belongs only to the first.
-  if (regC990_->QTD_LIN_C == 0) {
-    AppendLine(FormataTexto("C001") + FormataInteiro(static_cast<int>(regC001_->IND_MOV)), true);
-    ++regC990_->QTD_LIN_C;
-  }
+  if (QtdLinhas() == 0) Linha(TLinhaTXT(*this, "C001").Inteiro(static_cast<int>(regC001_->IND_MOV)));
   if (!regC001_->ComDados()) return;
   WriteRegistroC100();
   WriteRegistroC300();
@@ -199,8 +183,7 @@ void TBloco_C::WriteRegistroC001() {
 
 void TBloco_C::WriteRegistroC990() {
   if (!regC990_) return;
-  ++regC990_->QTD_LIN_C;
-  AppendLine(FormataTexto("C990") + FormataInteiro(regC990_->QTD_LIN_C), true);
+  LinhaEncerramento("C990");
 }
 
 // ---- C100 tree.

@@ -41,8 +41,6 @@ class TBloco_C : public TDfxSPED, public TContadoresBloco_C {
   TBloco_C(TDfxSPEDFiscal& owner, TBloco_0& bloco_0) : owner_(&owner), bloco_0_(bloco_0) { CriaRegistros(); }
   ~TBloco_C() override { owner_ = nullptr; }
 
-  void ResetRecords() override;
-
   TRegistroC001* RegC001() const { return regC001_.get(); }
   TRegistroC990* RegC990() const { return regC990_.get(); }
 
@@ -67,16 +65,11 @@ class TBloco_C : public TDfxSPED, public TContadoresBloco_C {
   void WriteAbertura() override { WriteRegistroC001(); }
   void WriteEncerramento() override { WriteRegistroC990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regC990_->QTD_LIN_C; }
-  void ZeraQtdLinhas() override { regC990_->QTD_LIN_C = 0; }
   bool ComDados() const override { return regC001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
-  void CriaRegistros();
-  //! Adds a record line counted in QTD_LIN_C and in the record's counter; false (and nothing
-  //! counted) when an OnWrite handler emptied it.
-  bool Linha(TLinhaTXT& linha, int& count, const TWriteRegistroEvent& on_write = nullptr);
+  void CriaRegistros() override;
   const TRegistro0000& Reg0000() const;
 
   // C100 tree.

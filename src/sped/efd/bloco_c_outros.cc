@@ -524,8 +524,7 @@ void TBloco_C::WriteRestituicaoCupom(const TRegistroC815& r, const char* reg) {
                            &r.VL_UNIT_FCP_ST_CONV_COMPL}) {
     l.DecimalVariant(*v, 6);
   }
-  int sem_contador = 0;
-  Linha(l, sem_contador);
+  Linha(l);
 }
 
 void TBloco_C::WriteRegistroC850(const TRegistroC800& c800) { WriteResumoC490(c800.RegC850, "C850", CountC850); }

@@ -12,6 +12,9 @@
 #include "foundation/currency.h"
 #include "sped/efd/bloco_base.h"
 
+class TDfxSPEDFiscal;
+class TEventsBloco_D;
+
 class TBloco_0;
 
 // Enumerations travel as one-byte ordinals. COD_SIT: ordinals 0..8 are the codes "00".."08";
@@ -475,14 +478,9 @@ struct TContadoresBloco_D {
 class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
  public:
   //! bloco_0 must outlive this block; it gives the layout index and IND_PERFIL.
-  explicit TBloco_D(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
-
-  // Line events, installed by TEventsBloco_D.
-  TWriteRegistroEvent OnBeforeWriteRegistroD100, OnBeforeWriteRegistroD110, OnBeforeWriteRegistroD510;
-  TWriteRegistroEvent OnWriteRegistroD100, OnWriteRegistroD110, OnWriteRegistroD510;
-  TWriteRegistroEvent OnAfterWriteRegistroD100, OnAfterWriteRegistroD110, OnAfterWriteRegistroD510;
-
-  void ResetRecords() override;
+  //! The owner, whose block D events the writers read each time they fire them, must outlive the block.
+  TBloco_D(TDfxSPEDFiscal& owner, TBloco_0& bloco_0) : owner_(&owner), bloco_0_(bloco_0) { CriaRegistros(); }
+  ~TBloco_D() override { owner_ = nullptr; }
 
   TRegistroD001* RegD001() const { return regD001_.get(); }
   TRegistroD990* RegD990() const { return regD990_.get(); }
@@ -501,8 +499,6 @@ class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
   void WriteAbertura() override { WriteRegistroD001(); }
   void WriteEncerramento() override { WriteRegistroD990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regD990_->QTD_LIN_D; }
-  void ZeraQtdLinhas() override { regD990_->QTD_LIN_D = 0; }
   bool ComDados() const override { return regD001_->ComDados(); }
   uint8_t Leiaute() const override;
 
@@ -512,10 +508,9 @@ class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
   virtual void WriteRegistroD190(TRegistroD100& d100);
 
  private:
-  void CriaRegistros();
-  //! Adds a record's line after its OnWrite handler and counts it when it reached the buffer.
-  void Linha(std::string_view line, int& counter, const TWriteRegistroEvent& on_write = nullptr);
-  std::string LinhaD100(const TRegistroD100& r) const;
+  void CriaRegistros() override;
+  const TEventsBloco_D& Events() const;
+  void WriteUmD100(const TRegistroD100& r);
   void WriteFilhosD100(TRegistroD100& r);
   void WriteComplementosD100(TRegistroD100& d100);
   void WriteRegistroD110(TRegistroD100& d100);
@@ -526,17 +521,19 @@ class TBloco_D : public TDfxSPED, public TContadoresBloco_D {
   void WriteRegistroD355(TRegistroD350& d350);
   void WriteRegistroD400(TRegistroD001& d001);
   void WriteRegistroD500(TRegistroD001& d001);
-  std::string LinhaD500(const TRegistroD500& r) const;
+  void WriteUmD500(const TRegistroD500& r);
   void WriteRegistroD510(TRegistroD500& d500);
   void WriteRegistroD600(TRegistroD001& d001);
   void WriteRegistroD695(TRegistroD001& d001);
   void WriteRegistroD700(TRegistroD001& d001);
-  std::string LinhaD700(const TRegistroD700& r) const;
+  void WriteUmD700(const TRegistroD700& r);
   void WriteRegistroD750(TRegistroD001& d001);
-  std::string LinhaAnaliticoD590(const char* reg, const TRegistroD590& r) const;
-  std::string LinhaAnaliticoD730(const char* reg, const TRegistroAnaliticoD730& r) const;
-  std::string LinhaAjusteD197(const char* reg, const TRegistroD197& r) const;
+  // The shapes several records share, each written as a line of `reg` counted in `count`.
+  void WriteAnaliticoD590(const char* reg, const TRegistroD590& r, int& count);
+  void WriteAnaliticoD730(const char* reg, const TRegistroAnaliticoD730& r, int& count);
+  void WriteAjusteD197(const char* reg, const TRegistroD197& r, int& count);
 
+  TDfxSPEDFiscal* owner_;
   TBloco_0& bloco_0_;
   std::unique_ptr<TRegistroD001> regD001_;
   std::unique_ptr<TRegistroD990> regD990_;

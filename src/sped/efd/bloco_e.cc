@@ -1,6 +1,7 @@
 #include "sped/efd/bloco_e.h"
 
 #include "sped/efd/bloco_0.h"
+#include "sped/efd/escritor_efd.h"
 
 namespace {
 
@@ -86,14 +87,10 @@ void TBloco_E::CriaRegistros() {
   regE990_ = std::make_unique<TRegistroE990>();
   static_cast<TContadoresBloco_E&>(*this) = TContadoresBloco_E{};
   countE990_ = 0;
+  ContaLinhasEm(regE990_->QTD_LIN_E);
 }
 
-void TBloco_E::ResetRecords() {
-  regE001_.reset();
-  regE990_.reset();
-  ClearBuffer();
-  CriaRegistros();
-}
+const TEventsBloco_E& TBloco_E::Events() const { return owner_->EventsBloco_E(); }
 
 TRegistroE100* TBloco_E::AddRecordE100() { return regE001_->RegE100.New(); }
 
@@ -117,21 +114,11 @@ TRegistroE210* TBloco_E::AddRecordE210() {
   return e200->RegE210.New();
 }
 
-bool TBloco_E::Linha(std::string_view line, const TWriteRegistroEvent& on_write) {
-  if (!AddRecordLine(line, on_write)) return false;
-  ++regE990_->QTD_LIN_E;
-  return true;
-}
-
-void TBloco_E::Linha(std::string_view line, int& counter) {
-  if (Linha(line)) ++counter;
-}
-
 void TBloco_E::WriteRegistroE001() {
   // Every file carries the own ICMS apportionment; one the caller added is written even when
   // E001 was left saying the block has no data.
   if (!regE001_->RegE100.Empty()) regE001_->IND_MOV = TDfxIndicadorMovimento::imComDados;
-  Linha(TLinhaTXT(*this, "E001").Inteiro(static_cast<int>(regE001_->IND_MOV)).Conteudo());
+  Linha(TLinhaTXT(*this, "E001").Inteiro(static_cast<int>(regE001_->IND_MOV)));
   if (!regE001_->ComDados()) return;
   WriteRegistroE100();
   WriteRegistroE200();
@@ -140,12 +127,10 @@ void TBloco_E::WriteRegistroE001() {
 }
 
 void TBloco_E::WriteRegistroE990() {
-  FireEventLine(OnBeforeWriteRegistroE990);
+  FireEventLine(Events().OnBeforeWriteRegistroE990());
   // E990 counts itself; a handler that empties the line takes it out of every count.
-  ++regE990_->QTD_LIN_E;
-  countE990_ = AddRecordLine(FormataTexto("E990") + FormataInteiro(regE990_->QTD_LIN_E), OnWriteRegistroE990) ? 1 : 0;
-  regE990_->QTD_LIN_E -= 1 - countE990_;
-  FireEventLine(OnAfterWriteRegistroE990);
+  countE990_ = LinhaEncerramento("E990", Events().OnWriteRegistroE990()) ? 1 : 0;
+  FireEventLine(Events().OnAfterWriteRegistroE990());
 }
 
 uint8_t TBloco_E::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }
@@ -163,14 +148,14 @@ void TBloco_E::WriteRegistroE100() {
                                          &TContadoresBloco_E::CountE112, &TContadoresBloco_E::CountE113,
                                          true, TGrupoAjuste::Documento::kE113};
   for (const auto& r : regE001_->RegE100) {
-    Linha(TLinhaTXT(*this, "E100").Data(r->DT_INI).Data(r->DT_FIN).Conteudo(), CountE100);
+    Linha(TLinhaTXT(*this, "E100").Data(r->DT_INI).Data(r->DT_FIN), CountE100);
     const TRegistroE110& e110 = *r->RegE110();
     WriteRegistroE110(e110);
     WriteAjustes(e110.RegE111, kE111);
     for (const auto& i : e110.RegE115) {
       TLinhaTXT l(*this, "E115");
       l.Texto(i->COD_INF_ADIC).Moeda(i->VL_INF_ADIC).Texto(i->DESCR_COMPL_AJ);
-      Linha(l.Conteudo(), CountE115);
+      Linha(l, CountE115);
     }
     if (Vigente(kVigencia.E116)) {
       WriteObrigacoes(e110.RegE116, "E116", CountE116, Vigente(kVigencia.E116_MES_REF));
@@ -185,14 +170,14 @@ void TBloco_E::WriteRegistroE110(const TRegistroE110& r) {
                      r.VL_TOT_DED, r.VL_ICMS_RECOLHER, r.VL_SLD_CREDOR_TRANSPORTAR, r.DEB_ESP}) {
     l.Moeda(v);
   }
-  Linha(l.Conteudo(), CountE110);
+  Linha(l, CountE110);
 }
 
 void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& grupo) {
   for (const auto& r : list) {
     TLinhaTXT l(*this, grupo.ajuste);
     l.Texto(r->COD_AJ_APUR).Texto(r->DESCR_COMPL_AJ).Moeda(r->VL_AJ_APUR);
-    Linha(l.Conteudo(), this->*grupo.count_ajuste);
+    Linha(l, this->*grupo.count_ajuste);
     for (const auto& p : r->RegE112) {
       TLinhaTXT lp(*this, grupo.processo);
       lp.Texto(p->NUM_DA).Texto(p->NUM_PROC);
@@ -202,19 +187,22 @@ void TBloco_E::WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& g
         lp.Inteiro(IndProcInteiro(p->IND_PROC));
       }
       lp.Texto(p->PROC).Texto(p->TXT_COMPL);
-      Linha(lp.Conteudo(), this->*grupo.count_processo);
+      Linha(lp, this->*grupo.count_processo);
     }
-    for (const auto& d : r->RegE113) Linha(LinhaDocumento(grupo, *d), this->*grupo.count_documento);
+    for (const auto& d : r->RegE113) {
+      TLinhaTXT ld(*this, grupo.documento);
+      CamposDocumento(ld, grupo, *d);
+      Linha(ld, this->*grupo.count_documento);
+    }
   }
 }
 
-std::string TBloco_E::LinhaDocumento(const TGrupoAjuste& grupo, const TRegistroE113& r) const {
+void TBloco_E::CamposDocumento(TLinhaTXT& l, const TGrupoAjuste& grupo, const TRegistroE113& r) const {
   using Documento = TGrupoAjuste::Documento;
-  TLinhaTXT l(*this, grupo.documento);
   l.Texto(r.COD_PART).Texto(r.COD_MOD).Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC);
   if (grupo.forma == Documento::kE313) {
     l.Texto(r.CHV_DOCe).Data(r.DT_DOC).Texto(r.COD_ITEM).Moeda(r.VL_AJ_ITEM);
-    return l.Take();
+    return;
   }
   l.Data(r.DT_DOC);
   const bool e113_antigo = grupo.forma == Documento::kE113 && Leiaute() == kLeiauteE113ChaveAntiga;
@@ -223,7 +211,6 @@ std::string TBloco_E::LinhaDocumento(const TGrupoAjuste& grupo, const TRegistroE
   const bool chave_no_fim = grupo.forma == Documento::kE113 ? !e113_antigo && Vigente(kVigencia.E113_CHV_DOCe)
                                                             : Vigente(kVigencia.E240_CHV_DOCe);
   if (chave_no_fim) l.Texto(r.CHV_DOCe);
-  return l.Take();
 }
 
 void TBloco_E::WriteObrigacoes(const TRegistroE116List& list, const char* reg, int& counter, bool com_mes_ref) {
@@ -232,7 +219,7 @@ void TBloco_E::WriteObrigacoes(const TRegistroE116List& list, const char* reg, i
     l.Texto(r->COD_OR).Moeda(r->VL_OR).Data(r->DT_VCTO).Texto(r->COD_REC).Texto(r->NUM_PROC);
     l.Texto(IndProcTexto(r->IND_PROC)).Texto(r->PROC).Texto(r->TXT_COMPL);
     if (com_mes_ref) l.Texto(r->MES_REF);
-    Linha(l.Conteudo(), counter);
+    Linha(l, counter);
   }
 }
 
@@ -243,7 +230,7 @@ void TBloco_E::WriteRegistroE200() {
                                          &TContadoresBloco_E::CountE230, &TContadoresBloco_E::CountE240,
                                          false, TGrupoAjuste::Documento::kE240};
   for (const auto& r : regE001_->RegE200) {
-    Linha(TLinhaTXT(*this, "E200").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Conteudo(), CountE200);
+    Linha(TLinhaTXT(*this, "E200").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN), CountE200);
     for (const auto& s : r->RegE210) {
       TLinhaTXT l(*this, "E210");
       l.Inteiro(s->IND_MOV_ST);
@@ -253,7 +240,7 @@ void TBloco_E::WriteRegistroE200() {
                          s->DEB_ESP_ST}) {
         l.Moeda(v);
       }
-      Linha(l.Conteudo(), CountE210);
+      Linha(l, CountE210);
       WriteAjustes(s->RegE220, kE220);
       if (Vigente(kVigencia.E250)) WriteObrigacoes(s->RegE250, "E250", CountE250, Vigente(kVigencia.E250_MES_REF));
     }
@@ -262,8 +249,7 @@ void TBloco_E::WriteRegistroE200() {
 
 // ---- E300 to E316: rate difference and poverty fund, per state ----
 
-std::string TBloco_E::LinhaE310(const TRegistroE310& r) const {
-  TLinhaTXT l(*this, "E310");
+void TBloco_E::CamposE310(TLinhaTXT& l, const TRegistroE310& r) const {
   l.Inteiro(r.IND_MOV_FCP_DIFAL);
   if (!Vigente(kVigencia.E310_FCP)) {
     for (Currency v : {r.VL_SLD_CRED_ANT_DIFAL, r.VL_TOT_DEBITOS_DIFAL, r.VL_OUT_DEB_DIFAL, r.VL_TOT_DEB_FCP,
@@ -271,7 +257,7 @@ std::string TBloco_E::LinhaE310(const TRegistroE310& r) const {
                        r.VL_DEDUCOES_DIFAL, r.VL_RECOL, r.VL_SLD_CRED_TRANSPORTAR, r.DEB_ESP_DIFAL}) {
       l.Moeda(v);
     }
-    return l.Take();
+    return;
   }
   for (Currency v : {r.VL_SLD_CRED_ANT_DIFAL, r.VL_TOT_DEBITOS_DIFAL, r.VL_OUT_DEB_DIFAL, r.VL_TOT_CREDITOS_DIFAL,
                      r.VL_OUT_CRED_DIFAL, r.VL_SLD_DEV_ANT_DIFAL, r.VL_DEDUCOES_DIFAL, r.VL_RECOL_DIFAL,
@@ -280,7 +266,6 @@ std::string TBloco_E::LinhaE310(const TRegistroE310& r) const {
                      r.VL_RECOL_FCP, r.VL_SLD_CRED_TRANSPORTAR_FCP, r.DEB_ESP_FCP}) {
     l.Moeda(v);
   }
-  return l.Take();
 }
 
 void TBloco_E::WriteRegistroE300() {
@@ -289,9 +274,11 @@ void TBloco_E::WriteRegistroE300() {
                                          false, TGrupoAjuste::Documento::kE313};
   if (!Vigente(kVigencia.E300)) return;
   for (const auto& r : regE001_->RegE300) {
-    Linha(TLinhaTXT(*this, "E300").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN).Conteudo(), CountE300);
+    Linha(TLinhaTXT(*this, "E300").Texto(r->UF).Data(r->DT_INI).Data(r->DT_FIN), CountE300);
     for (const auto& s : r->RegE310) {
-      Linha(LinhaE310(*s), CountE310);
+      TLinhaTXT l(*this, "E310");
+      CamposE310(l, *s);
+      Linha(l, CountE310);
       WriteAjustes(s->RegE311, kE311);
       WriteObrigacoes(s->RegE316, "E316", CountE316, true);
     }
@@ -304,11 +291,11 @@ void TBloco_E::WriteRegistroE500() {
   for (const auto& r : regE001_->RegE500) {
     TLinhaTXT l(*this, "E500");
     l.Inteiro(r->IND_APUR).Data(r->DT_INI).Data(r->DT_FIN);
-    Linha(l.Conteudo(), CountE500);
+    Linha(l, CountE500);
     for (const auto& c : r->RegE510) {
       TLinhaTXT l510(*this, "E510");
       l510.Texto(c->CFOP, 4).Texto(c->CST_IPI).Moeda(c->VL_CONT_IPI).Moeda(c->VL_BC_IPI).Moeda(c->VL_IPI);
-      Linha(l510.Conteudo(), CountE510);
+      Linha(l510, CountE510);
     }
     for (const auto& a : r->RegE520) {
       TLinhaTXT l520(*this, "E520");
@@ -316,17 +303,17 @@ void TBloco_E::WriteRegistroE500() {
                          a->VL_SD_IPI}) {
         l520.Moeda(v);
       }
-      Linha(l520.Conteudo(), CountE520);
+      Linha(l520, CountE520);
       for (const auto& j : a->RegE530) {
         TLinhaTXT l530(*this, "E530");
         l530.Inteiro(j->IND_AJ).Moeda(j->VL_AJ).Texto(j->COD_AJ).Inteiro(IndProcInteiro(j->IND_DOC));
         l530.Texto(j->NUM_DOC).Texto(j->DESCR_AJ);
-        Linha(l530.Conteudo(), CountE530);
+        Linha(l530, CountE530);
         for (const auto& d : j->RegE531) {
           TLinhaTXT l531(*this, "E531");
           l531.Texto(d->COD_PART).Texto(d->COD_MOD).Texto(d->SER).Texto(d->SUB).Texto(d->NUM_DOC).Data(d->DT_DOC);
           l531.Texto(d->COD_ITEM).Moeda(d->VL_AJ_ITEM).Texto(d->CHV_NFE);
-          Linha(l531.Conteudo(), CountE531);
+          Linha(l531, CountE531);
         }
       }
     }

@@ -12,6 +12,9 @@
 #include "foundation/currency.h"
 #include "sped/efd/bloco_base.h"
 
+class TDfxSPEDFiscal;
+class TEventsBloco_E;
+
 class TBloco_0;
 
 //! IND_PROC (E112, E116, E230, E250, E312, E316) and IND_DOC (E530): the codes 0 to 3, "others"
@@ -211,12 +214,9 @@ struct TContadoresBloco_E {
 class TBloco_E : public TDfxSPED, public TContadoresBloco_E {
  public:
   //! bloco_0 must outlive this block; it gives the layout index.
-  explicit TBloco_E(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
-
-  // Line events, installed by TEventsBloco_E.
-  TWriteRegistroEvent OnBeforeWriteRegistroE990, OnWriteRegistroE990, OnAfterWriteRegistroE990;
-
-  void ResetRecords() override;
+  //! The owner, whose block E events the writers read each time they fire them, must outlive the block.
+  TBloco_E(TDfxSPEDFiscal& owner, TBloco_0& bloco_0) : owner_(&owner), bloco_0_(bloco_0) { CriaRegistros(); }
+  ~TBloco_E() override { owner_ = nullptr; }
 
   TRegistroE001* RegE001() const { return regE001_.get(); }
   TRegistroE990* RegE990() const { return regE990_.get(); }
@@ -239,30 +239,27 @@ class TBloco_E : public TDfxSPED, public TContadoresBloco_E {
   void WriteAbertura() override { WriteRegistroE001(); }
   void WriteEncerramento() override { WriteRegistroE990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regE990_->QTD_LIN_E; }
-  void ZeraQtdLinhas() override { regE990_->QTD_LIN_E = 0; }
   bool ComDados() const override { return regE001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
   struct TGrupoAjuste;  // how one adjustment group of the block is written
 
-  void CriaRegistros();
-  //! Adds a record's line after its OnWrite handler and counts it when it reached the buffer.
-  bool Linha(std::string_view line, const TWriteRegistroEvent& on_write = nullptr);
-  void Linha(std::string_view line, int& counter);
+  void CriaRegistros() override;
+  const TEventsBloco_E& Events() const;
   void WriteRegistroE100();
   void WriteRegistroE110(const TRegistroE110& r);
   //! An adjustment list (E111, E220 or E311) with its processes and documents.
   void WriteAjustes(const TRegistroE111List& list, const TGrupoAjuste& grupo);
-  std::string LinhaDocumento(const TGrupoAjuste& grupo, const TRegistroE113& r) const;
+  void CamposDocumento(TLinhaTXT& l, const TGrupoAjuste& grupo, const TRegistroE113& r) const;
   //! An obligation list (E116, E250 or E316).
   void WriteObrigacoes(const TRegistroE116List& list, const char* reg, int& counter, bool com_mes_ref);
   void WriteRegistroE200();
   void WriteRegistroE300();
-  std::string LinhaE310(const TRegistroE310& r) const;
+  void CamposE310(TLinhaTXT& l, const TRegistroE310& r) const;
   void WriteRegistroE500();
 
+  TDfxSPEDFiscal* owner_;
   TBloco_0& bloco_0_;
   std::unique_ptr<TRegistroE001> regE001_;
   std::unique_ptr<TRegistroE990> regE990_;

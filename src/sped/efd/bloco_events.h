@@ -1,22 +1,13 @@
 // The event sub-components of the writer component: where a user of TDfxSPEDFiscal hooks into the
-// writing of a few records. Handlers of blocks 0, D and E are installed into the block on set;
-// block C reads its handlers from these objects each time it fires them.
+// writing of a few records. The blocks read their handlers from these objects each time they fire
+// them, so a handler set or cleared between two writes holds from the next line on.
 #pragma once
 
 #include "sped/efd/bloco_base.h"
 
 class TDfxSPEDFiscal;
 
-// Declares a handler property whose setter stores it and also installs it on the owner's block.
-#define DFX_BLOCK_EVENT(Name)                                            \
- public:                                                                 \
-  const TWriteRegistroEvent& Name() const { return Name##_; }            \
-  void Set##Name(TWriteRegistroEvent handler);                           \
-                                                                         \
- private:                                                                \
-  TWriteRegistroEvent Name##_;
-
-// Declares a handler property stored in the sub-component only.
+// Declares a handler property; the block that fires it reads it from here each time.
 #define DFX_STORED_EVENT(Type, Name)                                     \
  public:                                                                 \
   const Type& Name() const { return Name##_; }                           \
@@ -44,24 +35,24 @@ class TDfxSubComponent {
 class TEventsBloco_0 : public TDfxSubComponent {
  public:
   explicit TEventsBloco_0(TDfxSPEDFiscal& owner) : TDfxSubComponent(owner, "EventsBloco_0") {}
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistro0000)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistro0200)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistro0206)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistro0500)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistro0600)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistro0990)
-  DFX_BLOCK_EVENT(OnWriteRegistro0000)
-  DFX_BLOCK_EVENT(OnWriteRegistro0200)
-  DFX_BLOCK_EVENT(OnWriteRegistro0206)
-  DFX_BLOCK_EVENT(OnWriteRegistro0500)
-  DFX_BLOCK_EVENT(OnWriteRegistro0600)
-  DFX_BLOCK_EVENT(OnWriteRegistro0990)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistro0000)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistro0200)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistro0206)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistro0500)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistro0600)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistro0990)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistro0000)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistro0200)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistro0206)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistro0500)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistro0600)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistro0990)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistro0000)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistro0200)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistro0206)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistro0500)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistro0600)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistro0990)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistro0000)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistro0200)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistro0206)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistro0500)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistro0600)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistro0990)
 };
 
 class TEventsBloco_B : public TDfxSubComponent {
@@ -102,24 +93,23 @@ class TChecksBloco_C : public TDfxSubComponent {
 class TEventsBloco_D : public TDfxSubComponent {
  public:
   explicit TEventsBloco_D(TDfxSPEDFiscal& owner) : TDfxSubComponent(owner, "EventsBloco_D") {}
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistroD100)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistroD110)
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistroD510)
-  DFX_BLOCK_EVENT(OnWriteRegistroD100)
-  DFX_BLOCK_EVENT(OnWriteRegistroD110)
-  DFX_BLOCK_EVENT(OnWriteRegistroD510)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistroD100)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistroD110)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistroD510)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistroD100)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistroD110)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistroD510)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistroD100)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistroD110)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistroD510)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistroD100)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistroD110)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistroD510)
 };
 
 class TEventsBloco_E : public TDfxSubComponent {
  public:
   explicit TEventsBloco_E(TDfxSPEDFiscal& owner) : TDfxSubComponent(owner, "EventsBloco_E") {}
-  DFX_BLOCK_EVENT(OnBeforeWriteRegistroE990)
-  DFX_BLOCK_EVENT(OnWriteRegistroE990)
-  DFX_BLOCK_EVENT(OnAfterWriteRegistroE990)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnBeforeWriteRegistroE990)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnWriteRegistroE990)
+  DFX_STORED_EVENT(TWriteRegistroEvent, OnAfterWriteRegistroE990)
 };
 
-#undef DFX_BLOCK_EVENT
 #undef DFX_STORED_EVENT

@@ -84,8 +84,6 @@ class TBloco_G : public TDfxSPED, public TContadoresBloco_G {
   //! bloco_0 must outlive this block; it gives the layout index and the 0200 list.
   explicit TBloco_G(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
 
-  void ResetRecords() override;
-
   TRegistroG001* RegG001() const { return regG001_.get(); }
   TRegistroG990* RegG990() const { return regG990_.get(); }
 
@@ -96,14 +94,11 @@ class TBloco_G : public TDfxSPED, public TContadoresBloco_G {
   void WriteAbertura() override { WriteRegistroG001(); }
   void WriteEncerramento() override { WriteRegistroG990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regG990_->QTD_LIN_G; }
-  void ZeraQtdLinhas() override { regG990_->QTD_LIN_G = 0; }
   bool ComDados() const override { return regG001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
-  void CriaRegistros();
-  void Linha(const std::string& line);
+  void CriaRegistros() override;
   void WriteRegistroG110();
   void WriteRegistroG125(const TRegistroG110& g110);
   void WriteRegistroG126(const TRegistroG125& g125);

@@ -36,13 +36,7 @@ void TBloco_H::CriaRegistros() {
   regH001_ = std::make_unique<TRegistroH001>();
   regH990_ = std::make_unique<TRegistroH990>();
   static_cast<TContadoresBloco_H&>(*this) = TContadoresBloco_H{};
-}
-
-void TBloco_H::ResetRecords() {
-  regH001_.reset();
-  regH990_.reset();
-  ClearBuffer();
-  CriaRegistros();
+  ContaLinhasEm(regH990_->QTD_LIN_H);
 }
 
 TRegistroH005* TBloco_H::AddRecordH005() { return regH001_->RegH005.New(); }
@@ -64,80 +58,62 @@ TRegistroH020* TBloco_H::AddRecordH020() {
   return h010->RegH020.New(h010);
 }
 
-void TBloco_H::Linha(const std::string& line) {
-  AppendLine(line, true);
-  ++regH990_->QTD_LIN_H;
-}
-
 void TBloco_H::WriteRegistroH001() {
-  Linha(FormataTexto("H001") + FormataInteiro(static_cast<int>(regH001_->IND_MOV)));
+  Linha(TLinhaTXT(*this, "H001").Inteiro(static_cast<int>(regH001_->IND_MOV)));
   if (regH001_->ComDados()) WriteRegistroH005();
 }
 
 void TBloco_H::WriteRegistroH005() {
   const TRegistro0000& r0000 = *bloco_0_.Reg0000();
   for (const auto& r : regH001_->RegH005) {
-    std::string line = FormataTexto("H005") + FormataData("ddmmyyyy", r->DT_INV, true) + FormataMoeda(r->VL_INV);
+    TLinhaTXT l(*this, "H005");
+    l.Data(r->DT_INV).Moeda(r->VL_INV);
     if (Leiaute() < kVigencia.H005_MOT_INV.leiaute) {
-      if (r0000.IND_PERFIL == 3) line += FormataTexto("05");
+      if (r0000.IND_PERFIL == 3) l.Texto("05");
     } else if (Vigente(kVigencia.H005_MOT_INV)) {
-      line += FormataTexto(r->MOT_INV < kMotInv.size() ? kMotInv[r->MOT_INV] : "01");
+      l.Texto(r->MOT_INV < kMotInv.size() ? kMotInv[r->MOT_INV] : "01");
     }
-    Linha(line);
+    Linha(l, CountH005);
     WriteRegistroH010(*r);
   }
-  CountH005 += regH001_->RegH005.Count();
 }
 
 void TBloco_H::WriteRegistroH010(const TRegistroH005& h005) {
   const bool com_ir = Vigente(kVigencia.H010_VL_ITEM_IR);
   for (const auto& r : h005.RegH010) {
-    std::string line = FormataTexto("H010");
-    line += FormataTexto(r->COD_ITEM);
-    line += FormataTexto(r->UNID);
-    line += FormataDecimal(r->QTD, 3);
-    line += FormataDecimal(r->VL_UNIT, 6);
-    line += FormataMoeda(r->VL_ITEM);
-    line += FormataInteiro(r->IND_PROP);
-    line += FormataTexto(r->COD_PART);
-    line += FormataTexto(r->TXT_COMPL);
-    line += FormataTexto(r->COD_CTA);
-    if (com_ir) line += FormataMoeda(static_cast<long double>(r->VL_ITEM_IR));
-    Linha(line);
+    TLinhaTXT l(*this, "H010");
+    l.Texto(r->COD_ITEM).Texto(r->UNID).Decimal(r->QTD, 3).Decimal(r->VL_UNIT, 6).Moeda(r->VL_ITEM);
+    l.Inteiro(r->IND_PROP).Texto(r->COD_PART).Texto(r->TXT_COMPL).Texto(r->COD_CTA);
+    if (com_ir) l.MoedaReal(r->VL_ITEM_IR);
+    Linha(l, CountH010);
     WriteRegistroH011(*r);
     WriteRegistroH020(*r);
     WriteRegistroH030(*r);
   }
-  CountH010 += h005.RegH010.Count();
 }
 
 void TBloco_H::WriteRegistroH011(const TRegistroH010& h010) {
   if (!Vigente(kVigencia.H011)) return;
-  for (const auto& r : h010.RegH011) Linha(FormataTexto("H011") + FormataTexto(r->TXT));
-  CountH011 += h010.RegH011.Count();
+  for (const auto& r : h010.RegH011) Linha(TLinhaTXT(*this, "H011").Texto(r->TXT), CountH011);
 }
 
 void TBloco_H::WriteRegistroH020(const TRegistroH010& h010) {
   if (!Vigente(kVigencia.H020)) return;
   for (const auto& r : h010.RegH020) {
-    Linha(FormataTexto("H020") + FormataTexto(r->CST_ICMS) + FormataMoeda(r->BC_ICMS) + FormataMoeda(r->VL_ICMS));
+    Linha(TLinhaTXT(*this, "H020").Texto(r->CST_ICMS).Moeda(r->BC_ICMS).Moeda(r->VL_ICMS), CountH020);
   }
-  CountH020 += h010.RegH020.Count();
 }
 
 void TBloco_H::WriteRegistroH030(const TRegistroH010& h010) {
   if (!Vigente(kVigencia.H030)) return;
   for (const auto& r : h010.RegH030) {
-    Linha(FormataTexto("H030") + FormataDecimal(r->VL_ICMS_OP, 6) + FormataDecimal(r->VL_BC_ICMS_ST, 6) +
-          FormataDecimal(r->VL_ICMS_ST, 6) + FormataDecimal(r->VL_FCP, 6));
+    TLinhaTXT l(*this, "H030");
+    l.Decimal(r->VL_ICMS_OP, 6).Decimal(r->VL_BC_ICMS_ST, 6).Decimal(r->VL_ICMS_ST, 6).Decimal(r->VL_FCP, 6);
+    Linha(l, CountH030);
   }
-  CountH030 += h010.RegH030.Count();
 }
 
-void TBloco_H::WriteRegistroH990() {
-  ++regH990_->QTD_LIN_H;
-  AppendLine(FormataTexto("H990") + FormataInteiro(regH990_->QTD_LIN_H), true);
-}
+void TBloco_H::WriteRegistroH990() { LinhaEncerramento("H990"); }
 
 uint8_t TBloco_H::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }
 

@@ -77,8 +77,6 @@ class TBloco_H : public TDfxSPED, public TContadoresBloco_H {
   //! bloco_0 must outlive this block; it gives the layout index and IND_PERFIL.
   explicit TBloco_H(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
 
-  void ResetRecords() override;
-
   TRegistroH001* RegH001() const { return regH001_.get(); }
   TRegistroH990* RegH990() const { return regH990_.get(); }
   TRegistroH005* AddRecordH005();
@@ -94,14 +92,11 @@ class TBloco_H : public TDfxSPED, public TContadoresBloco_H {
   void WriteAbertura() override { WriteRegistroH001(); }
   void WriteEncerramento() override { WriteRegistroH990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regH990_->QTD_LIN_H; }
-  void ZeraQtdLinhas() override { regH990_->QTD_LIN_H = 0; }
   bool ComDados() const override { return regH001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
-  void CriaRegistros();
-  void Linha(const std::string& line);
+  void CriaRegistros() override;
   void WriteRegistroH005();
   void WriteRegistroH010(const TRegistroH005& h005);
   void WriteRegistroH011(const TRegistroH010& h010);

@@ -187,18 +187,24 @@ void Verifica(const R& r, const TContexto& c, std::span<const TRegra<R>> regras)
   }
 }
 
+}  // namespace
+
 // Writes the lines of the K100 trees: every record is checked against its rules before its line
-// is built, and a line counts in QTD_LIN_K and in its record's counter as it is written.
-class TEscritaK {
+// is built, and written through the block's Linha.
+class TBloco_K::TEscrita {
  public:
-  TEscritaK(TBloco_K& bloco, int& qtd_lin)
-      : b_(bloco), qtd_lin_(qtd_lin), decimais_(bloco.Vigente(kVigencia.QTD_SEIS_DECIMAIS) ? 6 : 3),
-        reduzido_(bloco.IsReducedLayout()), com_qtd_dest_(bloco.Vigente(kVigencia.K220_QTD_DEST)) {}
+  explicit TEscrita(TBloco_K& bloco)
+      : b_(bloco),
+        decimais_(bloco.Vigente(kVigencia.QTD_SEIS_DECIMAIS) ? 6 : 3),
+        reduzido_(bloco.IsReducedLayout()),
+        com_qtd_dest_(bloco.Vigente(kVigencia.K220_QTD_DEST)) {}
 
   void K100(const TRegistroK100& r, TContexto c);
 
  private:
-  //! Each record of the list: its rules, its line (REG and the fields campos gives), then sub.
+  //! Each record of the list: its rules, its line (REG and the fields campos adds), then sub.
+  //! Quantities take decimais_, the decimals of the file's layout, but stock balances and their
+  //! corrections keep three in every layout.
   template <typename R, typename Campos, typename Sub>
   void Lista(const char* reg, const TRegistroList<R>& lista, int& contador, const TContexto& c,
              std::span<const TRegra<R>> regras, Campos campos, Sub sub);
@@ -207,48 +213,36 @@ class TEscritaK {
              std::span<const TRegra<R>> regras, Campos campos) {
     Lista(reg, lista, contador, c, regras, campos, [](const R&) {});
   }
-  void Linha(std::string line, int& contador) {
-    b_.AppendLine(std::move(line), true);
-    ++qtd_lin_;
-    ++contador;
-  }
   void Saldos(const TRegistroK100& r, const TContexto& c);
   void Producao(const TRegistroK100& r, const TContexto& c);
   void Correcoes(const TRegistroK100& r, const TContexto& c);
   void ProducaoConjunta(const TRegistroK100& r, const TContexto& c);
 
-  std::string Texto(const std::string& v) const { return b_.FormataTexto(v); }
-  std::string Data(TDateTime v) const { return b_.FormataData("ddmmyyyy", v, true); }
-  std::string Inteiro(int v) const { return b_.FormataInteiro(v); }
-  //! A quantity with the decimals of the file's layout; empty for zero when nulo.
-  std::string Qtd(double v, bool nulo = false) const { return b_.FormataDecimal(v, decimais_, nulo); }
-  //! Stock balances and their corrections keep three decimals in every layout.
-  std::string QtdEstoque(double v, bool nulo = false) const { return b_.FormataDecimal(v, 3, nulo); }
-
   TBloco_K& b_;
-  int& qtd_lin_;
   const int decimais_;
   const bool reduzido_;
   const bool com_qtd_dest_;
 };
 
 template <typename R, typename Campos, typename Sub>
-void TEscritaK::Lista(const char* reg, const TRegistroList<R>& lista, int& contador, const TContexto& c,
-                      std::span<const TRegra<R>> regras, Campos campos, Sub sub) {
+void TBloco_K::TEscrita::Lista(const char* reg, const TRegistroList<R>& lista, int& contador, const TContexto& c,
+                               std::span<const TRegra<R>> regras, Campos campos, Sub sub) {
   if (reduzido_ && std::find(std::begin(kForaDoReduzido), std::end(kForaDoReduzido), reg) !=
                        std::end(kForaDoReduzido)) {
     return;
   }
   for (const auto& r : lista) {
     Verifica(*r, c, regras);
-    Linha(b_.FormataTexto(reg) + campos(*r), contador);
+    TLinhaTXT l(b_, reg);
+    campos(l, *r);
+    b_.Linha(l, contador);
     sub(*r);
   }
 }
 
-void TEscritaK::K100(const TRegistroK100& r, TContexto c) {
+void TBloco_K::TEscrita::K100(const TRegistroK100& r, TContexto c) {
   Verifica(r, c, std::span<const TRegra<TRegistroK100>>(kRegrasK100));
-  Linha(b_.FormataTexto("K100") + Data(r.DT_INI) + Data(r.DT_FIN), b_.CountK100);
+  b_.Linha(TLinhaTXT(b_, "K100").Data(r.DT_INI).Data(r.DT_FIN), b_.CountK100);
   c.k100_ini = Dia(r.DT_INI);
   c.k100_fin = Dia(r.DT_FIN);
   Saldos(r, c);
@@ -258,112 +252,106 @@ void TEscritaK::K100(const TRegistroK100& r, TContexto c) {
 }
 
 // K200 to K220: stock balances, production orders of repackaging and reclassifications.
-void TEscritaK::Saldos(const TRegistroK100& k100, const TContexto& c) {
-  Lista<TRegistroK200>("K200", k100.RegK200, b_.CountK200, c, kRegrasK200, [&](const TRegistroK200& r) {
-    return Data(r.DT_EST) + Texto(r.COD_ITEM) + QtdEstoque(r.QTD) + Inteiro(static_cast<int>(r.IND_EST)) +
-           Texto(r.COD_PART);
+void TBloco_K::TEscrita::Saldos(const TRegistroK100& k100, const TContexto& c) {
+  Lista<TRegistroK200>("K200", k100.RegK200, b_.CountK200, c, kRegrasK200, [&](TLinhaTXT& l, const TRegistroK200& r) {
+    l.Data(r.DT_EST).Texto(r.COD_ITEM).Decimal(r.QTD, 3).Inteiro(static_cast<int>(r.IND_EST)).Texto(r.COD_PART);
   });
   Lista<TRegistroK210>(
       "K210", k100.RegK210, b_.CountK210, c, kRegrasK210,
-      [&](const TRegistroK210& r) {
-        return Data(r.DT_INI_OS) + Data(r.DT_FIN_OS) + Texto(r.COD_DOC_OS) + Texto(r.COD_ITEM_ORI) + Qtd(r.QTD_ORI);
+      [&](TLinhaTXT& l, const TRegistroK210& r) {
+        l.Data(r.DT_INI_OS).Data(r.DT_FIN_OS).Texto(r.COD_DOC_OS).Texto(r.COD_ITEM_ORI).Decimal(r.QTD_ORI, decimais_);
       },
       [&](const TRegistroK210& k210) {
-        Lista<TRegistroK215>("K215", k210.RegK215, b_.CountK215, c, {},
-                             [&](const TRegistroK215& r) { return Texto(r.COD_ITEM_DES) + Qtd(r.QTD_DES); });
+        Lista<TRegistroK215>("K215", k210.RegK215, b_.CountK215, c, {}, [&](TLinhaTXT& l, const TRegistroK215& r) {
+          l.Texto(r.COD_ITEM_DES).Decimal(r.QTD_DES, decimais_);
+        });
       });
-  Lista<TRegistroK220>("K220", k100.RegK220, b_.CountK220, c, kRegrasK220, [&](const TRegistroK220& r) {
-    std::string campos = Data(r.DT_MOV) + Texto(r.COD_ITEM_ORI) + Texto(r.COD_ITEM_DEST) + Qtd(r.QTD_ORI);
-    if (com_qtd_dest_) campos += Qtd(r.QTD_DEST);
-    return campos;
+  Lista<TRegistroK220>("K220", k100.RegK220, b_.CountK220, c, kRegrasK220, [&](TLinhaTXT& l, const TRegistroK220& r) {
+    l.Data(r.DT_MOV).Texto(r.COD_ITEM_ORI).Texto(r.COD_ITEM_DEST).Decimal(r.QTD_ORI, decimais_);
+    if (com_qtd_dest_) l.Decimal(r.QTD_DEST, decimais_);
   });
 }
 
 // K230 to K265: own production and production by third parties, with what they consumed.
-void TEscritaK::Producao(const TRegistroK100& k100, const TContexto& c) {
+void TBloco_K::TEscrita::Producao(const TRegistroK100& k100, const TContexto& c) {
   Lista<TRegistroK230>(
       "K230", k100.RegK230, b_.CountK230, c, kRegrasK230,
-      [&](const TRegistroK230& r) {
-        return Data(r.DT_INI_OP) + Data(r.DT_FIN_OP) + Texto(r.COD_DOC_OP) + Texto(r.COD_ITEM) + Qtd(r.QTD_ENC);
+      [&](TLinhaTXT& l, const TRegistroK230& r) {
+        l.Data(r.DT_INI_OP).Data(r.DT_FIN_OP).Texto(r.COD_DOC_OP).Texto(r.COD_ITEM).Decimal(r.QTD_ENC, decimais_);
       },
       [&](const TRegistroK230& k230) {
         TContexto ck = c;
         ck.k230_ini_op = Dia(k230.DT_INI_OP);
-        Lista<TRegistroK235>("K235", k230.RegK235, b_.CountK235, ck, kRegrasK235, [&](const TRegistroK235& r) {
-          return Data(r.DT_SAIDA) + Texto(r.COD_ITEM) + Qtd(r.QTD) + Texto(r.COD_INS_SUBST);
-        });
+        Lista<TRegistroK235>("K235", k230.RegK235, b_.CountK235, ck, kRegrasK235,
+                             [&](TLinhaTXT& l, const TRegistroK235& r) {
+                               l.Data(r.DT_SAIDA).Texto(r.COD_ITEM).Decimal(r.QTD, decimais_).Texto(r.COD_INS_SUBST);
+                             });
       });
   Lista<TRegistroK250>(
       "K250", k100.RegK250, b_.CountK250, c, kRegrasK250,
-      [&](const TRegistroK250& r) { return Data(r.DT_PROD) + Texto(r.COD_ITEM) + Qtd(r.QTD); },
+      [&](TLinhaTXT& l, const TRegistroK250& r) { l.Data(r.DT_PROD).Texto(r.COD_ITEM).Decimal(r.QTD, decimais_); },
       [&](const TRegistroK250& k250) {
-        Lista<TRegistroK255>("K255", k250.RegK255, b_.CountK255, c, {}, [&](const TRegistroK255& r) {
-          return Data(r.DT_CONS) + Texto(r.COD_ITEM) + Qtd(r.QTD) + Texto(r.COD_INS_SUBST);
+        Lista<TRegistroK255>("K255", k250.RegK255, b_.CountK255, c, {}, [&](TLinhaTXT& l, const TRegistroK255& r) {
+          l.Data(r.DT_CONS).Texto(r.COD_ITEM).Decimal(r.QTD, decimais_).Texto(r.COD_INS_SUBST);
         });
       });
   Lista<TRegistroK260>(
       "K260", k100.RegK260, b_.CountK260, c, kRegrasK260,
-      [&](const TRegistroK260& r) {
-        return Texto(r.COD_OP_OS) + Texto(r.COD_ITEM) + Data(r.DT_SAIDA) + Qtd(r.QTD_SAIDA) + Data(r.DT_RET) +
-               Qtd(r.QTD_RET);
+      [&](TLinhaTXT& l, const TRegistroK260& r) {
+        l.Texto(r.COD_OP_OS).Texto(r.COD_ITEM).Data(r.DT_SAIDA).Decimal(r.QTD_SAIDA, decimais_).Data(r.DT_RET);
+        l.Decimal(r.QTD_RET, decimais_);
       },
       [&](const TRegistroK260& k260) {
-        Lista<TRegistroK265>("K265", k260.RegK265, b_.CountK265, c, {}, [&](const TRegistroK265& r) {
-          return Texto(r.COD_INS_SUBST) + Qtd(r.QTD_CONS) + Qtd(r.QTD_RET);
+        Lista<TRegistroK265>("K265", k260.RegK265, b_.CountK265, c, {}, [&](TLinhaTXT& l, const TRegistroK265& r) {
+          l.Texto(r.COD_INS_SUBST).Decimal(r.QTD_CONS, decimais_).Decimal(r.QTD_RET, decimais_);
         });
       });
 }
 
 // K270 and K280: corrections of earlier periods.
-void TEscritaK::Correcoes(const TRegistroK100& k100, const TContexto& c) {
+void TBloco_K::TEscrita::Correcoes(const TRegistroK100& k100, const TContexto& c) {
   Lista<TRegistroK270>(
       "K270", k100.RegK270, b_.CountK270, c, {},
-      [&](const TRegistroK270& r) {
-        return Data(r.DT_INI_AP) + Data(r.DT_FIN_AP) + Texto(r.COD_OP_OS) + Texto(r.COD_ITEM) +
-               Qtd(r.QTD_COR_POS, true) + Qtd(r.QTD_COR_NEG, true) + Texto(r.ORIGEM);
+      [&](TLinhaTXT& l, const TRegistroK270& r) {
+        l.Data(r.DT_INI_AP).Data(r.DT_FIN_AP).Texto(r.COD_OP_OS).Texto(r.COD_ITEM);
+        l.Decimal(r.QTD_COR_POS, decimais_, true).Decimal(r.QTD_COR_NEG, decimais_, true).Texto(r.ORIGEM);
       },
       [&](const TRegistroK270& k270) {
-        Lista<TRegistroK275>("K275", k270.RegK275, b_.CountK275, c, {}, [&](const TRegistroK275& r) {
-          return Texto(r.COD_ITEM) + Qtd(r.QTD_COR_POS, true) + Qtd(r.QTD_COR_NEG, true) + Texto(r.COD_INS_SUBST);
+        Lista<TRegistroK275>("K275", k270.RegK275, b_.CountK275, c, {}, [&](TLinhaTXT& l, const TRegistroK275& r) {
+          l.Texto(r.COD_ITEM).Decimal(r.QTD_COR_POS, decimais_, true).Decimal(r.QTD_COR_NEG, decimais_, true);
+          l.Texto(r.COD_INS_SUBST);
         });
       });
-  Lista<TRegistroK280>("K280", k100.RegK280, b_.CountK280, c, kRegrasK280, [&](const TRegistroK280& r) {
-    return Data(r.DT_EST) + Texto(r.COD_ITEM) + QtdEstoque(r.QTD_COR_POS, true) + QtdEstoque(r.QTD_COR_NEG, true) +
-           Inteiro(r.IND_EST) + Texto(r.COD_PART);
+  Lista<TRegistroK280>("K280", k100.RegK280, b_.CountK280, c, kRegrasK280, [&](TLinhaTXT& l, const TRegistroK280& r) {
+    l.Data(r.DT_EST).Texto(r.COD_ITEM).Decimal(r.QTD_COR_POS, 3, true).Decimal(r.QTD_COR_NEG, 3, true);
+    l.Inteiro(r.IND_EST).Texto(r.COD_PART);
   });
 }
 
 // K290 to K302: joint production, by own means and by third parties.
-void TEscritaK::ProducaoConjunta(const TRegistroK100& k100, const TContexto& c) {
-  auto item = [&](const TRegistroKItemQtd& r) { return Texto(r.COD_ITEM) + Qtd(r.QTD); };
+void TBloco_K::TEscrita::ProducaoConjunta(const TRegistroK100& k100, const TContexto& c) {
+  auto item = [&](TLinhaTXT& l, const TRegistroKItemQtd& r) { l.Texto(r.COD_ITEM).Decimal(r.QTD, decimais_); };
   Lista<TRegistroK290>(
       "K290", k100.RegK290, b_.CountK290, c, kRegrasK290,
-      [&](const TRegistroK290& r) { return Data(r.DT_INI_OP) + Data(r.DT_FIN_OP) + Texto(r.COD_DOC_OP); },
+      [&](TLinhaTXT& l, const TRegistroK290& r) { l.Data(r.DT_INI_OP).Data(r.DT_FIN_OP).Texto(r.COD_DOC_OP); },
       [&](const TRegistroK290& k290) {
         Lista<TRegistroK291>("K291", k290.RegK291, b_.CountK291, c, kRegrasK291, item);
         Lista<TRegistroK292>("K292", k290.RegK292, b_.CountK292, c, kRegrasK292, item);
       });
   Lista<TRegistroK300>(
-      "K300", k100.RegK300, b_.CountK300, c, kRegrasK300, [&](const TRegistroK300& r) { return Data(r.DT_PROD); },
+      "K300", k100.RegK300, b_.CountK300, c, kRegrasK300,
+      [&](TLinhaTXT& l, const TRegistroK300& r) { l.Data(r.DT_PROD); },
       [&](const TRegistroK300& k300) {
         Lista<TRegistroK301>("K301", k300.RegK301, b_.CountK301, c, kRegrasK301, item);
         Lista<TRegistroK302>("K302", k300.RegK302, b_.CountK302, c, kRegrasK302, item);
       });
 }
 
-}  // namespace
-
 void TBloco_K::CriaRegistros() {
   regK001_ = std::make_unique<TRegistroK001>();
   regK990_ = std::make_unique<TRegistroK990>();
   static_cast<TContadoresBloco_K&>(*this) = TContadoresBloco_K{};
-}
-
-void TBloco_K::ResetRecords() {
-  regK001_.reset();
-  regK990_.reset();
-  ClearBuffer();
-  CriaRegistros();
+  ContaLinhasEm(regK990_->QTD_LIN_K);
 }
 
 TTipoLeiauteK TBloco_K::LayoutKind() const {
@@ -380,24 +368,21 @@ bool TBloco_K::EscreveK010() const {
 
 void TBloco_K::WriteRegistroK001() {
   if (!regK001_) return;
-  AppendLine(FormataTexto("K001") + FormataInteiro(static_cast<int>(regK001_->IND_MOV)), true);
-  ++regK990_->QTD_LIN_K;
+  Linha(TLinhaTXT(*this, "K001").Inteiro(static_cast<int>(regK001_->IND_MOV)));
   if (!regK001_->ComDados()) return;
   if (EscreveK010()) {
-    AppendLine(FormataTexto("K010") + FormataInteiro(static_cast<int>(regK001_->RegK010->IND_TP_LEIAUTE)), true);
-    ++regK990_->QTD_LIN_K;
+    Linha(TLinhaTXT(*this, "K010").Inteiro(static_cast<int>(regK001_->RegK010->IND_TP_LEIAUTE)));
   }
   TContexto c;
   c.efd_ini = Dia(bloco_0_.DT_INI);
   c.efd_fin = Dia(bloco_0_.DT_FIN);
-  TEscritaK escrita(*this, regK990_->QTD_LIN_K);
+  TEscrita escrita(*this);
   for (const auto& k100 : regK001_->RegK100) escrita.K100(*k100, c);
 }
 
 void TBloco_K::WriteRegistroK990() {
   if (!regK990_) return;
-  ++regK990_->QTD_LIN_K;
-  AppendLine(FormataTexto("K990") + FormataInteiro(regK990_->QTD_LIN_K), true);
+  LinhaEncerramento("K990");
 }
 
 uint8_t TBloco_K::Leiaute() const { return bloco_0_.Reg0000()->COD_VER; }

@@ -218,8 +218,6 @@ class TBloco_K : public TDfxSPED, public TContadoresBloco_K {
   //! bloco_0 must outlive the block: it gives the layout index and the file period.
   explicit TBloco_K(TBloco_0& bloco_0) : bloco_0_(bloco_0) { CriaRegistros(); }
 
-  void ResetRecords() override;
-
   TRegistroK001* RegK001() const { return regK001_.get(); }
   TRegistroK990* RegK990() const { return regK990_.get(); }
 
@@ -238,13 +236,12 @@ class TBloco_K : public TDfxSPED, public TContadoresBloco_K {
   void WriteAbertura() override { WriteRegistroK001(); }
   void WriteEncerramento() override { WriteRegistroK990(); }
   void Registros9900(const TAdd9900& add) const override;
-  int QtdLinhas() const override { return regK990_->QTD_LIN_K; }
-  void ZeraQtdLinhas() override { regK990_->QTD_LIN_K = 0; }
   bool ComDados() const override { return regK001_->ComDados(); }
   uint8_t Leiaute() const override;
 
  private:
-  void CriaRegistros();
+  class TEscrita;
+  void CriaRegistros() override;
   //! K010 is written, and counted, from layout "017" in a block with data.
   bool EscreveK010() const;
 

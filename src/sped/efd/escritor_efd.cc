@@ -50,14 +50,14 @@ static_assert(kBloco9 == std::size(kBlocos) - 1, "block 9 closes the file");
 
 TDfxSPEDFiscal::TDfxSPEDFiscal() {
   writer_ = std::make_unique<TDfxTXTClass>();
-  writer_->SetLinhasBuffer(1000);
+  writer_->SetLinhasBuffer(kLinhasBufferSped);
   const TArenaRegistros::TEmUso uso(&arena_);
-  bloco_0_ = std::make_unique<TBloco_0>();
+  bloco_0_ = std::make_unique<TBloco_0>(*this);
   bloco_1_ = std::make_unique<TBloco_1>(*bloco_0_);
   bloco_b_ = std::make_unique<TBloco_B>(*bloco_0_);
   bloco_c_ = std::make_unique<TBloco_C>(*this, *bloco_0_);
-  bloco_d_ = std::make_unique<TBloco_D>(*bloco_0_);
-  bloco_e_ = std::make_unique<TBloco_E>(*bloco_0_);
+  bloco_d_ = std::make_unique<TBloco_D>(*this, *bloco_0_);
+  bloco_e_ = std::make_unique<TBloco_E>(*this, *bloco_0_);
   bloco_g_ = std::make_unique<TBloco_G>(*bloco_0_);
   bloco_h_ = std::make_unique<TBloco_H>(*bloco_0_);
   bloco_k_ = std::make_unique<TBloco_K>(*bloco_0_);

@@ -679,6 +679,13 @@ char* TLinhaTXT::EscreveMoeda(char* p, Currency v, int decimais) { return WriteC
 
 char* TLinhaTXT::EscreveData(char* p, TDateTime v) { return WriteDate(p, v); }
 
+TLinhaTXT& TLinhaTXT::MoedaReal(long double v) {
+  if (w_.cur_mascara_decimais_ >= 0) return Moeda(ToCurrency(v));
+  std::string campo;
+  w_.AppendMoeda(campo, v);
+  return Campo(campo);
+}
+
 TLinhaTXT& TLinhaTXT::Mascara(Currency v, const std::string& mascara, int decimais, bool nulo) {
   if (nulo && v.IsZero()) return Vazio();
   if (const int plain = PlainMaskDecimals(mascara); plain >= 0) {

@@ -20,6 +20,10 @@ KRO_DECLARE_EXCEPTION(EDfxTXTClassErro, Exception);
 
 class TReplacingFile;
 
+//! Lines the writer component buffers before it appends them to the file: enough that a flush is
+//! one large write, few enough that the memory stays small whatever the size of the file.
+inline constexpr int kLinhasBufferSped = 1000;
+
 //! Receives a check message of the writer.
 using TErrorEvent = std::function<void(const std::string& MsnError)>;
 
@@ -160,6 +164,8 @@ class TLinhaTXT {
   TLinhaTXT& Inteiro(int64_t v, int size = 0, bool nulo = false);
   //! Money with the default mask (Size and Decimais matter only when that mask is "#").
   TLinhaTXT& Moeda(Currency v, bool nulo = false, int size = 0, int decimais = 2);
+  //! Money held as a floating value: to four decimals half to even first, as FormataMoeda does.
+  TLinhaTXT& MoedaReal(long double v);
   TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false);
   //! A quantity through a money mask: to four decimals first, as every money value.
   TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kLinhasBuffer = 1000;
 constexpr uint8_t kIndAtivOutros = 1;  // IND_ATIV: not industrial nor equivalent
 
 // The parts of the file the SPED inputs turn on, in the order the name lists them.
@@ -80,7 +79,7 @@ void TSpedFiscal::ConfigurarComponente() {
     throw EErroSped(Format("SPED - %s", e.what()));
   }
   sped.SetPath(pasta);
-  sped.SetLinhasBuffer(kLinhasBuffer);
+  sped.SetLinhasBuffer(kLinhasBufferSped);
   sped.IniciaGeracao();
   GerarRegistro0000(empresa_);
   GerarRegistro0100(parametros_->Contador());

@@ -409,7 +409,8 @@ TEST(Bloco0, SubstituteRegistrationsAndObservations) {
 }
 
 TEST(Bloco0, Lookups) {
-  TBloco_0 b;
+  TDfxSPEDFiscal sped;
+  TBloco_0& b = sped.Bloco_0();
   TRegistro0150* p = b.AddRecord0150();
   p->COD_PART = "F000001";
   p->CNPJ = "11222333000181";

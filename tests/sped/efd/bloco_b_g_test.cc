@@ -63,7 +63,8 @@ TEST(BlocoB, OnlyTheDistritoFederalWritesItsTree) {
 }
 
 TEST(BlocoB, ConvertersWriteTheLayoutCodes) {
-  TBloco_0 b0;
+  TDfxSPEDFiscal sped;
+  TBloco_0& b0 = sped.Bloco_0();
   b0.Reg0000()->UF = "DF";
   TBloco_B b(b0);
   b.SetDelimitador("|");
@@ -202,7 +203,8 @@ TEST(BlocoG, FormsByLayoutAndTheItemCheck) {
 }
 
 TEST(BlocoG, NoDataIsTwoLines) {
-  TBloco_0 b0;
+  TDfxSPEDFiscal sped;
+  TBloco_0& b0 = sped.Bloco_0();
   TBloco_G g(b0);
   g.SetDelimitador("|");
   g.RegG001()->RegG110.New();  // ignored while the block says it has no data

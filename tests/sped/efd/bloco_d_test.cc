@@ -176,8 +176,9 @@ TEST(BlocoD, CommunicationBillForms) {
 }
 
 TEST(BlocoD, AnalyticTotalsNeedTheirDocument) {
-  TBloco_0 b0;
-  TBloco_D d(b0);
+  TDfxSPEDFiscal sped;
+  TBloco_0& b0 = sped.Bloco_0();
+  TBloco_D d(sped, b0);
   EXPECT_THROW(d.AddRecordD190(), EListError);
   EXPECT_THROW(d.AddRecordD590(), EListError);
   d.AddRecordD500();
@@ -325,8 +326,9 @@ TEST(BlocoD, NfcomChecksReportAndTheInvoiceIsWritten) {
 }
 
 TEST(BlocoD, NfcomListsAreEmptiedOnlyWhenWritten) {
-  TBloco_0 b0;
-  TBloco_D d(b0);
+  TDfxSPEDFiscal sped;
+  TBloco_0& b0 = sped.Bloco_0();
+  TBloco_D d(sped, b0);
   d.SetDelimitador("|");
   d.SetCurMascara("#0.00");
   d.RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;

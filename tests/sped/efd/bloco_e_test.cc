@@ -221,13 +221,14 @@ TEST(BlocoE, ChildrenNeedTheirParents) {
       {[](TBloco_E& x) { x.AddRecordE200(); }, [](TBloco_E& x) { x.AddRecordE111(); }, e111},
       {[](TBloco_E& x) { x.AddRecordE100(); }, [](TBloco_E& x) { x.AddRecordE210(); }, e210},
   };
-  TBloco_0 b0;
+  TDfxSPEDFiscal sped;
+  TBloco_0& b0 = sped.Bloco_0();
   for (const Case& c : cases) {
-    TBloco_E block(b0);
+    TBloco_E block(sped, b0);
     c.setup(block);
     EXPECT_THAT([&] { c.add(block); }, ThrowsMessage<Exception>(c.message));
   }
-  TBloco_E block(b0);
+  TBloco_E block(sped, b0);
   EXPECT_THROW(block.RegE110(), EListError);
   block.AddRecordE100();
   TRegistroE111* novo_e111 = block.AddRecordE111();

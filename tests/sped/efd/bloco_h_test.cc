@@ -126,7 +126,8 @@ TEST(BlocoH, RecordFormsByLayoutAndPeriod) {
 }
 
 TEST(BlocoH, NoDataAndMissingParents) {
-  TBloco_0 b0;
+  TDfxSPEDFiscal sped;
+  TBloco_0& b0 = sped.Bloco_0();
   TBloco_H h(b0);
   h.SetDelimitador("|");
   h.WriteRegistroH001();
