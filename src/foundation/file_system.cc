@@ -216,7 +216,16 @@ int TReplacingFile::Create() {
 
 int TReplacingFile::Write(std::string_view bytes) {
   if (fd_ < 0) return EBADF;
-  return WriteAll(fd_, bytes) ? 0 : errno;
+  if (!WriteAll(fd_, bytes)) return errno;
+  // Hands what is written to the disk as it goes, so that the fsync of Commit waits only for the
+  // last stretch instead of the whole file; the fsync still gives the guarantee.
+  escritos_ += bytes.size();
+  if (escritos_ - iniciados_ >= kTrechoGravacao) {
+    (void)::sync_file_range(fd_, static_cast<off_t>(iniciados_), static_cast<off_t>(escritos_ - iniciados_),
+                            SYNC_FILE_RANGE_WRITE);
+    iniciados_ = escritos_;
+  }
+  return 0;
 }
 
 int TReplacingFile::Commit() {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -101,6 +102,10 @@ class TReplacingFile {
   std::filesystem::path temp_;
   TSafeFolder folder_;
   int fd_ = -1;
+  //! How much is written before its write-back to the disk is started.
+  static constexpr uint64_t kTrechoGravacao = uint64_t{8} << 20;
+  uint64_t escritos_ = 0;   // bytes written so far
+  uint64_t iniciados_ = 0;  // bytes whose write-back was started
 };
 //! The name of the file that `temp_name` (a name without folder) would have replaced, when it is the
 //! temporary name a TReplacingFile gives it (".<name>.<16 hex digits>.tmp"); empty otherwise. What a
