@@ -28,15 +28,6 @@ std::string Escaped(const std::string& value) {
 
 }  // namespace
 
-void TSignature::Assign(const TSignature& source) {
-  URI = source.URI;
-  DigestValue = source.DigestValue;
-  SignatureValue = source.SignatureValue;
-  X509Certificate = source.X509Certificate;
-  IdSignature = source.IdSignature;
-  IdSignatureValue = source.IdSignatureValue;
-}
-
 std::string TSignature::GetXml() const {
   constexpr const char* kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
   return std::string("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"") + IdSignature + ">" +

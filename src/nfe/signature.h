@@ -15,8 +15,19 @@ class TSignature {
   std::string IdSignature;
   std::string IdSignatureValue;
 
-  //! Copies the six properties of another signature.
-  void Assign(const TSignature& source);
+  //! The fields, listed once, as every group of the model lists its own.
+  template <class V>
+  static void VisitFields(V& v) {
+    v.Field("URI", &TSignature::URI);
+    v.Field("DigestValue", &TSignature::DigestValue);
+    v.Field("SignatureValue", &TSignature::SignatureValue);
+    v.Field("X509Certificate", &TSignature::X509Certificate);
+    v.Field("IdSignature", &TSignature::IdSignature);
+    v.Field("IdSignatureValue", &TSignature::IdSignatureValue);
+  }
+
+  //! Copies the properties of another signature.
+  void Assign(const TSignature& source) { *this = source; }
   //! The enveloped-signature template (C14N 1.0, RSA-SHA1, SHA-1 digest) filled with the
   //! properties, on one line; IdSignature and IdSignatureValue are written right after the element
   //! names, so they hold their own leading blank and attribute text.

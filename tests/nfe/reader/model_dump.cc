@@ -11,17 +11,6 @@ namespace model_dump {
 template <typename T>
 void Dump(Out& o, const std::string& p, const T& v);
 
-// The signature keeps its fields in its own header, which has no field list: written out here.
-void Dump(Out& o, const std::string& p, const TSignature& v) {
-  static const TSignature d{};
-  o.Text(p, "URI", v.URI, d.URI);
-  o.Text(p, "DigestValue", v.DigestValue, d.DigestValue);
-  o.Text(p, "SignatureValue", v.SignatureValue, d.SignatureValue);
-  o.Text(p, "X509Certificate", v.X509Certificate, d.X509Certificate);
-  o.Text(p, "IdSignature", v.IdSignature, d.IdSignature);
-  o.Text(p, "IdSignatureValue", v.IdSignatureValue, d.IdSignatureValue);
-}
-
 template <typename L>
 void Out::List(const std::string& path, const L& list) {
   if (list.Count() > 0) text_ += path + ".Count=" + std::to_string(list.Count()) + "\n";
