@@ -58,13 +58,7 @@ class AdminRunTest : public AgentRunTest {
       dup2(out_pipe[1], STDOUT_FILENO);
       close(out_pipe[0]);
       close(out_pipe[1]);
-      std::vector<std::string> copies = args;
-      std::string path = program_.string();
-      std::vector<char*> argv{path.data()};
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
+      ExecProgram(program_, args);
     }
     close(out_pipe[1]);
     Piped result;

@@ -14,6 +14,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "agent/command_line.h"
 #include "agent/archive_reader.h"
@@ -52,6 +54,16 @@ inline std::string Key(int company, int id) {
 }
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// In a forked child: becomes the program with these arguments; exit code 127 when it cannot start.
+[[noreturn]] inline void ExecProgram(const fs::path& program, std::vector<std::string> args) {
+  std::string path = program.string();
+  std::vector<char*> argv{path.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+  _exit(127);
+}
 
 //! The names in `folder`.
 inline std::set<std::string> FilesIn(const fs::path& folder) {
@@ -145,13 +157,7 @@ class AgentRunTest : public ::testing::Test {
       setenv("TEMP", temp_.c_str(), 1);
       for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
       if (without_permission_override) tessaran::testing::DropPermissionOverrideForExec();
-      std::vector<std::string> copies = args;
-      std::string path = program_.string();
-      std::vector<char*> argv{path.data()};
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
+      ExecProgram(program_, args);
     }
     close(pipe_fds[1]);
     started.out = pipe_fds[0];

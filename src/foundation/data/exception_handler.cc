@@ -41,8 +41,8 @@ constexpr char kNoWindow[] = "nil";
 constexpr char kUnknownVersion[] = "0.0.0";
 
 // The shared libraries whose presence and version matter when a crash is studied: the database
-// client, the XML parser, the archiver and the HTTP/FTP client.
-constexpr const char* kReportedLibraries[] = {"libfbclient.so.2", "libxml2.so.2", "libarchive.so.13",
+// client, the XML parser, the compressor of the export's archives and the HTTP/FTP client.
+constexpr const char* kReportedLibraries[] = {"libfbclient.so.2", "libxml2.so.2", "liblzma.so.5",
                                               "libcurl.so.4"};
 
 // Runs one piece of work whose failure must not stop the handler.
