@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
@@ -202,6 +205,7 @@ int TReplacingFile::Create() {
                    exists ? 0600 : 0644);
     if (fd_ >= 0) {
       temp_ = file_.parent_path() / temp;
+      escritos_ = iniciados_ = duraveis_ = 0;
       return 0;
     }
     if (errno != EEXIST) {
@@ -214,6 +218,54 @@ int TReplacingFile::Create() {
   return EEXIST;
 }
 
+// Makes a long file durable stretch by stretch while it is written. The flush of the device's cache
+// that an fsync asks for takes time in proportion to what the cache holds, and only the writer's
+// thread would otherwise wait for it, at the end, for the whole file. Asks coalesce: a stretch asked
+// for while one is being made is covered by the next fdatasync.
+struct TReplacingFile::TBackgroundSync {
+  explicit TBackgroundSync(int fd) : fd(fd), thread([this] { Run(); }) {}
+  ~TBackgroundSync() {
+    {
+      const std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_one();
+    thread.join();
+  }
+  void Ask() {
+    {
+      const std::lock_guard lock(mutex);
+      asked = true;
+    }
+    changed.notify_one();
+  }
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return asked || stop; });
+      if (stop) return;
+      asked = false;
+      lock.unlock();
+      // Its error, if any, is met again and returned by Commit's own fsync.
+      (void)::fdatasync(fd);
+      lock.lock();
+    }
+  }
+
+  const int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false;
+  bool stop = false;
+  std::thread thread;  // last: started once the rest is ready
+};
+
+TReplacingFile::TReplacingFile(fs::path file) : file_(std::move(file)) {}
+
+TReplacingFile::~TReplacingFile() { Discard(); }
+
+void TReplacingFile::StopBackgroundSync() noexcept { sync_.reset(); }
+
 int TReplacingFile::Write(std::string_view bytes) {
   if (fd_ < 0) return EBADF;
   if (!WriteAll(fd_, bytes)) return errno;
@@ -225,11 +277,18 @@ int TReplacingFile::Write(std::string_view bytes) {
                             SYNC_FILE_RANGE_WRITE);
     iniciados_ = escritos_;
   }
+  if (escritos_ - duraveis_ >= kTrechoDuravel) {
+    // A short file never starts the thread.
+    if (sync_ == nullptr) sync_ = std::make_unique<TBackgroundSync>(fd_);
+    sync_->Ask();
+    duraveis_ = escritos_;
+  }
   return 0;
 }
 
 int TReplacingFile::Commit() {
   if (fd_ < 0) return EBADF;
+  StopBackgroundSync();
   int error = 0;
   // What goes into place is the file we made and wrote, and nothing else points at it.
   struct stat made{};
@@ -271,6 +330,7 @@ std::string ReplacingFileTarget(std::string_view name) {
 }
 
 void TReplacingFile::Discard() noexcept {
+  StopBackgroundSync();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty() && folder_.Fd() >= 0) ::unlinkat(folder_.Fd(), temp_.filename().c_str(), 0);

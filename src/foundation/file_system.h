@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -77,8 +78,8 @@ class TSafeFolder {
 // successful Commit.
 class TReplacingFile {
  public:
-  explicit TReplacingFile(std::filesystem::path file) : file_(std::move(file)) {}
-  ~TReplacingFile() { Discard(); }
+  explicit TReplacingFile(std::filesystem::path file);
+  ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
@@ -88,7 +89,7 @@ class TReplacingFile {
   //! The temporary file's path (empty before Create and after Commit or Discard), for messages:
   //! the file is written through Write only, never reopened by its name.
   const std::filesystem::path& TempPath() const { return temp_; }
-  //! Appends to the temporary file.
+  //! Appends to the temporary file. A long file is made durable as it goes: see kTrechoDuravel.
   int Write(std::string_view bytes);
   //! Flushes the temporary file to disk, gives it the owner and mode of the file it replaces and
   //! renames it over the file. A file replaced in a folder others can write (sticky) may be theirs:
@@ -102,8 +103,17 @@ class TReplacingFile {
   std::filesystem::path temp_;
   TSafeFolder folder_;
   int fd_ = -1;
+  //! Stops the thread of the durable stretches, after the fdatasync it may be making.
+  void StopBackgroundSync() noexcept;
+
   //! How much is written before its write-back to the disk is started.
   static constexpr uint64_t kTrechoGravacao = uint64_t{8} << 20;
+  //! How much is written before a thread of the file's own makes what is written durable: the
+  //! device's own cache is emptied while the rest is written, not all of it at Commit's fsync.
+  static constexpr uint64_t kTrechoDuravel = uint64_t{64} << 20;
+  struct TBackgroundSync;
+  std::unique_ptr<TBackgroundSync> sync_;
+  uint64_t duraveis_ = 0;   // bytes written when the last durable stretch was asked for
   uint64_t escritos_ = 0;   // bytes written so far
   uint64_t iniciados_ = 0;  // bytes whose write-back was started
 };

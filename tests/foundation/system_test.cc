@@ -109,6 +109,40 @@ std::string Bytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file long enough to be made durable stretch by stretch on a thread of its own keeps every byte
+// in order when committed, and leaves nothing behind when dropped in the middle of a stretch.
+TEST(FileSystemTest, ALongReplacingFileIsWholeWhenCommittedAndGoneWhenDropped) {
+  const tessaran::testing::TempDir dir("tessaran-replacing");
+  const std::filesystem::path file = dir / "SPED.txt";
+  constexpr size_t kPedaco = size_t{1} << 20;
+  constexpr int kPedacos = 70;  // beyond the stretch made durable on the file's own thread
+  auto pedaco = [](int i) { return std::string(kPedaco, static_cast<char>('A' + i % 26)); };
+  for (const bool confirma : {true, false}) {
+    SCOPED_TRACE(confirma ? "committed" : "dropped");
+    WriteFileReplacing(file, "antigo");
+    {
+      TReplacingFile novo(file);
+      ASSERT_EQ(novo.Create(), 0);
+      for (int i = 0; i < kPedacos; ++i) ASSERT_EQ(novo.Write(pedaco(i)), 0);
+      if (confirma) {
+        ASSERT_EQ(novo.Commit(), 0);
+      }
+    }
+    const std::string lido = Bytes(file);
+    if (!confirma) {
+      EXPECT_EQ(lido, "antigo");
+      continue;
+    }
+    ASSERT_EQ(lido.size(), kPedacos * kPedaco);
+    for (int i = 0; i < kPedacos; ++i) {
+      ASSERT_EQ(lido.compare(i * kPedaco, kPedaco, pedaco(i)), 0) << "piece " << i;
+    }
+  }
+  std::vector<std::string> nomes;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) nomes.push_back(entry.path().filename());
+  EXPECT_EQ(nomes, std::vector<std::string>{"SPED.txt"});
+}
+
 // A folder on the way that someone else controls is refused by name before anything is created in
 // it, and a link is never written through: the file another user points at keeps its bytes.
 TEST(FileSystemTest, AFileIsNeverWrittenThroughAWayAnotherUserControls) {

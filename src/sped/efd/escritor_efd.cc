@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "foundation/file_system.h"
 #include "foundation/text.h"
@@ -213,7 +215,7 @@ void TDfxSPEDFiscal::SalvarArquivoSped() {
     WriteBlockH();
     WriteBlockK();
     WriteBlock1();
-    WriteBlock9();
+    FechaArquivo(true);
   } catch (...) {
     // A half-written file must never look like a finished one.
     DescartaTemporario();
@@ -270,7 +272,9 @@ void TDfxSPEDFiscal::WriteBlockH() { WriteBlock(Indice('H'), true); }
 void TDfxSPEDFiscal::WriteBlockK() { WriteBlock(Indice('K'), true); }
 void TDfxSPEDFiscal::WriteBlock1() { WriteBlock(Indice('1'), true); }
 
-void TDfxSPEDFiscal::WriteBlock9() {
+void TDfxSPEDFiscal::WriteBlock9() { FechaArquivo(false); }
+
+void TDfxSPEDFiscal::FechaArquivo(bool liberar_registros) {
   if (bloco_9_->Written) return;
   WriteBlock(kBloco9 - 1, true);
   TBloco_9& b = *bloco_9_;
@@ -295,7 +299,25 @@ void TDfxSPEDFiscal::WriteBlock9() {
   b.ClearBuffer();
   b.Written = true;
 
-  const int erro = temporario_ != nullptr ? temporario_->Commit() : EBADF;
+  int erro = EBADF;
+  std::exception_ptr falha_liberacao;
+  {
+    // Every record is written: a large file's records take a good while to release, and so do the
+    // fsync and the rename, which need none of them. Until it is joined, the thread alone draws
+    // from and returns to the arena.
+    std::jthread liberacao;
+    if (liberar_registros) {
+      liberacao = std::jthread([this, &falha_liberacao] {
+        try {
+          ClearBlocks();
+        } catch (...) {
+          falha_liberacao = std::current_exception();
+        }
+      });
+    }
+    if (temporario_ != nullptr) erro = temporario_->Commit();
+  }
   DescartaTemporario();
   if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);
+  if (falha_liberacao) std::rethrow_exception(falha_liberacao);
 }

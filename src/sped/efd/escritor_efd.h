@@ -106,6 +106,9 @@ class TDfxSPEDFiscal {
   void ForEachBlock(F f);
   void PrepareBlock(TDfxSPED& block);
   void AddRow(const char* reg, int count);
+  //! WriteBlock9; with `liberar_registros`, every record is also released while the file is
+  //! flushed to the disk and renamed.
+  void FechaArquivo(bool liberar_registros);
   //! The block of that index in file order.
   TDfxSPED& Bloco(size_t indice) const;
   //! Whether the layout of the period has the block of that index in file order.

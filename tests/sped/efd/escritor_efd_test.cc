@@ -452,11 +452,13 @@ TEST(SpedFiscal, ARecordTextCannotBreakTheFile) {
 // The records live in their writer's arena, nested lists included, and all go back to it with
 // the file, whether it was written or failed; another writer's arena is untouched.
 TEST(SpedFiscal, TheRecordsLiveInTheWritersArenaAndGoBackWithTheFile) {
+  enum class Falha { kNenhuma, kAoEscrever, kAoPorNoLugar };
   struct Case {
     const char* como;
-    bool falha;
+    Falha falha;
   };
-  for (const Case c : {Case{"written", false}, Case{"failed", true}}) {
+  for (const Case c : {Case{"written", Falha::kNenhuma}, Case{"failed while writing", Falha::kAoEscrever},
+                       Case{"failed at the rename, its records released meanwhile", Falha::kAoPorNoLugar}}) {
     SCOPED_TRACE(c.como);
     TempDir dir;
     TDfxSPEDFiscal sped, outro;
@@ -478,11 +480,20 @@ TEST(SpedFiscal, TheRecordsLiveInTheWritersArenaAndGoBackWithTheFile) {
     sped.WriteBlockC(false);
     EXPECT_EQ(sped.Bloco_C().RegC001()->RegC100.Count(), 0);
     EXPECT_EQ(sped.Bloco_0().Reg0001()->Reg0200.Count(), 1);
-    if (c.falha) {
-      sped.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string&) { throw KroException("falhou"); });
-      EXPECT_THROW(sped.SalvarArquivoSped(), KroException);
-    } else {
-      sped.SalvarArquivoSped();
+    switch (c.falha) {
+      case Falha::kNenhuma:
+        sped.SalvarArquivoSped();
+        break;
+      case Falha::kAoEscrever:
+        sped.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string&) { throw KroException("falhou"); });
+        EXPECT_THROW(sped.SalvarArquivoSped(), KroException);
+        break;
+      case Falha::kAoPorNoLugar:
+        // A folder where the file should go: the complete file cannot take its name.
+        std::filesystem::create_directories(std::filesystem::path(dir.File("sped.txt")) / "ocupado");
+        EXPECT_THROW(sped.SalvarArquivoSped(), EDfxSPEDFiscalException);
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File("sped.txt")));
+        break;
     }
     EXPECT_EQ(sped.Arena().Vivos(), 0u);
     EXPECT_EQ(sped.Arena().Reservado(), 0u);
