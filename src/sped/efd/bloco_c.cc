@@ -190,7 +190,7 @@ void TBloco_C::WriteRegistroC990() {
 
 void TBloco_C::WriteRegistroC100() {
   const TCheckRegistroEvent& check = owner_->ChecksBloco_C().OnCheckRegistroC100();
-  regC001_->RegC100.Consume([&](TRegistroC100& r) {
+  regC001_->RegC100.ConsumeLiberandoAoLado([&](TRegistroC100& r) {
     // Cleared for every document: a handler that forgets to clear it must not silently drop
     // every document after the one it vetoed.
     bool abortar = false;

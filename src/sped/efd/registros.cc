@@ -2,7 +2,39 @@
 
 TArenaRegistros::~TArenaRegistros() = default;
 
+namespace {
+
+class TTrava {
+ public:
+  explicit TTrava(std::atomic_flag& flag) noexcept : flag_(flag) {
+    while (flag_.test_and_set(std::memory_order_acquire)) flag_.wait(true, std::memory_order_relaxed);
+  }
+  ~TTrava() {
+    flag_.clear(std::memory_order_release);
+    flag_.notify_one();
+  }
+  TTrava(const TTrava&) = delete;
+  TTrava& operator=(const TTrava&) = delete;
+
+ private:
+  std::atomic_flag& flag_;
+};
+
+}  // namespace
+
 void* TArenaRegistros::Aloca(size_t size) {
+  if (!compartilhada_) return AlocaSo(size);
+  const TTrava trava(trava_);
+  return AlocaSo(size);
+}
+
+void TArenaRegistros::Libera(void* p, size_t size) noexcept {
+  if (!compartilhada_) return LiberaSo(p, size);
+  const TTrava trava(trava_);
+  LiberaSo(p, size);
+}
+
+void* TArenaRegistros::AlocaSo(size_t size) {
   if (size > kMaiorSlot) return ::operator new(size);
   const size_t classe = (size + kPasso - 1) / kPasso;
   void* slot = livres_[classe];
@@ -23,7 +55,7 @@ void* TArenaRegistros::Aloca(size_t size) {
   return slot;
 }
 
-void TArenaRegistros::Libera(void* p, size_t size) noexcept {
+void TArenaRegistros::LiberaSo(void* p, size_t size) noexcept {
   if (size > kMaiorSlot) {
     ::operator delete(p);
     return;

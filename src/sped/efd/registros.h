@@ -5,10 +5,14 @@
 
 #include <cstddef>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,7 +25,7 @@
 //! of the batch before), and the blocks go back all at once when no record is left, as after every
 //! file, or when the arena goes; one general allocation per record would cost, when the tree is
 //! released, as much as writing it. The writer component owns one, and one writer serves one
-//! thread at a time, so the arena takes no lock.
+//! thread at a time, so the arena takes no lock, but while a TCompartilhada scope is open.
 //!
 //! The lists learn their arena when they are built: a list built while a TEmUso scope is open on its
 //! thread draws from that scope's arena, and the lists inside a record draw from the arena of the
@@ -39,6 +43,23 @@ class TArenaRegistros {
   void Libera(void* p, size_t size) noexcept;
   //! Slots drawn and not yet released: the records and their lists' arrays.
   size_t Vivos() const { return vivos_; }
+
+  //! While it lives, the arena (none: nothing to do) may be used by two threads at once: a list
+  //! releasing its written records on a thread of its own while the writer goes on.
+  class TCompartilhada {
+   public:
+    explicit TCompartilhada(TArenaRegistros* arena) noexcept : arena_(arena) {
+      if (arena_ != nullptr) arena_->compartilhada_ = true;
+    }
+    ~TCompartilhada() {
+      if (arena_ != nullptr) arena_->compartilhada_ = false;
+    }
+    TCompartilhada(const TCompartilhada&) = delete;
+    TCompartilhada& operator=(const TCompartilhada&) = delete;
+
+   private:
+    TArenaRegistros* arena_;
+  };
   //! Bytes of the blocks held now.
   size_t Reservado() const { return blocos_.size() * kBloco; }
 
@@ -63,6 +84,13 @@ class TArenaRegistros {
   static inline thread_local TArenaRegistros* atual_ = nullptr;
 
   void Esvazia() noexcept;
+  void* AlocaSo(size_t size);
+  void LiberaSo(void* p, size_t size) noexcept;
+
+  //! Set and cleared only while no other thread uses the arena (before a releasing thread starts
+  //! and after it is joined); while set, every use takes the lock.
+  bool compartilhada_ = false;
+  std::atomic_flag trava_ = ATOMIC_FLAG_INIT;
 
   std::array<void*, kMaiorSlot / kPasso + 1> livres_{};  // released slots by size, linked through their first bytes
   std::vector<std::unique_ptr<std::byte[]>> blocos_;
@@ -183,6 +211,73 @@ class TRegistroList {
     }
     items_.clear();
   }
+  //! Consume, the records released on a thread of their own, a batch at a time, while f writes the
+  //! next ones: releasing a large tree takes a good share of the time of writing it, and neither
+  //! needs the other. f must not keep a reference to a record after it returns. A short list is
+  //! consumed on the calling thread alone.
+  template <typename F>
+  void ConsumeLiberandoAoLado(F f) {
+    if (items_.size() < kMinimoLiberacaoAoLado) {
+      Consume(f);
+      return;
+    }
+    const TArenaRegistros::TCompartilhada compartilhada(arena_);
+    std::mutex mutex;
+    std::condition_variable mudou;
+    std::vector<T*> entregues;  // written records the thread has not taken yet
+    bool fim = false;
+    std::thread liberacao([&] {
+      std::vector<T*> lote;
+      std::unique_lock lock(mutex);
+      for (;;) {
+        mudou.wait(lock, [&] { return !entregues.empty() || fim; });
+        if (entregues.empty()) return;
+        lote.swap(entregues);
+        lock.unlock();
+        for (T* item : lote) Destroi(item);
+        lote.clear();
+        lock.lock();
+      }
+    });
+    // Joined on every path, the records written so far released, before the arena is private again.
+    struct TEncerra {
+      std::mutex& mutex;
+      std::condition_variable& mudou;
+      bool& fim;
+      std::thread& liberacao;
+      ~TEncerra() {
+        {
+          const std::lock_guard lock(mutex);
+          fim = true;
+        }
+        mudou.notify_one();
+        liberacao.join();
+      }
+    } encerra{mutex, mudou, fim, liberacao};
+    size_t done = 0, entregue = 0;
+    auto entrega = [&] {
+      {
+        const std::lock_guard lock(mutex);
+        entregues.insert(entregues.end(), items_.begin() + static_cast<std::ptrdiff_t>(entregue),
+                         items_.begin() + static_cast<std::ptrdiff_t>(done));
+      }
+      mudou.notify_one();
+      entregue = done;
+    };
+    try {
+      while (done < items_.size()) {
+        f(*items_[done]);
+        ++done;
+        if (done - entregue == kLoteLiberacaoAoLado) entrega();
+      }
+      entrega();
+    } catch (...) {
+      entrega();
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(done));
+      throw;
+    }
+    items_.clear();
+  }
   //! Iterates the records as pointers, in order.
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
@@ -199,6 +294,9 @@ class TRegistroList {
       ::operator delete(memoria);
     }
   }
+
+  static constexpr size_t kMinimoLiberacaoAoLado = 256;
+  static constexpr size_t kLoteLiberacaoAoLado = 64;
 
   TArenaRegistros* arena_;
   std::vector<T*, TAlocadorArena<T*>> items_;

@@ -1,5 +1,6 @@
 #include "sped/efd/escritor_efd.h"
 
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -544,6 +545,66 @@ TEST(SpedFiscal, ListsDrawFromTheArenaTheyWereBuiltIn) {
   EXPECT_EQ(destruidos, 3 + 2 + 2);
   EXPECT_EQ(arena.Vivos(), 0u);
   EXPECT_EQ(arena.Reservado(), 0u);
+}
+
+// A long list consumed while its written records are released on another thread: every record is
+// seen once, in order, with its children; every one is released; and when the writing fails, the
+// records written before stay released and the rest stay in the list, whole, for the next try.
+TEST(SpedFiscal, ALongListReleasesItsWrittenRecordsAlongsideTheWriting) {
+  static std::atomic<int> destruidos = 0;
+  struct TFilho : TRegistro {
+    std::string texto = std::string(64, 'f');
+    ~TFilho() override { ++destruidos; }
+  };
+  struct TPai : TRegistro {
+    int numero = 0;
+    TRegistroList<TFilho> filhos;
+    ~TPai() override { ++destruidos; }
+  };
+  constexpr int kPais = 5000;
+  for (const int falha : {-1, 3210}) {
+    SCOPED_TRACE(falha < 0 ? "written" : "failed");
+    destruidos = 0;
+    TArenaRegistros arena;
+    {
+      std::unique_ptr<TRegistroList<TPai>> pais;
+      {
+        const TArenaRegistros::TEmUso uso(&arena);
+        pais = std::make_unique<TRegistroList<TPai>>();
+      }
+      for (int i = 0; i < kPais; ++i) {
+        TPai* pai = pais->New();
+        pai->numero = i;
+        pai->filhos.New();
+        pai->filhos.New();
+      }
+      int vistos = 0;
+      auto escreve = [&](TPai& p) {
+        if (p.numero == falha) throw KroException("falhou");
+        EXPECT_EQ(p.numero, vistos);
+        EXPECT_EQ(p.filhos.Count(), 2);
+        ++vistos;
+        // The writer may draw from the arena meanwhile (an event that adds a record).
+        if (p.numero % 1000 == 0) p.filhos.New();
+      };
+      if (falha < 0) {
+        pais->ConsumeLiberandoAoLado(escreve);
+        EXPECT_EQ(vistos, kPais);
+        EXPECT_EQ(destruidos, kPais * 3 + kPais / 1000);
+        EXPECT_EQ(pais->Count(), 0);
+        EXPECT_EQ(arena.Vivos(), 0u);  // the parents' array, this long, is not in the arena
+      } else {
+        EXPECT_THROW(pais->ConsumeLiberandoAoLado(escreve), KroException);
+        EXPECT_EQ(vistos, falha);
+        EXPECT_EQ(destruidos, falha * 3 + (falha + 999) / 1000);
+        ASSERT_EQ(pais->Count(), kPais - falha);
+        EXPECT_EQ(pais->GetItem(0)->numero, falha);
+        EXPECT_EQ(pais->GetItem(0)->filhos.Count(), 2);
+      }
+    }
+    EXPECT_EQ(arena.Vivos(), 0u);
+    EXPECT_EQ(arena.Reservado(), 0u);
+  }
 }
 
 }  // namespace
