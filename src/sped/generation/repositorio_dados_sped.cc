@@ -245,17 +245,19 @@ void TRepositorioDadosSped::AbrirNotasEmitidas() {
   gerador_.AguardarMarcas();
   const std::string condicao =
       sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
+  // The items are the longest reading: the headers and the conference are read beside them.
+  std::future<std::vector<TLinhaNotaEmitida>> notas = Antecipar(
+      std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas, ColunasNotasEmitidas);
   std::future<std::vector<TLinhaConferenciaItem>> conferencia =
       Antecipar(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
                     " ORDER BY Pdt.IdNota, Pdt.Sequencia",
                 ColunasConferenciaItensEmitidos);
-  notas_emitidas_ = Consultar(std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas,
-                              ColunasNotasEmitidas);
   // The items follow their headers' own condition, not the stamps: a note of the period is read with
   // every item whichever generation stamped it.
   itens_emitidos_.Carregar(Consultar(
       std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao + sql_sped::kOrdemItensEmitidos,
       ColunasItensEmitidos));
+  notas_emitidas_ = notas.get();
   AvisarItensEmitidosForaDaLeitura(conferencia.get());
 }
 
