@@ -4,7 +4,7 @@
 // so wall time and peak resident memory are measured apart. Two sizes by default (10,000 NFC-e of 5
 // items with 1,000 purchases of about 10 KB of stored XML, then twice that; other sizes on the
 // command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.25x) beside
-// the ratio measured before, the CPU of both sides and the part of the stamps, and the peaks, to show
+// the ratio measured before, the CPU of both sides and the part of GravarSped, and the peaks, to show
 // that memory grows with the month's rows only; and the time of the file check
 // the agent runs before uploading (CheckSpedBytes on the written bytes) against the generation's
 // (target at most a tenth).
@@ -51,13 +51,13 @@ struct Size {
   int purchases = 0;
 };
 
-// The time ratio measured on a quiet machine before the generation's per-item work was cut, by the
-// number of NFC-e, printed beside today's.
+// The time ratio measured on a quiet machine before the issued notes' stamp and the independent
+// reads ran beside the rest of the generation, by the number of NFC-e, printed beside today's.
 struct RazaoAnterior {
   int sales;
   double ratio;
 };
-constexpr RazaoAnterior kRazoesAnteriores[] = {{10000, 1.75}, {20000, 1.80}};
+constexpr RazaoAnterior kRazoesAnteriores[] = {{10000, 1.84}, {20000, 1.86}};
 constexpr double kRazaoAlvo = 1.25;
 
 std::string Anterior(int sales) {
@@ -185,7 +185,9 @@ std::string Prepare(const Size& size, const fs::path& folder) {
 struct Figures {
   double seconds = 0;
   double cpu_seconds = 0;  // user plus system of the whole child (engine threads included)
-  // The generation's two parts: the period stamped (updates and their commit) and the file built.
+  // The generation's two parts: GravarSped (the row, the purchases' stamp, and the issued notes'
+  // stamp started, which commits in the background) and GerarSped (the file built, the wait for that
+  // stamp included).
   double gravar_seconds = 0;
   double gravar_cpu_seconds = 0;
   long rss_before_kb = 0;  // after connecting, before the measured work
@@ -329,13 +331,14 @@ Outcome RunOnce(const Size& size) {
   std::printf("  the queries alone      : %7s s   peak RSS %10s (%s after connecting)   %lld rows, %s MB of values\n",
               Fix(q.seconds, 2).c_str(), Mb(queries.max_rss_kb).c_str(), Mb(q.rss_before_kb).c_str(), q.rows,
               Fix(q.bytes / 1048576.0, 1).c_str());
-  std::printf("    of which GravarSped  : %7s s   CPU %s s (the stamps and their commit)\n", Fix(g.gravar_seconds, 2).c_str(),
-              Fix(g.gravar_cpu_seconds, 2).c_str());
+  std::printf("    of which GravarSped  : %7s s   CPU %s s (the row and the purchases' stamp; the issued notes' stamp "
+              "goes on beside GerarSped)\n",
+              Fix(g.gravar_seconds, 2).c_str(), Fix(g.gravar_cpu_seconds, 2).c_str());
   std::printf("  generation / queries   : time %sx (%starget at most %sx); CPU %sx (%s s against %s s)\n",
               Fix(g.seconds / q.seconds, 2).c_str(), Anterior(size.sales).c_str(), Fix(kRazaoAlvo, 2).c_str(),
               Fix(g.cpu_seconds / q.cpu_seconds, 2).c_str(), Fix(g.cpu_seconds, 2).c_str(),
               Fix(q.cpu_seconds, 2).c_str());
-  std::printf("  GerarSped / queries    : time %sx, CPU %sx (the file alone, without the stamps)\n",
+  std::printf("  GerarSped / queries    : time %sx, CPU %sx (the file, with the issued notes' stamp it waits for)\n",
               Fix((g.seconds - g.gravar_seconds) / q.seconds, 2).c_str(),
               Fix((g.cpu_seconds - g.gravar_cpu_seconds) / q.cpu_seconds, 2).c_str());
   std::printf("  CheckSpedBytes         : %7s s   %lld errors, %lld warnings; check / generation %sx (target at most "

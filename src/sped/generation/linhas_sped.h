@@ -261,6 +261,21 @@ struct TLinhaTipoOperacao {
   std::string Descricao;
 };
 
+// A purchase the period's selection takes, from the conference query: to tell which ones the
+// joins of the reading left out.
+struct TLinhaConferenciaCompra {
+  int IdNota = 0;
+  int Nota = 0;
+  std::string ChaveAcesso;
+};
+
+// An issued item the period's selection takes, from the conference query.
+struct TLinhaConferenciaItem {
+  int IdNota = 0;
+  int Sequencia = 0;
+  int CodigoProduto = 0;
+};
+
 // ---------------------------------------------------------------- columns and reading
 
 template <class Row>
@@ -314,6 +329,8 @@ extern const std::span<const TColuna<TLinhaCompraTributacao>> ColunasCompraTribu
 extern const std::span<const TColuna<TLinhaPisCofins>> ColunasPisCofins;
 extern const std::span<const TColuna<TLinhaNatOperacao>> ColunasNatOperacao;
 extern const std::span<const TColuna<TLinhaTipoOperacao>> ColunasTipoOperacao;
+extern const std::span<const TColuna<TLinhaConferenciaCompra>> ColunasConferenciaCompras;
+extern const std::span<const TColuna<TLinhaConferenciaItem>> ColunasConferenciaItensEmitidos;
 
 // ---------------------------------------------------------------- in-memory tables
 

@@ -11,6 +11,7 @@
 #include "nfe/reader/dfx_nfe.h"
 #include "sped/generation/sped_fiscal.h"
 #include "sped/generation/sql_sped.h"
+#include "sped/generation/trabalhador_banco.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ void Avisar(const std::string& mensagem) {
 
 }  // namespace
 
+template <class Row>
+std::future<std::vector<Row>> TRepositorioDadosSped::Antecipar(std::string sql, std::span<const TColuna<Row>> colunas) {
+  if (leitor_ == nullptr) leitor_ = std::make_unique<TTrabalhadorBanco>();
+  // The work holds its own copy of the text and the column table, which is constant data.
+  return leitor_->Executar([sql = std::move(sql), colunas] { return Consultar<Row>(sql, colunas); });
+}
+
+template <class Row>
+std::vector<Row> TRepositorioDadosSped::Receber(TAntecipadas<Row>& antecipadas, const char* sql,
+                                                std::span<const TColuna<Row>> colunas) {
+  if (antecipadas.empty()) return Consultar<Row>(sql, colunas);
+  std::future<std::vector<Row>> leitura = std::move(antecipadas.front());
+  antecipadas.pop_front();
+  return leitura.get();  // the reading's failure, raised where the lookup is opened
+}
+
 TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador) : gerador_(gerador) {
   if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   conexao_ = ConnectionPool->Acquire();
@@ -53,6 +70,21 @@ TRepositorioDadosSped::~TRepositorioDadosSped() {
 // ---------------------------------------------------------------- lookups
 
 void TRepositorioDadosSped::AbrirCadastros() {
+  // The lookups of plain rows depend on nothing read before them: they are read on the read-ahead
+  // thread while this one reads the in-memory datasets, in the order they are taken. Customers and
+  // suppliers come once for each step that opens them, as each step reads them again.
+  const TParametrosSPED& parametros = gerador_.Parametros();
+  DescartarAntecipadas();
+  produtos_antecipados_.push_back(Antecipar(sql_sped::kProdutos, ColunasProdutos));
+  compra_tributacao_antecipada_.push_back(Antecipar(sql_sped::kCompraTributacao, ColunasCompraTributacao));
+  pis_cofins_antecipados_.push_back(Antecipar(sql_sped::kPisCofins, ColunasPisCofins));
+  nat_operacao_antecipada_.push_back(Antecipar(sql_sped::kNatOperacao, ColunasNatOperacao));
+  tipo_operacao_antecipada_.push_back(Antecipar(sql_sped::kTipoOperacao, ColunasTipoOperacao));
+  if (parametros.SpedGeraEntradas) fornecedores_antecipados_.push_back(Antecipar(sql_sped::kFornecedores, ColunasFornecedores));
+  if (parametros.SpedGeraSaidas) {
+    clientes_antecipados_.push_back(Antecipar(sql_sped::kClientes, ColunasClientes));
+    fornecedores_antecipados_.push_back(Antecipar(sql_sped::kFornecedores, ColunasFornecedores));
+  }
   Log("SPED - Buscando Produtos...");
   AbrirProdutos();
   Log("SPED - Buscando Unidades de Medida...");
@@ -73,6 +105,16 @@ void TRepositorioDadosSped::AbrirCadastros() {
   AbrirTipoOperacao();
 }
 
+void TRepositorioDadosSped::DescartarAntecipadas() {
+  produtos_antecipados_.clear();
+  clientes_antecipados_.clear();
+  fornecedores_antecipados_.clear();
+  compra_tributacao_antecipada_.clear();
+  pis_cofins_antecipados_.clear();
+  nat_operacao_antecipada_.clear();
+  tipo_operacao_antecipada_.clear();
+}
+
 void TRepositorioDadosSped::AbrirTabela(TClientDataSet& dados, TSQLQuery& consulta, const char* sql) {
   consulta.SetSQL(sql);
   dados.SetProvider(&consulta);
@@ -82,37 +124,37 @@ void TRepositorioDadosSped::AbrirTabela(TClientDataSet& dados, TSQLQuery& consul
 }
 
 void TRepositorioDadosSped::AbrirProdutos() {
-  produtos_.Carregar(Consultar(sql_sped::kProdutos, ColunasProdutos), [](const TLinhaProduto& p) { return p.IdProduto; });
+  produtos_.Carregar(Receber(produtos_antecipados_, sql_sped::kProdutos, ColunasProdutos), [](const TLinhaProduto& p) { return p.IdProduto; });
 }
 
 void TRepositorioDadosSped::AbrirClientes() {
-  clientes_.Carregar(Consultar(sql_sped::kClientes, ColunasClientes), [](const TLinhaParticipante& p) { return p.Id; });
+  clientes_.Carregar(Receber(clientes_antecipados_, sql_sped::kClientes, ColunasClientes), [](const TLinhaParticipante& p) { return p.Id; });
 }
 
 void TRepositorioDadosSped::AbrirFornecedores() {
-  fornecedores_.Carregar(Consultar(sql_sped::kFornecedores, ColunasFornecedores),
+  fornecedores_.Carregar(Receber(fornecedores_antecipados_, sql_sped::kFornecedores, ColunasFornecedores),
                          [](const TLinhaParticipante& p) { return p.Id; });
 }
 
 void TRepositorioDadosSped::AbrirCompraTributacao() {
-  compra_tributacao_.Carregar(Consultar(sql_sped::kCompraTributacao, ColunasCompraTributacao),
+  compra_tributacao_.Carregar(Receber(compra_tributacao_antecipada_, sql_sped::kCompraTributacao, ColunasCompraTributacao),
                               [](const TLinhaCompraTributacao& r) {
                                 return TChaveCompra(r.IdOperacao, r.IdGrupoTipo, r.TipoICMS, r.Interestadual);
                               });
 }
 
 void TRepositorioDadosSped::AbrirPisCofins() {
-  pis_cofins_.Carregar(Consultar(sql_sped::kPisCofins, ColunasPisCofins),
+  pis_cofins_.Carregar(Receber(pis_cofins_antecipados_, sql_sped::kPisCofins, ColunasPisCofins),
                        [](const TLinhaPisCofins& g) { return TChavePar(g.Empresa, g.IdGrupoPisCofins); });
 }
 
 void TRepositorioDadosSped::AbrirNatOperacao() {
-  nat_operacao_.Carregar(Consultar(sql_sped::kNatOperacao, ColunasNatOperacao),
+  nat_operacao_.Carregar(Receber(nat_operacao_antecipada_, sql_sped::kNatOperacao, ColunasNatOperacao),
                          [](const TLinhaNatOperacao& n) { return TChavePar(n.IdNatureza, n.IdGrupoICMS); });
 }
 
 void TRepositorioDadosSped::AbrirTipoOperacao() {
-  tipo_operacao_.Carregar(Consultar(sql_sped::kTipoOperacao, ColunasTipoOperacao),
+  tipo_operacao_.Carregar(Receber(tipo_operacao_antecipada_, sql_sped::kTipoOperacao, ColunasTipoOperacao),
                           [](const TLinhaTipoOperacao& t) { return t.CodNat; });
 }
 
@@ -172,59 +214,64 @@ void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
   const std::string condicao =
       id_sped != 0 ? Format("Nta.Empresa = %d AND Nta.IdSped = %d", empresa, id_sped)
                    : sql_sped::CondicaoComprasDoPeriodo(empresa, gerador_.DataINI, gerador_.DataFIM);
+  // The conference needs nothing of the reading: it is read beside it and compared after.
+  std::future<std::vector<TLinhaConferenciaCompra>> conferencia = Antecipar(
+      std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas,
+      ColunasConferenciaCompras);
   notas_entrada_ = Consultar(std::string(sql_sped::kNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas,
                              ColunasNotasEntrada);
   itens_entrada_.Carregar(Consultar(std::string(sql_sped::kItensEntrada) + " WHERE " + condicao +
                                         " AND Mvt.Valido = 'S'" + sql_sped::kOrdemItensEntrada,
                                     ColunasItensEntrada));
-  AvisarComprasForaDaLeitura(condicao);
+  AvisarComprasForaDaLeitura(conferencia.get());
 }
 
-void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::string& condicao) {
+void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::vector<TLinhaConferenciaCompra>& selecionadas) {
   std::set<int> lidas;
   for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
-  IQueryPtr query =
-      AbrirLeituraUnica(std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas);
-  TField& campo_nota = query->FieldByName("IdNota");
-  for (; !query->Eof(); query->Next()) {
-    const int id_nota = campo_nota.AsInteger();
-    if (lidas.count(id_nota) != 0) continue;
+  for (const TLinhaConferenciaCompra& nota : selecionadas) {
+    if (lidas.count(nota.IdNota) != 0) continue;
     Avisar(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o cadastro do "
                   "fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
-                  id_nota, query->FieldByName("Nota").AsInteger(), query->FieldByName("ChaveAcesso").AsString()));
+                  nota.IdNota, nota.Nota, nota.ChaveAcesso));
   }
 }
 
 void TRepositorioDadosSped::AbrirNotasEmitidas() {
+  // The stamp's UPDATE has ended before the issued notes are read. Under read committed a statement
+  // sees each row as committed when it reaches it, so only a stamp that ended first keeps a note
+  // committed meanwhile from being stamped without being in the file; such a note is read but not
+  // stamped instead, as when the two ran one after the other on one connection.
+  gerador_.AguardarMarcas();
   const std::string condicao =
       sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
-  notas_emitidas_ = Consultar(std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas,
-                              ColunasNotasEmitidas);
+  // The items are the longest reading: the headers and the conference are read beside them.
+  std::future<std::vector<TLinhaNotaEmitida>> notas = Antecipar(
+      std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas, ColunasNotasEmitidas);
+  std::future<std::vector<TLinhaConferenciaItem>> conferencia =
+      Antecipar(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
+                    " ORDER BY Pdt.IdNota, Pdt.Sequencia",
+                ColunasConferenciaItensEmitidos);
   // The items follow their headers' own condition, not the stamps: a note of the period is read with
   // every item whichever generation stamped it.
   itens_emitidos_.Carregar(Consultar(
       std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao + sql_sped::kOrdemItensEmitidos,
       ColunasItensEmitidos));
-  AvisarItensEmitidosForaDaLeitura(condicao);
+  notas_emitidas_ = notas.get();
+  AvisarItensEmitidosForaDaLeitura(conferencia.get());
 }
 
-void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::string& condicao) {
+void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::vector<TLinhaConferenciaItem>& selecionados) {
   // The items read are in note and sequence order already: a sorted list answers without a node per item.
   std::vector<std::pair<int, int>> lidos;
   lidos.reserve(itens_emitidos_.Linhas().size());
   for (const TLinhaItemEmitido& item : itens_emitidos_.Linhas()) lidos.emplace_back(item.IdNota, item.Sequencia);
   if (!std::is_sorted(lidos.begin(), lidos.end())) std::sort(lidos.begin(), lidos.end());
-  IQueryPtr query = AbrirLeituraUnica(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
-                                      " ORDER BY Pdt.IdNota, Pdt.Sequencia");
-  TField& campo_nota = query->FieldByName("IdNota");
-  TField& campo_sequencia = query->FieldByName("Sequencia");
-  for (; !query->Eof(); query->Next()) {
-    const int id_nota = campo_nota.AsInteger();
-    const int sequencia = campo_sequencia.AsInteger();
-    if (std::binary_search(lidos.begin(), lidos.end(), std::make_pair(id_nota, sequencia))) continue;
+  for (const TLinhaConferenciaItem& item : selecionados) {
+    if (std::binary_search(lidos.begin(), lidos.end(), std::make_pair(item.IdNota, item.Sequencia))) continue;
     Avisar(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o cadastro do "
                   "produto e os tributos gravados do item",
-                  sequencia, query->FieldByName("CodigoProduto").AsInteger(), id_nota));
+                  item.Sequencia, item.CodigoProduto, item.IdNota));
   }
 }
 

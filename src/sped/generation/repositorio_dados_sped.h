@@ -3,9 +3,14 @@
 // once and found by key in memory; the period's purchase and issued notes are read once with their
 // items, grouped by note. It also keeps the C190 totals of the note being written, the NF-e
 // component through which purchase XML is read (owned, made on first use) and the readers that turn
-// rows into note and item values. One module per generator; the generator must outlive it.
+// rows into note and item values. The statements that depend on nothing read so far (the lookups of
+// plain rows and the checks of what the joins left out) run ahead on a thread of the module's own,
+// with its own connection; their rows are taken, and their warnings logged, where and in the order
+// they were read before. One module per generator; the generator must outlive it.
 #pragma once
 
+#include <deque>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +27,7 @@
 class TDfxNFe;
 class TNFe;
 class TSpedFiscal;
+class TTrabalhadorBanco;
 
 class TRepositorioDadosSped {
  public:
@@ -32,7 +38,9 @@ class TRepositorioDadosSped {
   TRepositorioDadosSped& operator=(const TRepositorioDadosSped&) = delete;
 
   // ------------------------------------------------------------ lookups
-  //! Reads the nine lookups, each after its log line. A lookup asked for before is read then.
+  //! Reads the nine lookups, each after its log line. A lookup asked for before is read then. The
+  //! plain-row lookups, and the customers and suppliers the steps the SPED inputs turn on will ask
+  //! for, are read ahead while the others are read.
   void AbrirCadastros();
   //! Customers and suppliers, read when the purchase and sales steps ask for them.
   void AbrirClientes();
@@ -61,7 +69,8 @@ class TRepositorioDadosSped {
   std::span<const TLinhaItemEntrada> ItensNotaEntrada(int id_nota) const { return itens_entrada_.Itens(id_nota); }
 
   //! The period's authorised, cancelled and voided issued notes and their items, chosen by the same
-  //! condition. An item that the reading leaves out is logged as a warning.
+  //! condition, read once the issued notes' stamp has ended (its failure is raised here). An item
+  //! that the reading leaves out is logged as a warning.
   void AbrirNotasEmitidas();
   const std::vector<TLinhaNotaEmitida>& NotasEmitidas() const { return notas_emitidas_; }
   std::span<const TLinhaItemEmitido> ItensNotaEmitida(int id_nota) const { return itens_emitidos_.Itens(id_nota); }
@@ -97,7 +106,19 @@ class TRepositorioDadosSped {
  private:
   using TChaveCompra = std::tuple<int, int, int, std::string>;
   using TChavePar = std::tuple<int, int>;
+  template <class Row>
+  using TAntecipadas = std::deque<std::future<std::vector<Row>>>;
 
+  //! The rows of `sql`, read on the read-ahead thread (started on first use).
+  template <class Row>
+  std::future<std::vector<Row>> Antecipar(std::string sql, std::span<const TColuna<Row>> colunas);
+  //! The oldest rows read ahead for a lookup, or its rows read now when none are waiting.
+  template <class Row>
+  static std::vector<Row> Receber(TAntecipadas<Row>& antecipadas, const char* sql,
+                                  std::span<const TColuna<Row>> colunas);
+
+  //! Drops the rows read ahead and not taken (an earlier generation's): a generation takes fresh ones.
+  void DescartarAntecipadas();
   void AbrirProdutos();
   void AbrirCompraTributacao();
   void AbrirPisCofins();
@@ -105,13 +126,23 @@ class TRepositorioDadosSped {
   void AbrirTipoOperacao();
   //! Reads the lookup into the in-memory dataset (lookups no step searches).
   void AbrirTabela(TClientDataSet& dados, TSQLQuery& consulta, const char* sql);
-  void AvisarComprasForaDaLeitura(const std::string& condicao);
-  void AvisarItensEmitidosForaDaLeitura(const std::string& condicao);
+  void AvisarComprasForaDaLeitura(const std::vector<TLinhaConferenciaCompra>& selecionadas);
+  void AvisarItensEmitidosForaDaLeitura(const std::vector<TLinhaConferenciaItem>& selecionados);
   //! Whether the participant of an issued note is in another state than the company.
   bool ParticipanteInterestadual(const TNotaFiscal& nota);
 
   TSpedFiscal& gerador_;
   TSQLConnection* conexao_;
+  std::unique_ptr<TTrabalhadorBanco> leitor_;  // the read-ahead thread, made on first use
+
+  // Lookups read ahead, each taken by the next opening of its lookup.
+  TAntecipadas<TLinhaProduto> produtos_antecipados_;
+  TAntecipadas<TLinhaParticipante> clientes_antecipados_;
+  TAntecipadas<TLinhaParticipante> fornecedores_antecipados_;
+  TAntecipadas<TLinhaCompraTributacao> compra_tributacao_antecipada_;
+  TAntecipadas<TLinhaPisCofins> pis_cofins_antecipados_;
+  TAntecipadas<TLinhaNatOperacao> nat_operacao_antecipada_;
+  TAntecipadas<TLinhaTipoOperacao> tipo_operacao_antecipada_;
 
   TTabelaLinhas<TLinhaProduto, int> produtos_;
   TTabelaLinhas<TLinhaParticipante, int> clientes_;

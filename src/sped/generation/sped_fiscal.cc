@@ -7,6 +7,7 @@
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "sped/generation/sql_sped.h"
+#include "sped/generation/trabalhador_banco.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> par
   });
 }
 
-TSpedFiscal::~TSpedFiscal() = default;
+TSpedFiscal::~TSpedFiscal() {
+  // The thread is never left behind: a generation that stopped before collecting the stamp waits
+  // for it here.
+  EncerrarMarcas();
+}
 
 std::string TSpedFiscal::UFEmpresa() const { return empresa_.GetEndereco().GetUF(); }
 
@@ -46,6 +51,7 @@ void TSpedFiscal::DefinirPeriodo(TDateTime inicio) {
 
 bool TSpedFiscal::Save() {
   GravarSped();
+  AguardarMarcas();
   return true;
 }
 
@@ -53,6 +59,11 @@ void TSpedFiscal::GravarSped() {
   struct Separador {
     ~Separador() { LogSeparator(); }
   } separador;
+  // An earlier stamp of this object ends before the rows it touches are stamped again; its failure,
+  // if any, is superseded by this one.
+  EncerrarMarcas();
+  falha_marcas_ = nullptr;
+  falha_marcas_informada_ = false;
   EliminarMarcas();
   GravarRegistroSped();
   MarcarCompras();
@@ -118,10 +129,53 @@ void TSpedFiscal::MarcarNotasEmitidas() {
              sql_sped::CondicaoPeriodo("DataSPED", DataINI, DataFIM),
              SituacoesParaSQL({S::Autorizada, S::Cancelada, S::Inutilizada}));
   Log("SPED - Gravando Notas Emitidas...");
-  TQueryBuilder& builder = GetQueryBuilder();
-  builder.Prepare(TQueryBuilderKind::qbUpdate, "TNFENota", condicao);
-  builder.SetValue("IdSped", Variant(IdSped));
-  builder.Execute();
+  const auto marcar = [condicao, id_sped = IdSped](TQueryBuilder& builder) {
+    builder.Prepare(TQueryBuilderKind::qbUpdate, "TNFENota", condicao);
+    builder.SetValue("IdSped", Variant(id_sped));
+    builder.Execute();
+  };
+  // Inside the caller's transaction the stamp is part of it (and the rows it may have changed
+  // already are locked by it): it runs here.
+  if (Connection().InTransaction()) {
+    marcar(GetQueryBuilder());
+    return;
+  }
+  // The big UPDATE mostly waits on the database's forced writes: it runs on a thread and connection
+  // of its own while the generation reads the lookups and the purchases, which it never touches.
+  if (trabalhador_marcas_ == nullptr) trabalhador_marcas_ = std::make_unique<TTrabalhadorBanco>();
+  marca_notas_emitidas_ = trabalhador_marcas_->Executar([marcar] {
+    TQueryBuilder builder;  // on the thread's own connection
+    marcar(builder);
+  });
+}
+
+void TSpedFiscal::EncerrarMarcas() noexcept {
+  const bool informada = falha_marcas_informada_;
+  try {
+    try {
+      AguardarMarcas();
+    } catch (const std::exception& e) {
+      if (!informada) LogError(std::string("SPED - A marcação das notas emitidas falhou: ") + e.what());
+    } catch (...) {
+      if (!informada) LogError("SPED - A marcação das notas emitidas falhou por um erro desconhecido");
+    }
+  } catch (...) {
+    // Called from the destructor: nothing may leave it.
+  }
+}
+
+void TSpedFiscal::AguardarMarcas() {
+  if (marca_notas_emitidas_.valid()) {
+    try {
+      marca_notas_emitidas_.get();
+    } catch (...) {
+      falha_marcas_ = std::current_exception();
+    }
+  }
+  if (falha_marcas_) {
+    falha_marcas_informada_ = true;
+    std::rethrow_exception(falha_marcas_);
+  }
 }
 
 void TSpedFiscal::Carregar(int id) {

@@ -7,6 +7,8 @@
 // Create, free and use it on one thread.
 #pragma once
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +34,7 @@ KRO_DECLARE_EXCEPTION(EErroSped, KroException);
 
 class TProdutoSPED;
 class TInventarioSPED;
+class TTrabalhadorBanco;
 
 class TSpedFiscal : public TActiveRecord {
  public:
@@ -39,6 +42,8 @@ class TSpedFiscal : public TActiveRecord {
   //! row and the switches of an ERP parameter registry loaded for that company (never the
   //! session's), which the generator owns.
   explicit TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr);
+  //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
+  //! logged as an error.
   ~TSpedFiscal() override;
 
   //! DataINI := inicio and DataFIM := inicio + 30 days; callers that want the month's end set
@@ -46,8 +51,15 @@ class TSpedFiscal : public TActiveRecord {
   void DefinirPeriodo(TDateTime inicio);
 
   //! The TSpdSped row and the stamps: EliminarMarcas, GravarRegistroSped, MarcarCompras,
-  //! MarcarNotasEmitidas, then the log separator, also on failure.
+  //! MarcarNotasEmitidas, then the log separator, also on failure. The issued notes' stamp is
+  //! started here and committed in the background (inside the caller's transaction, when the
+  //! connection has one, it runs here); AguardarMarcas, the issued notes' reading and GerarSped wait
+  //! for it.
   void GravarSped();
+  //! Waits for the issued notes' stamp GravarSped started, if any; raises its failure, on every
+  //! call until the next GravarSped.
+  void AguardarMarcas();
+  //! GravarSped with every stamp committed.
   bool Save() override;
   //! IdSped := id and LerRegistro; with id 0 only clears IdSped and ExisteSpedPosterior.
   void Carregar(int id);
@@ -60,7 +72,8 @@ class TSpedFiscal : public TActiveRecord {
 
   //! Writes the period's file: the company's purchases, sales, inventory, ICMS apportionment,
   //! products and block 1 as the SPED inputs ask, every check message of the writer logged as a
-  //! warning. Run it after GravarSped. On failure nothing is left under the file's name.
+  //! warning. Run it after GravarSped. On failure nothing is left under the file's name; a failed
+  //! stamp of the issued notes is its failure.
   void GerarSped();
   //! The full name of the file GerarSped writes (folder and name).
   std::string NomeCompletoArquivo() const;
@@ -101,7 +114,8 @@ class TSpedFiscal : public TActiveRecord {
   //! Stamps the period's purchases with IdSped, including those an earlier row stamped.
   void MarcarCompras();
   //! Stamps the period's authorised, cancelled and voided issued notes with IdSped, including those
-  //! an earlier row stamped, so that a new file of the same month reads them all.
+  //! an earlier row stamped, so that a new file of the same month reads them all. Started on the
+  //! stamp's own thread; AguardarMarcas collects it.
   void MarcarNotasEmitidas();
 
   // ---------------------------------------------------------------- the file and block 0's header
@@ -191,6 +205,9 @@ class TSpedFiscal : public TActiveRecord {
   TRegistroC170& AdicionarC170(const TItemNota& item, int numero);
   //! A C190 of one analytic row of the note being written.
   TRegistroC190& AdicionarC190(const TLinhaC190& linha);
+  //! AguardarMarcas for the destructor and a new GravarSped: a failure no caller was told of is
+  //! logged as an error instead of raised.
+  void EncerrarMarcas() noexcept;
   //! A new 0150 when none of the code exists; nullptr when it does.
   TRegistro0150* NovoParticipante(const std::string& cod_part);
   //! The inventory of block H: IdInventario, or the company's latest not after the period; none
@@ -201,6 +218,12 @@ class TSpedFiscal : public TActiveRecord {
 
   IEmpresa& empresa_;
   int codigo_empresa_;
+  // The issued notes' stamp running on its own thread and connection; what the stamp shares with
+  // this object is its future alone. The failure it ended with stays until the next GravarSped.
+  std::unique_ptr<TTrabalhadorBanco> trabalhador_marcas_;
+  std::future<void> marca_notas_emitidas_;
+  std::exception_ptr falha_marcas_;
+  bool falha_marcas_informada_ = false;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;
   std::unique_ptr<TRepositorioDadosSped> repositorio_;

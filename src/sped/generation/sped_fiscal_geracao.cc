@@ -57,6 +57,9 @@ void TSpedFiscal::GerarSped() {
     Log("SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): " +
         JoinStrings(std::vector<std::string>(NaturezasSemCadastro.begin(), NaturezasSemCadastro.end()), ","));
   }
+  // A file whose notes' stamp failed is no finished file (the sales step waited for it already
+  // when it ran).
+  AguardarMarcas();
   SalvarArquivo();
 }
 

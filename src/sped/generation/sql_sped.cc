@@ -418,6 +418,14 @@ const TColuna<NO> kColunasNatOperacao[] = {
 using TO = TLinhaTipoOperacao;
 const TColuna<TO> kColunasTipoOperacao[] = {{"COD_NAT", &TO::CodNat}, {"Descricao", &TO::Descricao}};
 
+using CC = TLinhaConferenciaCompra;
+const TColuna<CC> kColunasConferenciaCompras[] = {
+    {"IdNota", &CC::IdNota}, {"Nota", &CC::Nota}, {"ChaveAcesso", &CC::ChaveAcesso}};
+
+using CI = TLinhaConferenciaItem;
+const TColuna<CI> kColunasConferenciaItensEmitidos[] = {
+    {"IdNota", &CI::IdNota}, {"Sequencia", &CI::Sequencia}, {"CodigoProduto", &CI::CodigoProduto}};
+
 }  // namespace
 
 const std::span<const TColuna<TLinhaParticipante>> ColunasClientes(kColunasClientes);
@@ -432,3 +440,6 @@ const std::span<const TColuna<TLinhaCompraTributacao>> ColunasCompraTributacao(k
 const std::span<const TColuna<TLinhaPisCofins>> ColunasPisCofins(kColunasPisCofins);
 const std::span<const TColuna<TLinhaNatOperacao>> ColunasNatOperacao(kColunasNatOperacao);
 const std::span<const TColuna<TLinhaTipoOperacao>> ColunasTipoOperacao(kColunasTipoOperacao);
+const std::span<const TColuna<TLinhaConferenciaCompra>> ColunasConferenciaCompras(kColunasConferenciaCompras);
+const std::span<const TColuna<TLinhaConferenciaItem>> ColunasConferenciaItensEmitidos(
+    kColunasConferenciaItensEmitidos);

@@ -1,7 +1,8 @@
 // Whole generations of February 2025: company 1's file line for line against its golden copy and
 // through the file checker with the rules across records, the same bytes on a second generation,
 // company 7's own file, the file of a company without any part switched on, the failures that leave
-// no file, and documents written as the validator accepts them where the ERP's data would not be.
+// no file (the issued notes' stamp, which commits in the background, among them), and documents
+// written as the validator accepts them where the ERP's data would not be.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/data/database_errors.h"
 #include "foundation/str_utils.h"
 #include "sped/efd/sped_file_checker.h"
 #include "sped/generation/geracao_fixture.h"
@@ -201,6 +203,80 @@ TEST_F(GeracaoTest, AnInvalidProfileStopsTheGenerationBeforeAnyDocumentAndLeaves
   EXPECT_EQ(log.Lines().back(), kLogSeparator);
   const std::string pasta = Saida() + "/2025/2025-02/Empresa_1";
   EXPECT_TRUE(std::filesystem::is_empty(pasta));
+}
+
+TEST_F(GeracaoTest, WhenGerarSpedReturnsTheIssuedNotesOfTheFileAreStampedWithItsRow) {
+  auto empresa = Empresa(1);
+  auto gerador = Gerador(*empresa);
+  gerador->GravarSped();
+  gerador->GerarSped();
+  // Checked while the generator lives: its background stamp must be committed by now.
+  EXPECT_EQ(Valor(Format("SELECT LIST(IdNota, ',') FROM (SELECT IdNota FROM TNFeNota WHERE IdSped = %d "
+                         "ORDER BY IdNota)",
+                         gerador->IdSped)),
+            "1,2,3,4,5");
+}
+
+// The ERP refuses to stamp issued notes: the background stamp of every generation fails.
+class GeracaoMarcaRecusadaTest : public GeracaoTest {
+ protected:
+  std::string Sql() const override {
+    return GeracaoTest::Sql() + R"SQL(
+CREATE EXCEPTION E_MARCA_RECUSADA 'Marca recusada pelo teste';
+SET TERM ^ ;
+CREATE TRIGGER TR_MARCA_RECUSADA FOR TNFENota BEFORE UPDATE AS
+BEGIN
+  IF (NEW.IdSped IS NOT NULL) THEN EXCEPTION E_MARCA_RECUSADA;
+END^
+SET TERM ; ^
+)SQL";
+  }
+  static bool LogouFalhaDaMarca(const tessaran::testing::LogCapture& log) {
+    return Contem(log.Lines(), "A marcação das notas emitidas falhou");
+  }
+};
+
+TEST_F(GeracaoMarcaRecusadaTest, AFailedStampOfTheIssuedNotesFailsTheGenerationAndLeavesNoFile) {
+  // With the sales step the issued notes wait for the stamp before they are read; without it the
+  // file waits for it before it is finished.
+  for (const bool saidas : {true, false}) {
+    SCOPED_TRACE(saidas ? "with the sales step" : "without the sales step");
+    ExecSQL("DELETE FROM TGerParametros WHERE IdParametro = 199");
+    if (!saidas) {
+      ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (199, 'SPEDGERASAIDAS', "
+              "'False', 1)");
+    }
+    tessaran::testing::LogCapture log;
+    auto empresa = Empresa(1);
+    auto gerador = Gerador(*empresa);
+    gerador->GravarSped();  // the stamp goes on in the background
+    EXPECT_THAT([&] { gerador->GerarSped(); },
+                ThrowsMessage<EDatabaseError>(HasSubstr("Marca recusada pelo teste")));
+    EXPECT_FALSE(Contem(log.Lines(), "SPED - Salvando arquivo texto..."));
+    EXPECT_EQ(log.Lines().back(), kLogSeparator);
+    // The failure stays the generator's answer until the next GravarSped.
+    EXPECT_THROW(gerador->AguardarMarcas(), EDatabaseError);
+    const std::filesystem::path arquivo = gerador->NomeCompletoArquivo();
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+    gerador.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(arquivo.parent_path()));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TNFeNota WHERE IdSped IS NOT NULL"), "0");
+    // The caller was told: the generator's end does not log it again.
+    EXPECT_FALSE(LogouFalhaDaMarca(log));
+  }
+}
+
+TEST_F(GeracaoMarcaRecusadaTest, AStampNobodyCollectedIsWaitedForWhenTheGeneratorGoesAndItsFailureLogged) {
+  tessaran::testing::LogCapture log;
+  auto empresa = Empresa(1);
+  auto gerador = Gerador(*empresa);
+  gerador->GravarSped();
+  const int id_sped = gerador->IdSped;
+  gerador.reset();
+  EXPECT_TRUE(LogouFalhaDaMarca(log));
+  EXPECT_TRUE(Contem(log.Lines(), "Marca recusada pelo teste"));
+  // The purchases' stamp, made before, stands.
+  EXPECT_EQ(Valor(Format("SELECT COUNT(*) FROM TNFNNota WHERE IdSped = %d", id_sped)), "5");
 }
 
 }  // namespace

@@ -122,9 +122,25 @@ TEST_F(SpedFiscalTest, IssuedNotesOfThePeriodAreStampedByStatusAndEarlierStampsR
   auto empresa = Empresa(1);
   auto gerador = Gerador(*empresa);
   gerador->GravarSped();
+  gerador->AguardarMarcas();  // the issued notes' stamp commits in the background
   ASSERT_EQ(gerador->IdSped, 4);
   EXPECT_EQ(Marcas("TNFeNota", 1), "1:4 2:4 3:4 4:- 5:- 6:- 7:4 ");
   EXPECT_EQ(Marcas("TNFeNota", 7), "8:- ");
+}
+
+TEST_F(SpedFiscalTest, InsideTheCallersTransactionEveryStampIsPartOfItAndGoesWithItsRollback) {
+  ExecSQL("INSERT INTO TNFeNota (Empresa, IdNota, Status, DataSPED) VALUES (1, 1, 'P', '2025-02-10')");
+  ExecSQL("INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, IgnoradaSped, Situacao, DataSPED) "
+          "VALUES (1, 1, 1, 10, 'N', 'CONCLUIDA', '2025-02-10')");
+  auto empresa = Empresa(1);
+  auto gerador = Gerador(*empresa);
+  StartThreadTransaction();
+  gerador->GravarSped();
+  EXPECT_EQ(Marcas("TNFeNota", 1), Format("1:%d ", gerador->IdSped));  // done, in the transaction
+  RollbackThreadTransaction();
+  EXPECT_EQ(Marcas("TNFeNota", 1), "1:- ");
+  EXPECT_EQ(Marcas("TNFNNota", 1), "1:- ");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TSpdSped"), "0");
 }
 
 TEST_F(SpedFiscalTest, AnEditedRecordUpdatesItsRowAndAnExcludedOneDropsItsStampsAndRow) {

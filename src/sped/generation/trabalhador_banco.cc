@@ -1,0 +1,56 @@
+#include "sped/generation/trabalhador_banco.h"
+
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/exceptions.h"
+
+TTrabalhadorBanco::TTrabalhadorBanco() : thread_([this] { Rodar(); }) {}
+
+TTrabalhadorBanco::~TTrabalhadorBanco() {
+  {
+    std::lock_guard<std::mutex> guarda(lock_);
+    parar_ = true;
+  }
+  sinal_.notify_one();
+  thread_.join();
+}
+
+void TTrabalhadorBanco::Enfileirar(TTrabalho trabalho) {
+  {
+    std::lock_guard<std::mutex> guarda(lock_);
+    fila_.push_back(std::move(trabalho));
+  }
+  sinal_.notify_one();
+}
+
+void TTrabalhadorBanco::Rodar() {
+  // The pool hands this thread a clone of the main connection, which every query and builder made
+  // on it without a connection takes too; the thread gives it back before it ends, so the clone is
+  // closed by the thread that owns it.
+  TSQLConnection* conexao = nullptr;
+  std::exception_ptr sem_conexao;
+  try {
+    if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
+    conexao = ConnectionPool->Acquire();
+  } catch (...) {
+    sem_conexao = std::current_exception();
+  }
+  for (;;) {
+    TTrabalho trabalho;
+    {
+      std::unique_lock<std::mutex> guarda(lock_);
+      sinal_.wait(guarda, [this] { return parar_ || !fila_.empty(); });
+      if (parar_) break;
+      trabalho = std::move(fila_.front());
+      fila_.pop_front();
+    }
+    trabalho(sem_conexao);
+  }
+  // Work never started goes with its promise: its future reports a broken promise, not a hang.
+  std::deque<TTrabalho> abandonados;
+  {
+    std::lock_guard<std::mutex> guarda(lock_);
+    abandonados.swap(fila_);
+  }
+  abandonados.clear();
+  if (conexao != nullptr && ConnectionPool != nullptr) ConnectionPool->Release(conexao);
+}
