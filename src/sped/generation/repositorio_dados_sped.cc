@@ -36,10 +36,11 @@ void Avisar(const std::string& mensagem) {
 }  // namespace
 
 template <class Row>
-std::future<std::vector<Row>> TRepositorioDadosSped::Antecipar(std::string sql, std::span<const TColuna<Row>> colunas) {
-  if (leitor_ == nullptr) leitor_ = std::make_unique<TTrabalhadorBanco>();
+std::future<std::vector<Row>> TRepositorioDadosSped::Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador,
+                                                               std::string sql, std::span<const TColuna<Row>> colunas) {
+  if (trabalhador == nullptr) trabalhador = std::make_unique<TTrabalhadorBanco>();
   // The work holds its own copy of the text and the column table, which is constant data.
-  return leitor_->Executar([sql = std::move(sql), colunas] { return Consultar<Row>(sql, colunas); });
+  return trabalhador->Executar([sql = std::move(sql), colunas] { return Consultar<Row>(sql, colunas); });
 }
 
 template <class Row>
@@ -84,6 +85,8 @@ void TRepositorioDadosSped::AbrirCadastros() {
   if (parametros.SpedGeraSaidas) {
     clientes_antecipados_.push_back(Antecipar(sql_sped::kClientes, ColunasClientes));
     fornecedores_antecipados_.push_back(Antecipar(sql_sped::kFornecedores, ColunasFornecedores));
+    // The month's longest reading, needed only after the purchases: it goes on meanwhile.
+    AnteciparNotasEmitidas();
   }
   Log("SPED - Buscando Produtos...");
   AbrirProdutos();
@@ -113,6 +116,7 @@ void TRepositorioDadosSped::DescartarAntecipadas() {
   pis_cofins_antecipados_.clear();
   nat_operacao_antecipada_.clear();
   tipo_operacao_antecipada_.clear();
+  emitidas_antecipadas_.reset();
 }
 
 void TRepositorioDadosSped::AbrirTabela(TClientDataSet& dados, TSQLQuery& consulta, const char* sql) {
@@ -238,27 +242,64 @@ void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::vector<TLinhaC
 }
 
 void TRepositorioDadosSped::AbrirNotasEmitidas() {
-  // The stamp's UPDATE has ended before the issued notes are read. Under read committed a statement
-  // sees each row as committed when it reaches it, so only a stamp that ended first keeps a note
-  // committed meanwhile from being stamped without being in the file; such a note is read but not
-  // stamped instead, as when the two ran one after the other on one connection.
-  gerador_.AguardarMarcas();
+  LerNotasEmitidas();
+  // The issued notes' stamp may have run beside the reading. Under read committed a statement sees
+  // each row as committed when it reaches it, so a note committed meanwhile may have been stamped
+  // after the reading passed it, and the file would leave out a note its stamp says it holds. What
+  // the stamp took is checked once it has ended, and on such a note the notes are read again, the
+  // stamp being over: a note may then be read without being stamped, as when the two ran one after
+  // the other, but never stamped without being read.
+  if (gerador_.MarcaAoLado()) {
+    gerador_.AguardarMarcas();
+    if (MarcaAlemDaLeitura()) LerNotasEmitidas();
+  }
+  AvisarItensEmitidosForaDaLeitura(conferencia_itens_emitidos_);
+  conferencia_itens_emitidos_.clear();
+}
+
+void TRepositorioDadosSped::AnteciparNotasEmitidas() {
   const std::string condicao =
       sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
-  // The items are the longest reading: the headers and the conference are read beside them.
-  std::future<std::vector<TLinhaNotaEmitida>> notas = Antecipar(
-      std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas, ColunasNotasEmitidas);
-  std::future<std::vector<TLinhaConferenciaItem>> conferencia =
-      Antecipar(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
-                    " ORDER BY Pdt.IdNota, Pdt.Sequencia",
-                ColunasConferenciaItensEmitidos);
+  TEmitidasAntecipadas antecipadas;
+  antecipadas.itens = Antecipar(
+      leitor_itens_, std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao + sql_sped::kOrdemItensEmitidos,
+      ColunasItensEmitidos);
+  antecipadas.notas =
+      Antecipar(std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas, ColunasNotasEmitidas);
+  antecipadas.conferencia = Antecipar(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
+                                          " ORDER BY Pdt.IdNota, Pdt.Sequencia",
+                                      ColunasConferenciaItensEmitidos);
+  emitidas_antecipadas_ = std::move(antecipadas);
+}
+
+void TRepositorioDadosSped::LerNotasEmitidas() {
+  if (!emitidas_antecipadas_) AnteciparNotasEmitidas();
+  TEmitidasAntecipadas leitura = std::move(*emitidas_antecipadas_);
+  emitidas_antecipadas_.reset();
   // The items follow their headers' own condition, not the stamps: a note of the period is read with
   // every item whichever generation stamped it.
-  itens_emitidos_.Carregar(Consultar(
-      std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao + sql_sped::kOrdemItensEmitidos,
-      ColunasItensEmitidos));
-  notas_emitidas_ = notas.get();
-  AvisarItensEmitidosForaDaLeitura(conferencia.get());
+  itens_emitidos_.Carregar(leitura.itens.get());
+  notas_emitidas_ = leitura.notas.get();
+  conferencia_itens_emitidos_ = leitura.conferencia.get();
+}
+
+bool TRepositorioDadosSped::MarcaAlemDaLeitura() {
+  std::vector<int> lidas;
+  lidas.reserve(notas_emitidas_.size());
+  for (const TLinhaNotaEmitida& nota : notas_emitidas_) lidas.push_back(nota.IdNota);
+  std::sort(lidas.begin(), lidas.end());
+  const std::string condicao =
+      sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
+  IQueryPtr marcadas = AbrirLeituraUnica(
+      Format("SELECT Nta.IdNota FROM TNFENota Nta WHERE %s AND Nta.IdSped = %d", condicao, gerador_.IdSped));
+  TField& campo_nota = marcadas->FieldByName("IdNota");
+  for (; !marcadas->Eof(); marcadas->Next()) {
+    if (std::binary_search(lidas.begin(), lidas.end(), campo_nota.AsInteger())) continue;
+    Log(Format("SPED - A nota emitida %d foi gravada durante a leitura: as notas emitidas são lidas de novo",
+               campo_nota.AsInteger()));
+    return true;
+  }
+  return false;
 }
 
 void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::vector<TLinhaConferenciaItem>& selecionados) {

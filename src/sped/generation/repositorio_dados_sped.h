@@ -12,6 +12,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,7 +112,13 @@ class TRepositorioDadosSped {
 
   //! The rows of `sql`, read on the read-ahead thread (started on first use).
   template <class Row>
-  std::future<std::vector<Row>> Antecipar(std::string sql, std::span<const TColuna<Row>> colunas);
+  std::future<std::vector<Row>> Antecipar(std::string sql, std::span<const TColuna<Row>> colunas) {
+    return Antecipar(leitor_, std::move(sql), colunas);
+  }
+  //! The same on `trabalhador`'s thread (started on first use).
+  template <class Row>
+  static std::future<std::vector<Row>> Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador, std::string sql,
+                                                 std::span<const TColuna<Row>> colunas);
   //! The oldest rows read ahead for a lookup, or its rows read now when none are waiting.
   template <class Row>
   static std::vector<Row> Receber(TAntecipadas<Row>& antecipadas, const char* sql,
@@ -128,12 +135,29 @@ class TRepositorioDadosSped {
   void AbrirTabela(TClientDataSet& dados, TSQLQuery& consulta, const char* sql);
   void AvisarComprasForaDaLeitura(const std::vector<TLinhaConferenciaCompra>& selecionadas);
   void AvisarItensEmitidosForaDaLeitura(const std::vector<TLinhaConferenciaItem>& selecionados);
+  //! Starts reading the period's issued notes, their items and the conference of the items: the
+  //! items on a thread of their own, the others on the read-ahead thread.
+  void AnteciparNotasEmitidas();
+  //! The issued notes read ahead, or read now when they were not.
+  void LerNotasEmitidas();
+  //! Whether a note the stamp took is missing from the notes read (a note committed while the
+  //! reading ran beside the stamp).
+  bool MarcaAlemDaLeitura();
   //! Whether the participant of an issued note is in another state than the company.
   bool ParticipanteInterestadual(const TNotaFiscal& nota);
 
   TSpedFiscal& gerador_;
   TSQLConnection* conexao_;
   std::unique_ptr<TTrabalhadorBanco> leitor_;  // the read-ahead thread, made on first use
+  std::unique_ptr<TTrabalhadorBanco> leitor_itens_;  // the issued items', the longest reading
+
+  // The issued notes read ahead, taken by AbrirNotasEmitidas.
+  struct TEmitidasAntecipadas {
+    std::future<std::vector<TLinhaNotaEmitida>> notas;
+    std::future<std::vector<TLinhaItemEmitido>> itens;
+    std::future<std::vector<TLinhaConferenciaItem>> conferencia;
+  };
+  std::optional<TEmitidasAntecipadas> emitidas_antecipadas_;
 
   // Lookups read ahead, each taken by the next opening of its lookup.
   TAntecipadas<TLinhaProduto> produtos_antecipados_;
@@ -159,6 +183,7 @@ class TRepositorioDadosSped {
   std::vector<TLinhaNotaEntrada> notas_entrada_;
   TItensPorNota<TLinhaItemEntrada> itens_entrada_;
   std::vector<TLinhaNotaEmitida> notas_emitidas_;
+  std::vector<TLinhaConferenciaItem> conferencia_itens_emitidos_;  // until its warnings are logged
   TItensPorNota<TLinhaItemEmitido> itens_emitidos_;
 
   TAcumuladorC190 registro_c190_;

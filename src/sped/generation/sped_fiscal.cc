@@ -64,6 +64,7 @@ void TSpedFiscal::GravarSped() {
   EncerrarMarcas();
   falha_marcas_ = nullptr;
   falha_marcas_informada_ = false;
+  marca_ao_lado_ = false;
   EliminarMarcas();
   GravarRegistroSped();
   MarcarCompras();
@@ -143,6 +144,7 @@ void TSpedFiscal::MarcarNotasEmitidas() {
   // The big UPDATE mostly waits on the database's forced writes: it runs on a thread and connection
   // of its own while the generation reads the lookups and the purchases, which it never touches.
   if (trabalhador_marcas_ == nullptr) trabalhador_marcas_ = std::make_unique<TTrabalhadorBanco>();
+  marca_ao_lado_ = true;
   marca_notas_emitidas_ = trabalhador_marcas_->Executar([marcar] {
     TQueryBuilder builder;  // on the thread's own connection
     marcar(builder);

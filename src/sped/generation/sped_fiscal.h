@@ -53,12 +53,15 @@ class TSpedFiscal : public TActiveRecord {
   //! The TSpdSped row and the stamps: EliminarMarcas, GravarRegistroSped, MarcarCompras,
   //! MarcarNotasEmitidas, then the log separator, also on failure. The issued notes' stamp is
   //! started here and committed in the background (inside the caller's transaction, when the
-  //! connection has one, it runs here); AguardarMarcas, the issued notes' reading and GerarSped wait
-  //! for it.
+  //! connection has one, it runs here); the issued notes' reading runs beside it and checks what it
+  //! stamped, and AguardarMarcas and GerarSped wait for it.
   void GravarSped();
   //! Waits for the issued notes' stamp GravarSped started, if any; raises its failure, on every
   //! call until the next GravarSped.
   void AguardarMarcas();
+  //! Whether the last GravarSped's issued notes' stamp ran on a thread of its own, and so possibly
+  //! beside the issued notes' reading.
+  bool MarcaAoLado() const { return marca_ao_lado_; }
   //! GravarSped with every stamp committed.
   bool Save() override;
   //! IdSped := id and LerRegistro; with id 0 only clears IdSped and ExisteSpedPosterior.
@@ -224,6 +227,7 @@ class TSpedFiscal : public TActiveRecord {
   std::future<void> marca_notas_emitidas_;
   std::exception_ptr falha_marcas_;
   bool falha_marcas_informada_ = false;
+  bool marca_ao_lado_ = false;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;
   std::unique_ptr<TRepositorioDadosSped> repositorio_;

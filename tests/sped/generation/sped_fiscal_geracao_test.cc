@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "foundation/data/database_errors.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/data/transaction_scope.h"
 #include "foundation/str_utils.h"
 #include "sped/efd/sped_file_checker.h"
 #include "sped/generation/geracao_fixture.h"
@@ -237,8 +241,8 @@ SET TERM ; ^
 };
 
 TEST_F(GeracaoMarcaRecusadaTest, AFailedStampOfTheIssuedNotesFailsTheGenerationAndLeavesNoFile) {
-  // With the sales step the issued notes wait for the stamp before they are read; without it the
-  // file waits for it before it is finished.
+  // With the sales step the issued notes, read beside the stamp, wait for it before they are taken;
+  // without it the file waits for it before it is finished.
   for (const bool saidas : {true, false}) {
     SCOPED_TRACE(saidas ? "with the sales step" : "without the sales step");
     ExecSQL("DELETE FROM TGerParametros WHERE IdParametro = 199");
@@ -277,6 +281,81 @@ TEST_F(GeracaoMarcaRecusadaTest, AStampNobodyCollectedIsWaitedForWhenTheGenerato
   EXPECT_TRUE(Contem(log.Lines(), "Marca recusada pelo teste"));
   // The purchases' stamp, made before, stands.
   EXPECT_EQ(Valor(Format("SELECT COUNT(*) FROM TNFNNota WHERE IdSped = %d", id_sped)), "5");
+}
+
+// Another user's sale is committed while the issued notes are read: the ERP's trigger adds note 90,
+// already stamped by the generation, when the stamp reaches note 1, and waits first for a lock the
+// test holds until the reading is long over. The stamp then names a note the reading never saw: the
+// notes are read again, and the file holds every note its stamp names.
+class GeracaoNotaDuranteLeituraTest : public GeracaoTest {
+ protected:
+  std::string Sql() const override {
+    return GeracaoTest::Sql() + R"SQL(
+CREATE TABLE TTesteTrava (Id INTEGER NOT NULL PRIMARY KEY);
+SET TERM ^ ;
+CREATE TRIGGER TR_NOTA_DURANTE_LEITURA FOR TNFENota BEFORE UPDATE AS
+BEGIN
+  IF (NEW.IdNota = 1 AND NEW.IdSped IS NOT NULL AND OLD.IdSped IS NULL) THEN
+    IN AUTONOMOUS TRANSACTION DO
+    BEGIN
+      INSERT INTO TTesteTrava (Id) VALUES (1);
+      INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdCliente,
+        TT_VPROD, TT_VNF, TT_VBC, TT_VICMS, IdSped)
+        VALUES (1, 90, 'P', '65', 2, 590, '35250212345678000195650020000005901000005907', '2025-02-14 12:00:00',
+        '2025-02-14', 0, 20, 20, 20, 3.60, NEW.IdSped);
+    END
+END^
+SET TERM ; ^
+)SQL";
+  }
+};
+
+TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIsInTheFileItsStampNames) {
+  std::promise<void> travada;
+  std::promise<void> liberar;
+  std::thread outro_usuario([&] {
+    TSQLConnection* conexao = ConnectionPool->Acquire();
+    {
+      // The same key the trigger inserts, never committed: the trigger waits, then goes on.
+      TTransactionScope transacao(*conexao);
+      auto query = NewQuery(conexao);
+      query->SQL().Add("INSERT INTO TTesteTrava (Id) VALUES (1)");
+      query->ExecSQL();
+      travada.set_value();
+      // Held until the generation has read the issued notes and waits for the stamp, or a while.
+      liberar.get_future().wait_for(std::chrono::seconds(2));
+    }
+    ConnectionPool->Release(conexao);
+  });
+  // However the generation ends, the other user's transaction ends and its thread is joined.
+  struct TFim {
+    std::promise<void>& liberar;
+    std::thread& outro_usuario;
+    ~TFim() {
+      try {
+        liberar.set_value();
+      } catch (const std::future_error&) {
+      }
+      outro_usuario.join();
+    }
+  } fim{liberar, outro_usuario};
+  travada.get_future().wait();
+  tessaran::testing::LogCapture log;
+  std::string arquivo;
+  {
+    auto empresa = Empresa(1);
+    auto gerador = Gerador(*empresa);
+    gerador->GravarSped();
+    gerador->GerarSped();
+    arquivo = gerador->NomeCompletoArquivo();
+    EXPECT_EQ(Valor(Format("SELECT LIST(IdNota, ',') FROM (SELECT IdNota FROM TNFeNota WHERE IdSped = %d "
+                           "ORDER BY IdNota)",
+                           gerador->IdSped)),
+              "1,2,3,4,5,90");
+  }
+  const SpedFile sped = ReadSpedFile(arquivo);
+  EXPECT_TRUE(Contem(sped.lines, "|C100|1|0||65|00|2|590|35250212345678000195650020000005901000005907|"));
+  EXPECT_TRUE(Contem(log.Lines(), "SPED - A nota emitida 90 foi gravada durante a leitura"));
 }
 
 }  // namespace
