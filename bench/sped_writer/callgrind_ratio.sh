@@ -2,7 +2,8 @@
 # The block C benchmark's ratio in instructions rather than seconds: runs it once under callgrind
 # (default 20,000 documents) and prints the instructions of SalvarArquivoSped, of the fwrite
 # baseline and their ratio. Steadier than the timed ratio on a busy machine; kernel time (the
-# write calls, page faults) is not counted by callgrind.
+# write calls, page faults) is not counted by callgrind, nor are the writer's other threads (the
+# release of block C's written documents, the file's durable stretches): the writing thread only.
 # Usage: callgrind_ratio.sh BUILD_DIR [DOCUMENTS]
 set -eu
 build=${1:?usage: callgrind_ratio.sh BUILD_DIR [DOCUMENTS]}
