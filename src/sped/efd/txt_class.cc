@@ -658,6 +658,10 @@ TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
       if (CopiaSimples(p, inner.substr(0, kept), delim) && IsPlain(inner.substr(kept), delim)) return Ate(p + kept);
     }
   }
+  return TextoGeral(v, size, nulo);
+}
+
+TLinhaTXT& TLinhaTXT::TextoGeral(std::string_view v, int size, bool nulo) {
   std::string campo;
   w_.AppendTexto(campo, v, size, '0', nulo);
   return Campo(campo);

@@ -185,6 +185,9 @@ class TLinhaTXT {
  private:
   // The common forms, written here; the others go to the out-of-line parts.
   TLinhaTXT& TextoPreenchido(std::string_view v, int size, bool nulo);
+  //! A text that is not plain ASCII without specials, through the writer's general formatter. Kept
+  //! apart so that the plain path, run for most fields of the file, needs no frame for a string.
+  [[gnu::noinline, gnu::cold]] TLinhaTXT& TextoGeral(std::string_view v, int size, bool nulo);
   TLinhaTXT& InteiroGeral(int64_t v, int size);
   TLinhaTXT& MoedaGeral(Currency v, int size, int decimais, bool nulo);
   //! The money digits of a plain mask with 0 to 4 decimals at p (at most kMoedaMax bytes).
