@@ -501,13 +501,56 @@ int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
     line = TrimBlanks(line);
   }
   if (line.empty()) return -1;
-  pendente_.append(line);
-  if (AddDelimiter) AppendDelimitador(pendente_);
-  fins_.push_back(pendente_.size());
-  pendente_ += "\r\n";
+  if (linha_direta_ != nullptr) {
+    // The line built in place, as it stands (nothing to trim): it is closed where it is.
+    if (line.data() == pendente_.data() + usado_ && line.size() == Linha.size()) {
+      return FechaLinhaDireta(line.size(), AddDelimiter);
+    }
+    // Anything else goes where the line in place is being built: that one moves first. Its bytes
+    // may be the very line given (to be trimmed): they move with it.
+    const char* antes = pendente_.data() + usado_;
+    TLinhaTXT& direta = *linha_direta_;
+    const bool propria = line.data() >= antes && line.data() < antes + direta.Conteudo().size();
+    const size_t desvio = static_cast<size_t>(line.data() - antes);
+    direta.Desvia();
+    if (propria) line = std::string_view(direta.base_ + desvio, line.size());
+  }
+  char* p = Acrescenta(line.size());
+  std::memcpy(p, line.data(), line.size());
+  usado_ += line.size();
+  return FechaLinhaDireta(0, AddDelimiter);
+}
+
+char* TDfxTXTClass::Acrescenta(size_t n) const {
+  if (pendente_.size() - usado_ < n) pendente_.resize(std::max(2 * pendente_.size(), usado_ + n + 256));
+  return pendente_.data() + usado_;
+}
+
+int TDfxTXTClass::FechaLinhaDireta(size_t n, bool AddDelimiter) {
+  if (linha_direta_ != nullptr && n != 0) linha_direta_->Solta();
+  usado_ += n;
+  const size_t fecho = (AddDelimiter ? (delimitador_simples_ != 0 ? 1 : delimitador_.size()) : 0) + 2;
+  char* p = Acrescenta(fecho);
+  if (AddDelimiter) {
+    if (delimitador_simples_ != 0) {
+      *p++ = delimitador_simples_;
+    } else {
+      p = std::copy(delimitador_.begin(), delimitador_.end(), p);
+    }
+  }
+  fins_.push_back(static_cast<size_t>(p - pendente_.data()));
+  *p++ = '\r';
+  *p++ = '\n';
+  usado_ = static_cast<size_t>(p - pendente_.data());
   const int index = static_cast<int>(fins_.size()) - 1;
   if (linhas_buffer_ > 0 && fins_.size() >= static_cast<size_t>(linhas_buffer_)) FlushToFile();
   return index;
+}
+
+void TDfxTXTClass::ClearBuffer() {
+  if (linha_direta_ != nullptr) linha_direta_->Desvia();
+  usado_ = 0;
+  fins_.clear();
 }
 
 int TDfxTXTClass::AppendLine(std::string&& Linha, bool AddDelimiter) {
@@ -519,7 +562,7 @@ std::vector<std::string> TDfxTXTClass::Buffer() const {
   lines.reserve(fins_.size());
   size_t begin = 0;
   for (const size_t end : fins_) {
-    lines.emplace_back(pendente_, begin, end - begin);
+    lines.emplace_back(pendente_.data() + begin, end - begin);
     begin = end + 2;
   }
   return lines;
@@ -529,7 +572,7 @@ void TDfxTXTClass::FlushToFile() {
   if (nome_arquivo_.empty()) throw EDfxTXTClassErro("\"NomeArquivo\" não especificado");
   // Nearly always the lines are plain ASCII and go out as they are; otherwise they are converted
   // into a buffer kept between flushes (a fresh one would be page-faulted in again each time).
-  std::string_view bytes = pendente_;
+  std::string_view bytes(pendente_.data(), usado_);
   if (const size_t ascii = FirstNonAscii(bytes); ascii != bytes.size()) {
     // Storage only: filled when it grows, not at every flush.
     if (bytes_.size() < bytes.size()) bytes_.resize(bytes.size());
@@ -593,30 +636,68 @@ void TDfxTXTClass::ReportError(const std::string& Msg) {
 
 // ---- TLinhaTXT.
 
-TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg)
-    : w_(writer), delim_(writer.delimitador_simples_), buf_(std::move(writer.linha_livre_)) {
-  if (buf_.size() < 256) buf_.resize(256);
-  cursor_ = buf_.data();
-  limite_ = buf_.data() + buf_.size();
+TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg) : w_(writer), delim_(writer.delimitador_simples_) {
+  if (w_.linha_direta_ == nullptr) {
+    // Built right after the writer's buffered lines: AppendLine then only closes it.
+    direta_ = true;
+    w_.linha_direta_ = this;
+    base_ = w_.Acrescenta(256);
+    limite_ = w_.pendente_.data() + w_.pendente_.size();
+  } else {
+    buf_ = std::move(w_.linha_livre_);
+    if (buf_.size() < 256) buf_.resize(256);
+    base_ = buf_.data();
+    limite_ = buf_.data() + buf_.size();
+  }
+  cursor_ = base_;
   // The record code is a plain constant: copied as it is, or through Texto when it is not.
   char* p = NovoCampo(reg.size());
   if (delim_ != 0 && CopiaSimples(p, reg, delim_)) {
     Ate(p + reg.size());
   } else {
-    Ate(buf_.data());
+    Ate(base_);
     Texto(reg);
   }
 }
 
 TLinhaTXT::~TLinhaTXT() {
-  if (buf_.size() > w_.linha_livre_.size()) w_.linha_livre_ = std::move(buf_);
+  if (direta_) {
+    w_.linha_direta_ = nullptr;  // never closed: its bytes past the buffered lines are dropped
+  } else if (buf_.size() > w_.linha_livre_.size()) {
+    w_.linha_livre_ = std::move(buf_);
+  }
 }
 
 void TLinhaTXT::Cresce(size_t n) {
-  const size_t used = static_cast<size_t>(cursor_ - buf_.data());
-  buf_.resize(std::max(2 * buf_.size(), used + n));
-  cursor_ = buf_.data() + used;
+  const size_t used = static_cast<size_t>(cursor_ - base_);
+  if (direta_) {
+    base_ = w_.Acrescenta(std::max(used + n, w_.pendente_.size() - w_.usado_ + 1));
+    limite_ = w_.pendente_.data() + w_.pendente_.size();
+  } else {
+    buf_.resize(std::max(2 * buf_.size(), used + n));
+    base_ = buf_.data();
+    limite_ = buf_.data() + buf_.size();
+  }
+  cursor_ = base_ + used;
+}
+
+void TLinhaTXT::Desvia() {
+  if (!direta_) return;
+  const size_t used = static_cast<size_t>(cursor_ - base_);
+  buf_ = std::move(w_.linha_livre_);
+  buf_.resize(std::max<size_t>({buf_.size(), 256, 2 * used}));
+  std::memcpy(buf_.data(), base_, used);
+  direta_ = false;
+  w_.linha_direta_ = nullptr;
+  base_ = buf_.data();
+  cursor_ = base_ + used;
   limite_ = buf_.data() + buf_.size();
+}
+
+void TLinhaTXT::Solta() {
+  direta_ = false;
+  w_.linha_direta_ = nullptr;
+  base_ = cursor_ = limite_ = nullptr;
 }
 
 char* TLinhaTXT::CampoDelimitadorLongo(size_t n) {

@@ -19,6 +19,7 @@
 KRO_DECLARE_EXCEPTION(EDfxTXTClassErro, Exception);
 
 class TReplacingFile;
+class TLinhaTXT;
 
 //! Lines the writer component buffers before it appends them to the file: enough that a flush is
 //! one large write, few enough that the memory stays small whatever the size of the file.
@@ -111,10 +112,7 @@ class TDfxTXTClass {
 
   //! A copy of the buffered lines, without their line ends, in file order.
   std::vector<std::string> Buffer() const;
-  void ClearBuffer() {
-    pendente_.clear();
-    fins_.clear();
-  }
+  void ClearBuffer();
 
  private:
   friend class TLinhaTXT;
@@ -142,16 +140,30 @@ class TDfxTXTClass {
   std::string cur_mascara_;
   int cur_mascara_decimais_ = -1;  // decimals of CurMascara when it is a plain "#0.00" form, else -1
   bool replace_delimitador_ = false;
-  std::string pendente_;       // the buffered lines, each closed by CR LF, still in UTF-8
+  //! Bytes at the end of the buffered lines: room made for them in pendente_ (which may move).
+  char* Acrescenta(size_t n) const;
+  //! Closes the line built in place at the end of the buffered lines (the direct TLinhaTXT), `n`
+  //! bytes long.
+  int FechaLinhaDireta(size_t n, bool AddDelimiter);
+
+  // The buffered lines, each closed by CR LF, still in UTF-8: the first usado_ bytes of pendente_,
+  // whose rest is room, where the direct TLinhaTXT builds its line.
+  mutable std::string pendente_;
+  mutable size_t usado_ = 0;
   std::vector<size_t> fins_;   // where each buffered line ends in pendente_, before its CR LF
+  //! The line being built in place after the buffered lines, if any: one at a time.
+  mutable TLinhaTXT* linha_direta_ = nullptr;
   std::string bytes_;          // storage for the Windows-1252 bytes of a flush that needs converting
   mutable std::string linha_livre_;  // storage of the last TLinhaTXT, lent to the next one
 };
 
 //! Builds one record line field by field with a writer's formatters: a block may write millions of
 //! fields, so the common forms (plain text, integers, money of the default mask, dates) are
-//! written straight into storage the writer lends from line to line, and the rare forms go through
-//! the writer's general formatters. Starts with the record code; hand Conteudo() to AppendLine.
+//! written straight into the writer's buffer, right after the lines it holds, where AppendLine
+//! then only closes the line; and the rare forms go through the writer's general formatters. One
+//! line at a time is built there: another line begun meanwhile, or a line handed to AppendLine
+//! from elsewhere first, moves it to storage of its own. Starts with the record code; hand
+//! Conteudo() to AppendLine, after which the line can take no more fields.
 class TLinhaTXT {
  public:
   TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg);
@@ -179,7 +191,7 @@ class TLinhaTXT {
   TLinhaTXT& Data(TDateTime v);
 
   //! The line built so far, valid until the next field.
-  std::string_view Conteudo() const { return {buf_.data(), static_cast<size_t>(cursor_ - buf_.data())}; }
+  std::string_view Conteudo() const { return {base_, static_cast<size_t>(cursor_ - base_)}; }
   std::string Take() const { return std::string(Conteudo()); }
 
  private:
@@ -222,10 +234,18 @@ class TLinhaTXT {
   //! An ASCII text without specials as a field, left-filled with zeros or cut to size (when > 0).
   TLinhaTXT& Ajustado(std::string_view ascii, int size);
 
+  friend class TDfxTXTClass;
+  //! Moves a line built in the writer's buffer to storage of its own.
+  void Desvia();
+  //! After AppendLine took the line in place: the line is the writer's, this one starts empty.
+  void Solta();
+
   const TDfxTXTClass& w_;
   const char delim_;  // the writer's one-character delimiter, or 0
-  std::string buf_;   // storage only: the line is its bytes before cursor_
-  char* cursor_;
+  bool direta_ = false;  // built in the writer's buffer, from its usado_ on
+  std::string buf_;   // storage of a line not built in the writer's buffer
+  char* base_;        // where the line starts
+  char* cursor_;      // where it ends
   char* limite_;      // the end of the storage
 };
 

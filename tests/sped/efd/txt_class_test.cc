@@ -435,4 +435,51 @@ TEST(LinhaTXT, LongFieldsAndNestedLines) {
   EXPECT_EQ(w.Buffer(), (std::vector<std::string>{"|A|" + longo + "|42|"}));
 }
 
+// A line is built right after the buffered ones, and whatever comes between its start and its
+// AppendLine — another line built and added first, a line added as text, its own trimming, a
+// buffer that grows and moves, a line never added — leaves every added line whole and in the order
+// of the AppendLine calls.
+TEST(LinhaTXT, LinesBuiltInPlaceKeepTheirOrderWhateverComesBetween) {
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetCurMascara("#0.00");
+  w.SetTrimString(true);
+  const std::string longo(3000, 'y');  // beyond the room kept after the buffered lines
+  EXPECT_EQ(w.AppendLine("|0000|inicio"), 0);
+  {
+    TLinhaTXT primeira(w, "A");
+    primeira.Inteiro(1);
+    {
+      TLinhaTXT segunda(w, "B");  // begun while the first is open: storage of its own
+      segunda.Texto(longo);
+      EXPECT_EQ(w.AppendLine(segunda.Conteudo()), 1);  // added first: the first one moves
+    }
+    primeira.Texto(longo).Moeda(Currency::FromInt(2));
+    EXPECT_EQ(w.AppendLine("|T|texto"), 2);
+    EXPECT_EQ(w.AppendLine(primeira.Conteudo()), 3);
+  }
+  {
+    TLinhaTXT abandonada(w, "Z");  // never added
+    abandonada.Texto(longo);
+  }
+  {
+    TLinhaTXT aparada(w, "C");
+    aparada.Texto("fim");
+    // The line in place, trimmed of its delimiter: added as the text it is, not where it stands.
+    EXPECT_EQ(w.AppendLine(aparada.Conteudo().substr(1), false), 4);
+  }
+  {
+    TLinhaTXT ultima(w, "D");
+    ultima.Texto(longo).Texto(longo).Inteiro(9);
+    EXPECT_EQ(w.AppendLine(ultima.Conteudo()), 5);
+  }
+  EXPECT_EQ(w.Buffer(), (std::vector<std::string>{"|0000|inicio|", "|B|" + longo + "|", "|T|texto|",
+                                                  "|A|1|" + longo + "|2,00|", "C|fim",
+                                                  "|D|" + longo + "|" + longo + "|9|"}));
+  w.ClearBuffer();
+  TLinhaTXT depois(w, "E");
+  EXPECT_EQ(w.AppendLine(depois.Inteiro(0).Conteudo()), 0);
+  EXPECT_EQ(w.Buffer(), std::vector<std::string>{"|E|0|"});
+}
+
 }  // namespace
