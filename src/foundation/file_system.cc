@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -223,15 +224,7 @@ int TReplacingFile::Create() {
 // thread would otherwise wait for it, at the end, for the whole file. Asks coalesce: a stretch asked
 // for while one is being made is covered by the next fdatasync.
 struct TReplacingFile::TBackgroundSync {
-  explicit TBackgroundSync(int fd) : fd(fd), thread([this] { Run(); }) {}
-  ~TBackgroundSync() {
-    {
-      const std::lock_guard lock(mutex);
-      stop = true;
-    }
-    changed.notify_one();
-    thread.join();
-  }
+  explicit TBackgroundSync(int fd) : fd(fd), thread([this](std::stop_token stop) { Run(stop); }) {}
   void Ask() {
     {
       const std::lock_guard lock(mutex);
@@ -239,11 +232,9 @@ struct TReplacingFile::TBackgroundSync {
     }
     changed.notify_one();
   }
-  void Run() {
+  void Run(const std::stop_token& stop) {
     std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [this] { return asked || stop; });
-      if (stop) return;
+    while (changed.wait(lock, stop, [this] { return asked; }) && !stop.stop_requested()) {
       asked = false;
       lock.unlock();
       // Its error, if any, is met again and returned by Commit's own fsync.
@@ -254,10 +245,9 @@ struct TReplacingFile::TBackgroundSync {
 
   const int fd;
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable_any changed;
   bool asked = false;
-  bool stop = false;
-  std::thread thread;  // last: started once the rest is ready
+  std::jthread thread;  // last: started once the rest is ready, stopped and joined first
 };
 
 TReplacingFile::TReplacingFile(fs::path file) : file_(std::move(file)) {}

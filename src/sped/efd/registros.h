@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <stop_token>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -223,15 +224,14 @@ class TRegistroList {
     }
     const TArenaRegistros::TCompartilhada compartilhada(arena_);
     std::mutex mutex;
-    std::condition_variable mudou;
+    std::condition_variable_any mudou;
     std::vector<T*> entregues;  // written records the thread has not taken yet
-    bool fim = false;
-    std::thread liberacao([&] {
+    // Stopped and joined on every path, the records handed over all released, before the arena is
+    // private again.
+    std::jthread liberacao([&](std::stop_token parar) {
       std::vector<T*> lote;
       std::unique_lock lock(mutex);
-      for (;;) {
-        mudou.wait(lock, [&] { return !entregues.empty() || fim; });
-        if (entregues.empty()) return;
+      while (mudou.wait(lock, parar, [&] { return !entregues.empty(); })) {
         lote.swap(entregues);
         lock.unlock();
         for (T* item : lote) Destroi(item);
@@ -239,21 +239,6 @@ class TRegistroList {
         lock.lock();
       }
     });
-    // Joined on every path, the records written so far released, before the arena is private again.
-    struct TEncerra {
-      std::mutex& mutex;
-      std::condition_variable& mudou;
-      bool& fim;
-      std::thread& liberacao;
-      ~TEncerra() {
-        {
-          const std::lock_guard lock(mutex);
-          fim = true;
-        }
-        mudou.notify_one();
-        liberacao.join();
-      }
-    } encerra{mutex, mudou, fim, liberacao};
     size_t done = 0, entregue = 0;
     auto entrega = [&] {
       {

@@ -4,9 +4,10 @@
 // items, grouped by note. It also keeps the C190 totals of the note being written, the NF-e
 // component through which purchase XML is read (owned, made on first use) and the readers that turn
 // rows into note and item values. The statements that depend on nothing read so far (the lookups of
-// plain rows and the checks of what the joins left out) run ahead on a thread of the module's own,
-// with its own connection; their rows are taken, and their warnings logged, where and in the order
-// they were read before. One module per generator; the generator must outlive it.
+// plain rows, the issued notes and their items, the checks of what the joins left out) run ahead on
+// threads of the module's own, each with its own connection; their rows are taken, and their
+// warnings logged, where and in the order they were read before. One module per generator; the
+// generator must outlive it.
 #pragma once
 
 #include <deque>
@@ -70,8 +71,10 @@ class TRepositorioDadosSped {
   std::span<const TLinhaItemEntrada> ItensNotaEntrada(int id_nota) const { return itens_entrada_.Itens(id_nota); }
 
   //! The period's authorised, cancelled and voided issued notes and their items, chosen by the same
-  //! condition, read once the issued notes' stamp has ended (its failure is raised here). An item
-  //! that the reading leaves out is logged as a warning.
+  //! condition (read ahead since AbrirCadastros, beside the issued notes' stamp). When the stamp ran
+  //! on its own thread, it is waited for here (its failure is raised here) and the notes are read
+  //! again if it took one the reading missed. An item that the reading leaves out is logged as a
+  //! warning.
   void AbrirNotasEmitidas();
   const std::vector<TLinhaNotaEmitida>& NotasEmitidas() const { return notas_emitidas_; }
   std::span<const TLinhaItemEmitido> ItensNotaEmitida(int id_nota) const { return itens_emitidos_.Itens(id_nota); }

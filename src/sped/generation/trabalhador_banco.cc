@@ -3,16 +3,7 @@
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/exceptions.h"
 
-TTrabalhadorBanco::TTrabalhadorBanco() : thread_([this] { Rodar(); }) {}
-
-TTrabalhadorBanco::~TTrabalhadorBanco() {
-  {
-    std::lock_guard<std::mutex> guarda(lock_);
-    parar_ = true;
-  }
-  sinal_.notify_one();
-  thread_.join();
-}
+TTrabalhadorBanco::TTrabalhadorBanco() : thread_([this](std::stop_token parar) { Rodar(std::move(parar)); }) {}
 
 void TTrabalhadorBanco::Enfileirar(TTrabalho trabalho) {
   {
@@ -22,7 +13,7 @@ void TTrabalhadorBanco::Enfileirar(TTrabalho trabalho) {
   sinal_.notify_one();
 }
 
-void TTrabalhadorBanco::Rodar() {
+void TTrabalhadorBanco::Rodar(std::stop_token parar) {
   // The pool hands this thread a clone of the main connection, which every query and builder made
   // on it without a connection takes too; the thread gives it back before it ends, so the clone is
   // closed by the thread that owns it.
@@ -38,8 +29,7 @@ void TTrabalhadorBanco::Rodar() {
     TTrabalho trabalho;
     {
       std::unique_lock<std::mutex> guarda(lock_);
-      sinal_.wait(guarda, [this] { return parar_ || !fila_.empty(); });
-      if (parar_) break;
+      if (!sinal_.wait(guarda, parar, [this] { return !fila_.empty(); }) || parar.stop_requested()) break;
       trabalho = std::move(fila_.front());
       fila_.pop_front();
     }

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -21,8 +22,8 @@ class TTrabalhadorBanco {
   //! Starts the thread, which takes its own connection from the process pool before the first work.
   TTrabalhadorBanco();
   //! Waits for the work being run; work not started yet is dropped (its future says so), then the
-  //! connection goes back to the pool and the thread ends.
-  ~TTrabalhadorBanco();
+  //! connection goes back to the pool and the thread ends (the thread's own stop).
+  ~TTrabalhadorBanco() = default;
   TTrabalhadorBanco(const TTrabalhadorBanco&) = delete;
   TTrabalhadorBanco& operator=(const TTrabalhadorBanco&) = delete;
 
@@ -54,11 +55,10 @@ class TTrabalhadorBanco {
   using TTrabalho = std::function<void(std::exception_ptr)>;
 
   void Enfileirar(TTrabalho trabalho);
-  void Rodar();
+  void Rodar(std::stop_token parar);
 
   std::mutex lock_;
-  std::condition_variable sinal_;
+  std::condition_variable_any sinal_;
   std::deque<TTrabalho> fila_;
-  bool parar_ = false;
-  std::thread thread_;  // last: started once the members above exist
+  std::jthread thread_;  // last: started once the members above exist, stopped and joined first
 };
