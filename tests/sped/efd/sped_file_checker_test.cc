@@ -14,19 +14,7 @@ namespace {
 
 // A sound file of January 2024 with every block empty, written by hand rather than by the writer
 // so that the checker is judged on its own.
-std::vector<std::string> SoundFile() {
-  return {"|0000|018|0|01012024|31012024|EMPRESA|11222333000181||SP|110042490114|3550308|||A|1|",
-          "|0001|1|", "|0990|3|",
-          "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
-          "|G001|1|", "|G990|2|", "|H001|1|", "|H990|2|", "|K001|1|", "|K990|2|", "|1001|1|", "|1990|2|",
-          "|9001|0|",
-          "|9900|0000|1|", "|9900|0001|1|", "|9900|0990|1|", "|9900|B001|1|", "|9900|B990|1|",
-          "|9900|C001|1|", "|9900|C990|1|", "|9900|D001|1|", "|9900|D990|1|", "|9900|E001|1|",
-          "|9900|E990|1|", "|9900|G001|1|", "|9900|G990|1|", "|9900|H001|1|", "|9900|H990|1|",
-          "|9900|K001|1|", "|9900|K990|1|", "|9900|1001|1|", "|9900|1990|1|", "|9900|9001|1|",
-          "|9900|9900|23|", "|9900|9990|1|", "|9900|9999|1|",
-          "|9990|26|", "|9999|45|"};
-}
+std::vector<std::string> SoundFile() { return ArquivoVazioJaneiro2024("EMPRESA"); }
 
 SpedFile Check(const TempDir& dir, const std::vector<std::string>& lines, SpedChecks checks = SpedChecks::kLeiaute) {
   std::string bytes;
