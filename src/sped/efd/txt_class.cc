@@ -504,7 +504,7 @@ int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
   if (linha_direta_ != nullptr) {
     // The line built in place, as it stands (nothing to trim): it is closed where it is.
     if (line.data() == pendente_.data() + usado_ && line.size() == Linha.size()) {
-      return FechaLinhaDireta(line.size(), AddDelimiter);
+      return FechaLinha(line.size(), AddDelimiter);
     }
     // Anything else goes where the line in place is being built: that one moves first. Its bytes
     // may be the very line given (to be trimmed): they move with it.
@@ -518,7 +518,7 @@ int TDfxTXTClass::AppendLine(std::string_view Linha, bool AddDelimiter) {
   char* p = Acrescenta(line.size());
   std::memcpy(p, line.data(), line.size());
   usado_ += line.size();
-  return FechaLinhaDireta(0, AddDelimiter);
+  return FechaLinha(0, AddDelimiter);
 }
 
 char* TDfxTXTClass::Acrescenta(size_t n) const {
@@ -526,9 +526,9 @@ char* TDfxTXTClass::Acrescenta(size_t n) const {
   return pendente_.data() + usado_;
 }
 
-int TDfxTXTClass::FechaLinhaDireta(size_t n, bool AddDelimiter) {
-  if (linha_direta_ != nullptr && n != 0) linha_direta_->Solta();
-  usado_ += n;
+int TDfxTXTClass::FechaLinha(size_t em_lugar, bool AddDelimiter) {
+  if (em_lugar != 0) linha_direta_->Solta();
+  usado_ += em_lugar;
   const size_t fecho = (AddDelimiter ? (delimitador_simples_ != 0 ? 1 : delimitador_.size()) : 0) + 2;
   char* p = Acrescenta(fecho);
   if (AddDelimiter) {

@@ -142,9 +142,9 @@ class TDfxTXTClass {
   bool replace_delimitador_ = false;
   //! Bytes at the end of the buffered lines: room made for them in pendente_ (which may move).
   char* Acrescenta(size_t n) const;
-  //! Closes the line built in place at the end of the buffered lines (the direct TLinhaTXT), `n`
-  //! bytes long.
-  int FechaLinhaDireta(size_t n, bool AddDelimiter);
+  //! Closes the line that ends the buffered bytes: its last `em_lugar` bytes were built in place
+  //! after them (by the direct TLinhaTXT), none when the line was copied there.
+  int FechaLinha(size_t em_lugar, bool AddDelimiter);
 
   // The buffered lines, each closed by CR LF, still in UTF-8: the first usado_ bytes of pendente_,
   // whose rest is room, where the direct TLinhaTXT builds its line.
