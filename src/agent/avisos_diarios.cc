@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "foundation/file_system.h"
+#include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
@@ -32,7 +33,12 @@ bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) 
   try {
     WriteFileReplacing(file_, text);
   } catch (const std::exception& e) {
-    LogDebug("Registro dos avisos do dia não gravado: " + std::string(e.what()));
+    // Unwritten, the warning comes back on every run of the day: the run says so and fails.
+    if (!falhou_)
+      LogError(Format("Registro dos avisos do dia não gravado (%s): o aviso se repetirá a cada execução; dê ao usuário "
+                      "do agente permissão de escrita em %s",
+                      e.what(), file_.parent_path().string()));
+    falhou_ = true;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "agent/cifrar_credencial.h"
+#include "agent/pastas_instancia.h"
 #include "agent/stop_signals.h"
 #include "agent/tessaran_app.h"
 #include "foundation/file_system.h"
@@ -26,8 +27,19 @@ int ReportFatal(const std::exception& e) {
 int main(int argc, char** argv) {
   // Scrambling a credential is a tool of its own: no log, no lock, no configuration, no database,
   // and Ctrl+C at its prompt ends it as usual.
-  if (TCommandLine::FromArgv(argc, argv).HasSwitch('e'))
-    return CifrarCredencial(PathCombine({AppPath(), "tessaran.defaults.ini"}), stdin, stdout, stderr);
+  if (const TCommandLine command_line = TCommandLine::FromArgv(argc, argv); command_line.HasSwitch('e')) {
+    // Anything beside /E (a value typed on the line, another switch) is a mistake: the value would
+    // stand in the shell's history, or the other switch would be silently ignored.
+    if (command_line.Params().size() != 1) {
+      std::string others;
+      for (const std::string& p : command_line.Params())
+        if (!TCommandLine({p}).HasSwitch('e')) others += (others.empty() ? "" : " ") + p;
+      std::fprintf(stderr, "A opção /E não aceita outros parâmetros: %s; o valor a cifrar é lido da entrada padrão\n\n%s\n",
+                   others.c_str(), UsageText(AppExeName()).c_str());
+      return kExitCouldNotStart;
+    }
+    return CifrarCredencial(ArquivoDePadroes().string(), stdin, stdout, stderr);
+  }
   // Before anything starts a thread: the database engine's threads must inherit the blocked signals.
   const std::unique_ptr<TStopSignals> stop_signals = TStopSignals::Install();
   int exit_code = kExitOk;

@@ -9,6 +9,8 @@
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/leftovers.h"
+#include "agent/pastas_instancia.h"
+#include "agent/verificacao.h"
 #include "agent/run_lock.h"
 #include "agent/sessao_ativa.h"
 #include "agent/sped_entregas.h"
@@ -27,6 +29,7 @@
 #include "foundation/format.h"
 #include "foundation/ini_config.h"
 #include "foundation/logging.h"
+#include "foundation/journal_appender.h"
 #include "foundation/logging_appenders.h"
 #include "foundation/metrics.h"
 #include "foundation/system_info.h"
@@ -35,8 +38,6 @@
 namespace {
 
 constexpr char kConsoleAppenderName[] = "console_appender";
-// Built-in values (default credentials, scrambler numbers, crash-report host) installed beside the binary.
-constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
 // The days on which once-a-day warnings were given, beside the run lock.
 constexpr char kAvisosFileName[] = "tessaran.avisos";
 
@@ -62,15 +63,23 @@ TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(
   // Relative names (the INI file above all) are relative to the program, not to the caller.
   std::filesystem::current_path(AppPath());
   Logger = TLogManager::GetLogger("ROOT");
-  try {
-    auto file = std::make_unique<TFileAppender>(PathCombine({AppPath(), "Logs", "Tessaran"}));
-    // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
-    // line per archive and per SPED step.
-    file->Threshold = LogLevel::Info;
-    Logger->AddAppender(std::move(file));
-  } catch (...) {
-    TLogManager::Shutdown();
-    throw;
+}
+
+std::filesystem::path TTessaranApp::IniFile() const {
+  return command_line_.NamesIniFile() ? std::filesystem::path(command_line_.IniFileName()) : IniPadrao();
+}
+
+// Only a run that is going to work opens its log: the usage, the version and a mistyped switch leave
+// no file and no folder behind (a Logs/ made by root would keep the service's user out of it).
+void TTessaranApp::OpenLogFile() {
+  auto file = std::make_unique<TFileAppender>((pastas_.Logs / "Tessaran").string());
+  // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
+  // line per archive and per SPED step.
+  file->Threshold = LogLevel::Info;
+  Logger->AddAppender(std::move(file));
+  if (std::unique_ptr<TJournalAppender> journal = TJournalAppender::IfJournalStream()) {
+    journal_ = journal.get();
+    Logger->AddAppender(std::move(journal));
   }
 }
 
@@ -89,9 +98,20 @@ int TTessaranApp::Run() {
     ShowUsage();
     return kExitOk;
   }
+  if (command_line_.WantsVersion()) {
+    std::printf("Tessaran %s\n", TESSARAN_VERSION);
+    std::fflush(stdout);
+    return kExitOk;
+  }
+  if (!RefuseUnknownParameters()) return kExitCouldNotStart;
+  pastas_ = TPastasInstancia::Da(IniFile());
+  if (command_line_.WantsCheck()) return VerificarConfiguracao(*this, stdout);
+  OpenLogFile();
   if (command_line_.HasSwitch('v'))
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
-  if (!RefuseUnknownParameters()) return kExitCouldNotStart;
+  // A state that cannot be recorded would deliver files and then call them failed, or repeat a
+  // daily warning on every run: said once, before anything is done.
+  ExigirPastaGravavel(pastas_.Estado, "estado");
   if (!TakeRunLock()) return kExitBusy;
   RemoveTempLeftovers(TempFolder());
   LoadConfiguration();
@@ -109,7 +129,8 @@ int TTessaranApp::Run() {
     return kExitFailed;
   }
   RecordSpedDate();
-  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? kExitOk : kExitFailed;
+  const bool state_failed = avisos_ != nullptr && avisos_->Falhou();
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && !state_failed ? kExitOk : kExitFailed;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -164,7 +185,7 @@ bool TTessaranApp::RefuseUnknownParameters() const {
 // Two runs that overlap would read the same pending invoices; the second one stops before it
 // touches the configuration or the database.
 bool TTessaranApp::TakeRunLock() {
-  run_lock_ = TRunLock::TryAcquire(PathCombine({AppPath(), kRunLockFileName}));
+  run_lock_ = TRunLock::TryAcquire(pastas_.ArquivoDeEstado(kRunLockFileName));
   if (run_lock_ == nullptr)
     LogWarn("Outra execução do agente está em andamento nesta pasta; esta execução termina sem processar nenhuma "
             "empresa.");
@@ -173,7 +194,7 @@ bool TTessaranApp::TakeRunLock() {
 
 // The temporary file of an INI write that a killed run never finished.
 void TTessaranApp::RemoveIniLeftovers() const {
-  const std::filesystem::path ini = std::filesystem::absolute(command_line_.IniFileName()).lexically_normal();
+  const std::filesystem::path ini = pastas_.Configuracao;
   const std::string name = ini.filename().string();
   RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
 }
@@ -182,7 +203,7 @@ void TTessaranApp::RemoveIniLeftovers() const {
 // exist: its defaults would only fail later, on a setting the person did give.
 void TTessaranApp::LoadConfiguration() {
   configuration_read_ = true;
-  const std::string ini_file_name = command_line_.IniFileName();
+  const std::string ini_file_name = IniFile().string();
   if (command_line_.NamesIniFile() && !std::filesystem::is_regular_file(ini_file_name))
     throw KroException(Format("Arquivo de configuração não encontrado: %s",
                               std::filesystem::absolute(ini_file_name).lexically_normal().string()));
@@ -191,7 +212,7 @@ void TTessaranApp::LoadConfiguration() {
     throw KroException(Format("O arquivo %s não é um arquivo de configuração do agente (%s); ele não foi alterado",
                               std::filesystem::absolute(ini_file_name).lexically_normal().string(), problem));
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
-  const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
+  const std::string defaults_file = ArquivoDePadroes().string();
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   configuracao_ = CarregarConfiguracoes(ini_file_name, defaults);
   ApplyTimeZone();
@@ -208,7 +229,7 @@ void TTessaranApp::LoadConfiguration() {
 // which month it covers.
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
-  avisos_ = std::make_unique<TAvisosDiarios>(PathCombine({AppPath(), kAvisosFileName}));
+  avisos_ = std::make_unique<TAvisosDiarios>(pastas_.ArquivoDeEstado(kAvisosFileName));
   DefinirAvisosDiarios(avisos_.get());
 }
 
@@ -216,11 +237,15 @@ void TTessaranApp::ApplyTimeZone() {
 void TTessaranApp::LogStart() const {
   std::string switches;
   for (const std::string& p : command_line_.Params()) switches += (switches.empty() ? "" : " ") + p;
-  LogFmt("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
-         std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
-         switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
-         configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
-         TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
+  const std::string line =
+      Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
+             std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
+             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
+             configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
+             TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
+  Log(line);
+  // The journal keeps the run's frame, so that systemctl status says what ran and how it ended.
+  if (journal_ != nullptr) journal_->Send(LogLevel::Info, line);
 }
 
 void TTessaranApp::LogResumo(int exit_code) const {
@@ -238,15 +263,21 @@ void TTessaranApp::LogResumo(int exit_code) const {
                   sped_delivered_.empty() ? "" : " (" + Joined(sped_delivered_) + ")",
                   Failures(sped_failed, "nenhum com falha"));
   }
-  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s); "
+  const std::string line =
+      Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s); "
              "%s; código de saída %d",
              static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
-             archives_sent_, invoices_sent_, sped, exit_code));
+             archives_sent_, invoices_sent_, sped, exit_code);
+  Log(line);
+  // A run that did not do its work ends on an error line in the journal too.
+  if (journal_ != nullptr)
+    journal_->Send(exit_code == kExitCouldNotStart || exit_code == kExitFailed ? LogLevel::Error : LogLevel::Info,
+                   line);
 }
 
 void TTessaranApp::CreateExceptionHandler() {
   crash_handler_ = std::make_unique<TExceptionHandler>();
-  crash_handler_->ErrorReportHost = ErrorReportHostSetting(PathCombine({AppPath(), kDefaultsFileName}));
+  crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
   SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e) { handler->HandleException(nullptr, e); });
 }
 
@@ -395,7 +426,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
 
 TEntregasSped& TTessaranApp::SpedDeliveries() {
   if (sped_deliveries_ == nullptr) {
-    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = PathCombine({AppPath(), kSpedEntregasFileName});
+    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = pastas_.ArquivoDeEstado(kSpedEntregasFileName);
     std::string aviso;
     sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
     if (!aviso.empty()) LogWarn(aviso);
@@ -442,6 +473,13 @@ void TTessaranApp::RecordSpedDate() {
     sped_date_failed_ = true;
     LogError("A data do último envio do SPED não foi gravada; a próxima execução gera os arquivos novamente");
   }
+}
+
+// The one place the configuration becomes an FTP destination for the configuration check; the
+// run's uploads and listings build theirs the same way.
+FtpTarget TTessaranApp::FtpDaConfiguracao() const {
+  if (configuracao_ == nullptr) return {};
+  return {configuracao_->Host, configuracao_->UserName, configuracao_->Password};
 }
 
 void TTessaranApp::CloseSession() { sessao_.reset(); }

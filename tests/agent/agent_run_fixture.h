@@ -3,6 +3,7 @@
 // server and a TEMP of its own; the program's log and the marks it left are read back.
 #pragma once
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,7 @@ class AgentRunTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(app_);
     fs::create_directories(temp_);
+    fs::create_directories(dir_.path() / "firebird");
     program_ = app_ / "tessaran";
     fs::copy_file(TESSARAN_BINARY, program_);
     fs::copy_file(fs::path(TESSARAN_BINARY).parent_path() / "tessaran.defaults.ini", app_ / "tessaran.defaults.ini");
@@ -155,8 +157,19 @@ class AgentRunTest : public ::testing::Test {
       close(pipe_fds[1]);
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
+      // The embedded engine's lock folder of its own, as the service unit gives it: the shared
+      // /tmp/firebird belongs to whoever made it first (a server of another test, group firebird).
+      setenv("FIREBIRD_LOCK", (dir_.path() / "firebird").c_str(), 1);
       for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
-      if (without_permission_override) tessaran::testing::DropPermissionOverrideForExec();
+      if (without_permission_override) {
+        // The embedded engine run by root hands its lock files to group firebird; the service's
+        // user is in that group, and so is root here once it gives up its override.
+        if (const group* firebird = getgrnam("firebird"); firebird != nullptr) {
+          const gid_t gid = firebird->gr_gid;
+          if (setgroups(1, &gid) != 0) _exit(126);
+        }
+        tessaran::testing::DropPermissionOverrideForExec();
+      }
       ExecProgram(program_, args);
     }
     close(pipe_fds[1]);
@@ -179,9 +192,11 @@ class AgentRunTest : public ::testing::Test {
     return result;
   }
 
-  // The run's own log: Logs/Tessaran_YYYYMMDD_<pid>.log under the program's folder.
-  std::string LogOf(const RunResult& run) {
-    for (const auto& entry : fs::directory_iterator(app_ / "Logs")) {
+  // The run's own log: Logs/Tessaran_YYYYMMDD_<pid>.log beside the INI file, by default the
+  // program's own Zerb.ini.
+  std::string LogOf(const RunResult& run) { return LogOf(run, app_ / "Logs"); }
+  std::string LogOf(const RunResult& run, const fs::path& logs) {
+    for (const auto& entry : fs::directory_iterator(logs)) {
       const std::string name = entry.path().filename().string();
       if (std::regex_match(name, std::regex("Tessaran_\\d{8}_" + std::to_string(run.pid) + "\\.log")))
         return ReadFile(entry.path());

@@ -1,0 +1,47 @@
+// Where an instance of the agent keeps what it writes, apart from the program: the program's files
+// (the binary, its defaults) may belong to root and stay read-only for the user that runs it, while
+// the configuration, the run lock, the state files and the logs belong to the instance.
+//
+// The rule: the state files and the lock go into the folder systemd passes as STATE_DIRECTORY (the
+// unit's StateDirectory=), else, for the package's /etc/tessaran/Zerb.ini, into /var/lib/tessaran,
+// else beside the INI file in use; the logs into LOGS_DIRECTORY (the unit's LogsDirectory=), else
+// /var/log/tessaran for the package's INI file, else Logs/ beside the INI file. The manual install
+// (the program's folder with Zerb.ini beside it) thus keeps everything in the program's folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+//! The INI file of a package's installation, used when the program's folder holds no Zerb.ini.
+inline constexpr char kIniDoSistema[] = "/etc/tessaran/Zerb.ini";
+//! The package's folders for the state and the logs of the instance of kIniDoSistema.
+inline constexpr char kEstadoDoSistema[] = "/var/lib/tessaran";
+inline constexpr char kLogsDoSistema[] = "/var/log/tessaran";
+
+struct TPastasInstancia {
+  std::filesystem::path Configuracao;  // the INI file in use, absolute
+  std::filesystem::path Estado;        // the run lock and the state files
+  std::filesystem::path Logs;          // the log files
+
+  //! The folders of the instance whose INI file is `ini_file` (relative to the working folder),
+  //! from the environment as the rule above says.
+  static TPastasInstancia Da(const std::filesystem::path& ini_file);
+  //! A state file of the instance (tessaran.sped.json, tessaran.avisos ...): every state file goes
+  //! through here, so that they all move together.
+  std::filesystem::path ArquivoDeEstado(std::string_view nome) const { return Estado / nome; }
+};
+
+//! The INI file a run without /C reads: Zerb.ini in the program's folder when it is there, else the
+//! package's kIniDoSistema when that one is, else Zerb.ini in the program's folder (whose absence
+//! is then reported as it always was).
+std::filesystem::path IniPadrao();
+
+//! The built-in values: tessaran.defaults.ini beside the program (a manual install, the build), else
+//! in ../share/tessaran/ (a package's /usr/share/tessaran for /usr/bin/tessaran).
+std::filesystem::path ArquivoDePadroes();
+
+//! Raises KroException naming the folder, the user and what to do when the process cannot create
+//! and replace files in `pasta` (missing, not a folder, no write permission, a read-only system).
+//! `para_que` says what the folder holds, for the message ("estado", "log").
+void ExigirPastaGravavel(const std::filesystem::path& pasta, std::string_view para_que);
