@@ -47,10 +47,10 @@ TPastasInstancia TPastasInstancia::Da(const fs::path& ini_file) {
 }
 
 fs::path IniPadrao() {
-  const fs::path beside = PathCombine({AppPath(), "Zerb.ini"});
-  std::error_code ec;
-  if (!fs::exists(beside, ec) && fs::is_regular_file(kIniDoSistema, ec)) return kIniDoSistema;
-  return beside;
+  // The package's program has no file of its own beside it; any other copy (a manual install, a
+  // test's) keeps to its own folder, whatever the machine has in /etc.
+  if (AppPath() == kProgramaDoSistema) return kIniDoSistema;
+  return PathCombine({AppPath(), "Zerb.ini"});
 }
 
 fs::path ArquivoDePadroes() {

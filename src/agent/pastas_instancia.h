@@ -32,9 +32,11 @@ struct TPastasInstancia {
   std::filesystem::path ArquivoDeEstado(std::string_view nome) const { return Estado / nome; }
 };
 
-//! The INI file a run without /C reads: Zerb.ini in the program's folder when it is there, else the
-//! package's kIniDoSistema when that one is, else Zerb.ini in the program's folder (whose absence
-//! is then reported as it always was).
+//! The folder of the package's program.
+inline constexpr char kProgramaDoSistema[] = "/usr/bin/";
+
+//! The INI file a run without /C reads: kIniDoSistema for the package's program (in
+//! kProgramaDoSistema), else Zerb.ini in the program's folder.
 std::filesystem::path IniPadrao();
 
 //! The built-in values: tessaran.defaults.ini beside the program (a manual install, the build), else
