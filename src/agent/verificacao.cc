@@ -104,7 +104,7 @@ class TVerificacao {
     if (configurada) {
       if (Banco()) {
         Direitos();
-        Empresas();
+        if (Sessao()) Empresas();
       }
       Ftp();
     }
@@ -170,6 +170,11 @@ class TVerificacao {
       return false;
     }
     Ok("Banco de dados " + banco);
+    return true;
+  }
+
+  // The run's session on company 1, which the walk over the companies needs.
+  bool Sessao() {
     try {
       app_.OpenSessionForCheck();
     } catch (const std::exception& e) {
