@@ -113,6 +113,8 @@ int TTessaranApp::Run() {
   // daily warning on every run: said once, before anything is done.
   ExigirPastaGravavel(pastas_.Estado, "estado");
   if (!TakeRunLock()) return kExitBusy;
+  // The lock guards one instance: its leftovers in TEMP are known by its state folder.
+  DefinirInstancia(pastas_.Estado);
   RemoveTempLeftovers(TempFolder());
   LoadConfiguration();
   RemoveIniLeftovers();
