@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "agent/pastas_instancia.h"
 #include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
@@ -31,6 +32,8 @@ bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) 
   std::string text;
   for (const auto& [key, value] : days_) text += key + "=" + value + "\n";
   try {
+    // Which warnings a company had is the agent's business alone.
+    CriarEstadoPrivado(file_);
     WriteFileReplacing(file_, text);
   } catch (const std::exception& e) {
     // Unwritten, the warning comes back on every run of the day: the run says so and fails.

@@ -61,6 +61,16 @@ fs::path ArquivoDePadroes() {
   return !fs::exists(beside, ec) && fs::exists(shared, ec) ? shared : beside;
 }
 
+void CriarEstadoPrivado(const fs::path& arquivo) {
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  if (errno == EEXIST) return;
+  throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
+}
+
 void ExigirPastaGravavel(const fs::path& pasta, std::string_view para_que) {
   // The effective ids decide, as they will for the files themselves; a read-only mount answers
   // EROFS even to root.

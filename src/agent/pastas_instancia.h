@@ -43,6 +43,11 @@ std::filesystem::path IniPadrao();
 //! in ../share/tessaran/ (a package's /usr/share/tessaran for /usr/bin/tessaran).
 std::filesystem::path ArquivoDePadroes();
 
+//! Creates the state file `arquivo` empty and private to this user (0600) when it is missing, so that
+//! the rewrites that keep a file's mode keep it private. Raises KroException naming the file when it
+//! cannot be created.
+void CriarEstadoPrivado(const std::filesystem::path& arquivo);
+
 //! Raises KroException naming the folder, the user and what to do when the process cannot create
 //! and replace files in `pasta` (missing, not a folder, no write permission, a read-only system).
 //! `para_que` says what the folder holds, for the message ("estado", "log").

@@ -139,6 +139,12 @@ TEST_F(InstalacaoRunTest, TheJournalGetsTheRunsFrameAndItsWarningsWithTheirPrior
   EXPECT_TRUE(std::regex_search(err, std::regex("^<6>Fim da execução: .*código de saída 0\n$", std::regex::multiline))) << err;
   EXPECT_FALSE(Contains(err, "Consultando notas")) << err;
   EXPECT_TRUE(Contains(LogOf(run), "Consultando notas não transmitidas da empresa Loja 1"));
+  // The lock and the record of the day's warnings are the agent's alone, whatever the umask.
+  for (const char* state : {"tessaran.lock", "tessaran.avisos"}) {
+    struct stat st{};
+    ASSERT_EQ(::stat((app_ / state).c_str(), &st), 0) << state;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << state;
+  }
 
   // A failed start: the error and the closing line at priority 3.
   WriteIni("127.0.0.1:99999", "segr3do", database_.string());
