@@ -8,6 +8,7 @@
 #include "agent/stop_signals.h"
 #include "agent/tessaran_app.h"
 #include "foundation/file_system.h"
+#include "foundation/journal_appender.h"
 #include "foundation/logging.h"
 
 namespace {
@@ -15,9 +16,10 @@ namespace {
 // A failure to start ends the run: it is reported on the standard error and in the log, and the
 // services are still released in order. The message may carry a server's text, where a password
 // can stand.
-int ReportFatal(const std::exception& e) {
+int ReportFatal(const std::exception& e, bool log_open) {
   const std::string message = TLogManager::MaskSecrets(e.what());
-  std::fprintf(stderr, "tessaran: %s\n", message.c_str());
+  // Under systemd the log's error line is the journal's entry already, with its priority.
+  if (!log_open || TJournalAppender::IfJournalStream() == nullptr) std::fprintf(stderr, "tessaran: %s\n", message.c_str());
   LogError("Erro " + message);
   return kExitCouldNotStart;
 }
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
   try {
     exit_code = application->Run();
   } catch (const std::exception& e) {
-    exit_code = ReportFatal(e);
+    exit_code = ReportFatal(e, application->LogOpen());
   }
   application->LogResumo(exit_code);
   application.reset();

@@ -77,6 +77,7 @@ void TTessaranApp::OpenLogFile() {
   // line per archive and per SPED step.
   file->Threshold = LogLevel::Info;
   Logger->AddAppender(std::move(file));
+  log_open_ = true;
   if (std::unique_ptr<TJournalAppender> journal = TJournalAppender::IfJournalStream()) {
     journal_ = journal.get();
     Logger->AddAppender(std::move(journal));

@@ -109,6 +109,8 @@ class TTessaranApp {
 
   bool ForceResend = false;
   const TCommandLine& CommandLine() const { return command_line_; }
+  //! Whether Run opened the log file (and, under systemd, the journal's share of it).
+  bool LogOpen() const { return log_open_; }
   //! The INI file in use: the one of /C, else IniPadrao().
   std::filesystem::path IniFile() const;
   //! The instance's folders (configuration, state, logs), from the INI file in use.
@@ -191,4 +193,5 @@ class TTessaranApp {
   std::unique_ptr<TAvisosDiarios> avisos_;
   TPastasInstancia pastas_;
   TJournalAppender* journal_ = nullptr;  // owned by the ROOT logger; null outside systemd
+  bool log_open_ = false;
 };

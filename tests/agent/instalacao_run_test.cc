@@ -122,6 +122,27 @@ TEST_F(InstalacaoRunTest, TheConfigurationCheckTellsEachProblemWithItsRemedy) {
   EXPECT_EQ(Exported(1), "");
 }
 
+// A company's SPED folder that this machine cannot use is named with the parameter to correct; the
+// other company's folder is told as it will be used.
+TEST_F(InstalacaoRunTest, TheConfigurationCheckNamesACompanysUnusableSpedFolder) {
+  const fs::path sped = dir_.path() / "sped";
+  MakeDatabase("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (901, "
+               "'SpedCaminhoDoArquivo', '" + sped.string() + "', 1);\n"
+               "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (902, "
+               "'SpedCaminhoDoArquivo', 'D:\\Sped', 2);\n");
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  std::string err;
+  const RunResult run = RunWithErrors({"/T"}, err);
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  EXPECT_TRUE(Contains(run.out, "OK   Empresa Loja 1 (Id: 1): CNPJ/CPF 11222333000181; pasta do SPED " + sped.string() + "\n"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "ERRO Empresa Loja 2 (Id: 2): o parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta "
+                                "\"D:\\Sped\", que não é uma pasta absoluta desta máquina; informe uma"))
+      << run.out;
+  EXPECT_FALSE(fs::exists(sped));  // made by a run, not by the check
+}
+
 // Under systemd the start line, each WARN and ERROR and the closing line reach the journal with
 // their priority; the progress stays in the log file. Standard error that is not the journal's
 // stream gets none of it.
@@ -152,6 +173,7 @@ TEST_F(InstalacaoRunTest, TheJournalGetsTheRunsFrameAndItsWarningsWithTheirPrior
   EXPECT_EQ(failed.exit_code, 1);
   EXPECT_TRUE(std::regex_search(err, std::regex("^<3>Erro Configuração inválida: .*porta", std::regex::multiline))) << err;
   EXPECT_TRUE(std::regex_search(err, std::regex("^<3>Fim da execução: .*código de saída 1\n$", std::regex::multiline))) << err;
+  EXPECT_FALSE(Contains(err, "tessaran: ")) << err;  // once, with its priority
 
   WriteIni(ftp.host(), "segr3do", database_.string());
   const RunResult plain = RunWithErrors({"/I"}, err, false);
