@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/pastas_instancia.h"
 #include "agent/tessaran_app.h"
@@ -146,6 +147,13 @@ class TVerificacao {
     try {
       ExigirPastaGravavel(pastas.Estado, "estado");
       Ok("Pasta de estado (bloqueio, registros de entregas e de avisos): " + pastas.Estado.string());
+    } catch (const std::exception& e) {
+      Erro(e.what());
+    }
+    // The archives are built in a private folder made there.
+    try {
+      ExigirPastaGravavel(TempFolder(), "arquivos temporários (TEMP)");
+      Ok("Pasta de arquivos temporários (TEMP): " + TempFolder().string());
     } catch (const std::exception& e) {
       Erro(e.what());
     }
