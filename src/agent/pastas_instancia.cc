@@ -71,14 +71,14 @@ void CriarEstadoPrivado(const fs::path& arquivo) {
   throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
 }
 
-void ExigirPastaGravavel(const fs::path& pasta, std::string_view para_que) {
+void ExigirPastaGravavel(const fs::path& pasta, std::string_view para_que, std::string_view alternativa) {
   // The effective ids decide, as they will for the files themselves; a read-only mount answers
   // EROFS even to root.
   if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && fs::is_directory(pasta)) return;
   const int error = errno;
   const std::string motivo = fs::exists(pasta) && !fs::is_directory(pasta) ? "não é uma pasta" : std::strerror(error);
   throw KroException(Format("A pasta de %s %s não pode ser gravada pelo usuário %s (%s): crie-a e dê a esse usuário "
-                            "permissão de escrita nela (no serviço do systemd, ReadWritePaths=), ou aponte "
-                            "STATE_DIRECTORY/LOGS_DIRECTORY para uma pasta gravável; nada foi feito",
-                            std::string(para_que), pasta.string(), UsuarioEfetivo(), motivo));
+                            "permissão de escrita nela (no serviço do systemd, ReadWritePaths=)%s; nada foi feito",
+                            std::string(para_que), pasta.string(), UsuarioEfetivo(), motivo,
+                            alternativa.empty() ? std::string() : ", ou " + std::string(alternativa)));
 }

@@ -50,5 +50,11 @@ void CriarEstadoPrivado(const std::filesystem::path& arquivo);
 
 //! Raises KroException naming the folder, the user and what to do when the process cannot create
 //! and replace files in `pasta` (missing, not a folder, no write permission, a read-only system).
-//! `para_que` says what the folder holds, for the message ("estado", "log").
-void ExigirPastaGravavel(const std::filesystem::path& pasta, std::string_view para_que);
+//! `para_que` says what the folder holds, for the message ("estado", "log"); `alternativa` another
+//! remedy, when there is one.
+void ExigirPastaGravavel(const std::filesystem::path& pasta, std::string_view para_que,
+                         std::string_view alternativa = "");
+
+//! The other remedy of a state or log folder: the environment that moves it.
+inline constexpr char kOutraPastaDaInstancia[] =
+    "aponte STATE_DIRECTORY (estado) ou LOGS_DIRECTORY (log) para uma pasta gravável";

@@ -112,7 +112,7 @@ int TTessaranApp::Run() {
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
   // A state that cannot be recorded would deliver files and then call them failed, or repeat a
   // daily warning on every run: said once, before anything is done.
-  ExigirPastaGravavel(pastas_.Estado, "estado");
+  ExigirPastaGravavel(pastas_.Estado, "estado", kOutraPastaDaInstancia);
   if (!TakeRunLock()) return kExitBusy;
   // The lock guards one instance: its leftovers in TEMP are known by its state folder.
   DefinirInstancia(pastas_.Estado);

@@ -145,14 +145,14 @@ class TVerificacao {
   void Pastas() {
     const TPastasInstancia& pastas = app_.Pastas();
     try {
-      ExigirPastaGravavel(pastas.Estado, "estado");
+      ExigirPastaGravavel(pastas.Estado, "estado", kOutraPastaDaInstancia);
       Ok("Pasta de estado (bloqueio, registros de entregas e de avisos): " + pastas.Estado.string());
     } catch (const std::exception& e) {
       Erro(e.what());
     }
     // The archives are built in a private folder made there.
     try {
-      ExigirPastaGravavel(TempFolder(), "arquivos temporários (TEMP)");
+      ExigirPastaGravavel(TempFolder(), "arquivos temporários", "aponte TEMP para uma pasta gravável");
       Ok("Pasta de arquivos temporários (TEMP): " + TempFolder().string());
     } catch (const std::exception& e) {
       Erro(e.what());
@@ -160,7 +160,7 @@ class TVerificacao {
     // The run creates Logs/ when it is missing; then it is its parent that must take it.
     const fs::path logs = fs::exists(pastas.Logs) ? pastas.Logs : pastas.Logs.parent_path();
     try {
-      ExigirPastaGravavel(logs, "log");
+      ExigirPastaGravavel(logs, "log", kOutraPastaDaInstancia);
       Ok("Pasta de log: " + pastas.Logs.string());
     } catch (const std::exception& e) {
       Erro(e.what());
