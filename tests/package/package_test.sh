@@ -137,6 +137,17 @@ for f in /var/log/tessaran/Tessaran_*.log; do
 done
 expect_in "$(cat /etc/tessaran/Zerb.ini)" "^DataUltimoSPED=" "data do último SPED no Zerb.ini"
 
+echo "== a run from the cron example's line"
+# The command of the installed example, as cron runs it for the user tessaran: nothing new to send,
+# the state and the log where the timer's run left them.
+cron_command="$(awk '/^30 6 \* \* \* tessaran / { sub(/^30 6 \* \* \* tessaran /, ""); print }' \
+  /usr/share/doc/tessaran/examples/tessaran.cron)"
+[ -n "$cron_command" ] || fail "a linha do cron não foi encontrada no exemplo"
+before="$(ls /var/log/tessaran | wc -l)"
+runuser -u tessaran -- env -i PATH=/usr/bin:/bin sh -c "$cron_command; exit \$rc" >"$work/cron.out" 2>&1 ||
+  fail "a linha do cron terminou com erro: $(cat "$work/cron.out") $(tail -5 /var/log/tessaran/*.log)"
+[ "$(ls /var/log/tessaran | wc -l)" -gt "$before" ] || fail "a execução do cron não deixou log em /var/log/tessaran"
+
 echo "== systemd-analyze"
 (cd / && systemd-analyze verify /lib/systemd/system/tessaran.service /lib/systemd/system/tessaran.timer) ||
   fail "systemd-analyze verify"
