@@ -1,9 +1,11 @@
 // The agent itself: start-up, one pass over the ERP's active companies, shutdown. One object per
 // process; main creates it, calls Run and destroys it.
 //
-// Start-up order (constructor, then Run): working folder, ROOT logger with its file appender,
-// switches, the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception
-// handler, main connection, connection pool, session, company loop (stopped early by a stop signal,
+// Start-up order (constructor, then Run): working folder, ROOT logger, switches (the usage and the
+// version end there), the instance's folders (the configuration check ends there; none of these
+// makes a file), the log file (and the journal's share under systemd), the state folder's check,
+// the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception handler, main
+// connection, connection pool, session, company loop (stopped early by a stop signal,
 // see stop_signals.h). The application owns the configuration, the exception handler, the metrics
 // clients (the agent creates none), the main connection, the pool and the session, and hands them
 // to the parts that use them; it installs the connection and the pool as the main thread's
