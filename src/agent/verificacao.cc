@@ -186,7 +186,9 @@ class TVerificacao {
     try {
       app_.OpenSessionForCheck();
     } catch (const std::exception& e) {
-      Erro("Sessão do agente na empresa 1: " + OneLine(e.what()));
+      Erro("Sessão do agente na empresa 1: " + OneLine(e.what()) +
+           "; o agente abre sua sessão na empresa de código 1, que precisa existir no ERP e ser legível por este "
+           "usuário do banco de dados");
       return false;
     }
     return true;
