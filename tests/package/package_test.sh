@@ -148,6 +148,13 @@ runuser -u tessaran -- env -i PATH=/usr/bin:/bin sh -c "$cron_command; exit \$rc
   fail "a linha do cron terminou com erro: $(cat "$work/cron.out") $(tail -5 /var/log/tessaran/*.log)"
 [ "$(ls /var/log/tessaran | wc -l)" -gt "$before" ] || fail "a execução do cron não deixou log em /var/log/tessaran"
 
+echo "== reinstall"
+# The administrator's configuration survives an upgrade untouched, owner and mode included.
+ini_before="$(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini) $(md5sum </etc/tessaran/Zerb.ini)"
+apt-get install -y -q --reinstall "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "reinstalação"; }
+[ "$(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini) $(md5sum </etc/tessaran/Zerb.ini)" = "$ini_before" ] ||
+  fail "a reinstalação mudou /etc/tessaran/Zerb.ini"
+
 echo "== systemd-analyze"
 (cd / && systemd-analyze verify /lib/systemd/system/tessaran.service /lib/systemd/system/tessaran.timer) ||
   fail "systemd-analyze verify"
