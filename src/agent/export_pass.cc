@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_set>
 
 #include "agent/archive_workers.h"
@@ -16,6 +18,9 @@
 #include "agent/seven_zip_archive.h"
 #include "agent/stop_signals.h"
 #include "erp/empresa.h"
+#include "erp/nf_utils.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/data/transaction_scope.h"
 #include "foundation/date_time.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
@@ -35,7 +40,6 @@ constexpr size_t kKeyCnpjLetterPlaces = 12;
 // The most digits an archive number read from the server may have: a billion archives per company
 // is more than any installation sends, and the sum with a run's archives stays far from overflowing.
 constexpr size_t kArchiveNumberDigits = 9;
-constexpr long long kArchiveNumberMax = 999'999'999;
 
 // A folder of the pass's own under TEMP (mode 0700, a name nobody can guess in advance), so that
 // another local user can neither plant a link where an archive will be written nor read one;
@@ -101,15 +105,82 @@ int PlannedArchiveCount(int invoices) {
   return archives < 1 ? 1 : archives;
 }
 
-void MarkExported(int empresa, const std::vector<int>& ids) {
-  if (ids.empty()) return;
+namespace {
+
+// The connection the markings run on, with the short wait for a locked row for the transactions it
+// starts meanwhile; the setting it had comes back after.
+class MarkingConnection {
+ public:
+  MarkingConnection() : connection_(ThreadConnection) {
+    if (connection_ == nullptr) throw EDatabaseError("Conexão com o banco de dados não está aberta");
+    previous_ = connection_->LockTimeout;
+    connection_->LockTimeout = kEsperaPorTravaSegundos;
+  }
+  ~MarkingConnection() { connection_->LockTimeout = previous_; }
+  MarkingConnection(const MarkingConnection&) = delete;
+  MarkingConnection& operator=(const MarkingConnection&) = delete;
+  TSQLConnection& operator*() const { return *connection_; }
+  TSQLConnection* operator->() const { return connection_; }
+
+ private:
+  TSQLConnection* connection_;
+  int previous_ = 0;
+};
+
+std::string IdList(const std::vector<int>& ids) {
   std::string list;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (i > 0) list += ',';
     list += std::to_string(ids[i]);
   }
-  ExecSQL("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
-          " AND IdNota IN (" + list + ")");
+  return list;
+}
+
+}  // namespace
+
+void MarkExported(int empresa, const std::vector<int>& ids) {
+  if (ids.empty()) return;
+  const MarkingConnection connection;
+  // Straight to the connection: a failure keeps Firebird's own words (which lock, which conflict).
+  connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
+                            " AND IdNota IN (" + IdList(ids) + ")");
+}
+
+TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
+  std::map<int, const std::string*> delivered;
+  std::vector<int> ids;
+  for (const TNotaEntregue& nota : arquivo.Notas) {
+    delivered[nota.IdNota] = &nota.Sha256;
+    ids.push_back(nota.IdNota);
+  }
+  TMarcacaoEntregue result;
+  const MarkingConnection connection;
+  TTransactionScope transaction(*connection);
+  // Each row is locked as it is read, so that the XML compared is the one marked.
+  IQueryPtr rows = OpenQuery("SELECT IdNota, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+                             std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
+                             ") ORDER BY IdNota FOR UPDATE WITH LOCK");
+  std::vector<int> same;
+  for (; !rows->Eof(); rows->Next()) {
+    const int id = rows->FieldByName("IdNota").AsInteger();
+    std::string xml = rows->FieldByName("XML").AsBytes();
+    if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
+    const auto found = delivered.find(id);
+    if (found == delivered.end()) continue;
+    if (Sha256Hex(xml) == *found->second)
+      same.push_back(id);
+    else
+      result.Alteradas.push_back(id);
+    delivered.erase(found);
+  }
+  rows.reset();
+  result.Ausentes = static_cast<int>(delivered.size());
+  if (!same.empty())
+    connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(arquivo.Empresa) +
+                              " AND IdNota IN (" + IdList(same) + ")");
+  transaction.Commit();
+  result.Marcadas = static_cast<int>(same.size());
+  return result;
 }
 
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
@@ -143,6 +214,7 @@ bool IsAccessKey(const std::string& chave) {
 std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing) {
   const std::string suffix = kArchiveInfix + cpf_cnpj + kArchiveExtension;
   long long highest = 0;
+  std::string highest_name;
   for (const std::string& name : existing) {
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
@@ -150,7 +222,7 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
     // Only names of the form the run writes count.
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     // Anyone who can write to the server can leave a number there: one past the numbering is no
-    // name this program wrote, and counting from it would leave no room for the next archives.
+    // name this program writes, so no archive of a run can ever take its name.
     if (digits.size() > kArchiveNumberDigits) {
       LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número passa de %d dígitos",
                                    Printable(name), static_cast<int>(kArchiveNumberDigits)));
@@ -158,22 +230,22 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
     }
     long long number = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    // Counting on from one near the top would give names past the numbering, which the next run
-    // ignores in turn and then numbers the same way again.
-    if (number > kArchiveNumberMax - std::max(count, 0)) {
-      LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número não deixa espaço para os "
-                                   "próximos arquivos",
-                                   Printable(name)));
-      continue;
+    if (number > highest) {
+      highest = number;
+      highest_name = name;
     }
-    highest = std::max(highest, number);
   }
-  long long top = 0;
-  if (count < 0 || __builtin_add_overflow(highest, static_cast<long long>(count), &top)) {
-    throw EArchiveError(Format("Numeração de arquivos esgotada acima de %d", highest));
+  // Numbers below the highest may be free, but the receiving side takes a higher number for a later
+  // archive: the company stops with the file to remove named, rather than reuse or pass one.
+  if (count < 0 || highest > kArchiveNumberMax - count) {
+    throw EExportacaoRecusada(Format(
+        "A numeração dos arquivos de XMLs do CNPJ/CPF %s chegou ao fim: o arquivo %s no FTP tem o número %d e "
+        "não sobram números acima dele para %d arquivo(s) (o limite é %d). Remova ou renomeie esse arquivo na "
+        "pasta do FTP (e os de números próximos a ele) para que as notas sejam enviadas",
+        cpf_cnpj, Printable(highest_name), highest, count, kArchiveNumberMax));
   }
   std::vector<std::string> names;
-  for (long long n = top; n > highest; --n) names.push_back(std::to_string(n) + suffix);
+  for (long long n = highest + count; n > highest; --n) names.push_back(std::to_string(n) + suffix);
   return names;
 }
 
@@ -215,7 +287,9 @@ void LogConsulta(const TExportCompany& empresa) {
 // that can go into an archive and counts, with a warning each, those that cannot.
 class InvoiceWalk {
  public:
-  InvoiceWalk(INotasEnumerator& notas, TExportResult& result) : notas_(notas), result_(result) {}
+  //! `delivered`: invoices of archives recorded as delivered and not marked yet, left out.
+  InvoiceWalk(INotasEnumerator& notas, TExportResult& result, std::set<int> delivered)
+      : notas_(notas), result_(result), delivered_(std::move(delivered)) {}
 
   //! The next invoice for an archive that already holds `names`; nullptr at the end of the rows.
   const TNotaFiscal* Next(const std::unordered_set<std::string>& names) {
@@ -233,6 +307,12 @@ class InvoiceWalk {
  private:
   // An invoice left out stays pending and is not marked.
   bool Acceptable(const TNotaFiscal& nota, const std::unordered_set<std::string>& names) {
+    // Already on the server in an archive whose marking is still to be finished: sent once is enough.
+    if (delivered_.count(nota.IdNota) != 0) {
+      ++result_.InvoicesDelivered;
+      LogDebug(Format("Nota %d já entregue em arquivo ainda não marcado: não foi empacotada", nota.IdNota));
+      return false;
+    }
     if (nota.Xml.empty()) {
       ++result_.InvoicesWithoutXml;
       LogAt(LogLevel::Warn, Format("Nota %d (chave %s) sem XML armazenado: não foi empacotada", nota.IdNota,
@@ -260,17 +340,25 @@ class InvoiceWalk {
 
   INotasEnumerator& notas_;
   TExportResult& result_;
+  const std::set<int> delivered_;
   int rows_read_ = 0;
   bool exhausted_ = false;
 };
 
 // What the reading thread does with an archive handed back: logs its outcome and, once it is on the
-// server, marks its invoices on the thread's own connection. The first archive that could not be
-// built is kept to be raised once the others are settled.
+// server, records it as delivered and marks its invoices on the thread's own connection; the record
+// goes once the marking commits. The first archive that could not be built is kept to be raised
+// once the others are settled.
 class ArchiveSettler {
  public:
-  ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, TExportResult& result)
-      : empresa_(empresa), mark_(mark), result_(result) {}
+  ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, const TRegistroEntregas& registro,
+                 TExportResult& result)
+      : empresa_(empresa), mark_(mark), registro_(registro), result_(result) {}
+
+  //! The XML an invoice goes with, for the record of its archive.
+  void Packed(int id, const std::string& xml) {
+    if (registro_.entregues != nullptr) digests_[id] = Sha256Hex(xml);
+  }
 
   void operator()(TFinishedArchive& archive) {
     if (archive.error) {
@@ -285,11 +373,27 @@ class ArchiveSettler {
                     archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason);
       return;
     }
-    LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
-    mark_(empresa_.Codigo, archive.ids);
     ++result_.ArchivesUploaded;
-    result_.InvoicesMarked += count;
     result_.BytesUploaded += archive.size;
+    const bool recorded = Record(archive);
+    LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
+    try {
+      mark_(empresa_.Codigo, archive.ids);
+    } catch (const std::exception& e) {
+      ++result_.ArchivesUnmarked;
+      result_.InvoicesUnmarked += count;
+      LogAt(LogLevel::Error,
+            Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
+                   "(TNFeNota.Exportada): %s. %s",
+                   archive.name, count, TLogManager::MaskSecrets(e.what()),
+                   recorded ? "O arquivo fica registrado em " + registro_.entregues->Caminho().string() +
+                                  "; a marcação é tentada de novo no fim desta execução e no início da próxima, "
+                                  "sem enviar as notas outra vez"
+                            : std::string("As notas seguem pendentes e serão enviadas de novo")));
+      return;
+    }
+    result_.InvoicesMarked += count;
+    if (recorded) Forget();
   }
   bool Failed() const { return static_cast<bool>(error_); }
   void RaiseIfFailed() const {
@@ -297,9 +401,43 @@ class ArchiveSettler {
   }
 
  private:
+  // Before the database is told: what is on the server is never sent again, whatever happens to
+  // the marking. A record that cannot be written does not keep the invoices from being marked.
+  bool Record(const TFinishedArchive& archive) {
+    if (registro_.entregues == nullptr) return false;
+    current_ = {archive.name, archive.size, empresa_.Codigo, empresa_.NomeFantasia, registro_.destino,
+                FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), {}};
+    for (int id : archive.ids) {
+      const auto found = digests_.find(id);
+      current_.Notas.push_back({id, found != digests_.end() ? found->second : std::string()});
+      if (found != digests_.end()) digests_.erase(found);
+    }
+    try {
+      registro_.entregues->Registrar(current_);
+      return true;
+    } catch (const std::exception& e) {
+      LogAt(LogLevel::Warn, Format("O arquivo %s foi entregue e não pôde ser registrado (%s); se a marcação das "
+                                   "notas falhar, elas serão enviadas de novo",
+                                   archive.name, e.what()));
+      return false;
+    }
+  }
+  void Forget() {
+    try {
+      registro_.entregues->Remover(current_);
+    } catch (const std::exception& e) {
+      // Left in the record, the archive is only marked again by the next run: no harm.
+      LogAt(LogLevel::Warn, Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)",
+                                   current_.Arquivo, e.what()));
+    }
+  }
+
   const TExportCompany& empresa_;
   const TMarcador& mark_;
+  const TRegistroEntregas& registro_;
   TExportResult& result_;
+  std::map<int, std::string> digests_;  // by invoice id, until its archive is settled
+  TArquivoEntregue current_;
   std::exception_ptr error_;
 };
 
@@ -314,6 +452,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
   const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path);
   const TFinishedHandler settle_ref = std::ref(settle);
   for (int count = 1;; ++count) {
+    settle.Packed(nota->IdNota, nota->Xml);
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
     LogDebug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
@@ -355,6 +494,8 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
       {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
       {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
+      {r.InvoicesUnmarked, "entregues e não marcadas"},
+      {r.InvoicesDelivered, "entregues antes e ainda não marcadas"},
   };
   int pending = 0;
   std::string why;
@@ -373,7 +514,8 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
 // compressed on every core while the finished archives are uploaded, and each archive's invoices
 // marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                 const fs::path& temp_folder, const TMarcador& mark, TExportResult& result) {
+                 const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro,
+                 TExportResult& result) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   Log("Iniciando empacotamento de XMLs");
@@ -389,20 +531,31 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     result.InvoicesNotSent += count;
     return;
   }
+  const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names);
   const PrivateFolder folder(temp_folder);
-  InvoiceWalk walk(notas, result);
-  ArchiveSettler settle(empresa, mark, result);
+  std::set<int> delivered;
+  if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
+  InvoiceWalk walk(notas, result, std::move(delivered));
+  ArchiveSettler settle(empresa, mark, registro, result);
   {
     TArchiveWorkers workers(CompressorThreads(), destino.enviar);
-    for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, listing.names)) {
-      if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder.path() / name, settle))
-        break;
+    try {
+      for (const std::string& name : names) {
+        if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder.path() / name, settle))
+          break;
+      }
+    } catch (...) {
+      // The reading failed (the database lost, say): an upload in flight still ends, and an archive
+      // it put on the server is recorded and its marking tried, never left to be sent again unknown.
+      workers.Abandon(std::ref(settle));
+      throw;
     }
     if (StopRequested() || !workers.Finish(std::ref(settle), [] { return StopRequested(); })) {
       // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
       workers.Abandon(std::ref(settle));
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
-                            result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey;
+                            result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
+                            result.InvoicesUnmarked;
       result.InvoicesInterrupted = std::max(0, count - accounted);
       LogAt(LogLevel::Warn,
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "
@@ -422,14 +575,14 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
 
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                        const fs::path& temp_folder, const TMarcador& mark) {
+                        const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
   TExportResult result;
   if (notas.IsEmpty()) {
     Log("Nenhuma nota a transmitir.");
     ReportExpiredPending(empresa);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp_folder, mark, result);
+  PackAndSend(empresa, notas, destino, temp_folder, mark, registro, result);
   ReportExpiredPending(empresa);
   LogSummary(empresa, result);
   return result;
@@ -438,16 +591,16 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 }  // namespace
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const fs::path& temp_folder, const TMarcador& mark) {
+                         const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp_folder, mark);
+  return Empacotar(empresa, notas, destino, temp_folder, mark, registro);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const fs::path& temp_folder, const TMarcador& mark) {
+                         const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp_folder, mark);
+  return Empacotar(empresa, *notas, destino, temp_folder, mark, registro);
 }

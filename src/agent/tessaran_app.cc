@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
@@ -39,6 +40,10 @@ constexpr char kConsoleAppenderName[] = "console_appender";
 constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
 // The days on which once-a-day warnings were given, beside the run lock.
 constexpr char kAvisosFileName[] = "tessaran.avisos";
+
+// The agent's state files (the delivery records, the warnings given) all live in one folder, beside
+// the run lock that guards them.
+std::string StateFile(const char* name) { return PathCombine({AppPath(), name}); }
 
 // "Loja 1 (Id: 1)", or "empresa (Id: 3)" for a company whose row could not be read.
 std::string CompanyName(const std::string& nome, int codigo) {
@@ -93,23 +98,31 @@ int TTessaranApp::Run() {
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
   if (!RefuseUnknownParameters()) return kExitCouldNotStart;
   if (!TakeRunLock()) return kExitBusy;
-  RemoveTempLeftovers(TempFolder());
+  // The start line comes first, in the companies' zone: the cleanup below says what it removed after it.
   LoadConfiguration();
+  RemoveTempLeftovers(TempFolder());
   RemoveIniLeftovers();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
   OpenMainConnection();
   CreateConnectionPool();
   OpenSession();
+  // Archives an earlier run delivered and could not mark are finished before anything is exported.
+  MarkDeliveredArchives(true);
+  const bool walked = ProcessCompaniesToTheEnd();
+  // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
+  // leaves them to the next run.
+  if (!StopRequested()) MarkDeliveredArchives(false);
+  const bool all_marked = XmlDeliveries().Arquivos().empty();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
-  if (!ProcessCompaniesToTheEnd()) return kExitFailed;
+  if (!walked) return kExitFailed;
   // A stop signal kept companies from their steps: the SPED date stays as it was too.
   if (StopRequested()) {
     ReportStop();
     return kExitFailed;
   }
   RecordSpedDate();
-  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? kExitOk : kExitFailed;
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked ? kExitOk : kExitFailed;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -208,7 +221,7 @@ void TTessaranApp::LoadConfiguration() {
 // which month it covers.
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
-  avisos_ = std::make_unique<TAvisosDiarios>(PathCombine({AppPath(), kAvisosFileName}));
+  avisos_ = std::make_unique<TAvisosDiarios>(StateFile(kAvisosFileName));
   DefinirAvisosDiarios(avisos_.get());
 }
 
@@ -238,10 +251,18 @@ void TTessaranApp::LogResumo(int exit_code) const {
                   sped_delivered_.empty() ? "" : " (" + Joined(sped_delivered_) + ")",
                   Failures(sped_failed, "nenhum com falha"));
   }
-  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s); "
+  // Archives on the server whose invoices are not marked yet: the next run finishes them.
+  std::string unmarked;
+  if (xml_deliveries_ != nullptr && !xml_deliveries_->Arquivos().empty()) {
+    std::vector<std::string> names;
+    for (const TArquivoEntregue& a : xml_deliveries_->Arquivos()) names.push_back(a.Descricao());
+    unmarked = Format("; %d arquivo(s) entregue(s) sem marcação das notas (%s)",
+                      static_cast<int>(names.size()), Joined(names));
+  }
+  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "
              "%s; código de saída %d",
              static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
-             archives_sent_, invoices_sent_, sped, exit_code));
+             archives_sent_, invoices_sent_, unmarked, sped, exit_code));
 }
 
 void TTessaranApp::CreateExceptionHandler() {
@@ -279,7 +300,7 @@ void TTessaranApp::ProcessCompanies() {
         if (configuracao_ != nullptr &&
             FtpServerUnreachable({configuracao_->Host, configuracao_->UserName, configuracao_->Password}, &unreachable)) {
           ++failed_companies_;
-          companies_failed_.push_back(companies_reached_.back());
+          company_failed_ = true;
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
                           empresa.NomeFantasia, empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
           return;
@@ -294,7 +315,8 @@ void TTessaranApp::ProcessCompanies() {
         SpedRun().CompanyReached();
         TLogManager::SetCompany(codigo, "");
         companies_reached_.push_back(CompanyName("", codigo));
-        if (!RunGuarded(passo)) companies_failed_.push_back(companies_reached_.back());
+        company_failed_ = false;
+        if (!RunGuarded(passo) || company_failed_) companies_failed_.push_back(companies_reached_.back());
         TLogManager::ClearCompany();
       });
 }
@@ -333,7 +355,14 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     if (listing.ok) listing.names = RemoveUploadLeftovers(ftp, std::move(listing.names), cpf_cnpj);
     return listing;
   };
-  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder());
+  TArquivosEntregues& entregues = XmlDeliveries();
+  // Without the record, the invoices of archives delivered and not marked cannot be told apart.
+  if (!entregues.Problema().empty())
+    throw EExportacaoRecusada(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia,
+                                     company.Codigo, entregues.Problema()));
+  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend};
+  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), MarkExported, registro);
+  if (result.ArchivesFailed > 0) company_failed_ = true;
   failed_uploads_ += result.ArchivesFailed;
   archives_sent_ += result.ArchivesUploaded;
   invoices_sent_ += result.InvoicesMarked;
@@ -348,7 +377,10 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
   if (StopRequested()) return;
   const TEmpresaSped quem{empresa.NomeFantasia, empresa.GetCodigo(), empresa.GetEndereco().GetUF()};
   try {
-    if (!DeliverSped(empresa, quem)) SpedRun().FileFailed(quem.Nome);
+    if (!DeliverSped(empresa, quem)) {
+      SpedRun().FileFailed(quem.Nome);
+      company_failed_ = true;
+    }
   } catch (...) {
     SpedRun().FileFailed(quem.Nome);
     throw;
@@ -395,12 +427,60 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
 
 TEntregasSped& TTessaranApp::SpedDeliveries() {
   if (sped_deliveries_ == nullptr) {
-    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = PathCombine({AppPath(), kSpedEntregasFileName});
+    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = StateFile(kSpedEntregasFileName);
     std::string aviso;
     sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
     if (!aviso.empty()) LogWarn(aviso);
   }
   return *sped_deliveries_;
+}
+
+TArquivosEntregues& TTessaranApp::XmlDeliveries() {
+  if (xml_deliveries_ == nullptr) {
+    xml_deliveries_ =
+        std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(StateFile(kArquivosEntreguesFileName)));
+    if (!xml_deliveries_->Problema().empty())
+      LogError(xml_deliveries_->Problema() +
+               ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
+               "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
+               "exportadas; depois remova-o ou mova-o para outra pasta");
+  }
+  return *xml_deliveries_;
+}
+
+void TTessaranApp::MarkDeliveredArchives(bool inicio) {
+  TArquivosEntregues& entregues = XmlDeliveries();
+  const std::vector<TArquivoEntregue> arquivos = entregues.Arquivos();
+  for (const TArquivoEntregue& arquivo : arquivos) {
+    TMarcacaoEntregue marcacao;
+    try {
+      marcacao = MarkDeliveredArchive(arquivo);
+    } catch (const std::exception& e) {
+      LogError(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
+                      "exportadas (TNFeNota.Exportada): %s. %s",
+                      arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
+                      TLogManager::MaskSecrets(e.what()),
+                      inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
+                               "execução"
+                             : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
+      continue;
+    }
+    LogFmt("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
+           arquivo.EntregueEm, marcacao.Marcadas);
+    if (!marcacao.Alteradas.empty()) {
+      std::string ids;
+      for (int id : marcacao.Alteradas) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+      LogWarn(Format("Arquivo %s: %d nota(s) tiveram o XML alterado no banco depois da entrega e não foram marcadas "
+                     "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
+                     arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
+    }
+    try {
+      entregues.Remover(arquivo);
+    } catch (const std::exception& e) {
+      LogWarn(Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)", arquivo.Descricao(),
+                     e.what()));
+    }
+  }
 }
 
 bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {

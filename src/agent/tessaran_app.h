@@ -22,6 +22,7 @@
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
 
+class TArquivosEntregues;
 class TAvisosDiarios;
 class TConfiguracoes;
 class TEmpresa;
@@ -90,6 +91,13 @@ class TTessaranApp {
   //! beside the run lock (or the file given here before that use).
   TEntregasSped& SpedDeliveries();
   void SetSpedDeliveriesFile(std::filesystem::path file) { sped_deliveries_file_ = std::move(file); }
+  //! The record of the export's archives delivered and not marked yet, read at its first use from
+  //! the state file beside the run lock; a refused file is said once, at ERROR.
+  TArquivosEntregues& XmlDeliveries();
+  //! Marks the invoices of every archive recorded as delivered and not marked yet, each in its own
+  //! transaction; the archives marked leave the record, the others are logged with the server's
+  //! words. `inicio`: the run has not exported anything yet.
+  void MarkDeliveredArchives(bool inicio);
 
   //! The log's closing line: companies processed and failed, archives and invoices sent, SPED files
   //! delivered and failed (by company), and the exit code the process ends with. Nothing for a run
@@ -159,6 +167,8 @@ class TTessaranApp {
   std::filesystem::path sped_deliveries_file_;
   std::unique_ptr<TEntregasSped> sped_deliveries_;
   bool sped_date_failed_ = false;
+  std::unique_ptr<TArquivosEntregues> xml_deliveries_;
+  bool company_failed_ = false;  // the company being walked failed without an exception (an upload, its SPED)
   // The run's account for the closing line.
   std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order
   std::vector<std::string> companies_failed_;

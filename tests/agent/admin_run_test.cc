@@ -227,7 +227,9 @@ TEST_F(AdminRunTest, TheLogSaysWhatStartedWhoFailedAndHowTheRunEnded) {
   EXPECT_EQ(CountLines(refused_log, "\\(empresa Loja"), 0) << refused_log;  // named once is enough
   EXPECT_FALSE(Contains(refused_log, "outrasenha9")) << refused_log;
   EXPECT_FALSE(Contains(refused_log, "_xmls_")) << refused_log;  // no archive name was ever given out
-  EXPECT_EQ(CountLines(refused_log, "Fim da execução: 2 empresa\\(s\\) processada\\(s\\), nenhuma com falha; 0 "
+  // Both companies failed their export, though neither raised: the closing line names them.
+  EXPECT_EQ(CountLines(refused_log, "Fim da execução: 2 empresa\\(s\\) processada\\(s\\), 2 com falha \\(Loja 1 "
+                                    "\\(Id: 1\\), Loja 2 \\(Id: 2\\)\\); 0 "
                                     "arquivo\\(s\\) de XMLs enviado\\(s\\) com 0 nota\\(s\\); .*código de saída 2$"),
             1)
       << refused_log;
