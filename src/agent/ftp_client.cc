@@ -169,6 +169,7 @@ class FtpSession {
   }
 
   CURL* handle() { return curl_.get(); }
+  const FtpTarget& target() const { return target_; }
 
  private:
   const FtpTarget& target_;
@@ -180,8 +181,19 @@ class FtpSession {
   std::string reply_;  // the server's last reply line of the request
 };
 
+// A listing's text, up to its cap: past it the transfer is abandoned (curl's write error).
+struct BoundedBody {
+  std::string text;
+  size_t max_bytes = 0;
+  bool overflow = false;
+};
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
-  static_cast<std::string*>(sink)->append(data, size * count);
+  BoundedBody& body = *static_cast<BoundedBody*>(sink);
+  if (body.text.size() + size * count > body.max_bytes) {
+    body.overflow = true;
+    return 0;
+  }
+  body.text.append(data, size * count);
   return size * count;
 }
 
@@ -197,19 +209,29 @@ std::vector<std::string> SplitListing(const std::string& body) {
 }
 
 FtpListResult ListFolder(FtpSession& session) {
+  const FtpTarget& target = session.target();
   FtpListResult result;
-  std::string body;
+  BoundedBody body;
+  body.max_bytes = target.listing_max_bytes;
   const CURLcode rc = session.Perform("", [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, target.listing_max_seconds);
   });
+  if (body.overflow) {
+    result.reason = "a listagem da pasta do FTP passou de " + std::to_string(target.listing_max_bytes) +
+                    " bytes e foi interrompida; retire da pasta os arquivos já recolhidos";
+    return result;
+  }
   if (rc != CURLE_OK) {
     result.reason = "não foi possível listar a pasta do FTP: " + session.Reason(rc);
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+      result.reason += " (a listagem pode levar no máximo " + std::to_string(target.listing_max_seconds) + " s)";
     return result;
   }
   result.ok = true;
-  result.names = SplitListing(body);
+  result.names = SplitListing(body.text);
   return result;
 }
 

@@ -207,6 +207,37 @@ TEST_F(ExportRunTest, ArchiveNumbersPastTheNumberingOnTheServerAreIgnored) {
   for (const std::string& name : huge) EXPECT_EQ(ReadFile(ftp.root() / name), "de outro");
 }
 
+// A file left at the top of the numbering: the first run takes the last number; the next one gives
+// out no name the server holds and stops the company, naming the file; once it is collected, the
+// numbering starts again from what the folder holds.
+TEST_F(ExportRunTest, AFileAtTheTopOfTheNumberingStopsTheCompanyNamingIt) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const std::string top = "999999999_xmls_" + std::string(kCnpj1) + ".7z";
+  std::ofstream(ftp.root() / ("999999998_xmls_" + std::string(kCnpj1) + ".7z")) << "de outro";
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult first = Run({"/I"});
+  ASSERT_EQ(first.exit_code, 0) << LogOf(first);
+  EXPECT_EQ(ReadArchive(ftp.root() / top).size(), 2u);
+
+  Execute(Invoice(1, 4, "P", "N", 0));
+  const RunResult second = Run({"/I"});
+  const std::string log = LogOf(second);
+  EXPECT_EQ(second.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Erro A numeração dos arquivos de XMLs do CNPJ/CPF " + std::string(kCnpj1) +
+                                " chegou ao fim: o arquivo " + top + " no FTP tem o número 999999999"))
+      << log;
+  EXPECT_TRUE(Contains(log, "1 com falha (Loja 1 (Id: 1))")) << log;
+  EXPECT_EQ(FilesIn(ftp.root()).size(), 3u);  // the two at the top and company 2's
+  EXPECT_EQ(Exported(1), "1,2");
+
+  for (const std::string& name : FilesIn(ftp.root())) fs::remove(ftp.root() / name);
+  const RunResult third = Run({"/I"});
+  ASSERT_EQ(third.exit_code, 0) << LogOf(third);
+  EXPECT_EQ(ArchiveEntryNames(ftp.root() / ArchiveName(1, kCnpj1)), std::vector<std::string>{Key(1, 4) + "-nfe.xml"});
+  EXPECT_EQ(Exported(1), "1,2,4");
+}
+
 // Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and
 // a key repeated within one archive never become entries, and their invoices stay pending.
 TEST_F(ExportRunTest, KeysThatCannotNameAnEntryStayOutAndPending) {
