@@ -21,6 +21,8 @@
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "erp/erp_fixture.h"
+#include "foundation/scrambler.h"
+#include "support/firebird_server.h"
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -133,6 +135,28 @@ class AgentRunTest : public ::testing::Test {
                                      << "\r\nUserName=agente\r\nPassword=" << password << "\r\n";
   }
 
+  // The INI file of an installation whose database the ERP's server serves: DataBase names it through
+  // `server` and the database user and password are stored scrambled, as an administrator writes them.
+  // From here on the test's own reads and writes (Exported, Isql) go through the server too: the file
+  // is never opened in-process beside it.
+  void WriteServerIni(const std::string& ftp_host, const std::string& ftp_password,
+                      const tessaran::testing::FirebirdServer& server, const std::string& user = "",
+                      const std::string& password = "") {
+    server_ = &server;
+    const auto settings = TScramblerSettings::Defaults();
+    std::ofstream(app_ / "Zerb.ini", std::ios::trunc)
+        << "[Dados]\r\nDataBase=" << server.ConnectionString(database_) << "\r\nUserName="
+        << EncodeConfigSecret(user.empty() ? server.user() : user, settings) << "\r\nPassword="
+        << EncodeConfigSecret(user.empty() ? server.password() : password, settings) << "\r\n[FTP]\r\nHost="
+        << ftp_host << "\r\nUserName=agente\r\nPassword=" << ftp_password << "\r\n";
+  }
+
+  //! Runs sql on the test's database as the administrator (through the server once WriteServerIni
+  //! named one) and returns what isql printed.
+  std::string Isql(const std::string& sql) {
+    return server_ != nullptr ? server_->Isql(database_, sql) : tessaran::testing::RunIsql(database_, sql);
+  }
+
   // Runs the program from another working folder, with TEMP pointing at the test's own folder.
   RunResult Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
 
@@ -195,9 +219,9 @@ class AgentRunTest : public ::testing::Test {
   }
 
   std::string Exported(int company) {
-    const std::string out = tessaran::testing::RunIsql(database_, "SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT IdNota "
-                                               "FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
-                                               " AND Exportada = 'S' ORDER BY IdNota);");
+    const std::string out = Isql("SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT "
+                                 "IdNota FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
+                                 " AND Exportada = 'S' ORDER BY IdNota);");
     const std::string ids = tessaran::testing::IsqlListValue(out, "IDS");
     return ids == "<null>" ? "" : ids;
   }
@@ -209,6 +233,8 @@ class AgentRunTest : public ::testing::Test {
   fs::path database_;
   // Variables the next runs get on top of the test's own (a clock, a zone).
   std::vector<std::pair<std::string, std::string>> environment_;
+  // The server that serves database_, once WriteServerIni named one.
+  const tessaran::testing::FirebirdServer* server_ = nullptr;
 };
 
 }  // namespace agent_run
