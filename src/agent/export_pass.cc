@@ -183,6 +183,12 @@ TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
   return result;
 }
 
+std::string MotivoDaFalha(const std::exception& e) {
+  std::string motivo = TLogManager::MaskSecrets(e.what());
+  while (!motivo.empty() && (motivo.back() == '.' || static_cast<unsigned char>(motivo.back()) <= ' ')) motivo.pop_back();
+  return motivo;
+}
+
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
   // The reason carries the server's reply and the configured host, where a password may stand.
   LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name,
@@ -385,7 +391,7 @@ class ArchiveSettler {
       LogAt(LogLevel::Error,
             Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
                    "(TNFeNota.Exportada): %s. %s",
-                   archive.name, count, TLogManager::MaskSecrets(e.what()),
+                   archive.name, count, MotivoDaFalha(e),
                    recorded ? "O arquivo fica registrado em " + registro_.entregues->Caminho().string() +
                                   "; a marcação é tentada de novo no fim desta execução e no início da próxima, "
                                   "sem enviar as notas outra vez"

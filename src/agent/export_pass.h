@@ -48,6 +48,10 @@ inline constexpr int kEsperaPorTravaSegundos = 5;
 //! formatted, never taken from text. Raises EDatabaseError with the server's words.
 void MarkExported(int empresa, const std::vector<int>& ids);
 
+//! An exception's words as the reason inside a log line that goes on: secrets masked, no closing
+//! period of its own.
+std::string MotivoDaFalha(const std::exception& e);
+
 //! What marking a recorded archive again found.
 struct TMarcacaoEntregue {
   int Marcadas = 0;              // invoices marked now (or found marked already)

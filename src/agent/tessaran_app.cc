@@ -459,7 +459,7 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
       LogError(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
                       "exportadas (TNFeNota.Exportada): %s. %s",
                       arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
-                      TLogManager::MaskSecrets(e.what()),
+                      MotivoDaFalha(e),
                       inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
                                "execução"
                              : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
