@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,15 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
     EXPECT_TRUE(Contains(first_log, "Arquivo " + kArchive + " (Loja 1, Id: 1), entregue no FTP em ")) << first_log;
   }
 
+  if (c.fault == Fault::kLockHeld) {
+    // A run while the session still holds the row: the archive's invoices are not packed again.
+    const std::set<std::string> files = FilesIn(ftp.root());
+    const RunResult held = Run({"/I"});
+    const std::string held_log = LogOf(held);
+    EXPECT_EQ(held.exit_code, 2) << held_log;
+    EXPECT_TRUE(Contains(held_log, "22 nota(s) pendente(s) (22 entregues antes e ainda não marcadas)")) << held_log;
+    EXPECT_EQ(FilesIn(ftp.root()), files);
+  }
   // The ERP session ends (or ended with its server); the server is back.
   if (c.fault == Fault::kServerStopped || c.fault == Fault::kServerKilled) {
     erp.reset();
