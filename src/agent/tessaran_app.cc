@@ -356,10 +356,15 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     return listing;
   };
   TArquivosEntregues& entregues = XmlDeliveries();
-  // Without the record, the invoices of archives delivered and not marked cannot be told apart.
-  if (!entregues.Problema().empty())
-    throw EExportacaoRecusada(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia,
-                                     company.Codigo, entregues.Problema()));
+  // Without the record, the invoices of archives delivered and not marked cannot be told apart:
+  // nothing is exported, and the company's SPED step still goes.
+  if (!entregues.Problema().empty()) {
+    ++failed_companies_;
+    company_failed_ = true;
+    LogError(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
+                    entregues.Problema()));
+    return;
+  }
   const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend};
   const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), MarkExported, registro);
   if (result.ArchivesFailed > 0) company_failed_ = true;

@@ -238,6 +238,30 @@ TEST_F(ExportRunTest, AFileAtTheTopOfTheNumberingStopsTheCompanyNamingIt) {
   EXPECT_EQ(Exported(1), "1,2,4");
 }
 
+// A record of delivered archives that is not the agent's stops every company's export, with the
+// file named, and is left as it was: invoices it might name are neither sent again nor marked.
+TEST_F(ExportRunTest, AForeignRecordOfDeliveredArchivesStopsTheExportAndIsLeftAsItIs) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path record = app_ / "tessaran.arquivos.json";
+  std::ofstream(record) << R"({"empresas":{}})";
+  fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write);
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] O registro de arquivos entregues " + record.string() +
+                                " não é um registro de arquivos entregues deste agente, ou está danificado: nenhuma "
+                                "nota será exportada"))
+      << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Exportação da empresa Loja 2 (Id: 2) não feita: O registro de arquivos entregues "))
+      << log;
+  EXPECT_TRUE(Contains(log, "2 com falha (Loja 1 (Id: 1), Loja 2 (Id: 2))")) << log;
+  EXPECT_TRUE(FilesIn(ftp.root()).empty());
+  EXPECT_EQ(Exported(1), "");
+  EXPECT_EQ(ReadFile(record), R"({"empresas":{}})");
+}
+
 // Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and
 // a key repeated within one archive never become entries, and their invoices stay pending.
 TEST_F(ExportRunTest, KeysThatCannotNameAnEntryStayOutAndPending) {
