@@ -189,6 +189,11 @@ void TTessaranApp::RemoveIniLeftovers() const {
   const std::filesystem::path ini = std::filesystem::absolute(command_line_.IniFileName()).lexically_normal();
   const std::string name = ini.filename().string();
   RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
+  // And those of the delivery records, which a kill during their write leaves beside them.
+  RemoveReplacingLeftovers(std::filesystem::path(StateFile(kArquivosEntreguesFileName)).parent_path(),
+                           [](const std::string& target) {
+                             return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName;
+                           });
 }
 
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must

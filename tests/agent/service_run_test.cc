@@ -276,6 +276,9 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   const std::string ini_temp = ".Zerb.ini.0123456789ABCDEF.tmp";
   const std::set<std::string> foreign_app = {".Zerb.ini.0123456789ABCDEG.tmp", ".outro.ini.0123456789ABCDEF.tmp"};
   std::ofstream(app_ / ini_temp) << "[Dados]";
+  // A delivery record's write killed midway leaves its temporary beside it.
+  const std::string record_temp = ".tessaran.arquivos.json.0123456789ABCDEF.tmp";
+  std::ofstream(app_ / record_temp) << "{";
   for (const std::string& name : foreign_app) std::ofstream(app_ / name) << "x";
   // On the server: the company's archive and SPED uploads that never finished, and others'.
   const std::string sped = std::string(kCnpj1) + "-SPED_01-01_a_31-01_(ICMS,IPI).txt";
@@ -298,6 +301,7 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
                                 (temp_ / (own + "a1B2c3")).string()))
       << log;
   EXPECT_FALSE(fs::exists(app_ / ini_temp));
+  EXPECT_FALSE(fs::exists(app_ / record_temp));
   for (const std::string& name : foreign_app) EXPECT_TRUE(fs::exists(app_ / name)) << name;
   EXPECT_TRUE(Contains(log, "[INFO] Arquivo temporário de uma execução interrompida removido: " +
                                 (app_ / ini_temp).string()))
