@@ -28,6 +28,7 @@ constexpr char kChaveVersao[] = "versao";
 constexpr char kChaveArquivos[] = "arquivos";
 constexpr char kChaveArquivo[] = "arquivo";
 constexpr char kChaveTamanho[] = "tamanho";
+constexpr char kChaveConfirmado[] = "confirmado";
 constexpr char kChaveEmpresa[] = "empresa";
 constexpr char kChaveNomeEmpresa[] = "nome_empresa";
 constexpr char kChaveDestino[] = "destino";
@@ -47,12 +48,13 @@ bool IsSha256Hex(const std::string& text) {
 TArquivoEntregue ArquivoDoJson(const json& j) {
   TArquivoEntregue a;
   a.Arquivo = j.at(kChaveArquivo).get<std::string>();
+  a.Confirmado = j.at(kChaveConfirmado).get<bool>();
   a.Tamanho = j.at(kChaveTamanho).get<int64_t>();
   a.Empresa = j.at(kChaveEmpresa).get<int>();
   a.NomeEmpresa = j.at(kChaveNomeEmpresa).get<std::string>();
   a.Destino = j.at(kChaveDestino).get<std::string>();
   a.EntregueEm = j.at(kChaveEntregueEm).get<std::string>();
-  if (!IsPlainRemoteName(a.Arquivo) || a.Tamanho <= 0 || a.Empresa <= 0)
+  if (!IsPlainRemoteName(a.Arquivo) || a.Tamanho < 0 || a.Empresa <= 0)
     throw std::runtime_error("arquivo, tamanho ou empresa inválidos");
   for (const json& nota : j.at(kChaveNotas)) {
     TNotaEntregue n{nota.at(0).get<int>(), nota.at(1).get<std::string>()};
@@ -66,7 +68,8 @@ TArquivoEntregue ArquivoDoJson(const json& j) {
 json JsonDoArquivo(const TArquivoEntregue& a) {
   json notas = json::array();
   for (const TNotaEntregue& n : a.Notas) notas.push_back(json::array({n.IdNota, n.Sha256}));
-  return {{kChaveArquivo, a.Arquivo},   {kChaveTamanho, a.Tamanho},       {kChaveEmpresa, a.Empresa},
+  return {{kChaveArquivo, a.Arquivo},   {kChaveConfirmado, a.Confirmado}, {kChaveTamanho, a.Tamanho},
+          {kChaveEmpresa, a.Empresa},
           {kChaveNomeEmpresa, a.NomeEmpresa}, {kChaveDestino, a.Destino}, {kChaveEntregueEm, a.EntregueEm},
           {kChaveNotas, notas}};
 }
@@ -169,6 +172,17 @@ void TArquivosEntregues::Remover(const TArquivoEntregue& arquivo) {
   const auto it = std::find(novos.begin(), novos.end(), arquivo);
   if (it == novos.end()) return;
   novos.erase(it);
+  Gravar(novos);
+  arquivos_ = std::move(novos);
+}
+
+void TArquivosEntregues::Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo) {
+  std::vector<TArquivoEntregue> novos = arquivos_;
+  const auto it = std::find(novos.begin(), novos.end(), antigo);
+  if (it == novos.end())
+    novos.push_back(novo);
+  else
+    *it = novo;
   Gravar(novos);
   arquivos_ = std::move(novos);
 }

@@ -25,10 +25,12 @@ struct TNotaEntregue {
   bool operator==(const TNotaEntregue&) const = default;
 };
 
-//! One archive complete on the server under its final name.
+//! One archive complete on the server under its final name, or (not Confirmado) about to be sent:
+//! a run killed while it travels leaves it to the next run, which asks the server whether it arrived.
 struct TArquivoEntregue {
   std::string Arquivo;      // the name on the FTP server
-  int64_t Tamanho = 0;      // bytes
+  bool Confirmado = true;   // the upload ended under the final name
+  int64_t Tamanho = 0;      // bytes; 0 when not known (not confirmed, or found on the server later)
   int Empresa = 0;          // the company's code
   std::string NomeEmpresa;  // its NomeFantasia when delivered, for the log
   std::string Destino;      // the FTP account that received it, "user@host[:port]"
@@ -63,6 +65,8 @@ class TArquivosEntregues {
   void Registrar(const TArquivoEntregue& arquivo);
   //! Drops the archive (the first one equal to it) and writes the file; raises as Registrar does.
   void Remover(const TArquivoEntregue& arquivo);
+  //! Puts `novo` in the place of the first archive equal to `antigo` (or adds it) and writes the file.
+  void Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo);
 
  private:
   explicit TArquivosEntregues(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -366,13 +367,27 @@ class ArchiveSettler {
     if (registro_.entregues != nullptr) digests_[id] = Sha256Hex(xml);
   }
 
+  //! The archive `name` holds these invoices and goes to the sender now: recorded as being sent
+  //! first, so that after a kill before its upload is known to have ended the next run asks the
+  //! server whether it arrived, instead of sending its invoices again blindly.
+  void Sending(const std::string& name, const std::vector<int>& ids) {
+    if (registro_.entregues == nullptr) return;
+    const TArquivoEntregue record = Record(name, false, ids);
+    // Unrecorded, the archive is still recorded once it arrived; only a kill in between is lost.
+    if (Write([&] { registro_.entregues->Registrar(record); }, name)) sending_[name] = record;
+  }
+
   void operator()(TFinishedArchive& archive) {
     if (archive.error) {
+      Forget(archive.name);
+      DropDigests(archive.ids);
       if (!error_) error_ = archive.error;
       return;
     }
     const int count = static_cast<int>(archive.ids.size());
     if (!archive.outcome.ok) {
+      Forget(archive.name);
+      DropDigests(archive.ids);
       ++result_.ArchivesFailed;
       result_.InvoicesNotSent += count;
       LogFalhaEnvio(archive.name, count, archive.size,
@@ -381,7 +396,7 @@ class ArchiveSettler {
     }
     ++result_.ArchivesUploaded;
     result_.BytesUploaded += archive.size;
-    const bool recorded = Record(archive);
+    const std::optional<TArquivoEntregue> recorded = Confirm(archive);
     LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
     try {
       mark_(empresa_.Codigo, archive.ids);
@@ -399,7 +414,13 @@ class ArchiveSettler {
       return;
     }
     result_.InvoicesMarked += count;
-    if (recorded) Forget();
+    // Left in the record, the archive is only marked again by the next run: no harm.
+    if (recorded) Write([&] { registro_.entregues->Remover(*recorded); }, archive.name);
+  }
+  //! The archives recorded as being sent that were never handed back (a stop, a failure): none of
+  //! them left, and their invoices stay pending.
+  void ForgetUnsent() {
+    while (!sending_.empty()) Forget(sending_.begin()->first);
   }
   bool Failed() const { return static_cast<bool>(error_); }
   void RaiseIfFailed() const {
@@ -407,43 +428,60 @@ class ArchiveSettler {
   }
 
  private:
-  // Before the database is told: what is on the server is never sent again, whatever happens to
-  // the marking. A record that cannot be written does not keep the invoices from being marked.
-  bool Record(const TFinishedArchive& archive) {
-    if (registro_.entregues == nullptr) return false;
-    current_ = {archive.name, archive.size, empresa_.Codigo, empresa_.NomeFantasia, registro_.destino,
-                FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), {}};
-    for (int id : archive.ids) {
-      const auto found = digests_.find(id);
-      current_.Notas.push_back({id, found != digests_.end() ? found->second : std::string()});
-      if (found != digests_.end()) digests_.erase(found);
-    }
+  // A record that cannot be written does not stop the pass: the log says so.
+  bool Write(const std::function<void()>& write, const std::string& name) {
     try {
-      registro_.entregues->Registrar(current_);
+      write();
       return true;
     } catch (const std::exception& e) {
-      LogAt(LogLevel::Warn, Format("O arquivo %s foi entregue e não pôde ser registrado (%s); se a marcação das "
-                                   "notas falhar, elas serão enviadas de novo",
-                                   archive.name, e.what()));
+      LogAt(LogLevel::Warn, Format("O registro de arquivos entregues não pôde ser atualizado para o arquivo %s (%s); "
+                                   "se a marcação das notas falhar, elas serão enviadas de novo",
+                                   name, MotivoDaFalha(e)));
       return false;
     }
   }
-  void Forget() {
-    try {
-      registro_.entregues->Remover(current_);
-    } catch (const std::exception& e) {
-      // Left in the record, the archive is only marked again by the next run: no harm.
-      LogAt(LogLevel::Warn, Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)",
-                                   current_.Arquivo, e.what()));
+  void Forget(const std::string& name) {
+    const auto it = sending_.find(name);
+    if (it == sending_.end()) return;
+    const TArquivoEntregue record = it->second;
+    sending_.erase(it);
+    Write([&] { registro_.entregues->Remover(record); }, name);
+  }
+  void DropDigests(const std::vector<int>& ids) {
+    for (int id : ids) digests_.erase(id);
+  }
+  // The archive's record with its invoices' digests.
+  TArquivoEntregue Record(const std::string& name, bool confirmed, const std::vector<int>& ids) const {
+    TArquivoEntregue record{name, confirmed, 0, empresa_.Codigo, empresa_.NomeFantasia, registro_.destino, "", {}};
+    for (int id : ids) {
+      const auto found = digests_.find(id);
+      record.Notas.push_back({id, found != digests_.end() ? found->second : std::string()});
     }
+    return record;
+  }
+  // Before the database is told: what is on the server is never sent again, whatever happens to
+  // the marking. Nothing when the record could not be written.
+  std::optional<TArquivoEntregue> Confirm(const TFinishedArchive& archive) {
+    if (registro_.entregues == nullptr) return std::nullopt;
+    TArquivoEntregue confirmed = Record(archive.name, true, archive.ids);
+    DropDigests(archive.ids);
+    confirmed.Tamanho = archive.size;
+    confirmed.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+    TArquivoEntregue before;  // none: the record is added
+    if (const auto it = sending_.find(archive.name); it != sending_.end()) {
+      before = it->second;
+      sending_.erase(it);
+    }
+    const bool written = Write([&] { registro_.entregues->Substituir(before, confirmed); }, archive.name);
+    return written ? std::optional<TArquivoEntregue>(confirmed) : std::nullopt;
   }
 
   const TExportCompany& empresa_;
   const TMarcador& mark_;
   const TRegistroEntregas& registro_;
   TExportResult& result_;
-  std::map<int, std::string> digests_;  // by invoice id, until its archive is settled
-  TArquivoEntregue current_;
+  std::map<int, std::string> digests_;  // by invoice id, until its archive is recorded
+  std::map<std::string, TArquivoEntregue> sending_;  // recorded as being sent, by name
   std::exception_ptr error_;
 };
 
@@ -457,14 +495,18 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
   if (nota == nullptr) return false;
   const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path);
   const TFinishedHandler settle_ref = std::ref(settle);
+  std::vector<int> ids;
   for (int count = 1;; ++count) {
     settle.Packed(nota->IdNota, nota->Xml);
+    ids.push_back(nota->IdNota);
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
     LogDebug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
     workers.Collect(settle_ref);
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
+  // Recorded before its file can be written, so before any byte of it can reach the server.
+  settle.Sending(name, ids);
   workers.Close(*archive, settle_ref);
   return true;
 }
@@ -516,6 +558,44 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
          empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
+// Archives a killed run recorded as being sent: one under its final name on the server arrived, and
+// its invoices wait for their marking (at the end of the run); one that is not there never arrived,
+// and its invoices go in this pass.
+void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro,
+                        const std::vector<std::string>& listing) {
+  if (registro.entregues == nullptr) return;
+  const std::vector<TArquivoEntregue> arquivos = registro.entregues->Arquivos();
+  for (const TArquivoEntregue& a : arquivos) {
+    if (a.Confirmado || a.Empresa != empresa.Codigo) continue;
+    const bool arrived = std::find(listing.begin(), listing.end(), a.Arquivo) != listing.end();
+    TArquivoEntregue resolved = a;
+    resolved.Confirmado = true;
+    resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+    try {
+      if (arrived) {
+        registro.entregues->Substituir(a, resolved);
+        LogFmt("Arquivo %s, que uma execução interrompida enviava, está completo no FTP: suas %d nota(s) não "
+               "serão enviadas de novo e são marcadas no fim desta execução",
+               a.Arquivo, static_cast<int>(a.Notas.size()));
+      } else {
+        registro.entregues->Remover(a);
+        LogFmt("Arquivo %s, que uma execução interrompida enviava, não chegou ao FTP: suas %d nota(s) seguem "
+               "nesta exportação",
+               a.Arquivo, static_cast<int>(a.Notas.size()));
+      }
+    } catch (const std::exception& e) {
+      LogAt(LogLevel::Warn, Format("O registro do arquivo %s não pôde ser atualizado (%s)", a.Arquivo, MotivoDaFalha(e)));
+    }
+  }
+}
+
+bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro) {
+  if (registro.entregues == nullptr) return false;
+  const std::vector<TArquivoEntregue>& arquivos = registro.entregues->Arquivos();
+  return std::any_of(arquivos.begin(), arquivos.end(),
+                     [&](const TArquivoEntregue& a) { return !a.Confirmado && a.Empresa == empresa.Codigo; });
+}
+
 // The archives of one pass, named in order and filled by one walk over the invoices; their blocks
 // compressed on every core while the finished archives are uploaded, and each archive's invoices
 // marked as soon as its own upload succeeded.
@@ -537,6 +617,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     result.InvoicesNotSent += count;
     return;
   }
+  ResolveInterrupted(empresa, registro, listing.names);
   const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names);
   const PrivateFolder folder(temp_folder);
   std::set<int> delivered;
@@ -554,11 +635,13 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
       // The reading failed (the database lost, say): an upload in flight still ends, and an archive
       // it put on the server is recorded and its marking tried, never left to be sent again unknown.
       workers.Abandon(std::ref(settle));
+      settle.ForgetUnsent();
       throw;
     }
     if (StopRequested() || !workers.Finish(std::ref(settle), [] { return StopRequested(); })) {
       // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
       workers.Abandon(std::ref(settle));
+      settle.ForgetUnsent();
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
                             result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
                             result.InvoicesUnmarked;
@@ -585,6 +668,11 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
   TExportResult result;
   if (notas.IsEmpty()) {
     Log("Nenhuma nota a transmitir.");
+    // What a killed run was sending is still settled: its invoices may have left the pending ones.
+    if (HasInterrupted(empresa, registro)) {
+      const FtpListResult listing = destino.listar();
+      if (listing.ok) ResolveInterrupted(empresa, registro, listing.names);
+    }
     ReportExpiredPending(empresa);
     return result;
   }

@@ -462,6 +462,8 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
   TArquivosEntregues& entregues = XmlDeliveries();
   const std::vector<TArquivoEntregue> arquivos = entregues.Arquivos();
   for (const TArquivoEntregue& arquivo : arquivos) {
+    // One a killed run was sending is settled with the server's listing, in its company's export.
+    if (!arquivo.Confirmado) continue;
     TMarcacaoEntregue marcacao;
     try {
       marcacao = MarkDeliveredArchive(arquivo);

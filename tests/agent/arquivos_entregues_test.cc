@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TArquivoEntregue Arquivo(const std::string& nome, int empresa, std::vector<int> ids) {
-  TArquivoEntregue a{nome, 1234, empresa, "Loja " + std::to_string(empresa), "agente@127.0.0.1:21",
+  TArquivoEntregue a{nome, true, 1234, empresa, "Loja " + std::to_string(empresa), "agente@127.0.0.1:21",
                      "13/12/2026 06:30:00", {}};
   for (int id : ids) a.Notas.push_back({id, Sha256Hex("<nfeProc>" + std::to_string(id) + "</nfeProc>")});
   return a;

@@ -91,7 +91,8 @@ class DeliveryFaultRunTest : public AgentRunTest, public ::testing::WithParamInt
   }
 
   bool ArchiveRecorded() {
-    return Contains(ReadFile(app_ / kArquivosEntreguesFileName), "\"arquivo\":\"" + kArchive + "\"");
+    // Confirmed: the upload ended under the final name.
+    return Contains(ReadFile(app_ / kArquivosEntreguesFileName), "\"arquivo\":\"" + kArchive + "\",\"confirmado\":true");
   }
 };
 
