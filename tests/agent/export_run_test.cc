@@ -17,6 +17,7 @@
 
 #include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
+#include "agent/arquivos_entregues.h"
 #include "agent/local_ftp_server.h"
 
 namespace fs = std::filesystem;
@@ -260,6 +261,54 @@ TEST_F(ExportRunTest, AForeignRecordOfDeliveredArchivesStopsTheExportAndIsLeftAs
   EXPECT_TRUE(FilesIn(ftp.root()).empty());
   EXPECT_EQ(Exported(1), "");
   EXPECT_EQ(ReadFile(record), R"({"empresas":{}})");
+}
+
+// A run killed while an archive travelled leaves it recorded as being sent. The next run asks the
+// server: an archive there under its final name arrived, and its invoices are marked without going
+// again; one that is not there never arrived, and its invoices go now.
+TEST_F(ExportRunTest, AnArchiveAKilledRunWasSendingCountsAsDeliveredOnlyWhenItIsOnTheServer) {
+  const std::string archive = ArchiveName(1, kCnpj1);
+  const std::string record =
+      R"({"formato":"tessaran-arquivos-entregues","versao":1,"arquivos":[{"arquivo":")" + archive +
+      R"(","confirmado":false,"tamanho":0,"empresa":1,"nome_empresa":"Loja 1","destino":"","entregue_em":"","notas":[[1,")" +
+      Sha256Hex("<nfeProc>1/1 ação</nfeProc>") + R"("],[2,")" + Sha256Hex("<nfeProc>1/2 ação</nfeProc>") + R"("]]}]})";
+  struct Case {
+    const char* name;
+    bool arrived;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"chegou", true, "está completo no FTP: suas 2 nota(s) não serão enviadas de novo"},
+      {"não chegou", false, "não chegou ao FTP: suas 2 nota(s) seguem nesta exportação"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!database_.empty()) fs::remove(database_);
+    MakeDatabase();
+    LocalFtpServer ftp(dir_.path() / (std::string("ftp-") + (c.arrived ? "1" : "0")), "agente", "segr3do");
+    if (c.arrived) {
+      // The archive as the killed run left it: complete, under its final name.
+      const fs::path xmls = dir_.path() / "xmls";
+      fs::create_directories(xmls);
+      for (int id : {1, 2}) std::ofstream(xmls / (Key(1, id) + "-nfe.xml")) << "<nfeProc>1/" << id << " ação</nfeProc>";
+      ASSERT_EQ(std::system(("cd '" + xmls.string() + "' && 7z a -bd '" + (ftp.root() / archive).string() +
+                             "' ./*.xml >/dev/null 2>&1")
+                                .c_str()),
+                0);
+    }
+    WriteIni(ftp.host(), "segr3do", database_.string());
+    std::ofstream(app_ / kArquivosEntreguesFileName, std::ios::trunc) << record;
+    fs::permissions(app_ / kArquivosEntreguesFileName, fs::perms::owner_read | fs::perms::owner_write);
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 0) << log;
+    EXPECT_TRUE(Contains(log, "Arquivo " + archive + ", que uma execução interrompida enviava, " + c.logged)) << log;
+    const std::map<std::string, std::vector<std::string>> on_server = EntriesOnServer(ftp.root(), kCnpj1);
+    EXPECT_EQ(on_server, (std::map<std::string, std::vector<std::string>>{{Key(1, 1) + "-nfe.xml", {archive}},
+                                                                         {Key(1, 2) + "-nfe.xml", {archive}}}));
+    EXPECT_EQ(Exported(1), "1,2");
+    EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  }
 }
 
 // Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and
