@@ -371,11 +371,16 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     return;
   }
   const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend};
-  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), MarkExported, registro);
+  // Counted as each archive is marked, so that the closing line still counts what reached the server
+  // when the pass fails later (the database lost, say).
+  const TMarcador mark = [this](int empresa, const std::vector<int>& ids) {
+    ++archives_sent_;
+    MarkExported(empresa, ids);
+    invoices_sent_ += static_cast<int>(ids.size());
+  };
+  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), mark, registro);
   if (result.ArchivesFailed > 0) company_failed_ = true;
   failed_uploads_ += result.ArchivesFailed;
-  archives_sent_ += result.ArchivesUploaded;
-  invoices_sent_ += result.InvoicesMarked;
 }
 
 void TTessaranApp::SendSped(TEmpresa& empresa) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "agent/agent_run_fixture.h"
+#include "agent/arquivos_entregues.h"
 #include "agent/archive_reader.h"
 #include "agent/leftovers.h"
 #include "agent/local_ftp_server.h"
@@ -192,6 +193,8 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
     EXPECT_EQ(Marked(1), on_server);
     for (const std::string& file : FilesIn(ftp.root())) EXPECT_FALSE(Contains(file, ".parcial")) << file;
     EXPECT_TRUE(fs::is_empty(temp_)) << *fs::directory_iterator(temp_);
+    // The archives the stop kept from leaving are not left recorded as being sent.
+    EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
   }
   const RunResult last = Run({"/I"});
   ASSERT_EQ(last.exit_code, 0) << LogOf(last);
