@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -56,6 +57,9 @@ const Case kCases[] = {
     {"AgentSigkill", Fault::kSigkill, -1},
     {"ConnectionCut", Fault::kConnectionCut, 2},
 };
+
+// The case's name in the test's name and messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DeliveryFaultRunTest : public AgentRunTest, public ::testing::WithParamInterface<Case> {
  protected:
