@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -128,6 +129,23 @@ class MarkingConnection {
   int previous_ = 0;
 };
 
+// A marking that waited for a row and lost it to the session holding it, because that session
+// committed meanwhile (Firebird 3 does not read the row again for a read-committed write), is tried
+// once more at once, in a new transaction that reads the committed row; one that waited the whole
+// time, or failed for another reason, fails.
+template <typename Work>
+auto AgainAfterALostWait(const Work& work) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    return work();
+  } catch (const EDatabaseError& e) {
+    const bool waited_whole = std::chrono::steady_clock::now() - started >=
+                              std::chrono::seconds(kEsperaPorTravaSegundos) - std::chrono::milliseconds(500);
+    if (waited_whole || !IsDeadlockMessage(e.what())) throw;
+  }
+  return work();
+}
+
 std::string IdList(const std::vector<int>& ids) {
   std::string list;
   for (size_t i = 0; i < ids.size(); ++i) {
@@ -143,11 +161,15 @@ void MarkExported(int empresa, const std::vector<int>& ids) {
   if (ids.empty()) return;
   const MarkingConnection connection;
   // Straight to the connection: a failure keeps Firebird's own words (which lock, which conflict).
-  connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
-                            " AND IdNota IN (" + IdList(ids) + ")");
+  AgainAfterALostWait([&] {
+    return connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
+                                     " AND IdNota IN (" + IdList(ids) + ")");
+  });
 }
 
-TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
+namespace {
+
+TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo) {
   std::map<int, const std::string*> delivered;
   std::vector<int> ids;
   for (const TNotaEntregue& nota : arquivo.Notas) {
@@ -182,6 +204,12 @@ TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
   transaction.Commit();
   result.Marcadas = static_cast<int>(same.size());
   return result;
+}
+
+}  // namespace
+
+TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
+  return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo); });
 }
 
 std::string MotivoDaFalha(const std::exception& e) {

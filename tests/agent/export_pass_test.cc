@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
@@ -204,6 +205,23 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   EXPECT_EQ(marcacao.Alteradas, std::vector<int>{2});
   EXPECT_EQ(Exported(7), (std::set<int>{1, 5, 6, 8}));
   EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
+}
+
+// The ERP session commits while a marking waits for its row: the marking does not fail for having
+// waited, and takes the committed row at once.
+TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
+  std::unique_ptr<TSQLConnection> session = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
+  session->StartTransaction({});
+  session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
+  std::thread commit([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    session->Commit({});
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(MarkExported(7, {1, 2}));
+  commit.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kEsperaPorTravaSegundos));
+  EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5}));
 }
 
 // How many archives of which sizes a count of invoices gives, with the invoices left pending.
