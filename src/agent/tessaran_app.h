@@ -76,6 +76,8 @@ class TTessaranApp {
   void SendSped(TEmpresa& empresa);
   //! Stores the local file under the remote name on the configured FTP server; a failure is
   //! logged with the server's reason and counted against the run.
+  //! The FTP server, account and protection of the configuration; no server without one.
+  FtpTarget Ftp() const;
   bool UploadFile(const std::string& local_file, const std::string& remote_name,
                   FtpExisting existing = FtpExisting::Keep);
   //! The company loop: each active company's load and passes inside the guard, so one company
