@@ -202,7 +202,7 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
     int code;
     const char* name;  // nullptr: between companies
     TLogLevel level;
-    const char* message;
+    std::string_view message;
     const char* line;
   };
   const Case cases[] = {
@@ -213,6 +213,13 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
       {0, nullptr, LogLevel::Error, "Erro geral", "ERROR:Erro geral"},
       {0, nullptr, LogLevel::Error, "I/O error\n-Error while trying to open file\r\n-No such file\n",
        "ERROR:I/O error | -Error while trying to open file | -No such file"},
+      // A company name from the ERP cannot forge a line of its own, nor drive the terminal that shows the log.
+      {7, "Loja\r\n09:00:00.000 [INFO] Fim da execução", LogLevel::Error, "Erro tabela",
+       "ERROR:Erro tabela (empresa Loja | 09:00:00.000 [INFO] Fim da execução, Id: 7)"},
+      {7, "Loja\r\n09:00:00.000 [INFO] Fim", LogLevel::Warn, "Empresa Loja\r\n09:00:00.000 [INFO] Fim (Id: 7) sem CNPJ",
+       "WARN:Empresa Loja | 09:00:00.000 [INFO] Fim (Id: 7) sem CNPJ"},
+      {8, "Loja\x1b[2J\x1b]0;x\x07 \xc2\x9b" "31m", LogLevel::Error, "Erro", "ERROR:Erro (empresa Loja?[2J?]0;x? ?31m, Id: 8)"},
+      {0, nullptr, LogLevel::Info, std::string_view("nota\x1b[31m\0fim", 13), "INFO:nota?[31m?fim"},
   };
   for (const Case& c : cases) {
     if (c.name != nullptr) TLogManager::SetCompany(c.code, c.name);
