@@ -56,19 +56,6 @@ TEntregaSped EntregaDoJson(const json& j) {
   return e;
 }
 
-// The record holds no secret, but it says which files a company delivered: like the run lock, it is
-// the agent's own. A new file is created empty and private, so that the replacing write, which keeps
-// an existing file's mode, leaves it private too.
-void CriarPrivadoSeNaoExiste(const fs::path& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-    return;
-  }
-  if (errno == EEXIST) return;
-  throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
-}
-
 }  // namespace
 
 TEntregasSped TEntregasSped::Carregar(const fs::path& arquivo, std::string& aviso) {
@@ -128,7 +115,8 @@ void TEntregasSped::Gravar() const {
                                         {kChaveDestino, e.Destino}};
   }
   const json j = {{kChaveEmpresas, empresas}};
-  CriarPrivadoSeNaoExiste(arquivo_);
+  // The record holds no secret, but it says which files a company delivered: like the run lock, it
+  // is the agent's own, and a new one is private (WriteFileReplacing's new files are).
   WriteFileReplacing(arquivo_, j.dump(2) + "\n");
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -183,18 +184,48 @@ int TSafeFolder::Open(const fs::path& folder, mode_t create_mode) {
 }
 
 void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
-  TReplacingFile replacing(file);
+  // A configuration or state file kept elsewhere through a link stays where the administrator put it.
+  TReplacingFile replacing(file, 0600, TLinkAtName::WriteThrough);
   int error = replacing.Create();
   if (error == 0) error = replacing.Write(bytes);
   if (error == 0) error = replacing.Commit();
   if (error != 0) RaiseWriteError(file, error);
 }
 
+// Far more links than any installation chains; a loop of links stops here.
+constexpr int kMaxLinks = 8;
+
+int TReplacingFile::ResolveLinks(fs::path& target) {
+  target = file_;
+  for (int links = 0;; ++links) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (const int error = folder_.Open(folder)) return error;
+    const std::string name = target.filename().string();
+    struct stat st{};
+    if (link_ == TLinkAtName::Replace || ::fstatat(folder_.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(st.st_mode))
+      return 0;
+    if (links == kMaxLinks) return ELOOP;
+    // In a folder others can write, a link someone else made there is theirs, not the administrator's.
+    if (folder_.Shared() && !OwnedByUsOrRoot(st)) return EPERM;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t size = ::readlinkat(folder_.Fd(), name.c_str(), link.data(), link.size());
+    if (size < 0) return errno;
+    if (static_cast<size_t>(size) >= link.size()) return ENAMETOOLONG;
+    link.resize(static_cast<size_t>(size));
+    target = fs::path(link).is_absolute() ? fs::path(link) : folder / link;
+    target = target.lexically_normal();
+  }
+}
+
 int TReplacingFile::Create() {
   Discard();
-  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-  if (const int error = folder_.Open(folder)) return error;
-  const std::string name = file_.filename().string();
+  // The folder of the file really written is opened and checked last, and stays open for Commit.
+  if (const int error = ResolveLinks(target_)) {
+    folder_.Close();
+    return error;
+  }
+  const std::string name = target_.filename().string();
   struct stat replaced{};
   const bool exists = RegularFileAt(folder_.Fd(), name, replaced);
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
@@ -203,9 +234,9 @@ int TReplacingFile::Create() {
     const std::string temp = Format(".%s.%.16x", name, random) + std::string(kTempSuffix);
     // A file that replaces another starts private and takes that one's mode when it takes its place.
     fd_ = ::openat(folder_.Fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   exists ? 0600 : 0644);
+                   exists ? 0600 : new_mode_);
     if (fd_ >= 0) {
-      temp_ = file_.parent_path() / temp;
+      temp_ = target_.parent_path() / temp;
       escritos_ = iniciados_ = duraveis_ = 0;
       return 0;
     }
@@ -250,7 +281,8 @@ struct TReplacingFile::TBackgroundSync {
   std::jthread thread;  // last: started once the rest is ready, stopped and joined first
 };
 
-TReplacingFile::TReplacingFile(fs::path file) : file_(std::move(file)) {}
+TReplacingFile::TReplacingFile(fs::path file, mode_t new_mode, TLinkAtName link)
+    : file_(std::move(file)), new_mode_(new_mode), link_(link) {}
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
@@ -289,7 +321,7 @@ int TReplacingFile::Commit() {
   }
   // Read now, not at Create: the owner and mode are those of the file being replaced at this moment.
   struct stat replaced{};
-  const std::string name = file_.filename().string();
+  const std::string name = target_.filename().string();
   const std::string temp = temp_.filename().string();
   if (error == 0 && RegularFileAt(folder_.Fd(), name, replaced) &&
       !KeepOwnerAndMode(fd_, replaced, folder_.Shared()))

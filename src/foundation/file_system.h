@@ -35,7 +35,8 @@ std::string PathCombine(std::initializer_list<std::string_view> parts);
 std::string InsertBeforeExtension(std::string_view file_name, std::string_view text);
 bool HasExtension(std::string_view file_name);
 //! Writes `bytes` as the whole new content of `file` through a TReplacingFile, so that no reader
-//! ever sees half a file; a file replaced keeps its owner and mode. Raises KroException naming the
+//! ever sees half a file; a file replaced keeps its owner and mode, a new one is private to the
+//! agent's user (0600), a link is written through to its target. Raises KroException naming the
 //! file and the system's reason (EPastaInsegura naming a folder refused); the file is then unchanged.
 void WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
 
@@ -76,15 +77,27 @@ class TSafeFolder {
 // written through or put in the file's place. Methods return 0 or the system's error number (Create
 // raises EPastaInsegura for a folder refused); the temporary file is removed on every path but a
 // successful Commit.
+//! What a TReplacingFile does with a link found at the file's name.
+enum class TLinkAtName {
+  Replace,       // the link is replaced by the new file; what it pointed at is never touched
+  WriteThrough,  // the link's target gets the new content (a configuration file kept elsewhere)
+};
+
+// With TLinkAtName::WriteThrough a file that is a link (an INI file kept in an etc folder, say) is
+// written through to its target, followed link by link, so that the link stays and the target gets
+// the new content with its owner and mode; in a folder others can write, only a link of our own or
+// root's is followed.
 class TReplacingFile {
  public:
-  explicit TReplacingFile(std::filesystem::path file);
+  //! `new_mode` (less the umask) is the mode of a file that did not exist; one replaced keeps its own.
+  explicit TReplacingFile(std::filesystem::path file, mode_t new_mode = 0600,
+                          TLinkAtName link = TLinkAtName::Replace);
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-  //! Creates the empty temporary file in the file's folder: private while a file it will replace
-  //! exists, else with the usual mode of a new file.
+  //! Creates the empty temporary file in the folder of the file (of the link's target, for a link):
+  //! private while a file it will replace exists, else with the new file's mode.
   int Create();
   //! The temporary file's path (empty before Create and after Commit or Discard), for messages:
   //! the file is written through Write only, never reopened by its name.
@@ -99,9 +112,15 @@ class TReplacingFile {
   void Discard() noexcept;
 
  private:
+  //! The file that is really written: file_, or the end of the links it leads through.
+  int ResolveLinks(std::filesystem::path& target);
+
   std::filesystem::path file_;
+  std::filesystem::path target_;  // file_, or the target of its links; set by Create
   std::filesystem::path temp_;
   TSafeFolder folder_;
+  mode_t new_mode_ = 0600;
+  TLinkAtName link_ = TLinkAtName::Replace;
   int fd_ = -1;
   //! Stops the thread of the durable stretches, after the fdatasync it may be making.
   void StopBackgroundSync() noexcept;
