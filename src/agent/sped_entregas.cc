@@ -28,12 +28,6 @@ constexpr char kChaveSha256[] = "sha256";
 constexpr char kChaveEntregueEm[] = "entregue_em";
 constexpr char kChaveDestino[] = "destino";
 
-constexpr std::size_t kBlocoLeitura = 1 << 16;
-
-[[noreturn]] void ErroLeitura(const fs::path& arquivo, const std::string& motivo) {
-  throw KroException(Format("Não foi possível ler o arquivo %s: %s", arquivo.string(), motivo));
-}
-
 std::string Hex(const unsigned char* bytes, unsigned int size) {
   static constexpr char kDigitos[] = "0123456789abcdef";
   std::string hex;
@@ -120,21 +114,10 @@ void TEntregasSped::Gravar() const {
   WriteFileReplacing(arquivo_, j.dump(2) + "\n");
 }
 
-std::string Sha256DoArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) ErroLeitura(arquivo, std::strerror(errno));
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (ctx == nullptr || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) ErroLeitura(arquivo, "SHA-256");
-  std::string bloco(kBlocoLeitura, '\0');
-  while (in) {
-    in.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
-    const std::streamsize lidos = in.gcount();
-    if (lidos > 0 && EVP_DigestUpdate(ctx.get(), bloco.data(), static_cast<std::size_t>(lidos)) != 1)
-      ErroLeitura(arquivo, "SHA-256");
-  }
-  if (in.bad()) ErroLeitura(arquivo, std::strerror(errno));
+std::string Sha256DosBytes(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int tamanho = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &tamanho) != 1) ErroLeitura(arquivo, "SHA-256");
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &tamanho, EVP_sha256(), nullptr) != 1)
+    throw KroException("Não foi possível calcular o SHA-256 do arquivo SPED");
   return Hex(digest, tamanho);
 }

@@ -378,7 +378,8 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
     return false;
   }
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
-  const std::string sha256 = Sha256DoArquivo(arquivo.Caminho);
+  // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
+  const std::string sha256 = Sha256DosBytes(arquivo.Bytes());
   TEntregasSped& entregas = SpedDeliveries();
   // The account that receives the file: a month sent to another server or login was not sent here.
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
@@ -391,7 +392,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   }
   LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return false;
+  if (!UploadFile(arquivo.Aberto->Fd(), remote_name, FtpExisting::Replace)) return false;
   Log("Arquivo enviado com sucesso");
   entregas.Registrar(quem.Codigo,
                      {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
@@ -410,9 +411,8 @@ TEntregasSped& TTessaranApp::SpedDeliveries() {
   return *sped_deliveries_;
 }
 
-bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = FtpUpload(Ftp(),
-                                           local_file, remote_name, existing);
+bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
+  const FtpUploadResult result = FtpUploadFd(Ftp(), local_file, remote_name, existing);
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason);

@@ -233,7 +233,8 @@ int TReplacingFile::Create() {
     if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno ? errno : EIO;
     const std::string temp = Format(".%s.%.16x", name, random) + std::string(kTempSuffix);
     // A file that replaces another starts private and takes that one's mode when it takes its place.
-    fd_ = ::openat(folder_.Fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    // Readable too: a caller may read the committed file back through this descriptor.
+    fd_ = ::openat(folder_.Fd(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    exists ? 0600 : new_mode_);
     if (fd_ >= 0) {
       temp_ = target_.parent_path() / temp;
@@ -327,13 +328,14 @@ int TReplacingFile::Commit() {
       !KeepOwnerAndMode(fd_, replaced, folder_.Shared()))
     error = errno;
   if (error == 0 && ::fsync(fd_) != 0) error = errno;
-  if (::close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
   if (error == 0 && ::renameat(folder_.Fd(), temp.c_str(), folder_.Fd(), name.c_str()) != 0) error = errno;
   if (error != 0) {
     Discard();
     return error;
   }
+  // Durable already (the fsync): kept open for a caller that reads the file back.
+  committed_ = fd_;
+  fd_ = -1;
   // The new name itself reaches the disk, not only the content.
   (void)::fsync(folder_.Fd());
   folder_.Close();
@@ -351,7 +353,38 @@ std::string ReplacingFileTarget(std::string_view name) {
   return std::string(name.substr(1, name.size() - tail - 1));
 }
 
+int TReplacingFile::TakeDescriptor() noexcept {
+  const int fd = committed_;
+  committed_ = -1;
+  return fd;
+}
+
+TDescritor::~TDescritor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ReadAllFromDescriptor(int fd, const fs::path& shown) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    throw KroException(Format("Não foi possível ler o arquivo %s: %s", shown.string(), std::strerror(errno)));
+  }
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t read = 0;
+  while (read < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + read, bytes.size() - read, static_cast<off_t>(read));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      throw KroException(Format("Não foi possível ler o arquivo %s: %s", shown.string(),
+                                n == 0 ? "o arquivo ficou menor durante a leitura" : std::strerror(errno)));
+    }
+    read += static_cast<size_t>(n);
+  }
+  return bytes;
+}
+
 void TReplacingFile::Discard() noexcept {
+  if (committed_ >= 0) ::close(committed_);
+  committed_ = -1;
   StopBackgroundSync();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

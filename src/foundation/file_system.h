@@ -40,6 +40,22 @@ bool HasExtension(std::string_view file_name);
 //! file and the system's reason (EPastaInsegura naming a folder refused); the file is then unchanged.
 void WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
 
+//! Owns one open descriptor: closed when the last holder lets it go.
+class TDescritor {
+ public:
+  explicit TDescritor(int fd = -1) : fd_(fd) {}
+  ~TDescritor();
+  TDescritor(const TDescritor&) = delete;
+  TDescritor& operator=(const TDescritor&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+//! Every byte of the file open at `fd`, read from its start (the descriptor is not moved). Raises
+//! KroException naming `shown` when it cannot be read.
+std::string ReadAllFromDescriptor(int fd, const std::filesystem::path& shown);
+
 // A folder opened from "/" one name at a time, never through a link, each folder on the way checked
 // with fstat on its own descriptor: it belongs to root or to us, and if other users can write in it,
 // it has the sticky bit (so that nobody else can remove or rename what we put there, as in /tmp).
@@ -110,6 +126,10 @@ class TReplacingFile {
   int Commit();
   //! Removes the temporary file; the file keeps its old content.
   void Discard() noexcept;
+  //! After a successful Commit: the descriptor the file was written through, open for reading, now
+  //! the caller's to close (-1 before Commit or once taken). What is read from it is what was
+  //! written, whatever becomes of the file's name afterwards.
+  int TakeDescriptor() noexcept;
 
  private:
   //! The file that is really written: file_, or the end of the links it leads through.
@@ -122,6 +142,7 @@ class TReplacingFile {
   mode_t new_mode_ = 0600;
   TLinkAtName link_ = TLinkAtName::Replace;
   int fd_ = -1;
+  int committed_ = -1;  // fd_ once the file is in place, until taken
   //! Stops the thread of the durable stretches, after the fdatasync it may be making.
   void StopBackgroundSync() noexcept;
 

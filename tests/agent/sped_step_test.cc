@@ -12,6 +12,7 @@
 #include <set>
 
 #include "agent/local_ftp_server.h"
+#include "agent/sped_entregas.h"
 #include "agent/sped_run_fixture.h"
 #include "agent/tessaran_app.h"
 #include "erp/erp_fixture.h"
@@ -194,6 +195,51 @@ TEST_F(SpedStepTest, DueEveryCompanysFileIsUploadedAndTheDateWrittenOnce) {
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
   EXPECT_EQ(Logged("Data do último envio do SPED gravada: 14/10/2025"), 1);
   EXPECT_EQ(IniDate(), "14/10/2025");
+  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+}
+
+// Another user who can change the SPED folder swaps the company's folder for a link to one of theirs,
+// holding a file of the same name, right after the file is written: what is checked, hashed and sent
+// is still the file the run wrote, read through the descriptor it was written through.
+TEST_F(SpedStepTest, AFolderSwappedAfterTheFileIsWrittenChangesNothingThatIsSent) {
+  // Acts when the generation reports the file, before the check reads it.
+  class SwapOnGenerated : public TLogAppender {
+   public:
+    explicit SwapOnGenerated(fs::path attacker) : TLogAppender("troca"), attacker_(std::move(attacker)) {}
+    void Append(const TLogEvent& event) override {
+      constexpr std::string_view kGerado = "Arquivo SPED gerado: ";
+      if (event.Message.rfind(kGerado, 0) != 0) return;
+      const std::string rest = event.Message.substr(kGerado.size());
+      const fs::path file = rest.substr(0, rest.find(" ("));
+      const fs::path folder = file.parent_path();
+      const fs::path theirs = attacker_ / std::to_string(moved.size());
+      fs::create_directories(theirs);
+      std::ofstream(theirs / file.filename(), std::ios::binary) << "|0000|forjado|\r\n";
+      fs::rename(folder, folder.string() + ".movida");
+      fs::create_symlink(theirs, folder);
+      moved.push_back(fs::path(folder.string() + ".movida") / file.filename());
+    }
+    std::vector<fs::path> moved;  // where each written file went
+
+   private:
+    fs::path attacker_;
+  };
+  Start("29/09/2025");
+  auto swap = std::make_unique<SwapOnGenerated>(dir_.path() / "atacante");
+  SwapOnGenerated& swapped = *swap;
+  Logger->AddAppender(std::move(swap));
+  RunCompanies();
+  ASSERT_EQ(swapped.moved.size(), 2u);
+  for (const fs::path& written : swapped.moved) {
+    const std::string bytes = agent_run::ReadFile(written);
+    const std::vector<std::string> header = SpedFile::Fields(bytes.substr(0, bytes.find('\r')));
+    EXPECT_EQ(OnServer(header.at(6), written), bytes) << written;
+  }
+  const std::string record = agent_run::ReadFile(deliveries_);
+  for (const fs::path& written : swapped.moved)
+    EXPECT_NE(record.find(Sha256DosBytes(agent_run::ReadFile(written))), std::string::npos) << record;
+  EXPECT_EQ(Logged("forjado"), 0);
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
   EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
 }
 

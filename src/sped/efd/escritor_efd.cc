@@ -79,7 +79,15 @@ TDfxSPEDFiscal::TDfxSPEDFiscal() {
   events_e_ = std::make_unique<TEventsBloco_E>(*this);
 }
 
-TDfxSPEDFiscal::~TDfxSPEDFiscal() = default;
+TDfxSPEDFiscal::~TDfxSPEDFiscal() {
+  if (descritor_ >= 0) ::close(descritor_);
+}
+
+int TDfxSPEDFiscal::TakeDescriptor() noexcept {
+  const int fd = descritor_;
+  descritor_ = -1;
+  return fd;
+}
 
 template <typename F>
 void TDfxSPEDFiscal::ForEachBlock(F f) {
@@ -319,6 +327,10 @@ void TDfxSPEDFiscal::FechaArquivo(bool liberar_registros) {
       });
     }
     if (temporario_ != nullptr) erro = temporario_->Commit();
+  }
+  if (erro == 0) {
+    if (descritor_ >= 0) ::close(descritor_);
+    descritor_ = temporario_->TakeDescriptor();
   }
   DescartaTemporario();
   if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);
