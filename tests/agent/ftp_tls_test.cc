@@ -50,18 +50,7 @@ class FtpTlsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     pki_ = std::make_unique<TempDir>("tessaran-pki");
-    const std::string dir = pki_->path().string();
-    const std::string script =
-        "set -e; cd '" + dir + "'; "
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem "
-        "-days 36500 -subj '/CN=Tessaran Teste CA' 2>/dev/null; "
-        "for n in certo:IP:127.0.0.1 outro:DNS:outro.example; do f=${n%%:*}; san=${n#*:}; "
-        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout $f.key -out $f.csr "
-        "-subj /CN=servidor 2>/dev/null; "
-        "printf 'subjectAltName=%s\\n' $san > $f.ext; "
-        "openssl x509 -req -in $f.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out $f.crt -days 36500 "
-        "-extfile $f.ext 2>/dev/null; cat $f.crt $f.key > $f.pem; done";
-    ASSERT_EQ(std::system(script.c_str()), 0) << "openssl could not make the test certificates";
+    MakeTestCertificates(pki_->path());
   }
   static void TearDownTestSuite() { pki_.reset(); }
 

@@ -5,11 +5,27 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #ifndef TESSARAN_TEST_SCRIPTS_DIR
 #error "TESSARAN_TEST_SCRIPTS_DIR must name the folder of ftp_server.py"
 #endif
+
+void MakeTestCertificates(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string script =
+      "set -e; cd '" + folder.string() + "'; "
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem "
+      "-days 36500 -subj '/CN=Tessaran Teste CA' 2>/dev/null; "
+      "for n in certo:IP:127.0.0.1 outro:DNS:outro.example; do f=${n%%:*}; san=${n#*:}; "
+      "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout $f.key -out $f.csr "
+      "-subj /CN=servidor 2>/dev/null; "
+      "printf 'subjectAltName=%s\\n' $san > $f.ext; "
+      "openssl x509 -req -in $f.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out $f.crt -days 36500 "
+      "-extfile $f.ext 2>/dev/null; cat $f.crt $f.key > $f.pem; done";
+  if (std::system(script.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificates");
+}
 
 LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
                                const FtpServerFaults& faults)

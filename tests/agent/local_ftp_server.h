@@ -24,6 +24,11 @@ struct FtpServerFaults {
   std::string tls_cert{};
 };
 
+//! Makes in `folder` a certificate authority (ca.pem) and two server certificates it signed, each a
+//! PEM file with its key as the TLS server takes it: certo.pem for 127.0.0.1, outro.pem for another
+//! name. Throws std::runtime_error when openssl fails.
+void MakeTestCertificates(const std::filesystem::path& folder);
+
 class LocalFtpServer {
  public:
   //! Starts the server over `root` with one user; throws std::runtime_error when it does not start.
