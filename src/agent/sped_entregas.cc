@@ -1,15 +1,9 @@
 #include "agent/sped_entregas.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
@@ -55,20 +49,21 @@ TEntregaSped EntregaDoJson(const json& j) {
 TEntregasSped TEntregasSped::Carregar(const fs::path& arquivo, std::string& aviso) {
   aviso.clear();
   TEntregasSped entregas(arquivo);
-  std::error_code ec;
-  if (!fs::exists(arquivo, ec)) return entregas;
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream texto;
-  texto << in.rdbuf();
-  if (!in && !in.eof()) {
-    aviso = Format("O registro de entregas do SPED %s não pôde ser lido; os arquivos do período serão enviados "
+  // Read through one descriptor in its checked folder, following a link as the write does.
+  std::optional<std::string> lido;
+  try {
+    lido = ReadFileChecked(arquivo);
+  } catch (const std::exception& e) {
+    aviso = Format("O registro de entregas do SPED %s não pôde ser lido (%s); os arquivos do período serão enviados "
                    "novamente",
-                   arquivo.string());
+                   arquivo.string(), e.what());
     return entregas;
   }
+  if (!lido) return entregas;
+  const std::string& texto = *lido;
   // An empty file is one whose first write was interrupted: nothing was recorded yet.
-  if (texto.str().empty()) return entregas;
-  const json j = json::parse(texto.str(), nullptr, false);
+  if (texto.empty()) return entregas;
+  const json j = json::parse(texto, nullptr, false);
   try {
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("formato");
     for (const auto& [codigo, entrega] : j.at(kChaveEmpresas).items())

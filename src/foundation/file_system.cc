@@ -195,27 +195,57 @@ void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
 // Far more links than any installation chains; a loop of links stops here.
 constexpr int kMaxLinks = 8;
 
-int TReplacingFile::ResolveLinks(fs::path& target) {
-  target = file_;
+namespace {
+
+// Opens the folder of `file` into `folder`, and, when `follow`, follows the links at the file's name
+// one by one, each folder on the way opened and checked; `target` is the file really meant, whose
+// folder is left open. In a folder others can write, only a link of our own or root's is followed.
+int ResolveLinksIn(const fs::path& file, bool follow, TSafeFolder& folder, fs::path& target) {
+  target = file;
   for (int links = 0;; ++links) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (const int error = folder_.Open(folder)) return error;
+    const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (const int error = folder.Open(parent)) return error;
     const std::string name = target.filename().string();
     struct stat st{};
-    if (link_ == TLinkAtName::Replace || ::fstatat(folder_.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(st.st_mode))
+    if (!follow || ::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
       return 0;
     if (links == kMaxLinks) return ELOOP;
     // In a folder others can write, a link someone else made there is theirs, not the administrator's.
-    if (folder_.Shared() && !OwnedByUsOrRoot(st)) return EPERM;
+    if (folder.Shared() && !OwnedByUsOrRoot(st)) return EPERM;
     std::string link(PATH_MAX, '\0');
-    const ssize_t size = ::readlinkat(folder_.Fd(), name.c_str(), link.data(), link.size());
+    const ssize_t size = ::readlinkat(folder.Fd(), name.c_str(), link.data(), link.size());
     if (size < 0) return errno;
     if (static_cast<size_t>(size) >= link.size()) return ENAMETOOLONG;
     link.resize(static_cast<size_t>(size));
-    target = fs::path(link).is_absolute() ? fs::path(link) : folder / link;
-    target = target.lexically_normal();
+    target = (fs::path(link).is_absolute() ? fs::path(link) : parent / link).lexically_normal();
   }
+}
+
+}  // namespace
+
+int TReplacingFile::ResolveLinks(fs::path& target) {
+  return ResolveLinksIn(file_, link_ == TLinkAtName::WriteThrough, folder_, target);
+}
+
+std::optional<std::string> ReadFileChecked(const fs::path& file) {
+  TSafeFolder folder;
+  fs::path target;
+  int error = ResolveLinksIn(file, true, folder, target);
+  int fd = -1;
+  if (error == 0) {
+    // O_NONBLOCK: a FIFO planted at the name must not hang the run; it is refused below.
+    fd = ::openat(folder.Fd(), target.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) error = errno;
+  }
+  if (error == ENOENT) return std::nullopt;
+  struct stat st{};
+  if (error == 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) error = S_ISREG(st.st_mode) ? errno : EINVAL;
+  if (error != 0) {
+    if (fd >= 0) ::close(fd);
+    throw KroException(Format("Não foi possível ler o arquivo %s: %s", file.string(), std::strerror(error)));
+  }
+  const TDescritor aberto(fd);
+  return ReadAllFromDescriptor(fd, file);
 }
 
 int TReplacingFile::Create() {

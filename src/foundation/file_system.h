@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,11 @@ class TDescritor {
  private:
   int fd_;
 };
+//! The content of `file`, read through one descriptor opened in its folder, checked as TSafeFolder
+//! does; a link at its name is followed as a configuration file's write follows it, so what is read
+//! is what is written. std::nullopt when there is no such file. Raises EPastaInsegura naming a
+//! folder refused, KroException naming the file when it cannot be read (not a regular file, say).
+std::optional<std::string> ReadFileChecked(const std::filesystem::path& file);
 //! Every byte of the file open at `fd`, read from its start (the descriptor is not moved). Raises
 //! KroException naming `shown` when it cannot be read.
 std::string ReadAllFromDescriptor(int fd, const std::filesystem::path& shown);

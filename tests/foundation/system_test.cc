@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -267,6 +268,45 @@ TEST(FileSystemTest, ALinkAtTheNameIsWrittenThroughOnlyWhenOursAndAsked) {
     // Nothing of the write is left beside the target or the link.
     EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(link.parent_path()), {}), 1);
+  }
+}
+
+// A state file is read once, through a descriptor in its checked folder: what a planted FIFO or a
+// folder others can change would give is refused instead of read.
+TEST(FileSystemTest, AStateFileIsReadOnlyFromACheckedFolder) {
+  namespace fs = std::filesystem;
+  const tessaran::testing::TempDir dir("tessaran-read");
+  fs::create_directories(dir / "etc");
+  std::ofstream(dir / "etc" / "alvo.json") << "{\"a\":1}";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> plant;
+    std::optional<std::string> read;  // nullopt with `throws` false: no file
+    bool throws;
+  };
+  const Case cases[] = {
+      {"no file", [](const fs::path&) {}, std::nullopt, false},
+      {"a regular file", [](const fs::path& f) { std::ofstream(f / "estado.json") << "conteúdo"; }, "conteúdo", false},
+      {"a link of ours", [&](const fs::path& f) { fs::create_symlink(dir / "etc" / "alvo.json", f / "estado.json"); },
+       "{\"a\":1}", false},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "estado.json").c_str(), 0600), 0); }, std::nullopt, true},
+      {"a folder all can write, no sticky bit",
+       [](const fs::path& f) {
+         std::ofstream(f / "estado.json") << "x";
+         fs::permissions(f, fs::perms(0777));
+       },
+       std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / c.name;
+    fs::create_directories(folder);
+    c.plant(folder);
+    if (c.throws) {
+      EXPECT_THROW(ReadFileChecked(folder / "estado.json"), KroException);
+    } else {
+      EXPECT_EQ(ReadFileChecked(folder / "estado.json"), c.read);
+    }
   }
 }
 
