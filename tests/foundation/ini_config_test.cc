@@ -11,6 +11,7 @@
 
 #include "foundation/configuracoes.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 #include "support/permission_override.h"
 
@@ -175,6 +176,18 @@ TEST_F(IniTest, ALinkedIniIsWrittenThroughToItsTarget) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(etc), {}), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(opt), {}), 1);
+}
+
+// The settings hold the FTP password and say where the files go: read from a folder that another
+// user could swap them in, they would be that user's settings. Refused by name instead.
+TEST_F(IniTest, AnIniInAFolderOthersCanChangeIsNotRead) {
+  const std::string file = Write("[FTP]\r\nHost=ftp.example.com\r\n");
+  fs::permissions(dir_, fs::perms(0777));
+  TIniFile ini(file);
+  EXPECT_THAT([&] { ini.ReadString("FTP", "Host", ""); },
+              ThrowsMessage<EPastaInsegura>(HasSubstr("A pasta \"" + dir_.string() + "\" foi recusada")));
+  fs::permissions(dir_, fs::perms(0755));
+  EXPECT_EQ(ini.ReadString("FTP", "Host", ""), "ftp.example.com");
 }
 
 // A program folder the agent may not write into: reading the settings still works, and a value
