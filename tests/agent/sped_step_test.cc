@@ -190,6 +190,15 @@ TEST_F(SpedStepTest, DueEveryCompanysFileIsUploadedAndTheDateWrittenOnce) {
     EXPECT_EQ(sped.CountByRecord().at("C100"), 1) << file;
     EXPECT_EQ(OnServer(cnpj, file), sped.bytes) << file;
     EXPECT_EQ(Logged("nome no FTP: " + cnpj + "-" + file.filename().string()), 1);
+    // The company's tax data: the agent's group may read it, other users may not; a stricter umask
+    // takes more away.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u & ~umask) << file;
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u & ~umask) << file;
   }
   EXPECT_EQ(companies, (std::set<std::string>{agent_run::kCnpj1, agent_run::kCnpj2}));
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
