@@ -84,50 +84,46 @@ TEST_F(FtpTlsTest, UploadsAndListsOverTlsWithTheCaGiven) {
 
 // Each row: a server that cannot be trusted or does not speak TLS the way the agent is set to.
 // The password is never sent, and the reason names the setting that fixes it.
-struct Refusal {
-  const char* caso;
-  const char* server_tls;
-  const char* cert;  // in the PKI folder; "" for none
-  FtpTls agent_tls;
-  bool give_ca;
-  const char* remedy;  // a piece of the reason
-  bool user_sent;      // a plain login starts with USER before the server refuses it
-};
+TEST_F(FtpTlsTest, NeverSendsThePasswordWhereTlsFailsAndNamesTheRemedy) {
+  struct Refusal {
+    const char* caso;
+    const char* server_tls;
+    const char* cert;  // in the PKI folder; "" for none
+    FtpTls agent_tls;
+    bool give_ca;
+    const char* remedy;  // a piece of the reason
+    bool user_sent;      // a plain login starts with USER before the server refuses it
+  };
+  const Refusal cases[] = {
+      {"certificado de autoridade desconhecida", "exige", "certo.pem", FtpTls::Exigido, false, "CA=", false},
+      {"certificado de outro nome", "exige", "outro.pem", FtpTls::Exigido, true, "nome em Host", false},
+      {"servidor sem TLS", "sem", "", FtpTls::Exigido, false, "não aceitou TLS", false},
+      {"servidor que exige TLS, como o vsftpd", "exige-530", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
+      {"servidor que exige TLS, como o pyftpdlib", "exige", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
+  };
+  for (const Refusal& row : cases) {
+    SCOPED_TRACE(row.caso);
+    TempDir dir("tessaran-ftps");
+    FtpServerFaults faults;
+    faults.tls = row.server_tls;
+    if (*row.cert != '\0') faults.tls_cert = Pki(row.cert).string();
+    LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
+    std::ofstream(dir / "local.7z") << "conteúdo";
+    FtpTarget target{server.host(), "agente", "s3nh@:x", 10, row.agent_tls, row.give_ca ? Pki("ca.pem").string() : ""};
 
-class FtpTlsRefusal : public FtpTlsTest, public ::testing::WithParamInterface<Refusal> {};
-
-TEST_P(FtpTlsRefusal, NeverSendsThePasswordAndNamesTheRemedy) {
-  const Refusal& row = GetParam();
-  TempDir dir("tessaran-ftps");
-  FtpServerFaults faults;
-  faults.tls = row.server_tls;
-  if (*row.cert != '\0') faults.tls_cert = Pki(row.cert).string();
-  LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
-  std::ofstream(dir / "local.7z") << "conteúdo";
-  FtpTarget target{server.host(), "agente", "s3nh@:x", 10, row.agent_tls, row.give_ca ? Pki("ca.pem").string() : ""};
-
-  const FtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
-  EXPECT_FALSE(sent.ok);
-  EXPECT_NE(sent.reason.find(row.remedy), std::string::npos) << sent.reason;
-  EXPECT_EQ(sent.reason.find("s3nh@:x"), std::string::npos);
-  const FtpListResult listing = FtpList(target);
-  EXPECT_FALSE(listing.ok);
-  EXPECT_NE(listing.reason.find(row.remedy), std::string::npos) << listing.reason;
-  const std::vector<std::string> commands = Commands(server);
-  EXPECT_FALSE(ReceivedAtAll(commands, "PASS")) << ReadFile(server.commands_file());
-  EXPECT_EQ(ReceivedAtAll(commands, "USER"), row.user_sent) << ReadFile(server.commands_file());
-  EXPECT_TRUE(fs::is_empty(dir / "root"));
+    const FtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
+    EXPECT_FALSE(sent.ok);
+    EXPECT_NE(sent.reason.find(row.remedy), std::string::npos) << sent.reason;
+    EXPECT_EQ(sent.reason.find("s3nh@:x"), std::string::npos);
+    const FtpListResult listing = FtpList(target);
+    EXPECT_FALSE(listing.ok);
+    EXPECT_NE(listing.reason.find(row.remedy), std::string::npos) << listing.reason;
+    const std::vector<std::string> commands = Commands(server);
+    EXPECT_FALSE(ReceivedAtAll(commands, "PASS")) << ReadFile(server.commands_file());
+    EXPECT_EQ(ReceivedAtAll(commands, "USER"), row.user_sent) << ReadFile(server.commands_file());
+    EXPECT_TRUE(fs::is_empty(dir / "root"));
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Casos, FtpTlsRefusal,
-    ::testing::Values(
-        Refusal{"CertificadoDeAutoridadeDesconhecida", "exige", "certo.pem", FtpTls::Exigido, false, "CA=", false},
-        Refusal{"CertificadoDeOutroNome", "exige", "outro.pem", FtpTls::Exigido, true, "nome em Host", false},
-        Refusal{"ServidorSemTls", "sem", "", FtpTls::Exigido, false, "não aceitou TLS", false},
-        Refusal{"ServidorExigeTlsVsftpd", "exige-530", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
-        Refusal{"ServidorExigeTlsPyftpdlib", "exige", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.caso); });
 
 TEST(FtpTlsSetting, ReadsTheValuesOfTheIni) {
   const struct {
