@@ -177,6 +177,12 @@ void TTessaranApp::RemoveIniLeftovers() const {
   const std::filesystem::path ini = std::filesystem::absolute(command_line_.IniFileName()).lexically_normal();
   const std::string name = ini.filename().string();
   RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
+  // An INI that is a link is written beside its target: a killed write left its temporary there.
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(ini, ec);
+  if (ec || target == ini) return;
+  const std::string target_name = target.filename().string();
+  RemoveReplacingLeftovers(target.parent_path(), [&](const std::string& left) { return left == target_name; });
 }
 
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must
