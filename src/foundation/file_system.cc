@@ -389,6 +389,33 @@ int TReplacingFile::TakeDescriptor() noexcept {
   return fd;
 }
 
+int OpenForAppendAt(int folder, const std::string& name, mode_t mode) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(folder, name.c_str(), kFlags | O_CREAT | O_EXCL, mode);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  // O_NONBLOCK: a FIFO planted at the name must not hang the run; it is refused below.
+  fd = ::openat(folder, name.c_str(), kFlags | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+int OpenForAppend(const fs::path& file, mode_t mode) {
+  TSafeFolder folder;
+  if (const int error = folder.Open(file.has_parent_path() ? file.parent_path() : fs::path("."))) {
+    errno = error;
+    return -1;
+  }
+  return OpenForAppendAt(folder.Fd(), file.filename().string(), mode);
+}
+
 TDescritor::~TDescritor() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -41,6 +41,15 @@ bool HasExtension(std::string_view file_name);
 //! file and the system's reason (EPastaInsegura naming a folder refused); the file is then unchanged.
 void WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
 
+//! Opens `name` in the folder open at `folder` to append to it: created new with `mode` (less the
+//! umask), never through a link, or, when it exists, only if it is a regular file of ours that
+//! nothing else links to (a name another user planted in a shared folder is refused). Returns the
+//! descriptor, or -1 with errno set (EPERM for a file refused).
+int OpenForAppendAt(int folder, const std::string& name, mode_t mode);
+//! The same for `file`, its folder opened and checked as TSafeFolder does (EPastaInsegura naming a
+//! folder refused).
+int OpenForAppend(const std::filesystem::path& file, mode_t mode);
+
 //! Owns one open descriptor: closed when the last holder lets it go.
 class TDescritor {
  public:

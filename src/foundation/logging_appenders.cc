@@ -28,22 +28,14 @@ constexpr mode_t kLogFileMode = 0640;
 // points at it. Never through a link, never a file someone else put there first: in a folder others
 // may write (sticky), a name planted for the next run's pid is refused.
 int OpenLogFile(int folder, const std::string& name, const std::string& shown) {
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::openat(folder, name.c_str(), kFlags | O_CREAT | O_EXCL, kLogFileMode);
+  const int fd = OpenForAppendAt(folder, name, kLogFileMode);
   if (fd >= 0) return fd;
-  if (errno != EEXIST) {
-    throw Exception("Não foi possível abrir o arquivo de log " + shown + ": " + std::strerror(errno));
-  }
-  fd = ::openat(folder, name.c_str(), kFlags | O_NONBLOCK);
-  struct stat st{};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
+  if (errno == EPERM) {
     throw Exception("O arquivo de log " + shown + " já existe e não é um arquivo comum do usuário que executa o "
-                    "agente (" + (fd < 0 ? std::string(std::strerror(error)) : std::string("outro dono ou link")) +
-                    "); ele não foi usado: remova-o ou retire dos outros usuários a permissão de escrita na pasta");
+                    "agente (outro dono ou link); ele não foi usado: remova-o ou retire dos outros usuários a "
+                    "permissão de escrita na pasta");
   }
-  return fd;
+  throw Exception("Não foi possível abrir o arquivo de log " + shown + ": " + std::strerror(errno));
 }
 
 void WriteLine(std::FILE* file, std::string_view text) {
