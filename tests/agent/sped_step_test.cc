@@ -106,7 +106,8 @@ class SpedStepTest : public ::testing::Test {
 
   // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
   // `last`), the database as the thread's connection, the log captured.
-  void Start(const std::string& last, const FtpServerFaults& faults = {}, std::vector<std::string> switches = {}) {
+  void Start(const std::string& last, const FtpServerFaults& faults = {}, std::vector<std::string> switches = {},
+             const std::string& ftp_settings = "") {
     Stop();
     // The same server (and so the same account in the delivery record) from run to run, as an
     // installation has, unless a run asks for one with faults.
@@ -120,7 +121,8 @@ class SpedStepTest : public ::testing::Test {
     log_.clear();
     Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
-                        << "\nUserName=agente\nPassword=segr3do\n[Tessaran]\nDataUltimoSPED=" << last << "\n";
+                        << "\nUserName=agente\nPassword=segr3do\n" << ftp_settings << "[Tessaran]\nDataUltimoSPED=" << last
+                        << "\n";
     app_->SetConfiguration(CarregarConfiguracoes(
         ini_.string(),
         LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
@@ -130,7 +132,7 @@ class SpedStepTest : public ::testing::Test {
     const FtpServerFaults none;
     return f.command_delay_ms == none.command_delay_ms && f.cut_upload_after == none.cut_upload_after &&
            f.refuse_prefix.empty() && f.address == none.address && !f.refuse_rename_onto_file &&
-           f.fail_replace_step.empty();
+           f.fail_replace_step.empty() && f.tls.empty();
   }
   // The loop and what follows it in Run.
   void RunCompanies() {
@@ -249,6 +251,31 @@ TEST_F(SpedStepTest, AFolderSwappedAfterTheFileIsWrittenChangesNothingThatIsSent
     EXPECT_NE(record.find(Sha256DosBytes(agent_run::ReadFile(written))), std::string::npos) << record;
   EXPECT_EQ(Logged("forjado"), 0);
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+}
+
+// With TLS=exigido the SPED file goes as the archives do: the login, the file, its size check and
+// its rename, all under TLS, and the server's certificate verified against the CA given.
+TEST_F(SpedStepTest, OverTlsTheFileGoesLikeTheArchives) {
+  const tessaran::testing::TempDir pki("tessaran-pki");
+  MakeTestCertificates(pki.path());
+  FtpServerFaults faults;
+  faults.tls = "exige";
+  faults.tls_cert = (pki / "certo.pem").string();
+  Start("29/09/2025", faults, {}, "TLS=exigido\nCA=" + (pki / "ca.pem").string() + "\n");
+  RunCompanies();
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  for (const fs::path& file : sped_run::FilesUnder(sped_)) {
+    const std::string bytes = agent_run::ReadFile(file);
+    const std::vector<std::string> header = SpedFile::Fields(bytes.substr(0, bytes.find('\r')));
+    EXPECT_EQ(OnServer(header.at(6), file), bytes) << file;
+  }
+  const std::string commands = agent_run::ReadFile(ftp_->commands_file());
+  for (const char* command : {"PASS", "STOR", "RNTO", "SIZE"}) {
+    EXPECT_TRUE(agent_run::Contains(commands, std::string(command) + " +TLS\n")) << command << "\n" << commands;
+    EXPECT_FALSE(agent_run::Contains("\n" + commands, "\n" + std::string(command) + "\n")) << command;
+  }
+  EXPECT_EQ(IniDate(), "14/10/2025");
   EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
 }
 
