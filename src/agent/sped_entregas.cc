@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -110,9 +111,18 @@ void TEntregasSped::Gravar() const {
 }
 
 std::string Sha256DosBytes(std::string_view bytes) {
+  return Sha256DosPedacos([bytes](const std::function<void(std::string_view)>& pedaco) { pedaco(bytes); });
+}
+
+std::string Sha256DosPedacos(const std::function<void(const std::function<void(std::string_view)>&)>& ler) {
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  const auto falha = [] { throw KroException("Não foi possível calcular o SHA-256 do arquivo SPED"); };
+  if (ctx == nullptr || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) falha();
+  ler([&](std::string_view pedaco) {
+    if (EVP_DigestUpdate(ctx.get(), pedaco.data(), pedaco.size()) != 1) falha();
+  });
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int tamanho = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &tamanho, EVP_sha256(), nullptr) != 1)
-    throw KroException("Não foi possível calcular o SHA-256 do arquivo SPED");
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &tamanho) != 1) falha();
   return Hex(digest, tamanho);
 }

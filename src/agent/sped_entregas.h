@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,3 +52,5 @@ class TEntregasSped {
 
 //! The SHA-256 of `bytes` as lower-case hex.
 std::string Sha256DosBytes(std::string_view bytes);
+//! The SHA-256 of what `ler` hands over, piece after piece, as lower-case hex.
+std::string Sha256DosPedacos(const std::function<void(const std::function<void(std::string_view)>&)>& ler);

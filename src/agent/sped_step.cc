@@ -50,8 +50,7 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
                                                     arquivo.Caminho.string());
   // What a killed generation left beside the file; the company's folder is written by this program alone.
   RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName);
-  const std::string bytes = arquivo.Bytes();
-  arquivo.Linhas = std::count(bytes.begin(), bytes.end(), '\n');
+  arquivo.Pedacos([&](std::string_view pedaco) { arquivo.Linhas += std::count(pedaco.begin(), pedaco.end(), '\n'); });
   return arquivo;
 }
 

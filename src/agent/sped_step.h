@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ struct TArquivoSped {
   std::vector<std::string> MensagensEscritor;  // the writer's check messages, in the order given
   //! Every byte of the file as written.
   std::string Bytes() const { return ReadAllFromDescriptor(Aberto->Fd(), Caminho); }
+  //! The file as written, a piece at a time.
+  void Pedacos(const std::function<void(std::string_view)>& pedaco) const {
+    ReadChunksFromDescriptor(Aberto->Fd(), Caminho, pedaco);
+  }
 };
 //! Builds the company's file of the period as the ERP does: records the generation and stamps the
 //! period's notes with it, then reads them and writes the file. The writer's check messages are

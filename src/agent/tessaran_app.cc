@@ -385,7 +385,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   }
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
   // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
-  const std::string sha256 = Sha256DosBytes(arquivo.Bytes());
+  const std::string sha256 = Sha256DosPedacos([&](const auto& pedaco) { arquivo.Pedacos(pedaco); });
   TEntregasSped& entregas = SpedDeliveries();
   // The account that receives the file: a month sent to another server or login was not sent here.
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";

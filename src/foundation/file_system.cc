@@ -420,6 +420,19 @@ TDescritor::~TDescritor() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void ReadChunksFromDescriptor(int fd, const fs::path& shown, const std::function<void(std::string_view)>& chunk) {
+  constexpr size_t kPedaco = size_t{1} << 20;
+  std::string buffer(kPedaco, '\0');
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw KroException(Format("Não foi possível ler o arquivo %s: %s", shown.string(), std::strerror(errno)));
+    if (n == 0) return;
+    chunk(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    offset += n;
+  }
+}
+
 std::string ReadAllFromDescriptor(int fd, const fs::path& shown) {
   struct stat st{};
   if (::fstat(fd, &st) != 0) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ class TDescritor {
 //! is what is written. std::nullopt when there is no such file. Raises EPastaInsegura naming a
 //! folder refused, KroException naming the file when it cannot be read (not a regular file, say).
 std::optional<std::string> ReadFileChecked(const std::filesystem::path& file);
+//! Hands the bytes of the file open at `fd` to `chunk`, from its start, a piece at a time (the
+//! descriptor is not moved). Raises KroException naming `shown` when it cannot be read.
+void ReadChunksFromDescriptor(int fd, const std::filesystem::path& shown,
+                              const std::function<void(std::string_view)>& chunk);
 //! Every byte of the file open at `fd`, read from its start (the descriptor is not moved). Raises
 //! KroException naming `shown` when it cannot be read.
 std::string ReadAllFromDescriptor(int fd, const std::filesystem::path& shown);
