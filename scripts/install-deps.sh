@@ -13,7 +13,7 @@ PACKAGES=(
   firebird3.0-server
   libxml2-dev libarchive-dev liblzma-dev libcurl4-openssl-dev
   nlohmann-json3-dev libfmt-dev libssl-dev
-  python3 python3-pyftpdlib p7zip-full faketime tzdata
+  python3 python3-pyftpdlib python3-openssl p7zip-full faketime tzdata
   clang
 )
 missing=()

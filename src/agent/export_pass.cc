@@ -1,6 +1,11 @@
 #include "agent/export_pass.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +29,7 @@
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/data/transaction_scope.h"
 #include "foundation/date_time.h"
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
@@ -45,26 +51,71 @@ constexpr size_t kArchiveNumberDigits = 9;
 
 // A folder of the pass's own under TEMP (mode 0700, a name nobody can guess in advance), so that
 // another local user can neither plant a link where an archive will be written nor read one;
-// removed with whatever is left in it when the pass ends.
+// removed with whatever is left in it when the pass ends. TEMP itself is checked as every folder the
+// agent writes in, and everything below it is reached through descriptors: a TEMP that others can
+// write without the sticky bit (where the private folder could be swapped for a link) is refused.
 class PrivateFolder {
  public:
   explicit PrivateFolder(const fs::path& parent) {
-    std::string pattern = (parent / (PrivateTempPrefix() + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw EArchiveError("Não foi possível criar uma pasta temporária em " + parent.string() + ": " +
-                          std::strerror(errno));
+    try {
+      if (const int error = parent_.Open(parent)) Refuse(parent, std::strerror(error));
+    } catch (const EPastaInsegura& e) {
+      Refuse(parent, e.what());
     }
-    path_ = pattern;
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+      name_ = PrivateTempPrefix() + RandomSuffix();
+      if (::mkdirat(parent_.Fd(), name_.c_str(), 0700) != 0) {
+        if (errno == EEXIST) continue;
+        Refuse(parent, std::strerror(errno));
+      }
+      fd_ = ::openat(parent_.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat st{};
+      if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        Refuse(parent, "a pasta criada não é do usuário que executa o agente");
+    }
+    if (fd_ < 0) Refuse(parent, std::strerror(EEXIST));
+    path_ = parent / name_;
   }
   ~PrivateFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+    if (fd_ < 0) return;
+    // Whatever the workers left (archives of a stopped pass), then the folder, all by descriptor.
+    if (DIR* dir = ::fdopendir(::dup(fd_))) {
+      while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          ::unlinkat(fd_, entry->d_name, 0);
+      ::closedir(dir);
+    }
+    ::close(fd_);
+    ::unlinkat(parent_.Fd(), name_.c_str(), AT_REMOVEDIR);
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
   const fs::path& path() const { return path_; }
+  //! The folder itself, where the archives are created by name.
+  int Fd() const { return fd_; }
 
  private:
+  static constexpr int kAttempts = 16;
+  // Six letters and digits, as mkdtemp gives: the leftovers of a killed run are known by them.
+  static std::string RandomSuffix() {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+      throw EArchiveError(std::string("Não foi possível sortear o nome da pasta temporária: ") + std::strerror(errno));
+    std::string suffix;
+    for (unsigned char r : random) suffix += kChars[r % (sizeof kChars - 1)];
+    return suffix;
+  }
+  [[noreturn]] void Refuse(const fs::path& parent, const std::string& reason) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    throw EArchiveError("Não foi possível criar uma pasta temporária em " + parent.string() + ": " + reason +
+                        "; os arquivos de XMLs não foram montados (TEMP indica a pasta)");
+  }
+
+  TSafeFolder parent_;
+  std::string name_;
+  int fd_ = -1;
   fs::path path_;
 };
 
@@ -306,8 +357,8 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
 
 TFtpDestino FtpDestino(const FtpTarget& target) {
   return {[target] { return FtpList(target); },
-          [target](const fs::path& local, const std::string& remote) {
-            const FtpUploadResult r = FtpUpload(target, local, remote);
+          [target](const TArquivoLocal& local, const std::string& remote) {
+            const FtpUploadResult r = FtpUploadFd(target, local.fd, remote);
             return TUploadOutcome{r.ok, r.reason};
           }};
 }
@@ -516,12 +567,12 @@ class ArchiveSettler {
 // Hands up to 1500 invoices, in the walk's order, to a new archive at `path`; false when the walk
 // had none left (no archive is started). The limit is tested before an invoice is read, so none is
 // read without being added. Archives finished meanwhile are settled between invoices.
-bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const fs::path& path,
+bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const PrivateFolder& folder,
                  ArchiveSettler& settle) {
   std::unordered_set<std::string> names;
   const TNotaFiscal* nota = walk.Next(names);
   if (nota == nullptr) return false;
-  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path);
+  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, folder.path() / name, folder.Fd());
   const TFinishedHandler settle_ref = std::ref(settle);
   std::vector<int> ids;
   for (int count = 1;; ++count) {
@@ -656,7 +707,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     TArchiveWorkers workers(CompressorThreads(), destino.enviar);
     try {
       for (const std::string& name : names) {
-        if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder.path() / name, settle))
+        if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle))
           break;
       }
     } catch (...) {

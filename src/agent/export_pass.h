@@ -94,7 +94,14 @@ struct TUploadOutcome {
   bool ok = false;
   std::string reason;
 };
-using TUploader = std::function<TUploadOutcome(const std::filesystem::path& local, const std::string& remote)>;
+//! An archive ready to go: the descriptor it was written through, from which it is read and sent
+//! (never reopened by its name, which another user may have redirected), and its path for messages.
+struct TArquivoLocal {
+  int fd = -1;
+  std::filesystem::path path;
+  operator const std::filesystem::path&() const { return path; }
+};
+using TUploader = std::function<TUploadOutcome(const TArquivoLocal& local, const std::string& remote)>;
 using TLister = std::function<FtpListResult()>;
 
 //! Where the archives go: the login folder's listing and the upload into it.

@@ -28,6 +28,7 @@
 #include "foundation/format.h"
 #include "foundation/ini_config.h"
 #include "foundation/logging.h"
+#include "foundation/text.h"
 #include "foundation/logging_appenders.h"
 #include "foundation/metrics.h"
 #include "foundation/system_info.h"
@@ -194,6 +195,12 @@ void TTessaranApp::RemoveIniLeftovers() const {
                            [](const std::string& target) {
                              return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName;
                            });
+  // An INI that is a link is written beside its target: a killed write left its temporary there.
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(ini, ec);
+  if (ec || target == ini) return;
+  const std::string target_name = target.filename().string();
+  RemoveReplacingLeftovers(target.parent_path(), [&](const std::string& left) { return left == target_name; });
 }
 
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must
@@ -220,6 +227,13 @@ void TTessaranApp::LoadConfiguration() {
   // failed upload of every archive of every company.
   const FtpEndpoint endpoint = ParseFtpHost(configuracao_->Host);
   if (!endpoint.ok) throw KroException(Format("Configuração inválida: %s; corrija [FTP] Host em %s", endpoint.error, ini_file_name));
+  FtpTls tls = FtpTls::Nao;
+  if (!ParseFtpTls(configuracao_->TlsFtp, tls))
+    throw KroException(Format("Configuração inválida: [FTP] TLS \"%s\" em %s; use TLS=nao (FTP sem criptografia) ou "
+                              "TLS=exigido (FTPS explícito, AUTH TLS)",
+                              configuracao_->TlsFtp, ini_file_name));
+  if (!Trim(configuracao_->CaFtp).empty() && tls == FtpTls::Nao)
+    LogWarn(Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
 }
 
 // Before anything asks for today's date: the zone's calendar decides whether a SPED file is due and
@@ -303,7 +317,7 @@ void TTessaranApp::ProcessCompanies() {
         // A server found dead earlier in this run would only cost each company another timeout.
         std::string unreachable;
         if (configuracao_ != nullptr &&
-            FtpServerUnreachable({configuracao_->Host, configuracao_->UserName, configuracao_->Password}, &unreachable)) {
+            FtpServerUnreachable(Ftp(), &unreachable)) {
           ++failed_companies_;
           company_failed_ = true;
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
@@ -351,8 +365,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
-  FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
-  if (configuracao_ != nullptr) ftp = {configuracao_->Host, configuracao_->UserName, configuracao_->Password};
+  const FtpTarget ftp = Ftp();
   TFtpDestino destino = FtpDestino(ftp);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
   destino.listar = [ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
@@ -418,7 +431,8 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
     return false;
   }
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
-  const std::string sha256 = Sha256DoArquivo(arquivo.Caminho);
+  // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
+  const std::string sha256 = Sha256DosPedacos([&](const auto& pedaco) { arquivo.Pedacos(pedaco); });
   TEntregasSped& entregas = SpedDeliveries();
   // The account that receives the file: a month sent to another server or login was not sent here.
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
@@ -431,7 +445,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   }
   LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return false;
+  if (!UploadFile(arquivo.Aberto->Fd(), remote_name, FtpExisting::Replace)) return false;
   Log("Arquivo enviado com sucesso");
   entregas.Registrar(quem.Codigo,
                      {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
@@ -500,14 +514,27 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
   }
 }
 
-bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = FtpUpload({configuracao_->Host, configuracao_->UserName, configuracao_->Password},
-                                           local_file, remote_name, existing);
+bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
+  const FtpUploadResult result = FtpUploadFd(Ftp(), local_file, remote_name, existing);
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason);
   }
   return result.ok;
+}
+
+FtpTarget TTessaranApp::Ftp() const {
+  FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
+  if (configuracao_ == nullptr) return ftp;
+  ftp.host = configuracao_->Host;
+  ftp.user_name = configuracao_->UserName;
+  ftp.password = configuracao_->Password;
+  ParseFtpTls(configuracao_->TlsFtp, ftp.tls);  // refused at start when it is neither value
+  // A relative name is read from the program's folder, where the INI file usually is, not from
+  // whatever folder the scheduler started the run in.
+  ftp.ca_file = Trim(configuracao_->CaFtp);
+  if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/') ftp.ca_file = PathCombine({AppPath(), ftp.ca_file});
+  return ftp;
 }
 
 TSpedRun& TTessaranApp::SpedRun() {

@@ -75,10 +75,11 @@ class TTessaranApp {
   //! The SPED step: logs that none is due, or builds the previous month's file and uploads it,
   //! replacing the file of the same name that an earlier run of that month left on the server.
   void SendSped(TEmpresa& empresa);
-  //! Stores the local file under the remote name on the configured FTP server; a failure is
-  //! logged with the server's reason and counted against the run.
-  bool UploadFile(const std::string& local_file, const std::string& remote_name,
-                  FtpExisting existing = FtpExisting::Keep);
+  //! The FTP server, account and protection of the configuration; no server without one.
+  FtpTarget Ftp() const;
+  //! Stores the file open at `local_file` under the remote name on the configured FTP server; a
+  //! failure is logged with the server's reason and counted against the run.
+  bool UploadFile(int local_file, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
   //! The company loop: each active company's load and passes inside the guard, so one company
   //! that cannot be read or processed does not stop the others.
   void ProcessCompanies();

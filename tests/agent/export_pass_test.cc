@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "agent/ftp_client.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "agent/seven_zip_archive.h"
 #include "agent/tessaran_app.h"
 #include "erp/empresa.h"
 #include "erp/erp_fixture.h"
@@ -190,7 +192,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   const TExportResult forced = ExportXmls(
       {7, "Loja Centro", kCnpj}, *std::make_unique<TNotasEnumerator>(QueryPendingNotes(7, true), ObterXmlNFe),
       TFtpDestino{EmptyFolder,
-                  [&](const fs::path&, const std::string& remote) {
+                  [&](const TArquivoLocal&, const std::string& remote) {
                     resent.push_back(remote);
                     return TUploadOutcome{false, "só conferindo"};
                   }},
@@ -222,6 +224,62 @@ TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
   commit.join();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kEsperaPorTravaSegundos));
   EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5}));
+}
+
+// A TEMP that another local user can change: what reaches the server is the archive this pass built,
+// or nothing and the company fails; never a file another user put in its way. Each row prepares
+// TEMP, and may act as the other user between the archive's build and its upload.
+TEST_F(ExportPassTest, ATempFolderOthersCanChangeNeverSendsAnotherFile) {
+  LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
+  const std::string archive = std::string("1_xmls_") + kCnpj + ".7z";
+  // The other user's move: the private folder goes aside, a link to a folder of theirs holding an
+  // archive of the same name takes its name.
+  auto swap_private_folder = [&] {
+    std::vector<fs::path> own;
+    for (const auto& entry : fs::directory_iterator(temp_)) own.push_back(entry.path());
+    ASSERT_EQ(own.size(), 1u);
+    const fs::path attacker = dir_.path() / "atacante";
+    fs::create_directories(attacker);
+    std::ofstream(attacker / archive, std::ios::binary) << std::string(170, 'A');
+    fs::rename(own[0], own[0].string() + ".movida");
+    fs::create_symlink(attacker, own[0]);
+  };
+  struct Case {
+    const char* caso;
+    fs::perms temp_mode;
+    bool swap;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"TempGravavelPorTodosSemSticky", fs::perms(0777), false, false},
+      {"TempGravavelPeloGrupoSemSticky", fs::perms(0775), false, false},
+      {"TempComStickyComoTmp", fs::perms(01777), false, true},
+      {"PastaPrivadaTrocadaPorLinkAntesDoEnvio", fs::perms(0755), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caso);
+    ExecSQL("UPDATE TNFeNota SET Exportada = 'N' WHERE IdNota <> 5");
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    fs::permissions(temp_, c.temp_mode);
+    for (const auto& entry : fs::directory_iterator(server.root())) fs::remove(entry.path());
+    const TFtpDestino ftp = FtpTo(server.host(), "agente", "segredo");
+    const TFtpDestino destino{ftp.listar, [&](const TArquivoLocal& local, const std::string& remote) {
+                                if (c.swap) swap_private_folder();
+                                return ftp.enviar(local, remote);
+                              }};
+    if (!c.sent) {
+      EXPECT_THROW(Run(false, destino), EArchiveError);
+      EXPECT_TRUE(fs::is_empty(server.root()));
+      EXPECT_EQ(Exported(7), std::set<int>{5});
+      continue;
+    }
+    const TExportResult result = Run(false, destino);
+    EXPECT_EQ(result.ArchivesUploaded, 1);
+    EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
+    EXPECT_TRUE(SevenZipTestPasses(server.root() / archive));
+    EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5, 6, 8}));
+  }
 }
 
 // How many archives of which sizes a count of invoices gives, with the invoices left pending.

@@ -318,6 +318,29 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   EXPECT_EQ(Exported(1), "1,2");
 }
 
+// /opt/tessaran/Zerb.ini as a link into an etc folder: the run reads its settings through the link,
+// and the temporary a killed write left beside the target goes, the link and the target staying.
+TEST_F(ServiceRunTest, ALinkedIniIsReadThroughItsLinkAndItsWriteLeftoverGoes) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path etc = dir_.path() / "etc";
+  fs::create_directories(etc);
+  fs::rename(app_ / "Zerb.ini", etc / "Zerb.ini");
+  fs::create_symlink(etc / "Zerb.ini", app_ / "Zerb.ini");
+  const std::string left = ".Zerb.ini.0123456789ABCDEF.tmp";
+  std::ofstream(etc / left) << "[Dados]";
+
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  EXPECT_EQ(Exported(1), "1,2");
+  EXPECT_EQ(FilesIn(etc), std::set<std::string>{"Zerb.ini"});
+  EXPECT_TRUE(fs::is_symlink(app_ / "Zerb.ini"));
+  EXPECT_TRUE(Contains(log, "Arquivo temporário de uma execução interrompida removido: " + (etc / left).string()))
+      << log;
+}
+
 // A SPED generation killed before it renamed its file left the temporary beside it: the next
 // generation of that company's month removes it; other names and a link stay.
 TEST_F(ServiceRunTest, TemporariesOfAKilledSpedGenerationAreRemoved) {
