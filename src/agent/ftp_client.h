@@ -21,15 +21,15 @@ struct FtpTarget {
   // How long the server may stay silent (no answer to a command, no byte of the file moving)
   // before the operation fails. A slow link that keeps moving is never cut off, however long it takes.
   long timeout_seconds = 120;
+  FtpTls tls = FtpTls::Nao;
+  // The certificate authorities that the server's certificate must come from (a PEM file); empty:
+  // the system's store. The server's name must be the one the certificate names, either way.
+  std::string ca_file{};
   // How much a listing of the login folder may take, whatever pace the server keeps: a server that
   // never ends one would otherwise hold the run, and its memory, forever. A folder of a hundred
   // thousand names fits several times over.
   size_t listing_max_bytes = size_t{8} << 20;
   long listing_max_seconds = 300;
-  FtpTls tls = FtpTls::Nao;
-  // The certificate authorities that the server's certificate must come from (a PEM file); empty:
-  // the system's store. The server's name must be the one the certificate names, either way.
-  std::string ca_file{};
 };
 
 //! The TLS setting's text as a mode: "nao"/"não" (or empty) and "exigido", in any letter case.
