@@ -2,15 +2,20 @@
 // sessions stay attached and hold the rows they are editing while the agent exports.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "foundation/scrambler.h"
 #include "support/firebird_server.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace agent_run;
@@ -29,7 +34,20 @@ std::map<std::string, std::vector<std::string>> EntriesOnServer(const fs::path& 
   return where;
 }
 
-class ErpServerRunTest : public AgentRunTest {};
+class ErpServerRunTest : public AgentRunTest {
+ protected:
+  // The INI file of an installation that names the database by its plain path, with the database
+  // user and password given scrambled (or the built-in ones when `user` is empty).
+  void WritePlainPathIni(const std::string& ftp_host, const std::string& user, const std::string& password) {
+    const auto settings = TScramblerSettings::Defaults();
+    std::ofstream ini(app_ / "Zerb.ini", std::ios::trunc);
+    ini << "[Dados]\r\nDataBase=" << database_.string() << "\r\n";
+    if (!user.empty())
+      ini << "UserName=" << EncodeConfigSecret(user, settings) << "\r\nPassword="
+          << EncodeConfigSecret(password, settings) << "\r\n";
+    ini << "[FTP]\r\nHost=" << ftp_host << "\r\nUserName=agente\r\nPassword=segr3do\r\n";
+  }
+};
 
 // A desktop session editing an invoice the export does not take (an inactive company's) holds its row
 // the whole run: the pending invoices still reach the FTP server once each and are marked, a second
@@ -62,6 +80,61 @@ TEST_F(ErpServerRunTest, ExportsThroughTheServerWhileAnErpSessionHoldsAnotherInv
                 "IMPRESSA"),
             "S");
   EXPECT_EQ(Exported(3), "");
+}
+
+// A plain path in DataBase= on a machine whose Firebird server runs goes to that server, never into
+// the agent's own process beside it; where the server refuses (here the built-in credentials, which
+// it does not know) the start stops and says what to write; where no server answers, the file is
+// opened in-process. The runs see the test's server as the machine's own: its client configuration
+// names the server's port, and the server's lock folder is the one an in-process engine would share.
+TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
+  struct Case {
+    const char* name;
+    bool server_running;
+    bool server_credentials;
+    int exit_code;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"server running, its user", true, true, 0, "Banco de dados aberto pelo servidor Firebird desta máquina"},
+      {"server running, built-in user", true, false, 1, ""},
+      {"no server answers", false, false, 0, "Fim da execução"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tessaran::testing::TempDir case_dir("erp-server-case");
+    database_ = erp_testing::TemplateCopyDatabase(case_dir.path(), Fixture());
+    FirebirdServer server;
+    LocalFtpServer ftp(case_dir.path() / "ftp", "agente", "segr3do");
+    WritePlainPathIni(ftp.host(), c.server_credentials ? server.user() : "", server.password());
+    environment_ = server.ClientEnvironment();
+    std::unique_ptr<ErpSession> erp;
+    if (c.server_running) {
+      server_ = &server;
+      // Attached and holding a row: an in-process open beside it would be refused by the engine.
+      erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
+      erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 3 AND IdNota = 1");
+    } else {
+      server.Stop();
+      server_ = nullptr;
+    }
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, c.exit_code) << log;
+    EXPECT_TRUE(Contains(log, c.logged)) << log;
+    EXPECT_EQ(Contains(log, "pelo servidor Firebird desta máquina"), c.server_running && c.exit_code == 0) << log;
+    if (c.exit_code == 1) {
+      EXPECT_TRUE(Contains(log, "Um servidor Firebird atende nesta máquina e recusou abrir " + database_.string()))
+          << log;
+      EXPECT_TRUE(Contains(log, "Informe [Dados] DataBase=localhost:" + database_.string())) << log;
+      EXPECT_TRUE(Contains(log, "Mensagem do Firebird: Your user name and password are not defined")) << log;
+      EXPECT_FALSE(Contains(log, "plomtravi")) << log;
+      EXPECT_EQ(FilesIn(ftp.root()), std::set<std::string>{});
+    }
+    erp.reset();
+    EXPECT_EQ(Exported(1), c.exit_code == 0 ? "1,2" : "");
+    server_ = nullptr;
+  }
 }
 
 }  // namespace
