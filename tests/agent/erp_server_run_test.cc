@@ -13,6 +13,7 @@
 #include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "agent/sped_run_fixture.h"
 #include "foundation/scrambler.h"
 #include "support/firebird_server.h"
 #include "support/temp_dir.h"
@@ -134,6 +135,42 @@ TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
     erp.reset();
     EXPECT_EQ(Exported(1), c.exit_code == 0 ? "1,2" : "");
     server_ = nullptr;
+  }
+}
+
+// The agent's own database user with nothing but the grants of db/grants.sql: the export and the
+// SPED step of a due month both succeed through the server, and a write beyond those grants (another
+// column of an invoice) is refused to that user.
+TEST_F(ErpServerRunTest, TheGrantsScriptGivesTheAgentsOwnUserAllARunNeeds) {
+  const std::string day10_of_previous_month =
+      "DATEADD(9 DAY TO DATEADD(-1 MONTH TO CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE) + 1))";
+  MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, day10_of_previous_month) +
+               sped_run::Sale(2, 101, day10_of_previous_month));
+  FirebirdServer server;
+  const fs::path sped = dir_.path() / "sped";
+  server.Isql(database_, sped_run::SpedFolder(sped));
+  const std::string password = "s3nha-do-agente";
+  server.CreateUser("TESSARAN", password);
+  server.Isql(database_, "INPUT '" + (tessaran::testing::SourceDir() / "db" / "grants.sql").string() + "';");
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteServerIni(ftp.host(), "segr3do", server, "TESSARAN", password);
+
+  const RunResult run = Run({});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  EXPECT_EQ(Exported(1), "1,2,101");
+  EXPECT_EQ(Exported(2), "1,2,101");
+  EXPECT_EQ(sped_run::FilesUnder(sped).size(), 2u) << log;
+  size_t sped_on_server = 0;
+  for (const std::string& name : FilesIn(ftp.root())) sped_on_server += name.find("-SPED_") != std::string::npos;
+  EXPECT_EQ(sped_on_server, 2u) << log;
+  EXPECT_FALSE(Contains(log, password)) << log;
+
+  try {
+    server.Isql(database_, "UPDATE TNFeNota SET Status = 'C' WHERE Empresa = 1 AND IdNota = 1;", "TESSARAN", password);
+    ADD_FAILURE() << "the agent's user may change more than the export flag";
+  } catch (const tessaran::testing::TestDatabaseError& e) {
+    EXPECT_TRUE(Contains(e.what(), "no permission for UPDATE access to COLUMN TNFENOTA.STATUS")) << e.what();
   }
 }
 
