@@ -1,5 +1,7 @@
 // The agent against the ERP's own Firebird server, as it runs in an installation: the ERP's desktop
 // sessions stay attached and hold the rows they are editing while the agent exports.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -136,6 +138,30 @@ TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
     EXPECT_EQ(Exported(1), c.exit_code == 0 ? "1,2" : "");
     server_ = nullptr;
   }
+}
+
+// An in-process open the engine cannot lock (a user outside group firebird on a machine where the
+// server package made /tmp/firebird the group's) stops the start with what to do, beside the
+// engine's own words, and nothing is sent.
+TEST_F(ErpServerRunTest, ALockFolderTheEngineCannotUseIsExplainedAtStart) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path locked = dir_.path() / "firebird-lock";
+  fs::create_directories(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  environment_ = {{"FIREBIRD_LOCK", locked.string()}};
+  const RunResult run = Wait(Start({"/I"}, true));
+  ::chmod(locked.c_str(), 0700);
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 1) << log;
+  EXPECT_TRUE(Contains(log, "O usuário que executa o agente não pode usar a pasta de travas do Firebird")) << log;
+  EXPECT_TRUE(Contains(log, "DataBase=localhost:" + database_.string() + ", ou inclua esse usuário no grupo firebird"))
+      << log;
+  EXPECT_TRUE(Contains(log, "Mensagem do Firebird: ")) << log;
+  EXPECT_EQ(FilesIn(ftp.root()), std::set<std::string>{});
+  environment_.clear();
+  EXPECT_EQ(Exported(1), "");
 }
 
 // The agent's own database user with nothing but the grants of db/grants.sql: the export and the
