@@ -140,6 +140,48 @@ TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
   }
 }
 
+// A start the server refuses says why in Portuguese and what to check, beside the server's words,
+// and never shows the password: a password it does not know, a file it does not have, and no
+// server at all on the port named.
+TEST_F(ErpServerRunTest, AServerThatRefusesTheStartIsExplained) {
+  MakeDatabase();
+  FirebirdServer server;
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  struct Case {
+    const char* name;
+    std::string password;
+    std::string file;
+    bool stop_server;
+    const char* advice;
+    const char* firebird;
+  };
+  const Case cases[] = {
+      {"wrong password", "n4o-e-esta", "", false, "recusou o usuário ou a senha de [Dados]",
+       "Your user name and password are not defined"},
+      {"missing file", server.password(), "falta.fdb", false, "não pôde ser aberto: confira o caminho",
+       "I/O error during \"open\" operation"},
+      {"server stopped", server.password(), "", true, "não respondeu: confira se ele está em execução",
+       "Unable to complete network request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path real = database_;
+    if (!c.file.empty()) database_ = dir_.path() / c.file;
+    WriteServerIni(ftp.host(), "segr3do", server, server.user(), c.password);
+    database_ = real;
+    if (c.stop_server) server.Stop();
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 1) << log;
+    EXPECT_TRUE(Contains(log, c.advice)) << log;
+    EXPECT_TRUE(Contains(log, std::string("Mensagem do Firebird: ") + c.firebird)) << log;
+    EXPECT_FALSE(Contains(log, c.password)) << log;
+  }
+  EXPECT_EQ(FilesIn(ftp.root()), std::set<std::string>{});
+  server.Start();
+  EXPECT_EQ(Exported(1), "");
+}
+
 // An in-process open the engine cannot lock (a user outside group firebird on a machine where the
 // server package made /tmp/firebird the group's) stops the start with what to do, beside the
 // engine's own words, and nothing is sent.

@@ -96,6 +96,9 @@ std::string AttachAdvice(const std::string& database, TSQLConnection::TRoute rou
   if (Has(codes, isc_login))
     return Format("O servidor Firebird recusou o usuário ou a senha de [Dados] ao abrir %s: confira UserName e "
                   "Password", database);
+  if (!codes.empty() && codes[0] == isc_io_error)
+    return Format("O arquivo do banco de dados %s não pôde ser aberto: confira o caminho em [Dados] DataBase e se o "
+                  "servidor Firebird (o usuário firebird) pode ler e gravar esse arquivo", database);
   if (!codes.empty() && codes[0] == isc_network_error)
     return Format("O servidor Firebird de %s não respondeu: confira se ele está em execução e o endereço em [Dados] "
                   "DataBase", database);
