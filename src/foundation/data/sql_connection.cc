@@ -79,11 +79,12 @@ bool NoServerAnswered(const std::vector<ISC_STATUS>& codes) {
 // it well enough. The configured user and password are never part of it.
 std::string AttachAdvice(const std::string& database, TSQLConnection::TRoute route,
                          const std::vector<ISC_STATUS>& codes, const std::string& server_text) {
-  if (server_text.find("engine instance, incompatible") != std::string::npos)
+  const bool in_process = route == TSQLConnection::TRoute::kInProcess;
+  if (in_process && server_text.find("engine instance, incompatible") != std::string::npos)
     return Format("O arquivo %s já está aberto por um servidor Firebird desta máquina, e o agente não o abre ao "
                   "lado dele: informe [Dados] DataBase=localhost:%s",
                   database, database);
-  if (Has(codes, isc_sys_request) || Has(codes, isc_lock_dir_access))
+  if (in_process && (Has(codes, isc_sys_request) || Has(codes, isc_lock_dir_access)))
     return Format("O usuário que executa o agente não pode usar a pasta de travas do Firebird (/tmp/firebird, ou "
                   "FIREBIRD_LOCK) para abrir %s no próprio processo: use o servidor, informando [Dados] "
                   "DataBase=localhost:%s, ou inclua esse usuário no grupo firebird",
