@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 // Where the Debian packages put the server and the files every Firebird root holds.
 constexpr char kServerBinary[] = "/usr/sbin/firebird";
-constexpr char kPackageRoot[] = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+constexpr char kPackageRoot[] = TESSARAN_FIREBIRD_PACKAGE_ROOT;
 // Shared, read-only parts of the package's root: messages, plugins, UDFs. The character sets'
 // module is looked up under the root by its real path, so it is copied rather than linked: through
 // a link every WIN1252 column failed with "CHARACTER SET WIN1252 is not installed".
