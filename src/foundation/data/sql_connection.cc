@@ -89,6 +89,10 @@ std::string AttachAdvice(const std::string& database, TSQLConnection::TRoute rou
                   "FIREBIRD_LOCK) para abrir %s no próprio processo: use o servidor, informando [Dados] "
                   "DataBase=localhost:%s, ou inclua esse usuário no grupo firebird",
                   database, database);
+  if (route == TSQLConnection::TRoute::kLocalServer && !codes.empty() && codes[0] == isc_network_error)
+    return Format("O servidor Firebird desta máquina, pelo qual %s foi aberto nesta execução, não respondeu; o "
+                  "agente não abre o arquivo no próprio processo em seu lugar. Confira se ele está em execução",
+                  database);
   if (route == TSQLConnection::TRoute::kLocalServer)
     return Format("Um servidor Firebird atende nesta máquina e recusou abrir %s; o agente não abre o arquivo no "
                   "próprio processo ao lado de um servidor. Informe [Dados] DataBase=localhost:%s com um usuário "
@@ -186,9 +190,11 @@ void TSQLConnection::Open() {
     // server, the file either refuses them ("Database already opened with engine instance") or, with
     // a Classic server and separate lock folders, is written by two engines at once. So a plain path
     // asks the machine's own server first, and only where none answers is the file this process's.
-    route_ = TRoute::kLocalServer;
-    if (!attach("Loopback")) {
-      if (!NoServerAnswered(ErrorCodes(status))) RaiseAttachError(database, route_, status);
+    route_ = followed_route_.value_or(TRoute::kLocalServer);
+    if (route_ == TRoute::kInProcess) {
+      if (!attach("Engine12")) RaiseAttachError(database, route_, status);
+    } else if (!attach("Loopback")) {
+      if (followed_route_ || !NoServerAnswered(ErrorCodes(status))) RaiseAttachError(database, route_, status);
       route_ = TRoute::kInProcess;
       if (!attach("Engine12")) RaiseAttachError(database, route_, status);
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,10 @@ class TSQLConnection {
   void Open();
   //! The route of the last successful Open.
   TRoute Route() const { return route_; }
+  //! Makes the next Open of a plain path take `route` and no other: a connection cloned for another
+  //! thread goes where the main one went, so a server started mid-run never sees a second engine
+  //! beside the in-process one (nor the other way round).
+  void FollowRoute(TRoute route) { followed_route_ = route; }
   void SetConnected(bool value);
   bool Connected() const;
   //! Detaches; an explicit transaction still open is rolled back first.
@@ -99,6 +104,7 @@ class TSQLConnection {
   void RequireConnected() const;
   unsigned int db_handle_ = 0;
   TRoute route_ = TRoute::kServer;
+  std::optional<TRoute> followed_route_;
   unsigned int explicit_tr_ = 0;
 };
 
