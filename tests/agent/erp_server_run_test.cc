@@ -41,10 +41,11 @@ class ErpServerRunTest : public AgentRunTest {
  protected:
   // The INI file of an installation that names the database by its plain path, with the database
   // user and password given scrambled (or the built-in ones when `user` is empty).
-  void WritePlainPathIni(const std::string& ftp_host, const std::string& user, const std::string& password) {
+  void WritePlainPathIni(const std::string& ftp_host, const std::string& user, const std::string& password,
+                         const std::string& path) {
     const auto settings = TScramblerSettings::Defaults();
     std::ofstream ini(app_ / "Zerb.ini", std::ios::trunc);
-    ini << "[Dados]\r\nDataBase=" << database_.string() << "\r\n";
+    ini << "[Dados]\r\nDataBase=" << path << "\r\n";
     if (!user.empty())
       ini << "UserName=" << EncodeConfigSecret(user, settings) << "\r\nPassword="
           << EncodeConfigSecret(password, settings) << "\r\n";
@@ -95,13 +96,15 @@ TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
     const char* name;
     bool server_running;
     bool server_credentials;
+    bool relative;  // the path from the program's folder, where the agent runs
     int exit_code;
     const char* logged;
   };
   const Case cases[] = {
-      {"server running, its user", true, true, 0, "Banco de dados aberto pelo servidor Firebird desta máquina"},
-      {"server running, built-in user", true, false, 1, ""},
-      {"no server answers", false, false, 0, "Fim da execução"},
+      {"server running, its user", true, true, false, 0, "Banco de dados aberto pelo servidor Firebird desta máquina"},
+      {"server running, a relative path", true, true, true, 0, "Banco de dados aberto pelo servidor Firebird"},
+      {"server running, built-in user", true, false, false, 1, ""},
+      {"no server answers", false, false, false, 0, "Fim da execução"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +112,8 @@ TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
     database_ = erp_testing::TemplateCopyDatabase(case_dir.path(), Fixture());
     FirebirdServer server;
     LocalFtpServer ftp(case_dir.path() / "ftp", "agente", "segr3do");
-    WritePlainPathIni(ftp.host(), c.server_credentials ? server.user() : "", server.password());
+    WritePlainPathIni(ftp.host(), c.server_credentials ? server.user() : "", server.password(),
+                      c.relative ? fs::relative(database_, app_).string() : database_.string());
     environment_ = server.ClientEnvironment();
     std::unique_ptr<ErpSession> erp;
     if (c.server_running) {
