@@ -1,8 +1,9 @@
 /* The privileges of the agent's own database user, TESSARAN: what one run reads and writes, nothing
-   more. Run it once as SYSDBA (or the database's owner) after creating the user on the server:
+   more. Run it once as SYSDBA (or the database's owner) after creating the user on the server,
+   from the repository's folder:
      isql-fb -user SYSDBA localhost:/var/lib/erp/ERP.FDB
      SQL> CREATE USER TESSARAN PASSWORD '<a password of its own>';
-     SQL> INPUT '/opt/tessaran/db/grants.sql';
+     SQL> INPUT 'db/grants.sql';
    and give the user and its password, scrambled with "tessaran /E", in [Dados] of Zerb.ini. */
 
 /* Read: the companies and their registrations, the invoices and their items, the SPED inputs. */
