@@ -99,18 +99,22 @@ TEST_F(ErpServerRunTest, APlainPathGoesToTheMachinesOwnServerOrStopsTheStart) {
     bool relative;  // the path from the program's folder, where the agent runs
     int exit_code;
     const char* logged;
+    tessaran::testing::FirebirdServerMode mode = tessaran::testing::FirebirdServerMode::kSuper;
   };
   const Case cases[] = {
       {"server running, its user", true, true, false, 0, "Banco de dados aberto pelo servidor Firebird desta máquina"},
       {"server running, a relative path", true, true, true, 0, "Banco de dados aberto pelo servidor Firebird"},
       {"server running, built-in user", true, false, false, 1, ""},
       {"no server answers", false, false, false, 0, "Fim da execução"},
+      // Where two engines with lock folders of their own would both have written the file.
+      {"Classic server running, its user", true, true, false, 0, "Banco de dados aberto pelo servidor Firebird",
+       tessaran::testing::FirebirdServerMode::kClassic},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tessaran::testing::TempDir case_dir("erp-server-case");
     database_ = erp_testing::TemplateCopyDatabase(case_dir.path(), Fixture());
-    FirebirdServer server;
+    FirebirdServer server(c.mode);
     LocalFtpServer ftp(case_dir.path() / "ftp", "agente", "segr3do");
     WritePlainPathIni(ftp.host(), c.server_credentials ? server.user() : "", server.password(),
                       c.relative ? fs::relative(database_, app_).string() : database_.string());
