@@ -294,6 +294,10 @@ void TTessaranApp::CreateExceptionHandler() {
 void TTessaranApp::OpenMainConnection() {
   main_connection_ = CreateConnection(configuracao_->DatabaseConfig());
   ThreadConnection = main_connection_.get();
+  // A plain path the machine's own server took is worth a word: DataBase=localhost:<path> says so.
+  if (main_connection_->Route() == TSQLConnection::TRoute::kLocalServer)
+    Log("Banco de dados aberto pelo servidor Firebird desta máquina (o caminho sem servidor em [Dados] DataBase "
+        "equivale a localhost:<caminho>)");
 }
 
 void TTessaranApp::CreateConnectionPool() {

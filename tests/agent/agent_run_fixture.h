@@ -3,6 +3,7 @@
 // server and a TEMP of its own; the program's log and the marks it left are read back.
 #pragma once
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,7 +181,20 @@ class AgentRunTest : public ::testing::Test {
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
       for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
-      if (without_permission_override) tessaran::testing::DropPermissionOverrideForExec();
+      if (without_permission_override) {
+        // Once the Firebird server package is installed, the embedded engine's lock folder
+        // (/tmp/firebird) and the lock files it makes belong to firebird:firebird, mode 0770 and
+        // 0660: without the right given up here only that group reaches them. The run joins it, as
+        // the README asks of a service user that opens a database in-process.
+        if (const struct group* firebird = ::getgrnam("firebird")) {
+          std::vector<gid_t> groups(static_cast<size_t>(::getgroups(0, nullptr)) + 1);
+          const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+          groups.resize(static_cast<size_t>(count < 0 ? 0 : count));
+          groups.push_back(firebird->gr_gid);
+          if (::setgroups(groups.size(), groups.data()) != 0) _exit(125);
+        }
+        tessaran::testing::DropPermissionOverrideForExec();
+      }
       ExecProgram(program_, args);
     }
     close(pipe_fds[1]);

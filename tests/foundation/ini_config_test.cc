@@ -268,9 +268,9 @@ TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
   const std::string example = readme.substr(start + 7, end - start - 7);
   const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(Write(example), defaults_);
   TConfiguracoes& config = *loaded;
-  EXPECT_EQ(config.DatabaseConfig().Database(), "/var/lib/erp/ERP.FDB");
-  EXPECT_EQ(config.DatabaseConfig().UserName(), "SYSDBA");
-  EXPECT_EQ(config.DatabaseConfig().Password(), "masterkey");
+  EXPECT_EQ(config.DatabaseConfig().Database(), "localhost:/var/lib/erp/ERP.FDB");
+  EXPECT_EQ(config.DatabaseConfig().UserName(), "TESSARAN");
+  EXPECT_EQ(config.DatabaseConfig().Password(), "troque-esta-senha");
   EXPECT_EQ(config.Host, "ftp.example.com");
   EXPECT_EQ(config.UserName, "agente");
   EXPECT_EQ(config.Password, "senha do FTP");

@@ -18,12 +18,15 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/free_port.h"
 #include "support/test_database.h"
+
+extern char** environ;
 
 namespace tessaran::testing {
 namespace {
@@ -32,7 +35,7 @@ namespace fs = std::filesystem;
 
 // Where the Debian packages put the server and the files every Firebird root holds.
 constexpr char kServerBinary[] = "/usr/sbin/firebird";
-constexpr char kPackageRoot[] = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+constexpr char kPackageRoot[] = TESSARAN_FIREBIRD_PACKAGE_ROOT;
 // Shared, read-only parts of the package's root: messages, plugins, UDFs. The character sets'
 // module is looked up under the root by its real path, so it is copied rather than linked: through
 // a link every WIN1252 column failed with "CHARACTER SET WIN1252 is not installed".
@@ -132,6 +135,21 @@ std::vector<std::pair<std::string, std::string>> FirebirdServer::ClientEnvironme
 
 bool FirebirdServer::Launch() {
   const fs::path output = dir_.path() / "server.out";
+  // Everything the child needs is made before the fork: a forked child of a process with threads
+  // may only call what is safe after it.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    if (text.starts_with("FIREBIRD=") || text.starts_with("FIREBIRD_LOCK=") || text.starts_with("FIREBIRD_TMP=") ||
+        text.starts_with("ISC_USER=") || text.starts_with("ISC_PASSWORD="))
+      continue;
+    variables.emplace_back(text);
+  }
+  for (const auto& [name, value] : ClientEnvironment()) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  char* const argv[] = {const_cast<char*>(kServerBinary), nullptr};
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) throw TestDatabaseError(std::string("fork: ") + std::strerror(errno));
@@ -145,10 +163,7 @@ bool FirebirdServer::Launch() {
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    for (const auto& [name, value] : ClientEnvironment()) ::setenv(name.c_str(), value.c_str(), 1);
-    ::unsetenv("ISC_USER");
-    ::unsetenv("ISC_PASSWORD");
-    ::execl(kServerBinary, kServerBinary, static_cast<char*>(nullptr));
+    ::execve(kServerBinary, argv, envp.data());
     _exit(127);
   }
   pid_ = pid;

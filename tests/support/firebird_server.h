@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,11 @@ namespace tessaran::testing {
 
 //! How the server serves its attachments: one process for all, or one process per attachment.
 enum class FirebirdServerMode { kSuper, kClassic };
+
+//! The mode's name in Firebird's own terms, for test names.
+inline void PrintTo(FirebirdServerMode mode, std::ostream* out) {
+  *out << (mode == FirebirdServerMode::kSuper ? "SuperServer" : "Classic");
+}
 
 // One server (with its per-attachment processes in Classic mode), stopped and its folder removed when
 // the object goes, also when the test failed. If the test process itself dies, the kernel ends the

@@ -47,7 +47,8 @@ TEST_P(FirebirdServerTest, ServesLocksForAnErpSessionAndSurvivesAKill) {
       EXPECT_THAT(e.what(), HasSubstr("update conflicts with concurrent update"));
     }
     // Another row is free, and the open change is not seen by others.
-    EXPECT_NO_THROW(server.Isql(database, "SET TRANSACTION NO WAIT; UPDATE TNFeNota SET Impressa = 'S' WHERE IdNota = 23;"));
+    EXPECT_NO_THROW(
+        server.Isql(database, "SET TRANSACTION NO WAIT; UPDATE TNFeNota SET Impressa = 'S' WHERE IdNota = 23;"));
     EXPECT_EQ(IsqlListValue(server.Isql(database, "SET LIST ON; SELECT Impressa FROM TNFeNota WHERE IdNota = 22;"),
                             "IMPRESSA"),
               "N");
@@ -76,7 +77,9 @@ TEST_P(FirebirdServerTest, ServesLocksForAnErpSessionAndSurvivesAKill) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FirebirdServerTest,
                          ::testing::Values(FirebirdServerMode::kSuper, FirebirdServerMode::kClassic),
-                         [](const auto& info) { return info.param == FirebirdServerMode::kSuper ? "Super" : "Classic"; });
+                         [](const auto& info) {
+                           return info.param == FirebirdServerMode::kSuper ? "SuperServer" : "Classic";
+                         });
 
 }  // namespace
 }  // namespace tessaran::testing
