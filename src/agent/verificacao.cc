@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // What the run reads and writes in the ERP database, one statement each, run so that no row is
-// touched: a right the database refuses shows up here as it would midway through a run. Kept beside
-// the run's own statements' tables; a table the run starts to use is one row here.
+// touched: a right the database refuses shows up here as it would midway through a run. The same
+// rights as db/grants.sql gives the agent's user; a table the run starts to use is a row in both.
 struct TDireito {
   const char* sql;
   const char* direito;  // the GRANT that lets it run
@@ -42,7 +42,6 @@ constexpr TDireito kDireitos[] = {
     // The companies, their parameters and the invoices of the export.
     {"SELECT 1 FROM TGerEmpresa WHERE 1 = 0", "SELECT ON TGerEmpresa"},
     {"SELECT 1 FROM TGerParametros WHERE 1 = 0", "SELECT ON TGerParametros"},
-    {"SELECT 1 FROM TGerUsuario WHERE 1 = 0", "SELECT ON TGerUsuario"},
     {"SELECT 1 FROM TNFeNota WHERE 1 = 0", "SELECT ON TNFeNota"},
     {"SELECT XML FROM SP_XML_NFE_EXTERNO(0, 0) WHERE 1 = 0", "EXECUTE ON PROCEDURE SP_XML_NFE_EXTERNO"},
     {"UPDATE TNFeNota SET Exportada = Exportada, IdSped = IdSped WHERE 1 = 0", "UPDATE ON TNFeNota"},
@@ -93,6 +92,16 @@ constexpr TDireito kDireitos[] = {
     {"UPDATE TSpdSped SET Status = Status WHERE 1 = 0", "UPDATE ON TSpdSped"},
     {"DELETE FROM TSpdSped WHERE 1 = 0", "DELETE ON TSpdSped"},
     {"UPDATE TNFNNota SET IdSped = IdSped WHERE 1 = 0", "UPDATE ON TNFNNota"},
+    // The accountant's row, the month's card receipts and the SPED parameters the ERP keeps.
+    {"INSERT INTO TSpdContador (IdContador) SELECT 0 FROM RDB$DATABASE WHERE 1 = 0", "INSERT ON TSpdContador"},
+    {"UPDATE TSpdContador SET Nome = Nome WHERE 1 = 0", "UPDATE ON TSpdContador"},
+    {"INSERT INTO TMovimentoCartao (Empresa, IdMovimentoCartao, IdAdquirente) SELECT 0, 0, 0 FROM RDB$DATABASE "
+     "WHERE 1 = 0",
+     "INSERT ON TMovimentoCartao"},
+    {"UPDATE TMovimentoCartao SET IdAdquirente = IdAdquirente WHERE 1 = 0", "UPDATE ON TMovimentoCartao"},
+    {"INSERT INTO TGerParametros (IdParametro, Parametro) SELECT 0, '' FROM RDB$DATABASE WHERE 1 = 0",
+     "INSERT ON TGerParametros"},
+    {"UPDATE TGerParametros SET Valor = Valor WHERE 1 = 0", "UPDATE ON TGerParametros"},
 };
 
 class TVerificacao {
@@ -208,7 +217,7 @@ class TVerificacao {
       } catch (const std::exception& e) {
         ++negados;
         Erro(Format("Permissão no banco de dados: %s | GRANT %s TO %s; peça ao administrador do banco que "
-                    "execute esse GRANT (o script de permissões do agente concede todas)",
+                    "execute esse GRANT (db/grants.sql, instalado em /usr/share/tessaran/grants.sql, concede todas)",
                     OneLine(e.what()), direito.direito, usuario));
       }
     }
@@ -292,12 +301,14 @@ class TVerificacao {
   }
 
   void Ftp() {
-    const FtpTarget target = app_.FtpDaConfiguracao();
-    const std::string conta = target.user_name + "@" + target.host;
+    // The run's own destination: the same login, the same TLS and certificate authorities.
+    const FtpTarget target = app_.Ftp();
+    const std::string conta = target.user_name + "@" + target.host +
+                              (target.tls == FtpTls::Exigido ? " (TLS)" : " (sem TLS: senha e arquivos em claro)");
     const FtpListResult listing = FtpList(target);
     if (!listing.ok) {
-      Erro(Format("FTP %s: %s; confira [FTP] Host, UserName e Password em %s e se o servidor aceita conexões desta "
-                  "máquina",
+      Erro(Format("FTP %s: %s; confira [FTP] Host, UserName, Password, TLS e CA em %s e se o servidor aceita "
+                  "conexões desta máquina",
                   conta, listing.reason, Ini()));
       return;
     }

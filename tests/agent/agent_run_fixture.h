@@ -22,6 +22,8 @@
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "erp/erp_fixture.h"
+#include "foundation/scrambler.h"
+#include "support/firebird_server.h"
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -120,7 +122,6 @@ class AgentRunTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(app_);
     fs::create_directories(temp_);
-    fs::create_directories(dir_.path() / "firebird");
     program_ = app_ / "tessaran";
     fs::copy_file(TESSARAN_BINARY, program_);
     fs::copy_file(fs::path(TESSARAN_BINARY).parent_path() / "tessaran.defaults.ini", app_ / "tessaran.defaults.ini");
@@ -133,6 +134,28 @@ class AgentRunTest : public ::testing::Test {
   void WriteIni(const std::string& host, const std::string& password, const std::string& database) {
     std::ofstream(app_ / "Zerb.ini") << "[Dados]\r\nDataBase=" << database << "\r\n[FTP]\r\nHost=" << host
                                      << "\r\nUserName=agente\r\nPassword=" << password << "\r\n";
+  }
+
+  // The INI file of an installation whose database the ERP's server serves: DataBase names it through
+  // `server` and the database user and password are stored scrambled, as an administrator writes them.
+  // From here on the test's own reads and writes (Exported, Isql) go through the server too: the file
+  // is never opened in-process beside it.
+  void WriteServerIni(const std::string& ftp_host, const std::string& ftp_password,
+                      const tessaran::testing::FirebirdServer& server, const std::string& user = "",
+                      const std::string& password = "") {
+    server_ = &server;
+    const auto settings = TScramblerSettings::Defaults();
+    std::ofstream(app_ / "Zerb.ini", std::ios::trunc)
+        << "[Dados]\r\nDataBase=" << server.ConnectionString(database_) << "\r\nUserName="
+        << EncodeConfigSecret(user.empty() ? server.user() : user, settings) << "\r\nPassword="
+        << EncodeConfigSecret(user.empty() ? server.password() : password, settings) << "\r\n[FTP]\r\nHost="
+        << ftp_host << "\r\nUserName=agente\r\nPassword=" << ftp_password << "\r\n";
+  }
+
+  //! Runs sql on the test's database as the administrator (through the server once WriteServerIni
+  //! named one) and returns what isql printed.
+  std::string Isql(const std::string& sql) {
+    return server_ != nullptr ? server_->Isql(database_, sql) : tessaran::testing::RunIsql(database_, sql);
   }
 
   // Runs the program from another working folder, with TEMP pointing at the test's own folder.
@@ -157,16 +180,18 @@ class AgentRunTest : public ::testing::Test {
       close(pipe_fds[1]);
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
-      // The embedded engine's lock folder of its own, as the service unit gives it: the shared
-      // /tmp/firebird belongs to whoever made it first (a server of another test, group firebird).
-      setenv("FIREBIRD_LOCK", (dir_.path() / "firebird").c_str(), 1);
       for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
       if (without_permission_override) {
-        // The embedded engine run by root hands its lock files to group firebird; the service's
-        // user is in that group, and so is root here once it gives up its override.
-        if (const group* firebird = getgrnam("firebird"); firebird != nullptr) {
-          const gid_t gid = firebird->gr_gid;
-          if (setgroups(1, &gid) != 0) _exit(126);
+        // Once the Firebird server package is installed, the embedded engine's lock folder
+        // (/tmp/firebird) and the lock files it makes belong to firebird:firebird, mode 0770 and
+        // 0660: without the right given up here only that group reaches them. The run joins it, as
+        // the README asks of a service user that opens a database in-process.
+        if (const struct group* firebird = ::getgrnam("firebird")) {
+          std::vector<gid_t> groups(static_cast<size_t>(::getgroups(0, nullptr)) + 1);
+          const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+          groups.resize(static_cast<size_t>(count < 0 ? 0 : count));
+          groups.push_back(firebird->gr_gid);
+          if (::setgroups(groups.size(), groups.data()) != 0) _exit(125);
         }
         tessaran::testing::DropPermissionOverrideForExec();
       }
@@ -210,9 +235,9 @@ class AgentRunTest : public ::testing::Test {
   }
 
   std::string Exported(int company) {
-    const std::string out = tessaran::testing::RunIsql(database_, "SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT IdNota "
-                                               "FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
-                                               " AND Exportada = 'S' ORDER BY IdNota);");
+    const std::string out = Isql("SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT "
+                                 "IdNota FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
+                                 " AND Exportada = 'S' ORDER BY IdNota);");
     const std::string ids = tessaran::testing::IsqlListValue(out, "IDS");
     return ids == "<null>" ? "" : ids;
   }
@@ -224,6 +249,8 @@ class AgentRunTest : public ::testing::Test {
   fs::path database_;
   // Variables the next runs get on top of the test's own (a clock, a zone).
   std::vector<std::pair<std::string, std::string>> environment_;
+  // The server that serves database_, once WriteServerIni named one.
+  const tessaran::testing::FirebirdServer* server_ = nullptr;
 };
 
 }  // namespace agent_run

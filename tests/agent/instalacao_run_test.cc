@@ -59,48 +59,53 @@ class InstalacaoRunTest : public AgentRunTest {
 
 // The check tries what a run needs and does none of it: every case leaves the program's folder, the
 // INI file, the server and the invoices as they were. A wrong FTP password, a database that is not
-// there and a right the database refuses are each one ERRO line with what to do, and exit code 1.
+// there and a right the database refuses are each one ERRO line with what to do, and exit code 1;
+// the agent's own user with the rights of db/grants.sql passes, so the check asks no more than the
+// script gives.
 TEST_F(InstalacaoRunTest, TheConfigurationCheckTellsEachProblemWithItsRemedy) {
   MakeDatabase();
-  // A user with every right but the SPED generation's writes.
-  tessaran::testing::RunIsql(
-      database_,
-      "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE t VARCHAR(63); BEGIN FOR SELECT TRIM(RDB$RELATION_NAME) FROM "
-      "RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :t DO EXECUTE STATEMENT 'GRANT SELECT ON ' || :t || "
-      "' TO JOAO'; EXECUTE STATEMENT 'GRANT UPDATE ON TNFeNota TO JOAO'; EXECUTE STATEMENT 'GRANT EXECUTE ON "
-      "PROCEDURE SP_XML_NFE_EXTERNO TO JOAO'; END^\nSET TERM ; ^\nCOMMIT;\n");
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const std::string grants = "INPUT '" + (tessaran::testing::SourceDir() / "db" / "grants.sql").string() + "';\n";
   struct Case {
     const char* name;
+    std::string sql;       // run on the database before the check
     std::string password;  // the FTP password written in the INI file
     std::string database;
     std::string user;      // the database user; empty: the built-in one
+    int exit_code;
     std::vector<std::string> expected;  // lines (regular expressions) of the output
   };
   const std::string ini = (app_ / "Zerb.ini").string();
   const Case cases[] = {
-      {"everything right", "segr3do", database_.string(), "",
+      {"everything right", "", "segr3do", database_.string(), "", 0,
        {"^OK   Configuração " + ini + "$", "^OK   Fuso horário: America/Sao_Paulo",
         "^OK   Pasta de estado .*: " + app_.string() + "$", "^OK   Banco de dados " + database_.string() + "$",
         "^OK   Permissões no banco de dados: as \\d+ leituras e gravações do agente são aceitas",
         "^OK   Empresa Loja 1 \\(Id: 1\\): CNPJ/CPF 11222333000181; pasta do SPED ",
         "^OK   Empresa Loja 2 \\(Id: 2\\): CNPJ/CPF 44555666000181",
-        "^OK   FTP agente@127\\.0\\.0\\.1:\\d+: login aceito e pasta listada \\(0 arquivo\\(s\\)\\)$",
+        "^OK   FTP agente@127\\.0\\.0\\.1:\\d+ \\(sem TLS: senha e arquivos em claro\\): login aceito e pasta "
+        "listada \\(0 arquivo\\(s\\)\\)$",
         "^Verificação concluída: nenhum problema encontrado$"}},
-      {"a wrong FTP password", "errada", database_.string(), "",
-       {"^ERRO FTP agente@127\\.0\\.0\\.1:\\d+: .*530.*; confira \\[FTP\\] Host, UserName e Password em " + ini,
+      {"a wrong FTP password", "", "errada", database_.string(), "", 1,
+       {"^ERRO FTP agente@127\\.0\\.0\\.1:\\d+ .*530.*; confira \\[FTP\\] Host, UserName, Password, TLS e CA em " +
+            ini,
         "^OK   Permissões no banco de dados", "^Verificação concluída: 1 problema\\(s\\) encontrado\\(s\\)$"}},
-      {"a database that is not there", "segr3do", (dir_.path() / "nao-existe.fdb").string(), "",
+      {"a database that is not there", "", "segr3do", (dir_.path() / "nao-existe.fdb").string(), "", 1,
        {"^ERRO Banco de dados .*nao-existe\\.fdb: .*; confira \\[Dados\\] DataBase, UserName e Password em " + ini,
         "^OK   FTP agente@", "^Verificação concluída: 1 problema\\(s\\) encontrado\\(s\\)$"}},
-      {"rights missing", "segr3do", database_.string(), "JOAO",
-       {"^ERRO Permissão no banco de dados: .*TSPDSPED.* \\| GRANT INSERT ON TSpdSped TO JOAO; peça ao administrador",
-        "^ERRO Permissão no banco de dados: .* \\| GRANT UPDATE ON TNFNNota TO JOAO;",
-        "^OK   Empresa Loja 1 \\(Id: 1\\)", "^Verificação concluída: 4 problema\\(s\\) encontrado\\(s\\)$"}},
+      {"the rights of db/grants.sql", grants + "COMMIT;\n", "segr3do", database_.string(), "TESSARAN", 0,
+       {"^OK   Permissões no banco de dados: .* para o usuário TESSARAN$", "^OK   Empresa Loja 2 \\(Id: 2\\)",
+        "^Verificação concluída: nenhum problema encontrado$"}},
+      {"a right missing", "REVOKE INSERT ON TSpdSped FROM USER TESSARAN;\nCOMMIT;\n", "segr3do", database_.string(),
+       "TESSARAN", 1,
+       {"^ERRO Permissão no banco de dados: .*TSPDSPED.* \\| GRANT INSERT ON TSpdSped TO TESSARAN; peça ao "
+        "administrador do banco que execute esse GRANT \\(db/grants\\.sql",
+        "^OK   Empresa Loja 1 \\(Id: 1\\)", "^Verificação concluída: 1 problema\\(s\\) encontrado\\(s\\)$"}},
   };
   const std::set<std::string> files_before = FilesIn(app_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!c.sql.empty()) tessaran::testing::RunIsql(database_, c.sql);
     if (c.user.empty()) {
       WriteIni(ftp.host(), c.password, c.database);
     } else {
@@ -108,8 +113,8 @@ TEST_F(InstalacaoRunTest, TheConfigurationCheckTellsEachProblemWithItsRemedy) {
     }
     const std::string text = ReadFile(app_ / "Zerb.ini");
     std::string err;
-    const RunResult run = RunWithErrors({c.name[0] == 'e' ? "/T" : "--verificar"}, err);
-    EXPECT_EQ(run.exit_code, c.name[0] == 'e' ? 0 : 1) << run.out << err;
+    const RunResult run = RunWithErrors({c.exit_code == 0 ? "/T" : "--verificar"}, err);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out << err;
     for (const std::string& line : c.expected)
       EXPECT_TRUE(std::regex_search(run.out, std::regex(line, std::regex::multiline))) << line << "\n" << run.out;
     EXPECT_FALSE(Contains(run.out + err, "segr3do")) << run.out;
