@@ -29,8 +29,10 @@ chmod 755 "$work"
 user_existed=0
 getent passwd tessaran >/dev/null && user_existed=1
 ftp_pid=""
+ftps_pid=""
 cleanup() {
   [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
+  [ -n "$ftps_pid" ] && kill "$ftps_pid" 2>/dev/null || true
   if dpkg-query -W -f='${Status}' tessaran 2>/dev/null | grep -q "installed\|config-files"; then
     apt-get purge -y -q tessaran >/dev/null 2>&1 || true
   fi
@@ -104,15 +106,15 @@ ftp_pid=$!
 for _ in $(seq 100); do grep -q PORT "$work/ftp.port" 2>/dev/null && break; sleep 0.1; done
 port="$(awk '/PORT/ {print $2}' "$work/ftp.port")"
 [ -n "$port" ] || fail "o servidor FTP não começou: $(cat "$work/ftp.log")"
-write_ini() {  # FTP password
-  printf '[Dados]\nDataBase=%s\n[FTP]\nHost=127.0.0.1:%s\nUserName=agente\nPassword=%s\n[Tessaran]\nFusoHorario=America/Sao_Paulo\n' \
-    "$work/db/erp.fdb" "$port" "$1" >/etc/tessaran/Zerb.ini
+write_ini() {  # FTP password [port [lines of [FTP]]]
+  printf '[Dados]\nDataBase=%s\n[FTP]\nHost=127.0.0.1:%s\nUserName=agente\nPassword=%s\n%s[Tessaran]\nFusoHorario=America/Sao_Paulo\n' \
+    "$work/db/erp.fdb" "${2:-$port}" "$1" "${3:-}" >/etc/tessaran/Zerb.ini
 }
 
 echo "== verificação da configuração"
 write_ini errada
 out="$(as_service /usr/bin/tessaran --verificar)" && fail "a verificação com a senha do FTP errada terminou com 0: $out"
-expect_in "$out" "^ERRO FTP agente@127\.0\.0\.1:$port: .*530.*; confira \[FTP\] Host, UserName e Password em /etc/tessaran/Zerb\.ini" "senha do FTP errada"
+expect_in "$out" "^ERRO FTP agente@127\.0\.0\.1:$port .*530.*; confira \[FTP\] Host, UserName, Password, TLS e CA em /etc/tessaran/Zerb\.ini" "senha do FTP errada"
 write_ini segr3do
 out="$(as_service /usr/bin/tessaran --verificar)" || fail "verificação: $out"
 expect_in "$out" "^OK   Permissões no banco de dados" "verificação"
@@ -137,9 +139,39 @@ for f in /var/log/tessaran/Tessaran_*.log; do
 done
 expect_in "$(cat /etc/tessaran/Zerb.ini)" "^DataUltimoSPED=" "data do último SPED no Zerb.ini"
 
+echo "== FTPS"
+# A certificate authority of the test's own and a server certificate for 127.0.0.1 it signed; the
+# server requires TLS on the control and data connections.
+mkdir -p "$work/pki" "$work/ftps"
+(
+  cd "$work/pki"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem \
+    -days 36500 -subj '/CN=Tessaran Teste CA' 2>/dev/null
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout certo.key -out certo.csr \
+    -subj /CN=servidor 2>/dev/null
+  printf 'subjectAltName=IP:127.0.0.1\n' >certo.ext
+  openssl x509 -req -in certo.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out certo.crt -days 36500 \
+    -extfile certo.ext 2>/dev/null
+  cat certo.crt certo.key >certo.pem
+) || fail "openssl não fez os certificados do teste"
+/usr/bin/python3 "$src/tests/agent/ftp_server_variant.py" "$src/scripts" 0 0 - 127.0.0.1 "$work/ftps" agente segr3do 0 - \
+  exige "$work/pki/certo.pem" >"$work/ftps.port" 2>"$work/ftps.log" &
+ftps_pid=$!
+for _ in $(seq 100); do grep -q PORT "$work/ftps.port" 2>/dev/null && break; sleep 0.1; done
+tls_port="$(awk '/PORT/ {print $2}' "$work/ftps.port")"
+[ -n "$tls_port" ] || fail "o servidor FTPS não começou: $(cat "$work/ftps.log")"
+# The authority beside the INI file, named relative to it.
+write_ini segr3do "$tls_port" $'TLS=exigido\n'
+out="$(as_service /usr/bin/tessaran --verificar)" && fail "a verificação aceitou um certificado de autoridade desconhecida: $out"
+expect_in "$out" "^ERRO FTP agente@127\.0\.0\.1:$tls_port \(TLS\): " "FTPS sem a autoridade"
+install -o tessaran -g tessaran -m 0600 "$work/pki/ca.pem" /etc/tessaran/ca-do-ftp.pem
+write_ini segr3do "$tls_port" $'TLS=exigido\nCA=ca-do-ftp.pem\n'
+out="$(as_service /usr/bin/tessaran --verificar)" || fail "verificação com FTPS: $out"
+expect_in "$out" "^OK   FTP agente@127\.0\.0\.1:$tls_port \(TLS\): login aceito e pasta listada" "FTPS"
+
 echo "== a run from the cron example's line"
-# The command of the installed example, as cron runs it for the user tessaran: nothing new to send,
-# the state and the log where the timer's run left them.
+# The command of the installed example, as cron runs it for the user tessaran, now through the FTPS
+# server: the state and the log where the timer's run left them.
 cron_command="$(awk '/^30 6 \* \* \* tessaran / { sub(/^30 6 \* \* \* tessaran /, ""); print }' \
   /usr/share/doc/tessaran/examples/tessaran.cron)"
 [ -n "$cron_command" ] || fail "a linha do cron não foi encontrada no exemplo"
