@@ -230,7 +230,18 @@ void TDfxSPEDFiscal::ClearBlocks() {
   ForEachBlock([](TDfxSPED& b) { b.ResetRecords(); });
 }
 
-void TDfxSPEDFiscal::AddRow(const char* reg, int count) { bloco_9_->Reg9900()->New(reg, count); }
+void TDfxSPEDFiscal::AddRow(const char* reg, int count) {
+  // A record code has one 9900 row: lines an event handler added under the code of a record the
+  // block writes itself join that record's row.
+  TRegistro9900List& rows = *bloco_9_->Reg9900();
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (rows.GetItem(i)->REG_BLC == reg) {
+      rows.GetItem(i)->QTD_REG_BLC += count;
+      return;
+    }
+  }
+  rows.New(reg, count);
+}
 
 TDfxSPED& TDfxSPEDFiscal::Bloco(size_t indice) const { return kBlocos[indice].bloco(*this); }
 
@@ -257,6 +268,7 @@ void TDfxSPEDFiscal::WriteBlock(size_t indice, bool fechar) {
   }
   bloco.WriteEncerramento();
   bloco.Registros9900([this](const char* reg, int count) { AddRow(reg, count); });
+  bloco.RegistrosDeEventos9900([this](const char* reg, int count) { AddRow(reg, count); });
   bloco.FlushToFile();
   bloco.ClearBuffer();
   bloco.Written = true;
