@@ -1,6 +1,8 @@
 // Totals, transport, billing and payment, and the groups that close infNFe.
 #include <climits>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
@@ -10,70 +12,19 @@
 void TNFeXmlReader::ReadTotal(const TDfxXmlNode* node) {
   if (!node) return;
   TTotal& total = Destino->Total;
-  if (const TDfxXmlNode* g = Child(node, "ICMSTot")) {
-    TICMSTot& t = total.ICMSTot;
-    t.vBC = Money(g, "vBC");
-    t.vICMS = Money(g, "vICMS");
-    t.vICMSDeson = Money(g, "vICMSDeson");
-    t.vFCPUFDest = Money(g, "vFCPUFDest");
-    t.vICMSUFDest = Money(g, "vICMSUFDest");
-    t.vICMSUFRemet = Money(g, "vICMSUFRemet");
-    t.vFCP = Money(g, "vFCP");
-    t.vBCST = Money(g, "vBCST");
-    t.vST = Money(g, "vST");
-    t.vFCPST = Money(g, "vFCPST");
-    t.vFCPSTRet = Money(g, "vFCPSTRet");
-    t.qBCMono = Money(g, "qBCMono");
-    t.vICMSMono = Money(g, "vICMSMono");
-    t.qBCMonoReten = Money(g, "qBCMonoReten");
-    t.vICMSMonoReten = Money(g, "vICMSMonoReten");
-    t.qBCMonoRet = Money(g, "qBCMonoRet");
-    t.vICMSMonoRet = Money(g, "vICMSMonoRet");
-    t.vProd = Money(g, "vProd");
-    t.vFrete = Money(g, "vFrete");
-    t.vSeg = Money(g, "vSeg");
-    t.vDesc = Money(g, "vDesc");
-    t.vII = Money(g, "vII");
-    t.vIPI = Money(g, "vIPI");
-    t.vIPIDevol = Money(g, "vIPIDevol");
-    t.vPIS = Money(g, "vPIS");
-    t.vCOFINS = Money(g, "vCOFINS");
-    t.vOutro = Money(g, "vOutro");
-    t.vNF = Money(g, "vNF");
-    t.vTotTrib = Money(g, "vTotTrib");
-  }
+  ReadFields(node, total);
   if (const TDfxXmlNode* g = Child(node, "ISSQNtot")) {
+    // The competence, the deductions and the regime came with layout 3.10.
+    static constexpr std::string_view kCamposDe310[] = {"dCompet", "vDeducao", "vOutro", "vDescIncond",
+                                                        "vDescCond", "vISSRet"};
     TISSQNtot& t = total.ISSQNtot;
-    t.vServ = Money(g, "vServ");
-    t.vBC = Money(g, "vBC");
-    t.vISS = Money(g, "vISS");
-    t.vPIS = Money(g, "vPIS");
-    t.vCOFINS = Money(g, "vCOFINS");
+    ReadFields(g, t, Versao() >= 3 ? std::span<const std::string_view>() : kCamposDe310);
     if (Versao() >= 3) {
-      t.dCompet = DateTime(g, "dCompet", nctDate);
-      t.vDeducao = Money(g, "vDeducao");
-      t.vOutro = Money(g, "vOutro");
-      t.vDescIncond = Money(g, "vDescIncond");
-      t.vDescCond = Money(g, "vDescCond");
-      t.vISSRet = Money(g, "vISSRet");
       // The regime is optional in the layout; its absence means "0", no special regime.
       const std::string regime = Text(g, "cRegTrib");
       t.cRegTrib = StrToTRegTribISSQNRaise(regime.empty() ? "0" : regime);
     }
   }
-  if (const TDfxXmlNode* g = Child(node, "retTrib")) {
-    TretTrib& t = total.retTrib;
-    t.vRetPIS = Money(g, "vRetPIS");
-    t.vRetCOFINS = Money(g, "vRetCOFINS");
-    t.vRetCSLL = Money(g, "vRetCSLL");
-    t.vBCIRRF = Money(g, "vBCIRRF");
-    t.vIRRF = Money(g, "vIRRF");
-    t.vBCRetPrev = Money(g, "vBCRetPrev");
-    t.vRetPrev = Money(g, "vRetPrev");
-  }
-  ReadISTot(Child(node, "ISTot"), total.ISTot);
-  ReadIBSCBSTot(Child(node, "IBSCBSTot"), total.IBSCBSTot);
-  total.vNFTot = Float(node, "vNFTot");
 }
 
 void TNFeXmlReader::ReadTransp(const TDfxXmlNode* node) {
