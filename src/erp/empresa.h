@@ -75,8 +75,6 @@ class TEmpresa : public TActiveRecord, public IEmpresa {
   int JurosCarencia = 0;
   double Juros = 0;
   double Multa = 0;
-  //! Called after Save with the company; nothing sets it in the agent.
-  std::function<void(TEmpresa&)> OnChange;
 
  private:
   std::unique_ptr<TEndereco> endereco_;

@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 
-std::function<TSessionFacts()> ActiveSessionFacts;
+TCallback<TSessionFacts()> ActiveSessionFacts;
 
 namespace {
 

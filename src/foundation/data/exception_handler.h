@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
@@ -36,7 +37,7 @@ struct TSessionFacts {
 };
 
 //! Set by the session while it runs, cleared when it ends; empty means no session.
-extern std::function<TSessionFacts()> ActiveSessionFacts;
+extern TCallback<TSessionFacts()> ActiveSessionFacts;
 
 // The state of the process when an unexpected exception was handled. A piece that could not be
 // read stays empty (texts) or zero.
@@ -76,9 +77,9 @@ class TExceptionHandler {
   TExceptionHandler(const TExceptionHandler&) = delete;
   TExceptionHandler& operator=(const TExceptionHandler&) = delete;
 
-  std::function<void(const std::exception&)> OnConnectionLost;
-  std::function<void(const std::exception&)> OnPrimaryKeyViolation;
-  std::function<void(TExceptionDetails&)> OnUnexpected;
+  TCallback<void(const std::exception&)> OnConnectionLost;
+  TCallback<void(const std::exception&)> OnPrimaryKeyViolation;
+  TCallback<void(TExceptionDetails&)> OnUnexpected;
   //! When true, unexpected exceptions are appended to "errors.log" in the working folder.
   bool LogToFile = false;
   //! Exact classes (not descendants) whose message is only shown, as an error.
@@ -91,7 +92,7 @@ class TExceptionHandler {
   //! host[:port] of the error-report server; empty (the default) means no report is ever posted.
   std::string ErrorReportHost;
   //! Whether the machine is online; the operating system's answer unless replaced.
-  std::function<bool()> InternetConnected;
+  TCallback<bool()> InternetConnected;
   //! How long the destructor waits for report threads.
   std::chrono::milliseconds ShutdownWait{3000};
 

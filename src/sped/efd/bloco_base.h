@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
 #include "sped/efd/leiaute.h"
@@ -26,7 +27,7 @@ KRO_DECLARE_EXCEPTION(EDfxSPEDException, Exception);
 KRO_DECLARE_EXCEPTION(EDfxSPEDFiscalException, EDfxSPEDException);
 
 //! Receives a record's line (record code and fields, no closing delimiter) and may change it.
-using TWriteRegistroEvent = std::function<void(std::string& ALinha)>;
+using TWriteRegistroEvent = TCallback<void(std::string& ALinha)>;
 
 //! Base of the block writers: the period, the written flag, the line-event protocol, the record
 //! gates, and what the writer component asks of every block to write it and count it.
