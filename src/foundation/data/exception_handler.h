@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -72,7 +73,8 @@ class TExceptionHandler {
  public:
   //! Reads the process's start time; sets no callback.
   TExceptionHandler();
-  //! Waits up to ShutdownWait for report threads still posting; those left then finish on their own.
+  //! Waits up to ShutdownWait for report threads still posting; those left then stop waiting for
+  //! the server's answer once their report is sent, and are joined.
   virtual ~TExceptionHandler();
   TExceptionHandler(const TExceptionHandler&) = delete;
   TExceptionHandler& operator=(const TExceptionHandler&) = delete;
@@ -104,7 +106,7 @@ class TExceptionHandler {
   //! The state of the process now, for `e`; never raises.
   std::unique_ptr<TExceptionDetails> BuildDetails(const std::exception& e, const std::string& extra) const;
   //! Starts one thread that posts the report, owning copies of its text and address; does nothing
-  //! without ErrorReportHost.
+  //! without ErrorReportHost. The handler owns the thread and stops it when it is destroyed.
   void SendReport(const TExceptionDetails& details);
   //! Appends the details to "errors.log" when LogToFile; false when the file could not be written.
   bool WriteErrorsLog(const TExceptionDetails& details) const;
@@ -120,6 +122,9 @@ class TExceptionHandler {
   void HandleUnexpected(const std::exception& e);
 
   std::shared_ptr<ReportThreads> reports_;
+  // Declared last: destroyed first, each asked to stop and joined while the rest still lives. A
+  // finished one stays until then: a run posts a report per unexpected failure, a handful at most.
+  std::vector<std::jthread> report_threads_;
 };
 
 //! The error-report host named in the defaults settings file ([Relatorios] HostErros), empty when
