@@ -24,6 +24,19 @@ inline constexpr TLeituraCampo kProd[] = {
     {"NVE", nctText, true},    {"gCred", nctText, true}, {"comb", nctText, true}};
 inline constexpr TLeituraCampo kLote[] = {{"qLote", nctDec3}};
 
+// ICMS: the deferral, ST and FCP deferral rates and the ad rem rates carry four decimals; the reason
+// for a reduced rate and the exemption-deduction flag have rules of their own.
+inline constexpr TLeituraCampo kICMS[] = {
+    {"pDif", nctDec4},         {"pST", nctDec4},          {"pFCPDif", nctDec4},
+    {"adRemICMS", nctDec4},    {"adRemICMSReten", nctDec4}, {"adRemICMSRet", nctDec4},
+    {"adRemICMSDif", nctDec4}, {"motRedAdRem", nctText, true}, {"indDeduzDeson", nctText, true}};
+
+// The carrier's document is its CNPJ or else its CPF, and its name may carry character references;
+// the CFOP of the retained ICMS keeps its digits as written; volumes weigh to three decimals.
+inline constexpr TLeituraCampo kTransporta[] = {{"CNPJCPF", nctText, true}, {"xNome", nctText, true}};
+inline constexpr TLeituraCampo kretTransp[] = {{"CFOP", nctCodeText}};
+inline constexpr TLeituraCampo kVol[] = {{"pesoL", nctDec3}, {"pesoB", nctDec3}};
+
 // The services total's regime has a default of its own, and its later fields a layout version.
 inline constexpr TLeituraCampo kISSQNtot[] = {{"cRegTrib", nctText, true}};
 inline constexpr TLeituraCampo kTotal[] = {{"ISSQNtot", nctText, true}};
@@ -68,8 +81,12 @@ template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TCOFI
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TPISST> = leitura_campos::kPisCofins;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TCOFINSST> = leitura_campos::kPisCofins;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TProd> = leitura_campos::kProd;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TICMS> = leitura_campos::kICMS;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TRastroCollectionItem> = leitura_campos::kLote;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TMedCollectionItem> = leitura_campos::kLote;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TTransporta> = leitura_campos::kTransporta;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TretTransp> = leitura_campos::kretTransp;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TVolCollectionItem> = leitura_campos::kVol;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TISSQNtot> = leitura_campos::kISSQNtot;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TTotal> = leitura_campos::kTotal;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TgDif> = leitura_campos::kgDif;

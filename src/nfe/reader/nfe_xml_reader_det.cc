@@ -159,25 +159,9 @@ void TNFeXmlReader::ReadImposto(const TDfxXmlNode* node, TImposto& imposto) {
       else if (cst == StrToTCSTIcmsRaise("60")) cst = StrToTCSTIcmsRaise("60rep");
     }
   }
-  if (const TDfxXmlNode* g = Child(node, "ICMSUFDest")) {
-    TICMSUFDest& d = imposto.ICMSUFDest;
-    d.vBCUFDest = Money(g, "vBCUFDest");
-    d.vBCFCPUFDest = Money(g, "vBCFCPUFDest");
-    d.pFCPUFDest = Money(g, "pFCPUFDest");
-    d.pICMSUFDest = Money(g, "pICMSUFDest");
-    d.pICMSInter = Money(g, "pICMSInter");
-    d.pICMSInterPart = Money(g, "pICMSInterPart");
-    d.vFCPUFDest = Money(g, "vFCPUFDest");
-    d.vICMSUFDest = Money(g, "vICMSUFDest");
-    d.vICMSUFRemet = Money(g, "vICMSUFRemet");
-  }
+  ReadFields(Child(node, "ICMSUFDest"), imposto.ICMSUFDest);
   ReadIPI(Child(node, "IPI"), imposto.IPI);
-  if (const TDfxXmlNode* g = Child(node, "II")) {
-    imposto.II.vBC = Money(g, "vBC");
-    imposto.II.vDespAdu = Money(g, "vDespAdu");
-    imposto.II.vII = Money(g, "vII");
-    imposto.II.vIOF = Money(g, "vIOF");
-  }
+  ReadFields(Child(node, "II"), imposto.II);
   ReadPISCOFINS(Child(node, "PIS"), "PIS", imposto.PIS);
   ReadFields(Child(node, "PISST"), imposto.PISST);
   ReadPISCOFINS(Child(node, "COFINS"), "COFINS", imposto.COFINS);
@@ -188,73 +172,12 @@ void TNFeXmlReader::ReadImposto(const TDfxXmlNode* node, TImposto& imposto) {
 }
 
 void TNFeXmlReader::ReadICMS(const TDfxXmlNode* g, TICMS& icms) {
-  icms.orig = StrToTOrigemMercadoriaRaise(Text(g, "orig"));
-  icms.CST = StrToTCSTIcmsRaise(Text(g, "CST"));
-  icms.CSOSN = StrToTCSOSNIcmsRaise(Text(g, "CSOSN"));
-  icms.modBC = StrToTmodBC(Text(g, "modBC"));
-  icms.pRedBC = Money(g, "pRedBC");
-  icms.vBC = Money(g, "vBC");
-  icms.pICMS = Money(g, "pICMS");
-  icms.vICMSOp = Money(g, "vICMSOp");
-  icms.pDif = Money(g, "pDif", nctDec4);
-  icms.vICMSDif = Money(g, "vICMSDif");
-  icms.vICMS = Money(g, "vICMS");
-  icms.vBCFCP = Money(g, "vBCFCP");
-  icms.pFCP = Money(g, "pFCP");
-  icms.vFCP = Money(g, "vFCP");
-  icms.modBCST = StrToTmodBCST(Text(g, "modBCST"));
-  icms.pMVAST = Money(g, "pMVAST");
-  icms.pRedBCST = Money(g, "pRedBCST");
-  icms.vBCST = Money(g, "vBCST");
-  icms.pICMSST = Money(g, "pICMSST");
-  icms.vICMSST = Money(g, "vICMSST");
-  icms.vBCFCPST = Money(g, "vBCFCPST");
-  icms.pFCPST = Money(g, "pFCPST");
-  icms.vFCPST = Money(g, "vFCPST");
-  icms.UFST = Text(g, "UFST");
-  icms.pBCOp = Money(g, "pBCOp");
-  icms.vBCSTRet = Money(g, "vBCSTRet");
-  icms.vICMSSTRet = Money(g, "vICMSSTRet");
-  icms.vICMSDeson = Money(g, "vICMSDeson");
-  icms.vBCFCPSTRet = Money(g, "vBCFCPSTRet");
-  icms.pFCPSTRet = Money(g, "pFCPSTRet");
-  icms.vFCPSTRet = Money(g, "vFCPSTRet");
-  icms.pST = Money(g, "pST", nctDec4);
-  icms.motDesICMS = StrToTmotDesICMS(Text(g, "motDesICMS"));
-  icms.pCredSN = Money(g, "pCredSN");
-  icms.vCredICMSSN = Money(g, "vCredICMSSN");
-  icms.vBCSTDest = Money(g, "vBCSTDest");
-  icms.vICMSSTDest = Money(g, "vICMSSTDest");
-  icms.pRedBCEfet = Money(g, "pRedBCEfet");
-  icms.vBCEfet = Money(g, "vBCEfet");
-  icms.pICMSEfet = Money(g, "pICMSEfet");
-  icms.vICMSEfet = Money(g, "vICMSEfet");
-  icms.vICMSSubstituto = Money(g, "vICMSSubstituto");
-  icms.vICMSSTDeson = Money(g, "vICMSSTDeson");
-  icms.motDesICMSST = StrToTmotDesICMS(Text(g, "motDesICMSST"));
-  icms.pFCPDif = Money(g, "pFCPDif", nctDec4);
-  icms.vFCPDif = Money(g, "vFCPDif");
-  icms.vFCPEfet = Money(g, "vFCPEfet");
-  icms.adRemICMS = Money(g, "adRemICMS", nctDec4);
-  icms.vICMSMono = Money(g, "vICMSMono");
-  icms.adRemICMSReten = Money(g, "adRemICMSReten", nctDec4);
-  icms.vICMSMonoReten = Money(g, "vICMSMonoReten");
-  icms.vICMSMonoDif = Money(g, "vICMSMonoDif");
-  icms.adRemICMSRet = Money(g, "adRemICMSRet", nctDec4);
-  icms.vICMSMonoRet = Money(g, "vICMSMonoRet");
-  icms.qBCMono = Money(g, "qBCMono");
-  icms.qBCMonoReten = Money(g, "qBCMonoReten");
-  icms.pRedAdRem = Money(g, "pRedAdRem");
+  ReadFields(g, icms);
   // The reason for the reduced rate exists only together with a reduction.
   if (!icms.pRedAdRem.IsZero()) icms.motRedAdRem = StrToTmotRedAdRem(Text(g, "motRedAdRem"));
-  icms.qBCMonoRet = Money(g, "qBCMonoRet");
-  icms.vICMSMonoOp = Money(g, "vICMSMonoOp");
-  icms.qBCMonoDif = Money(g, "qBCMonoDif");
-  icms.adRemICMSDif = Money(g, "adRemICMSDif", nctDec4);
   // Compared as text and never refused: only "1" and "0" carry a meaning.
   const std::string deduz = Text(g, "indDeduzDeson");
   icms.indDeduzDeson = StrToTIndicadorExRaise(deduz == "1" || deduz == "0" ? deduz : "");
-  icms.cBenefRBC = Text(g, "cBenefRBC");
 }
 
 void TNFeXmlReader::ReadIPI(const TDfxXmlNode* node, TIPI& ipi) {
@@ -297,23 +220,7 @@ void TNFeXmlReader::ReadPISCOFINS(const TDfxXmlNode* node, std::string_view impo
 }
 
 void TNFeXmlReader::ReadISSQN(const TDfxXmlNode* node, TISSQN& issqn) {
-  if (!node) return;
-  issqn.vBC = Money(node, "vBC");
-  issqn.vAliq = Money(node, "vAliq");
-  issqn.vISSQN = Money(node, "vISSQN");
-  issqn.cMunFG = Int(node, "cMunFG");
-  issqn.cListServ = Text(node, "cListServ");
-  issqn.cSitTrib = StrToTcSitTrib(Text(node, "cSitTrib"));
-  issqn.vDeducao = Money(node, "vDeducao");
-  issqn.vOutro = Money(node, "vOutro");
-  issqn.vDescIncond = Money(node, "vDescIncond");
-  issqn.vDescCond = Money(node, "vDescCond");
-  issqn.vISSRet = Money(node, "vISSRet");
-  issqn.indISS = StrToTindISS(Text(node, "indISS"));
-  issqn.cServico = Text(node, "cServico");
-  issqn.cMun = Int(node, "cMun");
-  issqn.cPais = Int(node, "cPais");
-  issqn.nProcesso = Text(node, "nProcesso");
   // The incentive indicator came with layout 3.10; a 2.00 service item has none to require.
-  if (Versao() >= 3) issqn.indIncentivo = StrToTindIncentivoRaise(Text(node, "indIncentivo"));
+  static constexpr std::string_view kCamposDe310[] = {"indIncentivo"};
+  ReadFields(node, issqn, Versao() >= 3 ? std::span<const std::string_view>() : kCamposDe310);
 }

@@ -30,51 +30,10 @@ void TNFeXmlReader::ReadTotal(const TDfxXmlNode* node) {
 void TNFeXmlReader::ReadTransp(const TDfxXmlNode* node) {
   if (!node) return;
   TTransp& transp = Destino->Transp;
-  transp.modFrete = StrToTmodFrete(Text(node, "modFrete"));
-  transp.vagao = Text(node, "vagao");
-  transp.balsa = Text(node, "balsa");
+  ReadFields(node, transp);
   if (const TDfxXmlNode* g = Child(node, "transporta")) {
-    TTransporta& t = transp.transporta;
-    t.CNPJCPF = ReadCNPJorCPF(g);
-    t.xNome = DecodeXmlCharRefs(Text(g, "xNome"));
-    t.IE = Text(g, "IE");
-    t.xEnder = Text(g, "xEnder");
-    t.xMun = Text(g, "xMun");
-    t.UF = Text(g, "UF");
-  }
-  if (const TDfxXmlNode* g = Child(node, "retTransp")) {
-    TretTransp& t = transp.retTransp;
-    t.vServ = Money(g, "vServ");
-    t.vBCRet = Money(g, "vBCRet");
-    t.pICMSRet = Money(g, "pICMSRet");
-    t.vICMSRet = Money(g, "vICMSRet");
-    t.CFOP = Text(g, "CFOP", nctCodeText);
-    t.cMunFG = Int(g, "cMunFG");
-  }
-  if (const TDfxXmlNode* g = Child(node, "veicTransp")) {
-    transp.veicTransp.placa = Text(g, "placa");
-    transp.veicTransp.UF = Text(g, "UF");
-    transp.veicTransp.RNTC = Text(g, "RNTC");
-  }
-  transp.reboque.Clear();
-  for (const TDfxXmlNode* g : node->Children().FindAll("reboque")) {
-    TReboqueCollectionItem& r = transp.reboque.New();
-    r.placa = Text(g, "placa");
-    r.UF = Text(g, "UF");
-    r.RNTC = Text(g, "RNTC");
-  }
-  transp.vol.Clear();
-  for (const TDfxXmlNode* g : node->Children().FindAll("vol")) {
-    TVolCollectionItem& vol = transp.vol.New();
-    vol.qVol = Int(g, "qVol");
-    vol.esp = Text(g, "esp");
-    vol.marca = Text(g, "marca");
-    vol.nVol = Text(g, "nVol");
-    vol.pesoL = Money(g, "pesoL", nctDec3);
-    vol.pesoB = Money(g, "pesoB", nctDec3);
-    vol.lacres.Clear();
-    for (const TDfxXmlNode* l : g->Children().FindAll("lacres"))
-      vol.lacres.New().nLacre = Text(l, "nLacre");
+    transp.transporta.CNPJCPF = ReadCNPJorCPF(g);
+    transp.transporta.xNome = DecodeXmlCharRefs(Text(g, "xNome"));
   }
 }
 
@@ -128,11 +87,7 @@ void TNFeXmlReader::ReadDetPag(const TDfxXmlNode* node) {
   }
 }
 
-void TNFeXmlReader::ReadInfIntermed(const TDfxXmlNode* node) {
-  if (!node) return;
-  Destino->infIntermed.CNPJ = Text(node, "CNPJ");
-  Destino->infIntermed.idCadIntTran = Text(node, "idCadIntTran");
-}
+void TNFeXmlReader::ReadInfIntermed(const TDfxXmlNode* node) { ReadFields(node, Destino->infIntermed); }
 
 namespace {
 
@@ -166,22 +121,9 @@ void TNFeXmlReader::ReadInfAdic(const TDfxXmlNode* node) {
   }
 }
 
-void TNFeXmlReader::ReadExporta(const TDfxXmlNode* node) {
-  if (!node) return;
-  TExporta& e = Destino->exporta;
-  e.UFEmbarq = Text(node, "UFEmbarq");
-  e.xLocEmbarq = Text(node, "xLocEmbarq");
-  e.UFSaidaPais = Text(node, "UFSaidaPais");
-  e.xLocExporta = Text(node, "xLocExporta");
-  e.xLocDespacho = Text(node, "xLocDespacho");
-}
+void TNFeXmlReader::ReadExporta(const TDfxXmlNode* node) { ReadFields(node, Destino->exporta); }
 
-void TNFeXmlReader::ReadCompra(const TDfxXmlNode* node) {
-  if (!node) return;
-  Destino->compra.xNEmp = Text(node, "xNEmp");
-  Destino->compra.xPed = Text(node, "xPed");
-  Destino->compra.xCont = Text(node, "xCont");
-}
+void TNFeXmlReader::ReadCompra(const TDfxXmlNode* node) { ReadFields(node, Destino->compra); }
 
 void TNFeXmlReader::ReadCana(const TDfxXmlNode* node) {
   if (!node) return;
@@ -212,16 +154,7 @@ void TNFeXmlReader::ReadCana(const TDfxXmlNode* node) {
   }
 }
 
-void TNFeXmlReader::ReadInfRespTec(const TDfxXmlNode* node) {
-  if (!node) return;
-  TinfRespTec& r = Destino->infRespTec;
-  r.CNPJ = Text(node, "CNPJ");
-  r.xContato = Text(node, "xContato");
-  r.email = Text(node, "email");
-  r.fone = Text(node, "fone");
-  r.idCSRT = Int(node, "idCSRT");
-  r.hashCSRT = Text(node, "hashCSRT");
-}
+void TNFeXmlReader::ReadInfRespTec(const TDfxXmlNode* node) { ReadFields(node, Destino->infRespTec); }
 
 void TNFeXmlReader::ReadAgropecuario(const TDfxXmlNode* node) {
   if (!node) return;
