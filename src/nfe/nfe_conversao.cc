@@ -11,9 +11,15 @@ constexpr TCodeValue kTdfxIndicadorPagamento[] = {{"0", 0}, {"1", 1}, {"2", 2}, 
 constexpr TCodeValue kTmodBC[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"", 4}};
 constexpr TCodeValue kTmodBCST[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3},
                                     {"4", 4}, {"5", 5}, {"6", 6}, {"", 255}};
-constexpr TCodeValue kTmotDesICMS[] = {{"1", 0},  {"2", 1},   {"3", 2},   {"4", 3},  {"5", 4},
-                                       {"6", 5},  {"7", 6},   {"8", 7},   {"9", 8},  {"10", 9},
-                                       {"11", 10}, {"12", 11}, {"16", 12}, {"90", 13}, {"", 255}};
+// The reasons for ICMS relief are the fiscal leaf's, numbered by their place in its list; an empty
+// code is 255.
+constexpr auto kTmotDesICMS = [] {
+  std::array<TCodeValue, std::size(kMotivosDesoneracaoICMS) + 1> table{};
+  for (size_t i = 0; i < std::size(kMotivosDesoneracaoICMS); ++i)
+    table[i] = {kMotivosDesoneracaoICMS[i].codigo, static_cast<uint8_t>(i)};
+  table.back() = {"", 255};
+  return table;
+}();
 // The IPI CSTs are the fiscal leaf's, numbered by their place in its list.
 constexpr auto kTCSTIpi = [] {
   std::array<TCodeValue, std::size(kCSTsIPI)> table{};

@@ -213,4 +213,20 @@ TEST(CstTables, IpiAndPisCofinsConvertAsTheModelsOwnTablesDid) {
   EXPECT_THROW(StrToTCSTPISRaise("00"), EDfxException);
 }
 
+// The reasons for ICMS relief moved to the fiscal leaf, shared with the ERP's names for them.
+TEST(CstTables, ReliefReasonsConvertAsTheModelsOwnTableDid) {
+  const std::vector<std::pair<std::string, int>> motivos = {
+      {"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}, {"6", 5}, {"7", 6}, {"8", 7},
+      {"9", 8}, {"10", 9}, {"11", 10}, {"12", 11}, {"16", 12}, {"90", 13}, {"", 255}};
+  for (const auto& [code, ordinal] : motivos) {
+    bool ok = false;
+    EXPECT_EQ(ordinal, static_cast<int>(StrToTmotDesICMS(ok, code))) << code;
+    EXPECT_TRUE(ok) << code;
+    EXPECT_EQ(code, TmotDesICMSToStr(static_cast<TmotDesICMS>(ordinal)));
+  }
+  bool ok = true;
+  EXPECT_EQ(0, static_cast<int>(StrToTmotDesICMS(ok, "13")));
+  EXPECT_FALSE(ok);
+}
+
 }  // namespace
