@@ -24,6 +24,17 @@ inline constexpr TLeituraCampo kProd[] = {
     {"NVE", nctText, true},    {"gCred", nctText, true}, {"comb", nctText, true}};
 inline constexpr TLeituraCampo kLote[] = {{"qLote", nctDec3}};
 
+// Fuel: the mix and gas shares, the temperature and the biofuel share carry four decimals, the CODIF
+// keeps its digits as written; the CIDE quantity and rate four decimals; the pump readings three.
+// The consumption state's field is named UFcons in the model and UFCons in the layout.
+inline constexpr TLeituraCampo kComb[] = {{"pMixGN", nctDec4}, {"pGLP", nctDec4}, {"pGNn", nctDec4},
+                                          {"pGNi", nctDec4},   {"CODIF", nctCodeText}, {"qTemp", nctDec4},
+                                          {"pBio", nctDec4}};
+inline constexpr TLeituraCampo kCIDE[] = {{"qBCProd", nctDec4}, {"vAliqProd", nctDec4}};
+inline constexpr TLeituraCampo kEncerrante[] = {{"vEncIni", nctDec3}, {"vEncFin", nctDec3}};
+inline constexpr TLeituraCampo kOrigComb[] = {{"pOrig", nctDec4}};
+inline constexpr TLeituraCampo kICMSCons[] = {{"UFcons", nctText, true}};
+
 // ICMS: the deferral, ST and FCP deferral rates and the ad rem rates carry four decimals; the reason
 // for a reduced rate and the exemption-deduction flag have rules of their own.
 inline constexpr TLeituraCampo kICMS[] = {
@@ -82,6 +93,11 @@ template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TPISS
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TCOFINSST> = leitura_campos::kPisCofins;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TProd> = leitura_campos::kProd;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TICMS> = leitura_campos::kICMS;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TComb> = leitura_campos::kComb;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TCIDE> = leitura_campos::kCIDE;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<Tencerrante> = leitura_campos::kEncerrante;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TorigCombCollectionItem> = leitura_campos::kOrigComb;
+template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TICMSCons> = leitura_campos::kICMSCons;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TRastroCollectionItem> = leitura_campos::kLote;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TMedCollectionItem> = leitura_campos::kLote;
 template <> inline constexpr std::span<const TLeituraCampo> kLeituraCampos<TTransporta> = leitura_campos::kTransporta;

@@ -96,51 +96,8 @@ void TNFeXmlReader::ReadDI(const TDfxXmlNode* node, TDICollectionItem& di) {
 }
 
 void TNFeXmlReader::ReadComb(const TDfxXmlNode* node, TComb& comb) {
-  if (!node) return;
-  comb.cProdANP = Int(node, "cProdANP");
-  comb.pMixGN = Money(node, "pMixGN", nctDec4);
-  comb.descANP = Text(node, "descANP");
-  comb.pGLP = Money(node, "pGLP", nctDec4);
-  comb.pGNn = Money(node, "pGNn", nctDec4);
-  comb.pGNi = Money(node, "pGNi", nctDec4);
-  comb.vPart = Money(node, "vPart");
-  comb.CODIF = Text(node, "CODIF", nctCodeText);
-  comb.qTemp = Money(node, "qTemp", nctDec4);
-  comb.UFCons = Text(node, "UFCons");
-  if (const TDfxXmlNode* cide = Child(node, "CIDE")) {
-    comb.CIDE.qBCProd = Money(cide, "qBCProd", nctDec4);
-    comb.CIDE.vAliqProd = Money(cide, "vAliqProd", nctDec4);
-    comb.CIDE.vCIDE = Money(cide, "vCIDE");
-  }
-  if (const TDfxXmlNode* enc = Child(node, "encerrante")) {
-    comb.encerrante.nBico = Int(enc, "nBico");
-    comb.encerrante.nBomba = Int(enc, "nBomba");
-    comb.encerrante.nTanque = Int(enc, "nTanque");
-    comb.encerrante.vEncIni = Money(enc, "vEncIni", nctDec3);
-    comb.encerrante.vEncFin = Money(enc, "vEncFin", nctDec3);
-  }
-  comb.pBio = Money(node, "pBio", nctDec4);
-  for (const TDfxXmlNode* o : node->Children().FindAll("origComb")) {
-    TorigCombCollectionItem& orig = comb.origComb.New();
-    orig.indImport = StrToTindImport(Text(o, "indImport"));
-    orig.cUFOrig = Int(o, "cUFOrig");
-    orig.pOrig = Money(o, "pOrig", nctDec4);
-  }
-  if (const TDfxXmlNode* g = Child(node, "ICMSComb")) {
-    comb.ICMSComb.vBCICMS = Money(g, "vBCICMS");
-    comb.ICMSComb.vICMS = Money(g, "vICMS");
-    comb.ICMSComb.vBCICMSST = Money(g, "vBCICMSST");
-    comb.ICMSComb.vICMSST = Money(g, "vICMSST");
-  }
-  if (const TDfxXmlNode* g = Child(node, "ICMSInter")) {
-    comb.ICMSInter.vBCICMSSTDest = Money(g, "vBCICMSSTDest");
-    comb.ICMSInter.vICMSSTDest = Money(g, "vICMSSTDest");
-  }
-  if (const TDfxXmlNode* g = Child(node, "ICMSCons")) {
-    comb.ICMSCons.vBCICMSSTCons = Money(g, "vBCICMSSTCons");
-    comb.ICMSCons.vICMSSTCons = Money(g, "vICMSSTCons");
-    comb.ICMSCons.UFcons = Text(g, "UFCons");
-  }
+  ReadFields(node, comb);
+  if (const TDfxXmlNode* g = Child(node, "ICMSCons")) comb.ICMSCons.UFcons = Text(g, "UFCons");
 }
 
 void TNFeXmlReader::ReadImposto(const TDfxXmlNode* node, TImposto& imposto) {

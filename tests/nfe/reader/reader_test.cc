@@ -289,6 +289,27 @@ TEST(NFeXmlReaderTest, PisAndCofinsVariantsTakeOnlyTheFieldsOfTheirKind) {
   EXPECT_TRUE(imposto.COFINS.qBCProd.IsZero()) << "a rate variant has no quantity";
 }
 
+// The fuel group's ICMS sub-groups; the consumption state of ICMSCons is written UFCons in the
+// layout, like the fuel's own, and lands in its own field.
+TEST(NFeXmlReaderTest, FuelIcmsGroupsAndTheirConsumptionState) {
+  TNFe nfe;
+  Read(ReplaceOnce(ReadFixture("nfe_400_ibscbs.xml"), "</origComb></comb>",
+                   "</origComb><ICMSComb><vBCICMS>10.00</vBCICMS><vICMS>1.80</vICMS><vBCICMSST>20.00</vBCICMSST>"
+                   "<vICMSST>3.60</vICMSST></ICMSComb><ICMSCons><vBCICMSSTCons>5.00</vBCICMSSTCons>"
+                   "<vICMSSTCons>0.90</vICMSSTCons><UFCons>RJ</UFCons></ICMSCons></comb>"),
+       nfe);
+  const TComb* comb = nullptr;
+  for (int i = 0; i < nfe.Det.Count(); ++i)
+    if (nfe.Det.GetItem(i).Prod.comb.cProdANP != 0) comb = &nfe.Det.GetItem(i).Prod.comb;
+  ASSERT_NE(comb, nullptr);
+  EXPECT_EQ("SP", comb->UFCons);
+  EXPECT_EQ(18000, comb->ICMSComb.vICMS.Raw());
+  EXPECT_EQ(36000, comb->ICMSComb.vICMSST.Raw());
+  EXPECT_EQ(50000, comb->ICMSCons.vBCICMSSTCons.Raw());
+  EXPECT_EQ(9000, comb->ICMSCons.vICMSSTCons.Raw());
+  EXPECT_EQ("RJ", comb->ICMSCons.UFcons);
+}
+
 // Money fields round the digits as written, ties to even, never through a double (which reads
 // "1.00005" a hair above the tie); amounts beyond what money holds still raise.
 TEST(NFeXmlReaderTest, MoneyRoundsTheWrittenDigitsTiesToEven) {
