@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr mode_t kModoArquivoSped = 0640;
+
 // The writer of each block of the file (kBlocosEFD: file order, and the first period whose layout
 // has the block); each is written, and counted in 9999, from that period on. One date serves both,
 // so the file and its total agree. The setters, the preparation and the reset walk this same order;
@@ -86,7 +88,15 @@ TDfxSPEDFiscal::TDfxSPEDFiscal() {
   events_e_ = std::make_unique<TEventsBloco_E>(*this);
 }
 
-TDfxSPEDFiscal::~TDfxSPEDFiscal() = default;
+TDfxSPEDFiscal::~TDfxSPEDFiscal() {
+  if (descritor_ >= 0) ::close(descritor_);
+}
+
+int TDfxSPEDFiscal::TakeDescriptor() noexcept {
+  const int fd = descritor_;
+  descritor_ = -1;
+  return fd;
+}
 
 template <typename F>
 void TDfxSPEDFiscal::ForEachBlock(F f) {
@@ -174,7 +184,8 @@ void TDfxSPEDFiscal::IniciaGeracao() {
     throw EDfxSPEDFiscalException("Caminho ou nome do arquivo não informado!");
   }
   // The file of an earlier generation stays as it is until the new one is complete and replaces it.
-  auto temporario = std::make_unique<TReplacingFile>(path_ + arquivo_);
+  // It holds the company's tax data: the agent's group may read it, other users may not.
+  auto temporario = std::make_unique<TReplacingFile>(path_ + arquivo_, kModoArquivoSped);
   if (const int erro = temporario->Create()) FalhaAoGravar(path_ + arquivo_, erro);
   temporario_ = std::move(temporario);
   writer_->SetNomeArquivo(temporario_->TempPath().string());
@@ -337,6 +348,10 @@ void TDfxSPEDFiscal::FechaArquivo(bool liberar_registros) {
       });
     }
     if (temporario_ != nullptr) erro = temporario_->Commit();
+  }
+  if (erro == 0) {
+    if (descritor_ >= 0) ::close(descritor_);
+    descritor_ = temporario_->TakeDescriptor();
   }
   DescartaTemporario();
   if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);
