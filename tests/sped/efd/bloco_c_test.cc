@@ -361,9 +361,10 @@ TEST(BlocoC, WrittenInPassesWithOneOpeningLine) {
   EXPECT_EQ(before, 4);
   EXPECT_EQ(after, 4);
   EXPECT_EQ(f.LinesOf("C17X").size(), 4u);
-  // The event lines are in the file and in no count.
+  // The event lines are in the file and counted, whichever pass wrote them.
   EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|9900|C100|4|") != f.lines.end());
-  EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|C990|7|") != f.lines.end());
+  EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|9900|C17X|4|") != f.lines.end());
+  EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|C990|11|") != f.lines.end());
 }
 
 TEST(BlocoC, AVetoedDocumentLeavesNothingAndTheFlagStartsClearForEach) {
