@@ -67,6 +67,13 @@ inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth 
 inline constexpr char kRegraE210[] = "E210";                          // ICMS-ST balance per state
 inline constexpr char kRegraInventario[] = "INVENTARIO";              // H005 total and H020 by motive
 inline constexpr char kRegraBloco1[] = "BLOCO_1";                     // 1010 indicators against block 1
+// The rules read from the guide's tables of records and fields.
+inline constexpr char kRegraObrigatorio[] = "OBRIGATORIO";                    // a mandatory field left empty
+inline constexpr char kRegraTamanho[] = "TAMANHO";                            // a field longer (or shorter) than its size
+inline constexpr char kRegraValores[] = "VALORES";                            // a value outside the field's closed list
+inline constexpr char kRegraOcorrencia[] = "OCORRENCIA";                      // a record twice where it stands once
+inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child record without its parent
+inline constexpr char kRegraRegistroObrigatorio[] = "REGISTRO_OBRIGATORIO";  // a record the file or block needs
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -112,6 +119,13 @@ inline constexpr Rule kRegras[] = {
     {kRegraE210, Severity::kError, "um E200 por UF e saldos do E210"},
     {kRegraInventario, Severity::kError, "total do H005 e H020 pelo motivo do inventário"},
     {kRegraBloco1, Severity::kError, "indicadores do 1010 coerentes com o bloco 1"},
+    // The rules read from the guide's tables of records and fields.
+    {kRegraObrigatorio, Severity::kError, "campo obrigatório do registro preenchido"},
+    {kRegraTamanho, Severity::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
+    {kRegraValores, Severity::kError, "campo com um dos valores válidos que o leiaute enumera"},
+    {kRegraOcorrencia, Severity::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
+    {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai"},
+    {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

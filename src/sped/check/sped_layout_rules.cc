@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "sped/check/sped_check_records.h"
+#include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
 
@@ -61,7 +62,8 @@ constexpr FieldCount kFixedFields[] = {
     {"E316", 10}, {"E500", 4},  {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
 };
 
-// Form of each field after the record code, as the official layout types it: C text, N digits,
+// Forms of the records whose guide text the table generator cannot read whole, or whose current
+// form is not the one of the file's version, written by hand from the layout: C text, N digits,
 // J a CNPJ (digits, and capital letters in an alphanumeric one), K an access key (likewise, since
 // the key holds its emitter's CNPJ),
 // D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
@@ -73,7 +75,7 @@ struct FieldForms {
   const char* reg;
   const char* forms;
 };
-constexpr FieldForms kFieldForms[] = {
+constexpr FieldForms kFormasForaDaTabela[] = {
     {"0000", "NNDDCJNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
     {"0100", "CNCJNCCCCCCCN"}, {"0150", "CCNJNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
     {"0200", "CCCCCNCCNC2N"}, {"0205", "CDDC"}, {"0206", "C"}, {"0210", "C64"}, {"0220", "C6C"},
@@ -152,7 +154,7 @@ constexpr FieldForms kFieldFormsFrom004[] = {
     {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
 
 // Fields of the records whose form follows the period or the version (0 when not checked here).
-size_t FieldsByVersion(const std::string& reg, const Header& h) {
+size_t FieldsByVersion(std::string_view reg, const Header& h) {
   if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
   if (reg == "0220") return h.cod_ver >= 16 ? 4 : 3;          // COD_BARRA
   if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
@@ -216,9 +218,6 @@ bool FieldHasForm(std::string_view value, char form) {
          decimals.size() <= max_decimals;
 }
 
-// Record codes that stand at most once in a file.
-const char* const kSingleRecords[] = {"0000", "0001", "0002", "0005", "0100", "0990", "9001", "9990", "9999"};
-
 // The record code of a line as the layout reads it, even for a line that is otherwise malformed.
 std::string_view Reg(const Record& r) {
   return r.text.size() >= 5 ? std::string_view(r.text).substr(1, 4) : std::string_view();
@@ -278,28 +277,12 @@ class LayoutChecker {
   }
 
   void CheckFieldCounts() {
-    static const std::unordered_map<std::string_view, size_t> fixed = [] {
-      std::unordered_map<std::string_view, size_t> m;
-      for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
-      return m;
-    }();
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
-      auto it = fixed.find(r.reg());
-      const size_t expected = it != fixed.end() ? it->second : FieldsByVersion(r.reg(), header_);
+      const size_t expected = FieldsOf(r.reg(), header_);
       if (expected == 0 || r.f.size() == expected) continue;
       sink_.At(kRegraCampos, r, "", std::to_string(r.f.size()),
                "tem " + std::to_string(r.f.size()) + " campos e o leiaute pede " + std::to_string(expected));
-    }
-    for (const char* reg : kSingleRecords) {
-      auto it = counts_.find(reg);
-      if (it == counts_.end() || it->second <= 1) continue;
-      for (size_t k = 1; k < records_.size(); ++k) {
-        if (records_[k].reg() == reg) {
-          sink_.At(kRegraBlocos, records_[k], "", "", "aparece mais de uma vez");
-          break;
-        }
-      }
     }
   }
 
@@ -307,16 +290,19 @@ class LayoutChecker {
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
       const std::string_view forms = FieldFormsOf(r.reg(), header_);
+      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+      const bool named = registro != nullptr && registro->campos == r.f.size();
       for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
         const char form = forms[k - 1];
         if (FieldHasForm(r.f[k], form)) continue;
+        const std::string field =
+            named ? std::string(kCamposLeiaute[registro->primeiro + k].nome) : "campo " + std::to_string(k + 1);
         const std::string wanted = form == 'N'   ? "só dígitos"
                                    : form == 'J' ? "um CNPJ"
                                    : form == 'K' ? "uma chave de acesso"
                                    : form == 'D' ? "uma data ddmmyyyy"
                                                  : std::string("um número com até ") + form + " decimais";
-        sink_.At(kRegraFormato, r, "campo " + std::to_string(k + 1), r.f[k],
-                 "campo " + std::to_string(k + 1) + " (" + r.f[k] + ") deveria ser " + wanted);
+        sink_.At(kRegraFormato, r, field, r.f[k], field + " (" + r.f[k] + ") deveria ser " + wanted);
       }
     }
   }
@@ -466,12 +452,56 @@ class LayoutChecker {
 
 }  // namespace
 
+size_t FieldsOf(std::string_view reg, const Header& h) {
+  static const std::unordered_map<std::string_view, size_t> fixed = [] {
+    std::unordered_map<std::string_view, size_t> m;
+    for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
+    return m;
+  }();
+  const auto it = fixed.find(reg);
+  return it != fixed.end() ? it->second : FieldsByVersion(reg, h);
+}
+
+bool TableApplies(const RegistroLeiaute& registro, const Header& h) {
+  if (registro.campos <= 1) return false;
+  const size_t expected = FieldsOf(registro.reg, h);
+  if (expected != 0) return expected == registro.campos;
+  // Not counted for this version: only a record whose form no version changed takes the guide's.
+  static const Header latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
+  return FieldsByVersion(registro.reg, latest) == 0;
+}
+
+namespace {
+
+// The form of a field of the guide's table: a date is a numeric field of eight named DT_; a CNPJ and
+// an access key may hold capitals since the alphanumeric CNPJ.
+char FormOf(const CampoLeiaute& campo) {
+  const std::string_view nome = campo.nome;
+  if (campo.tipo != 'N') return 'C';
+  if (campo.decimais >= 0) return static_cast<char>('0' + std::min<int>(campo.decimais, 8));
+  if (nome.substr(0, 3) == "DT_" && campo.tamanho == 8) return 'D';
+  if (nome.find("CNPJ") != std::string_view::npos) return 'J';
+  if (nome.substr(0, 4) == "CHV_") return 'K';
+  return 'N';
+}
+
+}  // namespace
+
 std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
   using Map = std::unordered_map<std::string_view, std::string_view>;
-  static const Map base = [] {
+  static const Map by_hand = [] {
     Map m;
-    for (const FieldForms& ff : kFieldForms) m[ff.reg] = ff.forms;
+    for (const FieldForms& ff : kFormasForaDaTabela) m[ff.reg] = ff.forms;
     return m;
+  }();
+  // Built once from the guide's table: the forms of the fields after REG, by record.
+  static const std::vector<std::string> from_table = [] {
+    std::vector<std::string> out(std::size(kRegistrosLeiaute));
+    for (size_t i = 0; i < out.size(); ++i) {
+      const RegistroLeiaute& r = kRegistrosLeiaute[i];
+      for (size_t k = 1; k < r.campos; ++k) out[i] += FormOf(kCamposLeiaute[r.primeiro + k]);
+    }
+    return out;
   }();
   if (h.cod_ver >= 4) {
     for (const FieldForms& ff : kFieldFormsFrom004) {
@@ -483,8 +513,12 @@ std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
       if (reg == ff.reg) return ff.forms;
     }
   }
-  auto it = base.find(reg);
-  return it == base.end() ? std::string_view() : it->second;
+  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  if (registro != nullptr && TableApplies(*registro, h)) {
+    return from_table[static_cast<size_t>(registro - kRegistrosLeiaute)];
+  }
+  auto it = by_hand.find(reg);
+  return it == by_hand.end() ? std::string_view() : it->second;
 }
 
 void CheckLayout(const std::vector<Record>& records, Header& header, Sink& sink) {
