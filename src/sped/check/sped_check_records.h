@@ -65,6 +65,8 @@ class Sink {
   void At(const char* rule, const Record& r, std::string field, std::string value, std::string message);
   //! A finding about the whole file.
   void File(const char* rule, std::string message);
+  //! A finding about the whole file that names a value (the record a file lacks).
+  void File(const char* rule, std::string value, std::string message);
 
  private:
   std::vector<Finding>& out_;

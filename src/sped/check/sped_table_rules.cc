@@ -274,7 +274,8 @@ class TableChecker {
       if (registro == nullptr) continue;
       if (o.sob.empty()) {
         if (vistos_[IndexOf(*registro)] == 0) {
-          sink_.File(kRegraRegistroObrigatorio, "falta o registro " + std::string(o.reg) + ": " + std::string(o.motivo));
+          sink_.File(kRegraRegistroObrigatorio, std::string(o.reg),
+                     "falta o registro " + std::string(o.reg) + ": " + std::string(o.motivo));
         }
         continue;
       }
