@@ -62,84 +62,27 @@ constexpr FieldCount kFixedFields[] = {
     {"E316", 10}, {"E500", 4},  {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
 };
 
-// Forms of the records whose guide text the table generator cannot read whole, or whose current
-// form is not the one of the file's version, written by hand from the layout: C text, N digits,
-// J a CNPJ (digits, and capital letters in an alphanumeric one), K an access key (likewise, since
-// the key holds its emitter's CNPJ),
-// D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
-// field always passes (optional fields). Only records whose older forms are a prefix of the current
-// one are listed, so a shorter line is checked field by field as far as it goes. The counts of
-// B030 (QTD_CANC), B350 (QTD_OCOR) and B500 (QTD_PROF) are whole numbers in the layout, but this
-// writer gives them two decimals as every amount of block B: they stay C.
+// Forms of the records the guide's table does not serve, written by hand from the layout: those
+// whose guide text the generator cannot read whole (D100, C500, E313, ...), those newer than the
+// guide (1310 of 2026) and the older forms of records whose fields changed with the version. C text,
+// N digits, J a CNPJ (digits, and capital letters in an alphanumeric one), K an access key
+// (likewise, since the key holds its emitter's CNPJ), D a ddmmyyyy date, 0 to 8 a number with a
+// decimal comma and at most that many decimals. An empty field always passes (optional fields).
+// Only records whose older forms are a prefix of the current one are listed, so a shorter line is
+// checked field by field as far as it goes.
 struct FieldForms {
   const char* reg;
   const char* forms;
 };
 constexpr FieldForms kFormasForaDaTabela[] = {
-    {"0000", "NNDDCJNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
-    {"0100", "CNCJNCCCCCCCN"}, {"0150", "CCNJNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
-    {"0200", "CCCCCNCCNC2N"}, {"0205", "CDDC"}, {"0206", "C"}, {"0210", "C64"}, {"0220", "C6C"},
-    {"0221", "C6"}, {"0300", "CNCCCN"}, {"0305", "CCN"}, {"0400", "CC"}, {"0450", "CC"}, {"0460", "CC"},
-    {"0500", "DCCNCC"}, {"0600", "DCC"}, {"0990", "N"},
-    {"B001", "N"}, {"B020", "CCCCNCCNDN222222222C"}, {"B025", "22222C"}, {"B030", "CCNNDC2222C"},
-    {"B035", "22222C"}, {"B350", "CCCCC2222C"}, {"B420", "22222C"}, {"B440", "CC222"},
-    {"B460", "C2CCCCC"}, {"B500", "2C2"}, {"B510", "CCCNC"}, {"B990", "N"},
-    {"G001", "N"}, {"G126", "DDN22282"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"G990", "N"},
-    {"H001", "N"}, {"H005", "D2C"}, {"H010", "CC362CCCC2"}, {"H020", "N22"}, {"H030", "6666"},
-    {"H990", "N"}, {"C001", "N"}, {"C990", "N"}, {"D001", "N"}, {"D990", "N"}, {"E001", "N"},
-    {"E990", "N"}, {"K001", "N"}, {"K010", "N"}, {"K100", "DD"}, {"K200", "DC3NC"}, {"K210", "DDCC6"},
-    {"K215", "C6"}, {"K220", "DCC66"}, {"K230", "DDCC6"}, {"K235", "DC6C"}, {"K250", "DC6"}, {"K255", "DC6C"},
-    {"K260", "CCD6D6"}, {"K265", "C66"}, {"K270", "DDCC66C"}, {"K275", "C66C"}, {"K280", "DC33NC"},
-    {"K290", "DDC"}, {"K291", "C6"}, {"K292", "C6"}, {"K300", "D"}, {"K301", "C6"}, {"K302", "C6"},
-    {"K990", "N"}, {"1001", "N"}, {"1100", "NCDNCDCDDNN"}, {"1105", "CCNNDC"}, {"1110", "CCCNDNN3C"},
-    {"1200", "C22222"}, {"1210", "CC2N"}, {"1250", "22222"}, {"1255", "C22222"}, {"1300", "CD33333333"},
-    {"1310", "C33333333N"}, {"1320", "CCCCJN3333"}, {"1350", "CCCN"}, {"1360", "CD"}, {"1370", "CCC"},
-    {"1390", "C"}, {"1391", "D22222222222222CCN2222"}, {"1400", "CN2"},
-    {"1500", "NNCCNCCNNDD2222222222C22NN"}, {"1510", "NCC3C22NN222222NC22C"}, {"1600", "C22"},
-    {"1601", "CC222"}, {"1700", "NCCCNNN"}, {"1710", "NN"}, {"1800", "222622222"}, {"1900", "NC"},
-    {"1910", "DD"}, {"1920", "222222222222"}, {"1921", "CC2"}, {"1922", "CCNCC"}, {"1923", "CCCCNDC2N"},
-    {"1925", "C2C"}, {"1926", "C2DCCNCCN"}, {"1960", "C22222222222"}, {"1970", "C2222222222"},
-    {"1975", "2222"}, {"1980", "C222222222222"}, {"1990", "N"},
-    {"9001", "N"}, {"9900", "CN"}, {"9990", "N"}, {"9999", "N"},
-    {"C100", "NNCCNCNKDD2N222N222222222222"}, {"C101", "222"}, {"C105", "NC"}, {"C110", "CC"},
-    {"C111", "CN"}, {"C112", "NCCC2DD"}, {"C113", "NNCCCNNDN"}, {"C114", "CCNND"}, {"C115", "NJCNNJCNN"},
-    {"C116", "CNNND"}, {"C120", "NC22C"}, {"C130", "2222222"}, {"C140", "NNCCN2"}, {"C141", "ND2"},
-    {"C160", "CCN22C"}, {"C165", "CCCCCCN22CNC"},
-    {"C170", "NCC5C22NNNC222222NCC222N24342N24342C2"}, {"C171", "N3"}, {"C172", "222"},
-    {"C173", "C3DDNN2"}, {"C174", "NCC"}, {"C175", "NJCC"}, {"C178", "C23"}, {"C179", "22222"},
-    {"C180", "N6C66666CC"}, {"C181", "C6CNCCNNDN6666666666"}, {"C185", "NCNNC6C6666666666"},
-    {"C186", "NCNNC6CNCNNDN66666"}, {"C190", "NN22222222C"}, {"C191", "222"}, {"C195", "CC"}, {"C176", "CNCDC333NN222323NNNCCNNCC2"},
-    {"C500", "NNCCNCCNNDD2222222222C22NNKNKNNCNCCNN22"},
-    {"C197", "CCC2222"}, {"C300", "NCNNND222C"}, {"C310", "N"}, {"C320", "NN22222C"},
-    {"C321", "C3C222222"}, {"C330", "C6C6666666666"}, {"C350", "CNNDJ22222C"}, {"C370", "NC3C22"},
-    {"C380", "C6C6666666666NN"}, {"C390", "NN22222C"}, {"C400", "CCCN"}, {"C405", "DNNN22"},
-    {"C410", "22"}, {"C420", "C2NC"}, {"C425", "C3C222"}, {"C430", "C6C6666666666NN"},
-    {"C460", "CNND222JC"}, {"C465", "NN"}, {"C470", "C33C2NN222"}, {"C480", "C6C6666666666NN"},
-    {"C490", "NN2222C"}, {"C495", "2C33C222222222"}, {"C510", "NCN3C22NN222222NC22C"},
-    {"C590", "NN2222222C"}, {"C591", "22"}, {"C595", "CC"}, {"C597", "CCC2222"},
-    {"C600", "NNCNNNND22N2222222222"}, {"C601", "N"}, {"C610", "NC3C22NN2222222C"},
-    {"C690", "NN2222222C"}, {"C700", "NCNNDDCC"}, {"C790", "NN2222222C"}, {"C791", "C22"},
-    {"C800", "NNND222JNN222222"}, {"C810", "NC5C2NN"}, {"C815", "C6C6666666666"}, {"C850", "NN2222C"},
-    {"C855", "CC"}, {"C857", "CCC2222"}, {"C860", "NNDNN"}, {"C870", "C5CNN"}, {"C880", "C6C6666666666"},
-    {"C890", "NN2222C"}, {"C895", "CC"}, {"C897", "CCC2222"},
-    {"D100", "CCCCNCCNKDDNK22C2222CCNN"}, {"D101", "222"}, {"D110", "NC22"}, {"D120", "NNCC"},
-    {"D130", "CCCNNC222222C"}, {"D140", "CNNCCCC222222"}, {"D150", "NNCCC22222"}, {"D160", "CJCNJCN"},
-    {"D161", "NJCNJCN"}, {"D162", "CCND22N22"}, {"D170", "CCNNCC22222CC"}, {"D180", "NNJCCNJCCNCCCND2"},
-    {"D190", "NN22222C"}, {"D195", "CC"}, {"D197", "CCC2222"}, {"D300", "CCCNNNN2D22222222CC"},
-    {"D301", "N"}, {"D310", "N222"}, {"D350", "CCCN"}, {"D355", "DNNN22"}, {"D360", "22"},
-    {"D365", "C2CC"}, {"D370", "N2N22"}, {"D390", "NN2222222C"}, {"D400", "CCNCCND2222222C"},
-    {"D410", "CCCNNDNN222222"}, {"D411", "N"}, {"D420", "N222"}, {"D500", "CCCCNCCNDD22222222C22CN"},
-    {"D510", "NCN3C22NN22222NC22C"}, {"D530", "NDDCCC"}, {"D590", "NN2222222C"},
-    {"D600", "CNCNNND2222222222"}, {"D610", "NC3C22NN22222222C"}, {"D690", "NN2222222C"},
-    {"D695", "CCNNDDCC"}, {"D696", "NN2222222C"}, {"D697", "C22"},
-    {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"}, {"D730", "NN22222C"}, {"D731", "2"}, {"D735", "CC"},
-    {"D737", "CCC2222"}, {"D750", "CCDNN22222222222"}, {"D760", "NN22222C"}, {"D761", "2"},
-    {"E100", "DD"}, {"E110", "22222222222222"}, {"E111", "CC2"}, {"E112", "CCCCC"}, {"E115", "C2C"},
-    {"E116", "C2DCCCCCN"}, {"E200", "CDD"}, {"E210", "C2222222222222"}, {"E220", "CC2"},
-    {"E230", "CCCCC"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"}, {"E300", "CDD"},
-    {"E310", "N222222222222222222222"}, {"E311", "CC2"}, {"E312", "CCCCC"}, {"E313", "CCCCNNDC2"},
-    {"E316", "C2DCCCCCN"}, {"E500", "CDD"}, {"E510", "NC222"}, {"E520", "2222222"}, {"E530", "C2CCCC"},
-    {"E531", "CCCCNDC2N"},
+    {"0200", "CCCCCNCCNC2N"}, {"0220", "C6C"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"H005", "D2C"},
+    {"H010", "CC362CCCC2"}, {"K220", "DCC66"}, {"K270", "DDCC66C"}, {"1110", "CCCNDNN3C"}, {"1210", "CC2N"},
+    {"1310", "C33333333N"}, {"1391", "D22222222222222CCN2222"}, {"1800", "222622222"}, {"1923", "CCCCNDC2N"},
+    {"C113", "NNCCCNNDN"}, {"C170", "NCC5C22NNNC222222NCC222N24342N24342C2"}, {"C191", "222"},
+    {"C176", "CNCDC333NN222323NNNCCNNCC2"}, {"C500", "NNCCNCCNNDD2222222222C22NNKNKNNCNCCNN22"}, {"C591", "22"},
+    {"D100", "CCCCNCCNKDDNK22C2222CCNN"}, {"D690", "NN2222222C"}, {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"},
+    {"D750", "CCDNN22222222222"}, {"E116", "C2DCCCCCN"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"},
+    {"E310", "N222222222222222222222"}, {"E313", "CCCCNNDC2"},
 };
 // Quantities of block K had three decimals before layout "013" (stock balances and their
 // corrections keep three in every layout).

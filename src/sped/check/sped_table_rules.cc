@@ -36,9 +36,9 @@ struct CampoJulgado {
   std::string_view reg, campo;
 };
 constexpr CampoJulgado kJulgadosPorOutraRegra[] = {
-    {"0000", "CNPJ"},    {"0000", "CPF"},     {"0000", "IE"},      {"0000", "COD_MUN"}, {"0150", "CNPJ"},
-    {"0150", "CPF"},     {"0150", "COD_MUN"}, {"C100", "CHV_NFE"}, {"C500", "CHV_DOCe"}, {"C500", "CHV_DOCe_REF"},
-    {"D100", "CHV_CTE"}, {"D100", "CHV_CTE_REF"},
+    {"0000", "CNPJ"},     {"0000", "CPF"},          {"0000", "IE"},      {"0000", "COD_MUN"},
+    {"0150", "CNPJ"},     {"0150", "CPF"},          {"0150", "COD_MUN"}, {"C100", "CHV_NFE"},
+    {"C500", "CHV_DOCe"}, {"C500", "CHV_DOCe_REF"}, {"D100", "CHV_CTE"}, {"D100", "CHV_CTE_REF"},
 };
 
 //! Whether the field of kCamposLeiaute at index is left to a rule of its own; decided once.
@@ -311,8 +311,8 @@ class TableChecker {
   const Header& header_;
   Sink& sink_;
   const bool completo_;
-  std::array<int, kRegistros> vistos_;            // lines of each record so far
-  std::array<long long, kRegistros> pai_visto_;   // the line of the parent under which each was last seen
+  std::array<int, kRegistros> vistos_;                     // lines of each record so far
+  std::array<long long, kRegistros> pai_visto_;            // the line of the parent under which each was last seen
   std::array<const RegistroLeiaute*, kNiveis> abertos_{};  // the record open at each level
   std::array<const Record*, kNiveis> linhas_{};
   std::array<char, kNiveis> direcoes_{};  // 'E' entry, 'S' exit, '?' not said, by level
