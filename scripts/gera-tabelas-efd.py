@@ -40,7 +40,21 @@ CORRECOES = {
 # Names the PDF's text cuts, by record and field number, as the guide's page gives them.
 NOMES = {
     ("0100", 14): "COD_MUN",
+    ("D355", 2): "DT_DOC",
 }
+
+
+# The rest of a name the PDF broke across lines, at the start of the next one: "_ULT_E", "ACAO_CONV",
+# or capitals glued to the description's next word ("NSPORTAR seguinte", "INS").
+RE_CONTINUACAO = re.compile(r"(_[A-Z0-9_]+|[A-Z0-9]+_[A-Z0-9_]+|[A-Z]{1,10})(?=\s+[a-zà-ú(“\"]|\s*$)")
+# A type, size and obligation that went to the next line ("N - 06 O", "N 011* -").
+RE_CAUDA_SOLTA = re.compile(r"[NC]’?\s+(\d{1,3}\*?|-)(\s|$)")
+# Capitals that begin a description's line and are words, not the end of a name.
+PALAVRAS_DA_DESCRICAO = {"ICMS", "ST", "IPI", "UF", "CFOP", "CST", "PIS", "COFINS", "NCM", "IBGE", "CNPJ", "CPF",
+                         "SEFAZ", "NF", "ECF", "DIFAL", "FCP", "ISS", "ISSQN", "GNRE", "DI", "CIAP", "O", "OC", "A",
+                         "S", "E", "CT", "NFC", "COTEPE", "SUFRAMA", "IE", "MDF", "GLP", "GNV", "RFB", "II", "IOF",
+                         "CF", "SAT", "SINIEF", "CNAE", "DANFE", "TIPI", "EX", "UNID", "QTD", "CRC", "CEP", "CIF",
+                         "FOB", "OU", "EFD", "SPED", "PVA", "CRT", "CSOSN", "CNPJ/CPF"}
 
 
 def completar_nome(reg, numero, nome, texto):
@@ -49,6 +63,10 @@ def completar_nome(reg, numero, nome, texto):
     if (reg, numero) in NOMES:
         return NOMES[(reg, numero)], texto
     linhas = texto.split("\n")
+    if len(linhas) > 1 and not nome.endswith("_"):
+        m = RE_CONTINUACAO.match(linhas[1])
+        if m and m.group(1) not in PALAVRAS_DA_DESCRICAO and not RE_CAUDA_SOLTA.match(linhas[1]):
+            return nome + m.group(1), texto
     if nome.endswith("_"):
         for linha in linhas[1:]:
             m = re.match(r"([A-Z][A-Z0-9_]*)(?=\s|$)", linha)
