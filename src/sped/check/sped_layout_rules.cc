@@ -216,6 +216,10 @@ class LayoutChecker {
     if (header_.dt_ini == 0 || header_.dt_fin == 0 || header_.dt_fin < header_.dt_ini) {
       sink_.At(kRegraPeriodo, first, "DT_INI", first.at(3) + " " + first.at(4),
                "com datas inválidas: " + first.at(3) + " " + first.at(4));
+    } else if (header_.dt_fin / 100 != header_.dt_ini / 100) {
+      // A file covers one month at most: the validator checks DT_FIN in DT_INI's month and year.
+      sink_.At(kRegraPeriodo, first, "DT_FIN", first.at(4),
+               "com DT_FIN " + first.at(4) + " fora do mês de DT_INI " + first.at(3));
     }
   }
 

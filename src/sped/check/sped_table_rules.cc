@@ -30,6 +30,21 @@ constexpr RegraPropria kRegrasProprias[] = {
     {"C170", "UNID", kRegraC170Unid},
 };
 
+// Closed lists the guide gives by reference to a table of its technical note rather than as
+// "Valores válidos": they judge the field as the guide's own lists do.
+struct ListaDeTabela {
+  std::string_view reg, campo;
+  std::string_view valores;
+};
+// Table 4.2.1, the item's genre: the chapters of the NCM (01 to 97; 77 is reserved) and 00 for a
+// service.
+constexpr ListaDeTabela kListasDeTabelas[] = {
+    {"0200", "COD_GEN",
+     "00|01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|29|30|31|32|33|34|35|"
+     "36|37|38|39|40|41|42|43|44|45|46|47|48|49|50|51|52|53|54|55|56|57|58|59|60|61|62|63|64|65|66|67|68|69|70|71|"
+     "72|73|74|75|76|78|79|80|81|82|83|84|85|86|87|88|89|90|91|92|93|94|95|96|97"},
+};
+
 // Fields that a rule of their own judges whole, emptiness and size included (registrations,
 // municipality codes, access keys): the tables leave them to it, so a fault is told once.
 struct CampoJulgado {
@@ -252,8 +267,10 @@ class TableChecker {
       }
       const std::vector<std::string_view>& valores = ValoresDoCampo(campo);
       if (!valores.empty() && std::find(valores.begin(), valores.end(), valor) == valores.end()) {
+        // A list as long as a code table is named, not spelt out.
         std::string lista;
         for (std::string_view v : valores) lista += (lista.empty() ? "" : ", ") + std::string(v);
+        if (valores.size() > 12) lista = "os da tabela do campo";
         sink_.At(kRegraValores, r, campo.nome, valor,
                  std::string(campo.nome) + " " + valor + " fora dos valores válidos (" + lista + ")");
       }
@@ -351,10 +368,19 @@ const RegistroLeiaute* PaiDoLeiaute(const RegistroLeiaute& registro) {
 
 const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo) {
   static const std::vector<std::vector<std::string_view>> listas = [] {
+    std::vector<std::string_view> textos(std::size(kCamposLeiaute));
+    for (size_t i = 0; i < textos.size(); ++i) {
+      if (kCamposLeiaute[i].valores != nullptr) textos[i] = kCamposLeiaute[i].valores;
+    }
+    for (const ListaDeTabela& t : kListasDeTabelas) {
+      const RegistroLeiaute* r = RegistroDoLeiaute(t.reg);
+      const size_t k = r == nullptr ? 0 : CampoPorNome(*r, t.campo);
+      if (k != 0) textos[r->primeiro + k] = t.valores;
+    }
     std::vector<std::vector<std::string_view>> out(std::size(kCamposLeiaute));
     for (size_t i = 0; i < out.size(); ++i) {
-      if (kCamposLeiaute[i].valores == nullptr) continue;
-      const std::string_view lista = kCamposLeiaute[i].valores;
+      if (textos[i].empty()) continue;
+      const std::string_view lista = textos[i];
       size_t start = 0;
       while (start <= lista.size()) {
         const size_t bar = std::min(lista.find('|', start), lista.size());

@@ -180,6 +180,11 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
        "TIPO_ITEM", "11", "TIPO_ITEM 11 fora dos valores válidos (00, 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 99)"},
       {[](Lines& l) { Replace(l, "|03012024|100,00|1|", "|03012024|100,00|3|"); }, sped_check::kRegraValores, "C100",
        "IND_PGTO", "3", "IND_PGTO 3 fora dos valores válidos (0, 1, 2, 9)"},
+      // A list the guide gives by its table (4.2.1, the NCM's chapters): chapter 77 is reserved.
+      {[](Lines& l) { Replace(l, "|22021000||22|", "|22021000||77|"); }, sped_check::kRegraValores, "0200", "COD_GEN",
+       "77", "COD_GEN 77 fora dos valores válidos (os da tabela do campo)"},
+      {[](Lines& l) { Replace(l, "|01012024|31012024|EMPRESA|", "|01012024|01022024|EMPRESA|"); },
+       sped_check::kRegraPeriodo, "0000", "DT_FIN", "01022024", "com DT_FIN 01022024 fora do mês de DT_INI 01012024"},
       {[](Lines& l) { l.insert(l.begin() + 3, l[2]); }, sped_check::kRegraOcorrencia, "0005", "", "0005",
        "aparece mais de uma vez no arquivo, e o leiaute admite um só"},
       {[](Lines& l) {
