@@ -17,49 +17,16 @@ int BlockRank(char block) {
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
-// Fields of each record, its code included, as the official layout gives them for every version
-// since the record exists. Records whose form changed are counted by FieldsByVersion.
+// Fields of each record, its code included, where the guide's table cannot give them: records
+// whose field table its text garbles or lacks (C191, C591), each count checked by hand against the
+// layout. Every other record's count is its guide row's, or FieldsByVersion's where it changed.
 struct FieldCount {
   const char* reg;
   size_t fields;
 };
 constexpr FieldCount kFixedFields[] = {
-    {"0000", 15}, {"0001", 2},  {"0002", 2},  {"0005", 10}, {"0015", 3},  {"0100", 14}, {"0150", 13},
-    {"0175", 4},  {"0190", 3},  {"0205", 5},  {"0206", 2},  {"0210", 4},  {"0221", 3},  {"0300", 7},
-    {"0305", 4},  {"0400", 3},  {"0450", 3},  {"0460", 3},  {"0500", 7},  {"0600", 4},  {"0990", 2},
-    {"B001", 2},  {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11}, {"B420", 7},
-    {"B440", 6},  {"B460", 8},  {"B500", 4},  {"B510", 6},  {"B990", 2},  {"C001", 2},  {"C990", 2},
-    {"D001", 2},  {"D990", 2},  {"E001", 2},  {"E990", 2},  {"G001", 2},  {"G126", 9},  {"G990", 2},
-    {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K100", 3},
-    {"K200", 6},  {"K210", 6},  {"K215", 3},  {"K230", 6},  {"K235", 5},  {"K250", 4},  {"K255", 5},
-    {"K260", 7},  {"K265", 4},  {"K270", 8},  {"K275", 5},  {"K280", 7},  {"K290", 4},  {"K291", 3},
-    {"K292", 3},  {"K300", 2},  {"K301", 3},  {"K302", 3},  {"K990", 2},  {"1001", 2},  {"1100", 12},
-    {"1105", 7},  {"1110", 10}, {"1200", 7},  {"1210", 5},  {"1250", 6},  {"1255", 7},  {"1300", 11},
-    {"1320", 11}, {"1350", 5},  {"1360", 3},  {"1370", 4},  {"1390", 2},  {"1400", 4},  {"1500", 27},
-    {"1510", 21}, {"1600", 4},  {"1601", 6},  {"1700", 8},  {"1710", 3},  {"1800", 10}, {"1900", 3},
-    {"1910", 3},  {"1920", 13}, {"1921", 4},  {"1922", 6},  {"1923", 10}, {"1925", 4},  {"1926", 10},
-    {"1960", 13}, {"1970", 12}, {"1975", 5},  {"1980", 14}, {"1990", 2},  {"9001", 2},  {"9900", 3},
-    {"9990", 2},  {"9999", 2},
-    {"C100", 29}, {"C101", 4},  {"C105", 3},  {"C110", 3},  {"C111", 3},  {"C112", 8},  {"C114", 6},
-    {"C115", 10}, {"C116", 6},  {"C120", 6},  {"C130", 8},  {"C140", 7},  {"C141", 4},  {"C160", 7},
-    {"C165", 13}, {"C171", 3},  {"C172", 4},  {"C173", 8},  {"C174", 4},  {"C175", 5},  {"C178", 4},
-    {"C179", 6},  {"C180", 11}, {"C181", 21}, {"C185", 18}, {"C186", 19}, {"C190", 12}, {"C191", 4},
-    {"C195", 3},  {"C197", 8},  {"C300", 11}, {"C310", 2},  {"C320", 9},  {"C321", 10}, {"C330", 14},
-    {"C350", 12}, {"C370", 7},  {"C380", 16}, {"C390", 9},  {"C400", 5},  {"C405", 7},  {"C410", 3},
-    {"C420", 5},  {"C425", 7},  {"C430", 16}, {"C460", 10}, {"C465", 3},  {"C470", 11}, {"C480", 16},
-    {"C490", 8},  {"C495", 15}, {"C510", 21}, {"C590", 11}, {"C591", 3},  {"C595", 3},  {"C597", 8},
-    {"C600", 22}, {"C601", 2},  {"C610", 17}, {"C690", 11}, {"C700", 9},  {"C790", 11}, {"C791", 4},
-    {"C800", 17}, {"C810", 8},  {"C815", 14}, {"C850", 8},  {"C855", 3},  {"C857", 8},  {"C860", 6},
-    {"C870", 6},  {"C880", 14}, {"C890", 8},  {"C895", 3},  {"C897", 8},
-    {"D101", 4},  {"D110", 5},  {"D120", 5},  {"D130", 14}, {"D140", 14}, {"D150", 11}, {"D160", 8},
-    {"D161", 8},  {"D162", 10}, {"D170", 14}, {"D180", 17}, {"D190", 9},  {"D195", 3},  {"D197", 8},
-    {"D300", 20}, {"D301", 2},  {"D310", 5},  {"D350", 5},  {"D355", 7},  {"D360", 3},  {"D365", 5},
-    {"D370", 6},  {"D390", 11}, {"D400", 16}, {"D410", 15}, {"D411", 2},  {"D420", 5},  {"D500", 24},
-    {"D510", 20}, {"D530", 7},  {"D590", 11}, {"D600", 18}, {"D610", 18}, {"D690", 11}, {"D695", 9},
-    {"D696", 11}, {"D697", 4},  {"D730", 9},  {"D731", 2},  {"D735", 3},  {"D737", 8},  {"D760", 9},
-    {"D761", 2},  {"E100", 3},  {"E110", 15}, {"E111", 4},  {"E112", 6},  {"E115", 4},  {"E200", 4},
-    {"E210", 15}, {"E220", 4},  {"E230", 6},  {"E300", 4},  {"E311", 4},  {"E312", 6},  {"E313", 10},
-    {"E316", 10}, {"E500", 4},  {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
+    {"C191", 4}, {"C591", 3}, {"D690", 11}, {"E313", 10}, {"K270", 8},
+    {"1110", 10}, {"1210", 5}, {"1800", 10}, {"1923", 10},
 };
 
 // Forms of the records the guide's table does not serve, written by hand from the layout: those
@@ -406,16 +373,17 @@ size_t FieldsOf(std::string_view reg, const Header& h) {
     return m;
   }();
   const auto it = fixed.find(reg);
-  return it != fixed.end() ? it->second : FieldsByVersion(reg, h);
+  if (it != fixed.end()) return it->second;
+  if (const size_t by_version = FieldsByVersion(reg, h); by_version != 0) return by_version;
+  // A record whose form changed, in a version the checker does not count, stays uncounted.
+  static const Header latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
+  if (FieldsByVersion(reg, latest) != 0) return 0;
+  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  return registro != nullptr && registro->campos > 1 ? registro->campos : 0;
 }
 
 bool TableApplies(const RegistroLeiaute& registro, const Header& h) {
-  if (registro.campos <= 1) return false;
-  const size_t expected = FieldsOf(registro.reg, h);
-  if (expected != 0) return expected == registro.campos;
-  // Not counted for this version: only a record whose form no version changed takes the guide's.
-  static const Header latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
-  return FieldsByVersion(registro.reg, latest) == 0;
+  return registro.campos > 1 && FieldsOf(registro.reg, h) == registro.campos;
 }
 
 namespace {

@@ -120,7 +120,6 @@ constexpr Obrigatorio kObrigatorios[] = {
     {"H005", "H001", 0, "o bloco H com IND_MOV 0 informa o inventário (H005)"},
     {"K010", "K001", 20230101, "o bloco K com IND_MOV 0 informa o tipo de leiaute (K010)"},
     {"K100", "K001", 0, "o bloco K com IND_MOV 0 informa o período de apuração (K100)"},
-    {"1010", "1001", 0, "o bloco 1 com IND_MOV 0 informa a obrigatoriedade dos seus registros (1010)"},
 };
 
 bool InList(std::string_view list, std::string_view value) {
