@@ -74,6 +74,7 @@ inline constexpr char kRegraValores[] = "VALORES";                            //
 inline constexpr char kRegraOcorrencia[] = "OCORRENCIA";                      // a record twice where it stands once
 inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child record without its parent
 inline constexpr char kRegraRegistroObrigatorio[] = "REGISTRO_OBRIGATORIO";  // a record the file or block needs
+inline constexpr char kRegraInventarioFevereiro[] = "H005_FEVEREIRO";  // February without the 31/12 inventory
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -83,7 +84,8 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, and the credits the generation's rules leave to the purchases alone.
+// list, the credits the generation's rules leave to the purchases alone, and a February without
+// the inventory of 31 December.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -126,6 +128,8 @@ inline constexpr Rule kRegras[] = {
     {kRegraOcorrencia, Severity::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
     {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai"},
     {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
+    {kRegraInventarioFevereiro, Severity::kWarning,
+     "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

@@ -180,7 +180,10 @@ class TableChecker {
       Place(*registro, r);
       if (completo_ && r.f.size() == registro->campos && TableApplies(*registro, header_)) CheckFields(*registro, r);
     }
-    if (completo_) CheckMandatoryRecords();
+    if (completo_) {
+      CheckMandatoryRecords();
+      CheckFebruaryInventory();
+    }
   }
 
  private:
@@ -297,6 +300,19 @@ class TableChecker {
       }
       CheckUnder(o, *registro);
     }
+  }
+
+  // The inventory of 31 December goes in February's file at the latest (repeated there when an
+  // earlier month gave it); the validator only warns when February's file lacks it.
+  void CheckFebruaryInventory() {
+    if (header_.dt_ini / 100 % 100 != 2) return;
+    const std::string dezembro = "3112" + std::to_string(header_.dt_ini / 10000 - 1);
+    for (const Record& r : records_) {
+      if (r.reg() == "H005" && r.at(1) == dezembro && r.at(3) == "01") return;
+    }
+    sink_.File(kRegraInventarioFevereiro, "H005",
+               "o arquivo de fevereiro não tem o H005 do inventário de " + dezembro.substr(0, 2) + "/" +
+                   dezembro.substr(2, 2) + "/" + dezembro.substr(4) + " com MOT_INV 01");
   }
 
   // Each record `sob` (with IND_MOV 0 when it opens a block) has at least one `reg` before the next

@@ -198,6 +198,16 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
        "falta o registro 0100: os dados do contabilista são obrigatórios"},
       {[](Lines& l) { Replace(l, "|H001|1|", "|H001|0|"); }, sped_check::kRegraRegistroObrigatorio, "H001", "",
        "H005", "sem o registro H005: o bloco H com IND_MOV 0 informa o inventário (H005)"},
+      {[](Lines& l) { l.insert(std::find(l.begin(), l.end(), sped_check_test::kItem) + 1, "|C199|X|"); },
+       sped_check::kRegraLinha, "C199", "REG", "C199",
+       "não é um registro do leiaute"},
+      // The validator only warns.
+      {[](Lines& l) {
+         Replace(l, "|0000|018|0|01012024|31012024|", "|0000|018|0|01022024|29022024|");
+         Replace(l, "|E100|01012024|31012024|", "|E100|01022024|29022024|");
+       },
+       sped_check::kRegraInventarioFevereiro, "", "", "H005",
+       "o arquivo de fevereiro não tem o H005 do inventário de 31/12/2023 com MOT_INV 01"},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -206,7 +216,9 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
     const auto it = std::find_if(report.findings.begin(), report.findings.end(),
                                  [&](const sped_check::Finding& f) { return f.rule == c.rule; });
     ASSERT_NE(it, report.findings.end()) << c.rule << " " << c.message << " not in" << Describe(report);
-    EXPECT_EQ(it->severity, Severity::kError) << c.message;
+    EXPECT_EQ(it->severity, c.rule == std::string(sped_check::kRegraInventarioFevereiro) ? Severity::kWarning
+                                                                                           : Severity::kError)
+        << c.message;
     EXPECT_EQ(it->record, c.record) << c.message;
     EXPECT_EQ(it->field, c.field) << c.message;
     EXPECT_EQ(it->value, c.value) << c.message;
@@ -326,7 +338,8 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
     EXPECT_NE(std::string(r.description), "");
   }
-  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos};
+  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos,
+                                         sped_check::kRegraInventarioFevereiro};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }
