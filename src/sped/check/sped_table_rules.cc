@@ -98,8 +98,8 @@ constexpr Excecao kExcecoes[] = {
 
 // Records a file cannot go without, from the first period day `desde` (0: always). `sob` names the
 // record each one is due under: a block opening whose IND_MOV is 0 (the block says it has data), a
-// parent that must hold one (every E100 its E110), or nothing for the whole file. `se_campo`
-// restricts a row to the file whose 0000 has that field at that value (0002 for an industry).
+// parent that must hold one (every E100 its E110), or nothing for the whole file. `campo_0000`
+// restricts a row to the file whose 0000 has that field at `valor_0000` (0002 for an industry).
 struct Obrigatorio {
   std::string_view reg;
   std::string_view sob;
@@ -202,7 +202,8 @@ class TableChecker {
       if (pai != nullptr && abertos_[nivel - 1] != pai) {
         sink_.At(kRegraHierarquia, r, "", r.reg(),
                  std::string("sem o registro pai ") + pai->reg + " antes dele (um registro filho segue o seu pai)");
-      } else if (completo_ && registro.ocorrencia == Ocorrencia::kUmPorPai && linhas_[nivel - 1] != nullptr) {
+      } else if (pai != nullptr && completo_ && registro.ocorrencia == Ocorrencia::kUmPorPai &&
+                 linhas_[nivel - 1] != nullptr) {
         const long long linha_pai = linhas_[nivel - 1]->line;
         if (pai_visto_[index] == linha_pai) {
           sink_.At(kRegraOcorrencia, r, "", r.reg(),
