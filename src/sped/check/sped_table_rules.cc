@@ -96,6 +96,20 @@ constexpr Excecao kExcecoes[] = {
     {"D500", "COD_SIT", "02|03|04|05", "REG|IND_OPER|IND_EMIT|COD_MOD|COD_SIT|NUM_DOC", ""},
 };
 
+// Fields the guide makes mandatory only for some documents: the access key of an electronic
+// document from April 2012, but for a voided number. A cancelled or denied document's key is
+// judged with the rest of its situation (the documents' rule); these rows judge the others.
+struct ObrigatorioSe {
+  std::string_view reg, campo;
+  std::string_view se_campo, valores;   // mandatory when se_campo holds one of valores
+  std::string_view e_campo, e_valores;  // and e_campo one of e_valores
+  int desde;
+};
+constexpr ObrigatorioSe kObrigatoriosSe[] = {
+    {"C100", "CHV_NFE", "COD_MOD", "55|65", "COD_SIT", "00|01|06|07|08", 20120401},
+    {"D100", "CHV_CTE", "COD_MOD", "57|63|67", "COD_SIT", "00|01|06|07|08", 20120401},
+};
+
 // Records a file cannot go without, from the first period day `desde` (0: always). `sob` names the
 // record each one is due under: a block opening whose IND_MOV is 0 (the block says it has data), a
 // parent that must hold one (every E100 its E110), or nothing for the whole file. `campo_0000`
@@ -250,7 +264,21 @@ class TableChecker {
     return true;
   }
 
+  void CheckConditionalFields(const RegistroLeiaute& registro, const Record& r) {
+    for (const ObrigatorioSe& o : kObrigatoriosSe) {
+      if (o.reg != registro.reg || header_.dt_ini < o.desde) continue;
+      const size_t k = CampoPorNome(registro, o.campo);
+      const size_t se = CampoPorNome(registro, o.se_campo), e = CampoPorNome(registro, o.e_campo);
+      if (k == 0 || se == 0 || e == 0 || !Blank(r.at(k))) continue;
+      if (!InList(o.valores, r.at(se)) || !InList(o.e_valores, r.at(e))) continue;
+      sink_.At(kRegraObrigatorio, r, std::string(o.campo), r.at(k),
+               "sem " + std::string(o.campo) + " (campo " + Numero(k) + "), obrigatório para " +
+                   std::string(o.se_campo) + " " + r.at(se));
+    }
+  }
+
   void CheckFields(const RegistroLeiaute& registro, const Record& r) {
+    CheckConditionalFields(registro, r);
     for (size_t k = 1; k < registro.campos; ++k) {
       const CampoLeiaute& campo = kCamposLeiaute[registro.primeiro + k];
       const std::string& valor = r.f[k];

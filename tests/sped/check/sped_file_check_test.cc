@@ -166,6 +166,9 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
       // DT_E_S is mandatory on entries (the purchase) and optional on exits.
       {[](Lines& l) { Replace(l, "|02012024|03012024|100,00|", "|02012024||100,00|"); }, sped_check::kRegraObrigatorio,
        "C100", "DT_E_S", "", "sem DT_E_S (campo 11), de preenchimento obrigatório"},
+      // Mandatory for an NF-e only: the purchase's key.
+      {[](Lines& l) { Replace(l, "|123|35240111444777000161550010000001231000001238|", "|123||"); },
+       sped_check::kRegraObrigatorio, "C100", "CHV_NFE", "", "sem CHV_NFE (campo 09), obrigatório para COD_MOD 55"},
       {[](Lines& l) { Replace(l, "|02012024|03012024|100,00|", "|30022024|03012024|100,00|"); },
        sped_check::kRegraFormato, "C100", "DT_DOC", "30022024", "DT_DOC (30022024) deveria ser uma data ddmmyyyy"},
       {[](Lines& l) { Replace(l, "|UN|00|22021000||22||0,00|", "|UN|00|22021000||22||0,001|"); },
