@@ -25,6 +25,7 @@ _OBRIG = r"(OC|O|N|Não apresentar|[Nn]ão|[Aa]presentar|-)"
 RE_CAUDA = re.compile(
     r"(?:^|\s)([NC])’?\s+(\d{1,3}\*?|-)\s+(?:(\d{1,3}|-)\s+)?" + _OBRIG + r"(?:\s+" + _OBRIG + r")?(?:\s+" + _OBRIG
     + r")?(?:\s*\(.*)?\s*$")
+RE_CAUDA_SEM_OBRIG = re.compile(r"(?:^|\s)([NC])’?\s+(\d{1,3}\*?|-)\s+(\d{1,3}|-)\s*$")
 RE_NIVEL = re.compile(r"^N[ií]vel hier[aá]rquico\s*[-–:]?\s*(\d)", re.I)
 RE_OCORRENCIA = re.compile(r"^Ocorr[eê]ncia\s*[-–:]?\s*(.*)$", re.I)
 RE_VALORES = re.compile(r"Campo\s+(\d{2})\s*\(([A-Z0-9_ ]+)\)[^\[]{0,160}?Valor(?:es)?\s+[Vv][aá]lidos?\s*:?\s*\[([^\]]*)\]",
@@ -183,6 +184,14 @@ def ler_forma(reg, numero, nome, texto):
                     s = e
                 return (tipo, tamanho, exato, decimais, e if e not in (None, "-") else "C",
                         s if s not in (None, "-") else "C")
+    # The type, size and decimals on one line and the obligation lost among the next field's lines
+    # ("N - 02", then "O O" that may be either's): the type holds, the obligation is not claimed.
+    for linha in texto.split("\n"):
+        m = RE_CAUDA_SEM_OBRIG.search(linha)
+        if m:
+            tipo, tam, dec = m.groups()
+            return (tipo, 0 if tam == "-" else int(tam.rstrip("*")), tam.endswith("*"),
+                    -1 if dec == "-" else int(dec), "C", "C")
     return None
 
 
