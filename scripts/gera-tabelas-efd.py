@@ -17,7 +17,12 @@ ARQUIVOS = ["bloco_0.md", "bloco_C.md", "bloco_D.md", "bloco_E.md", "bloco_G.md"
 
 RE_REGISTRO = re.compile(r"^REGISTRO ([0-9A-Z]{4})\s*[:–-]")
 RE_CABECALHO = re.compile(r"^N[º°o]?\s*Campo\s+Descri")
-RE_CAMPO = re.compile(r"^(\d{2})\s+([A-Z][A-ZÇÃÕÉÍ0-9_]*(?:_ [A-Z0-9_]+)?)\*?(?=\s|$)(.*)$")
+# A name is capitals, digits and underscores, a few with a lower-case letter or a hyphen ("CHV_DOCe",
+# "TP_CT-e"); a capitalised word ("Valor") is description, its name being on another line.
+RE_CAMPO = re.compile(
+    r"^(\d{2})\s+([A-Z][A-ZÇÃÕÉÍ0-9]*(?:[_-][A-Za-zÇÃÕÉÍ0-9]*)+|[A-Z][A-ZÇÃÕÉÍ0-9]*)\*?(?=\s|$)(.*)$")
+# A name the PDF split after an underscore: "03 COD_ NAT_CC ..." is COD_NAT_CC.
+RE_NOME_PARTIDO = re.compile(r"^(\d{2}\s+[A-Z][A-Z0-9_]*_) (?=[A-Z][A-Z0-9_]*\s)")
 # A field whose number the PDF put on the next line: "COD_PART Código ... C 060 - OC" then "02 Registro 0150)".
 RE_CAMPO_SEM_NUMERO = re.compile(r"^([A-Z][A-Z0-9]*_[A-Z0-9_]+)(?=\s|$)(.*)$")
 RE_NUMERO = re.compile(r"^(\d{2})(?:\s+(.*))?$")
@@ -139,7 +144,7 @@ def ler_uma_tabela(linhas, inicio):
             continue
         if not dentro:
             continue
-        m = RE_CAMPO.match(linha)
+        m = RE_CAMPO.match(RE_NOME_PARTIDO.sub(r"\1", linha))
         if m and int(m.group(1)) == (len(campos) + 1):
             atual = int(m.group(1))
             campos[atual] = [m.group(2).replace(" ", ""), m.group(3).strip()]

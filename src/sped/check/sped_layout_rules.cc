@@ -25,8 +25,7 @@ struct FieldCount {
   size_t fields;
 };
 constexpr FieldCount kFixedFields[] = {
-    {"C191", 4}, {"C591", 3}, {"D690", 11}, {"E313", 10}, {"K270", 8},
-    {"1110", 10}, {"1210", 5}, {"1800", 10}, {"1923", 10},
+    {"C191", 4}, {"C591", 3}, {"D690", 11}, {"K270", 8}, {"1110", 10}, {"1800", 10},
 };
 
 // Forms of the records the guide's table does not serve, written by hand from the layout: those
@@ -43,13 +42,13 @@ struct FieldForms {
 };
 constexpr FieldForms kFormasForaDaTabela[] = {
     {"0200", "CCCCCNCCNC2N"}, {"0220", "C6C"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"H005", "D2C"},
-    {"H010", "CC362CCCC2"}, {"K220", "DCC66"}, {"K270", "DDCC66C"}, {"1110", "CCCNDNN3C"}, {"1210", "CC2N"},
-    {"1310", "C33333333N"}, {"1391", "D22222222222222CCN2222"}, {"1800", "222622222"}, {"1923", "CCCCNDC2N"},
+    {"H010", "CC362CCCC2"}, {"K220", "DCC66"}, {"K270", "DDCC66C"}, {"1110", "CCCNDNN3C"},
+    {"1310", "C33333333N"}, {"1391", "D22222222222222CCN2222"}, {"1800", "222622222"},
     {"C113", "NNCCCNNDN"}, {"C170", "NCC5C22NNNC222222NCC222N24342N24342C2"}, {"C191", "222"},
     {"C176", "CNCDC333NN222323NNNCCNNCC2"}, {"C500", "NNCCNCCNNDD2222222222C22NNKNKNNCNCCNN22"}, {"C591", "22"},
     {"D100", "CCCCNCCNKDDNK22C2222CCNN"}, {"D690", "NN2222222C"}, {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"},
     {"D750", "CCDNN22222222222"}, {"E116", "C2DCCCCCN"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"},
-    {"E310", "N222222222222222222222"}, {"E313", "CCCCNNDC2"},
+    {"E310", "N222222222222222222222"},
 };
 // Quantities of block K had three decimals before layout "013" (stock balances and their
 // corrections keep three in every layout).
@@ -382,7 +381,21 @@ size_t FieldsOf(std::string_view reg, const Header& h) {
   return registro != nullptr && registro->campos > 1 ? registro->campos : 0;
 }
 
+namespace {
+
+// Versions in which a record had the guide's number of fields in another order.
+struct OutraOrdem {
+  std::string_view reg;
+  int cod_ver;
+};
+constexpr OutraOrdem kOutraOrdem[] = {{"E113", 3}};  // CHV_DOCe after DT_DOC
+
+}  // namespace
+
 bool TableApplies(const RegistroLeiaute& registro, const Header& h) {
+  for (const OutraOrdem& o : kOutraOrdem) {
+    if (o.reg == registro.reg && o.cod_ver == h.cod_ver) return false;
+  }
   return registro.campos > 1 && FieldsOf(registro.reg, h) == registro.campos;
 }
 
