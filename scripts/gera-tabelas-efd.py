@@ -24,7 +24,7 @@ RE_CAMPO = re.compile(
 # A name the PDF split after an underscore: "03 COD_ NAT_CC ..." is COD_NAT_CC.
 RE_NOME_PARTIDO = re.compile(r"^(\d{2}\s+[A-Z][A-Z0-9_]*_) (?=[A-Z][A-Z0-9_]*\s)")
 # A field whose number the PDF put on the next line: "COD_PART Código ... C 060 - OC" then "02 Registro 0150)".
-RE_CAMPO_SEM_NUMERO = re.compile(r"^([A-Z][A-Z0-9]*_[A-Z0-9_]+)(?=\s|$)(.*)$")
+RE_CAMPO_SEM_NUMERO = re.compile(r"^([A-Z][A-Z0-9]*(?:_[A-Za-z0-9]*)+)(?=\s|$)(.*)$")
 RE_NUMERO = re.compile(r"^(\d{2})(?:\s+(.*))?$")
 _OBRIG = r"(OC|O|N|Não apresentar|[Nn]ão|[Aa]presentar|-)"
 RE_CAUDA = re.compile(
