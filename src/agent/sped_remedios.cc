@@ -76,7 +76,7 @@ struct TRemedioDoLeiaute {
 constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
     {sped_check::kRegraValores, "0000", "IND_PERFIL", "informe o perfil A, B ou C nos parâmetros do SPED da empresa"},
     {sped_check::kRegraValores, "0200", "TIPO_ITEM",
-     "informe o tipo do item (00 a 10 ou 99) no cadastro do produto {valor}"},
+     "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
     {sped_check::kRegraRegistroObrigatorio, "0005", "",
      "complete o endereço da empresa (logradouro, bairro, CEP) no cadastro da empresa"},
     {sped_check::kRegraRegistroObrigatorio, "0100", "",
