@@ -118,16 +118,15 @@ def obrig(texto):
 
 
 def ler_campos(linhas):
-    """The field table of the section with most fields (a record repeated for another version keeps
-    its fullest form): number -> (name, joined text)."""
-    melhor = {}
+    """The section's last field table: a record whose form changed lists its older table first and
+    the one in force after it (C177 from 2019). Number -> (name, joined text)."""
+    ultima = {}
     inicio = 0
     while True:
         campos, inicio = ler_uma_tabela(linhas, inicio)
         if not campos:
-            return melhor
-        if len(campos) >= len(melhor):
-            melhor = campos
+            return ultima
+        ultima = campos
 
 
 def ler_uma_tabela(linhas, inicio):
