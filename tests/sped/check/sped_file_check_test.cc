@@ -246,6 +246,14 @@ TEST(SpedFileCheck, TheGuidesTablesAcceptWhatTheGuideAllows) {
       {"NOME de 100 caracteres", [&](Lines& l) { Replace(l, "|FORNECEDOR|", "|" + nome_de_100 + "|"); }},
       {"END acentuado de 60 caracteres", [&](Lines& l) { Replace(l, "|PRAÇA DA SÉ|", "|" + endereco_de_60 + "|"); }},
       {"CEP de 8 dígitos", [](Lines& l) { Replace(l, "|EMPRESA|01001000|", "|EMPRESA|99999999|"); }},
+      // An NFC-e names no participant: COD_PART, mandatory for the C100, is left out.
+      {"NFC-e sem participante",
+       [](Lines& l) {
+         const auto cancelada = std::find(l.begin(), l.end(), sped_check_test::kCancelada);
+         l.insert(cancelada + 1, {"|C100|1|0||65|00|1|300|35240111222333000181650010000003001000003000|05012024|"
+                                  "05012024|10,00|0|0,00|0,00|10,00|9|0,00|0,00|0,00|0,00|0,00||||||||",
+                                  "|C190|040|5102|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00||"});
+       }},
       {"IND_PERFIL C", [](Lines& l) { Replace(l, "|||A|1|", "|||C|1|"); }},
       {"TIPO_ITEM 99", [](Lines& l) { Replace(l, "|UN|00|22021000|", "|UN|99|22021000|"); }},
   };
