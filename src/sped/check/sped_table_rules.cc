@@ -227,6 +227,11 @@ class TableChecker {
         pai_visto_[index] = linha_pai;
       }
     }
+    // Under one parent, records follow the guide's order (C170 before C190, 0150 before 0200).
+    if (nivel >= 0 && nivel < kNiveis && abertos_[nivel] != nullptr && IndexOf(*abertos_[nivel]) > index) {
+      sink_.At(kRegraHierarquia, r, "", r.reg(),
+               std::string("depois do ") + abertos_[nivel]->reg + ", e o leiaute o põe antes (ordem dos registros)");
+    }
     if (nivel >= 0 && nivel < kNiveis) {
       abertos_[nivel] = &registro;
       linhas_[nivel] = &r;

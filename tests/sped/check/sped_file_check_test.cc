@@ -197,6 +197,11 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
        sped_check::kRegraOcorrencia, "E110", "", "E110", "aparece mais de uma vez sob o mesmo E100 (linha 23)"},
       {[](Lines& l) { l.erase(std::find(l.begin(), l.end(), kCompra)); }, sped_check::kRegraHierarquia, "C170", "",
        "C170", "sem o registro pai C100 antes dele"},
+      {[](Lines& l) {
+         const auto item = std::find(l.begin(), l.end(), sped_check_test::kItem);
+         std::iter_swap(item, item + 1);
+       },
+       sped_check::kRegraHierarquia, "C170", "", "C170", "depois do C190, e o leiaute o põe antes"},
       {[](Lines& l) { l.erase(l.begin() + 3); }, sped_check::kRegraRegistroObrigatorio, "", "", "0100",
        "falta o registro 0100: os dados do contabilista são obrigatórios"},
       {[](Lines& l) { Replace(l, "|H001|1|", "|H001|0|"); }, sped_check::kRegraRegistroObrigatorio, "H001", "",
