@@ -72,7 +72,7 @@ inline constexpr char kRegraObrigatorio[] = "OBRIGATORIO";                    //
 inline constexpr char kRegraTamanho[] = "TAMANHO";                            // a field longer (or shorter) than its size
 inline constexpr char kRegraValores[] = "VALORES";                            // a value outside the field's closed list
 inline constexpr char kRegraOcorrencia[] = "OCORRENCIA";                      // a record twice where it stands once
-inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child record without its parent
+inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child without its parent, or out of order
 inline constexpr char kRegraRegistroObrigatorio[] = "REGISTRO_OBRIGATORIO";  // a record the file or block needs
 inline constexpr char kRegraInventarioFevereiro[] = "H005_FEVEREIRO";  // February without the 31/12 inventory
 
@@ -126,7 +126,7 @@ inline constexpr Rule kRegras[] = {
     {kRegraTamanho, Severity::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
     {kRegraValores, Severity::kError, "campo com um dos valores válidos que o leiaute enumera"},
     {kRegraOcorrencia, Severity::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
-    {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai"},
+    {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai, na ordem do leiaute"},
     {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
     {kRegraInventarioFevereiro, Severity::kWarning,
      "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
