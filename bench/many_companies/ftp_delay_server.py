@@ -19,7 +19,7 @@ from ftp_server import serve  # noqa: E402
 from pyftpdlib.handlers import FTPHandler  # noqa: E402
 
 STATS = {"connections": 0, "logins": 0, "commands": 0, "by_command": collections.Counter(), "session_seconds": 0.0,
-         "delayed_replies": 0}
+         "delayed_replies": 0, "passive_waits": 0, "passive_wait_seconds": 0.0, "passive_wait_max": 0.0}
 
 
 class SlowCountingHandler(FTPHandler):
@@ -39,6 +39,28 @@ class SlowCountingHandler(FTPHandler):
         STATS["commands"] += 1
         STATS["by_command"][cmd] += 1
         return super().pre_process_command(line, cmd, arg)
+
+    # The time from the passive reply to the client's data connection: on loopback it should be
+    # nothing, so whatever it adds up to is the client sitting idle.
+    def ftp_PASV(self, line):
+        result = super().ftp_PASV(line)
+        self._bench_passive = time.monotonic()
+        return result
+
+    def ftp_EPSV(self, line):
+        result = super().ftp_EPSV(line)
+        self._bench_passive = time.monotonic()
+        return result
+
+    def _on_dtp_connection(self):
+        opened = getattr(self, "_bench_passive", None)
+        if opened is not None:
+            waited = time.monotonic() - opened
+            STATS["passive_waits"] += 1
+            STATS["passive_wait_seconds"] += waited
+            STATS["passive_wait_max"] = max(STATS["passive_wait_max"], waited)
+            self._bench_passive = None
+        return super()._on_dtp_connection()
 
     def respond(self, resp, *args, **kwargs):
         if self.delay > 0:

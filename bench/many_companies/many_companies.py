@@ -210,12 +210,12 @@ def run_once(args, binary, db, label):
     finally:
         ftp_stats = stop_ftp(ftp, stats_path)
     logs = sorted(os.path.join(run_dir, "app", "Logs", f) for f in os.listdir(os.path.join(run_dir, "app", "Logs")))
-    per_company = company_times(logs[-1]) if logs else []
+    per_company, phases = company_times(logs[-1]) if logs else ([], {})
     sped_bytes = [os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(os.path.join(run_dir, "sped"))
                   for f in fs if f.endswith(".txt")]
     result = {
         "label": label, "exit": child.returncode, "wall": wall, "user": ru.ru_utime, "sys": ru.ru_stime,
-        "maxrss_kb": ru.ru_maxrss, "ftp": ftp_stats, "companies": per_company, "sort_peak": watch.peak,
+        "maxrss_kb": ru.ru_maxrss, "ftp": ftp_stats, "companies": per_company, "phases": phases, "sort_peak": watch.peak,
         "sped_max_bytes": max(sped_bytes) if sped_bytes else 0, "sped_files": len(sped_bytes),
     }
     if args.keep_logs:
@@ -232,8 +232,17 @@ SPED_START = "SPED - Eliminando dados"
 RUN_END = ("Data do último envio do SPED", "Fim da execução")
 
 
+def phase_of(text):
+    """A log line's kind: its text with the numbers, names and paths that vary by company taken out."""
+    text = re.sub(r"/\S+", "<path>", text)
+    text = re.sub(r"empresa .* \(Id: \d+\)|Empresa .* \(Id: \d+\)", "empresa <e>", text)
+    text = re.sub(r"\S*\d\S*", "#", text)
+    return text[:70]
+
+
 def company_times(log_path):
-    """[(company id, seconds, export seconds, SPED seconds)] from the log's timestamps, in run order."""
+    """[(company id, seconds, export seconds, SPED seconds)] from the log's timestamps, in run order,
+    and the seconds from each kind of line to the next one, over every company."""
     events, last, day = [], None, 0.0
     with open(log_path, encoding="utf-8", errors="replace") as f:
         for line in f:
@@ -246,7 +255,10 @@ def company_times(log_path):
                 t += 86400
             last = t
             events.append((t, m.group(5)))
-    out, current = [], None
+    out, current, phases = [], None, {}
+    for (t, text), (t_next, _) in zip(events, events[1:]):
+        if not text.startswith(RUN_END):
+            phases[phase_of(text)] = phases.get(phase_of(text), 0.0) + (t_next - t)
     for t, text in events:
         m = START.match(text)
         if m or text.startswith(RUN_END):
@@ -256,7 +268,7 @@ def company_times(log_path):
             current = (int(m.group(1)), t, None) if m else None
         elif current and current[2] is None and text.startswith(SPED_START):
             current = (current[0], current[1], t)
-    return out
+    return out, phases
 
 
 # ---------------------------------------------------------------------------------------------
@@ -287,12 +299,20 @@ def describe(r, args):
             % (ftp["connections"], ftp["logins"], ftp["commands"], data, by.get("LIST", 0) + by.get("NLST", 0)
                + by.get("MLSD", 0), ftp["logins"] / max(n, 1), ftp["commands"] / max(n, 1),
                ftp["session_seconds"] / max(n, 1)))
+        if ftp.get("passive_waits"):
+            log("    FTP passive reply to data connection: %d waits, %.3f s/company in all, mean %.3f s, max %.3f s"
+                % (ftp["passive_waits"], ftp["passive_wait_seconds"] / max(n, 1),
+                   ftp["passive_wait_seconds"] / ftp["passive_waits"], ftp["passive_wait_max"]))
         log("    FTP commands: " + ", ".join("%s=%d" % kv for kv in sorted(by.items(), key=lambda kv: -kv[1])))
         if args.delay_ms:
             log("    FTP replies delayed %d ms each: %d replies = %.2f s/company of waiting alone   "
                 "(target at 20 ms: FTP work at most %.2f s/company)"
                 % (args.delay_ms, ftp["delayed_replies"], ftp["delayed_replies"] * args.delay_ms / 1000 / max(n, 1),
                    TARGET_FTP_PER_COMPANY_20MS))
+    top = sorted(r["phases"].items(), key=lambda kv: -kv[1])[:8]
+    log("    where the time goes (from a kind of log line to the next line, s/company):")
+    for k, v in top:
+        log("      %7.3f  %s" % (v / max(n, 1), k))
     sort = r["sort_peak"]
     log("    Firebird temporary files (FIREBIRD_TMP) peak: %.1f MB; largest SPED file %.2f MB (%.1fx)   "
         "(target for the 50,000-note month: at most %.0fx)"
