@@ -364,16 +364,19 @@ def main():
     for label, rs in results.items():
         wall = statistics.median(r["wall"] for r in rs)
         cpu = statistics.median(r["user"] + r["sys"] for r in rs)
-        med[label] = (wall, cpu)
+        idle = statistics.median(r["ftp"].get("passive_wait_seconds", 0.0) for r in rs)
+        med[label] = (wall, cpu, wall - idle)
         per = wall / args.companies
         log("  %-20s total %.2f s, %.3f s/company, CPU %.2f s (%.0f%% of one core, %.0f%% of %d cores); "
             "extrapolated to 200 companies %.0f s   (target: 200 companies at most %.0f s on 8 cores; "
             "issue's before %s)" % (label, wall, per, cpu, 100 * cpu / wall, 100 * cpu / wall / ncpu, ncpu, per * 200,
                                     TARGET_200_SECONDS, ISSUE_BEFORE_200_SECONDS))
+        log("  %-20s without the wait between the passive reply and the data connection: %.2f s, %.3f s/company"
+            % ("", wall - idle, (wall - idle) / args.companies))
     if args.base:
-        (wn, cn), (wb, cb) = med[sides[0][0]], med[sides[1][0]]
-        log("  new/base: time %.2fx, CPU %.2fx   (target for 200 companies: at most 0.25x of 158-162 s)"
-            % (wn / wb, cn / cb))
+        (wn, cn, xn), (wb, cb, xb) = med[sides[0][0]], med[sides[1][0]]
+        log("  new/base: time %.2fx, CPU %.2fx, time without the passive wait %.2fx   (target for 200 companies: "
+            "at most 0.25x of 158-162 s)" % (wn / wb, cn / cb, xn / xb))
     bad = [r for rs in results.values() for r in rs if r["exit"] != 0]
     return 1 if bad else 0
 
