@@ -19,7 +19,8 @@ from ftp_server import serve  # noqa: E402
 from pyftpdlib.handlers import FTPHandler  # noqa: E402
 
 STATS = {"connections": 0, "logins": 0, "commands": 0, "by_command": collections.Counter(), "session_seconds": 0.0,
-         "delayed_replies": 0, "passive_waits": 0, "passive_wait_seconds": 0.0, "passive_wait_max": 0.0}
+         "delayed_replies": 0, "passive_waits": 0, "passive_wait_seconds": 0.0, "passive_wait_max": 0.0,
+         "passive_waits_over_100ms": 0}
 
 
 class SlowCountingHandler(FTPHandler):
@@ -59,6 +60,7 @@ class SlowCountingHandler(FTPHandler):
             STATS["passive_waits"] += 1
             STATS["passive_wait_seconds"] += waited
             STATS["passive_wait_max"] = max(STATS["passive_wait_max"], waited)
+            STATS["passive_waits_over_100ms"] += waited > 0.1
             self._bench_passive = None
         return super()._on_dtp_connection()
 

@@ -300,9 +300,10 @@ def describe(r, args):
                + by.get("MLSD", 0), ftp["logins"] / max(n, 1), ftp["commands"] / max(n, 1),
                ftp["session_seconds"] / max(n, 1)))
         if ftp.get("passive_waits"):
-            log("    FTP passive reply to data connection: %d waits, %.3f s/company in all, mean %.3f s, max %.3f s"
-                % (ftp["passive_waits"], ftp["passive_wait_seconds"] / max(n, 1),
-                   ftp["passive_wait_seconds"] / ftp["passive_waits"], ftp["passive_wait_max"]))
+            log("    FTP passive reply to data connection: %d waits, %.3f s/company in all, mean %.3f s, max %.3f s, "
+                "%d over 0.1 s" % (ftp["passive_waits"], ftp["passive_wait_seconds"] / max(n, 1),
+                                   ftp["passive_wait_seconds"] / ftp["passive_waits"], ftp["passive_wait_max"],
+                                   ftp.get("passive_waits_over_100ms", 0)))
         log("    FTP commands: " + ", ".join("%s=%d" % kv for kv in sorted(by.items(), key=lambda kv: -kv[1])))
         if args.delay_ms:
             log("    FTP replies delayed %d ms each: %d replies = %.2f s/company of waiting alone   "
