@@ -7,7 +7,10 @@ receipts, inventory) and INVOICES pending NF-e dated within the export window. T
 PRODUCTS products and CUSTOMERS customers in all, shared by every company as in a real database: the
 demo's few, which the documents use, plus plain rows that only make the registry larger.
 
-Usage: make_db_sql.py OUTPUT.sql SPED_FOLDER COMPANIES INVOICES PRODUCTS CUSTOMERS
+A large month: MONTH_NFE more NF-e of four items each, issued in the month by the first company (the
+size at which the engine's sorts of the month's items spill to temporary files).
+
+Usage: make_db_sql.py OUTPUT.sql SPED_FOLDER COMPANIES INVOICES PRODUCTS CUSTOMERS [MONTH_NFE]
 """
 
 import datetime
@@ -26,6 +29,9 @@ from demo_base import CUSTOMER_BY_ID, PRODUCTS, Invoice, cnpj, gtin13, issued_in
 HIGH_INVOICE_ID = 100000
 FIRST_EXTRA_PRODUCT = 100000
 FIRST_EXTRA_CUSTOMER = 1000000
+# The large month's notes: ids and numbers clear of the pending invoices' and the demo month's.
+FIRST_MONTH_NFE_ID = 10000000
+FIRST_MONTH_NFE_NNF = 2000000
 
 
 def make_companies(count):
@@ -57,6 +63,22 @@ def pending_invoices(co, count, today):
     return out
 
 
+def large_month_sql(co, count, today):
+    first = fiscal_month.previous_month(today)
+    days = (today.replace(day=1) - first).days
+    customers = [101, 102, 103, 104]
+    out = []
+    for n in range(count):
+        lines = [(1 + (n + k) % len(PRODUCTS), 1 + (n * 3 + k) % 6) for k in range(4)]
+        emitted = fiscal_month.at(first, 1 + n % days, 8 + n % 10, n % 60)
+        inv = Invoice(co, FIRST_MONTH_NFE_ID + n, FIRST_MONTH_NFE_NNF + n, emitted, CUSTOMER_BY_ID[customers[n % 4]],
+                      lines, "P", "S")
+        out.extend(issued_invoice_sql(inv))
+        if n % 1000 == 999:
+            out.append("COMMIT;")
+    return out
+
+
 def extra_registry_sql(products, customers):
     out = []
     ncm = PRODUCTS[0][3]
@@ -78,6 +100,7 @@ def extra_registry_sql(products, customers):
 def main():
     output, sped_folder = sys.argv[1], os.path.abspath(sys.argv[2])
     n_companies, n_invoices, n_products, n_customers = (int(a) for a in sys.argv[3:7])
+    month_nfe = int(sys.argv[7]) if len(sys.argv) > 7 else 0
     today = datetime.date.today()
     companies = make_companies(n_companies)
     # The demo's modules read these tables by name: fill the same objects in place.
@@ -104,6 +127,9 @@ def main():
             put(["COMMIT;"])
         put(fiscal_month.month_sql(today, sped_folder))
         put(["COMMIT;"])
+        if month_nfe:
+            put(large_month_sql(companies[0], month_nfe, today))
+            put(["COMMIT;"])
 
 
 if __name__ == "__main__":

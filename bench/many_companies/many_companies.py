@@ -40,7 +40,7 @@ def log(msg):
 
 def build_database(args, run_dir):
     sped_folder = os.path.join(run_dir, "sped")
-    key = "n%d-i%d-p%d-c%d-%s-%s" % (args.companies, args.invoices, args.products, args.customers,
+    key = "n%d-i%d-p%d-c%d-m%d-%s-%s" % (args.companies, args.invoices, args.products, args.customers, args.month_nfe,
                                      time.strftime("%Y%m%d"),
                                      hashlib.sha1((sped_folder + _generator_digest()).encode()).hexdigest()[:10])
     cache_dir = os.path.join(args.work, "cache")
@@ -55,7 +55,8 @@ def build_database(args, run_dir):
     with tempfile.TemporaryDirectory(dir=args.work) as tmp:
         sql = os.path.join(tmp, "data.sql")
         subprocess.run([PY, os.path.join(HERE, "make_db_sql.py"), sql, sped_folder, str(args.companies),
-                        str(args.invoices), str(args.products), str(args.customers)], check=True)
+                        str(args.invoices), str(args.products), str(args.customers), str(args.month_nfe)],
+                       check=True)
         target = os.path.join(tmp, "erp.fdb")
         with open(os.path.join(tmp, "create.sql"), "w") as out:
             out.write("SET SQL DIALECT 3;\n")
@@ -327,6 +328,9 @@ def main():
     p.add_argument("--invoices", type=int, default=100, help="pending invoices per company (default 100)")
     p.add_argument("--products", type=int, default=250, help="products in the registry (default 250)")
     p.add_argument("--customers", type=int, default=100, help="customers in the registry (default 100)")
+    p.add_argument("--month-nfe", type=int, default=0,
+                   help="NF-e of four items added to the first company's month (default 0; the issue's large "
+                        "month: 50000)")
     p.add_argument("--delay-ms", type=int, default=0, help="delay of every FTP reply, milliseconds (default 0)")
     p.add_argument("--runs", type=int, default=1, help="runs of each binary, alternating (default 1)")
     p.add_argument("--base", help="a previous commit: build it outside the tree and run it alternately")
@@ -343,8 +347,9 @@ def main():
                                                                   "firebird-client"))
     os.makedirs(args.work, exist_ok=True)
     ncpu = os.cpu_count()
-    log("many-company benchmark: %d companies, %d pending invoices each, %d products, %d customers, FTP delay %d ms; "
-        "%d cores; load average %s" % (args.companies, args.invoices, args.products, args.customers, args.delay_ms,
+    log("many-company benchmark: %d companies, %d pending invoices each, %d products, %d customers, %d more NF-e in "
+        "the first company's month, FTP delay %d ms; %d cores; load average %s"
+        % (args.companies, args.invoices, args.products, args.customers, args.month_nfe, args.delay_ms,
                                         ncpu, " ".join("%.1f" % x for x in os.getloadavg())))
     db = build_database(args, os.path.join(args.work, "run"))
     sides = [("new", binary)]
