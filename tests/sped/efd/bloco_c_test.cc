@@ -580,9 +580,7 @@ TEST(BlocoC, AFileWithEveryRecordAgreesWithItsCounts) {
   a.sped.Bloco_0().Reg0000()->IND_PERFIL = 2;  // profile C, where C300 to C690 pass their checks
   FillEveryRecord(a.c());
   const SpedFile f = a.Grava();
-  // A known fault of the writer, left to its owners: the guide gives C880's unit values three
-  // decimals (N - 03), and the writer gives them six as C815's.
-  EXPECT_EQ(f.ProblemsBesides({{sped_check::kRegraFormato, "0,000000"}}), std::vector<std::string>{});
+  EXPECT_EQ(f.problems, std::vector<std::string>{});
   const std::map<std::string, int> counts = f.CountByRecord();
   for (const char* reg : {"C100", "C101", "C105", "C110", "C111", "C112", "C113", "C114", "C115", "C116", "C120",
                           "C130", "C140", "C141", "C160", "C165", "C170", "C171", "C172", "C173", "C174", "C175",
