@@ -580,7 +580,7 @@ TEST(BlocoC, AFileWithEveryRecordAgreesWithItsCounts) {
   a.sped.Bloco_0().Reg0000()->IND_PERFIL = 2;  // profile C, where C300 to C690 pass their checks
   FillEveryRecord(a.c());
   const SpedFile f = a.Grava();
-  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.problems, std::vector<std::string>{});
   const std::map<std::string, int> counts = f.CountByRecord();
   for (const char* reg : {"C100", "C101", "C105", "C110", "C111", "C112", "C113", "C114", "C115", "C116", "C120",
                           "C130", "C140", "C141", "C160", "C165", "C170", "C171", "C172", "C173", "C174", "C175",
