@@ -169,8 +169,9 @@ TEST_F(AgentRunTest, AFileTheValidatorWouldRefuseIsNotDeliveredAndTheOtherCompan
   }
 }
 
-// The demo's companies deliver files the validator accepts without a notice: the agent's run on the
-// demo database checks and sends both, and the check of each file finds nothing.
+// The demo's companies deliver files the validator accepts without a notice, whatever the month: the
+// agent's run on the demo database checks and sends both, the check of each file finds nothing, and
+// each presents the inventory whose file the month's is.
 TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarnings) {
   database_ = dir_.path() / "demo" / "erp.fdb";
   const fs::path sped = dir_.path() / "demo" / "sped";
@@ -190,6 +191,12 @@ TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarnings) {
     std::vector<std::string> findings;
     for (const sped_check::Finding& f : report.findings) findings.push_back(sped_check::Describe(f));
     EXPECT_EQ(findings, std::vector<std::string>{}) << file;
+    // Its inventory is the one the month's file presents: motive 01 of the second month before.
+    const SpedFile written = ReadSpedFile(file.string());
+    const std::string fim = FormatDateTime("ddmmyyyy", EndOfTheMonth(IncMonth(StartOfTheMonth(Now()), -3)));
+    ASSERT_EQ(written.LinesOf("H005").size(), 1u) << file;
+    EXPECT_TRUE(written.LinesOf("H005")[0].starts_with("|H005|" + fim + "|")) << written.LinesOf("H005")[0];
+    EXPECT_TRUE(written.LinesOf("H005")[0].ends_with("|01|")) << written.LinesOf("H005")[0];
   }
   EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
 }
@@ -233,8 +240,10 @@ TEST_F(SpedMonthRunTest, AnInventoryRowPastTheMoneyRangeFailsOnlyItsCompanysSped
   const fs::path sped = MakeSpedMonth(
       "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (903, "
       "'SPEDGERAINVENTARIO', 'True', 1);\n"
-      "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, 2020, "
-      "1, 1);\n"
+      // Taken two months before the run's month, so that the file of the month before the run's has it.
+      "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, "
+      "EXTRACT(YEAR FROM DATEADD(-3 MONTH TO CURRENT_DATE)), EXTRACT(MONTH FROM DATEADD(-3 MONTH TO CURRENT_DATE)), "
+      "1);\n"
       "INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES "
       "(1, 7, 10, 99999999999.9999, 99999999999.9999);\n");
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint8_t kIndAtivOutros = 1;  // IND_ATIV: not industrial nor equivalent
+constexpr int kFevereiro = 2;          // the month whose file carries the year-end inventory
 
 // The parts of the file the SPED inputs turn on, in the order the name lists them.
 struct TParteArquivo {
@@ -49,7 +50,13 @@ void TSpedFiscal::GerarSped() {
   ZerarTotais();
   if (parametros_->SpedGeraEntradas) GerarEntradas();
   if (parametros_->SpedGeraSaidas) GerarSaidas();
-  if (parametros_->SpedGeraInventario) GerarInventario();
+  if (parametros_->SpedGeraInventario) {
+    GerarInventario();
+  } else if (MonthYearOf(DataINI).Month == kFevereiro) {
+    LogWarn(Format("SPED - %so parâmetro 471 (SpedGeraInventario) está desligado e o arquivo de fevereiro vai sem o "
+                   "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
+                   PrefixoEmpresa()));
+  }
   ComLinhaDoErro([] { return std::string("SPED - Apuração do ICMS (E110) e do ICMS-ST (E210)"); }, [&] { GerarBlocoE(); });
   if (parametros_->SpedGeraProdutos) GerarProdutos();
   GerarBloco1(competencia);
