@@ -101,7 +101,12 @@ void TSpedFiscal::GerarProdutoItem(const TItemNota& item) {
   const TLinhaProduto* produto = repositorio_->LocalizarProduto(item.IdProduto);
   const std::string unidade = Trim(item.Unidade);
   TRegistro0200* registro = nullptr;
-  if (produto != nullptr) registro = &GerarRegistro0200(TProdutoSPED(*produto, empresa_.GetTipo()));
+  if (produto != nullptr) {
+    // The product is built only for an item the file does not have yet: most items repeat.
+    const auto escrito = cadastros_.Itens.find(ZeroPad(Variant(item.IdProduto), 6));
+    registro = escrito != cadastros_.Itens.end() ? escrito->second
+                                                 : &GerarRegistro0200(TProdutoSPED(*produto, empresa_.GetTipo()));
+  }
   // The unit of the document's item needs its 0190 too, when it is not the product's own, and its
   // factor to the stock unit.
   GerarRegistro0190(unidade, DescricaoDaUnidade(produto, unidade));
