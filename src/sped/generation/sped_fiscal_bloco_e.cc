@@ -105,9 +105,9 @@ void TSpedFiscal::GerarE116(Currency valor) {
     faltas.push_back("o dia do mês seguinte em que o ICMS vence (IcmsDiaVencimento, de 1 a 31)");
   }
   if (!faltas.empty()) {
-    throw EErroSped(Format("SPED - %so período deixa ICMS a recolher de R$ %s (E110), que o registro E116 discrimina, "
-                           "e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. Informe-os no ERP e gere o "
-                           "arquivo de novo",
+    throw EErroSped(Format("SPED - %so período deixa ICMS a recolher de R$ %s (E110), que o registro E116 "
+                           "discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. Informe-os "
+                           "no ERP e gere o arquivo de novo",
                            PrefixoEmpresa(), FormatCurr("#,##0.00", valor), JoinStrings(faltas, "; ")));
   }
   TRegistroE116& r = *sped_fiscal_->Bloco_E().RegE110()->RegE116.New();

@@ -73,8 +73,8 @@ void TSpedFiscal::GerarInventario() {
     // One taken up to this month whose file is a later one: the log says where it goes.
     const auto depois = std::find_if(meses.begin(), meses.end(), [&](int mes) { return mes > periodo; });
     if (inventario.Mes <= periodo && depois != meses.end()) {
-      Log(Format("SPED - %so inventário %d de %s (motivo %.2d) vai no arquivo de %.2d/%.4d; o bloco H deste período não "
-                 "o traz",
+      Log(Format("SPED - %so inventário %d de %s (motivo %.2d) vai no arquivo de %.2d/%.4d; o bloco H deste "
+                 "período não o traz",
                  PrefixoEmpresa(), inventario.Id, FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(inventario.Mes)),
                  inventario.Motivo + 1, *depois % 12 + 1, *depois / 12));
     }

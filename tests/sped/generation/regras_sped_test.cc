@@ -137,7 +137,8 @@ TEST(RegrasSpedTest, TheIcmsIsDueOnTheDayOfTheNextMonthOrItsLastDay) {
       {2024, 12, 20, 2025, 1, 20}, {2025, 3, 31, 2025, 4, 30},
   };
   for (const Caso& c : casos) {
-    EXPECT_EQ(VencimentoNoMesSeguinte(EncodeDate(c.ano, c.mes, 1), c.dia), EncodeDate(c.ano_vcto, c.mes_vcto, c.dia_vcto))
+    EXPECT_EQ(VencimentoNoMesSeguinte(EncodeDate(c.ano, c.mes, 1), c.dia),
+              EncodeDate(c.ano_vcto, c.mes_vcto, c.dia_vcto))
         << c.ano << "-" << c.mes << " dia " << c.dia;
   }
 }

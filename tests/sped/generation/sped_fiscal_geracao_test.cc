@@ -208,6 +208,25 @@ TEST_F(GeracaoTest, TheCreditsAreTheIcmsOfEveryEntrysAnalyticRecordWritten) {
   }
 }
 
+// A purchase from a producer the company documents with an NF-e of its own: the ICMS of its entry
+// CFOP is a credit of the month, not a debit, though the note is an issued one.
+TEST_F(GeracaoTest, AnEntryTheCompanyIssuesCountsInTheCreditsNotTheDebits) {
+  ExecSQL("INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, "
+          "IdFornecedor, IdNatureza, TipoVenda, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS) VALUES (1, 9, 'P', '55', 1, 1008, "
+          "'35250212345678000195550010000010081000010082', '2025-02-21 10:00:00', '2025-02-21', 10, 1, 11, 100, 100, "
+          "100, 18)");
+  ExecSQL("INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) "
+          "VALUES (1, 9, 1, 101, 10, 100)");
+  ExecSQL("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+          "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 9, 1, '1102', 0, 100, 18, 18, '03')");
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  EXPECT_TRUE(Contem(sped.lines, "|C190|000|1102|18,00|100,00|100,00|18,00|"));
+  const std::vector<std::string> e110 = SpedFile::Fields(sped.LinesOf("E110").at(0));
+  EXPECT_EQ(e110.at(1), "56,40");   // the sales' debits, as without it
+  EXPECT_EQ(e110.at(5), "107,64");  // the purchases' 89,64 and its 18,00
+}
+
 // Water sold by the box of 12 and kept in stock by the bottle: the box has its conversion to the
 // stock unit, and the inventory counts bottles. A product without its factor gets 1, with a warning.
 TEST_F(GeracaoTest, AnItemSoldInAUnitOtherThanItsStockUnitHasItsConversionAndTheInventoryItsStockUnit) {

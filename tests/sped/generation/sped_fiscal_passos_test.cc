@@ -258,7 +258,8 @@ TEST_F(PassosTest, AnInventoryGoesOnlyIntoTheFileTheGuideAllowsForItsMotive) {
       {2, "N", "4711302", 6},  {6, "N", "4711302", 7},
   };
   for (const Caso& c : casos) {
-    ExecSQL(Format("UPDATE TSPDInventario SET motivo_inventario = %d WHERE Empresa = 1 AND IdInventario = 1", c.motivo));
+    ExecSQL(
+        Format("UPDATE TSPDInventario SET motivo_inventario = %d WHERE Empresa = 1 AND IdInventario = 1", c.motivo));
     ExecSQL(FormatSQL("UPDATE TSpdParametros SET InventarioMensal = ? WHERE Empresa = 1", {c.mensal}));
     ExecSQL(FormatSQL("UPDATE TGerEmpresa SET CNAE = ? WHERE Codigo = 1", {c.cnae}));
     for (int depois = 0; depois <= 3; ++depois) {
@@ -294,7 +295,8 @@ TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamed
   gerador.GerarInventario();
   std::vector<std::string> h005;
   for (const auto& r : gerador.SPEDFiscal().Bloco_H().RegH001()->RegH005) {
-    h005.push_back(FormatDateTime("dd/mm/yyyy", r->DT_INV) + Format(" %.2d ", r->MOT_INV + 1) + FormatCurr("0.00", r->VL_INV));
+    h005.push_back(FormatDateTime("dd/mm/yyyy", r->DT_INV) + Format(" %.2d ", r->MOT_INV + 1) +
+                   FormatCurr("0.00", r->VL_INV));
   }
   EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 48,00"}));
 
