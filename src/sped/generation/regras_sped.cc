@@ -54,8 +54,7 @@ constexpr TApresentacaoInventario kApresentacaoInventario[] = {
     {4, 0, 0},  // 05 the tax office's request
     {5, 1, 1},  // 06 goods under substitution: DT_INV is the day before the period
 };
-constexpr uint8_t kMotivoFinalDoPeriodo = 0;
-constexpr int kDezembro = 11, kMesesAteFevereiro = 2;  // IndiceMes % 12 of December
+constexpr int kDezembro = 11;  // IndiceMes % 12 of December
 
 // The CNAEs the guide makes present the inventory monthly (H005).
 constexpr std::string_view kCNAEsInventarioMensal[] = {"4681801", "4681802"};
@@ -124,8 +123,8 @@ std::vector<int> MesesDoInventario(int mes_inventario, uint8_t motivo, bool mens
     if (a.motivo == motivo) meses.push_back(mes_inventario + (mensal ? a.meses_depois_mensal : a.meses_depois));
   }
   // February's file always holds the year-end inventory, even when December's file had it.
-  const int fevereiro = mes_inventario + kMesesAteFevereiro;
-  if (motivo == kMotivoFinalDoPeriodo && mes_inventario % 12 == kDezembro &&
+  const int fevereiro = IndiceMes(mes_inventario / 12 + 1, kMesDoInventarioDeFimDeAno);
+  if (motivo == kMotivoInventarioFinalDoPeriodo && mes_inventario % 12 == kDezembro &&
       std::find(meses.begin(), meses.end(), fevereiro) == meses.end()) {
     meses.push_back(fevereiro);
   }

@@ -65,6 +65,11 @@ std::string ProgressoSped(int numero, int total);
 //! the type's CST of the ERP's situation table); a type outside that range counts as 1 (exempt).
 std::string CSTDoTipoICMS(std::optional<int> tipo_icms);
 
+//! MOT_INV 01 (0-based 0): the inventory at the end of a period, the year's above all.
+inline constexpr uint8_t kMotivoInventarioFinalDoPeriodo = 0;
+//! The month whose file always carries the inventory of 31 December.
+inline constexpr int kMesDoInventarioDeFimDeAno = 2;
+
 //! A month as one number (year * 12 + month - 1): months apart subtract.
 inline int IndiceMes(int ano, int mes) { return ano * 12 + mes - 1; }
 

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint8_t kIndAtivOutros = 1;  // IND_ATIV: not industrial nor equivalent
-constexpr int kFevereiro = 2;          // the month whose file carries the year-end inventory
 
 // The parts of the file the SPED inputs turn on, in the order the name lists them.
 struct TParteArquivo {
@@ -52,7 +51,7 @@ void TSpedFiscal::GerarSped() {
   if (parametros_->SpedGeraSaidas) GerarSaidas();
   if (parametros_->SpedGeraInventario) {
     GerarInventario();
-  } else if (MonthYearOf(DataINI).Month == kFevereiro) {
+  } else if (MonthYearOf(DataINI).Month == kMesDoInventarioDeFimDeAno) {
     LogWarn(Format("SPED - %so parâmetro 471 (SpedGeraInventario) está desligado e o arquivo de fevereiro vai sem o "
                    "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
                    PrefixoEmpresa()));

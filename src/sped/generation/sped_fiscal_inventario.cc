@@ -22,9 +22,6 @@ constexpr int kTipoICMSIsento = 1;
 
 long double Centavos(long double valor) { return RoundHalfEven(valor, 2); }
 
-constexpr uint8_t kMotivoFinalDoPeriodo = 0;  // MOT_INV 01
-constexpr int kFevereiro = 2;
-
 //! The last day of a month given as IndiceMes.
 TDateTime UltimoDiaDoMes(int mes) { return DateOf(EndOfTheMonth(EncodeDate(mes / 12, mes % 12 + 1, 1))); }
 
@@ -79,7 +76,7 @@ void TSpedFiscal::GerarInventario() {
                  inventario.Motivo + 1, *depois % 12 + 1, *depois / 12));
     }
   }
-  if (inicio.month == kFevereiro) GerarInventarioDeFimDeAno(inicio.year - 1);
+  if (inicio.month == kMesDoInventarioDeFimDeAno) GerarInventarioDeFimDeAno(inicio.year - 1);
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   if (!bloco.RegH001()->RegH005.Empty()) bloco.RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
 }
@@ -87,13 +84,13 @@ void TSpedFiscal::GerarInventario() {
 void TSpedFiscal::GerarInventarioDeFimDeAno(int ano) {
   const TDateTime fim_de_ano = EncodeDate(ano, 12, 31);
   for (const auto& h005 : sped_fiscal_->Bloco_H().RegH001()->RegH005) {
-    if (h005->MOT_INV == kMotivoFinalDoPeriodo && h005->DT_INV == fim_de_ano) return;
+    if (h005->MOT_INV == kMotivoInventarioFinalDoPeriodo && h005->DT_INV == fim_de_ano) return;
   }
   // The guide asks every February's file for the stock of 31 December; a value of zero is how it
   // says there was none.
   TRegistroH005& h005 = *sped_fiscal_->Bloco_H().AddRecordH005();
   h005.DT_INV = fim_de_ano;
-  h005.MOT_INV = kMotivoFinalDoPeriodo;
+  h005.MOT_INV = kMotivoInventarioFinalDoPeriodo;
   LogWarn(Format("SPED - %so ERP não tem o inventário de 31/12/%d (motivo 01) com itens, que o arquivo de fevereiro "
                  "deve trazer: ele vai com valor zero, sem estoque. Se a empresa tinha estoque em 31/12/%d, cadastre "
                  "esse inventário no ERP e gere o arquivo de novo",
