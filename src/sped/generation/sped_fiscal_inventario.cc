@@ -63,17 +63,19 @@ void TSpedFiscal::GerarInventario() {
   const bool mensal = InventarioMensal();
   for (const TInventarioArmazenado& inventario : InventariosDaEmpresa()) {
     const std::vector<int> meses = MesesDoInventario(inventario.Mes, inventario.Motivo, mensal);
+    const std::string qual = Format("o inventário %d de %s (motivo %.2d)", inventario.Id,
+                                    FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(inventario.Mes)), inventario.Motivo + 1);
     if (std::find(meses.begin(), meses.end(), periodo) != meses.end()) {
-      GerarBlocoH(inventario.Id);
+      Log(Format("SPED - %s%s %s", PrefixoEmpresa(), qual,
+                 GerarBlocoH(inventario.Id) ? "vai neste arquivo"
+                                            : "não tem item de produto ativo e fica fora deste arquivo"));
       continue;
     }
     // One taken up to this month whose file is a later one: the log says where it goes.
     const auto depois = std::find_if(meses.begin(), meses.end(), [&](int mes) { return mes > periodo; });
     if (inventario.Mes <= periodo && depois != meses.end()) {
-      Log(Format("SPED - %so inventário %d de %s (motivo %.2d) vai no arquivo de %.2d/%.4d; o bloco H deste "
-                 "período não o traz",
-                 PrefixoEmpresa(), inventario.Id, FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(inventario.Mes)),
-                 inventario.Motivo + 1, *depois % 12 + 1, *depois / 12));
+      Log(Format("SPED - %s%s vai no arquivo de %.2d/%.4d; o bloco H deste período não o traz", PrefixoEmpresa(),
+                 qual, *depois % 12 + 1, *depois / 12));
     }
   }
   if (inicio.month == kMesDoInventarioDeFimDeAno) GerarInventarioDeFimDeAno(inicio.year - 1);

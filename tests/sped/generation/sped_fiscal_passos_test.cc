@@ -279,6 +279,10 @@ TEST_F(PassosTest, AnInventoryGoesOnlyIntoTheFileTheGuideAllowsForItsMotive) {
                  "%.2d/2024; o bloco H deste período não o traz",
                  c.motivo, c.mes_do_arquivo);
       EXPECT_EQ(Contem(log.Lines(), espera), mes < c.mes_do_arquivo);
+      EXPECT_EQ(Contem(log.Lines(), Format("SPED - Empresa LOJA UM (Id: 1): o inventário 1 de 30/06/2024 (motivo "
+                                           "%.2d) vai neste arquivo",
+                                           c.motivo)),
+                apresenta);
       if (!apresenta) continue;
       const TRegistroH005& h005 = *h001.RegH005.GetItem(0);
       EXPECT_EQ(h005.DT_INV, EncodeDate(2024, 6, 30));
