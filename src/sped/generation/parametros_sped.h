@@ -81,9 +81,10 @@ class TParametrosSPED : public TActiveRecord {
   //! The company presents its stock inventory (motive 01) every month, in the file of the month it
   //! was taken, besides the year-end one in February's.
   bool InventarioMensal = false;
-  //! The month's ICMS to pay (E116): obligation code of table 5.4, the state's revenue code and the
-  //! day of the next month it is due; 0 when the ERP holds no day.
-  std::string IcmsCodObrigacao;
+  //! The month's ICMS to pay (E116): obligation code of table 5.4 (the column's default, 000, is the
+  //! month's own ICMS), the state's revenue code and the day of the next month it is due; 0 when the
+  //! ERP holds no day.
+  std::string IcmsCodObrigacao = "000";
   std::string IcmsCodReceita;
   int IcmsDiaVencimento = 0;
   std::string SpedCaminhoDoArquivo;
