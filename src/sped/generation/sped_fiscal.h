@@ -235,6 +235,8 @@ class TSpedFiscal : public TActiveRecord {
   std::vector<TInventarioArmazenado> InventariosDaEmpresa();
   //! Whether the company presents its inventory every month: its SPED inputs say so, or its CNAE.
   bool InventarioMensal() const;
+  //! Whether block H has an H005 of that day and 0-based motive.
+  bool TemInventario(TDateTime dia, uint8_t motivo) const;
   //! February's H005 of 31 December of `ano`, of value zero and with a warning, when no inventory
   //! of that day was written.
   void GerarInventarioDeFimDeAno(int ano);

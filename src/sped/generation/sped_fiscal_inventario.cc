@@ -79,15 +79,25 @@ void TSpedFiscal::GerarInventario() {
     }
   }
   if (inicio.month == kMesDoInventarioDeFimDeAno) GerarInventarioDeFimDeAno(inicio.year - 1);
+  if (mensal && !TemInventario(UltimoDiaDoMes(periodo), kMotivoInventarioFinalDoPeriodo)) {
+    LogWarn(Format("SPED - %sa empresa apresenta o inventário todo mês e o ERP não tem o de %s (motivo 01) com itens: "
+                   "o arquivo vai sem ele; cadastre-o no ERP e gere o arquivo de novo",
+                   PrefixoEmpresa(), FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(periodo))));
+  }
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   if (!bloco.RegH001()->RegH005.Empty()) bloco.RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
 }
 
+bool TSpedFiscal::TemInventario(TDateTime dia, uint8_t motivo) const {
+  for (const auto& h005 : sped_fiscal_->Bloco_H().RegH001()->RegH005) {
+    if (h005->MOT_INV == motivo && h005->DT_INV == dia) return true;
+  }
+  return false;
+}
+
 void TSpedFiscal::GerarInventarioDeFimDeAno(int ano) {
   const TDateTime fim_de_ano = EncodeDate(ano, 12, 31);
-  for (const auto& h005 : sped_fiscal_->Bloco_H().RegH001()->RegH005) {
-    if (h005->MOT_INV == kMotivoInventarioFinalDoPeriodo && h005->DT_INV == fim_de_ano) return;
-  }
+  if (TemInventario(fim_de_ano, kMotivoInventarioFinalDoPeriodo)) return;
   // The guide asks every February's file for the stock of 31 December; a value of zero is how it
   // says there was none.
   TRegistroH005& h005 = *sped_fiscal_->Bloco_H().AddRecordH005();

@@ -295,6 +295,7 @@ TEST_F(PassosTest, AnInventoryGoesOnlyIntoTheFileTheGuideAllowsForItsMotive) {
 TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamedWhenOneIs) {
   // A company that presents monthly: December's inventory was in December's file and comes again.
   ExecSQL("UPDATE TSpdParametros SET InventarioMensal = 'S' WHERE Empresa = 1");
+  tessaran::testing::LogCapture log;
   GeradorPassos& gerador = Novo(1);
   gerador.GerarInventario();
   std::vector<std::string> h005;
@@ -303,10 +304,13 @@ TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamed
                    FormatCurr("0.00", r->VL_INV));
   }
   EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 48,00"}));
+  // Its own month's inventory (motive 01 of 28/02) is missing: the warning says so.
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - Empresa LOJA UM (Id: 1): a empresa apresenta o inventário todo mês e o "
+                                     "ERP não tem o de 28/02/2025 (motivo 01) com itens"));
 
   // Named, the inventory of 06/2024 is out of February's window: February gets the year-end one of
   // value zero, with the warning that says what to do.
-  tessaran::testing::LogCapture log;
+  ExecSQL("UPDATE TSpdParametros SET InventarioMensal = 'N' WHERE Empresa = 1");
   GeradorPassos& nomeado = Novo(1);
   nomeado.IdInventario = 1;
   nomeado.GerarInventario();
