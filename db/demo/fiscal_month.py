@@ -64,10 +64,11 @@ PLAN = {
             (201, 17, 0, [(1, 30, "19.70"), (3, 40, "12.90")]),
             (201, 23, 2, [(2, 80, "6.00"), (4, 60, "5.20"), (5, 30, "15.90")]),
         ],
-        # The company takes no ICMS credit on freight or energy (parameter 483 lists the goods' CFOPs
-        # only): their records go without ICMS, and the credits are the goods purchases'.
+        # The electricity bill carries its ICMS, but the company takes no credit of it (parameter 483
+        # lists the goods' CFOPs only): the file has the bill without ICMS, and the month's credits
+        # are the goods purchases'. The carrier's CT-e has no ICMS.
         "freight": [(203, 9, "185.00", "0")],
-        "energy": [(204, 14, "845.30", "0")],
+        "energy": [(204, 14, "845.30", "18")],
         "nfe": [(2, 103), (6, 104), (11, 101), (15, 103), (20, 102), (26, 104)],
         "nfe_cancelled": 15, "nfe_voided_day": 21, "nfe_first": 901,
         "nfce": 30, "nfce_cancelled": 17,
@@ -82,7 +83,8 @@ PLAN = {
             (201, 11, 2, [(2, 70, "6.10"), (3, 30, "13.20"), (5, 20, "16.00")]),
         ],
         "freight": [],
-        "energy": [(205, 14, "392.75", "0")],
+        # A company of the Simples Nacional takes no ICMS credit: the file has its bill without ICMS.
+        "energy": [(205, 14, "392.75", "17")],
         "nfe": [(5, 106), (13, 105), (22, 106)],
         "nfe_cancelled": None, "nfe_voided_day": None, "nfe_first": 401,
         "nfce": 20, "nfce_cancelled": 9,
