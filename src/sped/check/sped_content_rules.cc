@@ -118,7 +118,7 @@ std::string NomeDoCampo(std::string_view reg, size_t field) {
 
 // Fields of 0000 and 0150.
 constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
-constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150CodMun = 7, k0150End = 9;
+constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150CodMun = 7;
 
 std::string Trimmed(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
@@ -217,12 +217,6 @@ class ContentChecker {
     }
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
-      if (r.reg() == "0200" && Trimmed(r.at(5)).empty()) {
-        sink_.At(kRegra0200Unid, r, "UNID_INV", r.at(1), "do item " + r.at(1) + " sem unidade (UNID_INV)");
-      }
-      if (r.reg() == "C170" && Trimmed(r.at(5)).empty()) {
-        sink_.At(kRegraC170Unid, r, "UNID", r.at(2), "do item " + r.at(2) + " sem unidade (UNID)");
-      }
       CheckKeys(r);
       CheckDates(r);
       CheckNegatives(r);
@@ -265,10 +259,6 @@ class ContentChecker {
   void Check0150(const Record& r) {
     participants_[r.at(k0150CodPart)] = KeyEmitter(r.at(k0150Cnpj), r.at(k0150Cpf));
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
-    if (Trimmed(r.at(k0150End)).empty()) {
-      sink_.At(kRegra0150End, r, "END", r.at(k0150CodPart),
-               "do participante " + r.at(k0150CodPart) + " sem endereço (END)");
-    }
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
     if (pais == "1058" || pais.empty()) {
       CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");

@@ -67,6 +67,14 @@ inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth 
 inline constexpr char kRegraE210[] = "E210";                          // ICMS-ST balance per state
 inline constexpr char kRegraInventario[] = "INVENTARIO";              // H005 total and H020 by motive
 inline constexpr char kRegraBloco1[] = "BLOCO_1";                     // 1010 indicators against block 1
+// The rules read from the guide's tables of records and fields.
+inline constexpr char kRegraObrigatorio[] = "OBRIGATORIO";                    // a mandatory field left empty
+inline constexpr char kRegraTamanho[] = "TAMANHO";                            // a field longer (or shorter) than its size
+inline constexpr char kRegraValores[] = "VALORES";                            // a value outside the field's closed list
+inline constexpr char kRegraOcorrencia[] = "OCORRENCIA";                      // a record twice where it stands once
+inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child without its parent, or out of order
+inline constexpr char kRegraRegistroObrigatorio[] = "REGISTRO_OBRIGATORIO";  // a record the file or block needs
+inline constexpr char kRegraInventarioFevereiro[] = "H005_FEVEREIRO";  // February without the 31/12 inventory
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -76,7 +84,8 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, and the credits the generation's rules leave to the purchases alone.
+// list, the credits the generation's rules leave to the purchases alone, and a February without
+// the inventory of 31 December.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -112,6 +121,15 @@ inline constexpr Rule kRegras[] = {
     {kRegraE210, Severity::kError, "um E200 por UF e saldos do E210"},
     {kRegraInventario, Severity::kError, "total do H005 e H020 pelo motivo do inventário"},
     {kRegraBloco1, Severity::kError, "indicadores do 1010 coerentes com o bloco 1"},
+    // The rules read from the guide's tables of records and fields.
+    {kRegraObrigatorio, Severity::kError, "campo obrigatório do registro preenchido"},
+    {kRegraTamanho, Severity::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
+    {kRegraValores, Severity::kError, "campo com um dos valores válidos que o leiaute enumera"},
+    {kRegraOcorrencia, Severity::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
+    {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai, na ordem do leiaute"},
+    {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
+    {kRegraInventarioFevereiro, Severity::kWarning,
+     "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).
