@@ -745,7 +745,10 @@ CREATE TABLE TSpdSped (
 );
 
 /* A company's SPED inputs: profile, accountant, inventory account and the CST/CFOP substitutions
-   (the *Utilizar modes: 0 none, 1 configured codes, 2 purchase rules). Read by the generation. */
+   (the *Utilizar modes: 0 none, 1 configured codes, 2 purchase rules). Read by the generation.
+   InventarioMensal 'S': the stock inventory (motive 01) goes in the file of its own month. The
+   month's ICMS to pay (E116): obligation code of table 5.4, the state's revenue code and the day of
+   the next month on which it is due. */
 CREATE TABLE TSpdParametros (
   Empresa               INTEGER NOT NULL,
   Perfil                VARCHAR(1),
@@ -773,6 +776,10 @@ CREATE TABLE TSpdParametros (
   Saida_CFOPUtilizar    SMALLINT DEFAULT 0,
   Entrada_CSTUtilizar   SMALLINT DEFAULT 0,
   Entrada_CFOPUtilizar  SMALLINT DEFAULT 0,
+  InventarioMensal      CHAR(1) DEFAULT 'N',
+  IcmsCodObrigacao      VARCHAR(3) DEFAULT '000',
+  IcmsCodReceita        VARCHAR(20),
+  IcmsDiaVencimento     SMALLINT DEFAULT 0,
   CONSTRAINT PK_TSpdParametros PRIMARY KEY (Empresa)
 );
 

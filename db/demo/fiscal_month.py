@@ -2,8 +2,9 @@
 file: goods purchases with the supplier's NF-e kept as XML (some on term, with their bill), a freight
 CT-e and electricity bills; sales as NF-e to registered customers (one cancelled, one number voided)
 and as NFC-e to consumers (one cancelled), part of them paid by card through an acquirer, with the
-cash-register records the month's card receipts are computed from; the year-end stock inventory;
-and the SPED switches, with the absolute folder where the agent writes the files.
+cash-register records the month's card receipts are computed from; the stock inventory whose file is
+the month's (taken at the end of the second month before it, as the year-end one of 31 December is
+February's); and the SPED switches, with the absolute folder where the agent writes the files.
 
 Every document of the month lies on its days 1 to 28, so the same plan fits every month. The sales
 were exported in their own month, so the export pass of today's run leaves them alone.
@@ -63,10 +64,11 @@ PLAN = {
             (201, 17, 0, [(1, 30, "19.70"), (3, 40, "12.90")]),
             (201, 23, 2, [(2, 80, "6.00"), (4, 60, "5.20"), (5, 30, "15.90")]),
         ],
-        # The generation's E110 credits are the purchases' C190 only, while the validator also adds the
-        # ICMS of C590 and D190 (a warning): the demo's freight and energy carry no ICMS credit.
+        # The electricity bill carries its ICMS, but the company takes no credit of it (parameter 483
+        # lists the goods' CFOPs only): the file has the bill without ICMS, and the month's credits
+        # are the goods purchases'. The carrier's CT-e has no ICMS.
         "freight": [(203, 9, "185.00", "0")],
-        "energy": [(204, 14, "845.30", "0")],
+        "energy": [(204, 14, "845.30", "18")],
         "nfe": [(2, 103), (6, 104), (11, 101), (15, 103), (20, 102), (26, 104)],
         "nfe_cancelled": 15, "nfe_voided_day": 21, "nfe_first": 901,
         "nfce": 30, "nfce_cancelled": 17,
@@ -81,7 +83,8 @@ PLAN = {
             (201, 11, 2, [(2, 70, "6.10"), (3, 30, "13.20"), (5, 20, "16.00")]),
         ],
         "freight": [],
-        "energy": [(205, 14, "392.75", "0")],
+        # A company of the Simples Nacional takes no ICMS credit: the file has its bill without ICMS.
+        "energy": [(205, 14, "392.75", "17")],
         "nfe": [(5, 106), (13, 105), (22, 106)],
         "nfe_cancelled": None, "nfe_voided_day": None, "nfe_first": 401,
         "nfce": 20, "nfce_cancelled": 9,
@@ -287,10 +290,18 @@ def card_records_sql(co, docs):
     return out
 
 
+def inventory_month(first):
+    """The year and month whose inventory of motive 01 the file of `first`'s month presents: the
+    second month before it (31 December in February's), the guide's last chance for it."""
+    months = first.year * 12 + first.month - 1 - 2
+    return months // 12, months % 12 + 1
+
+
 def inventory_sql(co, first):
-    """The stock counted at the end of the year before the month's (motive 01)."""
+    """The stock counted at the end of the second month before the month's (motive 01)."""
+    year, month = inventory_month(first)
     out = ["INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, TipoArquivo, motivo_inventario, "
-           "PrecoUtilizado) VALUES (%d, 1, %d, 12, 0, 1, 'CUSTO MÉDIO');" % (co["codigo"], first.year - 1)]
+           "PrecoUtilizado) VALUES (%d, 1, %d, %d, 0, 1, 'CUSTO MÉDIO');" % (co["codigo"], year, month)]
     for product, quantity, cost in INVENTORY:
         out.append("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo, "
                    "CustoTipo) VALUES (%d, 1, %d, %s, %s, 'CUSTOFABRICA');" % (co["codigo"], product, quantity, cost))

@@ -54,6 +54,10 @@ def build_invoices(today):
     return invoices
 
 
+# The revenue code of the month's own ICMS in the state's table and its due day in the next month, by
+# the company's state (examples of the demo).
+ICMS_OBLIGATION = {"SP": ("046-2", 20), "MT": ("1112", 10)}
+
 # Company 1's invoice whose XML the ERP keeps in the external-document table.
 EXTERNAL_XML = (1, 9)
 
@@ -123,10 +127,13 @@ def sped_inputs_sql():
            "Email, NomeSistema) VALUES (1, 'Carlos Eduardo Contabilista', %s, 'SP-123456/O-7', 'Rua Líbero Badaró', "
            "'300', 'Centro', 3550, '01009000', '1131051234', 'contato@contabilidade.example', 'ERP');"
            % q(cpf("456789123"))]
-    # The month's card receipts are computed from the card sales of the cash register.
+    # The month's card receipts are computed from the card sales of the cash register. The ICMS a
+    # month leaves to pay (E116) is due on a day of the next month under the state's revenue code.
     for co in COMPANIES:
+        code, day = ICMS_OBLIGATION[CITY_BY_ID[co["cidade"]][5]]
         out.append("INSERT INTO TSpdParametros (Empresa, Perfil, Inicio, IdContador, ContaInventario, "
-                   "MovimentoCartaoAuto) VALUES (%d, 'A', '01.01.2024', 1, '1.1.04.001', 'S');" % co["codigo"])
+                   "MovimentoCartaoAuto, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento) VALUES (%d, 'A', "
+                   "'01.01.2024', 1, '1.1.04.001', 'S', '000', %s, %d);" % (co["codigo"], q(code), day))
     return out
 
 

@@ -169,29 +169,56 @@ TEST_F(AgentRunTest, AFileTheValidatorWouldRefuseIsNotDeliveredAndTheOtherCompan
   }
 }
 
-// The demo's companies deliver files the validator accepts without a notice: the agent's run on the
-// demo database checks and sends both, and the check of each file finds nothing.
-TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarnings) {
-  database_ = dir_.path() / "demo" / "erp.fdb";
-  const fs::path sped = dir_.path() / "demo" / "sped";
-  const std::string command = "bash '" + std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/make-demo-db.sh' '" +
-                              database_.string() + "' '" + sped.string() + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
-  WriteIni(ftp.host(), "segr3do", database_.string());
+// The demo's companies deliver files the validator accepts without a notice, whatever the day of the
+// run: the demo database dates its rows by that day, the agent's run on it checks and sends both
+// files, the check of each finds nothing, and each presents the inventory whose file the month's is
+// (31 December's in February's). The clock of the database's making and of the run is set by
+// libfaketime.
+TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarningsWhateverTheMonth) {
+  constexpr char kFakeTime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  ASSERT_TRUE(fs::exists(kFakeTime)) << "libfaketime is missing: run scripts/install-deps.sh";
+  struct Caso {
+    const char* dia;       // of the run, São Paulo's time
+    const char* h005;      // DT_INV of the month's inventory
+    const char* arquivos;  // the month's folder
+  };
+  const Caso casos[] = {
+      {"2027-03-02 09:00:00", "31122026", "2027/2027-02"},
+      {"2027-01-11 09:00:00", "31102026", "2026/2026-12"},
+      {"2027-08-02 09:00:00", "31052027", "2027/2027-07"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.dia);
+    const fs::path demo = dir_.path() / "demo" / std::string(c.dia).substr(0, 10);
+    database_ = demo / "erp.fdb";
+    const fs::path sped = demo / "sped";
+    const std::string relogio =
+        std::string("TZ=America/Sao_Paulo LD_PRELOAD=") + kFakeTime + " FAKETIME='@" + c.dia + "' ";
+    const std::string command = relogio + "bash '" + std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/make-demo-db.sh' '" +
+                                database_.string() + "' '" + sped.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    LocalFtpServer ftp(demo / "ftp", "agente", "segr3do");
+    WriteIni(ftp.host(), "segr3do", database_.string());
+    environment_ = {{"TZ", "America/Sao_Paulo"}, {"LD_PRELOAD", kFakeTime}, {"FAKETIME", std::string("@") + c.dia}};
 
-  const RunResult run = Run({});
-  const std::string log = LogOf(run);
-  EXPECT_EQ(run.exit_code, 0) << log;
-  const std::vector<fs::path> files = sped_run::FilesUnder(sped);
-  ASSERT_EQ(files.size(), 2u) << log;
-  for (const fs::path& file : files) {
-    const sped_check::Report report = sped_check::CheckSpedFile(file);
-    std::vector<std::string> findings;
-    for (const sped_check::Finding& f : report.findings) findings.push_back(sped_check::Describe(f));
-    EXPECT_EQ(findings, std::vector<std::string>{}) << file;
+    const RunResult run = Run({});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 0) << log;
+    const std::vector<fs::path> files = sped_run::FilesUnder(sped);
+    ASSERT_EQ(files.size(), 2u) << log;
+    for (const fs::path& file : files) {
+      EXPECT_NE(file.string().find(c.arquivos), std::string::npos) << file;
+      const sped_check::Report report = sped_check::CheckSpedFile(file);
+      std::vector<std::string> findings;
+      for (const sped_check::Finding& f : report.findings) findings.push_back(sped_check::Describe(f));
+      EXPECT_EQ(findings, std::vector<std::string>{}) << file;
+      const std::vector<std::string> h005 = ReadSpedFile(file.string()).LinesOf("H005");
+      ASSERT_EQ(h005.size(), 1u) << file;
+      EXPECT_TRUE(h005[0].starts_with(std::string("|H005|") + c.h005 + "|")) << h005[0];
+      EXPECT_TRUE(h005[0].ends_with("|01|")) << h005[0];
+    }
+    EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
   }
-  EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
 }
 
 // Alphanumeric CNPJs (valid by their check digits) keep their letters, in upper case whatever the
@@ -233,8 +260,10 @@ TEST_F(SpedMonthRunTest, AnInventoryRowPastTheMoneyRangeFailsOnlyItsCompanysSped
   const fs::path sped = MakeSpedMonth(
       "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (903, "
       "'SPEDGERAINVENTARIO', 'True', 1);\n"
-      "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, 2020, "
-      "1, 1);\n"
+      // Taken two months before the run's month, so that the file of the month before the run's has it.
+      "INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 7, "
+      "EXTRACT(YEAR FROM DATEADD(-3 MONTH TO CURRENT_DATE)), EXTRACT(MONTH FROM DATEADD(-3 MONTH TO CURRENT_DATE)), "
+      "1);\n"
       "INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES "
       "(1, 7, 10, 99999999999.9999, 99999999999.9999);\n");
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");

@@ -123,8 +123,13 @@ TEST_F(DemoDatabaseTest, ThePreviousMonthHoldsEachCompanysFiscalMovement) {
            "F.IdAdquirente WHERE F.Empresa = " + c + " AND F.TipoForma = 3 AND R.Data " + month + ";\n";
     sql += "SELECT COUNT(*) AS INVENTARIO_" + c + " FROM TSPDInventario I JOIN TSPDInventarioProduto P ON "
            "P.Empresa = I.Empresa AND P.IdInventario = I.IdInventario WHERE I.Empresa = " + c +
-           " AND I.Ano * 100 + I.Mes < EXTRACT(YEAR FROM CURRENT_DATE) * 100 + EXTRACT(MONTH FROM CURRENT_DATE);\n";
+           // motive 01, at the end of the second month before the file's: the month's file presents it
+           " AND I.motivo_inventario = 1 AND I.Ano * 12 + I.Mes = EXTRACT(YEAR FROM CURRENT_DATE) * 12 + "
+           "EXTRACT(MONTH FROM CURRENT_DATE) - 3;\n";
   }
+  // What the E116 of a month that leaves ICMS to pay is written from.
+  sql += "SELECT COUNT(*) AS OBRIGACAO_ICMS FROM TSpdParametros WHERE IcmsCodObrigacao = '000' AND "
+         "TRIM(IcmsCodReceita) > '' AND IcmsDiaVencimento BETWEEN 1 AND 31;\n";
   sql += "SELECT CAST(LIST(DISTINCT CAST(Valor AS VARCHAR(300)), ',') AS VARCHAR(300)) AS PASTA FROM TGerParametros "
          "WHERE Parametro = 'SpedCaminhoDoArquivo';\n";
   const std::string output = RunIsql(database_, sql);
@@ -139,6 +144,7 @@ TEST_F(DemoDatabaseTest, ThePreviousMonthHoldsEachCompanysFiscalMovement) {
   EXPECT_EQ(IsqlListValue(output, "CARTOES_2"), "5");
   EXPECT_EQ(IsqlListValue(output, "INVENTARIO_1"), "5");
   EXPECT_EQ(IsqlListValue(output, "INVENTARIO_2"), "5");
+  EXPECT_EQ(IsqlListValue(output, "OBRIGACAO_ICMS"), "3");
   EXPECT_EQ(IsqlListValue(output, "PASTA"), (dir_->path() / "sped").string());
 }
 

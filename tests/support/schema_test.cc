@@ -155,7 +155,8 @@ const AgentStatement kAgentStatements[] = {
      "TEstUnidadeMedida UMD ON (UMD.abreviatura = Pdt.Embalagem) GROUP BY Pdt.Embalagem, UMD.descricao"},
     {"sped products",
      "SELECT Pdt.IdProduto, Pdt.Descricao, Pdt.Embalagem, UMD.Descricao AS EmbalagemDescricao, "
-     "Pdt.UnidadeTributada, Und.Descricao AS UnidadeTributadaDescricao, Pdt.CodBarras, Pdt.CodNcm, Pdt.Matricula, "
+     "Pdt.UnidadeTributada, Und.Descricao AS UnidadeTributadaDescricao, Pdt.UndTributadaQtde AS TribQtde, "
+     "Pdt.CodBarras, Pdt.CodNcm, Pdt.Matricula, "
      "Grp.IdGrupo AS Grupo_ID, Grp.Descricao AS Grupo_Descricao, Grp.Tipo_Produto as Grupo_Tipo_Produto, "
      "Grp.IdTipo AS Grupo_IdTipo, Grp.Tipo AS Grupo_Tipo, Grp.GrupoBalanca AS Grupo_Balanca FROM TEstProduto Pdt "
      "LEFT JOIN TEstSubGrupo Sub ON Sub.IdSubGrupo = Pdt.IdSubGrupo LEFT JOIN TEstGrupo Grp ON Grp.IdGrupo = "
@@ -252,6 +253,9 @@ const AgentStatement kAgentStatements[] = {
      "Pdt.IdTributacao LEFT JOIN TEstTributacao Tr2 ON Tr2.IdTributacao = Ncm.IdGrupoICMS LEFT JOIN "
      "TEstTributacaoEstados Alq ON Alq.IdTributacao = COALESCE(Pdt.IdTributacao, Ncm.IdGrupoICMS) AND Alq.Estado "
      "= 'SP' WHERE Inv.Empresa = 1 AND Inv.IdInventario = 1 AND Pdt.Ativo = 'S'"},
+    {"sped inventories",
+     "SELECT IdInventario, Ano, Mes, motivo_inventario FROM TSPDInventario WHERE Empresa = 1 AND Mes BETWEEN 1 AND "
+     "12 AND Ano > 0 AND IdInventario = 1 ORDER BY Ano, Mes, IdInventario"},
     {"sped inventory header",
      "SELECT Ano, Mes, TipoArquivo, motivo_inventario, PrecoUtilizado FROM TSPDInventario WHERE Empresa = 1 AND "
      "IdInventario = 1"},
@@ -266,7 +270,8 @@ const AgentStatement kAgentStatements[] = {
      "MovimentoCartaoAuto, GerarBaseIcmsNormal, GerarBaseIcmsSubst, ReprocessarPisCofins, CST_IcmsNormal, "
      "CST_IcmsSubst, CST_IPI, Cupom_TT_CST, Cupom_TT_CFOP, Cupom_FF_CST, Cupom_FF_CFOP, Cupom_II_CST, "
      "Cupom_II_CFOP, Cupom_NN_CST, Cupom_NN_CFOP, Saida_CSTUtilizar, Saida_CFOPUtilizar, Entrada_CSTUtilizar, "
-     "Entrada_CFOPUtilizar FROM TSpdParametros WHERE Empresa=1"},
+     "Entrada_CFOPUtilizar, InventarioMensal, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento FROM "
+     "TSpdParametros WHERE Empresa=1"},
     {"sped accountant",
      "SELECT Ctd.IdContador, Ctd.IdUsuario, Ctd.Nome, Ctd.CPF, Ctd.CNPJ, Ctd.CRC, Ctd.Endereco, Ctd.Numero, "
      "Ctd.Complemento, Ctd.Bairro, Ctd.IdCidade, Ctd.CEP, Ctd.Telefone, Ctd.Fax, Ctd.EMail, Ctd.CPFBaixaXML, "

@@ -7,13 +7,6 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
-namespace {
-
-// The stored motive is 1-based (1 = code 01); the H005 ordinal is 0-based. 0 stands for "not set".
-uint8_t MotivoDaColuna(int coluna) { return coluna > 0 ? static_cast<uint8_t>(coluna - 1) : 0; }
-
-}  // namespace
-
 TInventarioSPED::TInventarioSPED(int empresa) : empresa_(empresa) {
   const TDateTime hoje = Date();
   Ano = static_cast<int16_t>(YearOf(hoje));

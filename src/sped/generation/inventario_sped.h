@@ -22,6 +22,8 @@ class TInventarioSPED : public TActiveRecord {
   std::string TableName() const override { return "TSPDInventario"; }
 
   int Empresa() const { return empresa_; }
+  //! The 0-based motive of the stored 1-based column (1 = code 01); 0 stands for "not set" too.
+  static uint8_t MotivoDaColuna(int coluna) { return coluna > 0 ? static_cast<uint8_t>(coluna - 1) : 0; }
 
   int IdInventario = 0;
   int16_t Ano = 0;

@@ -57,10 +57,10 @@ struct TLinhaProduto {
   int GrupoIdTipo = 0;
   std::string GrupoTipo;
   std::string GrupoBalanca;
+  double TribQtde = 0;  // the taxable unit's quantity in one package; 0 when the ERP does not say
   // Inventory rows only.
   bool TemQuantidade = false;
   double QtdeEmbalagem = 0;
-  double TribQtde = 0;
   double Qtde = 0;
   double Custo = 0;
   std::optional<int> TipoICMS;  // NULL when neither the product nor its NCM names an ICMS group

@@ -48,6 +48,10 @@ const TColunaParametro kColunas[] = {
     {"Saida_CFOPUtilizar", [](TParametrosSPED& p) -> TRefCampo { return &p.Saidas.ModoCFOP; }, false},
     {"Entrada_CSTUtilizar", [](TParametrosSPED& p) -> TRefCampo { return &p.Entradas.ModoCST; }, false},
     {"Entrada_CFOPUtilizar", [](TParametrosSPED& p) -> TRefCampo { return &p.Entradas.ModoCFOP; }, false},
+    {"InventarioMensal", [](TParametrosSPED& p) -> TRefCampo { return &p.InventarioMensal; }, false},
+    {"IcmsCodObrigacao", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsCodObrigacao; }, true},
+    {"IcmsCodReceita", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsCodReceita; }, true},
+    {"IcmsDiaVencimento", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsDiaVencimento; }, false},
 };
 
 // The Boolean switches of the registry.

@@ -78,6 +78,15 @@ class TParametrosSPED : public TActiveRecord {
   std::string TipoArquivo;
   uint8_t CodFinalidade = 0;  // COD_FIN of 0000: nothing sets it
   std::string ContaInventario;
+  //! The company presents its stock inventory (motive 01) every month, in the file of the month it
+  //! was taken, besides the year-end one in February's.
+  bool InventarioMensal = false;
+  //! The month's ICMS to pay (E116): obligation code of table 5.4 (the column's default, 000, is the
+  //! month's own ICMS), the state's revenue code and the day of the next month it is due; 0 when the
+  //! ERP holds no day.
+  std::string IcmsCodObrigacao = "000";
+  std::string IcmsCodReceita;
+  int IcmsDiaVencimento = 0;
   std::string SpedCaminhoDoArquivo;
   bool MovimentoCartaoAuto = false;
   bool SpedGeraCopiaXML = false;

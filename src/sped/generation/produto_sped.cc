@@ -28,6 +28,14 @@ uint8_t TipoItemDoGrupo(const TGrupoProduto& grupo) {
   return kTipoItemRevenda;
 }
 
+std::optional<double> FatorParaUnidadeDoEstoque(const TLinhaProduto& linha, const std::string& unidade) {
+  const std::string tributada = Trim(linha.UnidadeTributada);
+  const std::string estoque = tributada.empty() ? Trim(linha.Embalagem) : tributada;
+  if (unidade == estoque) return 1.0;
+  if (unidade == Trim(linha.Embalagem) && linha.TribQtde > 0) return linha.TribQtde;
+  return std::nullopt;
+}
+
 TProdutoSPED::TProdutoSPED(const TLinhaProduto& linha, uint8_t tipo_empresa) {
   Codigo = ZeroPad(Variant(linha.IdProduto), 6);
   // The delimiter of the file must never appear inside a field.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "erp/grupo_produto.h"
@@ -12,6 +13,11 @@
 //! TIPO_ITEM of record 0200 for a group's purpose: consumption material 07, services 09, anything
 //! else goods for resale 00.
 uint8_t TipoItemDoGrupo(const TGrupoProduto& grupo);
+
+//! How many of the product's stock unit (0200's UNID_INV: its taxable unit, else its package) one
+//! `unidade` holds: 1 for the stock unit itself, the taxable quantity of the package for the
+//! package; none where the product's registration does not say.
+std::optional<double> FatorParaUnidadeDoEstoque(const TLinhaProduto& linha, const std::string& unidade);
 
 class TProdutoSPED {
  public:

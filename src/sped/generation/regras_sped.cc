@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "erp/cliente_tabelas.h"
+#include "foundation/date_utils.h"
 #include "foundation/str_utils.h"
 #include "foundation/variant.h"
 #include "sped/efd/leiaute.h"
@@ -36,6 +37,27 @@ constexpr Currency TTotaisE110::*kTotaisDoAjuste[] = {
     &TTotaisE110::VL_TOT_DED,          // 4 deductions of the tax
     &TTotaisE110::DEB_ESP,             // 5 special debits
 };
+
+// In which file an inventory goes, by its motive (0-based MOT_INV): months after the one it was
+// taken in, for a company that presents it at the guide's last chance and for one that presents it
+// monthly. The guide allows no inventory of motive 01 after the second month that follows it.
+struct TApresentacaoInventario {
+  uint8_t motivo;
+  int meses_depois;
+  int meses_depois_mensal;
+};
+constexpr TApresentacaoInventario kApresentacaoInventario[] = {
+    {0, 2, 0},  // 01 end of the period
+    {1, 0, 0},  // 02 change of the goods' taxation
+    {2, 0, 0},  // 03 closure or suspension
+    {3, 0, 0},  // 04 change of payment regime
+    {4, 0, 0},  // 05 the tax office's request
+    {5, 1, 1},  // 06 goods under substitution: DT_INV is the day before the period
+};
+constexpr int kDezembro = 11;  // IndiceMes % 12 of December
+
+// The CNAEs the guide makes present the inventory monthly (H005).
+constexpr std::string_view kCNAEsInventarioMensal[] = {"4681801", "4681802"};
 
 // The ICMS type an unknown or missing one counts as in H020: exempt.
 constexpr int kTipoICMSIsento = 1;
@@ -94,3 +116,30 @@ std::string ProgressoSped(int numero, int total) {
 }
 
 std::string CodigoParticipante(char tipo, int id) { return std::string(1, tipo) + ZeroPad(Variant(id), 6); }
+
+std::vector<int> MesesDoInventario(int mes_inventario, uint8_t motivo, bool mensal) {
+  std::vector<int> meses;
+  for (const TApresentacaoInventario& a : kApresentacaoInventario) {
+    if (a.motivo == motivo) meses.push_back(mes_inventario + (mensal ? a.meses_depois_mensal : a.meses_depois));
+  }
+  // February's file always holds the year-end inventory, even when December's file had it.
+  const int fevereiro = IndiceMes(mes_inventario / 12 + 1, kMesDoInventarioDeFimDeAno);
+  if (motivo == kMotivoInventarioFinalDoPeriodo && mes_inventario % 12 == kDezembro &&
+      std::find(meses.begin(), meses.end(), fevereiro) == meses.end()) {
+    meses.push_back(fevereiro);
+  }
+  return meses;
+}
+
+bool CNAEComInventarioMensal(std::string_view cnae) {
+  const std::string digitos = OnlyNumbers(cnae);
+  return std::find(std::begin(kCNAEsInventarioMensal), std::end(kCNAEsInventarioMensal), digitos) !=
+         std::end(kCNAEsInventarioMensal);
+}
+
+TDateTime VencimentoNoMesSeguinte(TDateTime inicio, int dia) {
+  const TDateTime seguinte = StartOfTheMonth(IncMonth(StartOfTheMonth(inicio), 1));
+  const DateParts partes = DecodeDate(seguinte);
+  const int ultimo = DaysInMonth(partes.year, partes.month);
+  return seguinte + std::clamp(dia, 1, ultimo) - 1;
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
@@ -63,3 +64,27 @@ std::string ProgressoSped(int numero, int total);
 //! The 3-character ICMS CST of inventory record H020 for the ERP's ICMS type 0 to 14 (origin "0" and
 //! the type's CST of the ERP's situation table); a type outside that range counts as 1 (exempt).
 std::string CSTDoTipoICMS(std::optional<int> tipo_icms);
+
+//! MOT_INV 01 (0-based 0): the inventory at the end of a period, the year's above all.
+inline constexpr uint8_t kMotivoInventarioFinalDoPeriodo = 0;
+//! The month whose file always carries the inventory of 31 December.
+inline constexpr int kMesDoInventarioDeFimDeAno = 2;
+
+//! A month as one number (year * 12 + month - 1): months apart subtract.
+inline int IndiceMes(int ano, int mes) { return ano * 12 + mes - 1; }
+
+//! The months (IndiceMes) whose file presents an inventory taken at the end of the month
+//! `mes_inventario`, by its 0-based MOT_INV: a year-end or periodic one (01) in the second month
+//! after, or in its own month for a company that presents it monthly (and, taken in December, again
+//! in February); a change of taxation, of regime, a closure or the tax office's request (02 to 05)
+//! in its own month; the one of goods under substitution (06) in the month after, whose day before
+//! it is.
+std::vector<int> MesesDoInventario(int mes_inventario, uint8_t motivo, bool mensal);
+
+//! Whether the company's CNAE is one whose inventory the law asks for every month (fuel wholesale,
+//! 4681-8/01 and 4681-8/02), whatever the SPED inputs say.
+bool CNAEComInventarioMensal(std::string_view cnae);
+
+//! The day `dia` of the month after the period that starts on `inicio`, or that month's last day
+//! when it is shorter: the due date of the month's ICMS.
+TDateTime VencimentoNoMesSeguinte(TDateTime inicio, int dia);

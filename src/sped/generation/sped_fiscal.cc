@@ -44,6 +44,10 @@ TSpedFiscal::~TSpedFiscal() {
 
 std::string TSpedFiscal::UFEmpresa() const { return empresa_.GetEndereco().GetUF(); }
 
+std::string TSpedFiscal::PrefixoEmpresa() const {
+  return Format("Empresa %s (Id: %d): ", empresa_.GetNomeFantasia(), codigo_empresa_);
+}
+
 void TSpedFiscal::DefinirPeriodo(TDateTime inicio) {
   DataINI = inicio;
   DataFIM = inicio + 30;

@@ -85,6 +85,8 @@ class TSpedFiscal : public TActiveRecord {
   int CodigoEmpresa() const { return codigo_empresa_; }
   //! The company's state code.
   std::string UFEmpresa() const;
+  //! "Empresa <trade name> (Id: <code>): ", the start of a message about this company.
+  std::string PrefixoEmpresa() const;
   //! The state of a participant already in record 0150, from its municipality code; the company's
   //! state for an empty code, a participant not written, without municipality or of no state.
   std::string UFParticipante(const std::string& cod_part) const;
@@ -99,8 +101,9 @@ class TSpedFiscal : public TActiveRecord {
   TDateTime DataFIM = 0;
   TDateTime DataINI = 0;
   bool ExisteSpedPosterior = false;
-  //! The inventory of block H; unset takes the company's latest inventory not after the period. Any
-  //! stored id names an inventory, 0 included: nothing keeps a row from being stored under it.
+  //! The only inventory block H may take; unset, any of the company's. Either way an inventory goes
+  //! only into the files the guide allows for it (MesesDoInventario). Any stored id names an
+  //! inventory, 0 included: nothing keeps a row from being stored under it.
   std::optional<int> IdInventario;
   TTotaisE110 E110;
   //! ICMS ST per state, in the order the states were first met.
@@ -150,9 +153,9 @@ class TSpedFiscal : public TActiveRecord {
   void GerarC500(const TLinhaNotaEntrada& linha);
   void GerarD500(const TLinhaNotaEntrada& linha);
   void GerarD100(const TLinhaNotaEntrada& linha);
-  //! Whether a purchase item keeps its ICMS credit: parameter 482, and its CFOP and the last two
-  //! characters of its CST in the lists of parameters 483 and 484.
-  bool AproveitaCredito(const TItemNota& item) const;
+  //! Whether a purchase (an item, or a bill of another model) keeps its ICMS credit: parameter 482,
+  //! and its CFOP and the last two characters of its CST in the lists of parameters 483 and 484.
+  bool AproveitaCredito(const std::string& cfop, const std::string& cst) const;
 
   // ---------------------------------------------------------------- sales (block C)
   void GerarSaidas();
@@ -168,7 +171,11 @@ class TSpedFiscal : public TActiveRecord {
   void SomarDebitoST(const std::string& cod_part, Currency valor);
   void SomarCreditoST(const std::string& cod_part, Currency valor);
   void LimparTotaisST();
+  //! An analytic record's ICMS into the E110 total its CFOP names (LadoDaApuracao).
+  void SomarICMSApuracao(const std::string& cfop, Currency valor);
   void GerarBlocoE();
+  //! The E116 of the month's ICMS to pay, from the SPED inputs; EErroSped naming what the ERP lacks.
+  void GerarE116(Currency valor);
   void GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais);
 
   // ---------------------------------------------------------------- registers, inventory, block 1
@@ -179,12 +186,17 @@ class TSpedFiscal : public TActiveRecord {
   //! The item's product (0200 with its unit's 0190), when the product exists, and the 0190 of the
   //! unit the item names.
   void GerarProdutoItem(const TItemNota& item);
-  void GerarRegistro0200(const TProdutoSPED& produto);
+  //! The item's 0200 (with its unit's 0190), written now or before.
+  TRegistro0200& GerarRegistro0200(const TProdutoSPED& produto);
+  //! The 0220 of a unit other than the item's stock unit, once per item and unit.
+  void GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& produto, const std::string& unidade);
   void GerarRegistro0190(const std::string& unidade, const std::string& descricao);
   //! EConvertError for a code that is not a number.
   void GerarNatureza0400(const std::string& cod_nat);
+  //! Block H: the inventories whose file this period's is, and in February the year-end one.
   void GerarInventario();
-  void GerarBlocoH(int id_inventario);
+  //! One H005 with its items; false, and nothing written, for an inventory without items.
+  bool GerarBlocoH(int id_inventario);
   void GerarProdutos();
   void GerarBloco1(const TMonthYear& competencia);
   void ProcessarMovimentoCartoes(const TMonthYear& competencia);
@@ -194,7 +206,7 @@ class TSpedFiscal : public TActiveRecord {
   struct TCadastrosArquivo {
     std::unordered_map<std::string, const TRegistro0150*> Participantes;
     std::unordered_set<std::string> Unidades;
-    std::unordered_set<std::string> Itens;
+    std::unordered_map<std::string, TRegistro0200*> Itens;
     std::unordered_set<std::string> Naturezas;
   };
   // The purchase credit rule of parameters 482 to 484, read once per file.
@@ -213,9 +225,21 @@ class TSpedFiscal : public TActiveRecord {
   void EncerrarMarcas() noexcept;
   //! A new 0150 when none of the code exists; nullptr when it does.
   TRegistro0150* NovoParticipante(const std::string& cod_part);
-  //! The inventory of block H: IdInventario, or the company's latest not after the period; none
-  //! when the company has none up to the period.
-  std::optional<int> InventarioDoPeriodo();
+  // A stored inventory: its month (IndiceMes) and 0-based motive.
+  struct TInventarioArmazenado {
+    int Id = 0;
+    int Mes = 0;
+    uint8_t Motivo = 0;
+  };
+  //! The company's inventories (only IdInventario when set), oldest first.
+  std::vector<TInventarioArmazenado> InventariosDaEmpresa();
+  //! Whether the company presents its inventory every month: its SPED inputs say so, or its CNAE.
+  bool InventarioMensal() const;
+  //! Whether block H has an H005 of that day and 0-based motive.
+  bool TemInventario(TDateTime dia, uint8_t motivo) const;
+  //! February's H005 of 31 December of `ano`, of value zero and with a warning, when no inventory
+  //! of that day was written.
+  void GerarInventarioDeFimDeAno(int ano);
   void GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero);
   void GerarRecebimentos1601(const TMonthYear& competencia);
 

@@ -1,12 +1,20 @@
-// Block E of TSpedFiscal: the month's ICMS apportionment (E100/E110 with its adjustment E111) and,
-// for the company's state and every state met, the apportionment of ICMS withheld by substitution
-// (E200/E210), from the totals the purchase and sales steps summed.
+// Block E of TSpedFiscal: the month's ICMS apportionment (E100/E110 with its adjustment E111 and the
+// obligations E116 of what it leaves to pay) and, for the company's state and every state met, the
+// apportionment of ICMS withheld by substitution (E200/E210), from the totals the purchase and sales
+// steps summed.
 #include "erp/parametro_enum.h"
+#include "fiscal/apuracao_icms.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/text.h"
 #include "sped/generation/regras_sped.h"
 #include "sped/generation/sped_fiscal.h"
+
+namespace {
+
+constexpr int kUltimoDiaDoMes = 31;
+
+}  // namespace
 
 TTotaisSTPorUF& TSpedFiscal::TotaisSTDaUF(const std::string& uf) {
   for (auto& [codigo, totais] : TotaisST) {
@@ -24,6 +32,14 @@ void TSpedFiscal::SomarCreditoST(const std::string& cod_part, Currency valor) {
 }
 
 void TSpedFiscal::LimparTotaisST() { TotaisST.clear(); }
+
+void TSpedFiscal::SomarICMSApuracao(const std::string& cfop, Currency valor) {
+  switch (LadoDaApuracao(cfop)) {
+    case TLadoApuracao::kDebito: E110.VL_TOT_DEBITOS += valor; break;
+    case TLadoApuracao::kCredito: E110.VL_TOT_CREDITOS += valor; break;
+    case TLadoApuracao::kNenhum: break;
+  }
+}
 
 void TSpedFiscal::GerarBlocoE() {
   Log("SPED - Montando Totalizador ICMS...");
@@ -65,6 +81,8 @@ void TSpedFiscal::GerarBlocoE() {
   r.VL_ICMS_RECOLHER = t.VL_ICMS_RECOLHER >= zero ? t.VL_ICMS_RECOLHER : zero;
   r.VL_SLD_CREDOR_TRANSPORTAR = saldo < zero ? -saldo + t.VL_TOT_DED : zero;
   r.DEB_ESP = t.DEB_ESP;
+  // What the month leaves to pay is discriminated by its obligations, which must add up to it.
+  if (r.VL_ICMS_RECOLHER + r.DEB_ESP > zero) GerarE116(r.VL_ICMS_RECOLHER + r.DEB_ESP);
 
   // The company's state always has its ST apportionment, with or without ST in the month.
   const std::string uf_empresa = UFEmpresa();
@@ -72,6 +90,33 @@ void TSpedFiscal::GerarBlocoE() {
   for (const auto& [uf, totais] : TotaisST) {
     if (uf != uf_empresa) GerarE200E210(uf, totais);
   }
+}
+
+void TSpedFiscal::GerarE116(Currency valor) {
+  const TParametrosSPED& p = *parametros_;
+  std::vector<std::string> faltas;
+  if (!CodigoObrigacaoICMS(p.IcmsCodObrigacao)) {
+    faltas.push_back(Format("o código da obrigação (IcmsCodObrigacao, \"%s\"), um da tabela 5.4: 000 para o ICMS "
+                            "do período",
+                            p.IcmsCodObrigacao));
+  }
+  if (p.IcmsCodReceita.empty()) faltas.push_back("o código de receita do ICMS na UF da empresa (IcmsCodReceita)");
+  if (p.IcmsDiaVencimento < 1 || p.IcmsDiaVencimento > kUltimoDiaDoMes) {
+    faltas.push_back("o dia do mês seguinte em que o ICMS vence (IcmsDiaVencimento, de 1 a 31)");
+  }
+  if (!faltas.empty()) {
+    throw EErroSped(Format("SPED - %so período deixa ICMS a recolher de R$ %s (E110), que o registro E116 "
+                           "discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. Informe-os "
+                           "no ERP e gere o arquivo de novo",
+                           PrefixoEmpresa(), FormatCurr("#,##0.00", valor), JoinStrings(faltas, "; ")));
+  }
+  TRegistroE116& r = *sped_fiscal_->Bloco_E().RegE110()->RegE116.New();
+  r.COD_OR = p.IcmsCodObrigacao;
+  r.VL_OR = valor;
+  r.DT_VCTO = VencimentoNoMesSeguinte(DataINI, p.IcmsDiaVencimento);
+  r.COD_REC = p.IcmsCodReceita;
+  r.IND_PROC = TDfxIndicadorProcesso::ipNenhum;  // no process behind the month's own tax
+  r.MES_REF = FormatDateTime("mmyyyy", DataINI);
 }
 
 void TSpedFiscal::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais) {

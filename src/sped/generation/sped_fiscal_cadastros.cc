@@ -3,6 +3,7 @@
 // the first occurrence deciding its values.
 #include "erp/adquirente.h"
 #include "foundation/format.h"
+#include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 #include "sped/generation/produto_sped.h"
@@ -98,16 +99,43 @@ bool TSpedFiscal::GerarParticipanteAdquirente(int id_adquirente, std::string& co
 
 void TSpedFiscal::GerarProdutoItem(const TItemNota& item) {
   const TLinhaProduto* produto = repositorio_->LocalizarProduto(item.IdProduto);
-  if (produto != nullptr && cadastros_.Itens.count(ZeroPad(Variant(item.IdProduto), 6)) == 0) {
-    GerarRegistro0200(TProdutoSPED(*produto, empresa_.GetTipo()));
+  const std::string unidade = Trim(item.Unidade);
+  TRegistro0200* registro = nullptr;
+  if (produto != nullptr) {
+    // The product is built only for an item the file does not have yet: most items repeat.
+    const auto escrito = cadastros_.Itens.find(ZeroPad(Variant(item.IdProduto), 6));
+    registro = escrito != cadastros_.Itens.end() ? escrito->second
+                                                 : &GerarRegistro0200(TProdutoSPED(*produto, empresa_.GetTipo()));
   }
-  // The unit of the document's item needs its 0190 too, when it is not the product's own.
-  GerarRegistro0190(Trim(item.Unidade), DescricaoDaUnidade(produto, Trim(item.Unidade)));
+  // The unit of the document's item needs its 0190 too, when it is not the product's own, and its
+  // factor to the stock unit.
+  GerarRegistro0190(unidade, DescricaoDaUnidade(produto, unidade));
+  if (registro != nullptr && !unidade.empty() && unidade != registro->UNID_INV) {
+    GerarRegistro0220(*registro, *produto, unidade);
+  }
 }
 
-void TSpedFiscal::GerarRegistro0200(const TProdutoSPED& produto) {
-  if (!cadastros_.Itens.insert(produto.Codigo).second) return;
+void TSpedFiscal::GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& produto, const std::string& unidade) {
+  for (const auto& conversao : item.Reg0220) {
+    if (conversao->UNID_CONV == unidade) return;
+  }
+  const std::optional<double> fator = FatorParaUnidadeDoEstoque(produto, unidade);
+  TRegistro0220& r = *item.Reg0220.New();
+  r.UNID_CONV = unidade;
+  r.FAT_CONV = fator.value_or(1);
+  if (!fator.has_value()) {
+    LogWarn(Format("SPED - %so produto %d é movimentado em %s e tem o estoque em %s, mas o cadastro não dá o fator "
+                   "entre as duas unidades (quantidade da unidade tributada na embalagem): o 0220 vai com fator 1; "
+                   "informe o fator no cadastro do produto",
+                   PrefixoEmpresa(), produto.IdProduto, unidade, item.UNID_INV));
+  }
+}
+
+TRegistro0200& TSpedFiscal::GerarRegistro0200(const TProdutoSPED& produto) {
+  const auto [onde, novo] = cadastros_.Itens.emplace(produto.Codigo, nullptr);
+  if (!novo) return *onde->second;
   TRegistro0200& r = *sped_fiscal_->Bloco_0().AddRecord0200();
+  onde->second = &r;
   r.COD_ITEM = produto.Codigo;
   r.DESCR_ITEM = produto.Descricao;
   r.COD_BARRA = produto.CodigoBarras;
@@ -120,6 +148,7 @@ void TSpedFiscal::GerarRegistro0200(const TProdutoSPED& produto) {
   r.COD_LST.clear();
   r.ALIQ_ICMS = Variant(0);
   GerarRegistro0190(produto.Unidade, produto.DescricaoUnidade);
+  return r;
 }
 
 void TSpedFiscal::GerarRegistro0190(const std::string& unidade, const std::string& descricao) {

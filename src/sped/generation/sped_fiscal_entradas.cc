@@ -1,6 +1,7 @@
 // The purchases of TSpedFiscal: goods notes as C100 with their items, bill and analytic totals; utility
 // bills as C500, communication bills as D500 and freight documents as D100, each with its analytic
-// record. Their ICMS is the period's credit and their ICMS ST goes to the totals per state.
+// record. The ICMS of their analytic records goes to the apportionment by CFOP, as the validator sums
+// it, and their ICMS ST to the totals per state.
 #include "erp/cfop.h"
 #include "erp/parametro_enum.h"
 #include "foundation/format.h"
@@ -181,10 +182,9 @@ void TSpedFiscal::GerarC100Entrada(const TNotaFiscal& nota) {
   GerarParticipanteFornecedor(nota.IdFornecedor);
 }
 
-bool TSpedFiscal::AproveitaCredito(const TItemNota& item) const {
-  const std::string situacao = utf8::Sub(item.CST, utf8::Length(item.CST) >= 2 ? utf8::Length(item.CST) - 2 : 0);
-  return regra_credito_.Aproveita && NaLista(item.CFOP, regra_credito_.CFOPs) &&
-         NaLista(situacao, regra_credito_.CSTs);
+bool TSpedFiscal::AproveitaCredito(const std::string& cfop, const std::string& cst) const {
+  const std::string situacao = utf8::Sub(cst, utf8::Length(cst) >= 2 ? utf8::Length(cst) - 2 : 0);
+  return regra_credito_.Aproveita && NaLista(cfop, regra_credito_.CFOPs) && NaLista(situacao, regra_credito_.CSTs);
 }
 
 void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota) {
@@ -195,7 +195,7 @@ void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFi
   int numero = 0;
   for (const TLinhaItemEntrada& linha_item : repositorio_->ItensNotaEntrada(nota.IdNota)) {
     repositorio_->LerItemNotaEntrada(linha, linha_item, nota, item);
-    if (!AproveitaCredito(item)) {
+    if (!AproveitaCredito(item.CFOP, item.CST)) {
       item.AliquotaICMS = item.BaseICMS = item.ValorICMS = 0;
       item.AliquotaST = item.BaseICMSST = item.ValorICMSST = 0;
     }
@@ -251,7 +251,7 @@ void TSpedFiscal::GerarC140Entrada(const TNotaFiscal& nota) {
 void TSpedFiscal::GerarC190Entrada() {
   for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
     const TRegistroC190& r = AdicionarC190(linha);
-    E110.VL_TOT_CREDITOS += r.VL_ICMS;
+    SomarICMSApuracao(r.CFOP, r.VL_ICMS);
     if (CFOPDeSaida(r.CFOP)) SomarDebitoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
     if (CFOPDeEntrada(linha.CFOP) && !StrInArray(r.CFOP, kCFOPSemCreditoST)) {
       SomarCreditoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
@@ -275,10 +275,16 @@ void TSpedFiscal::GerarC191Entrada(const TLinhaC190& linha) {
 void TSpedFiscal::GerarOutrosModelos(const TLinhaNotaEntrada& linha) {
   const TModeloDocumento* modelo = OutroModelo(linha.Modelo);
   if (modelo == nullptr) return;
+  // A bill the company takes no credit of (energy or communication of a shop, most freight) is
+  // written without ICMS: the validator counts the ICMS of every entry's analytic record as credit.
+  TLinhaNotaEntrada documento = linha;
+  if (!AproveitaCredito(Trim(linha.CFOP), linha.IcmsCST)) {
+    documento.IcmsBaseCalculo = documento.IcmsAliquota = documento.IcmsValor = Currency();
+  }
   switch (modelo->grupo) {
-    case TGrupoDocumento::kC500: GerarC500(linha); break;
-    case TGrupoDocumento::kD500: GerarD500(linha); break;
-    case TGrupoDocumento::kD100: GerarD100(linha); break;
+    case TGrupoDocumento::kC500: GerarC500(documento); break;
+    case TGrupoDocumento::kD500: GerarD500(documento); break;
+    case TGrupoDocumento::kD100: GerarD100(documento); break;
   }
 }
 
@@ -302,6 +308,7 @@ void TSpedFiscal::GerarC500(const TLinhaNotaEntrada& n) {
   a.CFOP = Trim(n.CFOP);
   a.VL_BC_ICMS_ST = n.IcmsSTBaseCalculo;
   a.VL_ICMS_ST = n.IcmsSTValor;
+  SomarICMSApuracao(a.CFOP, a.VL_ICMS);
   if (CFOPDeSaida(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_ST);
 }
 
@@ -321,6 +328,7 @@ void TSpedFiscal::GerarD500(const TLinhaNotaEntrada& n) {
   a.CFOP = Trim(n.CFOP);
   a.VL_BC_ICMS_UF = n.IcmsSTBaseCalculo;
   a.VL_ICMS_UF = n.IcmsSTValor;
+  SomarICMSApuracao(a.CFOP, a.VL_ICMS);
   if (CFOPDeSaida(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_UF);
 }
 
@@ -343,4 +351,5 @@ void TSpedFiscal::GerarD100(const TLinhaNotaEntrada& n) {
   TRegistroD190& a = *bloco.AddRecordD190();
   PreencherAnalitico(a, n);
   a.SetCFOP(n.CFOP);
+  SomarICMSApuracao(a.CFOP(), a.VL_ICMS);
 }

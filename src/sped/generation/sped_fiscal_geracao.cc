@@ -49,7 +49,13 @@ void TSpedFiscal::GerarSped() {
   ZerarTotais();
   if (parametros_->SpedGeraEntradas) GerarEntradas();
   if (parametros_->SpedGeraSaidas) GerarSaidas();
-  if (parametros_->SpedGeraInventario) GerarInventario();
+  if (parametros_->SpedGeraInventario) {
+    GerarInventario();
+  } else if (MonthYearOf(DataINI).Month == kMesDoInventarioDeFimDeAno) {
+    LogWarn(Format("SPED - %so parâmetro 471 (SpedGeraInventario) está desligado e o arquivo de fevereiro vai sem o "
+                   "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
+                   PrefixoEmpresa()));
+  }
   ComLinhaDoErro([] { return std::string("SPED - Apuração do ICMS (E110) e do ICMS-ST (E210)"); }, [&] { GerarBlocoE(); });
   if (parametros_->SpedGeraProdutos) GerarProdutos();
   GerarBloco1(competencia);

@@ -1,5 +1,7 @@
 // The stock of TSpedFiscal: the inventory of block H (H005, H010 and, for the motives that need it,
 // H020) and the company's whole product list in 0200.
+#include <algorithm>
+
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
@@ -20,6 +22,9 @@ constexpr int kTipoICMSIsento = 1;
 
 long double Centavos(long double valor) { return RoundHalfEven(valor, 2); }
 
+//! The last day of a month given as IndiceMes.
+TDateTime UltimoDiaDoMes(int mes) { return DateOf(EndOfTheMonth(EncodeDate(mes / 12, mes % 12 + 1, 1))); }
+
 //! The day the inventory was taken: the last day of its year and month.
 TDateTime DataDoInventario(const TInventarioSPED& inventario, TDateTime padrao) {
   TDateTime dia;
@@ -29,35 +34,88 @@ TDateTime DataDoInventario(const TInventarioSPED& inventario, TDateTime padrao) 
 
 }  // namespace
 
-std::optional<int> TSpedFiscal::InventarioDoPeriodo() {
-  if (IdInventario.has_value()) return IdInventario;
-  // The latest inventory taken up to the period's month; a later one belongs to a later file.
-  const DateParts inicio = DecodeDate(DataINI);
-  IQueryPtr query = OpenQueryFmt(
-      "SELECT FIRST 1 IdInventario FROM TSPDInventario WHERE Empresa = %d AND Mes BETWEEN 1 AND 12 AND Ano > 0 "
-      "AND Ano * 100 + Mes <= %d ORDER BY Ano DESC, Mes DESC, IdInventario DESC",
-      {codigo_empresa_, inicio.year * 100 + inicio.month});
-  if (query->Eof()) return std::nullopt;
-  return query->Fields().Fields(0).AsInteger();
+std::vector<TSpedFiscal::TInventarioArmazenado> TSpedFiscal::InventariosDaEmpresa() {
+  std::string sql = Format(
+      "SELECT IdInventario, Ano, Mes, motivo_inventario FROM TSPDInventario WHERE Empresa = %d AND Mes BETWEEN 1 "
+      "AND 12 AND Ano > 0",
+      codigo_empresa_);
+  if (IdInventario.has_value()) sql += Format(" AND IdInventario = %d", *IdInventario);
+  IQueryPtr query = OpenQuery(sql + " ORDER BY Ano, Mes, IdInventario");
+  std::vector<TInventarioArmazenado> inventarios;
+  for (; !query->Eof(); query->Next()) {
+    TInventarioArmazenado inventario;
+    inventario.Id = query->FieldByName("IdInventario").AsInteger();
+    inventario.Mes = IndiceMes(query->FieldByName("Ano").AsInteger(), query->FieldByName("Mes").AsInteger());
+    inventario.Motivo = TInventarioSPED::MotivoDaColuna(query->FieldByName("motivo_inventario").AsInteger());
+    inventarios.push_back(inventario);
+  }
+  return inventarios;
+}
+
+bool TSpedFiscal::InventarioMensal() const {
+  return parametros_->InventarioMensal || CNAEComInventarioMensal(empresa_.GetCNAE());
 }
 
 void TSpedFiscal::GerarInventario() {
   Log("SPED - Montando Invetário....");
-  const std::optional<int> id = InventarioDoPeriodo();
-  if (!id.has_value()) {
-    Log("SPED - Nenhum inventário da empresa até o período: o bloco H segue sem inventário");
-    return;
+  const DateParts inicio = DecodeDate(DataINI);
+  const int periodo = IndiceMes(inicio.year, inicio.month);
+  const bool mensal = InventarioMensal();
+  for (const TInventarioArmazenado& inventario : InventariosDaEmpresa()) {
+    const std::vector<int> meses = MesesDoInventario(inventario.Mes, inventario.Motivo, mensal);
+    const std::string qual = Format("o inventário %d de %s (motivo %.2d)", inventario.Id,
+                                    FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(inventario.Mes)), inventario.Motivo + 1);
+    if (std::find(meses.begin(), meses.end(), periodo) != meses.end()) {
+      Log(Format("SPED - %s%s %s", PrefixoEmpresa(), qual,
+                 GerarBlocoH(inventario.Id) ? "vai neste arquivo"
+                                            : "não tem item de produto ativo e fica fora deste arquivo"));
+      continue;
+    }
+    // One taken up to this month whose file is a later one: the log says where it goes.
+    const auto depois = std::find_if(meses.begin(), meses.end(), [&](int mes) { return mes > periodo; });
+    if (inventario.Mes <= periodo && depois != meses.end()) {
+      Log(Format("SPED - %s%s vai no arquivo de %.2d/%.4d; o bloco H deste período não o traz", PrefixoEmpresa(),
+                 qual, *depois % 12 + 1, *depois / 12));
+    }
   }
-  GerarBlocoH(*id);
+  if (inicio.month == kMesDoInventarioDeFimDeAno) GerarInventarioDeFimDeAno(inicio.year - 1);
+  if (mensal && !TemInventario(UltimoDiaDoMes(periodo), kMotivoInventarioFinalDoPeriodo)) {
+    LogWarn(Format("SPED - %sa empresa apresenta o inventário todo mês e o ERP não tem o de %s (motivo 01) com itens: "
+                   "o arquivo vai sem ele; cadastre-o no ERP e gere o arquivo de novo",
+                   PrefixoEmpresa(), FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(periodo))));
+  }
+  TBloco_H& bloco = sped_fiscal_->Bloco_H();
+  if (!bloco.RegH001()->RegH005.Empty()) bloco.RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
 }
 
-void TSpedFiscal::GerarBlocoH(int id_inventario) {
+bool TSpedFiscal::TemInventario(TDateTime dia, uint8_t motivo) const {
+  for (const auto& h005 : sped_fiscal_->Bloco_H().RegH001()->RegH005) {
+    if (h005->MOT_INV == motivo && h005->DT_INV == dia) return true;
+  }
+  return false;
+}
+
+void TSpedFiscal::GerarInventarioDeFimDeAno(int ano) {
+  const TDateTime fim_de_ano = EncodeDate(ano, 12, 31);
+  if (TemInventario(fim_de_ano, kMotivoInventarioFinalDoPeriodo)) return;
+  // The guide asks every February's file for the stock of 31 December; a value of zero is how it
+  // says there was none.
+  TRegistroH005& h005 = *sped_fiscal_->Bloco_H().AddRecordH005();
+  h005.DT_INV = fim_de_ano;
+  h005.MOT_INV = kMotivoInventarioFinalDoPeriodo;
+  LogWarn(Format("SPED - %so ERP não tem o inventário de 31/12/%d (motivo 01) com itens, que o arquivo de fevereiro "
+                 "deve trazer: ele vai com valor zero, sem estoque. Se a empresa tinha estoque em 31/12/%d, cadastre "
+                 "esse inventário no ERP e gere o arquivo de novo",
+                 PrefixoEmpresa(), ano, ano));
+}
+
+bool TSpedFiscal::GerarBlocoH(int id_inventario) {
   std::vector<TLinhaProduto> linhas;
   {
     IQueryPtr query = repositorio_->AbrirInventario(codigo_empresa_, id_inventario);
     linhas = TRepositorioDadosSped::LerInventario(*query);
   }
-  if (linhas.empty()) return;
+  if (linhas.empty()) return false;
   auto inventario = Create<TInventarioSPED>(codigo_empresa_);
   inventario->Carregar(id_inventario);
 
@@ -74,15 +132,18 @@ void TSpedFiscal::GerarBlocoH(int id_inventario) {
     };
     ComLinhaDoErro(onde, [&] { GerarItemInventario(linha, *inventario, numero); });
   }
+  return true;
 }
 
 void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero) {
   LogDebug("Gerando Inventário... Item " + ZeroPad(Variant(numero), 5));
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   const TProdutoSPED produto(linha, empresa_.GetTipo());
+  // The item's unit is the one its 0200 keeps the stock in, whichever step wrote that 0200.
+  const TRegistro0200& item = GerarRegistro0200(produto);
   TRegistroH010& r = *bloco.AddRecordH010();
   r.COD_ITEM = produto.Codigo;
-  r.UNID = produto.Unidade;
+  r.UNID = item.UNID_INV;
   r.QTD = produto.Quantidade;
   r.VL_UNIT = produto.Custo;
   r.VL_ITEM = Currency::FromDouble(Centavos(static_cast<long double>(produto.Quantidade) * produto.Custo));
@@ -103,8 +164,6 @@ void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventa
     }
   }
   bloco.RegH001()->RegH005.Last()->VL_INV += r.VL_ITEM;
-  GerarRegistro0200(produto);
-  GerarRegistro0190(produto.Unidade, produto.DescricaoUnidade);
 }
 
 void TSpedFiscal::GerarProdutos() {

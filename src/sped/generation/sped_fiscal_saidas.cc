@@ -1,6 +1,7 @@
 // The sales of TSpedFiscal: the company's own NF-e and NFC-e of the period as C100, their items as
-// C170 when the SPED inputs ask for them, and their analytic totals as C190. Their ICMS is the
-// period's debit and their ICMS ST goes to the totals per state.
+// C170 when the SPED inputs ask for them, and their analytic totals as C190. Their ICMS goes to the
+// apportionment by CFOP (an entry the company issued is a credit) and their ICMS ST to the totals
+// per state.
 #include "erp/cfop.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
@@ -136,7 +137,7 @@ void TSpedFiscal::GerarC190Saida() {
   const std::string participante = ParticipanteUltimoC100();
   for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
     const TRegistroC190& r = AdicionarC190(linha);
-    E110.VL_TOT_DEBITOS += r.VL_ICMS;
+    SomarICMSApuracao(r.CFOP, r.VL_ICMS);
     if (CFOPDeSaida(r.CFOP)) SomarDebitoST(participante, r.VL_ICMS_ST);
   }
 }

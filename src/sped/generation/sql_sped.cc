@@ -35,7 +35,8 @@ const char* const kEmbalagens =
 // Ordered by id so that products of the same barcode keep one order from file to file.
 const char* const kProdutos =
     "SELECT Pdt.IdProduto, Pdt.Descricao, Pdt.Embalagem, UMD.Descricao AS EmbalagemDescricao, Pdt.UnidadeTributada,\n"
-    "       Und.Descricao AS UnidadeTributadaDescricao, Pdt.CodBarras, Pdt.CodNcm, Pdt.Matricula,\n"
+    "       Und.Descricao AS UnidadeTributadaDescricao, Pdt.UndTributadaQtde AS TribQtde, Pdt.CodBarras, Pdt.CodNcm,\n"
+    "       Pdt.Matricula,\n"
     "       Grp.IdGrupo AS Grupo_ID, Grp.Descricao AS Grupo_Descricao, Grp.Tipo_Produto as Grupo_Tipo_Produto,\n"
     "       Grp.IdTipo AS Grupo_IdTipo, Grp.Tipo AS Grupo_Tipo, Grp.GrupoBalanca AS Grupo_Balanca\n"
     "FROM TEstProduto Pdt\n"
@@ -236,7 +237,8 @@ using Pr = TLinhaProduto;
       {"CodNcm", &Pr::CodNcm}, {"Grupo_ID", &Pr::GrupoId}, {"Grupo_Descricao", &Pr::GrupoDescricao},   \
       {"Grupo_Tipo_Produto", &Pr::GrupoTipoProduto}, {"Grupo_IdTipo", &Pr::GrupoIdTipo},               \
       {"Grupo_Tipo", &Pr::GrupoTipo}, {"Grupo_Balanca", &Pr::GrupoBalanca}
-const TColuna<Pr> kColunasProdutos[] = {COLUNAS_PRODUTO_COMUNS, {"Matricula", &Pr::Matricula}};
+const TColuna<Pr> kColunasProdutos[] = {COLUNAS_PRODUTO_COMUNS, {"Matricula", &Pr::Matricula},
+                                        {"TribQtde", &Pr::TribQtde}};
 const TColuna<Pr> kColunasInventario[] = {
     COLUNAS_PRODUTO_COMUNS,          {"QtdeEmbalagem", &Pr::QtdeEmbalagem}, {"TribQtde", &Pr::TribQtde},
     {"Qtde", &Pr::Qtde},             {"Custo", &Pr::Custo},                 {"TipoICMS", &Pr::TipoICMS},

@@ -28,8 +28,9 @@ namespace sped_testing {
 // Sales of company 1: 1 an NF-e to customer 21 (MT) with ST; 2 an NFC-e of a consumer; 3 cancelled;
 // 4 number voided; 5 a return of goods to supplier 10; 6 pending and 7 of the next month, neither
 // in the file. Company 7 has sale 10 to customer 20 (SP).
-// Inventories of company 1: 1 of 06/2024, 2 of 12/2024 (motive 02, the one February takes) and 3 of
-// 03/2025. Acquirers of company 1: 40 CIELO with card sales of 100.00 (debit) and 250.50 (credit)
+// Inventories of company 1: 1 of 06/2024, 2 of 12/2024 (motive 01: the year-end one, which February's
+// file takes), 3 of 03/2025 and 4 of 02/2025 (motive 02, a change of taxation, in its own month's
+// file). Company 7 has the data of its month's ICMS obligation (E116). Acquirers of company 1: 40 CIELO with card sales of 100.00 (debit) and 250.50 (credit)
 // in the month, no receipt stored yet; 41 REDE with a receipt of 75.25 stored for 02/2025.
 inline const char* const kMesSql = R"SQL(
 INSERT INTO TSpdContador (IdContador, Nome, CPF, CRC, Endereco, Numero, Bairro, IdCidade, CEP, Telefone, Email)
@@ -37,7 +38,8 @@ INSERT INTO TSpdContador (IdContador, Nome, CPF, CRC, Endereco, Numero, Bairro, 
   '(11) 3333-4444', 'contador@exata.com.br');
 INSERT INTO TSpdParametros (Empresa, Perfil, IdContador, ContaInventario, MovimentoCartaoAuto, GerarBaseIcmsNormal,
   GerarBaseIcmsSubst, CST_IPI) VALUES (1, 'A', 1, '1.1.04', 'S', 'S', 'S', '49');
-INSERT INTO TSpdParametros (Empresa, Perfil, IdContador, MovimentoCartaoAuto, CST_IPI) VALUES (7, 'B', 1, 'S', '03');
+INSERT INTO TSpdParametros (Empresa, Perfil, IdContador, MovimentoCartaoAuto, CST_IPI, IcmsCodReceita,
+  IcmsDiaVencimento) VALUES (7, 'B', 1, 'S', '03', '1112', 10);
 INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (101, 'SPEDGERAFATURANOTAS', 'True', 1);
 INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (102, 'SPEDGERAITENSMOD65', 'False', 1);
 INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (103, 'SPEDGERAINVENTARIO', 'True', 1);
@@ -145,13 +147,16 @@ INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, IC
   ICMS_VICMS) VALUES (7, 10, 1, '6102', 0, 80, 12, 9.60);
 
 INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 1, 2024, 6, 1);
-INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 2, 2024, 12, 2);
+INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 2, 2024, 12, 1);
 INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 3, 2025, 3, 1);
+INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (1, 4, 2025, 2, 2);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 1, 100, 99, 1);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 2, 100, 10, 5.5);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 2, 101, 3, 2);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 2, 102, 1, 1);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 3, 100, 99, 1);
+INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 4, 100, 8, 5.5);
+INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 4, 101, 2, 2);
 
 INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, CPFCNPJ, RGIE, IdCidade, Numero, Bairro)
   VALUES (40, 'J', 'CIELO S.A.', '01.027.058/0001-91', '110.042.490.114', 100, '100', 'Alphaville');

@@ -126,4 +126,21 @@ TEST(RegrasSpedTest, ProgressShowsTheNumberAndTheTotalWithFiveDigits) {
   EXPECT_EQ(ProgressoSped(0, 2), "00000/00002");
 }
 
+// The month's ICMS is due on the day the ERP holds of the next month; a day the month lacks is its last.
+TEST(RegrasSpedTest, TheIcmsIsDueOnTheDayOfTheNextMonthOrItsLastDay) {
+  struct Caso {
+    int ano, mes, dia;
+    int ano_vcto, mes_vcto, dia_vcto;
+  };
+  const Caso casos[] = {
+      {2025, 2, 10, 2025, 3, 10}, {2025, 1, 31, 2025, 2, 28}, {2024, 1, 30, 2024, 2, 29},
+      {2024, 12, 20, 2025, 1, 20}, {2025, 3, 31, 2025, 4, 30},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(VencimentoNoMesSeguinte(EncodeDate(c.ano, c.mes, 1), c.dia),
+              EncodeDate(c.ano_vcto, c.mes_vcto, c.dia_vcto))
+        << c.ano << "-" << c.mes << " dia " << c.dia;
+  }
+}
+
 }  // namespace

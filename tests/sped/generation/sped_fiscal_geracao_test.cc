@@ -83,6 +83,7 @@ TEST_F(GeracaoTest, GeneratingTheSameMonthAgainGivesTheSameBytes) {
 TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFirstCompanysRows) {
   const std::string arquivo1 = Gerar(1);
   const std::string bytes1 = ReadSpedFile(arquivo1).bytes;
+  tessaran::testing::LogCapture log;
   const std::string arquivo7 = Gerar(7);
   EXPECT_EQ(arquivo7, Saida() + "/2025/2025-02/Empresa_7/SPED_01-02_a_28-02_(SAIDAS,INVENTARIO).txt");
   EXPECT_EQ(ReadSpedFile(arquivo1).bytes, bytes1);  // untouched by the second generation
@@ -95,11 +96,15 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
       "|C100|1|0|C000020|55|00|1|70|51250212345678000195550010000000701000000708|14022025|14022025|80,00|0|0,00|"
       "0,00|80,00|9|0,00|0,00|0,00|80,00|9,60|0,00|0,00|0,00|||||",
       "|C190|000|6102|12,00|80,00|80,00|9,60|0,00|0,00|0,00|0,00||",
-      // Its adjustment code names other debits: the E111 counts there, and the tax is due.
+      // Its adjustment code names other debits: the E111 counts there, and the tax is due on the
+      // day of March its SPED inputs name.
       "|E110|9,60|0,00|9,60|0,00|0,00|0,00|0,00|0,00|0,00|19,20|0,00|19,20|0,00|0,00|",
       "|E111|MT000002||9,60|",
+      "|E116|000|19,20|10032025|1112|||||022025|",
       "|E200|MT|01022025|28022025|",
-      "|H001|1|",  // no inventory of its own: block H has none
+      // No inventory of its own, while February's file must show the stock of 31 December: none.
+      "|H001|0|",
+      "|H005|31122024|0,00|01|",
       "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|",
   };
   for (const std::string& linha : esperado) EXPECT_TRUE(Contem(sped.lines, linha)) << linha;
@@ -107,12 +112,166 @@ TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFi
   EXPECT_EQ(contagem.count("C170"), 0u);  // items of model 55 off
   EXPECT_EQ(contagem.at("C100"), 1);
   EXPECT_EQ(contagem.at("0150"), 1);
-  for (const char* registro : {"C500", "D100", "D500", "H005", "1601", "0400"}) {
+  for (const char* registro : {"C500", "D100", "D500", "H010", "1601", "0400"}) {
     EXPECT_EQ(contagem.count(registro), 0u) << registro;
   }
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - Empresa LOJA SETE (Id: 7): o ERP não tem o inventário de 31/12/2024"));
   for (const char* alheio : {"F000010", "F000011", "A000040", "A000041", "C000021", "|12345|", "Loja Um"}) {
     EXPECT_FALSE(Contem(sped.lines, alheio)) << alheio;
   }
+}
+
+// What the month leaves to pay (VL_ICMS_RECOLHER + DEB_ESP) is the E116's obligation, due on the
+// day of the next month the SPED inputs name (or that month's last).
+TEST_F(GeracaoTest, TheIcmsLeftToPayIsTheObligationOfItsE116) {
+  struct Caso {
+    const char* ajuste;  // parameter 480 of company 7, debits of 9.60
+    int dia;
+    const char* e110_recolher_a_transportar_deb_esp;
+    const char* e116;
+  };
+  const Caso casos[] = {
+      {"MT000002", 10, "|19,20|0,00|0,00|", "|E116|000|19,20|10032025|1112|||||022025|"},   // other debits
+      {"MT050001", 31, "|9,60|0,00|9,60|", "|E116|000|19,20|31032025|1112|||||022025|"},    // special debits
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ajuste);
+    ExecSQL(FormatSQL("UPDATE TGerParametros SET Valor = ? WHERE Empresa = 7 AND Parametro = 'SPEDCOD_AJ_APUR_ICMS'",
+                      {c.ajuste}));
+    ExecSQL(Format("UPDATE TSpdParametros SET IcmsDiaVencimento = %d WHERE Empresa = 7", c.dia));
+    const SpedFile sped = ReadSpedFile(Gerar(7), SpedChecks::kArquivoCompleto);
+    EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+    const std::vector<std::string> e110 = sped.LinesOf("E110");
+    ASSERT_EQ(e110.size(), 1u);
+    EXPECT_TRUE(e110[0].ends_with(c.e110_recolher_a_transportar_deb_esp)) << e110[0];
+    EXPECT_EQ(sped.LinesOf("E116"), std::vector<std::string>{c.e116});
+  }
+}
+
+// Without what the ERP must hold for the E116 there is no file: the company's error names each piece
+// and where to fill it in.
+TEST_F(GeracaoTest, IcmsToPayWithoutTheObligationsDataLeavesNoFileAndSaysWhatToFillIn) {
+  struct Caso {
+    const char* coluna;
+    const char* valor;
+    const char* falta;
+  };
+  const Caso casos[] = {
+      {"IcmsCodReceita", "NULL", "o código de receita do ICMS na UF da empresa (IcmsCodReceita)"},
+      {"IcmsCodReceita", "'  '", "o código de receita do ICMS na UF da empresa (IcmsCodReceita)"},
+      {"IcmsDiaVencimento", "0", "o dia do mês seguinte em que o ICMS vence (IcmsDiaVencimento, de 1 a 31)"},
+      {"IcmsDiaVencimento", "32", "o dia do mês seguinte em que o ICMS vence (IcmsDiaVencimento, de 1 a 31)"},
+      {"IcmsCodObrigacao", "'001'", "o código da obrigação (IcmsCodObrigacao, \"001\"), um da tabela 5.4"},
+      {"IcmsCodObrigacao", "NULL", "o código da obrigação (IcmsCodObrigacao, \"\"), um da tabela 5.4"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.coluna) + " " + c.valor);
+    ExecSQL("UPDATE TSpdParametros SET IcmsCodObrigacao = '000', IcmsCodReceita = '1112', IcmsDiaVencimento = 10 "
+            "WHERE Empresa = 7");
+    ExecSQL(Format("UPDATE TSpdParametros SET %s = %s WHERE Empresa = 7", c.coluna, c.valor));
+    EXPECT_THAT([&] { Gerar(7); },
+                ThrowsMessage<EErroSped>(AllOf(
+                    HasSubstr("SPED - Empresa LOJA SETE (Id: 7): o período deixa ICMS a recolher de R$ 19,20 (E110)"),
+                    HasSubstr(c.falta), HasSubstr("Informe-os no ERP e gere o arquivo de novo"))));
+    EXPECT_TRUE(std::filesystem::is_empty(Saida() + "/2025/2025-02/Empresa_7"));
+  }
+}
+
+// An energy, communication or freight bill whose credit the company takes keeps its ICMS, which
+// counts in the credits like the validator's; one it takes none of is written without ICMS.
+TEST_F(GeracaoTest, TheCreditsAreTheIcmsOfEveryEntrysAnalyticRecordWritten) {
+  struct Caso {
+    const char* cfops;  // parameter 483 of company 1
+    const char* c590;
+    const char* d190;
+    const char* d590;
+    const char* creditos;
+  };
+  const Caso casos[] = {
+      {"1101;2101;1102;2102", "|C590|000|1253|0,00|320,40|0,00|0,00|", "|D190|000|2353|0,00|85,00|0,00|0,00|",
+       "|D590|000|1303|0,00|199,90|0,00|0,00|", "89,64"},
+      {"1102;2102;1253;1303;2353", "|C590|000|1253|18,00|320,40|320,40|57,67|",
+       "|D190|000|2353|12,00|85,00|85,00|10,20|", "|D590|000|1303|25,00|199,90|199,90|49,98|", "207,49"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cfops);
+    ExecSQL("DELETE FROM TGerParametros WHERE Empresa = 1 AND Parametro = 'SPEDCFOPSAPROVEITACREDITOICMS'");
+    ExecSQL(FormatSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (108, "
+                      "'SPEDCFOPSAPROVEITACREDITOICMS', ?, 1)",
+                      {c.cfops}));
+    const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+    EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+    for (const char* linha : {c.c590, c.d190, c.d590}) EXPECT_TRUE(Contem(sped.lines, linha)) << linha;
+    const std::vector<std::string> e110 = sped.LinesOf("E110");
+    ASSERT_EQ(e110.size(), 1u);
+    EXPECT_EQ(SpedFile::Fields(e110[0]).at(5), c.creditos);
+  }
+}
+
+// A purchase from a producer the company documents with an NF-e of its own: the ICMS of its entry
+// CFOP is a credit of the month, not a debit, though the note is an issued one.
+TEST_F(GeracaoTest, AnEntryTheCompanyIssuesCountsInTheCreditsNotTheDebits) {
+  ExecSQL("INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, "
+          "IdFornecedor, IdNatureza, TipoVenda, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS) VALUES (1, 9, 'P', '55', 1, 1008, "
+          "'35250212345678000195550010000010081000010082', '2025-02-21 10:00:00', '2025-02-21', 10, 1, 11, 100, 100, "
+          "100, 18)");
+  ExecSQL("INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) "
+          "VALUES (1, 9, 1, 101, 10, 100)");
+  ExecSQL("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+          "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 9, 1, '1102', 0, 100, 18, 18, '03')");
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  EXPECT_TRUE(Contem(sped.lines, "|C190|000|1102|18,00|100,00|100,00|18,00|"));
+  const std::vector<std::string> e110 = SpedFile::Fields(sped.LinesOf("E110").at(0));
+  EXPECT_EQ(e110.at(1), "56,40");   // the sales' debits, as without it
+  EXPECT_EQ(e110.at(5), "107,64");  // the purchases' 89,64 and its 18,00
+}
+
+// Water sold by the box of 12 and kept in stock by the bottle: the box has its conversion to the
+// stock unit, and the inventory counts bottles. A product without its factor gets 1, with a warning.
+TEST_F(GeracaoTest, AnItemSoldInAUnitOtherThanItsStockUnitHasItsConversionAndTheInventoryItsStockUnit) {
+  ExecSQL("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
+          "UnidadeTributada, UndTributadaQtde, CodNcm, IdSubGrupo, IdTributacao, Ativo) VALUES (104, 104, "
+          "'Água mineral 500ml', 'CX', 1, 'UN', 12, '22011000', 1, 1, 'S')");
+  ExecSQL("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
+          "UnidadeTributada, UndTributadaQtde, CodNcm, IdSubGrupo, IdTributacao, Ativo) VALUES (105, 105, "
+          "'Guardanapo', 'FD', 1, 'UN', 0, '48183000', 1, 1, 'S')");
+  ExecSQL("INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, "
+          "IdCliente, IdNatureza, TipoVenda, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS) VALUES (1, 8, 'P', '55', 1, 1007, "
+          "'35250212345678000195550010000010071000010077', '2025-02-20 10:00:00', '2025-02-20', 20, 1, 1, 130, 130, "
+          "130, 23.40)");
+  ExecSQL("INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) "
+          "VALUES (1, 8, 1, 104, 2, 120)");
+  ExecSQL("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+          "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 8, 1, '5102', 0, 120, 18, 21.60, '53')");
+  ExecSQL("INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) "
+          "VALUES (1, 8, 2, 105, 1, 10)");
+  ExecSQL("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+          "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 8, 2, '5102', 0, 10, 18, 1.80, '53')");
+  ExecSQL("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) "
+          "VALUES (1, 2, 104, 5, 30)");
+  tessaran::testing::LogCapture log;
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  const std::vector<std::string> esperado = {
+      "|0200|000104|Agua mineral 500ml|||UN|00|22011000||22||0,00||",
+      "|0220|CX|12,000000||",
+      "|0200|000105|Guardanapo|||UN|00|48183000||48||0,00||",
+      "|0220|FD|1,000000||",
+      "|C170|001|000104|Água mineral 500ml|2,00000|CX|120,00|",
+      "|C170|002|000105|Guardanapo|1,00000|FD|10,00|",
+      "|H010|000104|UN|60,000|2,500000|150,00|0|||1.1.04|0,00|",
+  };
+  for (const std::string& linha : esperado) EXPECT_TRUE(Contem(sped.lines, linha)) << linha;
+  // Each conversion once, right under its item.
+  EXPECT_EQ(sped.LinesOf("0220").size(), 2u);
+  for (size_t i = 1; i < sped.lines.size(); ++i) {
+    if (sped.lines[i].starts_with("|0220|")) {
+      EXPECT_TRUE(sped.lines[i - 1].starts_with("|0200|")) << i;
+    }
+  }
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - Empresa LOJA UM (Id: 1): o produto 105 é movimentado em FD e tem o "
+                                     "estoque em UN, mas o cadastro não dá o fator"));
 }
 
 TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {

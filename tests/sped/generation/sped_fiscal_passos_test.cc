@@ -3,9 +3,11 @@
 // inventory a period takes and the card receipts a layout has room for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "erp/parametro_enum.h"
+#include "foundation/format.h"
 #include "foundation/variant.h"
 #include "sped/generation/geracao_fixture.h"
 #include "sped/generation/produto_sped.h"
@@ -15,6 +17,11 @@
 namespace {
 
 using sped_testing::GeracaoTest;
+
+bool Contem(const std::vector<std::string>& linhas, const std::string& trecho) {
+  return std::any_of(linhas.begin(), linhas.end(),
+                     [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
+}
 
 // The generator with the steps these tests run one at a time.
 class GeradorPassos : public TSpedFiscal {
@@ -234,45 +241,100 @@ TEST_F(PassosTest, AnInventoryRowCountsInTheTaxableUnitExceptInAPharmacy) {
   EXPECT_DOUBLE_EQ(produto.Quantidade, 0);
 }
 
-TEST_F(PassosTest, ThePeriodTakesTheLatestInventoryUpToItsMonthUnlessOneIsNamed) {
+// The inventory of 30/06/2024 (item 100, 99 at 1.00) in the files of June to September: a periodic one
+// at the guide's last chance, two months after, unless the company presents it monthly (its SPED
+// inputs, or a CNAE the law obliges); a change of taxation in its own month; the control of goods
+// under substitution in the month after, whose day before it is. Any other month's file leaves it
+// out, and those before its own say where it goes.
+TEST_F(PassosTest, AnInventoryGoesOnlyIntoTheFileTheGuideAllowsForItsMotive) {
+  struct Caso {
+    int motivo;  // stored, 1-based
+    const char* mensal;
+    const char* cnae;
+    int mes_do_arquivo;  // the month (2024) whose file presents it
+  };
+  const Caso casos[] = {
+      {1, "N", "4711302", 8},  {1, "S", "4711302", 6}, {1, "N", "4681801", 6},
+      {2, "N", "4711302", 6},  {6, "N", "4711302", 7},
+  };
+  for (const Caso& c : casos) {
+    ExecSQL(
+        Format("UPDATE TSPDInventario SET motivo_inventario = %d WHERE Empresa = 1 AND IdInventario = 1", c.motivo));
+    ExecSQL(FormatSQL("UPDATE TSpdParametros SET InventarioMensal = ? WHERE Empresa = 1", {c.mensal}));
+    ExecSQL(FormatSQL("UPDATE TGerEmpresa SET CNAE = ? WHERE Codigo = 1", {c.cnae}));
+    for (int depois = 0; depois <= 3; ++depois) {
+      const int mes = 6 + depois;
+      SCOPED_TRACE(Format("motivo %d, mensal %s, CNAE %s, arquivo de %.2d/2024", c.motivo, c.mensal, c.cnae, mes));
+      tessaran::testing::LogCapture log;
+      GeradorPassos& gerador = Novo(1);
+      gerador.DefinirPeriodo(EncodeDate(2024, mes, 1));
+      gerador.DataFIM = EndOfTheMonth(gerador.DataINI);
+      gerador.GerarInventario();
+      const TRegistroH001& h001 = *gerador.SPEDFiscal().Bloco_H().RegH001();
+      const bool apresenta = mes == c.mes_do_arquivo;
+      ASSERT_EQ(h001.RegH005.Count(), apresenta ? 1 : 0);
+      EXPECT_EQ(h001.IND_MOV, apresenta ? TDfxIndicadorMovimento::imComDados : TDfxIndicadorMovimento::imSemDados);
+      const std::string espera =
+          Format("SPED - Empresa LOJA UM (Id: 1): o inventário 1 de 30/06/2024 (motivo %.2d) vai no arquivo de "
+                 "%.2d/2024; o bloco H deste período não o traz",
+                 c.motivo, c.mes_do_arquivo);
+      EXPECT_EQ(Contem(log.Lines(), espera), mes < c.mes_do_arquivo);
+      EXPECT_EQ(Contem(log.Lines(), Format("SPED - Empresa LOJA UM (Id: 1): o inventário 1 de 30/06/2024 (motivo "
+                                           "%.2d) vai neste arquivo",
+                                           c.motivo)),
+                apresenta);
+      if (!apresenta) continue;
+      const TRegistroH005& h005 = *h001.RegH005.GetItem(0);
+      EXPECT_EQ(h005.DT_INV, EncodeDate(2024, 6, 30));
+      EXPECT_EQ(h005.MOT_INV, c.motivo - 1);
+      EXPECT_EQ(h005.VL_INV, Currency::FromInt(99));
+    }
+  }
+}
+
+TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamedWhenOneIs) {
+  // A company that presents monthly: December's inventory was in December's file and comes again.
+  ExecSQL("UPDATE TSpdParametros SET InventarioMensal = 'S' WHERE Empresa = 1");
+  tessaran::testing::LogCapture log;
   GeradorPassos& gerador = Novo(1);
   gerador.GerarInventario();
-  const TRegistroH005List& lista = gerador.SPEDFiscal().Bloco_H().RegH001()->RegH005;
-  ASSERT_EQ(lista.Count(), 1);
-  EXPECT_EQ(lista.GetItem(0)->DT_INV, EncodeDate(2024, 12, 31));
-  EXPECT_EQ(lista.GetItem(0)->MOT_INV, 1);  // code 02
+  std::vector<std::string> h005;
+  for (const auto& r : gerador.SPEDFiscal().Bloco_H().RegH001()->RegH005) {
+    h005.push_back(FormatDateTime("dd/mm/yyyy", r->DT_INV) + Format(" %.2d ", r->MOT_INV + 1) +
+                   FormatCurr("0.00", r->VL_INV));
+  }
+  EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 48,00"}));
+  // Its own month's inventory (motive 01 of 28/02) is missing: the warning says so.
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - Empresa LOJA UM (Id: 1): a empresa apresenta o inventário todo mês e o "
+                                     "ERP não tem o de 28/02/2025 (motivo 01) com itens"));
 
+  // Named, the inventory of 06/2024 is out of February's window: February gets the year-end one of
+  // value zero, with the warning that says what to do.
+  ExecSQL("UPDATE TSpdParametros SET InventarioMensal = 'N' WHERE Empresa = 1");
   GeradorPassos& nomeado = Novo(1);
   nomeado.IdInventario = 1;
   nomeado.GerarInventario();
-  const TRegistroH005& h005 = *nomeado.SPEDFiscal().Bloco_H().RegH001()->RegH005.GetItem(0);
-  EXPECT_EQ(h005.DT_INV, EncodeDate(2024, 6, 30));
-  EXPECT_EQ(h005.MOT_INV, 0);  // code 01: no H020
-  ASSERT_EQ(h005.RegH010.Count(), 1);
-  EXPECT_TRUE(h005.RegH010.GetItem(0)->RegH020.Empty());
-  EXPECT_EQ(h005.VL_INV, Currency::FromInt(99));
+  const TRegistroH001& h001 = *nomeado.SPEDFiscal().Bloco_H().RegH001();
+  ASSERT_EQ(h001.RegH005.Count(), 1);
+  EXPECT_EQ(h001.RegH005.GetItem(0)->DT_INV, EncodeDate(2024, 12, 31));
+  EXPECT_EQ(h001.RegH005.GetItem(0)->VL_INV, Currency());
+  EXPECT_TRUE(h001.RegH005.GetItem(0)->RegH010.Empty());
+  EXPECT_EQ(h001.IND_MOV, TDfxIndicadorMovimento::imComDados);
+  EXPECT_TRUE(Contem(log.Warnings(), "o ERP não tem o inventário de 31/12/2024 (motivo 01) com itens"));
 
   // An inventory stored under id 0 is an inventory like any other, found or named.
-  ExecSQL("INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (7, 0, 2025, 1, 1)");
+  ExecSQL("INSERT INTO TSPDInventario (Empresa, IdInventario, Ano, Mes, motivo_inventario) VALUES (7, 0, 2024, 12, 1)");
   ExecSQL("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) "
           "VALUES (7, 0, 101, 4, 2.5)");
   for (const std::optional<int> id : {std::optional<int>{}, std::optional<int>{0}}) {
     GeradorPassos& zero = Novo(7);
     zero.IdInventario = id;
     zero.GerarInventario();
-    const TRegistroH005List& h005 = zero.SPEDFiscal().Bloco_H().RegH001()->RegH005;
-    ASSERT_EQ(h005.Count(), 1) << id.has_value();
-    EXPECT_EQ(h005.GetItem(0)->DT_INV, EncodeDate(2025, 1, 31));
-    EXPECT_EQ(h005.GetItem(0)->VL_INV, Currency::FromInt(10));
-    EXPECT_EQ(zero.SPEDFiscal().Bloco_H().RegH001()->IND_MOV, TDfxIndicadorMovimento::imComDados);
+    const TRegistroH005List& lista = zero.SPEDFiscal().Bloco_H().RegH001()->RegH005;
+    ASSERT_EQ(lista.Count(), 1) << id.has_value();
+    EXPECT_EQ(lista.GetItem(0)->DT_INV, EncodeDate(2024, 12, 31));
+    EXPECT_EQ(lista.GetItem(0)->VL_INV, Currency::FromInt(10));
   }
-
-  // A period before every inventory has none.
-  GeradorPassos& antigo = Novo(1);
-  antigo.DefinirPeriodo(EncodeDate(2024, 5, 1));
-  antigo.GerarInventario();
-  EXPECT_EQ(antigo.SPEDFiscal().Bloco_H().RegH001()->IND_MOV, TDfxIndicadorMovimento::imSemDados);
-  EXPECT_TRUE(antigo.SPEDFiscal().Bloco_H().RegH001()->RegH005.Empty());
 }
 
 TEST_F(PassosTest, CardReceiptsGoToBlockOneOnlyInLayoutsThatHaveTheirRecord) {

@@ -1,0 +1,43 @@
+#include "fiscal/apuracao_icms.h"
+
+namespace {
+
+// The CFOPs the validator places apart from their direction.
+struct TExcecaoCFOP {
+  std::string_view cfop;
+  TLadoApuracao lado;
+};
+constexpr TExcecaoCFOP kExcecoes[] = {
+    {"1605", TLadoApuracao::kDebito},  // a debit balance received from another establishment
+    {"5605", TLadoApuracao::kCredito},  // a debit balance transferred to another establishment
+    {"5929", TLadoApuracao::kNenhum},  // exits a cash register's document already taxed
+    {"6929", TLadoApuracao::kNenhum},
+};
+
+// Table 5.4: the obligations of the ICMS of the informant's own operations.
+constexpr std::string_view kCodigosObrigacao[] = {"000", "003", "004", "005", "006", "090"};
+
+}  // namespace
+
+TLadoApuracao LadoDaApuracao(std::string_view cfop) {
+  for (const TExcecaoCFOP& excecao : kExcecoes) {
+    if (excecao.cfop == cfop) return excecao.lado;
+  }
+  if (cfop.empty()) return TLadoApuracao::kNenhum;
+  switch (cfop.front()) {
+    case '1':
+    case '2':
+    case '3': return TLadoApuracao::kCredito;
+    case '5':
+    case '6':
+    case '7': return TLadoApuracao::kDebito;
+    default: return TLadoApuracao::kNenhum;
+  }
+}
+
+bool CodigoObrigacaoICMS(std::string_view cod_or) {
+  for (std::string_view codigo : kCodigosObrigacao) {
+    if (codigo == cod_or) return true;
+  }
+  return false;
+}

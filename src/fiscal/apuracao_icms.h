@@ -1,0 +1,18 @@
+// Where the ICMS of an analytic record (C190, C590, D190, D590) counts in the month's apportionment
+// (E110), by its CFOP, as the tax validator sums it; and the obligation codes of E116 (table 5.4).
+// The generation fills E110 from these sums and the file's check compares them: one table for both.
+#pragma once
+
+#include <string_view>
+
+//! The E110 total an analytic record's ICMS belongs to.
+enum class TLadoApuracao { kDebito, kCredito, kNenhum };
+
+//! VL_TOT_DEBITOS for exits (CFOP 5, 6, 7) and VL_TOT_CREDITOS for entries (1, 2, 3), but the
+//! transfers of a balance between establishments (1605 is a debit, 5605 a credit) and the exits
+//! already taxed by a cash register's document (5929, 6929), which count nowhere.
+TLadoApuracao LadoDaApuracao(std::string_view cfop);
+
+//! Whether COD_OR is an obligation code of table 5.4 (000 the month's own ICMS, 003, 004, 005, 006,
+//! 090).
+bool CodigoObrigacaoICMS(std::string_view cod_or);
