@@ -3,12 +3,12 @@
 // codes, units and addresses left empty, access keys that are not the document's, negative amounts
 // and documents dated after the period.
 #include <algorithm>
-#include <map>
 #include <string_view>
 
 #include "fiscal/dfx_validador.h"
 #include "fiscal/municipios_ibge.h"
 #include "foundation/text.h"
+#include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 
 namespace sped_check::detail {
@@ -40,18 +40,38 @@ constexpr UfIbge kUfsIbge[] = {
 };
 
 // Where a document record keeps what its access key repeats, by field index (0 when it has none).
+// The key's CNPJ root is the company's only in its own documents: a third party's key may carry a
+// branch of the participant or, in an NF-e avulsa, the tax office that issued it.
 struct KeyedDocument {
   std::string_view reg;
-  size_t ind_emit, cod_part, cod_mod, ser, num_doc;
+  size_t ind_emit, cod_mod, ser, num_doc;
   size_t chave;      // the document's own key
   size_t chave_ref;  // a key it refers to: only its check digit is the document's business
   std::string_view chave_name, chave_ref_name;
+  bool uf_own_only;  // the key's state is compared with 0000's only in the company's own documents
+  bool uf_checked;   // the key's state is compared with 0000's at all
 };
+// The state in the key of a third party's NF-e is the emitter's: an interstate purchase carries
+// another state than 0000's, and the validator accepts it. A NF3e or other bill of C500 is issued
+// in the consumer's state.
 constexpr KeyedDocument kKeyedDocuments[] = {
-    {"C100", 2, 3, 4, 6, 7, 8, 0, "CHV_NFE", ""},
-    {"C500", 2, 3, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF"},
-    {"D100", 2, 3, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
+    {"C100", 2, 4, 6, 7, 8, 0, "CHV_NFE", "", true, true},
+    {"C500", 2, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF", false, true},
+    {"D100", 2, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF", false, false},
 };
+
+// The models whose documents carry their access key in every situation but a voided number (COD_SIT
+// 05), from the month the key became mandatory; an NFC-e only in the company's own documents.
+struct KeyRequired {
+  std::string_view reg, cod_mod;
+  bool own_only;
+  int desde;  // yyyymmdd
+};
+constexpr KeyRequired kKeysRequired[] = {
+    {"C100", "55", false, 20120401}, {"C100", "65", true, 20130101}, {"C500", "66", false, 20200101},
+    {"D100", "57", false, 20120401}, {"D100", "63", false, 20180101}, {"D100", "67", false, 20170401},
+};
+constexpr size_t kCodSit = 5;
 
 // The dates of a document that may not fall after the period it is declared in.
 struct DatedDocument {
@@ -62,6 +82,7 @@ struct DatedDocument {
 constexpr DatedDocument kDatedDocuments[] = {
     {"C100", 9, "DT_DOC"},  {"C100", 10, "DT_E_S"}, {"C500", 10, "DT_DOC"}, {"C500", 11, "DT_E_S"},
     {"D100", 10, "DT_DOC"}, {"D100", 11, "DT_A_P"}, {"D500", 9, "DT_DOC"},  {"D500", 10, "DT_A_P"},
+    {"C405", 1, "DT_DOC"},
 };
 
 // Names of the amounts of the records a person most often has to correct in the ERP, by field
@@ -118,28 +139,13 @@ std::string NomeDoCampo(std::string_view reg, size_t field) {
 
 // Fields of 0000 and 0150.
 constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
-constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150CodMun = 7, k0150End = 9;
+constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150Ie = 6, k0150CodMun = 7,
+                 k0150End = 9;
 
 std::string Trimmed(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string Ddmmyyyy(int yyyymmdd) {
-  char text[9];
-  const int d = yyyymmdd % 100, m = yyyymmdd / 100 % 100;
-  int y = yyyymmdd / 10000;
-  text[0] = static_cast<char>('0' + d / 10);
-  text[1] = static_cast<char>('0' + d % 10);
-  text[2] = static_cast<char>('0' + m / 10);
-  text[3] = static_cast<char>('0' + m % 10);
-  for (int i = 7; i >= 4; --i) {
-    text[i] = static_cast<char>('0' + y % 10);
-    y /= 10;
-  }
-  text[8] = '\0';
-  return text;
 }
 
 std::string_view UfPrefix(std::string_view uf) {
@@ -225,6 +231,7 @@ class ContentChecker {
       }
       CheckKeys(r);
       CheckDates(r);
+      if (r.reg() == "C100") CheckEntryExitDate(r);
       CheckNegatives(r);
     }
   }
@@ -263,7 +270,6 @@ class ContentChecker {
   }
 
   void Check0150(const Record& r) {
-    participants_[r.at(k0150CodPart)] = KeyEmitter(r.at(k0150Cnpj), r.at(k0150Cpf));
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
     if (Trimmed(r.at(k0150End)).empty()) {
       sink_.At(kRegra0150End, r, "END", r.at(k0150CodPart),
@@ -272,6 +278,24 @@ class ContentChecker {
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
     if (pais == "1058" || pais.empty()) {
       CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
+      CheckParticipantIe(r);
+    }
+  }
+
+  // The validator reads the participant's state from its municipality and checks the IE against it:
+  // an IE of another state fails its rules, and "ISENTO" is no registration (an exempt participant
+  // leaves the field empty).
+  void CheckParticipantIe(const Record& r) {
+    const std::string& ie = r.at(k0150Ie);
+    const std::string& cod_mun = r.at(k0150CodMun);
+    if (ie.empty() || cod_mun.size() != 7) return;
+    const std::string_view prefix = std::string_view(cod_mun).substr(0, 2);
+    const std::string_view uf = UfOfIbgePrefix(prefix);
+    if (uf.empty()) return;  // the municipality's own rule reports it
+    if (UpperCase(ie) == "ISENTO" || !TDfxValidador::InscEstValida(ie, std::string(uf))) {
+      sink_.At(kRegra0150Ie, r, "IE", ie,
+               "do participante " + r.at(k0150CodPart) + " com a inscrição estadual " + ie +
+                   ", que não é válida para a UF " + std::string(uf) + " do seu município (" + cod_mun + ")");
     }
   }
 
@@ -318,8 +342,23 @@ class ContentChecker {
       if (r.reg() != d.reg) continue;
       if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) CheckKeyDigit(r, r.at(d.chave_ref), d.chave_ref_name);
       const std::string& key = r.at(d.chave);
-      if (key.empty() || !CheckKeyDigit(r, key, d.chave_name)) continue;
+      if (key.empty()) {
+        CheckKeyRequired(r, d);
+        continue;
+      }
+      if (!CheckKeyDigit(r, key, d.chave_name)) continue;
       CheckKeyAgainstRecord(r, d, key);
+    }
+  }
+
+  void CheckKeyRequired(const Record& r, const KeyedDocument& d) {
+    if (r.at(kCodSit) == "05") return;
+    for (const KeyRequired& k : kKeysRequired) {
+      if (k.reg != r.reg() || k.cod_mod != r.at(d.cod_mod) || header_.dt_ini < k.desde) continue;
+      if (k.own_only && r.at(d.ind_emit) != "0") continue;
+      const std::string name(d.chave_name);
+      sink_.At(kRegraChaveObrigatoria, r, name, r.at(d.num_doc),
+               "número " + r.at(d.num_doc) + " de modelo " + r.at(d.cod_mod) + " sem a chave de acesso (" + name + ")");
     }
   }
 
@@ -352,18 +391,25 @@ class ContentChecker {
     if (WithoutLeadingZeros(numero) != WithoutLeadingZeros(r.at(d.num_doc))) {
       differs("número " + std::string(numero), "o registro, NUM_DOC " + r.at(d.num_doc));
     }
-    // Own documents are issued by the company, third parties' by the participant they name.
-    std::string emitter, who;
-    if (r.at(d.ind_emit) == "0" && header_.r0000 != nullptr) {
-      emitter = KeyEmitter(header_.r0000->at(k0000Cnpj), header_.r0000->at(k0000Cpf));
-      who = "a empresa (emissão própria)";
-    } else if (r.at(d.ind_emit) == "1") {
-      auto it = participants_.find(r.at(d.cod_part));
-      if (it != participants_.end()) emitter = it->second;
-      who = "o participante " + r.at(d.cod_part);
+    if (header_.r0000 == nullptr) return;
+    const bool own = r.at(d.ind_emit) == "0";
+    if (own) {
+      // The root of the CNPJ (eight positions) is the company's; a company without CNPJ has its CPF
+      // in the fourteen positions.
+      const std::string& cnpj = header_.r0000->at(k0000Cnpj);
+      const std::string company = KeyEmitter(cnpj, header_.r0000->at(k0000Cpf));
+      const size_t length = cnpj.empty() ? 14 : 8;
+      const std::string_view in_key = k.substr(6, length);
+      if (!company.empty() && in_key != std::string_view(company).substr(0, length)) {
+        differs((cnpj.empty() ? "emitente " : "CNPJ base ") + std::string(in_key),
+                "a empresa (emissão própria) é " + company.substr(0, length));
+      }
     }
-    const std::string_view in_key = k.substr(6, 14);
-    if (!emitter.empty() && in_key != emitter) differs("emitente " + std::string(in_key), who + " é " + emitter);
+    const std::string_view uf_code = UfPrefix(header_.r0000->at(k0000Uf));
+    if (d.uf_checked && (own || !d.uf_own_only) && !uf_code.empty() && k.substr(0, 2) != uf_code) {
+      differs("o código de UF " + std::string(k.substr(0, 2)),
+              "a UF do 0000 é " + header_.r0000->at(k0000Uf) + " (" + std::string(uf_code) + ")");
+    }
   }
 
   void CheckDates(const Record& r) {
@@ -376,6 +422,27 @@ class ContentChecker {
                  "com " + std::string(d.name) + " " + r.at(d.field) + " posterior ao fim do período (" +
                      Ddmmyyyy(header_.dt_fin) + ")");
       }
+    }
+  }
+
+  // The goods enter or leave on or after the day the document is issued; an entry always says when.
+  // A cancelled, denied or voided document carries only its identification.
+  void CheckEntryExitDate(const Record& r) {
+    const std::string& situation = r.at(kCodSit);
+    if (situation == "02" || situation == "03" || situation == "04" || situation == "05") return;
+    const std::string& dt_doc = r.at(9);
+    const std::string& dt_e_s = r.at(10);
+    if (dt_e_s.empty()) {
+      if (r.at(1) == "0") {
+        sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", "",
+                 "de entrada número " + r.at(7) + " sem a data de entrada (DT_E_S)");
+      }
+      return;
+    }
+    const int entry_exit = DateKey(dt_e_s), issued = DateKey(dt_doc);
+    if (entry_exit != 0 && issued != 0 && entry_exit < issued) {
+      sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", dt_e_s,
+               "número " + r.at(7) + " com DT_E_S " + dt_e_s + " anterior à emissão (DT_DOC " + dt_doc + ")");
     }
   }
 
@@ -394,10 +461,16 @@ class ContentChecker {
   const std::vector<Record>& records_;
   const Header& header_;
   Sink& sink_;
-  std::map<std::string, std::string> participants_;  // COD_PART -> CNPJ, or CPF as an access key writes it
 };
 
 }  // namespace
+
+std::string_view UfOfIbgePrefix(std::string_view prefix) {
+  for (const UfIbge& u : kUfsIbge) {
+    if (u.codigo == prefix) return u.uf;
+  }
+  return {};
+}
 
 void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink) {
   ContentChecker(records, header, sink).Run();

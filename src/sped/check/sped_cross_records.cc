@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 
 // The rules of an EFD ICMS/IPI file that tie records together, as the tax validator applies them:
@@ -53,8 +54,9 @@ struct Register {
   const char* what;
   bool must_be_named;
 };
-constexpr Register kRegisters[] = {
-    {"0150", "participante", true}, {"0190", "unidade", true}, {"0200", "item", false}, {"0400", "natureza", true}};
+constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
+                                   {"0200", "item", false},        {"0400", "natureza", true},
+                                   {"0450", "informação", false},  {"0460", "observação", false}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
 struct Reference {
@@ -62,10 +64,16 @@ struct Reference {
   size_t field;
   const char* target;
 };
+// A participant named only by a referenced document (C113) or a carrier (C160) is named all the same.
 constexpr Reference kReferences[] = {
-    {"C100", 3, "0150"}, {"C500", 3, "0150"}, {"D100", 3, "0150"}, {"D500", 3, "0150"},  {"H010", 7, "0150"},
-    {"1601", 1, "0150"}, {"1601", 2, "0150"}, {"C170", 2, "0200"}, {"H010", 1, "0200"},  {"0200", 5, "0190"},
-    {"0220", 1, "0190"}, {"C170", 5, "0190"}, {"H010", 2, "0190"}, {"C170", 11, "0400"},
+    {"C100", 3, "0150"},  {"C500", 3, "0150"},  {"D100", 3, "0150"},  {"D500", 3, "0150"}, {"H010", 7, "0150"},
+    {"1601", 1, "0150"},  {"1601", 2, "0150"},  {"C113", 3, "0150"},  {"C160", 1, "0150"}, {"C165", 1, "0150"},
+    {"E113", 1, "0150"},  {"E240", 1, "0150"},  {"D130", 1, "0150"},  {"D130", 2, "0150"}, {"D170", 1, "0150"},
+    {"D170", 2, "0150"},  {"C170", 2, "0200"},  {"H010", 1, "0200"},  {"C197", 3, "0200"}, {"C425", 1, "0200"},
+    {"C470", 1, "0200"},  {"E113", 7, "0200"},  {"0200", 5, "0190"},  {"0220", 1, "0190"}, {"C170", 5, "0190"},
+    {"H010", 2, "0190"},  {"C425", 3, "0190"},  {"C470", 4, "0190"},  {"C170", 11, "0400"}, {"C110", 1, "0450"},
+    {"C190", 11, "0460"}, {"C195", 1, "0460"},  {"C590", 10, "0460"}, {"C490", 7, "0460"}, {"D190", 8, "0460"},
+    {"D195", 1, "0460"},  {"D590", 10, "0460"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
@@ -291,10 +299,9 @@ class CrossChecker {
                     doc.f[k] + ")");
       }
     }
-    const bool voided = doc.at(kCodSit) == "05";
-    if (voided && !doc.at(kChave).empty()) Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
-    if (!voided && doc.at(kChave).empty() && (doc.at(kCodMod) == "55" || doc.at(kCodMod) == "65")) {
-      Problem(kRegraDocumentos, doc, "de situação " + doc.at(kCodSit) + " sem chave");
+    // A missing key is the key's own rule.
+    if (doc.at(kCodSit) == "05" && !doc.at(kChave).empty()) {
+      Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
     }
     for (const Record* child : children)
       Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
@@ -379,8 +386,7 @@ class CrossChecker {
   }
 
   // ---------------------------------------------------------------- block E
-  // E110: the debits are the ICMS of the analytic records of exits (less the CFOPs the validator
-  // leaves out, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
+  // E110: the debits are the ICMS of the analytic records of exits (less 5605, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
   // up. Which analytic records of entries count in the credits is not settled here.
   void CheckApportionment() {
     const Record* e110 = Find("E110");
@@ -464,7 +470,9 @@ class CrossChecker {
       const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
       if (!analytic || (r.reg() == "C190" && kExtemporaneous.count(situation) != 0)) continue;
       const std::string& cfop = r.at(kAnalyticCFOP);
-      const bool debit = (ExitCFOP(cfop) && cfop != "5605" && cfop != "5929" && cfop != "6929") || cfop == "1605";
+      // Every exit counts, 5929 and 6929 too: the validator sums the ICMS of an NF-e issued for a
+      // sale already on a coupon as the company declares it.
+      const bool debit = (ExitCFOP(cfop) && cfop != "5605") || cfop == "1605";
       if (debit) debits += Amount(r.at(kAnalyticICMS));
     }
     if (declared != debits) {
@@ -557,6 +565,8 @@ class CrossChecker {
 
 void CheckCrossRecords(const std::vector<Record>& records, const Header& header, Sink& sink) {
   CrossChecker(records, header, sink).Run();
+  CheckDocumentRules(records, header, sink);
+  CheckApuracaoRules(records, header, sink);
 }
 
 }  // namespace sped_check::detail

@@ -67,6 +67,23 @@ inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth 
 inline constexpr char kRegraE210[] = "E210";                          // ICMS-ST balance per state
 inline constexpr char kRegraInventario[] = "INVENTARIO";              // H005 total and H020 by motive
 inline constexpr char kRegraBloco1[] = "BLOCO_1";                     // 1010 indicators against block 1
+// The guide's statements on contents and between records that real ERP data breaks most.
+inline constexpr char kRegra0150Ie[] = "0150_IE";                     // IE valid for the participant's state
+inline constexpr char kRegraChaveObrigatoria[] = "CHAVE_OBRIGATORIA";  // NF-e and CT-e without access key
+inline constexpr char kRegraDataEntradaSaida[] = "C100_DT_E_S";       // DT_E_S before DT_DOC, or empty on an entry
+inline constexpr char kRegraCstValores[] = "CST_VALORES";             // CST against base, rate, ICMS, reduction
+inline constexpr char kRegraUnidadeConversao[] = "C170_UNID_0220";    // document unit without its 0220
+inline constexpr char kRegraH010Unid[] = "H010_UNID";                 // inventory unit other than UNID_INV
+inline constexpr char kRegraDataPeriodo[] = "DATA_PERIODO";           // E100, E200, E300, E500 within 0000
+inline constexpr char kRegraH005DtInv[] = "H005_DT_INV";              // inventory date and when it may be shown
+inline constexpr char kRegraE116[] = "E116";                          // obligations against E110
+inline constexpr char kRegraE200[] = "E200";                          // an E200 for each state with ICMS-ST
+inline constexpr char kRegraE250[] = "E250";                          // ICMS-ST obligations against E210
+inline constexpr char kRegraE310[] = "E310";                          // DIFAL/FCP balance
+inline constexpr char kRegraE520[] = "E520";                          // IPI balance
+inline constexpr char kRegraC400[] = "C400_TOTAIS";                   // reduction Z totals
+inline constexpr char kRegraG110[] = "G110";                          // CIAP: G001 with movement and G110 sums
+inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -112,6 +129,26 @@ inline constexpr Rule kRegras[] = {
     {kRegraE210, Severity::kError, "um E200 por UF e saldos do E210"},
     {kRegraInventario, Severity::kError, "total do H005 e H020 pelo motivo do inventário"},
     {kRegraBloco1, Severity::kError, "indicadores do 1010 coerentes com o bloco 1"},
+    // The guide's statements on contents and between records that real ERP data breaks most.
+    {kRegra0150Ie, Severity::kError, "IE do 0150 válida para a UF do município do participante"},
+    {kRegraChaveObrigatoria, Severity::kError, "chave de acesso da NF-e (modelo 55), NFC-e própria e CT-e"},
+    {kRegraDataEntradaSaida, Severity::kError, "DT_E_S do C100 igual ou posterior a DT_DOC e presente nas entradas"},
+    {kRegraCstValores, Severity::kError,
+     "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
+    {kRegraUnidadeConversao, Severity::kError,
+     "unidade do C170 diferente da UNID_INV do item com o seu 0220 (exceto uso e consumo)"},
+    {kRegraH010Unid, Severity::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
+    {kRegraDataPeriodo, Severity::kError, "períodos do E100, E200, E300 e E500 dentro do 0000, sem lacuna nem sobreposição"},
+    {kRegraH005DtInv, Severity::kError,
+     "DT_INV do H005 até DT_FIN, e inventário de MOT_INV 01 até o 2º mês seguinte a DT_INV"},
+    {kRegraE116, Severity::kError, "soma do VL_OR dos E116 igual a VL_ICMS_RECOLHER + DEB_ESP do E110"},
+    {kRegraE200, Severity::kError, "um E200 para cada UF com ICMS-ST nos registros analíticos"},
+    {kRegraE250, Severity::kError, "soma do VL_OR dos E250 igual a VL_ICMS_RECOL_ST + DEB_ESP_ST do E210"},
+    {kRegraE310, Severity::kError, "saldos da apuração do DIFAL/FCP no E310"},
+    {kRegraE520, Severity::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
+    {kRegraC400, Severity::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
+    {kRegraG110, Severity::kError, "G001 com movimento tem G110; somas do G110"},
+    {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).
