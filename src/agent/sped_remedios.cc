@@ -89,6 +89,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraE520, "", "confira o IPI das notas do período e os ajustes da apuração do IPI"},
     {sped_check::kRegraC400, "", "confira as reduções Z do período (venda bruta e totalizadores por alíquota)"},
     {sped_check::kRegraG110, "", "confira o CIAP do período (bens do ativo e parcelas apropriadas)"},
+    {sped_check::kRegraC100VlDoc, "",
+     "confira o valor total da nota e os valores dos itens (aceito pelo validador com aviso)"},
     {sped_check::kRegraCodigoAjuste, "",
      "informe no ajuste da nota um código da tabela 5.3 de {uf} (dez posições, começando por {uf})"},
 };

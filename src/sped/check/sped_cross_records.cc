@@ -287,8 +287,34 @@ class CrossChecker {
                 std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
       }
     }
-    CheckItems(c190, Only(children, "C170"));
+    const std::vector<const Record*> c170 = Only(children, "C170");
+    CheckItems(c190, c170);
     CheckBills(children);
+    CheckDocumentValue(doc, c190, c170);
+  }
+
+  // The document's value is its analytic records' (a difference is only a notice); the goods of a
+  // third party's printed note (not an NF-e) in a regular situation are its items'.
+  void CheckDocumentValue(const Record& doc, const std::vector<const Record*>& c190,
+                          const std::vector<const Record*>& c170) {
+    long long operations = 0;
+    for (const Record* r : c190) operations += Amount(r->at(4));
+    if (!c190.empty() && Amount(doc.at(11)) != operations) {
+      Problem(kRegraC100VlDoc, doc,
+              "VL_DOC " + Money(Amount(doc.at(11))) + " e a soma do VL_OPR dos C190 " + Money(operations), "VL_DOC",
+              doc.at(11));
+    }
+    const std::string& situation = doc.at(kCodSit);
+    if (c170.empty() || doc.at(kCodMod) == "55" || doc.at(kIndEmit) == "0" || (situation != "00" && situation != "01")) {
+      return;
+    }
+    long long goods = 0;
+    for (const Record* r : c170) goods += Amount(r->at(6));
+    if (Amount(doc.at(15)) != goods) {
+      Problem(kRegraTotaisC100C190, doc,
+              "VL_MERC " + Money(Amount(doc.at(15))) + " e a soma do VL_ITEM dos C170 " + Money(goods), "VL_MERC",
+              doc.at(15));
+    }
   }
 
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
@@ -509,8 +535,9 @@ class CrossChecker {
     long long items = 0;
     const Record* item = nullptr;
     bool item_has_icms = false;
+    // A change of taxation (02) gives H020 only to the items whose taxation changed.
     auto close_item = [&] {
-      const bool needs_icms = h005 != nullptr && h005->at(3) >= "02" && h005->at(3) <= "05";
+      const bool needs_icms = h005 != nullptr && h005->at(3) >= "03" && h005->at(3) <= "05";
       if (item != nullptr && needs_icms && !item_has_icms)
         Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3));
       item = nullptr;
@@ -528,6 +555,9 @@ class CrossChecker {
         items = 0;
       } else if (r.reg() == "H010") {
         close_item();
+        if (h005 != nullptr && Amount(h005->at(2)) == 0 && items == 0) {
+          Problem(kRegraInventario, r, "num inventário de valor zero (VL_INV 0 é inventário sem estoque, sem itens)");
+        }
         items += Amount(r.at(5));
         item = &r;
         item_has_icms = false;

@@ -83,6 +83,7 @@ inline constexpr char kRegraE310[] = "E310";                          // DIFAL/F
 inline constexpr char kRegraE520[] = "E520";                          // IPI balance
 inline constexpr char kRegraC400[] = "C400_TOTAIS";                   // reduction Z totals
 inline constexpr char kRegraG110[] = "G110";                          // CIAP: G001 with movement and G110 sums
+inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
 inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
@@ -93,7 +94,8 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, and the credits the generation's rules leave to the purchases alone.
+// list, the credits the generation's rules leave to the purchases alone, and a document whose value
+// is not its analytic records' operations.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -148,6 +150,7 @@ inline constexpr Rule kRegras[] = {
     {kRegraE520, Severity::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
     {kRegraC400, Severity::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
     {kRegraG110, Severity::kError, "G001 com movimento tem G110; somas do G110"},
+    {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
     {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
 };
 

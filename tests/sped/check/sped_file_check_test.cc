@@ -196,6 +196,8 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        "COD_VER", "017", "com COD_VER 017, e o leiaute em vigor para DT_INI 01012024 é o 018"},
       {[](Lines& l) { Replace(l, "|EMPRESA|11222333000181|", "|EMPRESA|11222333000182|"); }, sped_check::kRegra0000Cnpj,
        Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)"},
+      {[](Lines& l) { Replace(l, "|03012024|100,00|1|", "|03012024|101,00|1|"); }, sped_check::kRegraC100VlDoc,
+       Severity::kWarning, "C100", "VL_DOC", "101,00", "VL_DOC 101,00 e a soma do VL_OPR dos C190 100,00"},
       // The generation counts the purchases' C190 alone; the validator adds the freight's D190.
       {[](Lines& l) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
@@ -309,7 +311,8 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
     EXPECT_NE(std::string(r.description), "");
   }
-  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos};
+  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos,
+                                          sped_check::kRegraC100VlDoc};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }
@@ -536,6 +539,11 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
        [](Lines& l) {
          AddInventory(l);
          Replace(l, "|H005|31122023|", "|H005|30112023|");
+       }},
+      {"an inventory for a change of taxation, whose unchanged items have no H020",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|02|");
        }},
       {"ICMS-ST of a state with its apportionment",
        [](Lines& l) {
