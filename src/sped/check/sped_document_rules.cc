@@ -79,6 +79,7 @@ class DocumentRules {
   void Run() {
     ReadItems();
     const Record* c100 = nullptr;
+    const Record* document = nullptr;  // the C500, D100 or D500 of the analytic records that follow
     const Record* c405 = nullptr;
     for (const Record& r : records_) {
       const std::string& reg = r.reg();
@@ -90,6 +91,10 @@ class DocumentRules {
         if (c100 != nullptr && c100->at(1) == "1") CheckExitItem(r, 9, 12, 13, 14, 15, 16, 17);
       } else if (reg == "C190") {
         if (c100 != nullptr) CheckReduction(r, *c100);
+      } else if (reg == "C500" || reg == "D100" || reg == "D500") {
+        document = &r;
+      } else if (document != nullptr && (reg == "C590" || reg == "D190" || reg == "D590")) {
+        CheckOtherAnalytic(r, *document);
       } else if (reg == "H010") {
         CheckInventoryUnit(r);
       } else if (reg == "C405") {
@@ -185,6 +190,29 @@ class DocumentRules {
     sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
              "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? "vazio" : r.at(9)) +
                  ", que deve ser maior que zero");
+  }
+
+  // The analytic records of energy, water and gas bills (C590), of transport (D190) and of
+  // communication (D590): a base reduction only with CST x20 or x70, above zero in D590; the services'
+  // CST has origin 0; the ICMS of an exit follows its CST as an item's does.
+  void CheckOtherAnalytic(const Record& r, const Record& document) {
+    const std::string& reg = r.reg();
+    const std::string& cst = r.at(1);
+    const size_t red_bc = reg == "D190" ? 7 : 9;
+    const CstRule* rule = RuleOf(cst);
+    const bool reduced = rule != nullptr && rule->reduction;
+    if (!reduced && Amount(r.at(red_bc)) != 0) {
+      sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
+               "de CST " + cst + " com VL_RED_BC " + r.at(red_bc) + ": só os CST x20 e x70 têm redução de base");
+    } else if (reduced && reg == "D590" && Amount(r.at(red_bc)) <= 0) {
+      sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
+               "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? "vazio" : r.at(red_bc)) +
+                   ", que deve ser maior que zero");
+    }
+    if (reg != "C590" && cst.size() == 3 && cst[0] != '0') {
+      sink_.At(kRegraCstValores, r, "CST_ICMS", cst, "com CST " + cst + ": a origem (primeiro dígito) de um serviço é 0");
+    }
+    if (reg == "C590" && document.at(1) == "1") CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
   }
 
   static int Rate(const std::string& aliq) { return static_cast<int>(Amount(aliq) / 10000); }
