@@ -39,25 +39,24 @@ constexpr UfIbge kUfsIbge[] = {
     {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"},
 };
 
-// Where a document record keeps what its access key repeats, by field index (0 when it has none).
-// The key's CNPJ root is the company's only in its own documents: a third party's key may carry a
-// branch of the participant or, in an NF-e avulsa, the tax office that issued it.
+// Where a document record keeps what its access key repeats, by field index (0 when it has none:
+// field 0 is the record's code, never an indicator's value). The key's CNPJ root and state are the
+// company's only in its own documents: a third party's key may carry a branch of the participant,
+// the tax office of an NF-e avulsa, or the emitter's state in an interstate purchase or freight.
+// A referenced document (C113, E113) is checked only for its check digit, series and number.
 struct KeyedDocument {
   std::string_view reg;
   size_t ind_emit, cod_mod, ser, num_doc;
   size_t chave;      // the document's own key
   size_t chave_ref;  // a key it refers to: only its check digit is the document's business
   std::string_view chave_name, chave_ref_name;
-  bool uf_own_only;  // the key's state is compared with 0000's only in the company's own documents
-  bool uf_checked;   // the key's state is compared with 0000's at all
 };
-// The state in the key of a third party's NF-e is the emitter's: an interstate purchase carries
-// another state than 0000's, and the validator accepts it. A NF3e or other bill of C500 is issued
-// in the consumer's state.
 constexpr KeyedDocument kKeyedDocuments[] = {
-    {"C100", 2, 4, 6, 7, 8, 0, "CHV_NFE", "", true, true},
-    {"C500", 2, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF", false, true},
-    {"D100", 2, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF", false, false},
+    {"C100", 2, 4, 6, 7, 8, 0, "CHV_NFE", ""},
+    {"C500", 2, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF"},
+    {"D100", 2, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
+    {"C113", 0, 4, 5, 7, 9, 0, "CHV_DOCe", ""},
+    {"E113", 0, 2, 3, 5, 9, 0, "CHV_DOCe", ""},
 };
 
 // The models whose documents carry their access key in every situation but a voided number (COD_SIT
@@ -392,21 +391,19 @@ class ContentChecker {
       differs("número " + std::string(numero), "o registro, NUM_DOC " + r.at(d.num_doc));
     }
     if (header_.r0000 == nullptr) return;
-    const bool own = r.at(d.ind_emit) == "0";
-    if (own) {
-      // The root of the CNPJ (eight positions) is the company's; a company without CNPJ has its CPF
-      // in the fourteen positions.
-      const std::string& cnpj = header_.r0000->at(k0000Cnpj);
-      const std::string company = KeyEmitter(cnpj, header_.r0000->at(k0000Cpf));
-      const size_t length = cnpj.empty() ? 14 : 8;
-      const std::string_view in_key = k.substr(6, length);
-      if (!company.empty() && in_key != std::string_view(company).substr(0, length)) {
-        differs((cnpj.empty() ? "emitente " : "CNPJ base ") + std::string(in_key),
-                "a empresa (emissão própria) é " + company.substr(0, length));
-      }
+    if (d.ind_emit == 0 || r.at(d.ind_emit) != "0") return;
+    // The root of the CNPJ (eight positions) is the company's; a company without CNPJ has its CPF
+    // in the fourteen positions.
+    const std::string& cnpj = header_.r0000->at(k0000Cnpj);
+    const std::string company = KeyEmitter(cnpj, header_.r0000->at(k0000Cpf));
+    const size_t length = cnpj.empty() ? 14 : 8;
+    const std::string_view in_key = k.substr(6, length);
+    if (!company.empty() && in_key != std::string_view(company).substr(0, length)) {
+      differs((cnpj.empty() ? "emitente " : "CNPJ base ") + std::string(in_key),
+              "a empresa (emissão própria) é " + company.substr(0, length));
     }
     const std::string_view uf_code = UfPrefix(header_.r0000->at(k0000Uf));
-    if (d.uf_checked && (own || !d.uf_own_only) && !uf_code.empty() && k.substr(0, 2) != uf_code) {
+    if (!uf_code.empty() && k.substr(0, 2) != uf_code) {
       differs("o código de UF " + std::string(k.substr(0, 2)),
               "a UF do 0000 é " + header_.r0000->at(k0000Uf) + " (" + std::string(uf_code) + ")");
     }

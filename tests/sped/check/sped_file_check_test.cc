@@ -494,6 +494,7 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
   const std::string avulsa = WithCheckDigit("3324014249860000017155890000000123100000123");
   const std::string interstate = WithCheckDigit("3324011144477700016155001000000123100000123");
   const std::string cte_branch = WithCheckDigit("3524011144477700024257001000000321100000321");
+  const std::string cte_of_mg = WithCheckDigit("3124011144477700016157001000000321100000321");
   const std::string own_sale = WithCheckDigit("3524011122233300018155001000000125100000125");
   const Case cases[] = {
       {"an NF-e of a supplier issued by a branch of the participant's CNPJ",
@@ -507,6 +508,8 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
        }},
       {"an interstate purchase, whose key carries the supplier's state",
        [&](Lines& l) { Replace(l, "35240111444777000161550010000001231000001238", interstate); }},
+      {"a freight of a carrier of another state, whose CT-e key carries that state",
+       [&](Lines& l) { Replace(l, "35240111444777000161570010000003211000003218", cte_of_mg); }},
       {"a participant named only by a referenced document (C113)",
        [](Lines& l) {
          Insert(l, "|0190|", {"|0150|F000002|PRODUTOR|1058||52998224725||3304557||SITIO B|1||ZONA RURAL|"});
