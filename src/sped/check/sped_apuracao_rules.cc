@@ -85,6 +85,7 @@ class ApuracaoRules {
     CheckPeriods();
     CheckInventoryDates();
     CheckObligations();
+    CheckDocumentAdjustments();
     CheckSubstitution();
     CheckIpi();
     CheckDifal();
@@ -169,6 +170,34 @@ class ApuracaoRules {
              "com VL_ICMS_RECOLHER " + Money(Amount(e110->at(12))) + " e DEB_ESP " + Money(Amount(e110->at(14))) +
                  (obligations == 0 ? ", sem as obrigações a recolher (E116) que somem " + Money(owed)
                                    : ", e as obrigações a recolher (E116) somam " + Money(obligations)));
+  }
+
+  // The documents' adjustments of the ICMS proper (C197, C597, D197: fourth position 0, or 3 to 8
+  // for a separate apportionment) are E110's adjustments of debit (third position 3 to 5) and of
+  // credit (0 to 2); an extemporaneous document's debits go to DEB_ESP instead.
+  void CheckDocumentAdjustments() {
+    const Record* e110 = nullptr;
+    long long debits = 0, credits = 0;
+    std::string situation;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
+      if (reg == "E110") e110 = &r;
+      if (reg != "C197" && reg != "C597" && reg != "D197") continue;
+      const std::string& code = r.at(1);
+      if (code.size() < 4 || (code[3] != '0' && (code[3] < '3' || code[3] > '8'))) continue;
+      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
+      if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
+    }
+    if (e110 == nullptr) return;
+    const std::pair<size_t, long long> sums[] = {{2, debits}, {6, credits}};
+    for (const auto& [field, sum] : sums) {
+      if (Amount(e110->at(field)) == sum) continue;
+      const std::string name = field == 2 ? "VL_AJ_DEBITOS" : "VL_AJ_CREDITOS";
+      sink_.At(kRegraE110, *e110, name, e110->at(field),
+               name + " " + Money(Amount(e110->at(field))) + " e os ajustes dos documentos (C197, C597, D197) somam " +
+                   Money(sum));
+    }
   }
 
   // ---------------------------------------------------------------- ICMS-ST by state
