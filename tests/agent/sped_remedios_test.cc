@@ -10,10 +10,9 @@ namespace {
 // The faults of the file's own form are the agent's; every other rule names what to correct in the
 // ERP, so that no finding of the data reaches the log with the agent's support as its remedy.
 TEST(SpedRemedios, EveryRuleOfTheDataHasItsRemedyInTheErp) {
-  const std::set<std::string> of_the_agent = {sped_check::kRegraArquivo, sped_check::kRegraLinha,
-                                              sped_check::kRegraCampos,  sped_check::kRegraFormato,
-                                              sped_check::kRegraBlocos,  sped_check::kRegraContagem,
-                                              sped_check::kRegra9900};
+  const std::set<std::string> of_the_agent = {
+      sped_check::kRegraArquivo, sped_check::kRegraLinha,    sped_check::kRegraCampos, sped_check::kRegraFormato,
+      sped_check::kRegraBlocos,  sped_check::kRegraContagem, sped_check::kRegra9900};
   const TEmpresaSped empresa{"LOJA UM", 1, "SP"};
   const std::string suporte = "envie este arquivo ao suporte do agente";
   for (const sped_check::Rule& rule : sped_check::Rules()) {

@@ -51,10 +51,14 @@ struct AjusteEstrutura {
   std::string_view fourth;  // and the fourth
 };
 constexpr AjusteEstrutura kAjustes[] = {
-    {"C197", 10, "0123456789", "012345678"}, {"C597", 10, "0123456789", "012345678"},
-    {"C857", 10, "0123456789", "012345678"}, {"C897", 10, "0123456789", "012345678"},
-    {"D197", 10, "0123456789", "012345678"}, {"D737", 10, "0123456789", "012345678"},
-    {"E220", 8, "1", "012345"},              {"E311", 8, "2", "012345"},
+    {"C197", 10, "0123456789", "012345678"},
+    {"C597", 10, "0123456789", "012345678"},
+    {"C857", 10, "0123456789", "012345678"},
+    {"C897", 10, "0123456789", "012345678"},
+    {"D197", 10, "0123456789", "012345678"},
+    {"D737", 10, "0123456789", "012345678"},
+    {"E220", 8, "1", "012345"},
+    {"E311", 8, "2", "012345"},
 };
 
 // Returns of ICMS-ST (E210's VL_DEVOL_ST) and refunds (VL_RESSARC_ST) by the CFOP of their entries.
@@ -111,9 +115,9 @@ class ApuracaoRules {
         periods.emplace_back(std::string(a.reg) + (a.key == 0 ? "" : " " + r.at(a.key)), ini, fin, &r);
       }
     }
-    std::stable_sort(periods.begin(), periods.end(),
-                     [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) <
-                                                              std::tie(std::get<0>(b), std::get<1>(b)); });
+    std::stable_sort(periods.begin(), periods.end(), [](const auto& a, const auto& b) {
+      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
     for (size_t i = 0; i < periods.size(); ++i) {
       const auto& [group, ini, fin, r] = periods[i];
       const bool first = i == 0 || std::get<0>(periods[i - 1]) != group;
@@ -144,7 +148,8 @@ class ApuracaoRules {
                  "com DT_INV " + r.at(1) + " posterior ao fim do período (" + Ddmmyyyy(header_.dt_fin) + ")");
         continue;
       }
-      const int months = (header_.dt_ini / 10000 * 12 + header_.dt_ini / 100 % 100) - (dt_inv / 10000 * 12 + dt_inv / 100 % 100);
+      const int months =
+          (header_.dt_ini / 10000 * 12 + header_.dt_ini / 100 % 100) - (dt_inv / 10000 * 12 + dt_inv / 100 % 100);
       if (r.at(3) == "01" && months > 2) {
         sink_.At(kRegraH005DtInv, r, "DT_INV", r.at(1),
                  "com o inventário de " + r.at(1) + " (MOT_INV 01) num arquivo de " + Ddmmyyyy(header_.dt_ini) +
@@ -211,7 +216,8 @@ class ApuracaoRules {
       const std::string& reg = r.reg();
       if (reg == "0150") {
         const std::string& cod_mun = r.at(7);
-        if (cod_mun.size() == 7) uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(cod_mun).substr(0, 2)));
+        if (cod_mun.size() == 7)
+          uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(cod_mun).substr(0, 2)));
       } else if (reg == "C100" || reg == "C500") {
         document = &r;
       } else if ((reg == "C190" || reg == "C590") && document != nullptr) {
@@ -310,8 +316,8 @@ class ApuracaoRules {
       } else if (reg == "E520") {
         const long long v[] = {Amount(r.at(1)), Amount(r.at(2)), Amount(r.at(3)), Amount(r.at(4)),
                                Amount(r.at(5)), Amount(r.at(6)), Amount(r.at(7))};
-        const std::pair<long long, long long> pairs[] = {{v[1], debits}, {v[2], credits}, {v[3], other_debits},
-                                                         {v[4], other_credits}};
+        const std::pair<long long, long long> pairs[] = {
+            {v[1], debits}, {v[2], credits}, {v[3], other_debits}, {v[4], other_credits}};
         const char* names[] = {"VL_DEB_IPI", "VL_CRED_IPI", "VL_OD_IPI", "VL_OC_IPI"};
         const char* sources[] = {"o IPI das saídas nos E510", "o IPI das entradas nos E510",
                                  "os ajustes a débito (E530)", "os ajustes a crédito (E530)"};
@@ -344,10 +350,12 @@ class ApuracaoRules {
                   " dígitos)";
         } else if (code.compare(0, 2, uf_) != 0) {
           fault = "de " + code.substr(0, 2) + ", que não é a UF do 0000 (" + uf_ + ")";
-        } else if (a.third.find(code[2]) == std::string_view::npos || a.fourth.find(code[3]) == std::string_view::npos) {
+        } else if (a.third.find(code[2]) == std::string_view::npos ||
+                   a.fourth.find(code[3]) == std::string_view::npos) {
           fault = "cujo terceiro e quarto caracteres não são de um ajuste deste registro";
         }
-        if (!fault.empty()) sink_.At(kRegraCodigoAjuste, r, "COD_AJ", code, "com o código de ajuste " + code + ", " + fault);
+        if (!fault.empty())
+          sink_.At(kRegraCodigoAjuste, r, "COD_AJ", code, "com o código de ajuste " + code + ", " + fault);
       }
     }
   }
@@ -360,21 +368,24 @@ class ApuracaoRules {
       const char* tax;
       size_t previous_credit, debits, other_debits, credits, other_credits, owed, deductions, paid;
     };
-    static constexpr Apportionment kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9}, {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
+    static constexpr Apportionment kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
+                                               {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
     for (const Record& r : records_) {
       if (r.reg() != "E310" || r.f.size() < 22) continue;
       for (const Apportionment& a : kParts) {
-        const long long balance = Amount(r.at(a.debits)) + Amount(r.at(a.other_debits)) -
-                                  (Amount(r.at(a.previous_credit)) + Amount(r.at(a.credits)) + Amount(r.at(a.other_credits)));
+        const long long balance =
+            Amount(r.at(a.debits)) + Amount(r.at(a.other_debits)) -
+            (Amount(r.at(a.previous_credit)) + Amount(r.at(a.credits)) + Amount(r.at(a.other_credits)));
         const long long owed = Amount(r.at(a.owed));
         if (owed != std::max(balance, 0LL)) {
           sink_.At(kRegraE310, r, std::string("VL_SLD_DEV_ANT_") + a.tax, r.at(a.owed),
-                   std::string("com o saldo devedor do ") + a.tax + " " + Money(owed) + ", e débitos menos créditos dão " +
-                       Money(balance));
+                   std::string("com o saldo devedor do ") + a.tax + " " + Money(owed) +
+                       ", e débitos menos créditos dão " + Money(balance));
         } else if (Amount(r.at(a.paid)) != std::max(owed - Amount(r.at(a.deductions)), 0LL)) {
           sink_.At(kRegraE310, r, std::string("VL_RECOL_") + a.tax, r.at(a.paid),
                    std::string("com o ") + a.tax + " a recolher " + Money(Amount(r.at(a.paid))) +
-                       ", e o saldo devedor menos as deduções é " + Money(std::max(owed - Amount(r.at(a.deductions)), 0LL)));
+                       ", e o saldo devedor menos as deduções é " +
+                       Money(std::max(owed - Amount(r.at(a.deductions)), 0LL)));
         }
       }
     }
@@ -417,8 +428,7 @@ class ApuracaoRules {
     }
     close();
     if (g001 != nullptr && g001->at(1) == "0" && !any_g110) {
-      sink_.At(kRegraG110, *g001, "IND_MOV", "0",
-               "com IND_MOV 0 (bloco com dados) sem o registro G110 do CIAP");
+      sink_.At(kRegraG110, *g001, "IND_MOV", "0", "com IND_MOV 0 (bloco com dados) sem o registro G110 do CIAP");
     }
   }
 

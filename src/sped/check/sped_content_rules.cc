@@ -436,8 +436,10 @@ class ContentChecker {
       }
       return;
     }
+    // A document of a special regime (08), such as a purchase of sugar cane, may be issued after
+    // the goods came in: the validator only warns.
     const int entry_exit = DateKey(dt_e_s), issued = DateKey(dt_doc);
-    if (entry_exit != 0 && issued != 0 && entry_exit < issued) {
+    if (entry_exit != 0 && issued != 0 && entry_exit < issued && situation != "08") {
       sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", dt_e_s,
                "número " + r.at(7) + " com DT_E_S " + dt_e_s + " anterior à emissão (DT_DOC " + dt_doc + ")");
     }

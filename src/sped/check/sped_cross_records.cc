@@ -123,7 +123,8 @@ const std::set<std::string> kExtemporaneous = {"01", "07"};
 // What an NFC-e leaves empty (COD_PART and the ST, IPI, PIS and COFINS totals) and the records it
 // may have under it.
 constexpr size_t kNFCeEmpty[] = {3, 22, 23, 24, 25, 26, 27, 28};
-const std::set<std::string> kNFCeChildren = {"C190", "C191", "C195", "C197"};
+// C185 (ICMS-ST refund information) since 2020, where the state asks for it.
+const std::set<std::string> kNFCeChildren = {"C185", "C190", "C191", "C195", "C197"};
 
 // E110 fields and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
 // credit adjustments and reversals come only from E111; deductions and special debits have other

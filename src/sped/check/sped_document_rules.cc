@@ -27,10 +27,10 @@ struct Item {
 enum class Icms { kZero, kPositive, kAny };
 struct CstRule {
   std::string_view cst;
-  Icms icms;          // VL_BC_ICMS, ALIQ_ICMS and VL_ICMS
-  bool aliq_needed;   // ALIQ_ICMS above zero
-  bool st_allowed;    // VL_BC_ICMS_ST, ALIQ_ST and VL_ICMS_ST may be above zero
-  bool reduction;     // VL_RED_BC of C190 above zero in a regular document
+  Icms icms;         // VL_BC_ICMS, ALIQ_ICMS and VL_ICMS
+  bool aliq_needed;  // ALIQ_ICMS above zero
+  bool st_allowed;   // VL_BC_ICMS_ST, ALIQ_ST and VL_ICMS_ST may be above zero
+  bool reduction;    // VL_RED_BC of C190 above zero in a regular document
 };
 // 00, 10 and 70 are taxed in full or with a reduced base: base, rate and ICMS above zero. 20, 51 and
 // 90 may be zero. The situations of monophasic fuels (02, 15, 53, 61) came after the guide's rules
@@ -141,22 +141,22 @@ class DocumentRules {
       if (converted == unid) return;
     }
     sink_.At(kRegraUnidadeConversao, r, "UNID", unid,
-             "do item " + r.at(2) + " na unidade " + unid + ", diferente da unidade de estoque " +
-                 it->second.unid_inv + " do 0200, sem o fator de conversão (0220) para " + unid);
+             "do item " + r.at(2) + " na unidade " + unid + ", diferente da unidade de estoque " + it->second.unid_inv +
+                 " do 0200, sem o fator de conversão (0220) para " + unid);
   }
 
   void CheckInventoryUnit(const Record& r) {
     const auto it = items_.find(r.at(1));
     if (it == items_.end() || it->second.unid_inv.empty() || r.at(2) == it->second.unid_inv) return;
-    sink_.At(kRegraH010Unid, r, "UNID", r.at(2),
-             "do item " + r.at(1) + " na unidade " + r.at(2) + ", e a unidade de estoque do 0200 é " +
-                 it->second.unid_inv);
+    sink_.At(
+        kRegraH010Unid, r, "UNID", r.at(2),
+        "do item " + r.at(1) + " na unidade " + r.at(2) + ", e a unidade de estoque do 0200 é " + it->second.unid_inv);
   }
 
   // The ICMS of an exit's item (C170) or of a day's analytic record (C490) by its tax situation;
   // a field index 0 is a field the record does not have.
-  void CheckExitItem(const Record& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st,
-                     size_t aliq_st, size_t icms_st) {
+  void CheckExitItem(const Record& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
+                     size_t icms_st) {
     const CstRule* rule = RuleOf(r.at(cst));
     if (rule == nullptr) return;
     const size_t own[] = {bc, aliq, icms};
@@ -172,7 +172,8 @@ class DocumentRules {
                                               : ", que deve ser maior que zero nesta situação tributária"));
     }
     if (rule->st_allowed || bc_st == 0) return;
-    const std::pair<size_t, const char*> st[] = {{bc_st, "VL_BC_ICMS_ST"}, {aliq_st, "ALIQ_ST"}, {icms_st, "VL_ICMS_ST"}};
+    const std::pair<size_t, const char*> st[] = {
+        {bc_st, "VL_BC_ICMS_ST"}, {aliq_st, "ALIQ_ST"}, {icms_st, "VL_ICMS_ST"}};
     for (const auto& [k, name] : st) {
       if (Amount(r.at(k)) == 0) continue;
       sink_.At(kRegraCstValores, r, name, r.at(k),
@@ -210,7 +211,8 @@ class DocumentRules {
                    ", que deve ser maior que zero");
     }
     if (reg != "C590" && cst.size() == 3 && cst[0] != '0') {
-      sink_.At(kRegraCstValores, r, "CST_ICMS", cst, "com CST " + cst + ": a origem (primeiro dígito) de um serviço é 0");
+      sink_.At(kRegraCstValores, r, "CST_ICMS", cst,
+               "com CST " + cst + ": a origem (primeiro dígito) de um serviço é 0");
     }
     if (reg == "C590" && document.at(1) == "1") CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
   }

@@ -504,7 +504,12 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
       {"an NF-e avulsa of a rural producer, whose key carries the tax office's CNPJ",
        [&](Lines& l) {
          Replace(l, "|11444777000161|||3304557|", "||52998224725||3304557|");
-         Replace(l, "|55|00|1|123|35240111444777000161550010000001231000001238|", "|55|00|890|123|" + avulsa + "|");
+         Replace(l, "|55|00|1|123|35240111444777000161550010000001231000001238|", "|55|08|890|123|" + avulsa + "|");
+       }},
+      {"a document of a special regime entered before its issue date",
+       [](Lines& l) {
+         Replace(l, "|55|00|1|123|3524", "|55|08|1|123|3524");
+         Replace(l, "|02012024|03012024|", "|04012024|03012024|");
        }},
       {"an interstate purchase, whose key carries the supplier's state",
        [&](Lines& l) { Replace(l, "35240111444777000161550010000001231000001238", interstate); }},
