@@ -52,7 +52,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraPeriodo, "", "confira o período do SPED e a data do computador"},
     {sped_check::kRegraTotaisC100C190, "", "confira os totais e os tributos dos itens da nota no ERP"},
     {sped_check::kRegraE110, "", "confira os lançamentos de ICMS do período e o parâmetro 480 (SpedCod_AJ_Apur_ICMS)"},
-    {sped_check::kRegraE110Creditos, "", "confira os créditos de ICMS do período (aceito pelo validador com aviso)"},
+    {sped_check::kRegraE110Creditos, "", "confira os créditos de ICMS do período e os parâmetros do SPED de aproveitamento de crédito "
+     "(SpedAproveitaCreditoICMS, SpedCFOPsAproveitaCreditoICMS): uma entrada sem crédito vai sem ICMS"},
     {sped_check::kRegraE210, "", "confira o ICMS-ST das notas do período por estado"},
     {sped_check::kRegraInventario, "", "confira o inventário do período (quantidades, custos e motivo)"},
     {sped_check::kRegraBloco1, "", "confira os parâmetros do SPED de cartões (SpedGeraCartoes) e os recebimentos"},

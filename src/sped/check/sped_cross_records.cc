@@ -470,7 +470,7 @@ class CrossChecker {
   }
 
   // The validator counts as credits the ICMS of every entry's analytic record (less 1605, plus
-  // 5605); the generation's rules take the purchases' C190 alone, so a difference is a notice.
+  // 5605): an entry without the right to credit is written without ICMS, not left out of the sum.
   void CheckCredits(const Record& e110, long long declared) {
     long long credits = 0;
     for (const Record& r : records_) {

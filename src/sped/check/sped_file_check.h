@@ -60,7 +60,7 @@ inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";     // key aga
 inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";       // a negative amount the layout forbids
 inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";       // a document dated after DT_FIN
 inline constexpr char kRegraE110[] = "E110";                          // debits, adjustments and balance
-inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";         // credits over C590, D190, D590 (warning)
+inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";         // credits over C190, C590, D190, D590
 inline constexpr char kRegraE111Uf[] = "E111_UF";                     // COD_AJ_APUR of another state
 inline constexpr char kRegraE111IcmsProprio[] = "E111_ICMS_PROPRIO";  // third character 0
 inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth character 0 to 5
@@ -94,8 +94,7 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, the credits the generation's rules leave to the purchases alone, and a document whose value
-// is not its analytic records' operations.
+// list, and a document whose value is not its analytic records' operations.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -123,7 +122,7 @@ inline constexpr Rule kRegras[] = {
     {kRegraValorNegativo, Severity::kError, "valor negativo em campo que o leiaute não admite negativo"},
     {kRegraDataDocumento, Severity::kError, "data do documento posterior a DT_FIN do 0000"},
     {kRegraE110, Severity::kError, "débitos, ajustes e saldos do E110"},
-    {kRegraE110Creditos, Severity::kWarning,
+    {kRegraE110Creditos, Severity::kError,
      "VL_TOT_CREDITOS do E110 e o ICMS das entradas de C190, C590, D190 e D590"},
     {kRegraE111Uf, Severity::kError, "COD_AJ_APUR do E111 da UF do 0000"},
     {kRegraE111IcmsProprio, Severity::kError, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},

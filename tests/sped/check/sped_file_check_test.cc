@@ -198,12 +198,12 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)"},
       {[](Lines& l) { Replace(l, "|03012024|100,00|1|", "|03012024|101,00|1|"); }, sped_check::kRegraC100VlDoc,
        Severity::kWarning, "C100", "VL_DOC", "101,00", "VL_DOC 101,00 e a soma do VL_OPR dos C190 100,00"},
-      // The generation counts the purchases' C190 alone; the validator adds the freight's D190.
+      // The validator counts the freight's D190 in the credits too.
       {[](Lines& l) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
                  "|E110|0,00|0,00|0,00|0,00|18,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|23,00|");
        },
-       sped_check::kRegraE110Creditos, Severity::kWarning, "E110", "VL_TOT_CREDITOS", "18,00",
+       sped_check::kRegraE110Creditos, Severity::kError, "E110", "VL_TOT_CREDITOS", "18,00",
        "VL_TOT_CREDITOS 18,00 e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) 28,20"},
   };
   for (const Case& c : cases) {
@@ -311,8 +311,7 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
     EXPECT_NE(std::string(r.description), "");
   }
-  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos,
-                                          sped_check::kRegraC100VlDoc};
+  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }

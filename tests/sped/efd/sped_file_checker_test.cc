@@ -277,8 +277,9 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
        "E200 repetido para a UF SP"},
       {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|51,00|01|"); },
        "H005 VL_INV 51,00 e a soma dos H010 50,00"},
-      {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|50,00|02|"); },
-       "H010 sem H020 num inventário de motivo 02"},
+      // A change of taxation (02) gives H020 only to the items it changed; the other motives to every item.
+      {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|50,00|03|"); },
+       "H010 sem H020 num inventário de motivo 03"},
       {[](Lines& l) { Replace(l, "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|1010|N|N|N|N|N|N|S|N|N|N|N|N|N|"); },
        "1010 com IND_CART S e nenhum recebimento"},
   };
