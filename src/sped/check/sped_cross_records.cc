@@ -250,6 +250,7 @@ class CrossChecker {
   // An entry's CFOPs start with 1, 2 or 3, an exit's with 5, 6 or 7.
   void CheckDirection(const Record& doc, const std::vector<const Record*>& children) {
     const std::string& ind_oper = doc.at(kIndOper);
+    char first_item_cfop = 0;
     for (const Record* child : children) {
       size_t field = 0;
       if (child->reg() == "C170") field = kC170CFOP;
@@ -260,17 +261,29 @@ class CrossChecker {
       const std::string& cfop = child->at(field);
       if ((ind_oper == "0" && !EntryCFOP(cfop)) || (ind_oper == "1" && !ExitCFOP(cfop))) {
         Problem(kRegraDocumentos, *child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
+      } else if (field == kC170CFOP && !cfop.empty() && first_item_cfop != 0 && cfop[0] != first_item_cfop) {
+        // An interstate item among internal ones is a document of two destinations.
+        Problem(kRegraDocumentos, *child,
+                "com CFOP " + cfop + " de outro grupo (" + std::string(1, cfop[0]) +
+                    "xxx) que o do primeiro item do documento (" + std::string(1, first_item_cfop) + "xxx)");
       }
+      if (field == kC170CFOP && first_item_cfop == 0 && !cfop.empty()) first_item_cfop = cfop[0];
     }
   }
 
   void CheckC100(const Record& doc, const std::vector<const Record*>& children) {
     const std::string& situation = doc.at(kCodSit);
+    if ((situation == "04" || situation == "05") && doc.at(kCodMod) != "55" && doc.at(kCodMod) != "65") {
+      Problem(kRegraDocumentos, doc,
+              "de modelo " + doc.at(kCodMod) + " com COD_SIT " + situation + ", que só existe para NF-e e NFC-e",
+              "COD_SIT", situation);
+    }
     if (kCancelledSituations.count(situation) != 0) {
       CheckCancelled(doc, children);
       return;
     }
     if (doc.at(kCodMod) == "65") CheckNFCe(doc, children);
+    CheckIssuer(doc, children);
     const std::vector<const Record*> c190 = Only(children, "C190");
     if (c190.empty()) Problem(kRegraTotaisC100C190, doc, "de situação " + situation + " sem C190");
     std::set<std::string> combinations;
@@ -318,6 +331,23 @@ class CrossChecker {
     }
   }
 
+  // A third party's document is an entry, except one a consortium issued for the company under a
+  // special regime (08); a referenced document is issued no later than the one that refers to it.
+  void CheckIssuer(const Record& doc, const std::vector<const Record*>& children) {
+    if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0" && doc.at(kCodSit) != "08") {
+      Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
+              "IND_OPER", doc.at(kIndOper));
+    }
+    const int issued = DateKey(doc.at(9));
+    for (const Record* r : children) {
+      if (r->reg() == "C113" && issued != 0 && DateKey(r->at(8)) > issued) {
+        Problem(kRegraDocumentos, *r,
+                "com DT_DOC " + r->at(8) + " posterior à emissão do documento que o referencia (" + doc.at(9) + ")",
+                "DT_DOC", r->at(8));
+      }
+    }
+  }
+
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
     for (size_t k = 1; k < doc.f.size(); ++k) {
       if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
@@ -334,7 +364,14 @@ class CrossChecker {
       Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
   }
 
+  // An NFC-e sells to the final consumer inside the state: its CFOPs start with 5.
   void CheckNFCe(const Record& doc, const std::vector<const Record*>& children) {
+    for (const Record* child : children) {
+      if (child->reg() == "C190" && child->at(kAnalyticCFOP).rfind('5', 0) != 0) {
+        Problem(kRegraDocumentos, *child, "de NFC-e com CFOP " + child->at(kAnalyticCFOP) + ", que não começa por 5",
+                "CFOP", child->at(kAnalyticCFOP));
+      }
+    }
     for (size_t k : kNFCeEmpty) {
       if (!doc.at(k).empty())
         Problem(kRegraDocumentos, doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");

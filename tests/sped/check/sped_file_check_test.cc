@@ -395,6 +395,8 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        [&](Lines& l) { Replace(l, "35240111222333000181550010000001241000001243", own_key_of_rj); },
        sped_check::kRegraChaveDocumento, "C100", "CHV_NFE", own_key_of_rj.c_str(),
        "a chave traz o código de UF 33, e a UF do 0000 é SP (35)"},
+      {"a third party's document as an exit", [](Lines& l) { Replace(l, "|C100|0|1|F000001|", "|C100|1|1|F000001|"); },
+       sped_check::kRegraDocumentos, "C100", "IND_OPER", "1", "de terceiros (IND_EMIT 1) com IND_OPER 1: só entrada"},
       {"an entry before its issue", [](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|01012024|"); },
        sped_check::kRegraDataEntradaSaida, "C100", "DT_E_S", "01012024", "com DT_E_S 01012024 anterior à emissão"},
       {"an entry without its date", [](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024||"); },
