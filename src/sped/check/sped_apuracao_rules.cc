@@ -33,12 +33,13 @@ std::string Ddmmyyyy(int yyyymmdd) {
 namespace {
 
 // The apportionments whose periods must cover the file's period exactly, by the field that keys
-// a group of them (0: one group) and the fields of the period.
+// a group of them (0: one group) and the fields of the period: ICMS-ST and DIFAL per state, IPI
+// monthly beside ten-day periods.
 struct Apuracao {
   std::string_view reg;
   size_t key, dt_ini, dt_fin;
 };
-constexpr Apuracao kApuracoes[] = {{"E100", 0, 1, 2}, {"E200", 1, 2, 3}, {"E300", 1, 2, 3}, {"E500", 0, 2, 3}};
+constexpr Apuracao kApuracoes[] = {{"E100", 0, 1, 2}, {"E200", 1, 2, 3}, {"E300", 1, 2, 3}, {"E500", 1, 2, 3}};
 
 // The structure of the adjustment codes of the states' tables: the declarant's UF, then the kind
 // of adjustment (third position) and the apportionment it goes to (fourth), then a sequence. The
