@@ -166,7 +166,10 @@ class ApuracaoRules {
     long long obligations = 0;
     for (const Record& r : records_) {
       if (r.reg() == "E110") e110 = &r;
-      if (r.reg() == "E116") obligations += Amount(r.at(2));
+      if (r.reg() == "E116") {
+        obligations += Amount(r.at(2));
+        CheckReferenceMonth(r);
+      }
     }
     if (e110 == nullptr) return;
     // VL_ICMS_RECOLHER is field 13 and DEB_ESP field 15 of the record.
@@ -204,6 +207,16 @@ class ApuracaoRules {
                name + " " + Money(Amount(e110->at(field))) + " e os ajustes dos documentos (C197, C597, D197) somam " +
                    Money(sum));
     }
+  }
+
+  // An obligation refers to the file's month or an earlier one (MES_REF, mmyyyy), never a later one.
+  void CheckReferenceMonth(const Record& r) {
+    const std::string& mes_ref = r.at(9);
+    if (mes_ref.size() != 6 || !AllDigits(mes_ref)) return;
+    const int month = std::stoi(mes_ref.substr(2)) * 100 + std::stoi(mes_ref.substr(0, 2));
+    if (month <= header_.dt_ini / 100) return;
+    sink_.At(kRegraE116, r, "MES_REF", mes_ref,
+             "com MES_REF " + mes_ref + " posterior ao mês do arquivo (" + Ddmmyyyy(header_.dt_ini).substr(2) + ")");
   }
 
   // ---------------------------------------------------------------- ICMS-ST by state
