@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
@@ -174,29 +178,57 @@ class CrossChecker {
   }
 
   // ---------------------------------------------------------------- block 0 and its references
+  // Every line is looked up in both tables: the record codes are compared as integers.
+  static uint32_t Code4(std::string_view reg) {
+    if (reg.size() != 4) return 0;
+    return static_cast<uint32_t>(static_cast<unsigned char>(reg[0])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(reg[1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(reg[2])) << 8 | static_cast<unsigned char>(reg[3]);
+  }
+
   void CheckRegisters() {
-    std::map<std::string, std::set<std::string>> defined, named;
-    for (const Record& r : records_) {
-      for (const Register& reg : kRegisters) {
-        if (r.reg() != reg.reg) continue;
-        if (!defined[reg.reg].insert(r.at(1)).second)
-          Problem(kRegraReferencias, r, std::string(reg.what) + " repetido: " + r.at(1));
+    std::array<uint32_t, std::size(kRegisters)> register_codes{};
+    std::array<uint32_t, std::size(kReferences)> reference_codes{};
+    for (size_t i = 0; i < std::size(kRegisters); ++i) register_codes[i] = Code4(kRegisters[i].reg);
+    for (size_t i = 0; i < std::size(kReferences); ++i) reference_codes[i] = Code4(kReferences[i].reg);
+    // By the register's position in kRegisters: the codes defined and the codes named.
+    std::array<std::unordered_set<std::string>, std::size(kRegisters)> defined, named;
+    auto target = [&](const char* reg) {
+      for (size_t i = 0; i < std::size(kRegisters); ++i) {
+        if (std::string_view(kRegisters[i].reg) == reg) return i;
       }
-      for (const Reference& ref : kReferences) {
-        if (r.reg() == ref.reg && !r.at(ref.field).empty()) named[ref.target].insert(r.at(ref.field));
+      return size_t{0};
+    };
+    std::array<size_t, std::size(kReferences)> reference_target{};
+    for (size_t i = 0; i < std::size(kReferences); ++i) reference_target[i] = target(kReferences[i].target);
+    std::vector<uint32_t> codes(records_.size());
+    for (size_t k = 0; k < records_.size(); ++k) {
+      const Record& r = records_[k];
+      const uint32_t code = codes[k] = Code4(r.reg());
+      for (size_t i = 0; i < std::size(kRegisters); ++i) {
+        if (code != register_codes[i]) continue;
+        if (!defined[i].insert(r.at(1)).second)
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1));
+      }
+      for (size_t i = 0; i < std::size(kReferences); ++i) {
+        const std::string& value = r.at(kReferences[i].field);
+        if (code == reference_codes[i] && !value.empty()) named[reference_target[i]].insert(value);
       }
     }
-    for (const Record& r : records_) {
-      for (const Reference& ref : kReferences) {
-        if (r.reg() != ref.reg || r.at(ref.field).empty()) continue;
-        if (defined[ref.target].count(r.at(ref.field)) == 0) {
+    for (size_t k = 0; k < records_.size(); ++k) {
+      const Record& r = records_[k];
+      const uint32_t code = codes[k];
+      for (size_t i = 0; i < std::size(kReferences); ++i) {
+        const Reference& ref = kReferences[i];
+        if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
+        if (defined[reference_target[i]].count(r.at(ref.field)) == 0) {
           Problem(kRegraReferencias, r,
                   "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
         }
       }
-      for (const Register& reg : kRegisters) {
-        if (reg.must_be_named && r.reg() == reg.reg && named[reg.reg].count(r.at(1)) == 0) {
-          Problem(kRegraReferencias, r, std::string(reg.what) + " " + r.at(1) + " que nenhum registro referencia");
+      for (size_t i = 0; i < std::size(kRegisters); ++i) {
+        if (kRegisters[i].must_be_named && code == register_codes[i] && named[i].count(r.at(1)) == 0) {
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia");
         }
       }
     }
