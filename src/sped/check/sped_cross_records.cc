@@ -130,10 +130,14 @@ constexpr size_t kNFCeEmpty[] = {3, 22, 23, 24, 25, 26, 27, 28};
 // C185 (ICMS-ST refund information) since 2020, where the state asks for it.
 const std::set<std::string> kNFCeChildren = {"C185", "C190", "C191", "C195", "C197"};
 
-// E110 fields and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
+// E110's fields by index, and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
 // credit adjustments and reversals come only from E111; deductions and special debits have other
 // sources too, so there the E111s are a floor.
 constexpr size_t kE110Fields = 14;
+constexpr const char* kE110Names[kE110Fields + 1] = {
+    "REG",           "VL_TOT_DEBITOS",     "VL_AJ_DEBITOS",     "VL_TOT_AJ_DEBITOS", "VL_ESTORNOS_CRED",
+    "VL_TOT_CREDITOS", "VL_AJ_CREDITOS",   "VL_TOT_AJ_CREDITOS", "VL_ESTORNOS_DEB",  "VL_SLD_CREDOR_ANT",
+    "VL_SLD_APURADO", "VL_TOT_DED",        "VL_ICMS_RECOLHER",  "VL_SLD_CREDOR_TRANSPORTAR", "DEB_ESP"};
 struct AdjustmentTotal {
   char kind;
   size_t e110;
@@ -208,7 +212,7 @@ class CrossChecker {
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (code != register_codes[i]) continue;
         if (!defined[i].insert(r.at(1)).second)
-          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1));
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1), "campo 2", r.at(1));
       }
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         const std::string& value = r.at(kReferences[i].field);
@@ -223,12 +227,14 @@ class CrossChecker {
         if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
         if (defined[reference_target[i]].count(r.at(ref.field)) == 0) {
           Problem(kRegraReferencias, r,
-                  "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
+                  "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target,
+                  "campo " + std::to_string(ref.field + 1), r.at(ref.field));
         }
       }
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (kRegisters[i].must_be_named && code == register_codes[i] && named[i].count(r.at(1)) == 0) {
-          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia");
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
+                  "campo 2", r.at(1));
         }
       }
     }
@@ -330,7 +336,8 @@ class CrossChecker {
       for (const Record* r : c190) sum += Amount(r->at(t.c190));
       if (Amount(doc.at(t.c100)) != sum) {
         Problem(kRegraTotaisC100C190, doc,
-                std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
+                std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum), t.name,
+                doc.at(t.c100));
       }
     }
     const std::vector<const Record*> c170 = Only(children, "C170");
@@ -433,7 +440,8 @@ class CrossChecker {
         if (Amount(r->at(kC170Totals[t].c190)) != it->second[t]) {
           Problem(kRegraTotaisC100C190, *r,
                   std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
-                      " e a soma dos seus C170 " + Money(it->second[t]));
+                      " e a soma dos seus C170 " + Money(it->second[t]),
+                  kC170Totals[t].name, r->at(kC170Totals[t].c190));
         }
       }
       sums.erase(it);
@@ -475,8 +483,9 @@ class CrossChecker {
       for (const Record* r : analytic) sum += Amount(r->at(analytic_field));
       if (Amount(doc.at(field)) != sum) {
         Problem(kRegraTotaisC100C190, doc,
-                "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
-                    kind.analytic + " " + Money(sum));
+                std::string(field == kind.vl_icms ? "VL_ICMS " : "VL_BC_ICMS ") + Money(Amount(doc.at(field))) +
+                    " e a soma dos " + kind.analytic + " " + Money(sum),
+                field == kind.vl_icms ? "VL_ICMS" : "VL_BC_ICMS", doc.at(field));
       }
     }
   }
@@ -499,18 +508,22 @@ class CrossChecker {
       const long long sum = adjustments[a.kind];
       if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
         Problem(kRegraE110, *e110,
-                "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
-                    " somam " + Money(sum));
+                std::string(kE110Names[a.e110]) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind + " somam " +
+                    Money(sum),
+                kE110Names[a.e110], e110->at(a.e110));
       }
     }
     const long long balance = v[1] + v[2] + v[3] + v[4] - (v[5] + v[6] + v[7] + v[8] + v[9]);
     if (v[10] != std::max(balance, 0LL))
-      Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance));
+      Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance), "VL_SLD_APURADO",
+              e110->at(10));
     if (v[11] == 0) {  // with deductions the validator's rules on the remainder are not checked here
       if (v[12] != v[10])
-        Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
+        Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]),
+                "VL_ICMS_RECOLHER", e110->at(12));
       if (v[13] != std::max(-balance, 0LL)) {
-        Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+        Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance),
+                "VL_SLD_CREDOR_TRANSPORTAR", e110->at(13));
       }
     }
   }
@@ -573,7 +586,8 @@ class CrossChecker {
     }
     if (declared != debits) {
       Problem(kRegraE110, e110,
-              "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits));
+              "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits),
+              "VL_TOT_DEBITOS", e110.at(1));
     }
   }
 
@@ -581,18 +595,21 @@ class CrossChecker {
   void CheckSubstitution() {
     std::set<std::string> states;
     for (const Record& r : records_) {
-      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1));
+      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
       if (r.reg() != "E210" || r.f.size() < 15) continue;
       std::vector<long long> v(15, 0);
       for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
       const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
       if (v[10] != std::max(balance, 0LL))
-        Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance));
+        Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance), "VL_SLD_DEV_ANT_ST",
+                r.at(10));
       if (v[11] == 0) {
         if (v[12] != v[10])
-          Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
+          Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]),
+                  "VL_ICMS_RECOL_ST", r.at(12));
         if (v[13] != std::max(-balance, 0LL)) {
-          Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+          Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance),
+                  "VL_SLD_CRED_ST_TRANSPORTAR", r.at(13));
         }
       }
     }
@@ -609,13 +626,14 @@ class CrossChecker {
     auto close_item = [&] {
       const bool needs_icms = h005 != nullptr && h005->at(3) >= "03" && h005->at(3) <= "05";
       if (item != nullptr && needs_icms && !item_has_icms)
-        Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3));
+        Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3), "COD_ITEM", item->at(1));
       item = nullptr;
     };
     auto close = [&] {
       close_item();
       if (h005 != nullptr && Amount(h005->at(2)) != items) {
-        Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items));
+        Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items),
+                "VL_INV", h005->at(2));
       }
     };
     for (const Record& r : records_) {
@@ -645,7 +663,8 @@ class CrossChecker {
     const bool receipts = Find("1600") != nullptr || Find("1601") != nullptr;
     if ((r1010->at(7) == "S") != receipts) {
       Problem(kRegraBloco1, *r1010,
-              "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
+              "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"), "IND_CART",
+              r1010->at(7));
     }
   }
 

@@ -259,7 +259,7 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
       {[&](Lines& l) { Replace(l, compra, trocar(compra, "|F000001|55|", "|F000001|65|")); }, "C170 sob uma NFC-e"},
       {[&](Lines& l) { Replace(l, e110, trocar(e110, "|E110|0,00|", "|E110|1,00|")); },
        "E110 VL_TOT_DEBITOS 1,00 e o ICMS dos registros analíticos de saída 0,00"},
-      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); }, "campo 8 0,00 e os E111 do tipo 2 somam 5,00"},
+      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); }, "VL_TOT_AJ_CREDITOS 0,00 e os E111 do tipo 2 somam 5,00"},
       {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP100001||0,00|"); }, "que não é de um ajuste do ICMS próprio"},
       {[&](Lines& l) {
          Replace(l, e110, "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|17,00|0,00|");
