@@ -445,6 +445,21 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        sped_check::kRegraDataPeriodo, "E100", "DT_FIN", "30012024", "falta apuração E100 para os últimos dias"},
       {"ICMS-ST of a state without its apportionment", AddSubstitution, sped_check::kRegraE200, "C190", "VL_ICMS_ST",
        "5,00", "com ICMS-ST da UF RJ, e o bloco E não tem a apuração do ICMS-ST dessa UF"},
+      {"ICMS-ST to pay without its obligation",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|"});
+       },
+       sped_check::kRegraE250, "E210", "VL_ICMS_RECOL_ST", "5,00",
+       "as obrigações a recolher (E250) somam 0,00"},
+      {"an IPI apportionment without the credits of its CFOPs",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E500|0|01012024|31012024|", "|E510|1102|00|100,00|100,00|10,00|",
+                 "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"});
+       },
+       sped_check::kRegraE520, "E520", "VL_CRED_IPI", "0,00", "com VL_CRED_IPI 0,00, e o IPI das entradas nos E510 somam 10,00"},
       {"a reduction Z whose gross sale is not its partial totals",
        [](Lines& l) {
          AddReductionZ(l);
