@@ -22,8 +22,7 @@ struct Item {
 };
 
 // The tax situation's last two digits (the first is the goods' origin) and what the guide asks of
-// the ICMS of an exit in that situation. A CSOSN of the Simples Nacional has four positions and
-// none of these rules.
+// the ICMS of an exit in that situation.
 enum class Icms { kZero, kPositive, kAny };
 struct CstRule {
   std::string_view cst;
@@ -44,8 +43,16 @@ constexpr CstRule kCstRules[] = {
     {"90", Icms::kAny, false, false, false},
 };
 
+// A company of the Simples Nacional writes the CSOSN of its exits in the same three positions. Its
+// codes 300, 400 and 500 read as well as origin 3, 4 or 5 with situation 00: the file alone cannot
+// tell them apart, so neither reading is imposed on them.
+constexpr std::string_view kCsosn[] = {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
+
 const CstRule* RuleOf(std::string_view cst) {
   if (cst.size() != 3) return nullptr;
+  for (std::string_view csosn : kCsosn) {
+    if (cst == csosn) return nullptr;
+  }
   for (const CstRule& r : kCstRules) {
     if (r.cst == cst.substr(1)) return &r;
   }

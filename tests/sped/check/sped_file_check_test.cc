@@ -577,6 +577,15 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
                  "|E210|0|0,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|"});
        }},
       {"a reduction Z whose totals add up", AddReductionZ},
+      {"a sale of a company of the Simples Nacional with CSOSN 500, without ICMS of its own",
+       [](Lines& l) {
+         MakeTheItemASale(l, "500");
+         Replace(l, "|0|500|5102|1|100,00|18,00|18,00|", "|0|500|5102|1|0,00|0,00|0,00|");
+         Replace(l, "|C190|500|5102|18,00|100,00|100,00|18,00|", "|C190|500|5102|0,00|100,00|0,00|0,00|");
+         Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|0,00|0,00|0,00|0,00|0,00|||||");
+         Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|", "|E110|0,00|0,00|0,00|0,00|10,20|");
+         Replace(l, "|0,00|0,00|0,00|33,20|", "|0,00|0,00|0,00|15,20|");
+       }},
       {"an amount to pay with its obligation",
        [](Lines& l) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
