@@ -161,24 +161,33 @@ class ApuracaoRules {
 
   // ---------------------------------------------------------------- obligations
   // What E110 leaves to be paid, with the special debits, is what its obligations (E116) say.
+  // Each E110 with the obligations (E116) that follow it, up to the next period's apportionment.
   void CheckObligations() {
     const Record* e110 = nullptr;
     long long obligations = 0;
+    auto close = [&] {
+      if (e110 == nullptr) return;
+      // VL_ICMS_RECOLHER is field 13 and DEB_ESP field 15 of the record.
+      const long long owed = Amount(e110->at(12)) + Amount(e110->at(14));
+      if (owed != obligations) {
+        sink_.At(kRegraE116, *e110, "VL_ICMS_RECOLHER", e110->at(12),
+                 "com VL_ICMS_RECOLHER " + Money(Amount(e110->at(12))) + " e DEB_ESP " + Money(Amount(e110->at(14))) +
+                     (obligations == 0 ? ", sem as obrigações a recolher (E116) que somem " + Money(owed)
+                                       : ", e as obrigações a recolher (E116) somam " + Money(obligations)));
+      }
+      e110 = nullptr;
+      obligations = 0;
+    };
     for (const Record& r : records_) {
-      if (r.reg() == "E110") e110 = &r;
-      if (r.reg() == "E116") {
+      const std::string& reg = r.reg();
+      if (reg == "E100" || reg == "E110" || reg == "E200" || reg == "E990") close();
+      if (reg == "E110") e110 = &r;
+      if (reg == "E116") {
         obligations += Amount(r.at(2));
         CheckReferenceMonth(r);
       }
     }
-    if (e110 == nullptr) return;
-    // VL_ICMS_RECOLHER is field 13 and DEB_ESP field 15 of the record.
-    const long long owed = Amount(e110->at(12)) + Amount(e110->at(14));
-    if (owed == obligations) return;
-    sink_.At(kRegraE116, *e110, "VL_ICMS_RECOLHER", e110->at(12),
-             "com VL_ICMS_RECOLHER " + Money(Amount(e110->at(12))) + " e DEB_ESP " + Money(Amount(e110->at(14))) +
-                 (obligations == 0 ? ", sem as obrigações a recolher (E116) que somem " + Money(owed)
-                                   : ", e as obrigações a recolher (E116) somam " + Money(obligations)));
+    close();
   }
 
   // The documents' adjustments of the ICMS proper (C197, C597, D197: fourth position 0, or 3 to 8
@@ -191,6 +200,7 @@ class ApuracaoRules {
     for (const Record& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
+      if (reg == "E110" && e110 != nullptr) return;  // several periods share the documents by date
       if (reg == "E110") e110 = &r;
       if (reg != "C197" && reg != "C597" && reg != "D197") continue;
       const std::string& code = r.at(1);

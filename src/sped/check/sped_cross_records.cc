@@ -496,6 +496,10 @@ class CrossChecker {
   void CheckApportionment() {
     const Record* e110 = Find("E110");
     if (e110 == nullptr || e110->f.size() <= kE110Fields) return;
+    // Several periods of apportionment share the documents by their dates: not added up here.
+    int periods = 0;
+    for (const Record& r : records_) periods += r.reg() == "E110" ? 1 : 0;
+    if (periods > 1) return;
     std::vector<long long> v(kE110Fields + 1, 0);
     for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Amount(e110->at(k));
     CheckDebits(*e110, v[1]);
