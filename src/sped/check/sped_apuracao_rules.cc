@@ -263,6 +263,8 @@ class ApuracaoRules {
         } else if (cfop[0] == '1' || cfop[0] == '2') {
           s.other_credit += st;
         }
+      } else if (reg == "C690" || reg == "C791" || reg == "D590" || reg == "D690") {
+        other_retention_ = true;
       } else if (!reg.empty() && reg[0] != 'C') {
         document = nullptr;
       }
@@ -312,7 +314,7 @@ class ApuracaoRules {
     const Sum sums[] = {{3, "VL_DEVOL_ST", s.returns, false},
                         {4, "VL_RESSARC_ST", s.refunds, false},
                         {5, "VL_OUT_CRED_ST", s.other_credit, true},
-                        {7, "VL_RETENCAO_ST", s.retention, false}};
+                        {7, "VL_RETENCAO_ST", s.retention, other_retention_}};
     for (const Sum& sum : sums) {
       const long long declared = Amount(e210.at(sum.field));
       if (sum.floor ? declared >= sum.expected : declared == sum.expected) continue;
@@ -460,6 +462,9 @@ class ApuracaoRules {
   const Header& header_;
   Sink& sink_;
   std::string uf_;
+  // Retentions of the utilities' and services' records, which this check does not add up by state:
+  // the documents' sum is then a floor of VL_RETENCAO_ST.
+  bool other_retention_ = false;
 };
 
 }  // namespace
