@@ -43,8 +43,9 @@ constexpr Apuracao kApuracoes[] = {{"E100", 0, 1, 2}, {"E200", 1, 2, 3}, {"E300"
 
 // The structure of the adjustment codes of the states' tables: the declarant's UF, then the kind
 // of adjustment (third position) and the apportionment it goes to (fourth), then a sequence. The
-// documents' codes (table 5.3) have ten positions; those of E220 (ICMS-ST) and E311 (DIFAL/FCP) of
-// table 5.1.1 eight, with the tax in the third position. E111 has rules of its own.
+// documents' codes (table 5.3) have ten positions; those of E220 (ICMS-ST) and E311 (DIFAL, FCP) of
+// table 5.1.1 eight, with the tax in the third position, and they are of the state of their
+// apportionment (E200, E300), not the declarant's. E111 has rules of its own.
 struct AjusteEstrutura {
   std::string_view reg;
   size_t length;
@@ -59,7 +60,7 @@ constexpr AjusteEstrutura kAjustes[] = {
     {"D197", 10, "0123456789", "012345678"},
     {"D737", 10, "0123456789", "012345678"},
     {"E220", 8, "1", "012345"},
-    {"E311", 8, "2", "012345"},
+    {"E311", 8, "23", "012345"},
 };
 
 // Returns of ICMS-ST (E210's VL_DEVOL_ST) and refunds (VL_RESSARC_ST) by the CFOP of their entries.
@@ -365,7 +366,9 @@ class ApuracaoRules {
 
   // ---------------------------------------------------------------- adjustment codes
   void CheckAdjustmentCodes() {
+    std::string apportionment_uf;
     for (const Record& r : records_) {
+      if (r.reg() == "E200" || r.reg() == "E300") apportionment_uf = r.at(1);
       if (r.reg().empty() || (r.reg()[0] != 'C' && r.reg()[0] != 'D' && r.reg()[0] != 'E')) continue;
       for (const AjusteEstrutura& a : kAjustes) {
         if (r.reg() != a.reg) continue;
@@ -374,8 +377,9 @@ class ApuracaoRules {
         if (code.size() != a.length || !AllDigits(std::string_view(code).substr(2))) {
           fault = "que não tem " + std::to_string(a.length) + " posições (UF e " + std::to_string(a.length - 2) +
                   " dígitos)";
-        } else if (code.compare(0, 2, uf_) != 0) {
-          fault = "de " + code.substr(0, 2) + ", que não é a UF do 0000 (" + uf_ + ")";
+        } else if (const bool own_uf = r.reg()[0] != 'E'; code.compare(0, 2, own_uf ? uf_ : apportionment_uf) != 0) {
+          fault = "de " + code.substr(0, 2) + ", que não é a UF " +
+                  (own_uf ? "do 0000 (" + uf_ + ")" : "da apuração (" + apportionment_uf + ")");
         } else if (a.third.find(code[2]) == std::string_view::npos ||
                    a.fourth.find(code[3]) == std::string_view::npos) {
           fault = "cujo terceiro e quarto caracteres não são de um ajuste deste registro";
