@@ -155,6 +155,20 @@ bool EntryCFOP(const std::string& cfop) {
   return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3');
 }
 
+// 1010's indicators by field index and the records of block 1 each answers for.
+struct Indicator {
+  size_t field;
+  const char* name;
+  const char* records[2];
+};
+constexpr Indicator kIndicators1010[] = {
+    {1, "IND_EXP", {"1100", nullptr}},   {2, "IND_CCRF", {"1200", nullptr}},   {3, "IND_COMB", {"1300", nullptr}},
+    {4, "IND_USINA", {"1390", nullptr}}, {5, "IND_VA", {"1400", nullptr}},     {6, "IND_EE", {"1500", nullptr}},
+    {7, "IND_CART", {"1601", "1600"}},   {8, "IND_FORM", {"1700", nullptr}},   {9, "IND_AER", {"1800", nullptr}},
+    {10, "IND_GIAF1", {"1960", nullptr}}, {11, "IND_GIAF3", {"1970", nullptr}}, {12, "IND_GIAF4", {"1980", nullptr}},
+    {13, "IND_REST_RESSARC_COMPL_ICMS", {"1250", nullptr}},
+};
+
 class CrossChecker {
  public:
   CrossChecker(const std::vector<Record>& records, const Header& header, Sink& sink) : sink_(sink) {
@@ -660,15 +674,22 @@ class CrossChecker {
     close();
   }
 
-  // 1010's IND_CART says whether the card receipts (1600, 1601) are there.
+  // 1010 answers, record by record of block 1, whether the company must present it: an "S" asks for
+  // the record. IND_CART also says the receipts (1600, 1601) are not there when it is "N".
   void CheckBlock1() {
     const Record* r1010 = Find("1010");
     if (r1010 == nullptr) return;
-    const bool receipts = Find("1600") != nullptr || Find("1601") != nullptr;
-    if ((r1010->at(7) == "S") != receipts) {
-      Problem(kRegraBloco1, *r1010,
-              "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"), "IND_CART",
-              r1010->at(7));
+    for (const Indicator& ind : kIndicators1010) {
+      const std::string& answer = r1010->at(ind.field);
+      bool present = false;
+      for (const char* reg : ind.records) present = present || (reg != nullptr && Find(reg) != nullptr);
+      const bool both_ways = ind.field == 7;
+      if ((answer == "S" && !present) || (both_ways && answer == "N" && present)) {
+        Problem(kRegraBloco1, *r1010,
+                "com " + std::string(ind.name) + " " + answer + (present ? " e o registro " : " e sem o registro ") +
+                    ind.records[0] + (ind.records[1] != nullptr ? std::string(" ou ") + ind.records[1] : ""),
+                ind.name, answer);
+      }
     }
   }
 

@@ -281,7 +281,7 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
       {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|50,00|03|"); },
        "H010 sem H020 num inventário de motivo 03"},
       {[](Lines& l) { Replace(l, "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|1010|N|N|N|N|N|N|S|N|N|N|N|N|N|"); },
-       "1010 com IND_CART S e nenhum recebimento"},
+       "1010 com IND_CART S e sem o registro 1601 ou 1600"},
   };
   for (const Case& c : cases) {
     TempDir dir;
