@@ -231,6 +231,7 @@ class ContentChecker {
       CheckKeys(r);
       CheckDates(r);
       if (r.reg() == "C100") CheckEntryExitDate(r);
+      if (r.reg() == "D100") CheckTransportMunicipalities(r);
       CheckNegatives(r);
     }
   }
@@ -419,6 +420,13 @@ class ContentChecker {
                  "com " + std::string(d.name) + " " + r.at(d.field) + " posterior ao fim do período (" +
                      Ddmmyyyy(header_.dt_fin) + ")");
       }
+    }
+  }
+
+  // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST).
+  void CheckTransportMunicipalities(const Record& r) {
+    for (size_t k : {size_t{23}, size_t{24}}) {
+      if (!r.at(k).empty()) CheckMunicipality(kRegraD100CodMun, r, r.at(k), "", "de uma UF");
     }
   }
 

@@ -77,7 +77,7 @@ constexpr Reference kReferences[] = {
     {"C470", 1, "0200"},  {"E113", 7, "0200"},  {"0200", 5, "0190"},  {"0220", 1, "0190"}, {"C170", 5, "0190"},
     {"H010", 2, "0190"},  {"C425", 3, "0190"},  {"C470", 4, "0190"},  {"C170", 11, "0400"}, {"C110", 1, "0450"},
     {"C190", 11, "0460"}, {"C195", 1, "0460"},  {"C590", 10, "0460"}, {"C490", 7, "0460"}, {"D190", 8, "0460"},
-    {"D195", 1, "0460"},  {"D590", 10, "0460"},
+    {"D195", 1, "0460"},  {"D590", 10, "0460"}, {"D100", 21, "0450"}, {"C500", 22, "0450"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
@@ -269,6 +269,7 @@ class CrossChecker {
           CheckC100(doc, children);
           if (!keys.insert(C100Key(doc)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
         } else {
+          if (doc.reg() == "D100") CheckD100(doc, keys);
           CheckAnalyticTotals(doc, kind, children);
         }
       }
@@ -287,6 +288,18 @@ class CrossChecker {
       if (r->reg() == reg) out.push_back(r);
     }
     return out;
+  }
+
+  // A transport document of a third party is an entry; the validator's key of a D100 counts the
+  // participant only in a third party's document.
+  void CheckD100(const Record& doc, std::set<std::string>& keys) {
+    if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0") {
+      Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
+              "IND_OPER", doc.at(kIndOper));
+    }
+    std::string key = "D100|" + doc.at(kIndEmit) + "|" + doc.at(8) + "|" + doc.at(kCodMod) + "|" + doc.at(6) + "|" +
+                      doc.at(7) + "|" + (doc.at(kIndEmit) == "1" ? doc.at(kCodPart) : std::string());
+    if (!keys.insert(std::move(key)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
   }
 
   // The validator's key of a C100: the participant counts only in a third party's document.

@@ -83,6 +83,7 @@ inline constexpr char kRegraE310[] = "E310";                          // DIFAL/F
 inline constexpr char kRegraE520[] = "E520";                          // IPI balance
 inline constexpr char kRegraC400[] = "C400_TOTAIS";                   // reduction Z totals
 inline constexpr char kRegraG110[] = "G110";                          // CIAP: G001 with movement and G110 sums
+inline constexpr char kRegraD100CodMun[] = "D100_COD_MUN";            // IBGE codes of a transport's ends
 inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
 inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
 
@@ -149,6 +150,7 @@ inline constexpr Rule kRegras[] = {
     {kRegraE520, Severity::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
     {kRegraC400, Severity::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
     {kRegraG110, Severity::kError, "G001 com movimento tem G110; somas do G110"},
+    {kRegraD100CodMun, Severity::kError, "COD_MUN_ORIG e COD_MUN_DEST do D100: códigos IBGE de 7 dígitos de uma UF"},
     {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
     {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
 };
