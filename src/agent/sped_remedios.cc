@@ -90,9 +90,9 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraE520, "", "confira o IPI das notas do período e os ajustes da apuração do IPI"},
     {sped_check::kRegraC400, "", "confira as reduções Z do período (venda bruta e totalizadores por alíquota)"},
     {sped_check::kRegraG110, "", "confira o CIAP do período (bens do ativo e parcelas apropriadas)"},
-    {sped_check::kRegraD100CodMun, "",
-     "informe o código IBGE das cidades de origem e destino do frete no conhecimento de transporte ou no cadastro "
-     "de cidades"},
+    {sped_check::kRegraDocumentoCodMun, "",
+     "informe o código IBGE das cidades de origem e destino do frete, ou de destino da conta de energia, no "
+     "documento ou no cadastro de cidades"},
     {sped_check::kRegraC100VlDoc, "",
      "confira o valor total da nota e os valores dos itens (aceito pelo validador com aviso)"},
     {sped_check::kRegraCodigoAjuste, "",

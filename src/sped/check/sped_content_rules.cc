@@ -232,6 +232,7 @@ class ContentChecker {
       CheckDates(r);
       if (r.reg() == "C100") CheckEntryExitDate(r);
       if (r.reg() == "D100") CheckTransportMunicipalities(r);
+      if (r.reg() == "C500") CheckUtilityBill(r);
       CheckNegatives(r);
     }
   }
@@ -426,8 +427,30 @@ class ContentChecker {
   // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST).
   void CheckTransportMunicipalities(const Record& r) {
     for (size_t k : {size_t{23}, size_t{24}}) {
-      if (!r.at(k).empty()) CheckMunicipality(kRegraD100CodMun, r, r.at(k), "", "de uma UF");
+      if (!r.at(k).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(k), "", "de uma UF");
     }
+  }
+
+  // A utility's bill: its value is what it supplies and charges less what it deducts, its entry or
+  // exit is on or after its issue, and its destination is an IBGE municipality.
+  void CheckUtilityBill(const Record& r) {
+    // VL_DOC (13) is VL_FORN (15) + VL_DA (18) + VL_SERV_NT (16) + VL_TERC (17) less VL_DESC (14),
+    // ENER_INJET (39) and OUTRAS_DED (40).
+    const long long value = Amount(r.at(14)) + Amount(r.at(17)) + Amount(r.at(15)) + Amount(r.at(16)) -
+                            (Amount(r.at(13)) + Amount(r.at(38)) + Amount(r.at(39)));
+    if (r.at(5) != "02" && r.at(5) != "03" && Amount(r.at(12)) != value) {
+      sink_.At(kRegraTotaisC100C190, r, "VL_DOC", r.at(12),
+               "com VL_DOC " + Money(Amount(r.at(12))) +
+                   ", e fornecimento, débitos anteriores, serviços não tributados e terceiros, menos desconto, energia "
+                   "injetada e outras deduções, dão " +
+                   Money(value));
+    }
+    const int issued = DateKey(r.at(10)), entry_exit = DateKey(r.at(11));
+    if (issued != 0 && entry_exit != 0 && entry_exit < issued) {
+      sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", r.at(11),
+               "número " + r.at(9) + " com DT_E_S " + r.at(11) + " anterior à emissão (DT_DOC " + r.at(10) + ")");
+    }
+    if (!r.at(31).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(31), "", "de uma UF");
   }
 
   // The goods enter or leave on or after the day the document is issued; an entry always says when.

@@ -83,7 +83,7 @@ inline constexpr char kRegraE310[] = "E310";                          // DIFAL/F
 inline constexpr char kRegraE520[] = "E520";                          // IPI balance
 inline constexpr char kRegraC400[] = "C400_TOTAIS";                   // reduction Z totals
 inline constexpr char kRegraG110[] = "G110";                          // CIAP: G001 with movement and G110 sums
-inline constexpr char kRegraD100CodMun[] = "D100_COD_MUN";            // IBGE codes of a transport's ends
+inline constexpr char kRegraDocumentoCodMun[] = "DOCUMENTO_COD_MUN";  // IBGE codes in D100 and C500
 inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
 inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
 
@@ -134,7 +134,7 @@ inline constexpr Rule kRegras[] = {
     // The guide's statements on contents and between records that real ERP data breaks most.
     {kRegra0150Ie, Severity::kError, "IE do 0150 válida para a UF do município do participante"},
     {kRegraChaveObrigatoria, Severity::kError, "chave de acesso da NF-e (modelo 55), NFC-e própria e CT-e"},
-    {kRegraDataEntradaSaida, Severity::kError, "DT_E_S do C100 igual ou posterior a DT_DOC e presente nas entradas"},
+    {kRegraDataEntradaSaida, Severity::kError, "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC; presente nas entradas"},
     {kRegraCstValores, Severity::kError,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
     {kRegraUnidadeConversao, Severity::kError,
@@ -150,7 +150,7 @@ inline constexpr Rule kRegras[] = {
     {kRegraE520, Severity::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
     {kRegraC400, Severity::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
     {kRegraG110, Severity::kError, "G001 com movimento tem G110; somas do G110"},
-    {kRegraD100CodMun, Severity::kError, "COD_MUN_ORIG e COD_MUN_DEST do D100: códigos IBGE de 7 dígitos de uma UF"},
+    {kRegraDocumentoCodMun, Severity::kError, "COD_MUN_ORIG e COD_MUN_DEST do D100, COD_MUN_DEST do C500: códigos IBGE de 7 dígitos"},
     {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
     {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
 };
