@@ -134,7 +134,8 @@ inline constexpr Rule kRegras[] = {
     // The guide's statements on contents and between records that real ERP data breaks most.
     {kRegra0150Ie, Severity::kError, "IE do 0150 válida para a UF do município do participante"},
     {kRegraChaveObrigatoria, Severity::kError, "chave de acesso da NF-e (modelo 55), NFC-e própria e CT-e"},
-    {kRegraDataEntradaSaida, Severity::kError, "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC; presente nas entradas"},
+    {kRegraDataEntradaSaida, Severity::kError,
+     "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC; presente nas entradas"},
     {kRegraCstValores, Severity::kError,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
     {kRegraUnidadeConversao, Severity::kError,
