@@ -52,7 +52,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraPeriodo, "", "confira o período do SPED e a data do computador"},
     {sped_check::kRegraTotaisC100C190, "", "confira os totais e os tributos dos itens da nota no ERP"},
     {sped_check::kRegraE110, "", "confira os lançamentos de ICMS do período e o parâmetro 480 (SpedCod_AJ_Apur_ICMS)"},
-    {sped_check::kRegraE110Creditos, "", "confira os créditos de ICMS do período e os parâmetros do SPED de aproveitamento de crédito "
+    {sped_check::kRegraE110Creditos, "",
+     "confira os créditos de ICMS do período e os parâmetros do SPED de aproveitamento de crédito "
      "(SpedAproveitaCreditoICMS, SpedCFOPsAproveitaCreditoICMS): uma entrada sem crédito vai sem ICMS"},
     {sped_check::kRegraE210, "", "confira o ICMS-ST das notas do período por estado"},
     {sped_check::kRegraInventario, "", "confira o inventário do período (quantidades, custos e motivo)"},
@@ -74,7 +75,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraUnidadeConversao, "",
      "cadastre no produto a conversão da unidade da nota para a unidade de estoque (fator de conversão) ou "
      "corrija a unidade do item da nota"},
-    {sped_check::kRegraH010Unid, "", "corrija a unidade do produto no inventário para a unidade de estoque do cadastro"},
+    {sped_check::kRegraH010Unid, "",
+     "corrija a unidade do produto no inventário para a unidade de estoque do cadastro"},
     {sped_check::kRegraDataPeriodo, "", "confira o período do SPED: as apurações devem cobrir o mês inteiro"},
     {sped_check::kRegraH005DtInv, "",
      "confira a data e o motivo do inventário nos parâmetros do SPED (SpedGeraInventario): o inventário de fim de "
