@@ -453,6 +453,15 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        },
        sped_check::kRegraE250, "E210", "VL_ICMS_RECOL_ST", "5,00",
        "as obrigações a recolher (E250) somam 0,00"},
+      {"a DIFAL apportionment whose balance leaves out its debits",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E300|SP|01012024|31012024|",
+                 "|E310|0|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|"});
+       },
+       sped_check::kRegraE310, "E310", "VL_SLD_DEV_ANT_DIFAL", "0,00",
+       "com o saldo devedor do DIFAL 0,00, e débitos menos créditos dão 10,00"},
       {"an IPI apportionment without the credits of its CFOPs",
        [](Lines& l) {
          Insert(l, "|G001|",
