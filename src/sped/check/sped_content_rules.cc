@@ -1,7 +1,8 @@
 // The contents of single records that the tax validator refuses although the line has its form:
-// the layout version of the period, the company's and participants' registrations and municipality
-// codes, units and addresses left empty, access keys that are not the document's, negative amounts
-// and documents dated after the period.
+// the layout version of the period, the company's and participants' registrations (a participant's
+// IE by the state of its municipality) and municipality codes, units and addresses left empty,
+// access keys missing or not the document's, entry dates before the issue, a utility's bill whose
+// value is not its parts, negative amounts and documents dated after the period.
 #include <algorithm>
 #include <string_view>
 
