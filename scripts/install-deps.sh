@@ -2,15 +2,18 @@
 # Installs every Debian package the agent needs to build, run and test. Safe to run again.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+# firebird3.0-server asks for a SYSDBA password; unanswered, it makes a random one, which nothing here uses.
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest
   firebird-dev firebird3.0-server-core firebird3.0-utils
+  # The tests start servers of their own from it (never its service, which may not run without systemd)
+  firebird3.0-server
   libxml2-dev libarchive-dev liblzma-dev libcurl4-openssl-dev
   nlohmann-json3-dev libfmt-dev libssl-dev
-  python3 python3-pyftpdlib p7zip-full faketime tzdata
+  python3 python3-pyftpdlib python3-openssl p7zip-full faketime tzdata
   clang
 )
 missing=()

@@ -1,5 +1,9 @@
 #include "agent/archive_workers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -22,8 +26,13 @@ struct TArchiveWorkers::TBlock {
 
 class TArchiveWorkers::TJob {
  public:
+  ~TJob() {
+    if (fd >= 0) ::close(fd);
+  }
   std::string name;
   fs::path path;
+  int folder = AT_FDCWD;  // where path is created (its name), or the working folder
+  int fd = -1;            // the written archive, from which it is uploaded
   std::vector<std::unique_ptr<SevenZipFolder>> folders;  // in entry order; the last one still filling
   int blocks_left = 0;      // handed to the workers, not compressed yet
   bool last_submitted = false;  // the last block went to the workers: the next entry starts one
@@ -60,10 +69,12 @@ void TArchiveWorkers::Stop() {
   }
 }
 
-std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& name, const fs::path& path) {
+std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& name, const fs::path& path,
+                                                             int folder) {
   auto job = std::make_shared<TJob>();
   job->name = name;
   job->path = path;
+  job->folder = folder;
   job->result.name = name;
   const std::lock_guard<std::mutex> lock(mutex_);
   job->place = opened_++;
@@ -207,8 +218,10 @@ void TArchiveWorkers::WriteArchive(TJob& job) {
     try {
       std::vector<const SevenZipFolder*> folders;
       for (const auto& folder : job.folders) folders.push_back(folder.get());
-      WriteSevenZip(job.path, folders);
-      job.result.size = static_cast<int64_t>(fs::file_size(job.path));
+      job.fd = WriteSevenZipAt(job.folder, job.path, folders);
+      struct stat st{};
+      if (::fstat(job.fd, &st) != 0) throw EArchiveError("Falha ao conferir o arquivo compactado (" + job.path.string() + ")");
+      job.result.size = static_cast<int64_t>(st.st_size);
     } catch (...) {
       job.result.error = std::current_exception();
     }
@@ -269,12 +282,13 @@ void TArchiveWorkers::SenderLoop() {
     }
     if (!job) continue;
     try {
-      job->result.outcome = upload_(job->path, job->name);
+      job->result.outcome = upload_(TArquivoLocal{job->fd, job->path}, job->name);
     } catch (const std::exception& e) {
       job->result.outcome = TUploadOutcome{false, e.what()};
     }
-    std::error_code ignored;
-    fs::remove(job->path, ignored);
+    ::unlinkat(job->folder, (job->folder == AT_FDCWD ? job->path : job->path.filename()).c_str(), 0);
+    ::close(job->fd);
+    job->fd = -1;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_.push_back(job);

@@ -8,6 +8,8 @@
 // invoices on its own database connection: no worker touches the database.
 #pragma once
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -59,8 +61,10 @@ class TArchiveWorkers {
   TArchiveWorkers(const TArchiveWorkers&) = delete;
   TArchiveWorkers& operator=(const TArchiveWorkers&) = delete;
 
-  //! Starts the archive `name`, to be written at `path`; it takes the next place in the sending order.
-  std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path);
+  //! Starts the archive `name`, to be written at `path` (the name of `path` in the folder open at
+  //! `folder`, when one is given); it takes the next place in the sending order. The archive is
+  //! uploaded from the descriptor it was written through and removed from the folder afterwards.
+  std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path, int folder = AT_FDCWD);
   //! Hands one entry of invoice `id` to the archive. When the entry does not fit in the block being
   //! filled, that block goes to the workers first; while blocks already waiting or being compressed
   //! hold the memory budget, this waits, handing finished archives to `finished`.

@@ -1,6 +1,6 @@
 #include "agent/avisos_diarios.h"
 
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "foundation/file_system.h"
@@ -14,7 +14,14 @@ TAvisosDiarios* g_avisos = nullptr;
 }  // namespace
 
 TAvisosDiarios::TAvisosDiarios(std::filesystem::path file) : file_(std::move(file)) {
-  std::ifstream in(file_);
+  // A record that cannot be read only repeats today's warnings; it never stops the run.
+  std::optional<std::string> text;
+  try {
+    text = ReadFileChecked(file_);
+  } catch (const std::exception& e) {
+    LogDebug("Registro dos avisos do dia não lido: " + std::string(e.what()));
+  }
+  std::istringstream in(text.value_or(""));
   std::string line;
   while (std::getline(in, line)) {
     const size_t eq = line.rfind('=');

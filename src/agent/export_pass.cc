@@ -1,13 +1,22 @@
 #include "agent/export_pass.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "agent/archive_workers.h"
@@ -16,7 +25,11 @@
 #include "agent/seven_zip_archive.h"
 #include "agent/stop_signals.h"
 #include "erp/empresa.h"
+#include "erp/nf_utils.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/data/transaction_scope.h"
 #include "foundation/date_time.h"
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
@@ -35,30 +48,74 @@ constexpr size_t kKeyCnpjLetterPlaces = 12;
 // The most digits an archive number read from the server may have: a billion archives per company
 // is more than any installation sends, and the sum with a run's archives stays far from overflowing.
 constexpr size_t kArchiveNumberDigits = 9;
-constexpr long long kArchiveNumberMax = 999'999'999;
 
 // A folder of the pass's own under TEMP (mode 0700, a name nobody can guess in advance), so that
 // another local user can neither plant a link where an archive will be written nor read one;
-// removed with whatever is left in it when the pass ends.
+// removed with whatever is left in it when the pass ends. TEMP itself is checked as every folder the
+// agent writes in, and everything below it is reached through descriptors: a TEMP that others can
+// write without the sticky bit (where the private folder could be swapped for a link) is refused.
 class PrivateFolder {
  public:
   explicit PrivateFolder(const fs::path& parent) {
-    std::string pattern = (parent / (PrivateTempPrefix() + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw EArchiveError("Não foi possível criar uma pasta temporária em " + parent.string() + ": " +
-                          std::strerror(errno));
+    try {
+      if (const int error = parent_.Open(parent)) Refuse(parent, std::strerror(error));
+    } catch (const EPastaInsegura& e) {
+      Refuse(parent, e.what());
     }
-    path_ = pattern;
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+      name_ = PrivateTempPrefix() + RandomSuffix();
+      if (::mkdirat(parent_.Fd(), name_.c_str(), 0700) != 0) {
+        if (errno == EEXIST) continue;
+        Refuse(parent, std::strerror(errno));
+      }
+      fd_ = ::openat(parent_.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat st{};
+      if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        Refuse(parent, "a pasta criada não é do usuário que executa o agente");
+    }
+    if (fd_ < 0) Refuse(parent, std::strerror(EEXIST));
+    path_ = parent / name_;
   }
   ~PrivateFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+    if (fd_ < 0) return;
+    // Whatever the workers left (archives of a stopped pass), then the folder, all by descriptor.
+    if (DIR* dir = ::fdopendir(::dup(fd_))) {
+      while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          ::unlinkat(fd_, entry->d_name, 0);
+      ::closedir(dir);
+    }
+    ::close(fd_);
+    ::unlinkat(parent_.Fd(), name_.c_str(), AT_REMOVEDIR);
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
   const fs::path& path() const { return path_; }
+  //! The folder itself, where the archives are created by name.
+  int Fd() const { return fd_; }
 
  private:
+  static constexpr int kAttempts = 16;
+  // Six letters and digits, as mkdtemp gives: the leftovers of a killed run are known by them.
+  static std::string RandomSuffix() {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+      throw EArchiveError(std::string("Não foi possível sortear o nome da pasta temporária: ") + std::strerror(errno));
+    std::string suffix;
+    for (unsigned char r : random) suffix += kChars[r % (sizeof kChars - 1)];
+    return suffix;
+  }
+  [[noreturn]] void Refuse(const fs::path& parent, const std::string& reason) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    throw EArchiveError("Não foi possível criar uma pasta temporária em " + parent.string() + ": " + reason +
+                        "; os arquivos de XMLs não foram montados (TEMP indica a pasta)");
+  }
+
+  TSafeFolder parent_;
+  std::string name_;
+  int fd_ = -1;
   fs::path path_;
 };
 
@@ -101,15 +158,115 @@ int PlannedArchiveCount(int invoices) {
   return archives < 1 ? 1 : archives;
 }
 
-void MarkExported(int empresa, const std::vector<int>& ids) {
-  if (ids.empty()) return;
+namespace {
+
+// The connection the markings run on, with the short wait for a locked row for the transactions it
+// starts meanwhile; the setting it had comes back after.
+class MarkingConnection {
+ public:
+  MarkingConnection() : connection_(ThreadConnection) {
+    if (connection_ == nullptr) throw EDatabaseError("Conexão com o banco de dados não está aberta");
+    previous_ = connection_->LockTimeout;
+    connection_->LockTimeout = kEsperaPorTravaSegundos;
+  }
+  ~MarkingConnection() { connection_->LockTimeout = previous_; }
+  MarkingConnection(const MarkingConnection&) = delete;
+  MarkingConnection& operator=(const MarkingConnection&) = delete;
+  TSQLConnection& operator*() const { return *connection_; }
+  TSQLConnection* operator->() const { return connection_; }
+
+ private:
+  TSQLConnection* connection_;
+  int previous_ = 0;
+};
+
+// A marking that waited for a row and lost it to the session holding it, because that session
+// committed meanwhile (Firebird 3 does not read the row again for a read-committed write), is tried
+// once more at once, in a new transaction that reads the committed row; one that waited the whole
+// time, or failed for another reason, fails.
+template <typename Work>
+auto AgainAfterALostWait(const Work& work) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    return work();
+  } catch (const EDatabaseError& e) {
+    const bool waited_whole = std::chrono::steady_clock::now() - started >=
+                              std::chrono::seconds(kEsperaPorTravaSegundos) - std::chrono::milliseconds(500);
+    if (waited_whole || !IsDeadlockMessage(e.what())) throw;
+  }
+  return work();
+}
+
+std::string IdList(const std::vector<int>& ids) {
   std::string list;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (i > 0) list += ',';
     list += std::to_string(ids[i]);
   }
-  ExecSQL("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
-          " AND IdNota IN (" + list + ")");
+  return list;
+}
+
+}  // namespace
+
+void MarkExported(int empresa, const std::vector<int>& ids) {
+  if (ids.empty()) return;
+  const MarkingConnection connection;
+  // Straight to the connection: a failure keeps Firebird's own words (which lock, which conflict).
+  AgainAfterALostWait([&] {
+    return connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
+                                     " AND IdNota IN (" + IdList(ids) + ")");
+  });
+}
+
+namespace {
+
+TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo) {
+  std::map<int, const std::string*> delivered;
+  std::vector<int> ids;
+  for (const TNotaEntregue& nota : arquivo.Notas) {
+    delivered[nota.IdNota] = &nota.Sha256;
+    ids.push_back(nota.IdNota);
+  }
+  TMarcacaoEntregue result;
+  const MarkingConnection connection;
+  TTransactionScope transaction(*connection);
+  // Each row is locked as it is read, so that the XML compared is the one marked.
+  IQueryPtr rows = OpenQuery("SELECT IdNota, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+                             std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
+                             ") ORDER BY IdNota FOR UPDATE WITH LOCK");
+  std::vector<int> same;
+  for (; !rows->Eof(); rows->Next()) {
+    const int id = rows->FieldByName("IdNota").AsInteger();
+    std::string xml = rows->FieldByName("XML").AsBytes();
+    if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
+    const auto found = delivered.find(id);
+    if (found == delivered.end()) continue;
+    if (Sha256Hex(xml) == *found->second)
+      same.push_back(id);
+    else
+      result.Alteradas.push_back(id);
+    delivered.erase(found);
+  }
+  rows.reset();
+  result.Ausentes = static_cast<int>(delivered.size());
+  if (!same.empty())
+    connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(arquivo.Empresa) +
+                              " AND IdNota IN (" + IdList(same) + ")");
+  transaction.Commit();
+  result.Marcadas = static_cast<int>(same.size());
+  return result;
+}
+
+}  // namespace
+
+TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
+  return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo); });
+}
+
+std::string MotivoDaFalha(const std::exception& e) {
+  std::string motivo = TLogManager::MaskSecrets(e.what());
+  while (!motivo.empty() && (motivo.back() == '.' || static_cast<unsigned char>(motivo.back()) <= ' ')) motivo.pop_back();
+  return motivo;
 }
 
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
@@ -143,6 +300,7 @@ bool IsAccessKey(const std::string& chave) {
 std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing) {
   const std::string suffix = kArchiveInfix + cpf_cnpj + kArchiveExtension;
   long long highest = 0;
+  std::string highest_name;
   for (const std::string& name : existing) {
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
@@ -150,7 +308,7 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
     // Only names of the form the run writes count.
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     // Anyone who can write to the server can leave a number there: one past the numbering is no
-    // name this program wrote, and counting from it would leave no room for the next archives.
+    // name this program writes, so no archive of a run can ever take its name.
     if (digits.size() > kArchiveNumberDigits) {
       LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número passa de %d dígitos",
                                    Printable(name), static_cast<int>(kArchiveNumberDigits)));
@@ -158,22 +316,22 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
     }
     long long number = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    // Counting on from one near the top would give names past the numbering, which the next run
-    // ignores in turn and then numbers the same way again.
-    if (number > kArchiveNumberMax - std::max(count, 0)) {
-      LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número não deixa espaço para os "
-                                   "próximos arquivos",
-                                   Printable(name)));
-      continue;
+    if (number > highest) {
+      highest = number;
+      highest_name = name;
     }
-    highest = std::max(highest, number);
   }
-  long long top = 0;
-  if (count < 0 || __builtin_add_overflow(highest, static_cast<long long>(count), &top)) {
-    throw EArchiveError(Format("Numeração de arquivos esgotada acima de %d", highest));
+  // Numbers below the highest may be free, but the receiving side takes a higher number for a later
+  // archive: the company stops with the file to remove named, rather than reuse or pass one.
+  if (count < 0 || highest > kArchiveNumberMax - count) {
+    throw EExportacaoRecusada(Format(
+        "A numeração dos arquivos de XMLs do CNPJ/CPF %s chegou ao fim: o arquivo %s no FTP tem o número %d e "
+        "não sobram números acima dele para %d arquivo(s) (o limite é %d). Remova ou renomeie esse arquivo na "
+        "pasta do FTP (e os de números próximos a ele) para que as notas sejam enviadas",
+        cpf_cnpj, Printable(highest_name), highest, count, kArchiveNumberMax));
   }
   std::vector<std::string> names;
-  for (long long n = top; n > highest; --n) names.push_back(std::to_string(n) + suffix);
+  for (long long n = highest + count; n > highest; --n) names.push_back(std::to_string(n) + suffix);
   return names;
 }
 
@@ -199,8 +357,8 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
 
 TFtpDestino FtpDestino(const FtpTarget& target) {
   return {[target] { return FtpList(target); },
-          [target](const fs::path& local, const std::string& remote) {
-            const FtpUploadResult r = FtpUpload(target, local, remote);
+          [target](const TArquivoLocal& local, const std::string& remote) {
+            const FtpUploadResult r = FtpUploadFd(target, local.fd, remote);
             return TUploadOutcome{r.ok, r.reason};
           }};
 }
@@ -215,7 +373,9 @@ void LogConsulta(const TExportCompany& empresa) {
 // that can go into an archive and counts, with a warning each, those that cannot.
 class InvoiceWalk {
  public:
-  InvoiceWalk(INotasEnumerator& notas, TExportResult& result) : notas_(notas), result_(result) {}
+  //! `delivered`: invoices of archives recorded as delivered and not marked yet, left out.
+  InvoiceWalk(INotasEnumerator& notas, TExportResult& result, std::set<int> delivered)
+      : notas_(notas), result_(result), delivered_(std::move(delivered)) {}
 
   //! The next invoice for an archive that already holds `names`; nullptr at the end of the rows.
   const TNotaFiscal* Next(const std::unordered_set<std::string>& names) {
@@ -233,6 +393,12 @@ class InvoiceWalk {
  private:
   // An invoice left out stays pending and is not marked.
   bool Acceptable(const TNotaFiscal& nota, const std::unordered_set<std::string>& names) {
+    // Already on the server in an archive whose marking is still to be finished: sent once is enough.
+    if (delivered_.count(nota.IdNota) != 0) {
+      ++result_.InvoicesDelivered;
+      LogDebug(Format("Nota %d já entregue em arquivo ainda não marcado: não foi empacotada", nota.IdNota));
+      return false;
+    }
     if (nota.Xml.empty()) {
       ++result_.InvoicesWithoutXml;
       LogAt(LogLevel::Warn, Format("Nota %d (chave %s) sem XML armazenado: não foi empacotada", nota.IdNota,
@@ -260,36 +426,80 @@ class InvoiceWalk {
 
   INotasEnumerator& notas_;
   TExportResult& result_;
+  const std::set<int> delivered_;
   int rows_read_ = 0;
   bool exhausted_ = false;
 };
 
 // What the reading thread does with an archive handed back: logs its outcome and, once it is on the
-// server, marks its invoices on the thread's own connection. The first archive that could not be
-// built is kept to be raised once the others are settled.
+// server, records it as delivered and marks its invoices on the thread's own connection; the record
+// goes once the marking commits. The first archive that could not be built is kept to be raised
+// once the others are settled.
 class ArchiveSettler {
  public:
-  ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, TExportResult& result)
-      : empresa_(empresa), mark_(mark), result_(result) {}
+  ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, const TRegistroEntregas& registro,
+                 TExportResult& result)
+      : empresa_(empresa), mark_(mark), registro_(registro), result_(result) {}
+
+  //! The XML an invoice goes with, for the record of its archive.
+  void Packed(int id, const std::string& xml) {
+    if (registro_.entregues != nullptr) digests_[id] = Sha256Hex(xml);
+  }
+
+  //! The archive `name` holds these invoices and goes to the sender now: recorded as being sent
+  //! first, so that after a kill before its upload is known to have ended the next run asks the
+  //! server whether it arrived, instead of sending its invoices again blindly.
+  void Sending(const std::string& name, const std::vector<int>& ids) {
+    if (registro_.entregues == nullptr) return;
+    const TArquivoEntregue record = Record(name, false, ids);
+    // Unrecorded, the archive is still recorded once it arrived; only a kill in between is lost.
+    if (Write([&] { registro_.entregues->Registrar(record); }, name)) sending_[name] = record;
+  }
 
   void operator()(TFinishedArchive& archive) {
     if (archive.error) {
+      Forget(archive.name);
+      DropDigests(archive.ids);
       if (!error_) error_ = archive.error;
       return;
     }
     const int count = static_cast<int>(archive.ids.size());
     if (!archive.outcome.ok) {
+      Forget(archive.name);
+      DropDigests(archive.ids);
       ++result_.ArchivesFailed;
       result_.InvoicesNotSent += count;
       LogFalhaEnvio(archive.name, count, archive.size,
                     archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason);
       return;
     }
-    LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
-    mark_(empresa_.Codigo, archive.ids);
     ++result_.ArchivesUploaded;
-    result_.InvoicesMarked += count;
     result_.BytesUploaded += archive.size;
+    const std::optional<TArquivoEntregue> recorded = Confirm(archive);
+    LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
+    try {
+      mark_(empresa_.Codigo, archive.ids);
+    } catch (const std::exception& e) {
+      ++result_.ArchivesUnmarked;
+      result_.InvoicesUnmarked += count;
+      LogAt(LogLevel::Error,
+            Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
+                   "(TNFeNota.Exportada): %s. %s",
+                   archive.name, count, MotivoDaFalha(e),
+                   recorded ? "O arquivo fica registrado em " + registro_.entregues->Caminho().string() +
+                                  "; a marcação é tentada de novo no fim desta execução e no início da próxima, "
+                                  "sem enviar as notas outra vez"
+                            : std::string("As notas seguem pendentes e serão enviadas de novo")));
+      return;
+    }
+    result_.InvoicesMarked += count;
+    // Left in the record, the archive is only marked again by the next run: no harm.
+    if (recorded) Write([&] { registro_.entregues->Remover(*recorded); }, archive.name);
+  }
+  //! The archives recorded as being sent that were never handed back (a stop, a failure): none of
+  //! them left, and their invoices stay pending.
+  void ForgetUnsent() {
+    while (!sending_.empty()) Forget(sending_.begin()->first);
   }
   bool Failed() const { return static_cast<bool>(error_); }
   void RaiseIfFailed() const {
@@ -297,29 +507,85 @@ class ArchiveSettler {
   }
 
  private:
+  // A record that cannot be written does not stop the pass: the log says so.
+  bool Write(const std::function<void()>& write, const std::string& name) {
+    try {
+      write();
+      return true;
+    } catch (const std::exception& e) {
+      LogAt(LogLevel::Warn, Format("O registro de arquivos entregues não pôde ser atualizado para o arquivo %s (%s); "
+                                   "se a marcação das notas falhar, elas serão enviadas de novo",
+                                   name, MotivoDaFalha(e)));
+      return false;
+    }
+  }
+  void Forget(const std::string& name) {
+    const auto it = sending_.find(name);
+    if (it == sending_.end()) return;
+    const TArquivoEntregue record = it->second;
+    sending_.erase(it);
+    Write([&] { registro_.entregues->Remover(record); }, name);
+  }
+  void DropDigests(const std::vector<int>& ids) {
+    for (int id : ids) digests_.erase(id);
+  }
+  // The archive's record with its invoices' digests.
+  TArquivoEntregue Record(const std::string& name, bool confirmed, const std::vector<int>& ids) const {
+    TArquivoEntregue record{name, confirmed, 0, empresa_.Codigo, empresa_.NomeFantasia, registro_.destino, "", {}};
+    for (int id : ids) {
+      const auto found = digests_.find(id);
+      record.Notas.push_back({id, found != digests_.end() ? found->second : std::string()});
+    }
+    return record;
+  }
+  // Before the database is told: what is on the server is never sent again, whatever happens to
+  // the marking. Nothing when the record could not be written.
+  std::optional<TArquivoEntregue> Confirm(const TFinishedArchive& archive) {
+    if (registro_.entregues == nullptr) return std::nullopt;
+    TArquivoEntregue confirmed = Record(archive.name, true, archive.ids);
+    DropDigests(archive.ids);
+    confirmed.Tamanho = archive.size;
+    confirmed.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+    TArquivoEntregue before;  // none: the record is added
+    if (const auto it = sending_.find(archive.name); it != sending_.end()) {
+      before = it->second;
+      sending_.erase(it);
+    }
+    const bool written = Write([&] { registro_.entregues->Substituir(before, confirmed); }, archive.name);
+    return written ? std::optional<TArquivoEntregue>(confirmed) : std::nullopt;
+  }
+
   const TExportCompany& empresa_;
   const TMarcador& mark_;
+  const TRegistroEntregas& registro_;
   TExportResult& result_;
+  std::map<int, std::string> digests_;  // by invoice id, until its archive is recorded
+  std::map<std::string, TArquivoEntregue> sending_;  // recorded as being sent, by name
   std::exception_ptr error_;
 };
 
 // Hands up to 1500 invoices, in the walk's order, to a new archive at `path`; false when the walk
 // had none left (no archive is started). The limit is tested before an invoice is read, so none is
 // read without being added. Archives finished meanwhile are settled between invoices.
-bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const fs::path& path,
+bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const PrivateFolder& folder,
                  ArchiveSettler& settle) {
   std::unordered_set<std::string> names;
   const TNotaFiscal* nota = walk.Next(names);
   if (nota == nullptr) return false;
-  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, path);
+  const std::shared_ptr<TArchiveWorkers::TJob> archive = workers.Open(name, folder.path() / name, folder.Fd());
   const TFinishedHandler settle_ref = std::ref(settle);
+  std::vector<int> ids;
   for (int count = 1;; ++count) {
+    settle.Packed(nota->IdNota, nota->Xml);
+    ids.push_back(nota->IdNota);
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
     LogDebug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
     workers.Collect(settle_ref);
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
+  // Recorded before its file can be written, so before any byte of it can reach the server.
+  settle.Sending(name, ids);
   workers.Close(*archive, settle_ref);
   return true;
 }
@@ -355,6 +621,8 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
       {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
       {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
+      {r.InvoicesUnmarked, "entregues e não marcadas"},
+      {r.InvoicesDelivered, "entregues antes e ainda não marcadas"},
   };
   int pending = 0;
   std::string why;
@@ -369,11 +637,50 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
          empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
+// Archives a killed run recorded as being sent: one under its final name on the server arrived, and
+// its invoices wait for their marking (at the end of the run); one that is not there never arrived,
+// and its invoices go in this pass.
+void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro,
+                        const std::vector<std::string>& listing) {
+  if (registro.entregues == nullptr) return;
+  const std::vector<TArquivoEntregue> arquivos = registro.entregues->Arquivos();
+  for (const TArquivoEntregue& a : arquivos) {
+    if (a.Confirmado || a.Empresa != empresa.Codigo) continue;
+    const bool arrived = std::find(listing.begin(), listing.end(), a.Arquivo) != listing.end();
+    TArquivoEntregue resolved = a;
+    resolved.Confirmado = true;
+    resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+    try {
+      if (arrived) {
+        registro.entregues->Substituir(a, resolved);
+        LogFmt("Arquivo %s, que uma execução interrompida enviava, está completo no FTP: suas %d nota(s) não "
+               "serão enviadas de novo e são marcadas no fim desta execução",
+               a.Arquivo, static_cast<int>(a.Notas.size()));
+      } else {
+        registro.entregues->Remover(a);
+        LogFmt("Arquivo %s, que uma execução interrompida enviava, não chegou ao FTP: suas %d nota(s) seguem "
+               "nesta exportação",
+               a.Arquivo, static_cast<int>(a.Notas.size()));
+      }
+    } catch (const std::exception& e) {
+      LogAt(LogLevel::Warn, Format("O registro do arquivo %s não pôde ser atualizado (%s)", a.Arquivo, MotivoDaFalha(e)));
+    }
+  }
+}
+
+bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro) {
+  if (registro.entregues == nullptr) return false;
+  const std::vector<TArquivoEntregue>& arquivos = registro.entregues->Arquivos();
+  return std::any_of(arquivos.begin(), arquivos.end(),
+                     [&](const TArquivoEntregue& a) { return !a.Confirmado && a.Empresa == empresa.Codigo; });
+}
+
 // The archives of one pass, named in order and filled by one walk over the invoices; their blocks
 // compressed on every core while the finished archives are uploaded, and each archive's invoices
 // marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                 const fs::path& temp_folder, const TMarcador& mark, TExportResult& result) {
+                 const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro,
+                 TExportResult& result) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   Log("Iniciando empacotamento de XMLs");
@@ -389,20 +696,34 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     result.InvoicesNotSent += count;
     return;
   }
+  ResolveInterrupted(empresa, registro, listing.names);
+  const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names);
   const PrivateFolder folder(temp_folder);
-  InvoiceWalk walk(notas, result);
-  ArchiveSettler settle(empresa, mark, result);
+  std::set<int> delivered;
+  if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
+  InvoiceWalk walk(notas, result, std::move(delivered));
+  ArchiveSettler settle(empresa, mark, registro, result);
   {
     TArchiveWorkers workers(CompressorThreads(), destino.enviar);
-    for (const std::string& name : ArchiveNames(empresa.CpfCnpj, planned, listing.names)) {
-      if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder.path() / name, settle))
-        break;
+    try {
+      for (const std::string& name : names) {
+        if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle))
+          break;
+      }
+    } catch (...) {
+      // The reading failed (the database lost, say): an upload in flight still ends, and an archive
+      // it put on the server is recorded and its marking tried, never left to be sent again unknown.
+      workers.Abandon(std::ref(settle));
+      settle.ForgetUnsent();
+      throw;
     }
     if (StopRequested() || !workers.Finish(std::ref(settle), [] { return StopRequested(); })) {
       // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
       workers.Abandon(std::ref(settle));
+      settle.ForgetUnsent();
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
-                            result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey;
+                            result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
+                            result.InvoicesUnmarked;
       result.InvoicesInterrupted = std::max(0, count - accounted);
       LogAt(LogLevel::Warn,
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "
@@ -422,14 +743,19 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
 
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                        const fs::path& temp_folder, const TMarcador& mark) {
+                        const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
   TExportResult result;
   if (notas.IsEmpty()) {
     Log("Nenhuma nota a transmitir.");
+    // What a killed run was sending is still settled: its invoices may have left the pending ones.
+    if (HasInterrupted(empresa, registro)) {
+      const FtpListResult listing = destino.listar();
+      if (listing.ok) ResolveInterrupted(empresa, registro, listing.names);
+    }
     ReportExpiredPending(empresa);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp_folder, mark, result);
+  PackAndSend(empresa, notas, destino, temp_folder, mark, registro, result);
   ReportExpiredPending(empresa);
   LogSummary(empresa, result);
   return result;
@@ -438,16 +764,16 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 }  // namespace
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const fs::path& temp_folder, const TMarcador& mark) {
+                         const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp_folder, mark);
+  return Empacotar(empresa, notas, destino, temp_folder, mark, registro);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const fs::path& temp_folder, const TMarcador& mark) {
+                         const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp_folder, mark);
+  return Empacotar(empresa, *notas, destino, temp_folder, mark, registro);
 }

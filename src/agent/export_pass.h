@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/arquivos_entregues.h"
 #include "agent/ftp_client.h"
 #include "agent/notas_enumerator.h"
 #include "foundation/data/kro_query.h"
@@ -36,9 +37,31 @@ IQueryPtr QueryPendingNotes(int empresa, bool force_resend);
 //! 1501..1515 leave 1..15 behind; 1516..3015 → 2); a count below one archive still makes one;
 //! 0 for no invoice.
 int PlannedArchiveCount(int invoices);
-//! Marks the invoices of one uploaded archive as exported, committed at once. Ids come from the
-//! database as integers, so the list is formatted, never taken from text.
+//! How long a marking waits for a row that an ERP session holds (an invoice being edited and not
+//! committed) before it fails with Firebird's words: long enough for a quick edit to end, short
+//! enough that a session left open costs the run seconds per archive, not minutes; the archive
+//! stays recorded and its marking is tried again.
+inline constexpr int kEsperaPorTravaSegundos = 5;
+
+//! Marks the invoices of one uploaded archive as exported, committed at once, waiting at most
+//! kEsperaPorTravaSegundos for a locked row. Ids come from the database as integers, so the list is
+//! formatted, never taken from text. Raises EDatabaseError with the server's words.
 void MarkExported(int empresa, const std::vector<int>& ids);
+
+//! An exception's words as the reason inside a log line that goes on: secrets masked, no closing
+//! period of its own.
+std::string MotivoDaFalha(const std::exception& e);
+
+//! What marking a recorded archive again found.
+struct TMarcacaoEntregue {
+  int Marcadas = 0;              // invoices marked now (or found marked already)
+  std::vector<int> Alteradas;    // whose XML is no longer the one delivered: left pending, to go again
+  int Ausentes = 0;              // no longer in the database
+};
+//! Marks the invoices of an archive recorded as delivered, in one transaction: each invoice's row is
+//! locked (waiting as MarkExported does) and marked only while its XML is still the one the archive
+//! holds. Raises EDatabaseError with the server's words; nothing is then marked.
+TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo);
 //! Logs, as an error, that a file did not reach the FTP server and the server's or client's reason;
 //! an archive also says what it held.
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason);
@@ -48,8 +71,13 @@ std::filesystem::path TempFolder();
 
 //! Whether an access key can name an archive entry: exactly 44 ASCII digits.
 bool IsAccessKey(const std::string& chave);
+//! The highest archive number a run gives out: names of at most nine digits.
+inline constexpr long long kArchiveNumberMax = 999'999'999;
 //! The names of the `count` archives of one run, in the order they are built: numbered above the
-//! highest `<n>_xmls_<cpf_cnpj>.7z` among `existing` (the server's files), highest first.
+//! highest `<n>_xmls_<cpf_cnpj>.7z` among `existing` (the server's files) that a run could have
+//! written, highest first, so that none is a name the server holds. A number past the numbering
+//! (more than nine digits) is ignored with a warning: no run writes one. When the numbers left
+//! above the highest do not suffice, raises EExportacaoRecusada naming that file, to be removed.
 std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing);
 
 struct TExportCompany {
@@ -66,7 +94,14 @@ struct TUploadOutcome {
   bool ok = false;
   std::string reason;
 };
-using TUploader = std::function<TUploadOutcome(const std::filesystem::path& local, const std::string& remote)>;
+//! An archive ready to go: the descriptor it was written through, from which it is read and sent
+//! (never reopened by its name, which another user may have redirected), and its path for messages.
+struct TArquivoLocal {
+  int fd = -1;
+  std::filesystem::path path;
+  operator const std::filesystem::path&() const { return path; }
+};
+using TUploader = std::function<TUploadOutcome(const TArquivoLocal& local, const std::string& remote)>;
 using TLister = std::function<FtpListResult()>;
 
 //! Where the archives go: the login folder's listing and the upload into it.
@@ -88,7 +123,19 @@ struct TExportResult {
   int InvoicesForNextRun = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
   int InvoicesNotSent = 0;           // in archives whose upload failed
   int InvoicesInterrupted = 0;       // left when a stop signal ended the pass
+  int InvoicesDelivered = 0;         // in archives an earlier pass delivered and could not mark: not packed
+  int ArchivesUnmarked = 0;          // uploaded (counted in ArchivesUploaded) and not marked
+  int InvoicesUnmarked = 0;          // their invoices
   int64_t BytesUploaded = 0;
+};
+
+//! Where the pass records each archive it delivered before marking it, and which invoices it leaves
+//! out as delivered already. Without a record an archive whose marking fails leaves its invoices
+//! pending, to be sent again.
+struct TRegistroEntregas {
+  TArquivosEntregues* entregues = nullptr;
+  std::string destino;   // the FTP account, for the record
+  bool reenviar = false;  // /F: the invoices of recorded archives are sent again too
 };
 
 using TMarcador = std::function<void(int, const std::vector<int>&)>;
@@ -96,9 +143,11 @@ using TMarcador = std::function<void(int, const std::vector<int>&)>;
 //! The whole pass for one company over `notas`; raises on database or archive failures (the
 //! private folder and its archives are removed). `mark` defaults to MarkExported.
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported);
+                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported,
+                         const TRegistroEntregas& registro = {});
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported);
+                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported,
+                         const TRegistroEntregas& registro = {});

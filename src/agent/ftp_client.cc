@@ -1,10 +1,14 @@
 #include "agent/ftp_client.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,6 +18,7 @@
 
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
+#include "foundation/text.h"
 
 namespace {
 
@@ -89,6 +94,42 @@ size_t KeepReply(char* data, size_t size, size_t count, void* sink) {
   return size * count;
 }
 
+// A reply that refuses the login for want of encryption: vsftpd's "530 Non-anonymous sessions must
+// use encryption", RFC 2228's 534, pyftpdlib's "550 SSL/TLS required on the control channel".
+bool AsksForEncryption(long response, const std::string& reply) {
+  if (response != 530 && response != 534 && response != 550) return false;
+  const std::string text = LowerCase(reply);
+  for (const char* word : {"encrypt", "ssl", "tls", "cript", "secure"})
+    if (text.find(word) != std::string::npos) return true;
+  return response == 534;
+}
+
+// What the administrator can do about a failure that TLS explains, after the client's words.
+std::string TlsRemedy(CURLcode rc, long response, const std::string& reply, const FtpTarget& target) {
+  const std::string ca = target.ca_file.empty() ? "o repositório de certificados do sistema"
+                                                : "o arquivo \"" + target.ca_file + "\" de CA=";
+  switch (rc) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return "; o certificado do servidor FTP não é confiável ou não corresponde ao nome em Host (verificado contra " +
+             ca + "): informe em [FTP] CA= o arquivo (PEM) da autoridade certificadora que o emitiu, ou use em Host o "
+             "nome que o certificado traz; a senha não foi enviada";
+    case CURLE_SSL_CACERT_BADFILE:
+      return "; o arquivo de [FTP] CA= não pôde ser lido como certificados PEM: corrija o caminho ou o arquivo";
+    case CURLE_USE_SSL_FAILED:
+      return "; o servidor FTP não aceitou TLS (AUTH TLS) e [FTP] TLS=exigido não permite seguir sem criptografia: "
+             "a senha não foi enviada; habilite FTPS (TLS explícito) no servidor";
+    case CURLE_SSL_CONNECT_ERROR:
+      return "; a negociação TLS com o servidor FTP falhou: confira se ele oferece FTPS explícito (AUTH TLS) na porta "
+             "de Host";
+    default:
+      break;
+  }
+  if (target.tls == FtpTls::Nao && AsksForEncryption(response, reply))
+    return "; o servidor FTP exige conexão criptografada: informe TLS=exigido na seção [FTP] da configuração (e, se "
+           "o certificado do servidor não vier de uma autoridade conhecida do sistema, CA= com o arquivo dela)";
+  return "";
+}
+
 // One FTP connection kept across the requests of one operation (list, or send, check and rename).
 class FtpSession {
  public:
@@ -131,6 +172,15 @@ class FtpSession {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target_.timeout_seconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    if (target_.tls == FtpTls::Exigido) {
+      // AUTH TLS before USER: a server that does not take it is left before the password is sent,
+      // and every data connection is protected too (PROT P).
+      curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+      curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+      curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+      curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+      if (!target_.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, target_.ca_file.c_str());
+    }
     // What the server says (sizes, listings) is the request's to keep; never the process's output.
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
     if (!target_.user_name.empty()) {
@@ -165,10 +215,11 @@ class FtpSession {
     // secrets before the text is logged.
     if (response != 0 && !reply_.empty()) reason += " (resposta do servidor: " + reply_ + ")";
     else if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
-    return reason;
+    return reason + TlsRemedy(rc, response, reply_, target_);
   }
 
   CURL* handle() { return curl_.get(); }
+  const FtpTarget& target() const { return target_; }
 
  private:
   const FtpTarget& target_;
@@ -180,8 +231,19 @@ class FtpSession {
   std::string reply_;  // the server's last reply line of the request
 };
 
+// A listing's text, up to its cap: past it the transfer is abandoned (curl's write error).
+struct BoundedBody {
+  std::string text;
+  size_t max_bytes = 0;
+  bool overflow = false;
+};
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
-  static_cast<std::string*>(sink)->append(data, size * count);
+  BoundedBody& body = *static_cast<BoundedBody*>(sink);
+  if (body.text.size() + size * count > body.max_bytes) {
+    body.overflow = true;
+    return 0;
+  }
+  body.text.append(data, size * count);
   return size * count;
 }
 
@@ -197,19 +259,29 @@ std::vector<std::string> SplitListing(const std::string& body) {
 }
 
 FtpListResult ListFolder(FtpSession& session) {
+  const FtpTarget& target = session.target();
   FtpListResult result;
-  std::string body;
+  BoundedBody body;
+  body.max_bytes = target.listing_max_bytes;
   const CURLcode rc = session.Perform("", [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, target.listing_max_seconds);
   });
+  if (body.overflow) {
+    result.reason = "a listagem da pasta do FTP passou de " + std::to_string(target.listing_max_bytes) +
+                    " bytes e foi interrompida; retire da pasta os arquivos já recolhidos";
+    return result;
+  }
   if (rc != CURLE_OK) {
     result.reason = "não foi possível listar a pasta do FTP: " + session.Reason(rc);
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+      result.reason += " (a listagem pode levar no máximo " + std::to_string(target.listing_max_seconds) + " s)";
     return result;
   }
   result.ok = true;
-  result.names = SplitListing(body);
+  result.names = SplitListing(body.text);
   return result;
 }
 
@@ -431,8 +503,29 @@ UploadFailure CheckAndRename(FtpSession& session, const std::string& temporary, 
 
 }  // namespace
 
-FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
-                          const std::string& remote_name, FtpExisting existing) {
+namespace {
+
+// The file read from its descriptor at an offset of our own: nothing else moves it, and no name is
+// looked up again between the check of the file and its upload.
+struct DescriptorReader {
+  int fd;
+  off_t offset = 0;
+};
+
+size_t ReadDescriptor(char* buffer, size_t size, size_t count, void* source) {
+  auto& reader = *static_cast<DescriptorReader*>(source);
+  for (;;) {
+    const ssize_t n = ::pread(reader.fd, buffer, size * count, reader.offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CURL_READFUNC_ABORT;
+    reader.offset += n;
+    return static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name, FtpExisting existing) {
   static CurlGlobal global;
   FtpUploadResult result;
   if (!IsPlainRemoteName(remote_name)) {
@@ -446,11 +539,9 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
     return result;
   }
   if (KnownUnreachable(endpoint, result.reason)) return result;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(local_file.c_str(), "rb"), &std::fclose);
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(local_file, ec);
-  if (!file || ec) {
-    result.reason = "não foi possível abrir " + local_file.string();
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result.reason = "o arquivo a enviar não pôde ser lido";
     return result;
   }
   FtpSession session(target, endpoint);
@@ -459,10 +550,12 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
     return result;
   }
   const std::string temporary = UploadTemporaryName(remote_name);
-  const curl_off_t local_size = static_cast<curl_off_t>(size);
+  const curl_off_t local_size = static_cast<curl_off_t>(st.st_size);
+  DescriptorReader reader{fd};
   const CURLcode rc = session.Perform(temporary, [&](CURL* c) {
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READDATA, file.get());
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadDescriptor);
+    curl_easy_setopt(c, CURLOPT_READDATA, &reader);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, local_size);
   });
   curl_off_t sent = 0;
@@ -481,4 +574,31 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
   }
   result.ok = true;
   return result;
+}
+
+FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
+                          const std::string& remote_name, FtpExisting existing) {
+  // Opened once, never through a link; what is checked and sent is what this descriptor reads.
+  const int fd = ::open(local_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    FtpUploadResult result;
+    result.reason = "não foi possível abrir " + local_file.string() + ": " + std::strerror(errno);
+    return result;
+  }
+  FtpUploadResult result = FtpUploadFd(target, fd, remote_name, existing);
+  ::close(fd);
+  return result;
+}
+
+bool ParseFtpTls(const std::string& text, FtpTls& tls) {
+  const std::string value = AnsiLowerCase(Trim(text));
+  if (value.empty() || value == "nao" || value == "não") {
+    tls = FtpTls::Nao;
+    return true;
+  }
+  if (value == "exigido") {
+    tls = FtpTls::Exigido;
+    return true;
+  }
+  return false;
 }

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+//! How the connection to the server is protected (the TLS setting of [FTP]).
+enum class FtpTls {
+  Nao,      // plain FTP: the user, the password and the files cross the network in clear
+  Exigido,  // explicit TLS (AUTH TLS) on the control and data connections, or no login at all
+};
+
 struct FtpTarget {
   std::string host;       // the Host setting: "host", "host:port", "[v6]" or "[v6]:port"; port 21 when absent
   std::string user_name;  // empty: the client's anonymous login
@@ -15,7 +21,20 @@ struct FtpTarget {
   // How long the server may stay silent (no answer to a command, no byte of the file moving)
   // before the operation fails. A slow link that keeps moving is never cut off, however long it takes.
   long timeout_seconds = 120;
+  FtpTls tls = FtpTls::Nao;
+  // The certificate authorities that the server's certificate must come from (a PEM file); empty:
+  // the system's store. The server's name must be the one the certificate names, either way.
+  std::string ca_file{};
+  // How much a listing of the login folder may take, whatever pace the server keeps: a server that
+  // never ends one would otherwise hold the run, and its memory, forever. A folder of a hundred
+  // thousand names fits several times over.
+  size_t listing_max_bytes = size_t{8} << 20;
+  long listing_max_seconds = 300;
 };
+
+//! The TLS setting's text as a mode: "nao"/"não" (or empty) and "exigido", in any letter case.
+//! False for anything else, which the start refuses instead of guessing.
+bool ParseFtpTls(const std::string& text, FtpTls& tls);
 
 //! The Host setting read as a server and a port, or why it cannot be one.
 struct FtpEndpoint {
@@ -56,6 +75,11 @@ struct FtpListResult {
 
 //! The names of the files in the folder where the login lands.
 FtpListResult FtpList(const FtpTarget& target);
+
+//! Stores the file open at `fd` (read from its start, whatever its name is now) under `remote_name`
+//! as FtpUpload does; the descriptor is neither moved nor closed.
+FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name,
+                            FtpExisting existing = FtpExisting::Keep);
 
 //! Stores `local_file` under `remote_name` in the folder where the login lands: sent under a
 //! temporary name, its size on the server compared with the local file's, then renamed. Fails when

@@ -197,9 +197,11 @@ uint64_t FileTimeNow() {
   return (static_cast<uint64_t>(std::time(nullptr)) + kFileTimeEpochOffset) * 10'000'000ull;
 }
 
-int CreateArchiveFile(const std::filesystem::path& path) {
-  // Never through a link or over a file someone else put there first.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+int CreateArchiveFile(const std::filesystem::path& path, int folder = AT_FDCWD) {
+  // Never through a link or over a file someone else put there first. Open for reading too: the
+  // upload reads what was written through this same descriptor.
+  const std::string name = folder == AT_FDCWD ? path.string() : path.filename().string();
+  const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     throw EArchiveError("Falha ao criar o arquivo compactado (" + path.string() + "): " + std::strerror(errno));
   }
@@ -397,19 +399,26 @@ int64_t SevenZipFolder::CompressionMemory(int64_t bytes) {
 }
 
 void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
-  const int fd = CreateArchiveFile(path);
-  bool closed = false;
-  try {
-    SevenZipWriter::Write(fd, path, folders);
-    closed = true;
-    if (close(fd) != 0) throw EArchiveError("Falha ao finalizar o arquivo compactado (" + path.string() + ")");
-  } catch (...) {
-    // The file is this call's own: nothing partial of it stays behind.
-    if (!closed) close(fd);
+  const int fd = WriteSevenZipAt(AT_FDCWD, path, folders);
+  if (close(fd) != 0) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+    throw EArchiveError("Falha ao finalizar o arquivo compactado (" + path.string() + ")");
+  }
+}
+
+int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
+  const int fd = CreateArchiveFile(path, folder);
+  try {
+    SevenZipWriter::Write(fd, path, folders);
+  } catch (...) {
+    // The file is this call's own: nothing partial of it stays behind.
+    close(fd);
+    const std::string name = folder == AT_FDCWD ? path.string() : path.filename().string();
+    unlinkat(folder, name.c_str(), 0);
     throw;
   }
+  return fd;
 }
 
 SevenZipArchive::SevenZipArchive(const std::filesystem::path& path) : path_(path), fd_(CreateArchiveFile(path)) {}

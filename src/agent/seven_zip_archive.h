@@ -60,6 +60,10 @@ class SevenZipFolder {
 //! or link already at `path` is never opened or replaced: it raises, as does any failure to write
 //! (a partial file is left to the caller).
 void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders);
+//! The same archive, created as the name of `path` in the folder open at `folder` (or at `path`
+//! itself with AT_FDCWD); returns the descriptor it was written through, open for reading, which the
+//! caller closes: the archive is read back from it, never reopened by its name.
+int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders);
 
 //! An archive built entry by entry on the calling thread, a block compressed as soon as it is full:
 //! for a caller that has no workers to share the blocks with. Creates its file when constructed,

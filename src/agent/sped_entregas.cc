@@ -1,15 +1,10 @@
 #include "agent/sped_entregas.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
@@ -27,12 +22,6 @@ constexpr char kChaveNomeRemoto[] = "arquivo_remoto";
 constexpr char kChaveSha256[] = "sha256";
 constexpr char kChaveEntregueEm[] = "entregue_em";
 constexpr char kChaveDestino[] = "destino";
-
-constexpr std::size_t kBlocoLeitura = 1 << 16;
-
-[[noreturn]] void ErroLeitura(const fs::path& arquivo, const std::string& motivo) {
-  throw KroException(Format("Não foi possível ler o arquivo %s: %s", arquivo.string(), motivo));
-}
 
 std::string Hex(const unsigned char* bytes, unsigned int size) {
   static constexpr char kDigitos[] = "0123456789abcdef";
@@ -56,38 +45,26 @@ TEntregaSped EntregaDoJson(const json& j) {
   return e;
 }
 
-// The record holds no secret, but it says which files a company delivered: like the run lock, it is
-// the agent's own. A new file is created empty and private, so that the replacing write, which keeps
-// an existing file's mode, leaves it private too.
-void CriarPrivadoSeNaoExiste(const fs::path& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-    return;
-  }
-  if (errno == EEXIST) return;
-  throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
-}
-
 }  // namespace
 
 TEntregasSped TEntregasSped::Carregar(const fs::path& arquivo, std::string& aviso) {
   aviso.clear();
   TEntregasSped entregas(arquivo);
-  std::error_code ec;
-  if (!fs::exists(arquivo, ec)) return entregas;
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream texto;
-  texto << in.rdbuf();
-  if (!in && !in.eof()) {
-    aviso = Format("O registro de entregas do SPED %s não pôde ser lido; os arquivos do período serão enviados "
+  // Read through one descriptor in its checked folder, following a link as the write does.
+  std::optional<std::string> lido;
+  try {
+    lido = ReadFileChecked(arquivo);
+  } catch (const std::exception& e) {
+    aviso = Format("O registro de entregas do SPED %s não pôde ser lido (%s); os arquivos do período serão enviados "
                    "novamente",
-                   arquivo.string());
+                   arquivo.string(), e.what());
     return entregas;
   }
+  if (!lido) return entregas;
+  const std::string& texto = *lido;
   // An empty file is one whose first write was interrupted: nothing was recorded yet.
-  if (texto.str().empty()) return entregas;
-  const json j = json::parse(texto.str(), nullptr, false);
+  if (texto.empty()) return entregas;
+  const json j = json::parse(texto, nullptr, false);
   try {
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("formato");
     for (const auto& [codigo, entrega] : j.at(kChaveEmpresas).items())
@@ -128,25 +105,24 @@ void TEntregasSped::Gravar() const {
                                         {kChaveDestino, e.Destino}};
   }
   const json j = {{kChaveEmpresas, empresas}};
-  CriarPrivadoSeNaoExiste(arquivo_);
+  // The record holds no secret, but it says which files a company delivered: like the run lock, it
+  // is the agent's own, and a new one is private (WriteFileReplacing's new files are).
   WriteFileReplacing(arquivo_, j.dump(2) + "\n");
 }
 
-std::string Sha256DoArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) ErroLeitura(arquivo, std::strerror(errno));
+std::string Sha256DosBytes(std::string_view bytes) {
+  return Sha256DosPedacos([bytes](const std::function<void(std::string_view)>& pedaco) { pedaco(bytes); });
+}
+
+std::string Sha256DosPedacos(const std::function<void(const std::function<void(std::string_view)>&)>& ler) {
   const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (ctx == nullptr || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) ErroLeitura(arquivo, "SHA-256");
-  std::string bloco(kBlocoLeitura, '\0');
-  while (in) {
-    in.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
-    const std::streamsize lidos = in.gcount();
-    if (lidos > 0 && EVP_DigestUpdate(ctx.get(), bloco.data(), static_cast<std::size_t>(lidos)) != 1)
-      ErroLeitura(arquivo, "SHA-256");
-  }
-  if (in.bad()) ErroLeitura(arquivo, std::strerror(errno));
+  const auto falha = [] { throw KroException("Não foi possível calcular o SHA-256 do arquivo SPED"); };
+  if (ctx == nullptr || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) falha();
+  ler([&](std::string_view pedaco) {
+    if (EVP_DigestUpdate(ctx.get(), pedaco.data(), pedaco.size()) != 1) falha();
+  });
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int tamanho = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &tamanho) != 1) ErroLeitura(arquivo, "SHA-256");
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &tamanho) != 1) falha();
   return Hex(digest, tamanho);
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 //! The state file's name in the program's folder.
 inline constexpr char kSpedEntregasFileName[] = "tessaran.sped.json";
@@ -48,6 +50,7 @@ class TEntregasSped {
   std::map<int, TEntregaSped> entregas_;
 };
 
-//! The SHA-256 of the file's bytes as lower-case hex. Raises KroException naming the file when it
-//! cannot be read.
-std::string Sha256DoArquivo(const std::filesystem::path& arquivo);
+//! The SHA-256 of `bytes` as lower-case hex.
+std::string Sha256DosBytes(std::string_view bytes);
+//! The SHA-256 of what `ler` hands over, piece after piece, as lower-case hex.
+std::string Sha256DosPedacos(const std::function<void(const std::function<void(std::string_view)>&)>& ler);

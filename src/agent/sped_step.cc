@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "agent/leftovers.h"
 #include "agent/sped_remedios.h"
@@ -13,15 +11,6 @@
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "sped/generation/sped_fiscal.h"
-
-namespace {
-
-long long CountLines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
-}
-
-}  // namespace
 
 bool IsSpedDue(TDateTime now, TDateTime data_ultimo_sped) {
   const DateParts today = DecodeDate(now);
@@ -56,15 +45,18 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
   gerador.GravarSped();
   gerador.GerarSped();
   arquivo.Caminho = gerador.NomeCompletoArquivo();
+  arquivo.Aberto = std::make_shared<const TDescritor>(gerador.SPEDFiscal().TakeDescriptor());
+  if (arquivo.Aberto->Fd() < 0) throw KroException("SPED - o arquivo gerado não ficou aberto para a conferência: " +
+                                                    arquivo.Caminho.string());
   // What a killed generation left beside the file; the company's folder is written by this program alone.
   RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName);
-  arquivo.Linhas = CountLines(arquivo.Caminho);
+  arquivo.Pedacos([&](std::string_view pedaco) { arquivo.Linhas += std::count(pedaco.begin(), pedaco.end(), '\n'); });
   return arquivo;
 }
 
 bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa) {
   for (const std::string& mensagem : arquivo.MensagensEscritor) LogWarn(DescreverMensagemEscritor(mensagem, empresa));
-  const sped_check::Report relatorio = sped_check::CheckSpedFile(arquivo.Caminho);
+  const sped_check::Report relatorio = sped_check::CheckSpedBytes(arquivo.Bytes());
   for (const sped_check::Finding& achado : relatorio.findings) {
     if (achado.severity == sped_check::Severity::kError)
       LogError(DescreverAchado(achado, empresa));

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/date_time.h"
+#include "foundation/file_system.h"
 
 class IEmpresa;
 
@@ -31,9 +34,18 @@ std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::p
 std::string PeriodoDaEntrega(const TSpedPeriod& periodo);
 
 struct TArquivoSped {
-  std::filesystem::path Caminho;  // where the generator wrote it
+  std::filesystem::path Caminho;  // where the generator wrote it; for messages and the remote name
+  // The file as written, open for reading: counted, checked, hashed and sent through it, never
+  // reopened by its name in a folder that others may share.
+  std::shared_ptr<const TDescritor> Aberto;
   long long Linhas = 0;           // the file's lines, one per record
   std::vector<std::string> MensagensEscritor;  // the writer's check messages, in the order given
+  //! Every byte of the file as written.
+  std::string Bytes() const { return ReadAllFromDescriptor(Aberto->Fd(), Caminho); }
+  //! The file as written, a piece at a time.
+  void Pedacos(const std::function<void(std::string_view)>& pedaco) const {
+    ReadChunksFromDescriptor(Aberto->Fd(), Caminho, pedaco);
+  }
 };
 //! Builds the company's file of the period as the ERP does: records the generation and stamps the
 //! period's notes with it, then reads them and writes the file. The writer's check messages are

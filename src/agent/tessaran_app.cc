@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
@@ -27,6 +28,7 @@
 #include "foundation/format.h"
 #include "foundation/ini_config.h"
 #include "foundation/logging.h"
+#include "foundation/text.h"
 #include "foundation/logging_appenders.h"
 #include "foundation/metrics.h"
 #include "foundation/system_info.h"
@@ -39,6 +41,10 @@ constexpr char kConsoleAppenderName[] = "console_appender";
 constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
 // The days on which once-a-day warnings were given, beside the run lock.
 constexpr char kAvisosFileName[] = "tessaran.avisos";
+
+// The agent's state files (the delivery records, the warnings given) all live in one folder, beside
+// the run lock that guards them.
+std::string StateFile(const char* name) { return PathCombine({AppPath(), name}); }
 
 // "Loja 1 (Id: 1)", or "empresa (Id: 3)" for a company whose row could not be read.
 std::string CompanyName(const std::string& nome, int codigo) {
@@ -93,23 +99,31 @@ int TTessaranApp::Run() {
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
   if (!RefuseUnknownParameters()) return kExitCouldNotStart;
   if (!TakeRunLock()) return kExitBusy;
-  RemoveTempLeftovers(TempFolder());
+  // The start line comes first, in the companies' zone: the cleanup below says what it removed after it.
   LoadConfiguration();
+  RemoveTempLeftovers(TempFolder());
   RemoveIniLeftovers();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
   OpenMainConnection();
   CreateConnectionPool();
   OpenSession();
+  // Archives an earlier run delivered and could not mark are finished before anything is exported.
+  MarkDeliveredArchives(true);
+  const bool walked = ProcessCompaniesToTheEnd();
+  // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
+  // leaves them to the next run.
+  if (!StopRequested()) MarkDeliveredArchives(false);
+  const bool all_marked = XmlDeliveries().Arquivos().empty();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
-  if (!ProcessCompaniesToTheEnd()) return kExitFailed;
+  if (!walked) return kExitFailed;
   // A stop signal kept companies from their steps: the SPED date stays as it was too.
   if (StopRequested()) {
     ReportStop();
     return kExitFailed;
   }
   RecordSpedDate();
-  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ ? kExitOk : kExitFailed;
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked ? kExitOk : kExitFailed;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -176,6 +190,17 @@ void TTessaranApp::RemoveIniLeftovers() const {
   const std::filesystem::path ini = std::filesystem::absolute(command_line_.IniFileName()).lexically_normal();
   const std::string name = ini.filename().string();
   RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
+  // And those of the delivery records, which a kill during their write leaves beside them.
+  RemoveReplacingLeftovers(std::filesystem::path(StateFile(kArquivosEntreguesFileName)).parent_path(),
+                           [](const std::string& target) {
+                             return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName;
+                           });
+  // An INI that is a link is written beside its target: a killed write left its temporary there.
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(ini, ec);
+  if (ec || target == ini) return;
+  const std::string target_name = target.filename().string();
+  RemoveReplacingLeftovers(target.parent_path(), [&](const std::string& left) { return left == target_name; });
 }
 
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must
@@ -202,13 +227,20 @@ void TTessaranApp::LoadConfiguration() {
   // failed upload of every archive of every company.
   const FtpEndpoint endpoint = ParseFtpHost(configuracao_->Host);
   if (!endpoint.ok) throw KroException(Format("Configuração inválida: %s; corrija [FTP] Host em %s", endpoint.error, ini_file_name));
+  FtpTls tls = FtpTls::Nao;
+  if (!ParseFtpTls(configuracao_->TlsFtp, tls))
+    throw KroException(Format("Configuração inválida: [FTP] TLS \"%s\" em %s; use TLS=nao (FTP sem criptografia) ou "
+                              "TLS=exigido (FTPS explícito, AUTH TLS)",
+                              configuracao_->TlsFtp, ini_file_name));
+  if (!Trim(configuracao_->CaFtp).empty() && tls == FtpTls::Nao)
+    LogWarn(Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
 }
 
 // Before anything asks for today's date: the zone's calendar decides whether a SPED file is due and
 // which month it covers.
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
-  avisos_ = std::make_unique<TAvisosDiarios>(PathCombine({AppPath(), kAvisosFileName}));
+  avisos_ = std::make_unique<TAvisosDiarios>(StateFile(kAvisosFileName));
   DefinirAvisosDiarios(avisos_.get());
 }
 
@@ -238,10 +270,18 @@ void TTessaranApp::LogResumo(int exit_code) const {
                   sped_delivered_.empty() ? "" : " (" + Joined(sped_delivered_) + ")",
                   Failures(sped_failed, "nenhum com falha"));
   }
-  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s); "
+  // Archives on the server whose invoices are not marked yet: the next run finishes them.
+  std::string unmarked;
+  if (xml_deliveries_ != nullptr && !xml_deliveries_->Arquivos().empty()) {
+    std::vector<std::string> names;
+    for (const TArquivoEntregue& a : xml_deliveries_->Arquivos()) names.push_back(a.Descricao());
+    unmarked = Format("; %d arquivo(s) entregue(s) sem marcação das notas (%s)",
+                      static_cast<int>(names.size()), Joined(names));
+  }
+  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "
              "%s; código de saída %d",
              static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
-             archives_sent_, invoices_sent_, sped, exit_code));
+             archives_sent_, invoices_sent_, unmarked, sped, exit_code));
 }
 
 void TTessaranApp::CreateExceptionHandler() {
@@ -254,6 +294,10 @@ void TTessaranApp::CreateExceptionHandler() {
 void TTessaranApp::OpenMainConnection() {
   main_connection_ = CreateConnection(configuracao_->DatabaseConfig());
   ThreadConnection = main_connection_.get();
+  // A plain path the machine's own server took is worth a word: DataBase=localhost:<path> says so.
+  if (main_connection_->Route() == TSQLConnection::TRoute::kLocalServer)
+    Log("Banco de dados aberto pelo servidor Firebird desta máquina (o caminho sem servidor em [Dados] DataBase "
+        "equivale a localhost:<caminho>)");
 }
 
 void TTessaranApp::CreateConnectionPool() {
@@ -277,9 +321,9 @@ void TTessaranApp::ProcessCompanies() {
         // A server found dead earlier in this run would only cost each company another timeout.
         std::string unreachable;
         if (configuracao_ != nullptr &&
-            FtpServerUnreachable({configuracao_->Host, configuracao_->UserName, configuracao_->Password}, &unreachable)) {
+            FtpServerUnreachable(Ftp(), &unreachable)) {
           ++failed_companies_;
-          companies_failed_.push_back(companies_reached_.back());
+          company_failed_ = true;
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
                           empresa.NomeFantasia, empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
           return;
@@ -294,7 +338,8 @@ void TTessaranApp::ProcessCompanies() {
         SpedRun().CompanyReached();
         TLogManager::SetCompany(codigo, "");
         companies_reached_.push_back(CompanyName("", codigo));
-        if (!RunGuarded(passo)) companies_failed_.push_back(companies_reached_.back());
+        company_failed_ = false;
+        if (!RunGuarded(passo) || company_failed_) companies_failed_.push_back(companies_reached_.back());
         TLogManager::ClearCompany();
       });
 }
@@ -324,8 +369,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
-  FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
-  if (configuracao_ != nullptr) ftp = {configuracao_->Host, configuracao_->UserName, configuracao_->Password};
+  const FtpTarget ftp = Ftp();
   TFtpDestino destino = FtpDestino(ftp);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
   destino.listar = [ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
@@ -333,10 +377,27 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     if (listing.ok) listing.names = RemoveUploadLeftovers(ftp, std::move(listing.names), cpf_cnpj);
     return listing;
   };
-  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder());
+  TArquivosEntregues& entregues = XmlDeliveries();
+  // Without the record, the invoices of archives delivered and not marked cannot be told apart:
+  // nothing is exported, and the company's SPED step still goes.
+  if (!entregues.Problema().empty()) {
+    ++failed_companies_;
+    company_failed_ = true;
+    LogError(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
+                    entregues.Problema()));
+    return;
+  }
+  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend};
+  // Counted as each archive is marked, so that the closing line still counts what reached the server
+  // when the pass fails later (the database lost, say).
+  const TMarcador mark = [this](int empresa, const std::vector<int>& ids) {
+    ++archives_sent_;
+    MarkExported(empresa, ids);
+    invoices_sent_ += static_cast<int>(ids.size());
+  };
+  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), mark, registro);
+  if (result.ArchivesFailed > 0) company_failed_ = true;
   failed_uploads_ += result.ArchivesFailed;
-  archives_sent_ += result.ArchivesUploaded;
-  invoices_sent_ += result.InvoicesMarked;
 }
 
 void TTessaranApp::SendSped(TEmpresa& empresa) {
@@ -348,7 +409,10 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
   if (StopRequested()) return;
   const TEmpresaSped quem{empresa.NomeFantasia, empresa.GetCodigo(), empresa.GetEndereco().GetUF()};
   try {
-    if (!DeliverSped(empresa, quem)) SpedRun().FileFailed(quem.Nome);
+    if (!DeliverSped(empresa, quem)) {
+      SpedRun().FileFailed(quem.Nome);
+      company_failed_ = true;
+    }
   } catch (...) {
     SpedRun().FileFailed(quem.Nome);
     throw;
@@ -371,7 +435,8 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
     return false;
   }
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
-  const std::string sha256 = Sha256DoArquivo(arquivo.Caminho);
+  // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
+  const std::string sha256 = Sha256DosPedacos([&](const auto& pedaco) { arquivo.Pedacos(pedaco); });
   TEntregasSped& entregas = SpedDeliveries();
   // The account that receives the file: a month sent to another server or login was not sent here.
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
@@ -384,7 +449,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   }
   LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(arquivo.Caminho.string(), remote_name, FtpExisting::Replace)) return false;
+  if (!UploadFile(arquivo.Aberto->Fd(), remote_name, FtpExisting::Replace)) return false;
   Log("Arquivo enviado com sucesso");
   entregas.Registrar(quem.Codigo,
                      {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
@@ -395,7 +460,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
 
 TEntregasSped& TTessaranApp::SpedDeliveries() {
   if (sped_deliveries_ == nullptr) {
-    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = PathCombine({AppPath(), kSpedEntregasFileName});
+    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = StateFile(kSpedEntregasFileName);
     std::string aviso;
     sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
     if (!aviso.empty()) LogWarn(aviso);
@@ -403,14 +468,77 @@ TEntregasSped& TTessaranApp::SpedDeliveries() {
   return *sped_deliveries_;
 }
 
-bool TTessaranApp::UploadFile(const std::string& local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = FtpUpload({configuracao_->Host, configuracao_->UserName, configuracao_->Password},
-                                           local_file, remote_name, existing);
+TArquivosEntregues& TTessaranApp::XmlDeliveries() {
+  if (xml_deliveries_ == nullptr) {
+    xml_deliveries_ =
+        std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(StateFile(kArquivosEntreguesFileName)));
+    if (!xml_deliveries_->Problema().empty())
+      LogError(xml_deliveries_->Problema() +
+               ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
+               "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
+               "exportadas; depois remova-o ou mova-o para outra pasta");
+  }
+  return *xml_deliveries_;
+}
+
+void TTessaranApp::MarkDeliveredArchives(bool inicio) {
+  TArquivosEntregues& entregues = XmlDeliveries();
+  const std::vector<TArquivoEntregue> arquivos = entregues.Arquivos();
+  for (const TArquivoEntregue& arquivo : arquivos) {
+    // One a killed run was sending is settled with the server's listing, in its company's export.
+    if (!arquivo.Confirmado) continue;
+    TMarcacaoEntregue marcacao;
+    try {
+      marcacao = MarkDeliveredArchive(arquivo);
+    } catch (const std::exception& e) {
+      LogError(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
+                      "exportadas (TNFeNota.Exportada): %s. %s",
+                      arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
+                      MotivoDaFalha(e),
+                      inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
+                               "execução"
+                             : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
+      continue;
+    }
+    LogFmt("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
+           arquivo.EntregueEm, marcacao.Marcadas);
+    if (!marcacao.Alteradas.empty()) {
+      std::string ids;
+      for (int id : marcacao.Alteradas) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+      LogWarn(Format("Arquivo %s: %d nota(s) tiveram o XML alterado no banco depois da entrega e não foram marcadas "
+                     "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
+                     arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
+    }
+    try {
+      entregues.Remover(arquivo);
+    } catch (const std::exception& e) {
+      LogWarn(Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)", arquivo.Descricao(),
+                     e.what()));
+    }
+  }
+}
+
+bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
+  const FtpUploadResult result = FtpUploadFd(Ftp(), local_file, remote_name, existing);
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason);
   }
   return result.ok;
+}
+
+FtpTarget TTessaranApp::Ftp() const {
+  FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
+  if (configuracao_ == nullptr) return ftp;
+  ftp.host = configuracao_->Host;
+  ftp.user_name = configuracao_->UserName;
+  ftp.password = configuracao_->Password;
+  ParseFtpTls(configuracao_->TlsFtp, ftp.tls);  // refused at start when it is neither value
+  // A relative name is read from the program's folder, where the INI file usually is, not from
+  // whatever folder the scheduler started the run in.
+  ftp.ca_file = Trim(configuracao_->CaFtp);
+  if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/') ftp.ca_file = PathCombine({AppPath(), ftp.ca_file});
+  return ftp;
 }
 
 TSpedRun& TTessaranApp::SpedRun() {

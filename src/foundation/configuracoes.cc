@@ -34,6 +34,8 @@ void TConfiguracoes::Load() {
   UserName = ReadString("FTP", "UserName", Defaults().FtpUserName);
   Password = ReadString("FTP", "Password", Defaults().FtpPassword);
   Host = ReadString("FTP", "Host", Defaults().FtpHost);
+  TlsFtp = ReadString("FTP", "TLS", "");
+  CaFtp = ReadString("FTP", "CA", "");
   PastaFTP = ReadString("FTP", "PastaFTP", banco);
   PastaXML = ReadString("FTP", "PastaXML", "C:\\Zerb\\NFe\\NotasEletronicas");
   TransmiteSPED = ReadBool("Tessaran", "TransmiteSPED", true);

@@ -15,6 +15,8 @@ class TConfiguracoes : public TIniConfig {
   std::string UserName;   // FTP user
   std::string PastaFTP;
   std::string Password;   // FTP password
+  std::string TlsFtp;     // [FTP] TLS as written: "nao" (plain FTP, the default) or "exigido"
+  std::string CaFtp;      // [FTP] CA: a PEM file of the authorities the server's certificate may come from
   TDateTime DataUltimoSped = 0;  // as read at start-up; 0 when none or invalid
   std::string DataUltimoSpedTexto;  // the stored text, for a warning that names it
   bool TransmiteSPED = true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -183,18 +184,78 @@ int TSafeFolder::Open(const fs::path& folder, mode_t create_mode) {
 }
 
 void WriteFileReplacing(const fs::path& file, std::string_view bytes) {
-  TReplacingFile replacing(file);
+  // A configuration or state file kept elsewhere through a link stays where the administrator put it.
+  TReplacingFile replacing(file, 0600, TLinkAtName::WriteThrough);
   int error = replacing.Create();
   if (error == 0) error = replacing.Write(bytes);
   if (error == 0) error = replacing.Commit();
   if (error != 0) RaiseWriteError(file, error);
 }
 
+// Far more links than any installation chains; a loop of links stops here.
+constexpr int kMaxLinks = 8;
+
+namespace {
+
+// Opens the folder of `file` into `folder`, and, when `follow`, follows the links at the file's name
+// one by one, each folder on the way opened and checked; `target` is the file really meant, whose
+// folder is left open. In a folder others can write, only a link of our own or root's is followed.
+int ResolveLinksIn(const fs::path& file, bool follow, TSafeFolder& folder, fs::path& target) {
+  target = file;
+  for (int links = 0;; ++links) {
+    const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (const int error = folder.Open(parent)) return error;
+    const std::string name = target.filename().string();
+    struct stat st{};
+    if (!follow || ::fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+      return 0;
+    if (links == kMaxLinks) return ELOOP;
+    // In a folder others can write, a link someone else made there is theirs, not the administrator's.
+    if (folder.Shared() && !OwnedByUsOrRoot(st)) return EPERM;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t size = ::readlinkat(folder.Fd(), name.c_str(), link.data(), link.size());
+    if (size < 0) return errno;
+    if (static_cast<size_t>(size) >= link.size()) return ENAMETOOLONG;
+    link.resize(static_cast<size_t>(size));
+    target = (fs::path(link).is_absolute() ? fs::path(link) : parent / link).lexically_normal();
+  }
+}
+
+}  // namespace
+
+int TReplacingFile::ResolveLinks(fs::path& target) {
+  return ResolveLinksIn(file_, link_ == TLinkAtName::WriteThrough, folder_, target);
+}
+
+std::optional<std::string> ReadFileChecked(const fs::path& file) {
+  TSafeFolder folder;
+  fs::path target;
+  int error = ResolveLinksIn(file, true, folder, target);
+  int fd = -1;
+  if (error == 0) {
+    // O_NONBLOCK: a FIFO planted at the name must not hang the run; it is refused below.
+    fd = ::openat(folder.Fd(), target.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) error = errno;
+  }
+  if (error == ENOENT) return std::nullopt;
+  struct stat st{};
+  if (error == 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) error = S_ISREG(st.st_mode) ? errno : EINVAL;
+  if (error != 0) {
+    if (fd >= 0) ::close(fd);
+    throw KroException(Format("Não foi possível ler o arquivo %s: %s", file.string(), std::strerror(error)));
+  }
+  const TDescritor aberto(fd);
+  return ReadAllFromDescriptor(fd, file);
+}
+
 int TReplacingFile::Create() {
   Discard();
-  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-  if (const int error = folder_.Open(folder)) return error;
-  const std::string name = file_.filename().string();
+  // The folder of the file really written is opened and checked last, and stays open for Commit.
+  if (const int error = ResolveLinks(target_)) {
+    folder_.Close();
+    return error;
+  }
+  const std::string name = target_.filename().string();
   struct stat replaced{};
   const bool exists = RegularFileAt(folder_.Fd(), name, replaced);
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
@@ -202,10 +263,11 @@ int TReplacingFile::Create() {
     if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno ? errno : EIO;
     const std::string temp = Format(".%s.%.16x", name, random) + std::string(kTempSuffix);
     // A file that replaces another starts private and takes that one's mode when it takes its place.
-    fd_ = ::openat(folder_.Fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   exists ? 0600 : 0644);
+    // Readable too: a caller may read the committed file back through this descriptor.
+    fd_ = ::openat(folder_.Fd(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   exists ? 0600 : new_mode_);
     if (fd_ >= 0) {
-      temp_ = file_.parent_path() / temp;
+      temp_ = target_.parent_path() / temp;
       escritos_ = iniciados_ = duraveis_ = 0;
       return 0;
     }
@@ -250,7 +312,8 @@ struct TReplacingFile::TBackgroundSync {
   std::jthread thread;  // last: started once the rest is ready, stopped and joined first
 };
 
-TReplacingFile::TReplacingFile(fs::path file) : file_(std::move(file)) {}
+TReplacingFile::TReplacingFile(fs::path file, mode_t new_mode, TLinkAtName link)
+    : file_(std::move(file)), new_mode_(new_mode), link_(link) {}
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
@@ -289,19 +352,20 @@ int TReplacingFile::Commit() {
   }
   // Read now, not at Create: the owner and mode are those of the file being replaced at this moment.
   struct stat replaced{};
-  const std::string name = file_.filename().string();
+  const std::string name = target_.filename().string();
   const std::string temp = temp_.filename().string();
   if (error == 0 && RegularFileAt(folder_.Fd(), name, replaced) &&
       !KeepOwnerAndMode(fd_, replaced, folder_.Shared()))
     error = errno;
   if (error == 0 && ::fsync(fd_) != 0) error = errno;
-  if (::close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
   if (error == 0 && ::renameat(folder_.Fd(), temp.c_str(), folder_.Fd(), name.c_str()) != 0) error = errno;
   if (error != 0) {
     Discard();
     return error;
   }
+  // Durable already (the fsync): kept open for a caller that reads the file back.
+  committed_ = fd_;
+  fd_ = -1;
   // The new name itself reaches the disk, not only the content.
   (void)::fsync(folder_.Fd());
   folder_.Close();
@@ -319,7 +383,78 @@ std::string ReplacingFileTarget(std::string_view name) {
   return std::string(name.substr(1, name.size() - tail - 1));
 }
 
+int TReplacingFile::TakeDescriptor() noexcept {
+  const int fd = committed_;
+  committed_ = -1;
+  return fd;
+}
+
+int OpenForAppendAt(int folder, const std::string& name, mode_t mode) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(folder, name.c_str(), kFlags | O_CREAT | O_EXCL, mode);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  // O_NONBLOCK: a FIFO planted at the name must not hang the run; it is refused below.
+  fd = ::openat(folder, name.c_str(), kFlags | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+int OpenForAppend(const fs::path& file, mode_t mode) {
+  TSafeFolder folder;
+  if (const int error = folder.Open(file.has_parent_path() ? file.parent_path() : fs::path("."))) {
+    errno = error;
+    return -1;
+  }
+  return OpenForAppendAt(folder.Fd(), file.filename().string(), mode);
+}
+
+TDescritor::~TDescritor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ReadChunksFromDescriptor(int fd, const fs::path& shown, const std::function<void(std::string_view)>& chunk) {
+  constexpr size_t kPedaco = size_t{1} << 20;
+  std::string buffer(kPedaco, '\0');
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw KroException(Format("Não foi possível ler o arquivo %s: %s", shown.string(), std::strerror(errno)));
+    if (n == 0) return;
+    chunk(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    offset += n;
+  }
+}
+
+std::string ReadAllFromDescriptor(int fd, const fs::path& shown) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    throw KroException(Format("Não foi possível ler o arquivo %s: %s", shown.string(), std::strerror(errno)));
+  }
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t read = 0;
+  while (read < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + read, bytes.size() - read, static_cast<off_t>(read));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      throw KroException(Format("Não foi possível ler o arquivo %s: %s", shown.string(),
+                                n == 0 ? "o arquivo ficou menor durante a leitura" : std::strerror(errno)));
+    }
+    read += static_cast<size_t>(n);
+  }
+  return bytes;
+}
+
 void TReplacingFile::Discard() noexcept {
+  if (committed_ >= 0) ::close(committed_);
+  committed_ = -1;
   StopBackgroundSync();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,9 +37,44 @@ std::string PathCombine(std::initializer_list<std::string_view> parts);
 std::string InsertBeforeExtension(std::string_view file_name, std::string_view text);
 bool HasExtension(std::string_view file_name);
 //! Writes `bytes` as the whole new content of `file` through a TReplacingFile, so that no reader
-//! ever sees half a file; a file replaced keeps its owner and mode. Raises KroException naming the
+//! ever sees half a file; a file replaced keeps its owner and mode, a new one is private to the
+//! agent's user (0600), a link is written through to its target. Raises KroException naming the
 //! file and the system's reason (EPastaInsegura naming a folder refused); the file is then unchanged.
 void WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
+
+//! Opens `name` in the folder open at `folder` to append to it: created new with `mode` (less the
+//! umask), never through a link, or, when it exists, only if it is a regular file of ours that
+//! nothing else links to (a name another user planted in a shared folder is refused). Returns the
+//! descriptor, or -1 with errno set (EPERM for a file refused).
+int OpenForAppendAt(int folder, const std::string& name, mode_t mode);
+//! The same for `file`, its folder opened and checked as TSafeFolder does (EPastaInsegura naming a
+//! folder refused).
+int OpenForAppend(const std::filesystem::path& file, mode_t mode);
+
+//! Owns one open descriptor: closed when the last holder lets it go.
+class TDescritor {
+ public:
+  explicit TDescritor(int fd = -1) : fd_(fd) {}
+  ~TDescritor();
+  TDescritor(const TDescritor&) = delete;
+  TDescritor& operator=(const TDescritor&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+//! The content of `file`, read through one descriptor opened in its folder, checked as TSafeFolder
+//! does; a link at its name is followed as a configuration file's write follows it, so what is read
+//! is what is written. std::nullopt when there is no such file. Raises EPastaInsegura naming a
+//! folder refused, KroException naming the file when it cannot be read (not a regular file, say).
+std::optional<std::string> ReadFileChecked(const std::filesystem::path& file);
+//! Hands the bytes of the file open at `fd` to `chunk`, from its start, a piece at a time (the
+//! descriptor is not moved). Raises KroException naming `shown` when it cannot be read.
+void ReadChunksFromDescriptor(int fd, const std::filesystem::path& shown,
+                              const std::function<void(std::string_view)>& chunk);
+//! Every byte of the file open at `fd`, read from its start (the descriptor is not moved). Raises
+//! KroException naming `shown` when it cannot be read.
+std::string ReadAllFromDescriptor(int fd, const std::filesystem::path& shown);
 
 // A folder opened from "/" one name at a time, never through a link, each folder on the way checked
 // with fstat on its own descriptor: it belongs to root or to us, and if other users can write in it,
@@ -76,15 +113,27 @@ class TSafeFolder {
 // written through or put in the file's place. Methods return 0 or the system's error number (Create
 // raises EPastaInsegura for a folder refused); the temporary file is removed on every path but a
 // successful Commit.
+//! What a TReplacingFile does with a link found at the file's name.
+enum class TLinkAtName {
+  Replace,       // the link is replaced by the new file; what it pointed at is never touched
+  WriteThrough,  // the link's target gets the new content (a configuration file kept elsewhere)
+};
+
+// With TLinkAtName::WriteThrough a file that is a link (an INI file kept in an etc folder, say) is
+// written through to its target, followed link by link, so that the link stays and the target gets
+// the new content with its owner and mode; in a folder others can write, only a link of our own or
+// root's is followed.
 class TReplacingFile {
  public:
-  explicit TReplacingFile(std::filesystem::path file);
+  //! `new_mode` (less the umask) is the mode of a file that did not exist; one replaced keeps its own.
+  explicit TReplacingFile(std::filesystem::path file, mode_t new_mode = 0600,
+                          TLinkAtName link = TLinkAtName::Replace);
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-  //! Creates the empty temporary file in the file's folder: private while a file it will replace
-  //! exists, else with the usual mode of a new file.
+  //! Creates the empty temporary file in the folder of the file (of the link's target, for a link):
+  //! private while a file it will replace exists, else with the new file's mode.
   int Create();
   //! The temporary file's path (empty before Create and after Commit or Discard), for messages:
   //! the file is written through Write only, never reopened by its name.
@@ -97,12 +146,23 @@ class TReplacingFile {
   int Commit();
   //! Removes the temporary file; the file keeps its old content.
   void Discard() noexcept;
+  //! After a successful Commit: the descriptor the file was written through, open for reading, now
+  //! the caller's to close (-1 before Commit or once taken). What is read from it is what was
+  //! written, whatever becomes of the file's name afterwards.
+  int TakeDescriptor() noexcept;
 
  private:
+  //! The file that is really written: file_, or the end of the links it leads through.
+  int ResolveLinks(std::filesystem::path& target);
+
   std::filesystem::path file_;
+  std::filesystem::path target_;  // file_, or the target of its links; set by Create
   std::filesystem::path temp_;
   TSafeFolder folder_;
+  mode_t new_mode_ = 0600;
+  TLinkAtName link_ = TLinkAtName::Replace;
   int fd_ = -1;
+  int committed_ = -1;  // fd_ once the file is in place, until taken
   //! Stops the thread of the durable stretches, after the fdatasync it may be making.
   void StopBackgroundSync() noexcept;
 

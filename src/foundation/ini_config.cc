@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "foundation/exceptions.h"
@@ -111,11 +112,9 @@ constexpr std::string_view kSecoesConhecidas[] = {"Dados", "FTP", "Tessaran", "R
 }  // namespace
 
 std::string IniConfigurationProblem(const std::string& file_name) {
-  std::ifstream in(StringReplaceAll(file_name, "\\", "/"), std::ios::binary);
-  if (!in) return "";
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string_view bytes = buffer.view();
+  const std::optional<std::string> read = ReadFileChecked(StringReplaceAll(file_name, "\\", "/"));
+  if (!read) return "";
+  std::string_view bytes = *read;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -144,11 +143,11 @@ TIniFile::TIniFile(const std::string& file_name) : file_name_(StringReplaceAll(f
 
 TIniFile::Content TIniFile::Load() const {
   Content content;
-  std::ifstream in(file_name_, std::ios::binary);
-  if (!in) return content;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string bytes = buffer.str();
+  // Read through one descriptor in a checked folder, a link followed as the write follows it: the
+  // file read is the one that a write replaces, and nobody else can put another in its way.
+  std::optional<std::string> read = ReadFileChecked(file_name_);
+  if (!read) return content;
+  std::string bytes = std::move(*read);
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
     bytes.erase(0, 3);
     content.bom = true;

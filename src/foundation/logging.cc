@@ -34,14 +34,33 @@ Registry& TheRegistry() {
   return registry;
 }
 
+// A control character other than a tab: an escape sequence (ESC, or the C1 controls that some
+// terminals obey, UTF-8 C2 80 to C2 9F) would let a text from outside (a company's name, a server's
+// reply) repaint the screen of whoever reads the log, and a NUL cuts it for some tools.
+size_t ControlLength(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if ((c < 0x20 && c != '\t') || c == 0x7f) return 1;
+  if (c == 0xc2 && i + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9f) return 2;
+  }
+  return 0;
+}
+
 // A log line is one line: a database message of several lines would otherwise leave lines without
-// time or level, which a reader (or a grep) cannot tell apart from the next event.
+// time or level, which a reader (or a grep) cannot tell apart from the next event, and a text from
+// outside with a line break of its own could forge a whole event. Other controls become "?".
 std::string OneLine(std::string_view message) {
   std::string out;
   out.reserve(message.size());
   for (size_t i = 0; i < message.size(); ++i) {
     const char c = message[i];
     if (c != '\n' && c != '\r') {
+      if (const size_t control = ControlLength(message, i)) {
+        out += '?';
+        i += control - 1;
+        continue;
+      }
       out += c;
       continue;
     }
@@ -52,7 +71,8 @@ std::string OneLine(std::string_view message) {
   return out;
 }
 
-// The company at the end of a WARN or ERROR line that does not name it already.
+// The company at the end of a WARN or ERROR line that does not name it already. The name is the
+// ERP's text, line breaks and all: the line is made one line only after it is added.
 std::string WithCompany(std::string message, TLogLevel level) {
   if (level != LogLevel::Warn && level != LogLevel::Error && level != LogLevel::Fatal) return message;
   Registry& registry = TheRegistry();
@@ -98,7 +118,7 @@ void TLogger::Log(std::string_view message, TLogLevel level) {
   TLogEvent event;
   event.Message = message == kLogSeparator
                       ? std::string(message)
-                      : WithCompany(OneLine(TLogManager::MaskUnambiguousSecrets(message)), level);
+                      : OneLine(WithCompany(TLogManager::MaskUnambiguousSecrets(message), level));
   event.Level = level;
   event.LoggerName = Name;
   for (const auto& appender : appenders_) {

@@ -1,5 +1,8 @@
 #include "foundation/logging_appenders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +19,24 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLogRetentionDays = 10;
+// The log tells which companies sent what: kept from other users, the group of the agent's user may read.
+constexpr mode_t kLogFolderMode = 0750;
+constexpr mode_t kLogFileMode = 0640;
+
+// The day's log file of this process, created new, or (a second appender of the same name in one
+// process, a pid reused on another day) appended to when it is a file of our own and nothing else
+// points at it. Never through a link, never a file someone else put there first: in a folder others
+// may write (sticky), a name planted for the next run's pid is refused.
+int OpenLogFile(int folder, const std::string& name, const std::string& shown) {
+  const int fd = OpenForAppendAt(folder, name, kLogFileMode);
+  if (fd >= 0) return fd;
+  if (errno == EPERM) {
+    throw Exception("O arquivo de log " + shown + " já existe e não é um arquivo comum do usuário que executa o "
+                    "agente (outro dono ou link); ele não foi usado: remova-o ou retire dos outros usuários a "
+                    "permissão de escrita na pasta");
+  }
+  throw Exception("Não foi possível abrir o arquivo de log " + shown + ": " + std::strerror(errno));
+}
 
 void WriteLine(std::FILE* file, std::string_view text) {
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size())
@@ -46,17 +67,23 @@ TFileAppender::TFileAppender(std::string_view base_name, std::string_view append
   std::string name(base_name);
   if (!HasExtension(name)) name += ".log";
   const fs::path folder = fs::path(name).parent_path();
-  if (!folder.empty()) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) throw Exception("Não foi possível criar a pasta de log " + folder.string() + ": " + ec.message());
+  // The folder is checked as every folder the agent writes in: one that another user can change
+  // under us (theirs, or writable by others without the sticky bit) is refused by name.
+  TSafeFolder logs;
+  if (const int error = logs.Open(folder.empty() ? fs::path(".") : folder, kLogFolderMode)) {
+    throw Exception("Não foi possível criar a pasta de log " + (folder.empty() ? "." : folder.string()) + ": " +
+                    std::strerror(error));
   }
-  PurgeOldLogs(folder.empty() ? "." : folder.string(), kLogRetentionDays);
+  PurgeOldLogs(logs.Fd(), kLogRetentionDays);
   const std::string suffix = appender_name.empty() ? std::to_string(getpid()) : std::string(appender_name);
   file_name_ = InsertBeforeExtension(name, "_" + FormatDateTime("yyyymmdd", Now()) + "_" + suffix);
-  file_ = std::fopen(file_name_.c_str(), "ab");
-  if (file_ == nullptr)
-    throw Exception("Não foi possível abrir o arquivo de log " + file_name_ + ": " + std::strerror(errno));
+  const int fd = OpenLogFile(logs.Fd(), fs::path(file_name_).filename().string(), file_name_);
+  file_ = ::fdopen(fd, "a");
+  if (file_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw Exception("Não foi possível abrir o arquivo de log " + file_name_ + ": " + std::strerror(error));
+  }
   opened_ = true;
 }
 
@@ -83,17 +110,25 @@ void TFileAppender::Append(const TLogEvent& event) {
   std::fflush(file_);
 }
 
-void PurgeOldLogs(std::string_view folder, int days) {
+void PurgeOldLogs(int folder, int days) {
   const TDateTime limit = Now() - days;
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(folder), ec);
-  if (ec) return;
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code entry_ec;
-    if (entry.path().extension() != ".log" || !entry.is_regular_file(entry_ec)) continue;
-    const auto written = entry.last_write_time(entry_ec);
-    if (entry_ec) continue;
-    if (FileTimeToDateTime(written) < limit) fs::remove(entry.path(), entry_ec);
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return;
   }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (fs::path(name).extension() != ".log") continue;
+    // Only our own regular files: in a folder others can write, another user's file (or a link
+    // named like a log) is theirs to keep.
+    struct stat st{};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    if (UnixToDateTime(st.st_mtim.tv_sec) < limit) ::unlinkat(folder, name.c_str(), 0);
+  }
+  ::closedir(dir);
 }

@@ -24,7 +24,9 @@ class TConsoleAppender : public TLogAppender {
 class TFileAppender : public TLogAppender {
  public:
   //! Raises KroException when `base_name` is empty, Exception when the folder or file cannot be
-  //! made. Purges the folder's *.log files older than 10 days before opening.
+  //! made or used (EPastaInsegura for a folder refused as TSafeFolder does; a file already there
+  //! that is not our own regular file). The folder is made 0750 and the file 0640, less the umask.
+  //! Purges the folder's *.log files older than 10 days before opening.
   explicit TFileAppender(std::string_view base_name, std::string_view appender_name = "");
   ~TFileAppender() override;
   void Append(const TLogEvent& event) override;
@@ -37,6 +39,6 @@ class TFileAppender : public TLogAppender {
   std::string file_name_;
 };
 
-//! Deletes the folder's "*.log" files last written more than `days` days ago; failures and
-//! sub-folders are skipped.
-void PurgeOldLogs(std::string_view folder, int days);
+//! Deletes the "*.log" files of the folder open at `folder` last written more than `days` days ago;
+//! only regular files of the agent's user go, failures are skipped.
+void PurgeOldLogs(int folder, int days);

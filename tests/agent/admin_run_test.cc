@@ -11,6 +11,7 @@
 #include <set>
 
 #include "agent/agent_run_fixture.h"
+#include "agent/leftovers.h"
 #include "agent/local_ftp_server.h"
 #include "agent/sped_run_fixture.h"
 #include "sped/efd/sped_file_checker.h"
@@ -227,7 +228,9 @@ TEST_F(AdminRunTest, TheLogSaysWhatStartedWhoFailedAndHowTheRunEnded) {
   EXPECT_EQ(CountLines(refused_log, "\\(empresa Loja"), 0) << refused_log;  // named once is enough
   EXPECT_FALSE(Contains(refused_log, "outrasenha9")) << refused_log;
   EXPECT_FALSE(Contains(refused_log, "_xmls_")) << refused_log;  // no archive name was ever given out
-  EXPECT_EQ(CountLines(refused_log, "Fim da execução: 2 empresa\\(s\\) processada\\(s\\), nenhuma com falha; 0 "
+  // Both companies failed their export, though neither raised: the closing line names them.
+  EXPECT_EQ(CountLines(refused_log, "Fim da execução: 2 empresa\\(s\\) processada\\(s\\), 2 com falha \\(Loja 1 "
+                                    "\\(Id: 1\\), Loja 2 \\(Id: 2\\)\\); 0 "
                                     "arquivo\\(s\\) de XMLs enviado\\(s\\) com 0 nota\\(s\\); .*código de saída 2$"),
             1)
       << refused_log;
@@ -280,6 +283,65 @@ TEST_F(AdminRunTest, TheOutOfWindowReportIsGivenOnceADayWithWhatToDo) {
   const RunResult second = Run({"/I"});
   EXPECT_EQ(CountLines(LogOf(second), warning), 0) << LogOf(second);
   EXPECT_TRUE(fs::exists(app_ / "tessaran.avisos"));
+}
+
+// Every company whose export failed without raising (the login refused, an upload refused, a
+// rename refused) is named in the closing line, and the run ends with 2.
+TEST_F(AdminRunTest, TheClosingLineNamesEveryCompanyWhoseExportFailed) {
+  MakeDatabase();
+  struct Case {
+    const char* name;
+    FtpServerFaults faults;
+    std::string password;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"login recusado", {}, "outrasenha9", "resposta do servidor: 530"},
+      {"envio recusado", {.refuse_prefix = "1_xmls_"}, "segr3do", "[ERROR] Falha ao enviar o arquivo 1_xmls_"},
+      {"renomeação recusada", {.fail_replace_step = "final"}, "segr3do", "o servidor não renomeou o arquivo enviado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalFtpServer ftp(dir_.path() / ("ftp-" + std::to_string(&c - cases)), "agente", "segr3do", c.faults);
+    std::ofstream(app_ / "Zerb.ini", std::ios::trunc) << "[Dados]\r\nDataBase=" << database_.string()
+                                                      << "\r\n[FTP]\r\nHost=" << ftp.host()
+                                                      << "\r\nUserName=agente\r\nPassword=" << c.password << "\r\n";
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 2) << log;
+    EXPECT_TRUE(Contains(log, c.error)) << log;
+    EXPECT_EQ(CountLines(log, "\\[INFO\\] Fim da execução: 2 empresa\\(s\\) processada\\(s\\), 2 com falha \\(Loja 1 "
+                              "\\(Id: 1\\), Loja 2 \\(Id: 2\\)\\); 0 arquivo\\(s\\) de XMLs enviado\\(s\\) com 0 "
+                              "nota\\(s\\); SPED: ignorado \\(/I\\); código de saída 2$"),
+              1)
+        << log;
+    EXPECT_EQ(Exported(1), "");
+  }
+}
+
+// After a killed run, the next log still opens with its start line, in the configured zone; the
+// cleanup of what the killed run left comes after it, on the same clock.
+TEST_F(AdminRunTest, TheLogOpensWithTheStartLineInTheConfiguredZone) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  // Five and a half hours from the tests' zone: a line on the other clock is off by hours.
+  WriteIniWith(ftp.host(), "[Tessaran]\r\nFusoHorario=Asia/Kolkata\r\n");
+  fs::create_directories(temp_ / (PrivateTempPrefix((app_ / "").string()) + "a1B2c3"));
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  std::istringstream lines(log);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_TRUE(std::regex_search(first, std::regex("^[0-9:.]+ \\[INFO\\] Tessaran .* iniciado: .*fuso horário Asia/Kolkata;")))
+      << log;
+  std::string cleanup;
+  for (std::string line; std::getline(lines, line) && cleanup.empty();)
+    if (Contains(line, "Pasta temporária de uma execução interrompida removida")) cleanup = line;
+  ASSERT_FALSE(cleanup.empty()) << log;
+  const auto minute_of_day = [](const std::string& line) { return std::stoi(line.substr(0, 2)) * 60 + std::stoi(line.substr(3, 2)); };
+  const int apart = (minute_of_day(cleanup) - minute_of_day(first) + 1440) % 1440;
+  EXPECT_LE(apart, 1) << first << "\n" << cleanup;
 }
 
 }  // namespace

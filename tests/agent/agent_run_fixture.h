@@ -3,6 +3,7 @@
 // server and a TEMP of its own; the program's log and the marks it left are read back.
 #pragma once
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "erp/erp_fixture.h"
+#include "foundation/scrambler.h"
+#include "support/firebird_server.h"
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -133,6 +136,28 @@ class AgentRunTest : public ::testing::Test {
                                      << "\r\nUserName=agente\r\nPassword=" << password << "\r\n";
   }
 
+  // The INI file of an installation whose database the ERP's server serves: DataBase names it through
+  // `server` and the database user and password are stored scrambled, as an administrator writes them.
+  // From here on the test's own reads and writes (Exported, Isql) go through the server too: the file
+  // is never opened in-process beside it.
+  void WriteServerIni(const std::string& ftp_host, const std::string& ftp_password,
+                      const tessaran::testing::FirebirdServer& server, const std::string& user = "",
+                      const std::string& password = "") {
+    server_ = &server;
+    const auto settings = TScramblerSettings::Defaults();
+    std::ofstream(app_ / "Zerb.ini", std::ios::trunc)
+        << "[Dados]\r\nDataBase=" << server.ConnectionString(database_) << "\r\nUserName="
+        << EncodeConfigSecret(user.empty() ? server.user() : user, settings) << "\r\nPassword="
+        << EncodeConfigSecret(user.empty() ? server.password() : password, settings) << "\r\n[FTP]\r\nHost="
+        << ftp_host << "\r\nUserName=agente\r\nPassword=" << ftp_password << "\r\n";
+  }
+
+  //! Runs sql on the test's database as the administrator (through the server once WriteServerIni
+  //! named one) and returns what isql printed.
+  std::string Isql(const std::string& sql) {
+    return server_ != nullptr ? server_->Isql(database_, sql) : tessaran::testing::RunIsql(database_, sql);
+  }
+
   // Runs the program from another working folder, with TEMP pointing at the test's own folder.
   RunResult Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
 
@@ -156,7 +181,20 @@ class AgentRunTest : public ::testing::Test {
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
       for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
-      if (without_permission_override) tessaran::testing::DropPermissionOverrideForExec();
+      if (without_permission_override) {
+        // Once the Firebird server package is installed, the embedded engine's lock folder
+        // (/tmp/firebird) and the lock files it makes belong to firebird:firebird, mode 0770 and
+        // 0660: without the right given up here only that group reaches them. The run joins it, as
+        // the README asks of a service user that opens a database in-process.
+        if (const struct group* firebird = ::getgrnam("firebird")) {
+          std::vector<gid_t> groups(static_cast<size_t>(::getgroups(0, nullptr)) + 1);
+          const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+          groups.resize(static_cast<size_t>(count < 0 ? 0 : count));
+          groups.push_back(firebird->gr_gid);
+          if (::setgroups(groups.size(), groups.data()) != 0) _exit(125);
+        }
+        tessaran::testing::DropPermissionOverrideForExec();
+      }
       ExecProgram(program_, args);
     }
     close(pipe_fds[1]);
@@ -195,9 +233,9 @@ class AgentRunTest : public ::testing::Test {
   }
 
   std::string Exported(int company) {
-    const std::string out = tessaran::testing::RunIsql(database_, "SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT IdNota "
-                                               "FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
-                                               " AND Exportada = 'S' ORDER BY IdNota);");
+    const std::string out = Isql("SET LIST ON; SELECT CAST(LIST(IdNota, ',') AS VARCHAR(200)) AS IDS FROM (SELECT "
+                                 "IdNota FROM TNFeNota WHERE Empresa = " + std::to_string(company) +
+                                 " AND Exportada = 'S' ORDER BY IdNota);");
     const std::string ids = tessaran::testing::IsqlListValue(out, "IDS");
     return ids == "<null>" ? "" : ids;
   }
@@ -209,6 +247,8 @@ class AgentRunTest : public ::testing::Test {
   fs::path database_;
   // Variables the next runs get on top of the test's own (a clock, a zone).
   std::vector<std::pair<std::string, std::string>> environment_;
+  // The server that serves database_, once WriteServerIni named one.
+  const tessaran::testing::FirebirdServer* server_ = nullptr;
 };
 
 }  // namespace agent_run

@@ -56,7 +56,7 @@ struct Recorder {
     };
   }
   TUploader Uploader(const TUploader& real) {
-    return [this, real](const fs::path& local, const std::string& remote) {
+    return [this, real](const TArquivoLocal& local, const std::string& remote) {
       {
         const std::lock_guard<std::mutex> lock(mutex);
         uploads.push_back(remote);

@@ -188,6 +188,34 @@ TEST(FtpList, NamesTheFilesOfTheLoginFolder) {
   fs::remove_all(dir);
 }
 
+// A listing is bounded in bytes and in time, whatever the server sends or how slowly: past either
+// bound it fails with a reason, and nothing of it is taken as the folder's names.
+TEST(FtpList, AListingPastItsBoundsFailsWithAReason) {
+  const fs::path dir = MakeTempDir("ftplistbounds");
+  for (int i = 0; i < 40; ++i) {
+    fs::create_directories(dir / "root");
+    std::ofstream(dir / "root" / (std::to_string(i) + "_xmls_11222333000181.7z")) << "a";
+  }
+  {
+    LocalFtpServer server(dir / "root", "agente", "segredo");
+    FtpTarget target{server.host(), "agente", "segredo", 5};
+    target.listing_max_bytes = 200;
+    const FtpListResult big = FtpList(target);
+    EXPECT_FALSE(big.ok);
+    EXPECT_TRUE(big.names.empty());
+    EXPECT_NE(big.reason.find("passou de 200 bytes"), std::string::npos) << big.reason;
+    target.listing_max_bytes = 4096;
+    EXPECT_TRUE(FtpList(target).ok);
+  }
+  LocalFtpServer slow(dir / "root", "agente", "segredo", {.command_delay_ms = 400});
+  FtpTarget target{slow.host(), "agente", "segredo", 5};
+  target.listing_max_seconds = 1;
+  const FtpListResult late = FtpList(target);
+  EXPECT_FALSE(late.ok);
+  EXPECT_NE(late.reason.find("no máximo 1 s"), std::string::npos) << late.reason;
+  fs::remove_all(dir);
+}
+
 // The Host setting: a server and perhaps a port, nothing else.
 TEST(FtpHost, AcceptsAServerAndAPortAndRefusesAnythingElse) {
   struct Case { std::string text; bool ok; std::string host; long port; };

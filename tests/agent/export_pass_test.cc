@@ -1,19 +1,25 @@
 // The NF-e export pass over a real embedded ERP database, real 7z archives and a local FTP server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "agent/seven_zip_archive.h"
 #include "agent/tessaran_app.h"
 #include "erp/empresa.h"
 #include "erp/erp_fixture.h"
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/logging.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 #include "support/thread_database.h"
@@ -141,6 +147,141 @@ TEST_F(ExportPassTest, FailedUploadMarksNothingAndLeavesNoArchive) {
   }
 }
 
+// An ERP session holds one invoice's row (edited, not committed) through the pass: the archive is on
+// the server, its marking fails after a short wait with Firebird's words, and the record keeps it.
+// The next pass packs none of those invoices again, and /F does. Once the session ends, the marking
+// is finished from the record, except for an invoice already marked by hand (nothing to do) and one
+// whose XML changed meanwhile: that one stays pending, to go with its new XML.
+TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) {
+  LogCapture log;
+  LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
+  TArquivosEntregues entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
+  const TRegistroEntregas registro{&entregues, "agente@" + server.host(), false};
+  std::unique_ptr<TSQLConnection> session = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
+  session->StartTransaction({});
+  session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
+
+  TNotasEnumerator notas(QueryPendingNotes(7, false), ObterXmlNFe);
+  const auto started = std::chrono::steady_clock::now();
+  const TExportResult result =
+      ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), temp_, MarkExported, registro);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3 * kEsperaPorTravaSegundos));
+  EXPECT_EQ(result.ArchivesUploaded, 1);
+  EXPECT_EQ(result.ArchivesUnmarked, 1);
+  EXPECT_EQ(result.InvoicesMarked, 0);
+  EXPECT_EQ(Exported(7), std::set<int>{5});
+  const std::string archive = std::string("1_xmls_") + kCnpj + ".7z";
+  ASSERT_EQ(entregues.Arquivos().size(), 1u);
+  EXPECT_EQ(entregues.Arquivos()[0].Arquivo, archive);
+  EXPECT_EQ(entregues.NotasAguardando(7), (std::set<int>{1, 2, 6, 8}));
+  const auto error = std::find_if(log.Lines().begin(), log.Lines().end(), [&](const std::string& line) {
+    return line.rfind("Arquivo " + archive + " entregue no FTP, mas suas 4 nota(s) não foram marcadas", 0) == 0;
+  });
+  ASSERT_NE(error, log.Lines().end());
+  // Firebird's own words say what kept the row.
+  EXPECT_NE(error->find("lock"), std::string::npos) << *error;
+
+  // Read again from its file, as the next run does: nothing of the archive is packed again.
+  entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
+  TNotasEnumerator again(QueryPendingNotes(7, false), ObterXmlNFe);
+  const TExportResult second =
+      ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), temp_, MarkExported, registro);
+  EXPECT_EQ(second.ArchivesUploaded, 0);
+  EXPECT_EQ(second.InvoicesDelivered, 4);
+  std::vector<std::string> resent;
+  const TExportResult forced = ExportXmls(
+      {7, "Loja Centro", kCnpj}, *std::make_unique<TNotasEnumerator>(QueryPendingNotes(7, true), ObterXmlNFe),
+      TFtpDestino{EmptyFolder,
+                  [&](const TArquivoLocal&, const std::string& remote) {
+                    resent.push_back(remote);
+                    return TUploadOutcome{false, "só conferindo"};
+                  }},
+      temp_, MarkExported, TRegistroEntregas{&entregues, registro.destino, true});
+  EXPECT_EQ(forced.InvoicesNotSent, 5);  // /F packs the recorded invoices too
+
+  session->ExecuteDirect("UPDATE TNFeNota SET XML_NFe = '<nfeProc>dois corrigida</nfeProc>' WHERE Empresa = 7 AND IdNota = 2");
+  session->Commit({});
+  ExecSQL("UPDATE TNFeNota SET Exportada = 'S' WHERE Empresa = 7 AND IdNota = 1");
+  const TMarcacaoEntregue marcacao = MarkDeliveredArchive(entregues.Arquivos()[0]);
+  EXPECT_EQ(marcacao.Marcadas, 3);
+  EXPECT_EQ(marcacao.Alteradas, std::vector<int>{2});
+  EXPECT_EQ(Exported(7), (std::set<int>{1, 5, 6, 8}));
+  EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
+}
+
+// The ERP session commits while a marking waits for its row: the marking does not fail for having
+// waited, and takes the committed row at once.
+TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
+  std::unique_ptr<TSQLConnection> session = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
+  session->StartTransaction({});
+  session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
+  std::thread commit([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    session->Commit({});
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(MarkExported(7, {1, 2}));
+  commit.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kEsperaPorTravaSegundos));
+  EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5}));
+}
+
+// A TEMP that another local user can change: what reaches the server is the archive this pass built,
+// or nothing and the company fails; never a file another user put in its way. Each row prepares
+// TEMP, and may act as the other user between the archive's build and its upload.
+TEST_F(ExportPassTest, ATempFolderOthersCanChangeNeverSendsAnotherFile) {
+  LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
+  const std::string archive = std::string("1_xmls_") + kCnpj + ".7z";
+  // The other user's move: the private folder goes aside, a link to a folder of theirs holding an
+  // archive of the same name takes its name.
+  auto swap_private_folder = [&] {
+    std::vector<fs::path> own;
+    for (const auto& entry : fs::directory_iterator(temp_)) own.push_back(entry.path());
+    ASSERT_EQ(own.size(), 1u);
+    const fs::path attacker = dir_.path() / "atacante";
+    fs::create_directories(attacker);
+    std::ofstream(attacker / archive, std::ios::binary) << std::string(170, 'A');
+    fs::rename(own[0], own[0].string() + ".movida");
+    fs::create_symlink(attacker, own[0]);
+  };
+  struct Case {
+    const char* caso;
+    fs::perms temp_mode;
+    bool swap;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"TempGravavelPorTodosSemSticky", fs::perms(0777), false, false},
+      {"TempGravavelPeloGrupoSemSticky", fs::perms(0775), false, false},
+      {"TempComStickyComoTmp", fs::perms(01777), false, true},
+      {"PastaPrivadaTrocadaPorLinkAntesDoEnvio", fs::perms(0755), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caso);
+    ExecSQL("UPDATE TNFeNota SET Exportada = 'N' WHERE IdNota <> 5");
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    fs::permissions(temp_, c.temp_mode);
+    for (const auto& entry : fs::directory_iterator(server.root())) fs::remove(entry.path());
+    const TFtpDestino ftp = FtpTo(server.host(), "agente", "segredo");
+    const TFtpDestino destino{ftp.listar, [&](const TArquivoLocal& local, const std::string& remote) {
+                                if (c.swap) swap_private_folder();
+                                return ftp.enviar(local, remote);
+                              }};
+    if (!c.sent) {
+      EXPECT_THROW(Run(false, destino), EArchiveError);
+      EXPECT_TRUE(fs::is_empty(server.root()));
+      EXPECT_EQ(Exported(7), std::set<int>{5});
+      continue;
+    }
+    const TExportResult result = Run(false, destino);
+    EXPECT_EQ(result.ArchivesUploaded, 1);
+    EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
+    EXPECT_TRUE(SevenZipTestPasses(server.root() / archive));
+    EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5, 6, 8}));
+  }
+}
+
 // How many archives of which sizes a count of invoices gives, with the invoices left pending.
 TEST_F(ExportPassTest, ArchivePlanByInvoiceCount) {
   struct Case { int invoices; std::vector<std::pair<std::string, size_t>> archives; int pending; };
@@ -206,11 +347,31 @@ TEST(ArchivePlan, NamesAboveWhatTheServerHolds) {
         "_xmls_123.7z", "1_xmls_123.7z.bak", "99999999999999999999999_xmls_123.7z", "leia-me.txt"},
        2, {"2_xmls_123.7z", "1_xmls_123.7z"}},
       {{"007_xmls_123.7z"}, 3, {"10_xmls_123.7z", "9_xmls_123.7z", "8_xmls_123.7z"}},
-      // A number that leaves no room below the top of the numbering is passed over.
-      {{"999999999_xmls_123.7z", "999999998_xmls_123.7z", "3_xmls_123.7z"}, 2, {"5_xmls_123.7z", "4_xmls_123.7z"}},
+      // Up to the top of the numbering, never past it; a name of more digits is none a run writes.
       {{"999999997_xmls_123.7z"}, 2, {"999999999_xmls_123.7z", "999999998_xmls_123.7z"}},
+      {{"999999998_xmls_123.7z", "3_xmls_123.7z", "0999999999_xmls_123.7z"}, 1, {"999999999_xmls_123.7z"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ArchiveNames("123", c.count, c.existing), c.names) << c.count;
+}
+
+// When the numbers above the highest one on the server do not suffice, no name the server holds is
+// handed out: the company stops with the file to remove named.
+TEST(ArchivePlan, NoRoomAboveTheHighestNumberNamesTheFileToRemove) {
+  struct Case { std::vector<std::string> existing; int count; std::string named; };
+  const Case cases[] = {
+      {{"999999998_xmls_123.7z", "999999999_xmls_123.7z", "3_xmls_123.7z"}, 1, "999999999_xmls_123.7z"},
+      {{"999999999_xmls_123.7z"}, 2, "999999999_xmls_123.7z"},
+      {{"999999997_xmls_123.7z", "5_xmls_123.7z"}, 3, "999999997_xmls_123.7z"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ArchiveNames("123", c.count, c.existing);
+      ADD_FAILURE() << c.named << ": no error";
+    } catch (const EExportacaoRecusada& e) {
+      EXPECT_NE(std::string(e.what()).find("o arquivo " + c.named + " no FTP"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Remova ou renomeie esse arquivo"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ArchivePlan, AccessKeysAreFortyFourDigitsWithLettersOnlyInTheEmittersCnpj) {

@@ -17,6 +17,7 @@
 
 #include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
+#include "agent/arquivos_entregues.h"
 #include "agent/local_ftp_server.h"
 
 namespace fs = std::filesystem;
@@ -205,6 +206,109 @@ TEST_F(ExportRunTest, ArchiveNumbersPastTheNumberingOnTheServerAreIgnored) {
   EXPECT_EQ(Exported(1), "1,2");
   EXPECT_EQ(Exported(2), "1,2");
   for (const std::string& name : huge) EXPECT_EQ(ReadFile(ftp.root() / name), "de outro");
+}
+
+// A file left at the top of the numbering: the first run takes the last number; the next one gives
+// out no name the server holds and stops the company, naming the file; once it is collected, the
+// numbering starts again from what the folder holds.
+TEST_F(ExportRunTest, AFileAtTheTopOfTheNumberingStopsTheCompanyNamingIt) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  const std::string top = "999999999_xmls_" + std::string(kCnpj1) + ".7z";
+  std::ofstream(ftp.root() / ("999999998_xmls_" + std::string(kCnpj1) + ".7z")) << "de outro";
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const RunResult first = Run({"/I"});
+  ASSERT_EQ(first.exit_code, 0) << LogOf(first);
+  EXPECT_EQ(ReadArchive(ftp.root() / top).size(), 2u);
+
+  Execute(Invoice(1, 4, "P", "N", 0));
+  const RunResult second = Run({"/I"});
+  const std::string log = LogOf(second);
+  EXPECT_EQ(second.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Erro A numeração dos arquivos de XMLs do CNPJ/CPF " + std::string(kCnpj1) +
+                                " chegou ao fim: o arquivo " + top + " no FTP tem o número 999999999"))
+      << log;
+  EXPECT_TRUE(Contains(log, "1 com falha (Loja 1 (Id: 1))")) << log;
+  EXPECT_EQ(FilesIn(ftp.root()).size(), 3u);  // the two at the top and company 2's
+  EXPECT_EQ(Exported(1), "1,2");
+
+  for (const std::string& name : FilesIn(ftp.root())) fs::remove(ftp.root() / name);
+  const RunResult third = Run({"/I"});
+  ASSERT_EQ(third.exit_code, 0) << LogOf(third);
+  EXPECT_EQ(ArchiveEntryNames(ftp.root() / ArchiveName(1, kCnpj1)), std::vector<std::string>{Key(1, 4) + "-nfe.xml"});
+  EXPECT_EQ(Exported(1), "1,2,4");
+}
+
+// A record of delivered archives that is not the agent's stops every company's export, with the
+// file named, and is left as it was: invoices it might name are neither sent again nor marked.
+TEST_F(ExportRunTest, AForeignRecordOfDeliveredArchivesStopsTheExportAndIsLeftAsItIs) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path record = app_ / "tessaran.arquivos.json";
+  std::ofstream(record) << R"({"empresas":{}})";
+  fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write);
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] O registro de arquivos entregues " + record.string() +
+                                " não é um registro de arquivos entregues deste agente, ou está danificado: nenhuma "
+                                "nota será exportada"))
+      << log;
+  EXPECT_TRUE(Contains(log, "[ERROR] Exportação da empresa Loja 2 (Id: 2) não feita: O registro de arquivos entregues "))
+      << log;
+  EXPECT_TRUE(Contains(log, "2 com falha (Loja 1 (Id: 1), Loja 2 (Id: 2))")) << log;
+  EXPECT_TRUE(FilesIn(ftp.root()).empty());
+  EXPECT_EQ(Exported(1), "");
+  EXPECT_EQ(ReadFile(record), R"({"empresas":{}})");
+}
+
+// A run killed while an archive travelled leaves it recorded as being sent. The next run asks the
+// server: an archive there under its final name arrived, and its invoices are marked without going
+// again; one that is not there never arrived, and its invoices go now.
+TEST_F(ExportRunTest, AnArchiveAKilledRunWasSendingCountsAsDeliveredOnlyWhenItIsOnTheServer) {
+  const std::string archive = ArchiveName(1, kCnpj1);
+  const std::string record =
+      R"({"formato":"tessaran-arquivos-entregues","versao":1,"arquivos":[{"arquivo":")" + archive +
+      R"(","confirmado":false,"tamanho":0,"empresa":1,"nome_empresa":"Loja 1","destino":"","entregue_em":"","notas":[[1,")" +
+      Sha256Hex("<nfeProc>1/1 ação</nfeProc>") + R"("],[2,")" + Sha256Hex("<nfeProc>1/2 ação</nfeProc>") + R"("]]}]})";
+  struct Case {
+    const char* name;
+    bool arrived;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"chegou", true, "está completo no FTP: suas 2 nota(s) não serão enviadas de novo"},
+      {"não chegou", false, "não chegou ao FTP: suas 2 nota(s) seguem nesta exportação"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!database_.empty()) fs::remove(database_);
+    MakeDatabase();
+    LocalFtpServer ftp(dir_.path() / (std::string("ftp-") + (c.arrived ? "1" : "0")), "agente", "segr3do");
+    if (c.arrived) {
+      // The archive as the killed run left it: complete, under its final name.
+      const fs::path xmls = dir_.path() / "xmls";
+      fs::create_directories(xmls);
+      for (int id : {1, 2}) std::ofstream(xmls / (Key(1, id) + "-nfe.xml")) << "<nfeProc>1/" << id << " ação</nfeProc>";
+      ASSERT_EQ(std::system(("cd '" + xmls.string() + "' && 7z a -bd '" + (ftp.root() / archive).string() +
+                             "' ./*.xml >/dev/null 2>&1")
+                                .c_str()),
+                0);
+    }
+    WriteIni(ftp.host(), "segr3do", database_.string());
+    std::ofstream(app_ / kArquivosEntreguesFileName, std::ios::trunc) << record;
+    fs::permissions(app_ / kArquivosEntreguesFileName, fs::perms::owner_read | fs::perms::owner_write);
+    const RunResult run = Run({"/I"});
+    const std::string log = LogOf(run);
+    EXPECT_EQ(run.exit_code, 0) << log;
+    EXPECT_TRUE(Contains(log, "Arquivo " + archive + ", que uma execução interrompida enviava, " + c.logged)) << log;
+    const std::map<std::string, std::vector<std::string>> on_server = EntriesOnServer(ftp.root(), kCnpj1);
+    EXPECT_EQ(on_server, (std::map<std::string, std::vector<std::string>>{{Key(1, 1) + "-nfe.xml", {archive}},
+                                                                         {Key(1, 2) + "-nfe.xml", {archive}}}));
+    EXPECT_EQ(Exported(1), "1,2");
+    EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  }
 }
 
 // Access keys name the entries: a key that is not 44 digits (empty, NULL, cut by a NUL, a path) and

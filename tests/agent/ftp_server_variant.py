@@ -2,7 +2,7 @@
 """The tests' local FTP server with the faults of a real link.
 
 Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD [NO_RENAME_ONTO
-       [FAIL_STEP]]
+       [FAIL_STEP [TLS CERT_FILE]]]
   DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
   CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
              them, and the server still answers "226 Transfer complete" as a peer that lost the link
@@ -18,6 +18,13 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              With a step given, the ".txt" files present at start are watched: after every command,
              each must still be whole under its name or under one ending in ".anterior"; a command
              after which one is not is appended to ROOT + ".violations".
+  TLS        "-" for plain FTP; "oferece": AUTH TLS offered (pyftpdlib's TLS handler, CERT_FILE holding
+             the certificate and its key), not required; "exige": required on the control and data
+             connections, a login without it refused with pyftpdlib's "550 SSL/TLS required";
+             "exige-530": the same refusal in vsftpd's words, "530 Non-anonymous sessions must use
+             encryption."; "sem": no TLS at all, AUTH answered "500". Every command's name (never its
+             argument) is appended to ROOT + ".commands", with "+TLS" once the control connection is
+             protected, so that a test can tell whether a password was sent and how.
 Prints "PORT <n>" like ftp_server.py.
 """
 import os
@@ -31,12 +38,21 @@ def main():
     address, root, user, password = sys.argv[5:9]
     no_rename_onto = len(sys.argv) > 9 and sys.argv[9] == "1"
     fail_step = sys.argv[10] if len(sys.argv) > 10 and sys.argv[10] != "-" else None
+    tls = sys.argv[11] if len(sys.argv) > 11 and sys.argv[11] != "-" else None
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
 
-    class Handler(FTPHandler):
+    base = FTPHandler
+    if tls and tls != "sem":
+        from pyftpdlib.handlers import TLS_FTPHandler
+        base = TLS_FTPHandler
+
+    class Handler(base):
         pass
+
+    if tls:
+        install_tls(Handler, base, tls, sys.argv[12] if len(sys.argv) > 12 else None, root)
 
     if delay > 0:
         def slow(self, line, cmd, arg, handle=FTPHandler.pre_process_command):
@@ -82,6 +98,39 @@ def main():
         install_failing_step(Handler, FTPHandler, fail_step, root)
 
     ftp_server.serve(root, user, password, 0, address, Handler)
+
+
+def install_tls(handler, base, mode, cert_file, root):
+    if mode != "sem":
+        from pyftpdlib.handlers import TLS_DTPHandler
+
+        # curl starts the data connection's handshake as soon as it connects, before the transfer
+        # command; pyftpdlib takes a data connection readable that early for one the client dropped
+        # and closes it. Waiting for the handshake instead is what vsftpd and others do.
+        class HandshakingDTP(TLS_DTPHandler):
+            def readable(self):
+                if self._ssl_accepting or self._ssl_want_read:
+                    return True
+                if not self.receive and not self._initialized:
+                    return False
+                return super().readable()
+
+        handler.dtp_handler = HandshakingDTP
+        handler.certfile = cert_file
+        handler.tls_control_required = mode.startswith("exige")
+        handler.tls_data_required = mode.startswith("exige")
+
+    def record(self, cmd, *args, handle=base.process_command, **kwargs):
+        with open(root.rstrip("/") + ".commands", "a") as out:
+            out.write(cmd + (" +TLS" if getattr(self, "_ssl_established", False) else "") + "\n")
+        if mode == "exige-530" and cmd in ("USER", "PASS") and not self._ssl_established:
+            self.respond("530 Non-anonymous sessions must use encryption.")
+            return
+        if mode == "sem" and cmd == "AUTH":
+            self.respond("500 Command \"AUTH\" not understood.")
+            return
+        return handle(self, cmd, *args, **kwargs)
+    handler.process_command = record
 
 
 def install_failing_step(handler, base, step, root):

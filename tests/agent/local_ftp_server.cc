@@ -5,11 +5,27 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #ifndef TESSARAN_TEST_SCRIPTS_DIR
 #error "TESSARAN_TEST_SCRIPTS_DIR must name the folder of ftp_server.py"
 #endif
+
+void MakeTestCertificates(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string script =
+      "set -e; cd '" + folder.string() + "'; "
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem "
+      "-days 36500 -subj '/CN=Tessaran Teste CA' 2>/dev/null; "
+      "for n in certo:IP:127.0.0.1 outro:DNS:outro.example; do f=${n%%:*}; san=${n#*:}; "
+      "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout $f.key -out $f.csr "
+      "-subj /CN=servidor 2>/dev/null; "
+      "printf 'subjectAltName=%s\\n' $san > $f.ext; "
+      "openssl x509 -req -in $f.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out $f.crt -days 36500 "
+      "-extfile $f.ext 2>/dev/null; cat $f.crt $f.key > $f.pem; done";
+  if (std::system(script.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificates");
+}
 
 LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string user, std::string password,
                                const FtpServerFaults& faults)
@@ -25,7 +41,7 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
     close(fds[1]);
     const bool sound = faults.command_delay_ms == 0 && faults.cut_upload_after == 0 && faults.refuse_prefix.empty() &&
                        faults.address == "127.0.0.1" && !faults.refuse_rename_onto_file &&
-                       faults.fail_replace_step.empty();
+                       faults.fail_replace_step.empty() && faults.tls.empty();
     if (!sound) {
       // Beside this file; the scripts folder is the repository's, so the path is found from it.
       const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/../tests/agent/ftp_server_variant.py";
@@ -33,9 +49,11 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
       const std::string cut = std::to_string(faults.cut_upload_after);
       const std::string refuse = faults.refuse_prefix.empty() ? "-" : faults.refuse_prefix;
       const std::string step = faults.fail_replace_step.empty() ? "-" : faults.fail_replace_step;
+      const std::string tls = faults.tls.empty() ? "-" : faults.tls;
       execl("/usr/bin/python3", "python3", script.c_str(), TESSARAN_TEST_SCRIPTS_DIR, delay.c_str(), cut.c_str(),
             refuse.c_str(), faults.address.c_str(), root.c_str(), user.c_str(), password.c_str(),
-            faults.refuse_rename_onto_file ? "1" : "0", step.c_str(), static_cast<char*>(nullptr));
+            faults.refuse_rename_onto_file ? "1" : "0", step.c_str(), tls.c_str(), faults.tls_cert.c_str(),
+            static_cast<char*>(nullptr));
     } else {
       const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/ftp_server.py";
       execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),

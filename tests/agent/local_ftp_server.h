@@ -17,7 +17,17 @@ struct FtpServerFaults {
   // ftp_server_variant.py), the ".txt" files present at start watched: the commands after which one
   // was whole under neither its name nor an aside name go to the file named by violations_file().
   std::string fail_replace_step{};
+  // TLS on the server ("oferece", "exige", "exige-530" or "sem"; see ftp_server_variant.py), with
+  // `tls_cert` a PEM file holding its certificate and key. With any of them the names of the commands
+  // received go to commands_file().
+  std::string tls{};
+  std::string tls_cert{};
 };
+
+//! Makes in `folder` a certificate authority (ca.pem) and two server certificates it signed, each a
+//! PEM file with its key as the TLS server takes it: certo.pem for 127.0.0.1, outro.pem for another
+//! name. Throws std::runtime_error when openssl fails.
+void MakeTestCertificates(const std::filesystem::path& folder);
 
 class LocalFtpServer {
  public:
@@ -35,6 +45,7 @@ class LocalFtpServer {
   }
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path violations_file() const { return root_.string() + ".violations"; }
+  std::filesystem::path commands_file() const { return root_.string() + ".commands"; }
 
  private:
   std::filesystem::path root_;

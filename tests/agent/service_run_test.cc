@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "agent/agent_run_fixture.h"
+#include "agent/arquivos_entregues.h"
 #include "agent/archive_reader.h"
 #include "agent/leftovers.h"
 #include "agent/local_ftp_server.h"
@@ -192,6 +193,8 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
     EXPECT_EQ(Marked(1), on_server);
     for (const std::string& file : FilesIn(ftp.root())) EXPECT_FALSE(Contains(file, ".parcial")) << file;
     EXPECT_TRUE(fs::is_empty(temp_)) << *fs::directory_iterator(temp_);
+    // The archives the stop kept from leaving are not left recorded as being sent.
+    EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
   }
   const RunResult last = Run({"/I"});
   ASSERT_EQ(last.exit_code, 0) << LogOf(last);
@@ -276,6 +279,9 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   const std::string ini_temp = ".Zerb.ini.0123456789ABCDEF.tmp";
   const std::set<std::string> foreign_app = {".Zerb.ini.0123456789ABCDEG.tmp", ".outro.ini.0123456789ABCDEF.tmp"};
   std::ofstream(app_ / ini_temp) << "[Dados]";
+  // A delivery record's write killed midway leaves its temporary beside it.
+  const std::string record_temp = ".tessaran.arquivos.json.0123456789ABCDEF.tmp";
+  std::ofstream(app_ / record_temp) << "{";
   for (const std::string& name : foreign_app) std::ofstream(app_ / name) << "x";
   // On the server: the company's archive and SPED uploads that never finished, and others'.
   const std::string sped = std::string(kCnpj1) + "-SPED_01-01_a_31-01_(ICMS,IPI).txt";
@@ -298,6 +304,7 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
                                 (temp_ / (own + "a1B2c3")).string()))
       << log;
   EXPECT_FALSE(fs::exists(app_ / ini_temp));
+  EXPECT_FALSE(fs::exists(app_ / record_temp));
   for (const std::string& name : foreign_app) EXPECT_TRUE(fs::exists(app_ / name)) << name;
   EXPECT_TRUE(Contains(log, "[INFO] Arquivo temporário de uma execução interrompida removido: " +
                                 (app_ / ini_temp).string()))
@@ -309,6 +316,29 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   for (const std::string& name : ours_ftp)
     EXPECT_TRUE(Contains(log, "[INFO] Envio incompleto de uma execução interrompida removido do FTP: " + name)) << log;
   EXPECT_EQ(Exported(1), "1,2");
+}
+
+// /opt/tessaran/Zerb.ini as a link into an etc folder: the run reads its settings through the link,
+// and the temporary a killed write left beside the target goes, the link and the target staying.
+TEST_F(ServiceRunTest, ALinkedIniIsReadThroughItsLinkAndItsWriteLeftoverGoes) {
+  MakeDatabase();
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp.host(), "segr3do", database_.string());
+  const fs::path etc = dir_.path() / "etc";
+  fs::create_directories(etc);
+  fs::rename(app_ / "Zerb.ini", etc / "Zerb.ini");
+  fs::create_symlink(etc / "Zerb.ini", app_ / "Zerb.ini");
+  const std::string left = ".Zerb.ini.0123456789ABCDEF.tmp";
+  std::ofstream(etc / left) << "[Dados]";
+
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  ASSERT_EQ(run.exit_code, 0) << log;
+  EXPECT_EQ(Exported(1), "1,2");
+  EXPECT_EQ(FilesIn(etc), std::set<std::string>{"Zerb.ini"});
+  EXPECT_TRUE(fs::is_symlink(app_ / "Zerb.ini"));
+  EXPECT_TRUE(Contains(log, "Arquivo temporário de uma execução interrompida removido: " + (etc / left).string()))
+      << log;
 }
 
 // A SPED generation killed before it renamed its file left the temporary beside it: the next

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "agent/local_ftp_server.h"
+#include "agent/sped_entregas.h"
 #include "agent/sped_run_fixture.h"
 #include "agent/tessaran_app.h"
 #include "erp/erp_fixture.h"
@@ -105,7 +106,8 @@ class SpedStepTest : public ::testing::Test {
 
   // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
   // `last`), the database as the thread's connection, the log captured.
-  void Start(const std::string& last, const FtpServerFaults& faults = {}, std::vector<std::string> switches = {}) {
+  void Start(const std::string& last, const FtpServerFaults& faults = {}, std::vector<std::string> switches = {},
+             const std::string& ftp_settings = "") {
     Stop();
     // The same server (and so the same account in the delivery record) from run to run, as an
     // installation has, unless a run asks for one with faults.
@@ -119,7 +121,8 @@ class SpedStepTest : public ::testing::Test {
     log_.clear();
     Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
-                        << "\nUserName=agente\nPassword=segr3do\n[Tessaran]\nDataUltimoSPED=" << last << "\n";
+                        << "\nUserName=agente\nPassword=segr3do\n" << ftp_settings << "[Tessaran]\nDataUltimoSPED=" << last
+                        << "\n";
     app_->SetConfiguration(CarregarConfiguracoes(
         ini_.string(),
         LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
@@ -129,7 +132,7 @@ class SpedStepTest : public ::testing::Test {
     const FtpServerFaults none;
     return f.command_delay_ms == none.command_delay_ms && f.cut_upload_after == none.cut_upload_after &&
            f.refuse_prefix.empty() && f.address == none.address && !f.refuse_rename_onto_file &&
-           f.fail_replace_step.empty();
+           f.fail_replace_step.empty() && f.tls.empty();
   }
   // The loop and what follows it in Run.
   void RunCompanies() {
@@ -189,10 +192,89 @@ TEST_F(SpedStepTest, DueEveryCompanysFileIsUploadedAndTheDateWrittenOnce) {
     EXPECT_EQ(sped.CountByRecord().at("C100"), 1) << file;
     EXPECT_EQ(OnServer(cnpj, file), sped.bytes) << file;
     EXPECT_EQ(Logged("nome no FTP: " + cnpj + "-" + file.filename().string()), 1);
+    // The company's tax data: the agent's group may read it, other users may not; a stricter umask
+    // takes more away.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u & ~umask) << file;
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u & ~umask) << file;
   }
   EXPECT_EQ(companies, (std::set<std::string>{agent_run::kCnpj1, agent_run::kCnpj2}));
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
   EXPECT_EQ(Logged("Data do último envio do SPED gravada: 14/10/2025"), 1);
+  EXPECT_EQ(IniDate(), "14/10/2025");
+  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+}
+
+// Another user who can change the SPED folder swaps the company's folder for a link to one of theirs,
+// holding a file of the same name, right after the file is written: what is checked, hashed and sent
+// is still the file the run wrote, read through the descriptor it was written through.
+TEST_F(SpedStepTest, AFolderSwappedAfterTheFileIsWrittenChangesNothingThatIsSent) {
+  // Acts when the generation reports the file, before the check reads it.
+  class SwapOnGenerated : public TLogAppender {
+   public:
+    explicit SwapOnGenerated(fs::path attacker) : TLogAppender("troca"), attacker_(std::move(attacker)) {}
+    void Append(const TLogEvent& event) override {
+      constexpr std::string_view kGerado = "Arquivo SPED gerado: ";
+      if (event.Message.rfind(kGerado, 0) != 0) return;
+      const std::string rest = event.Message.substr(kGerado.size());
+      const fs::path file = rest.substr(0, rest.find(" ("));
+      const fs::path folder = file.parent_path();
+      const fs::path theirs = attacker_ / std::to_string(moved.size());
+      fs::create_directories(theirs);
+      std::ofstream(theirs / file.filename(), std::ios::binary) << "|0000|forjado|\r\n";
+      fs::rename(folder, folder.string() + ".movida");
+      fs::create_symlink(theirs, folder);
+      moved.push_back(fs::path(folder.string() + ".movida") / file.filename());
+    }
+    std::vector<fs::path> moved;  // where each written file went
+
+   private:
+    fs::path attacker_;
+  };
+  Start("29/09/2025");
+  auto swap = std::make_unique<SwapOnGenerated>(dir_.path() / "atacante");
+  SwapOnGenerated& swapped = *swap;
+  Logger->AddAppender(std::move(swap));
+  RunCompanies();
+  ASSERT_EQ(swapped.moved.size(), 2u);
+  for (const fs::path& written : swapped.moved) {
+    const std::string bytes = agent_run::ReadFile(written);
+    const std::vector<std::string> header = SpedFile::Fields(bytes.substr(0, bytes.find('\r')));
+    EXPECT_EQ(OnServer(header.at(6), written), bytes) << written;
+  }
+  const std::string record = agent_run::ReadFile(deliveries_);
+  for (const fs::path& written : swapped.moved)
+    EXPECT_NE(record.find(Sha256DosBytes(agent_run::ReadFile(written))), std::string::npos) << record;
+  EXPECT_EQ(Logged("forjado"), 0);
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+}
+
+// With TLS=exigido the SPED file goes as the archives do: the login, the file, its size check and
+// its rename, all under TLS, and the server's certificate verified against the CA given.
+TEST_F(SpedStepTest, OverTlsTheFileGoesLikeTheArchives) {
+  const tessaran::testing::TempDir pki("tessaran-pki");
+  MakeTestCertificates(pki.path());
+  FtpServerFaults faults;
+  faults.tls = "exige";
+  faults.tls_cert = (pki / "certo.pem").string();
+  Start("29/09/2025", faults, {}, "TLS=exigido\nCA=" + (pki / "ca.pem").string() + "\n");
+  RunCompanies();
+  EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
+  for (const fs::path& file : sped_run::FilesUnder(sped_)) {
+    const std::string bytes = agent_run::ReadFile(file);
+    const std::vector<std::string> header = SpedFile::Fields(bytes.substr(0, bytes.find('\r')));
+    EXPECT_EQ(OnServer(header.at(6), file), bytes) << file;
+  }
+  const std::string commands = agent_run::ReadFile(ftp_->commands_file());
+  for (const char* command : {"PASS", "STOR", "RNTO", "SIZE"}) {
+    EXPECT_TRUE(agent_run::Contains(commands, std::string(command) + " +TLS\n")) << command << "\n" << commands;
+    EXPECT_FALSE(agent_run::Contains("\n" + commands, "\n" + std::string(command) + "\n")) << command;
+  }
   EXPECT_EQ(IniDate(), "14/10/2025");
   EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
 }

@@ -166,7 +166,8 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   for (char& c : random_bytes) c = static_cast<char>(bytes());
   std::ofstream(random, std::ios::binary) << random_bytes;
   std::set<std::string> files = FilesIn(app_);
-  files.insert({"Logs", "tessaran.lock", "tessaran.avisos"});  // the last case's run warns of an old invoice
+  // The last case's run warns of an old invoice, and records its archive before marking it.
+  files.insert({"Logs", "tessaran.lock", "tessaran.avisos", "tessaran.arquivos.json"});
   struct Case {
     std::vector<std::string> args;
     int exit_code;

@@ -11,6 +11,7 @@
 
 #include "foundation/configuracoes.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 #include "support/permission_override.h"
 
@@ -146,6 +147,49 @@ TEST_F(IniTest, WritesOnlyWhatChangesAndKeepsOwnerModeAndComments) {
   for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_EQ(entry.path().filename(), "Zerb.ini");
 }
 
+// /opt/tessaran/Zerb.ini as a link to a file an administrator keeps in an etc folder, readable by
+// the agent's group only: the date goes into that file, which keeps its owner and mode, and the link
+// stays a link. Nothing of the write is left in either folder.
+TEST_F(IniTest, ALinkedIniIsWrittenThroughToItsTarget) {
+  const fs::path etc = dir_ / "etc" / "tessaran";
+  const fs::path opt = dir_ / "opt" / "tessaran";
+  fs::create_directories(etc);
+  fs::create_directories(opt);
+  std::ofstream(etc / "Zerb.ini", std::ios::binary) << "[FTP]\r\nPassword=s3gredo\r\n[Tessaran]\r\nDataUltimoSPED=01/01/2020\r\n";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((etc / "Zerb.ini").c_str(), 0, 4322), 0);
+  }
+  ASSERT_EQ(::chmod((etc / "Zerb.ini").c_str(), 0640), 0);
+  fs::create_symlink("../../etc/tessaran/Zerb.ini", opt / "Zerb.ini");
+  TIniFile ini((opt / "Zerb.ini").string());
+  ini.WriteString("Tessaran", "DataUltimoSPED", "15/03/2024");
+  EXPECT_TRUE(fs::is_symlink(opt / "Zerb.ini"));
+  EXPECT_EQ(ReadAll((etc / "Zerb.ini").string()),
+            "[FTP]\r\nPassword=s3gredo\r\n[Tessaran]\r\nDataUltimoSPED=15/03/2024\r\n");
+  struct stat after{};
+  ASSERT_EQ(::stat((etc / "Zerb.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, 4322u);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(etc), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(opt), {}), 1);
+}
+
+// The settings hold the FTP password and say where the files go: read from a folder that another
+// user could swap them in, they would be that user's settings. Refused by name instead.
+TEST_F(IniTest, AnIniInAFolderOthersCanChangeIsNotRead) {
+  const std::string file = Write("[FTP]\r\nHost=ftp.example.com\r\n");
+  fs::permissions(dir_, fs::perms(0777));
+  TIniFile ini(file);
+  EXPECT_THAT([&] { ini.ReadString("FTP", "Host", ""); },
+              ThrowsMessage<EPastaInsegura>(HasSubstr("A pasta \"" + dir_.string() + "\" foi recusada")));
+  fs::permissions(dir_, fs::perms(0755));
+  EXPECT_EQ(ini.ReadString("FTP", "Host", ""), "ftp.example.com");
+}
+
 // A program folder the agent may not write into: reading the settings still works, and a value
 // that must be written back is only warned about.
 TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
@@ -224,9 +268,9 @@ TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
   const std::string example = readme.substr(start + 7, end - start - 7);
   const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(Write(example), defaults_);
   TConfiguracoes& config = *loaded;
-  EXPECT_EQ(config.DatabaseConfig().Database(), "/var/lib/erp/ERP.FDB");
-  EXPECT_EQ(config.DatabaseConfig().UserName(), "SYSDBA");
-  EXPECT_EQ(config.DatabaseConfig().Password(), "masterkey");
+  EXPECT_EQ(config.DatabaseConfig().Database(), "localhost:/var/lib/erp/ERP.FDB");
+  EXPECT_EQ(config.DatabaseConfig().UserName(), "TESSARAN");
+  EXPECT_EQ(config.DatabaseConfig().Password(), "troque-esta-senha");
   EXPECT_EQ(config.Host, "ftp.example.com");
   EXPECT_EQ(config.UserName, "agente");
   EXPECT_EQ(config.Password, "senha do FTP");

@@ -1,5 +1,6 @@
 #include "foundation/logging.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -202,7 +203,7 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
     int code;
     const char* name;  // nullptr: between companies
     TLogLevel level;
-    const char* message;
+    std::string_view message;
     const char* line;
   };
   const Case cases[] = {
@@ -213,6 +214,13 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
       {0, nullptr, LogLevel::Error, "Erro geral", "ERROR:Erro geral"},
       {0, nullptr, LogLevel::Error, "I/O error\n-Error while trying to open file\r\n-No such file\n",
        "ERROR:I/O error | -Error while trying to open file | -No such file"},
+      // A company name from the ERP cannot forge a line of its own, nor drive the terminal that shows the log.
+      {7, "Loja\r\n09:00:00.000 [INFO] Fim da execução", LogLevel::Error, "Erro tabela",
+       "ERROR:Erro tabela (empresa Loja | 09:00:00.000 [INFO] Fim da execução, Id: 7)"},
+      {7, "Loja\r\n09:00:00.000 [INFO] Fim", LogLevel::Warn, "Empresa Loja\r\n09:00:00.000 [INFO] Fim (Id: 7) sem CNPJ",
+       "WARN:Empresa Loja | 09:00:00.000 [INFO] Fim (Id: 7) sem CNPJ"},
+      {8, "Loja\x1b[2J\x1b]0;x\x07 \xc2\x9b" "31m", LogLevel::Error, "Erro", "ERROR:Erro (empresa Loja?[2J?]0;x? ?31m, Id: 8)"},
+      {0, nullptr, LogLevel::Info, std::string_view("nota\x1b[31m\0fim", 13), "INFO:nota?[31m?fim"},
   };
   for (const Case& c : cases) {
     if (c.name != nullptr) TLogManager::SetCompany(c.code, c.name);
@@ -303,6 +311,82 @@ TEST_F(LoggingTest, OpeningPurgesLogFilesOlderThanTenDays) {
   TFileAppender appender((logs / "Tessaran").string());
   for (const auto& c : table) EXPECT_EQ(fs::exists(logs / c.name), c.stays) << c.name;
   EXPECT_TRUE(fs::is_directory(logs / "pasta.log"));
+}
+
+// A log folder another local user can change: the run's log goes nowhere it could be led by them.
+// Each row prepares Logs/ and what is at the day's name for this pid, then opens the appender.
+TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  constexpr uid_t kOther = 65534;  // nobody
+  const std::string name = "Tessaran_20260310_" + std::to_string(getpid()) + ".log";
+  const fs::path secret = folder_ / "segredo";  // a root-only file a link would lead to
+  struct Case {
+    const char* caso;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    const char* planted;  // "" nothing, "link" a link to the secret, "alheio" another user's file
+    bool opens;
+  };
+  const Case cases[] = {
+      {"PastaSemStickyGravavelPorOutros", 0777, 0, "", false},
+      {"PastaDeOutroUsuario", 0755, kOther, "", false},
+      {"LinkPlantadoEmPastaSticky", 01777, 0, "link", false},
+      {"ArquivoDeOutroEmPastaSticky", 01777, 0, "alheio", false},
+      {"PastaStickySemNadaPlantado", 01777, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caso);
+    const fs::path logs = folder_ / c.caso / "Logs";
+    fs::create_directories(logs);
+    std::ofstream(secret) << "só do root\n";
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    if (std::string(c.planted) == "link") fs::create_symlink(secret, logs / name);
+    if (std::string(c.planted) == "alheio") {
+      std::ofstream(logs / name) << "do outro\n";
+      ASSERT_EQ(::chown((logs / name).c_str(), kOther, kOther), 0);
+    }
+    ASSERT_EQ(::chmod(logs.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chown(logs.c_str(), c.folder_owner, c.folder_owner), 0);
+    if (c.opens) {
+      TLogger logger("ROOT");
+      logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string()));
+      logger.Info("linha");
+      EXPECT_NE(ReadFile(logs / name).find("[INFO] linha"), std::string::npos);
+    } else {
+      EXPECT_THROW(TFileAppender((logs / "Tessaran").string()), Exception);
+    }
+    EXPECT_EQ(ReadFile(secret), "só do root\n");
+    if (std::string(c.planted) == "alheio") {
+      EXPECT_EQ(ReadFile(logs / name), "do outro\n");
+    }
+    if (std::string(c.planted).empty() && !c.opens) {
+      EXPECT_FALSE(fs::exists(logs / name));
+    }
+  }
+}
+
+// The log holds the companies' tax data: it is not for every local user to read, whatever the umask
+// lets through, and a umask that is stricter still is honoured.
+TEST_F(LoggingTest, LogFolderAndFileAreNotReadableByOthers) {
+  const struct {
+    mode_t umask;
+    unsigned folder, file;
+  } cases[] = {{022, 0750, 0640}, {077, 0700, 0600}};
+  for (const auto& c : cases) {
+    const mode_t saved = ::umask(c.umask);
+    const fs::path logs = folder_ / std::to_string(c.umask) / "Logs";
+    std::string file;
+    {
+      TFileAppender appender((logs / "Tessaran").string());
+      file = appender.FileName();
+    }
+    ::umask(saved);
+    struct stat st{};
+    ASSERT_EQ(::stat(logs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.folder) << c.umask;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.file) << c.umask;
+  }
 }
 
 TEST_F(LoggingTest, ConsoleAppenderWritesTheBareMessage) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -162,7 +163,6 @@ TEST(FileSystemTest, AFileIsNeverWrittenThroughAWayAnotherUserControls) {
          fs::remove(base / "a/b");
          fs::create_symlink(victim.parent_path(), base / "a/b");
        }, "a/b"},
-      {"link at the file's name", [](const fs::path& base, const fs::path& victim) { fs::create_symlink(victim, base / "a/b/SPED.txt"); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +217,119 @@ TEST(FileSystemTest, AReplacedFileOfAnotherUserIsNotHandedBack) {
     EXPECT_EQ(st.st_uid, c.owner);
     EXPECT_EQ(st.st_mode & 07777, c.mode);
     EXPECT_EQ(Bytes(file), "novo");
+  }
+}
+
+// A link at the file's name: a configuration or state file that an administrator keeps elsewhere is
+// written through to its target, which keeps its owner and mode and gets the new content; a link
+// another user made in a folder all can write is never followed; a file replaced as a whole (the
+// SPED file) takes the link's place and leaves what it pointed at alone.
+TEST(FileSystemTest, ALinkAtTheNameIsWrittenThroughOnlyWhenOursAndAsked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    fs::perms folder;
+    uid_t link_owner;
+    TLinkAtName link;
+    const char* target_after;  // nullptr: the write is refused
+    bool link_stays;
+  };
+  const Case cases[] = {
+      {"our link, written through", fs::perms(0755), 0, TLinkAtName::WriteThrough, "novo", true},
+      {"another user's link in a shared folder", fs::perms(01777), OtherUser(), TLinkAtName::WriteThrough, nullptr, true},
+      {"our link, replaced", fs::perms(0755), 0, TLinkAtName::Replace, "antigo", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tessaran::testing::TempDir dir("tessaran-link");
+    const fs::path target = dir / "etc" / "Zerb.ini";
+    const fs::path link = dir / "opt" / "Zerb.ini";
+    fs::create_directories(target.parent_path());
+    fs::create_directories(link.parent_path());
+    std::ofstream(target) << "antigo";
+    ASSERT_EQ(::chown(target.c_str(), 0, OtherUser()), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("../etc/Zerb.ini", link);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    fs::permissions(link.parent_path(), c.folder);
+    TReplacingFile file(link, 0600, c.link);
+    int error = file.Create();
+    if (error == 0) error = file.Write("novo");
+    if (error == 0) error = file.Commit();
+    EXPECT_EQ(error == 0, c.target_after != nullptr) << error;
+    EXPECT_EQ(Bytes(target), c.target_after != nullptr ? c.target_after : "antigo");
+    EXPECT_EQ(fs::is_symlink(link), c.link_stays);
+    struct stat st{};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, OtherUser());
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // Nothing of the write is left beside the target or the link.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(link.parent_path()), {}), 1);
+  }
+}
+
+// A state file is read once, through a descriptor in its checked folder: what a planted FIFO or a
+// folder others can change would give is refused instead of read.
+TEST(FileSystemTest, AStateFileIsReadOnlyFromACheckedFolder) {
+  namespace fs = std::filesystem;
+  const tessaran::testing::TempDir dir("tessaran-read");
+  fs::create_directories(dir / "etc");
+  std::ofstream(dir / "etc" / "alvo.json") << "{\"a\":1}";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> plant;
+    std::optional<std::string> read;  // nullopt with `throws` false: no file
+    bool throws;
+  };
+  const Case cases[] = {
+      {"no file", [](const fs::path&) {}, std::nullopt, false},
+      {"a regular file", [](const fs::path& f) { std::ofstream(f / "estado.json") << "conteúdo"; }, "conteúdo", false},
+      {"a link of ours", [&](const fs::path& f) { fs::create_symlink(dir / "etc" / "alvo.json", f / "estado.json"); },
+       "{\"a\":1}", false},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "estado.json").c_str(), 0600), 0); }, std::nullopt, true},
+      {"a folder all can write, no sticky bit",
+       [](const fs::path& f) {
+         std::ofstream(f / "estado.json") << "x";
+         fs::permissions(f, fs::perms(0777));
+       },
+       std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / c.name;
+    fs::create_directories(folder);
+    c.plant(folder);
+    if (c.throws) {
+      EXPECT_THROW(ReadFileChecked(folder / "estado.json"), KroException);
+    } else {
+      EXPECT_EQ(ReadFileChecked(folder / "estado.json"), c.read);
+    }
+  }
+}
+
+// What the agent creates is its user's alone (state, warnings), or its group's too (the SPED file):
+// never readable by every local user, and a stricter umask is honoured.
+TEST(FileSystemTest, ANewFileIsPrivateToTheAgent) {
+  namespace fs = std::filesystem;
+  const struct {
+    mode_t umask;
+    mode_t asked;
+    unsigned made;
+  } cases[] = {{022, 0600, 0600}, {022, 0640, 0640}, {077, 0640, 0600}};
+  for (const auto& c : cases) {
+    const tessaran::testing::TempDir dir("tessaran-mode");
+    const mode_t saved = ::umask(c.umask);
+    TReplacingFile file(dir / "novo.txt", c.asked);
+    int error = file.Create();
+    if (error == 0) error = file.Commit();
+    ::umask(saved);
+    ASSERT_EQ(error, 0);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "novo.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.made) << std::oct << c.umask << " " << c.asked;
   }
 }
 

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -40,9 +42,11 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+}  // namespace
+
 // Runs isql-fb on a script without a shell, so no path is ever parsed as a command.
 // Returns isql's combined output; throws with it when isql fails.
-std::string RunScript(const std::filesystem::path& script) {
+std::string RunIsqlScript(const std::filesystem::path& script, const Environment& environment) {
   const std::filesystem::path output = script.string() + ".out";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -53,8 +57,21 @@ std::string RunScript(const std::filesystem::path& script) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const auto& added) {
+      return text.size() > added.first.size() && text.substr(0, added.first.size()) == added.first &&
+             text[added.first.size()] == '=';
+    });
+    if (!replaced) variables.emplace_back(text);
+  }
+  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "isql-fb", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, "isql-fb", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     throw TestDatabaseError(std::string("cannot run isql-fb (package firebird3.0-utils): ") + std::strerror(spawned));
@@ -71,6 +88,8 @@ std::string RunScript(const std::filesystem::path& script) {
   }
   return text;
 }
+
+namespace {
 
 // A name no other call of this process uses, so several databases can share one folder.
 std::string UniqueScriptName(const std::string& stem) {
@@ -102,7 +121,7 @@ std::filesystem::path CreateTestDatabase(const std::filesystem::path& dir, const
   text += "INPUT " + Quoted(fixtures) + ";\nCOMMIT;\n";
   WriteFile(script, text);
   try {
-    RunScript(script);
+    RunIsqlScript(script);
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(database, ignored);
@@ -114,9 +133,23 @@ std::filesystem::path CreateTestDatabase(const std::filesystem::path& dir, const
 }
 
 std::string RunIsql(const std::filesystem::path& database, const std::string& sql) {
-  const std::filesystem::path script = database.parent_path() / UniqueScriptName("run");
-  WriteFile(script, "SET SQL DIALECT 3;\nCONNECT " + Quoted(database) + " USER 'SYSDBA';\n" + sql + "\nCOMMIT;\n");
-  std::string text = RunScript(script);
+  return RunIsqlAs(database.string(), "SYSDBA", "", database.parent_path(), sql);
+}
+
+std::string RunIsqlAs(const std::string& connection, const std::string& user, const std::string& password,
+                      const std::filesystem::path& scratch_dir, const std::string& sql) {
+  const std::filesystem::path script = scratch_dir / UniqueScriptName("run");
+  std::string connect = "CONNECT " + Quoted(connection) + " USER " + Quoted(user);
+  if (!password.empty()) connect += " PASSWORD " + Quoted(password);
+  WriteFile(script, "SET SQL DIALECT 3;\n" + connect + ";\n" + sql + "\nCOMMIT;\n");
+  std::string text;
+  try {
+    text = RunIsqlScript(script);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(script, ignored);
+    throw;
+  }
   std::filesystem::remove(script);
   return text;
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tessaran::testing {
 
@@ -30,6 +32,19 @@ std::filesystem::path CreateTestDatabase(const std::filesystem::path& dir, const
 //! returns what isql printed. Handy for checking what the code under test left in the database
 //! without going through it. Throws TestDatabaseError when a statement fails.
 std::string RunIsql(const std::filesystem::path& database, const std::string& sql);
+
+//! RunIsql for any attachment: `connection` may name a server ("127.0.0.1/<port>:<path>"), and the
+//! user signs in with `password` (none for an embedded file). The script, which holds the password,
+//! is written to `scratch_dir` and removed after.
+std::string RunIsqlAs(const std::string& connection, const std::string& user, const std::string& password,
+                      const std::filesystem::path& scratch_dir, const std::string& sql);
+
+//! Variables added to (or replacing those of) a child process's environment.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+//! Runs isql-fb on a script file, with `environment` added to this process's own, and returns
+//! isql's combined output. Throws TestDatabaseError with that output when isql fails.
+std::string RunIsqlScript(const std::filesystem::path& script, const Environment& environment = {});
 
 //! The value of `field` in RunIsql output printed under "SET LIST ON;" (first such line, trailing
 //! blanks of CHAR values removed); a text naming the field and holding the output when it is absent.

@@ -21,8 +21,19 @@ std::string Quoted(const std::string& text, int n) {
   return text.substr(from, end - from);
 }
 
-std::string DeadlockMessage(const std::string& sql_text) {
-  return "Conflito na gravação dos dados! (Deadlock)\r\n\r\n" + WrapText(sql_text, 120);
+// The statement tells which write collided; the server's own words tell with what (the lock
+// conflict, the concurrent transaction's number), which the Portuguese line alone used to hide.
+std::string DeadlockMessage(const std::string& sql_text, const std::string& server_message) {
+  std::string message = "Conflito na gravação dos dados! (Deadlock)\r\n\r\n" + WrapText(sql_text, 120);
+  if (!server_message.empty()) {
+    std::string words;
+    for (char c : server_message) {
+      if (c == '\r') continue;
+      words += c == '\n' ? std::string(" | ") : std::string(1, c);
+    }
+    message += "\r\n\r\nMensagem do Firebird: " + words;
+  }
+  return message;
 }
 
 }  // namespace
@@ -62,7 +73,9 @@ std::string WrapText(const std::string& text, size_t width) {
   return out;
 }
 
-EFirebirdDeadlock::EFirebirdDeadlock(const std::string& sql_text) : EDatabaseError(DeadlockMessage(sql_text)) {}
+EFirebirdDeadlock::EFirebirdDeadlock(const std::string& sql_text, const std::string& server_message, int sql_code,
+                                     long gds_code)
+    : EDatabaseError(DeadlockMessage(sql_text, server_message), sql_code, gds_code) {}
 
 EForeignKeyViolation::EForeignKeyViolation(const std::string& server_message)
     : EDatabaseError(server_message),

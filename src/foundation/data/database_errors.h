@@ -22,11 +22,14 @@ class EDatabaseError : public Exception {
 };
 
 // A write that lost a lock conflict. The message names the statement, wrapped at 120 columns, so
-// the person reading the log sees which write collided.
+// the person reading the log sees which write collided, and keeps the server's own words.
 class EFirebirdDeadlock : public EDatabaseError {
  public:
-  //! Message "Conflito na gravação dos dados! (Deadlock)" CR LF CR LF and the wrapped statement.
-  explicit EFirebirdDeadlock(const std::string& sql_text);
+  //! Message "Conflito na gravação dos dados! (Deadlock)" CR LF CR LF and the wrapped statement;
+  //! then, when the server's message is given, CR LF CR LF "Mensagem do Firebird: " and that
+  //! message on one line (its lines joined by " | "). The codes are the server's.
+  explicit EFirebirdDeadlock(const std::string& sql_text, const std::string& server_message = "",
+                             int sql_code = 0, long gds_code = 0);
   const char* ClassName() const noexcept override { return "EFirebirdDeadlock"; }
 };
 

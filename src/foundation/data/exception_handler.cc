@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "foundation/data/active_record.h"  // DemangledTypeName
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/date_utils.h"
+#include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/http_client.h"
 #include "foundation/ini_config.h"
@@ -350,10 +352,24 @@ bool TExceptionHandler::WriteErrorsLog(const TExceptionDetails& details) const {
   entry += "Exceção: " + details.ExceptionName + "\n";
   entry += "Mensagem: " + details.ExceptionMessage + "\n";
   if (!details.StackTrace.empty()) entry += "\n" + details.StackTrace + "\n";
-  std::ofstream file(kErrorsLogName, std::ios::binary | std::ios::app);
-  file << entry;
-  file.flush();
-  return static_cast<bool>(file);
+  // Opened as the run's log is: in a checked folder, never through a link, readable by the agent's
+  // group only (a stack trace and a message may name companies and invoices).
+  int fd = -1;
+  try {
+    fd = OpenForAppend(kErrorsLogName, 0640);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (fd < 0) return false;
+  const TDescritor aberto(fd);
+  std::string_view rest = entry;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 std::string ErrorReportHostSetting(const std::string& defaults_file_name) {

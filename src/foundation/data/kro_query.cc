@@ -91,7 +91,8 @@ void TKroQuery::ExecSQL() {
   try {
     query_->ExecSQL();
   } catch (const EDatabaseError& e) {
-    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(query_->SQL().Text());
+    if (IsDeadlockMessage(e.Message()))
+      throw EFirebirdDeadlock(query_->SQL().Text(), e.Message(), e.SqlCode(), e.GdsCode());
     throw;
   }
 }
@@ -197,7 +198,7 @@ int64_t DeleteWhere(const std::string& table, const std::string& condition) {
   try {
     return lease.Connection().ExecuteDirect(sql);
   } catch (const EDatabaseError& e) {
-    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql);
+    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
     throw;
   }
 }

@@ -600,7 +600,7 @@ void TQueryBuilder::ExecuteSQL(const std::string& sql) {
     }
   } catch (const EDatabaseError& e) {
     if (IsForeignKeyMessage(e.Message())) throw EForeignKeyViolation(e.Message());
-    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql);
+    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
     throw;
   }
   QueryBuilderHook().AfterExecute(*this);

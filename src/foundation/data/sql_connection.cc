@@ -3,11 +3,14 @@
 #include <ibase.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/data/sql_query.h"
+#include "foundation/format.h"
 #include "foundation/text.h"
 
 namespace {
@@ -38,9 +41,8 @@ bool HasHost(const std::string& database) {
   return colon != std::string::npos && colon > 1;
 }
 
-}  // namespace
-
-void RaiseDatabaseError(const intptr_t* status) {
+// The server's own text of a status vector, its lines joined by '\n'.
+std::string ServerText(const ISC_STATUS* status) {
   std::string message;
   char buffer[1024];
   const ISC_STATUS* cursor = status;
@@ -48,10 +50,84 @@ void RaiseDatabaseError(const intptr_t* status) {
     if (!message.empty()) message += "\n";
     message += buffer;
   }
+  return ToUtf8Guess(message);
+}
+
+// The error codes of a status vector, in order; the arguments between them skipped.
+std::vector<ISC_STATUS> ErrorCodes(const ISC_STATUS* status) {
+  std::vector<ISC_STATUS> codes;
+  for (size_t i = 0; i < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+    const ISC_STATUS kind = status[i];
+    if (kind == isc_arg_gds) codes.push_back(status[i + 1]);
+    i += kind == isc_arg_cstring ? 3 : 2;
+  }
+  return codes;
+}
+
+bool Has(const std::vector<ISC_STATUS>& codes, ISC_STATUS code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Nothing listens where this machine's server would (the port of the client's firebird.conf, 3050
+// by default): the only failure of the local server that lets the file be opened in-process.
+bool NoServerAnswered(const std::vector<ISC_STATUS>& codes) {
+  return !codes.empty() && codes[0] == isc_network_error &&
+         (Has(codes, isc_net_connect_err) || Has(codes, isc_net_lookup_err));
+}
+
+// What a person does about a failed attachment, in Portuguese; empty when the server's text says
+// it well enough. The configured user and password are never part of it.
+std::string AttachAdvice(const std::string& database, TSQLConnection::TRoute route,
+                         const std::vector<ISC_STATUS>& codes, const std::string& server_text) {
+  const bool in_process = route == TSQLConnection::TRoute::kInProcess;
+  if (in_process && server_text.find("engine instance, incompatible") != std::string::npos)
+    return Format("O arquivo %s já está aberto por um servidor Firebird desta máquina, e o agente não o abre ao "
+                  "lado dele: informe [Dados] DataBase=localhost:%s",
+                  database, database);
+  if (in_process && (Has(codes, isc_sys_request) || Has(codes, isc_lock_dir_access)))
+    return Format("O usuário que executa o agente não pode usar a pasta de travas do Firebird (/tmp/firebird, ou "
+                  "FIREBIRD_LOCK) para abrir %s no próprio processo: use o servidor, informando [Dados] "
+                  "DataBase=localhost:%s, ou inclua esse usuário no grupo firebird",
+                  database, database);
+  if (route == TSQLConnection::TRoute::kLocalServer && !codes.empty() && codes[0] == isc_network_error)
+    return Format("O servidor Firebird desta máquina, pelo qual %s foi aberto nesta execução, não respondeu; o "
+                  "agente não abre o arquivo no próprio processo em seu lugar. Confira se ele está em execução",
+                  database);
+  if (route == TSQLConnection::TRoute::kLocalServer)
+    return Format("Um servidor Firebird atende nesta máquina e recusou abrir %s; o agente não abre o arquivo no "
+                  "próprio processo ao lado de um servidor. Informe [Dados] DataBase=localhost:%s com um usuário "
+                  "do servidor (UserName e Password)",
+                  database, database);
+  if (Has(codes, isc_login))
+    return Format("O servidor Firebird recusou o usuário ou a senha de [Dados] ao abrir %s: confira UserName e "
+                  "Password", database);
+  if (!codes.empty() && codes[0] == isc_io_error)
+    return Format("O arquivo do banco de dados %s não pôde ser aberto: confira o caminho em [Dados] DataBase e se o "
+                  "servidor Firebird (o usuário firebird) pode ler e gravar esse arquivo", database);
+  if (!codes.empty() && codes[0] == isc_network_error)
+    return Format("O servidor Firebird de %s não respondeu: confira se ele está em execução e o endereço em [Dados] "
+                  "DataBase", database);
+  return "";
+}
+
+}  // namespace
+
+void RaiseDatabaseError(const intptr_t* status) {
+  std::string message = ServerText(status);
   if (message.empty()) message = "Falha desconhecida no banco de dados";
   const int sql_code = static_cast<int>(isc_sqlcode(status));
   const long gds_code = status[0] == 1 ? static_cast<long>(status[1]) : 0;
-  throw EDatabaseError(ToUtf8Guess(message), sql_code, gds_code);
+  throw EDatabaseError(message, sql_code, gds_code);
+}
+
+// The advice first, then the server's own words, which stay whole for whoever classifies them.
+[[noreturn]] void RaiseAttachError(const std::string& database, TSQLConnection::TRoute route,
+                                   const intptr_t* status) {
+  const std::string server_text = ServerText(status);
+  const std::string advice = AttachAdvice(database, route, ErrorCodes(status), server_text);
+  if (advice.empty()) RaiseDatabaseError(status);
+  throw EDatabaseError(advice + ". Mensagem do Firebird: " + StringReplaceAll(server_text, "\n", " | "),
+                       static_cast<int>(isc_sqlcode(status)), status[0] == 1 ? static_cast<long>(status[1]) : 0);
 }
 
 std::string TConnectionParams::Values(const std::string& name) const {
@@ -97,14 +173,32 @@ void TSQLConnection::Open() {
   dpb.push_back(static_cast<char>(isc_dpb_sql_dialect));
   dpb.push_back(1);
   dpb.push_back(static_cast<char>(dialect));
-  // A path without host is opened in-process, never through a server that happens to run here.
-  if (!HasHost(database)) AddDpbString(dpb, isc_dpb_config, "Providers=Engine12");
 
   ISC_STATUS_ARRAY status;
   isc_db_handle handle = 0;
-  if (isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &handle,
-                          static_cast<short>(dpb.size()), dpb.data()))
-    RaiseDatabaseError(status);
+  const auto attach = [&](const std::string& providers) {
+    std::string with_providers = dpb;
+    if (!providers.empty()) AddDpbString(with_providers, isc_dpb_config, "Providers=" + providers);
+    return isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &handle,
+                               static_cast<short>(with_providers.size()), with_providers.data()) == 0;
+  };
+  if (HasHost(database)) {
+    route_ = TRoute::kServer;
+    if (!attach("")) RaiseAttachError(database, route_, status);
+  } else {
+    // The ERP's machine serves the file to its desktops all day. Opened in-process beside that
+    // server, the file either refuses them ("Database already opened with engine instance") or, with
+    // a Classic server and separate lock folders, is written by two engines at once. So a plain path
+    // asks the machine's own server first, and only where none answers is the file this process's.
+    route_ = followed_route_.value_or(TRoute::kLocalServer);
+    if (route_ == TRoute::kInProcess) {
+      if (!attach("Engine12")) RaiseAttachError(database, route_, status);
+    } else if (!attach("Loopback")) {
+      if (followed_route_ || !NoServerAnswered(ErrorCodes(status))) RaiseAttachError(database, route_, status);
+      route_ = TRoute::kInProcess;
+      if (!attach("Engine12")) RaiseAttachError(database, route_, status);
+    }
+  }
   db_handle_ = handle;
 }
 

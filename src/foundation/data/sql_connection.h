@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,9 +59,24 @@ class TSQLConnection {
   //! lock-conflict text (which says "deadlock"); 0 fails at once, a negative value waits forever.
   int LockTimeout = 30;
 
-  //! Logs in with Params; EDatabaseError with the server's text on failure, or a clear message
-  //! when no database is set.
+  //! How an open connection reaches its database.
+  enum class TRoute {
+    kServer,       //!< "host:path": the server named
+    kLocalServer,  //!< a plain path, served by the Firebird server of this machine
+    kInProcess,    //!< a plain path, opened in-process: no server answers on this machine
+  };
+
+  //! Logs in with Params. A plain path goes to this machine's Firebird server first and is opened
+  //! in-process only when no server answers there; a server that answers but refuses stops it.
+  //! EDatabaseError with a Portuguese explanation and the server's text on failure, or a clear
+  //! message when no database is set.
   void Open();
+  //! The route of the last successful Open.
+  TRoute Route() const { return route_; }
+  //! Makes the next Open of a plain path take `route` and no other: a connection cloned for another
+  //! thread goes where the main one went, so a server started mid-run never sees a second engine
+  //! beside the in-process one (nor the other way round).
+  void FollowRoute(TRoute route) { followed_route_ = route; }
   void SetConnected(bool value);
   bool Connected() const;
   //! Detaches; an explicit transaction still open is rolled back first.
@@ -87,6 +103,8 @@ class TSQLConnection {
  private:
   void RequireConnected() const;
   unsigned int db_handle_ = 0;
+  TRoute route_ = TRoute::kServer;
+  std::optional<TRoute> followed_route_;
   unsigned int explicit_tr_ = 0;
 };
 

@@ -70,6 +70,7 @@ std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source) {
   clone->SQLHourGlass = source->SQLHourGlass;
   clone->LockTimeout = source->LockTimeout;
   clone->Params = source->Params;
+  if (source->Connected()) clone->FollowRoute(source->Route());
   clone->Open();
   return clone;
 }

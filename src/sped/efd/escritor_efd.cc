@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr mode_t kModoArquivoSped = 0640;
+
 // The blocks of the file in file order: each is written, and counted in 9999, from the first period
 // whose layout has it. One date serves both, so the file and its total agree. Block 9, last, closes
 // the file and counts the others. The setters, the preparation and the reset walk this same order;
@@ -77,7 +79,15 @@ TDfxSPEDFiscal::TDfxSPEDFiscal() {
   events_e_ = std::make_unique<TEventsBloco_E>(*this);
 }
 
-TDfxSPEDFiscal::~TDfxSPEDFiscal() = default;
+TDfxSPEDFiscal::~TDfxSPEDFiscal() {
+  if (descritor_ >= 0) ::close(descritor_);
+}
+
+int TDfxSPEDFiscal::TakeDescriptor() noexcept {
+  const int fd = descritor_;
+  descritor_ = -1;
+  return fd;
+}
 
 template <typename F>
 void TDfxSPEDFiscal::ForEachBlock(F f) {
@@ -165,7 +175,8 @@ void TDfxSPEDFiscal::IniciaGeracao() {
     throw EDfxSPEDFiscalException("Caminho ou nome do arquivo não informado!");
   }
   // The file of an earlier generation stays as it is until the new one is complete and replaces it.
-  auto temporario = std::make_unique<TReplacingFile>(path_ + arquivo_);
+  // It holds the company's tax data: the agent's group may read it, other users may not.
+  auto temporario = std::make_unique<TReplacingFile>(path_ + arquivo_, kModoArquivoSped);
   if (const int erro = temporario->Create()) FalhaAoGravar(path_ + arquivo_, erro);
   temporario_ = std::move(temporario);
   writer_->SetNomeArquivo(temporario_->TempPath().string());
@@ -316,6 +327,10 @@ void TDfxSPEDFiscal::FechaArquivo(bool liberar_registros) {
       });
     }
     if (temporario_ != nullptr) erro = temporario_->Commit();
+  }
+  if (erro == 0) {
+    if (descritor_ >= 0) ::close(descritor_);
+    descritor_ = temporario_->TakeDescriptor();
   }
   DescartaTemporario();
   if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);

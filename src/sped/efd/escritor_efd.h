@@ -86,6 +86,10 @@ class TDfxSPEDFiscal {
   void IniciaGeracao();
   //! Writes the whole file and releases every record, also when a step raises.
   void SalvarArquivoSped();
+  //! After SalvarArquivoSped: the descriptor the file was written through, open for reading and now
+  //! the caller's to close (-1 when none or already taken). The file is counted, checked, hashed and
+  //! sent from it, never reopened by its name in a folder others may share.
+  int TakeDescriptor() noexcept;
   void WriteBlock0();
   void WriteBlockB();
   //! Writes what block C holds; closes it only with Close or when C001 says it has no data.
@@ -128,6 +132,7 @@ class TDfxSPEDFiscal {
   TDateTime dt_ini_ = 0;
   TDateTime dt_fin_ = 0;
   bool iniciado_ = false;
+  int descritor_ = -1;  // the file saved last, until taken
   std::unique_ptr<TReplacingFile> temporario_;  // the file being written; removed unless it replaced Path + Arquivo
 
   // Where the blocks' records live; declared before the blocks, so that it outlives them.

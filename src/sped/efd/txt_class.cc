@@ -590,7 +590,7 @@ void TDfxTXTClass::FlushToFile() {
     if (linhas_buffer_ > 0) ClearBuffer();
     return;
   }
-  const int fd = ::open(nome_arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(nome_arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0640);
   if (fd < 0) fail(errno);
   // Held only for this flush: nobody else appends between two of our writes.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

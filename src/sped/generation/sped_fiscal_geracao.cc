@@ -75,7 +75,8 @@ void TSpedFiscal::ConfigurarComponente() {
   // is opened without following links and refused by name when someone else could redirect it.
   TSafeFolder pasta_aberta;
   try {
-    if (const int erro = pasta_aberta.Open(pasta, 0755)) {
+    // Made for the agent and its group only, as the file itself: the accountant receives it by FTP.
+    if (const int erro = pasta_aberta.Open(pasta, 0750)) {
       throw EErroSped(Format("SPED - Não foi possível criar a pasta \"%s\" do arquivo: %s", pasta, std::strerror(erro)));
     }
   } catch (const EPastaInsegura& e) {

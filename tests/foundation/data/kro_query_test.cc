@@ -96,9 +96,12 @@ TEST_F(KroQueryTest, DeadlockIsMappedWithTheStatementAndForeignKeyWithItsNames) 
   main_->LockTimeout = 1;
   IQueryPtr update = NewQuery();
   update->Query().SetSQL("UPDATE PAI SET NOME = 'c' WHERE ID = 1");
+  // The Portuguese line and the statement, then the server's own words on the conflict.
   EXPECT_THAT([&] { update->ExecSQL(); },
-              ThrowsMessage<EFirebirdDeadlock>(
-                  "Conflito na gravação dos dados! (Deadlock)\r\n\r\nUPDATE PAI SET NOME = 'c' WHERE ID = 1"));
+              ThrowsMessage<EFirebirdDeadlock>(::testing::MatchesRegex(
+                  "Conflito na gravação dos dados! \\(Deadlock\\)\r\n\r\nUPDATE PAI SET NOME = 'c' WHERE ID = 1\r\n\r\n"
+                  "Mensagem do Firebird: deadlock \\| update conflicts with concurrent update \\| concurrent "
+                  "transaction number is [0-9]+")));
   EXPECT_THROW(DeleteWhere("PAI", "ID = 1"), EFirebirdDeadlock);
   holder->Rollback(desc);
 

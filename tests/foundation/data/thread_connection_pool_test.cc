@@ -140,6 +140,28 @@ TEST_F(PoolTest, ThreadTransactionRoutinesActOnTheThreadConnection) {
   EXPECT_EQ(QueryValueNoParams("SELECT LIST(ID) FROM T").AsString(), "2");
 }
 
+// A worker's clone goes where the main connection went: in-process here, as no server answers in
+// the tests. One told to go through this machine's server fails where that server does not answer,
+// rather than open the file beside the engine that has it.
+TEST_F(PoolTest, AWorkersCloneTakesTheWayTheMainConnectionTook) {
+  ASSERT_EQ(main_->Route(), TSQLConnection::TRoute::kInProcess);
+  std::thread worker([&] {
+    TSQLConnection* clone = pool_->Acquire();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->Route(), TSQLConnection::TRoute::kInProcess);
+    pool_->Release(clone);
+  });
+  worker.join();
+  TSQLConnection served;
+  served.Params = main_->Params;
+  served.FollowRoute(TSQLConnection::TRoute::kLocalServer);
+  EXPECT_THAT([&] { served.Open(); },
+              ::testing::ThrowsMessage<EDatabaseError>(::testing::AllOf(
+                  ::testing::HasSubstr("O servidor Firebird desta máquina, pelo qual"),
+                  ::testing::HasSubstr("Mensagem do Firebird: Unable to complete network request"))));
+  EXPECT_FALSE(served.Connected());
+}
+
 TEST(ConnectionFactoryTest, DatabaseTextAndUnopenedConnections) {
   TDatabaseConfig remote("c:\\db.fdb", "u", "p");
   remote.SetServer("srv", 3050);
