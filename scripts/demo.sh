@@ -15,6 +15,11 @@ cmake --build "$build" -j "$(nproc)" --target tessaran tessaran-checa-sped
 
 # The demo's "previous month" and the agent's are the same month, whatever the machine's zone.
 export TZ="${TZ:-America/Sao_Paulo}"
+# The demo's database is a file of its own, opened in-process. A plain path asks this machine's own
+# Firebird server first (an ERP's database is served by one): where the package's service runs, it
+# would answer for the demo's file and refuse the demo's built-in user. The demo runs with the
+# client configuration the build writes for the tests, which names no local server.
+export FIREBIRD="$build/firebird-client"
 demo="$build/demo"
 rm -rf "$demo"
 mkdir -p "$demo/app" "$demo/ftp" "$demo/temp"

@@ -1,7 +1,6 @@
 #include "agent/arquivos_entregues.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,19 +194,4 @@ void TArquivosEntregues::Gravar(const std::vector<TArquivoEntregue>& arquivos) c
   const json j = {{kChaveFormato, kFormato}, {kChaveVersao, kVersao}, {kChaveArquivos, lista}};
   CriarPrivadoSeNaoExiste(arquivo_);
   WriteFileReplacing(arquivo_, j.dump() + "\n");
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int tamanho = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &tamanho, EVP_sha256(), nullptr) != 1)
-    throw KroException("Falha ao calcular o SHA-256");
-  static constexpr char kDigitos[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(tamanho * 2);
-  for (unsigned int i = 0; i < tamanho; ++i) {
-    hex += kDigitos[digest[i] >> 4];
-    hex += kDigitos[digest[i] & 0x0f];
-  }
-  return hex;
 }

@@ -76,6 +76,3 @@ class TArquivosEntregues {
   std::string problema_;
   std::vector<TArquivoEntregue> arquivos_;
 };
-
-//! The SHA-256 of `bytes` as lower-case hex.
-std::string Sha256Hex(const std::string& bytes);

@@ -1,35 +1,107 @@
 // tessaran-checa-sped: checks SPED Fiscal files as the agent does before it delivers one, and prints
-// each finding and the counts per file. Exit code 0 when no file has an error, 1 when one has, 2 on
-// wrong use. The demo runs it on the files the agent wrote.
+// each finding and the counts per file, or with --json one document for tools. Exit code 0 when no
+// file has an error (warnings alone pass, as the validator accepts them), 1 when one has, 2 on wrong
+// use or a file that cannot be read. The demo runs it on the files the agent wrote.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sped/check/sped_file_check.h"
 
 namespace {
+
+constexpr char kUso[] =
+    "uso: tessaran-checa-sped [--json] <arquivo SPED> [<arquivo SPED> ...]\n"
+    "  saída 0: nenhum arquivo com erro; 1: algum arquivo com erro; 2: uso incorreto ou arquivo ilegível\n";
 
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
 }
 
+const char* SeverityName(sped_check::Severity severity) {
+  return severity == sped_check::Severity::kError ? "erro" : "aviso";
+}
+
+// A file that cannot be read was named wrong: a usage fault, not a file the validator refuses.
+bool Readable(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  std::ifstream in(file, std::ios::binary);
+  return in.is_open();
+}
+
+nlohmann::ordered_json ToJson(const std::string& file, bool readable, const sped_check::Report& report) {
+  nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+  for (const sped_check::Finding& f : report.findings) {
+    findings.push_back({{"regra", f.rule},
+                        {"severidade", SeverityName(f.severity)},
+                        {"registro", f.record},
+                        {"linha", f.line},
+                        {"campo", f.field},
+                        {"valor", f.value},
+                        {"mensagem", f.message}});
+  }
+  return {{"arquivo", file},
+          {"legivel", readable},
+          {"erros", report.Errors()},
+          {"avisos", report.Warnings()},
+          {"achados", std::move(findings)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("uso: tessaran-checa-sped <arquivo SPED> [<arquivo SPED> ...]\n", stderr);
+  bool json = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--") {
+      for (++i; i < argc; ++i) files.emplace_back(argv[i]);
+    } else if (arg.size() > 1 && arg.front() == '-') {
+      std::fprintf(stderr, "opção desconhecida: %s\n%s", argv[i], kUso);
+      return 2;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.empty()) {
+    std::fputs(kUso, stderr);
     return 2;
   }
-  bool any_error = false;
-  for (int i = 1; i < argc; ++i) {
-    const sped_check::Report report = sped_check::CheckSpedFile(argv[i]);
+  int exit_code = 0;
+  nlohmann::ordered_json document = {{"arquivos", nlohmann::ordered_json::array()}};
+  for (const std::string& file : files) {
+    const bool readable = Readable(file);
+    const sped_check::Report report = sped_check::CheckSpedFile(file);
+    exit_code = std::max(exit_code, !readable ? 2 : report.Errors() > 0 ? 1 : 0);
+    if (json) {
+      document["arquivos"].push_back(ToJson(file, readable, report));
+      continue;
+    }
+    if (!readable) {
+      std::fprintf(stderr, "%s\n", report.findings[0].message.c_str());
+      continue;
+    }
     for (const sped_check::Finding& finding : report.findings)
       Print(std::string(finding.severity == sped_check::Severity::kError ? "ERRO " : "AVISO ") +
             sped_check::Describe(finding));
-    Print(std::string(argv[i]) + ": " + std::to_string(report.Errors()) + " erro(s), " +
-          std::to_string(report.Warnings()) + " aviso(s)");
-    any_error = any_error || report.Errors() > 0;
+    Print(file + ": " + std::to_string(report.Errors()) + " erro(s), " + std::to_string(report.Warnings()) +
+          " aviso(s)");
+  }
+  if (json) {
+    document["saida"] = exit_code;
+    // Invalid UTF-8 cannot come from the checker (it converts the file's Windows-1252), but a file
+    // name may hold any byte: replace rather than throw.
+    Print(document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
   std::fflush(stdout);
-  return any_error ? 1 : 0;
+  return exit_code;
 }

@@ -23,6 +23,7 @@
 #include "agent/avisos_diarios.h"
 #include "agent/leftovers.h"
 #include "agent/seven_zip_archive.h"
+#include "agent/sped_entregas.h"
 #include "agent/stop_signals.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
@@ -241,7 +242,7 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo) {
     if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
     const auto found = delivered.find(id);
     if (found == delivered.end()) continue;
-    if (Sha256Hex(xml) == *found->second)
+    if (Sha256DosBytes(xml) == *found->second)
       same.push_back(id);
     else
       result.Alteradas.push_back(id);
@@ -443,7 +444,7 @@ class ArchiveSettler {
 
   //! The XML an invoice goes with, for the record of its archive.
   void Packed(int id, const std::string& xml) {
-    if (registro_.entregues != nullptr) digests_[id] = Sha256Hex(xml);
+    if (registro_.entregues != nullptr) digests_[id] = Sha256DosBytes(xml);
   }
 
   //! The archive `name` holds these invoices and goes to the sender now: recorded as being sent

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "foundation/format.h"
@@ -81,6 +82,9 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraH005DtInv, "",
      "confira a data e o motivo do inventário nos parâmetros do SPED (SpedGeraInventario): o inventário de fim de "
      "período só vai no arquivo de até dois meses depois da data dele"},
+    {sped_check::kRegraInventarioFevereiro, "",
+     "cadastre o inventário de 31 de dezembro e ligue a geração do inventário nos parâmetros do SPED "
+     "(SpedGeraInventario): o arquivo de fevereiro o apresenta (aceito pelo validador com aviso)"},
     {sped_check::kRegraE116, "",
      "confira as obrigações do ICMS a recolher do período (guia, código de receita e vencimento) na apuração"},
     {sped_check::kRegraE200, "",
@@ -100,6 +104,67 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraCodigoAjuste, "",
      "informe no ajuste da nota um código da tabela 5.3 de {uf} (dez posições, começando por {uf})"},
 };
+
+// The rules read from the guide's tables name a field; where the value comes from depends on the
+// record (for a missing record, on the record missing, which the finding's value names). The
+// first row whose rule and record match (an empty field: any field) gives the remedy; a rule with no
+// row here falls back to kRemedios. The texts may also use {campo} and {registro}.
+struct TRemedioDoLeiaute {
+  std::string_view regra;
+  std::string_view registro;  // the finding's record, or its value when it has no record
+  std::string_view campo;     // empty: any field
+  std::string_view remedio;
+};
+
+constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
+    {sped_check::kRegraValores, "0000", "IND_PERFIL", "informe o perfil A, B ou C nos parâmetros do SPED da empresa"},
+    {sped_check::kRegraValores, "0200", "TIPO_ITEM",
+     "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
+    {sped_check::kRegraRegistroObrigatorio, "0005", "",
+     "complete o endereço da empresa (logradouro, bairro, CEP) no cadastro da empresa"},
+    {sped_check::kRegraRegistroObrigatorio, "0100", "",
+     "informe o contabilista nos parâmetros do SPED da empresa (cadastro do contador)"},
+    {sped_check::kRegraRegistroObrigatorio, "H005", "",
+     "confira o inventário do período e o parâmetro SPEDGERAINVENTARIO da empresa"},
+    {"", "0000", "", "corrija o nome, o CNPJ/CPF, a UF e a inscrição estadual no cadastro da empresa"},
+    {"", "0005", "FONE", "corrija o telefone (DDD e número, só dígitos, até 11) no cadastro da empresa"},
+    {"", "0005", "", "corrija o nome fantasia, o endereço, o bairro, o CEP e o telefone no cadastro da empresa"},
+    {"", "0100", "",
+     "corrija o contabilista nos parâmetros do SPED (nome, CPF, CRC, e-mail, endereço e cidade do cadastro do "
+     "contador)"},
+    {"", "0150", "", "corrija o nome, o endereço, o bairro e os documentos no cadastro do cliente ou fornecedor"},
+    {"", "0190", "", "corrija a abreviatura e a descrição no cadastro de unidades de medida"},
+    {"", "0200", "", "corrija a descrição, a unidade, o tipo, o NCM e o gênero no cadastro do produto"},
+    {"", "0220", "", "corrija as embalagens e os fatores de conversão no cadastro do produto"},
+    {"", "C100", "", "confira na nota o participante, as datas, o modelo, a situação e os totais"},
+    {"", "C170", "", "confira os itens da nota (produto, unidade, quantidade, CST, CFOP e valores)"},
+    {"", "C190", "", "confira os itens da nota (CST, CFOP, alíquota e valores)"},
+    {"", "D100", "", "confira o conhecimento de transporte do período (participante, datas, chave e valores)"},
+    {"", "H005", "", "confira o inventário do período (data, motivo e valor)"},
+    {"", "H010", "", "confira os itens do inventário (produto, unidade, quantidade e valores)"},
+    {sped_check::kRegraObrigatorio, "", "",
+     "preencha no ERP o dado de onde vem o campo {campo} do registro {registro}"},
+    {sped_check::kRegraTamanho, "", "",
+     "encurte no ERP o dado de onde vem o campo {campo} do registro {registro} até o tamanho do leiaute"},
+    {sped_check::kRegraValores, "", "",
+     "corrija no ERP o dado de onde vem o campo {campo} do registro {registro}: {valor} não é um valor aceito"},
+};
+
+const TRemedioDoLeiaute* RemedioDoLeiaute(const sped_check::Finding& achado) {
+  static constexpr std::string_view kRegrasDoLeiaute[] = {sped_check::kRegraObrigatorio, sped_check::kRegraTamanho,
+                                                          sped_check::kRegraValores,
+                                                          sped_check::kRegraRegistroObrigatorio};
+  if (std::find(std::begin(kRegrasDoLeiaute), std::end(kRegrasDoLeiaute), achado.rule) == std::end(kRegrasDoLeiaute))
+    return nullptr;
+  // A missing record is named by the finding's value; any other finding by its record.
+  const std::string_view onde = achado.rule == sped_check::kRegraRegistroObrigatorio ? achado.value : achado.record;
+  for (const TRemedioDoLeiaute& r : kRemediosDoLeiaute) {
+    if ((r.regra.empty() || r.regra == achado.rule) && (r.registro.empty() || r.registro == onde) &&
+        (r.campo.empty() || r.campo == achado.field))
+      return &r;
+  }
+  return nullptr;
+}
 
 // Faults of the file's form (line layout, counts, blocks) are the agent's, not the data's.
 constexpr std::string_view kRemedioPadrao =
@@ -130,7 +195,8 @@ constexpr TRemedioEscritor kRemediosEscritor[] = {
 constexpr std::string_view kRemedioEscritorPadrao = "confira os cadastros e os parâmetros do SPED da empresa";
 
 std::string Preencher(std::string_view texto, const sped_check::Finding& achado, const TEmpresaSped& empresa) {
-  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", empresa.UF));
+  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", empresa.UF),
+                     fmt::arg("campo", achado.field), fmt::arg("registro", achado.record));
 }
 
 const TRemedio* RemedioDaRegra(std::string_view regra) {
@@ -152,7 +218,10 @@ std::string DescreverAchado(const sped_check::Finding& achado, const TEmpresaSpe
   if (achado.line > 0) onde += "linha " + std::to_string(achado.line);
   if (!onde.empty() && onde.back() == ' ') onde.pop_back();
   const std::string falta = r != nullptr && !r->falta.empty() ? Preencher(r->falta, achado, empresa) : achado.message;
-  const std::string remedio = r != nullptr ? Preencher(r->remedio, achado, empresa) : std::string(kRemedioPadrao);
+  const TRemedioDoLeiaute* l = RemedioDoLeiaute(achado);
+  const std::string remedio = l != nullptr   ? Preencher(l->remedio, achado, empresa)
+                              : r != nullptr ? Preencher(r->remedio, achado, empresa)
+                                             : std::string(kRemedioPadrao);
   return PrefixoEmpresa(empresa) + (onde.empty() ? "" : onde + ": ") + falta + "; " + remedio;
 }
 

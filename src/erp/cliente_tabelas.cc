@@ -1,5 +1,9 @@
 #include "erp/cliente_tabelas.h"
 
+#include <iterator>
+
+#include "fiscal/codigos_fiscais.h"
+
 const std::array<std::string_view, 4> NomesRegimeTributario = {"Simples Nacional", "Excesso de Receita",
                                                                "Regime Normal", "MEI"};
 const std::array<std::string_view, 2> NomesRegimeTributarioNFe = {"Regime Normal", "Simples Nacional"};
@@ -22,21 +26,13 @@ const std::array<TSituacaoICMS, 15> SituacoesICMS = {{
     {"Combustíveis: Monofásica c/ recolhimento diferido", "53"},
 }};
 
-const std::array<std::string_view, 14> MotivosDesoneracaoICMS = {
-    "1 - Táxi",
-    "2 - Deficiente Físico",
-    "3 - Produtor Agropecuário",
-    "4 - Frotista/Locadora",
-    "5 - Diplomático/Consular",
-    "6 - Utilitários e Motocicletas",
-    "7 - SUFRAMA",
-    "8 - Venda a Orgãos Publicos",
-    "9 - Outros",
-    "10 - Deficiente Condutor",
-    "11 - Deficiente não Condutor",
-    "12 - Orgão Fomento",
-    "16 - Olimpiadas Rio 2016",
-    "90 - Solicitado pelo Fisco"};
+// The names of the fiscal leaf's reasons for ICMS relief, which the ERP numbers in the same order.
+const std::array<std::string_view, 14> MotivosDesoneracaoICMS = [] {
+  static_assert(std::size(kMotivosDesoneracaoICMS) == 14);
+  std::array<std::string_view, 14> nomes{};
+  for (size_t i = 0; i < nomes.size(); ++i) nomes[i] = kMotivosDesoneracaoICMS[i].nome;
+  return nomes;
+}();
 
 const std::array<std::string_view, 21> NomesTipoOperacao = {
     "Indefinido",          "Venda",           "Orçamento",         "Condicional",

@@ -158,7 +158,6 @@ bool TEmpresa::Save() {
   builder.SetValue("Juros_Multa", Variant(Multa));
   builder.Execute();
   SetState(TActiveRecordState::arsEditando);
-  if (OnChange) OnChange(*this);
   return true;
 }
 

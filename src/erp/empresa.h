@@ -45,7 +45,7 @@ class TEmpresa : public TActiveRecord, public IEmpresa {
   //! The company's columns, its address (whose city must exist) and the four interest columns.
   //! A CRT code outside the NF-e table raises EDfxException.
   void LoadFromDataSet(TDataSet& dataset) override;
-  //! One UPDATE OR INSERT of the row by Codigo, then OnChange.
+  //! One UPDATE OR INSERT of the row by Codigo.
   bool Save() override;
   std::string ToString() const override { return NomeFantasia; }
   TPrimaryKey GetPrimaryKey() const override { return MakePrimaryKey({std::string("Codigo"), Codigo}); }
@@ -75,8 +75,6 @@ class TEmpresa : public TActiveRecord, public IEmpresa {
   int JurosCarencia = 0;
   double Juros = 0;
   double Multa = 0;
-  //! Called after Save with the company; nothing sets it in the agent.
-  std::function<void(TEmpresa&)> OnChange;
 
  private:
   std::unique_ptr<TEndereco> endereco_;

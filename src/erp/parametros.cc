@@ -81,7 +81,7 @@ struct TValorCarregado {
   TEscopoParametro EscopoLinha;  // the scope columns that are not NULL in the row
 };
 
-std::string NomeEstacao() { return ComputerName() + "-" + WindowsUserName(); }
+std::string NomeEstacao() { return ComputerName() + "-" + SystemUserName(); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The code tables that the ERP, the NF-e reader and the EFD writer share (the company's CRT, the
-// customer's tax regime and state-registration indicator, the card brand) and the lookups every
-// fiscal code table is read through.
+// customer's tax regime and state-registration indicator, the card brand, the CSTs of PIS, COFINS
+// and IPI, the reasons for ICMS relief) and the lookups every fiscal code table is read through.
 // Each enumeration is one byte holding the ordinal its table gives.
 #pragma once
 
@@ -83,3 +83,42 @@ inline TdfxBandeiraCartao StrToTdfxBandeiraCartao(std::string_view code) {
   bool ok = false;
   return StrToTdfxBandeiraCartao(ok, code);
 }
+
+// ---- Tax situation codes (CST), one list per tax, in the order the NF-e model numbers them.
+
+//! The CSTs of PIS and COFINS: one list serves both taxes.
+inline constexpr std::string_view kCSTsPisCofins[] = {
+    "01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50", "51", "52", "53", "54", "55", "56",
+    "60", "61", "62", "63", "64", "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
+
+//! An IPI CST and the CST of the same situation in the other direction (an entry's and an exit's):
+//! a returned or mirrored document swaps them.
+struct TCSTIPI {
+  std::string_view cst;
+  std::string_view oposto;
+};
+inline constexpr TCSTIPI kCSTsIPI[] = {
+    {"00", "50"}, {"49", "99"}, {"50", "00"}, {"99", "49"}, {"01", "51"}, {"02", "52"}, {"03", "53"},
+    {"04", "54"}, {"05", "55"}, {"51", "01"}, {"52", "02"}, {"53", "03"}, {"54", "04"}, {"55", "05"}};
+
+// ---- Reasons for ICMS relief (motDesICMS), with the names the ERP shows for them ("<code> - <what>"),
+// in the order both the NF-e model and the ERP number them.
+struct TMotivoDesoneracaoICMS {
+  std::string_view codigo;
+  std::string_view nome;
+};
+inline constexpr TMotivoDesoneracaoICMS kMotivosDesoneracaoICMS[] = {
+    {"1", "1 - Táxi"},
+    {"2", "2 - Deficiente Físico"},
+    {"3", "3 - Produtor Agropecuário"},
+    {"4", "4 - Frotista/Locadora"},
+    {"5", "5 - Diplomático/Consular"},
+    {"6", "6 - Utilitários e Motocicletas"},
+    {"7", "7 - SUFRAMA"},
+    {"8", "8 - Venda a Orgãos Publicos"},
+    {"9", "9 - Outros"},
+    {"10", "10 - Deficiente Condutor"},
+    {"11", "11 - Deficiente não Condutor"},
+    {"12", "12 - Orgão Fomento"},
+    {"16", "16 - Olimpiadas Rio 2016"},
+    {"90", "90 - Solicitado pelo Fisco"}};

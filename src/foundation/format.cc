@@ -461,7 +461,9 @@ std::string FormatV(std::string_view format, const std::vector<FormatArg>& args,
       case 'd':
       case 'u': {
         if (a.kind != FormatArg::kInt) throw EConvertError("Formato inválido ou incompatível com o argumento");
-        piece = std::to_string(a.i < 0 ? -a.i : a.i);
+        // The magnitude as unsigned: negating the most negative value would overflow.
+        const uint64_t magnitude = a.i < 0 ? 0 - static_cast<uint64_t>(a.i) : static_cast<uint64_t>(a.i);
+        piece = std::to_string(magnitude);
         if (prec > 0 && static_cast<int>(piece.size()) < prec) piece = std::string(prec - piece.size(), '0') + piece;
         if (a.i < 0) piece = "-" + piece;
         break;

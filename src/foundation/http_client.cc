@@ -11,6 +11,13 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
+// A non-zero return ends the transfer: once the body is out and a stop was asked for, the answer is
+// not worth waiting for.
+int StopAfterSending(void* stop, curl_off_t, curl_off_t, curl_off_t upload_total, curl_off_t upload_now) {
+  const bool sent = upload_total > 0 && upload_now >= upload_total;
+  return sent && static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -40,6 +47,11 @@ THttpResponse HttpPost(const std::string& url, const std::string& body, const TH
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.Body);
+  if (options.Stop.stop_possible()) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopAfterSending);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.Stop);
+  }
   const CURLcode rc = curl_easy_perform(curl);
   if (rc == CURLE_OK) {
     response.Completed = true;

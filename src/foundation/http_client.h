@@ -1,6 +1,7 @@
 // A plain HTTP POST over libcurl, shared by the metrics client and the crash reporter.
 #pragma once
 
+#include <stop_token>
 #include <string>
 
 struct THttpResponse {
@@ -18,6 +19,9 @@ struct THttpPostOptions {
   long ConnectTimeoutMs = 2000;
   //! Whole exchange; 0 means no limit beyond the connect time-out.
   long TimeoutMs = 10000;
+  //! Once a stop is requested, the post ends as soon as the whole body is sent, without waiting
+  //! for the answer (the exchange is then not completed). No stop source: the answer is awaited.
+  std::stop_token Stop;
 };
 
 //! Posts `body` to `url` and returns what came back; never throws for network failures.

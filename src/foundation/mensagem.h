@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "foundation/callback.h"
+
 //! Receives the text, its kind (2 validation or warning, 3 error) and a third argument the caller
 //! passes through; returns the person's answer.
-using TExibirMensagemEvent = std::function<bool(const std::string& texto, int tipo, int parametro)>;
+using TExibirMensagemEvent = TCallback<bool(const std::string& texto, int tipo, int parametro)>;
 
 //! Set at start-up by a program that can show messages; empty otherwise.
 extern TExibirMensagemEvent OnExibirMensagem;

@@ -123,7 +123,7 @@ std::string ComputerName() {
   return std::string(buffer).substr(0, kNameLength);
 }
 
-std::string WindowsUserName() {
+std::string SystemUserName() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;

@@ -39,7 +39,8 @@ std::string AppVersion();
 std::string ModulePath(std::string_view library_name);
 //! The host name, cut to 15 characters.
 std::string ComputerName();
-//! The name of the user running the process, cut to 15 characters.
-std::string WindowsUserName();
+//! The login name of the process's effective user, cut to 15 characters (the POSIX user: the
+//! terminal name of the ERP's session is built from it).
+std::string SystemUserName();
 //! True when a network interface other than loopback is up and has an address.
 bool IsInternetConnected();

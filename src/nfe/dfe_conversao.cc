@@ -37,9 +37,6 @@ constexpr auto kTCSTIcms = ColunaCSTIcms<&TCSTIcmsCodigo::lido>();
 constexpr auto kTCSTIcmsWritten = ColunaCSTIcms<&TCSTIcmsCodigo::escrito>();
 constexpr std::string_view kTCSOSNIcms[] = {"",    "101", "102", "103", "201", "202",
                                             "203", "300", "400", "500", "900"};
-constexpr std::string_view kCSTPISCofins[] = {
-    "01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50", "51", "52", "53", "54", "55", "56",
-    "60", "61", "62", "63", "64", "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
 constexpr std::string_view kTtpIntegra[] = {"", "1", "2"};
 constexpr std::string_view kTRegTribISSQN[] = {"1", "2", "3", "4", "5", "6", "0"};
 constexpr std::string_view kTindIncentivo[] = {"1", "2"};
@@ -78,8 +75,8 @@ DFE_TO_STR(TCSTIcms, TCSTIcmsToStr, kTCSTIcmsWritten)
 DFE_STR_TO(TCSTIcms, StrToTCSTIcms, kTCSTIcms)
 DFE_STR_TO_RAISE(TCSTIcms, kTCSTIcms)
 DFE_CONVERSIONS(TCSOSNIcms, kTCSOSNIcms)
-DFE_CONVERSIONS(TCSTPIS, kCSTPISCofins)
-DFE_CONVERSIONS(TCSTCofins, kCSTPISCofins)
+DFE_CONVERSIONS(TCSTPIS, kCSTsPisCofins)
+DFE_CONVERSIONS(TCSTCofins, kCSTsPisCofins)
 DFE_CONVERSIONS(TtpIntegra, kTtpIntegra)
 DFE_CONVERSIONS(TRegTribISSQN, kTRegTribISSQN)
 DFE_CONVERSIONS(TindIncentivo, kTindIncentivo)

@@ -127,6 +127,32 @@ std::string TtpALCZFMCBSToStr(TtpALCZFMCBS value);
 bool StrToTtpALCZFMCBS(std::string_view code, TtpALCZFMCBS& value);
 TtpALCZFMCBS StrToTtpALCZFMCBSRaise(std::string_view code);
 
+// The document readers take these codes exactly: LerCodigo(code, value) is StrTo<T>Raise.
+#define DFE_LER_CODIGO(T) \
+  inline void LerCodigo(std::string_view code, T& value) { value = StrTo##T##Raise(code); }
+DFE_LER_CODIGO(TDfxTipoImpressao)
+DFE_LER_CODIGO(TDfxTipoEmissao)
+DFE_LER_CODIGO(TDfxTipoAmbiente)
+DFE_LER_CODIGO(TDfxProcessoEmissao)
+DFE_LER_CODIGO(TIndicadorEx)
+DFE_LER_CODIGO(TTipoNFe)
+DFE_LER_CODIGO(TOrigemMercadoria)
+DFE_LER_CODIGO(TCSTIcms)
+DFE_LER_CODIGO(TCSOSNIcms)
+DFE_LER_CODIGO(TCSTPIS)
+DFE_LER_CODIGO(TCSTCofins)
+DFE_LER_CODIGO(TtpIntegra)
+DFE_LER_CODIGO(TRegTribISSQN)
+DFE_LER_CODIGO(TindIncentivo)
+DFE_LER_CODIGO(TtpEnteGov)
+DFE_LER_CODIGO(TtpOperGov)
+DFE_LER_CODIGO(TCSTIBSCBS)
+DFE_LER_CODIGO(TcCredPres)
+DFE_LER_CODIGO(TIndAceitacao)
+DFE_LER_CODIGO(TTpCredPresIBSZFM)
+DFE_LER_CODIGO(TtpALCZFMCBS)
+#undef DFE_LER_CODIGO
+
 //! The code of the ICMS group that carries a CSOSN ("102" for 102, 103, 300 and 400; "202" for 202
 //! and 203; the code itself otherwise); the empty member leaves `group` as it was.
 void CSOSNGroupCode(TCSOSNIcms value, std::string& group);

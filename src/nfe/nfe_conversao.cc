@@ -11,12 +11,21 @@ constexpr TCodeValue kTdfxIndicadorPagamento[] = {{"0", 0}, {"1", 1}, {"2", 2}, 
 constexpr TCodeValue kTmodBC[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"", 4}};
 constexpr TCodeValue kTmodBCST[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3},
                                     {"4", 4}, {"5", 5}, {"6", 6}, {"", 255}};
-constexpr TCodeValue kTmotDesICMS[] = {{"1", 0},  {"2", 1},   {"3", 2},   {"4", 3},  {"5", 4},
-                                       {"6", 5},  {"7", 6},   {"8", 7},   {"9", 8},  {"10", 9},
-                                       {"11", 10}, {"12", 11}, {"16", 12}, {"90", 13}, {"", 255}};
-constexpr TCodeValue kTCSTIpi[] = {{"00", 0}, {"49", 1}, {"50", 2},  {"99", 3},  {"01", 4},
-                                   {"02", 5}, {"03", 6}, {"04", 7},  {"05", 8},  {"51", 9},
-                                   {"52", 10}, {"53", 11}, {"54", 12}, {"55", 13}};
+// The reasons for ICMS relief are the fiscal leaf's, numbered by their place in its list; an empty
+// code is 255.
+constexpr auto kTmotDesICMS = [] {
+  std::array<TCodeValue, std::size(kMotivosDesoneracaoICMS) + 1> table{};
+  for (size_t i = 0; i < std::size(kMotivosDesoneracaoICMS); ++i)
+    table[i] = {kMotivosDesoneracaoICMS[i].codigo, static_cast<uint8_t>(i)};
+  table.back() = {"", 255};
+  return table;
+}();
+// The IPI CSTs are the fiscal leaf's, numbered by their place in its list.
+constexpr auto kTCSTIpi = [] {
+  std::array<TCodeValue, std::size(kCSTsIPI)> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = {kCSTsIPI[i].cst, static_cast<uint8_t>(i)};
+  return table;
+}();
 // The authority behind each origin of a referenced process, with its code: one row per ordinal.
 struct TOrigemProcesso {
   std::string_view codigo;

@@ -52,14 +52,16 @@ enum TtpAutorizacao : uint8_t {};
 enum TtpMotivo : uint8_t {};
 
 // Per enumeration: <T>ToStr is LookupValueCode over its table; StrTo<T>(ok, code) is
-// LookupCodeValue; StrTo<T>(code) the same for callers that take the fallback and ignore ok.
-#define NFE_DECLARE_CONVERSIONS(T, TO_STR, STR_TO)   \
-  std::string TO_STR(T value);                       \
-  T STR_TO(bool& ok, std::string_view code);         \
-  inline T STR_TO(std::string_view code) {           \
-    bool ok = false;                                 \
-    return STR_TO(ok, code);                         \
-  }
+// LookupCodeValue; StrTo<T>(code) the same for callers that take the fallback and ignore ok, and
+// LerCodigo(code, value) the same for the document reader's field lists.
+#define NFE_DECLARE_CONVERSIONS(T, TO_STR, STR_TO)                                  \
+  std::string TO_STR(T value);                                                      \
+  T STR_TO(bool& ok, std::string_view code);                                        \
+  inline T STR_TO(std::string_view code) {                                          \
+    bool ok = false;                                                                \
+    return STR_TO(ok, code);                                                        \
+  }                                                                                 \
+  inline void LerCodigo(std::string_view code, T& value) { value = STR_TO(code); }
 
 NFE_DECLARE_CONVERSIONS(TmodBC, TmodBCToStr, StrToTmodBC)
 NFE_DECLARE_CONVERSIONS(TmodBCST, TmodBCSTToStr, StrToTmodBCST)
@@ -107,6 +109,12 @@ std::string TtpNFDebitoToStr(TtpNFDebito value);
 TtpNFDebito StrToTtpNFDebito(std::string_view code);
 std::string TtpNFCreditoToStr(TtpNFCredito value);
 TtpNFCredito StrToTtpNFCredito(std::string_view code);
+inline void LerCodigo(std::string_view code, TdfxIndicadorPagamento& value) {
+  value = StrToTdfxIndicadorPagamento(code);
+}
+inline void LerCodigo(std::string_view code, TtpGuia& value) { value = StrToTtpGuia(code); }
+inline void LerCodigo(std::string_view code, TtpNFDebito& value) { value = StrToTtpNFDebito(code); }
+inline void LerCodigo(std::string_view code, TtpNFCredito& value) { value = StrToTtpNFCredito(code); }
 
 //! The authority of a referenced process ("SEFAZ", "JUSTIÇA FEDERAL" ...); empty outside the table.
 std::string TindProcToDesc(TindProc value);

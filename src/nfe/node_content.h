@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/callback.h"
 #include "foundation/currency.h"
 #include "foundation/variant.h"
 #include "nfe/xml_document.h"
@@ -43,7 +44,7 @@ enum TNodeContentType : uint8_t {
 
 //! Replaces the built-in conversion when it sets `handled`: receives the node (may be null), the
 //! kind, the trimmed text, the result to fill and the flag (false on entry).
-using TNodeContentHook = std::function<void(const TDfxXmlNode* node, TNodeContentType kind,
+using TNodeContentHook = TCallback<void(const TDfxXmlNode* node, TNodeContentType kind,
                                             const std::string& text, Variant& result, bool& handled)>;
 //! Process-wide; empty at start and never set by the system itself.
 extern TNodeContentHook NodeContentHook;

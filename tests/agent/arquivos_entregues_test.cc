@@ -1,4 +1,5 @@
 #include "agent/arquivos_entregues.h"
+#include "agent/sped_entregas.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 TArquivoEntregue Arquivo(const std::string& nome, int empresa, std::vector<int> ids) {
   TArquivoEntregue a{nome, true, 1234, empresa, "Loja " + std::to_string(empresa), "agente@127.0.0.1:21",
                      "13/12/2026 06:30:00", {}};
-  for (int id : ids) a.Notas.push_back({id, Sha256Hex("<nfeProc>" + std::to_string(id) + "</nfeProc>")});
+  for (int id : ids) a.Notas.push_back({id, Sha256DosBytes("<nfeProc>" + std::to_string(id) + "</nfeProc>")});
   return a;
 }
 

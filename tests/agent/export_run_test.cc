@@ -18,6 +18,7 @@
 #include "agent/agent_run_fixture.h"
 #include "agent/archive_reader.h"
 #include "agent/arquivos_entregues.h"
+#include "agent/sped_entregas.h"
 #include "agent/local_ftp_server.h"
 
 namespace fs = std::filesystem;
@@ -271,7 +272,7 @@ TEST_F(ExportRunTest, AnArchiveAKilledRunWasSendingCountsAsDeliveredOnlyWhenItIs
   const std::string record =
       R"({"formato":"tessaran-arquivos-entregues","versao":1,"arquivos":[{"arquivo":")" + archive +
       R"(","confirmado":false,"tamanho":0,"empresa":1,"nome_empresa":"Loja 1","destino":"","entregue_em":"","notas":[[1,")" +
-      Sha256Hex("<nfeProc>1/1 ação</nfeProc>") + R"("],[2,")" + Sha256Hex("<nfeProc>1/2 ação</nfeProc>") + R"("]]}]})";
+      Sha256DosBytes("<nfeProc>1/1 ação</nfeProc>") + R"("],[2,")" + Sha256DosBytes("<nfeProc>1/2 ação</nfeProc>") + R"("]]}]})";
   struct Case {
     const char* name;
     bool arrived;

@@ -36,7 +36,7 @@ TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
   ASSERT_NE(ParametrosAtivos, nullptr);
   EXPECT_EQ(ParametrosAtivos->Empresa(), 1);
   EXPECT_EQ(ParametrosAtivos->IdUsuario(), 0);
-  EXPECT_EQ(ParametrosAtivos->Estacao(), ComputerName() + "-" + WindowsUserName());
+  EXPECT_EQ(ParametrosAtivos->Estacao(), ComputerName() + "-" + SystemUserName());
   EXPECT_EQ(Parametro(TParametroEnum::GerIdCidadePadrao).AsInteger(), 100);
   EXPECT_EQ(Parametro(TParametroEnum::GerJurosTipo).AsInteger(), 2);
   EXPECT_EQ(Parametro(TParametroEnum::GerJurosCarencia).AsInteger(), 5);
@@ -90,7 +90,7 @@ TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
 TEST_F(SessaoAtivaTest, TerminalAndSessionInformation) {
   TSessaoAtiva sessao;
   sessao.SelecionarEmpresa(1);
-  const std::string terminal = ComputerName() + "-" + WindowsUserName();
+  const std::string terminal = ComputerName() + "-" + SystemUserName();
   EXPECT_EQ(sessao.Terminal(), terminal);
   EXPECT_EQ(sessao.MontarNomeTerminal(), terminal);
   EXPECT_LE(terminal.size(), 31u);

@@ -1,5 +1,5 @@
 // What the SPED step's tests add to the agent-run fixture's companies 1 and 2: their SPED inputs
-// (profile A, the file folder of ERP parameter 478, set per test), a customer, a product, and one
+// (profile A, their accountant, the file folder of ERP parameter 478, set per test), a customer, a product, and one
 // authorised NF-e sale with its item on a day the test chooses, so each file has a document in it.
 #pragma once
 
@@ -17,8 +17,11 @@ namespace sped_run {
 inline const char* const kRegistrations = R"SQL(
 INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (911, 'SpedCod_AJ_Apur_ICMS', 'SP020001', 1);
 INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (912, 'SpedCod_AJ_Apur_ICMS', 'SP020001', 2);
-INSERT INTO TSpdParametros (Empresa, Perfil) VALUES (1, 'A');
-INSERT INTO TSpdParametros (Empresa, Perfil) VALUES (2, 'A');
+INSERT INTO TSpdContador (IdContador, Nome, CPF, CRC, Endereco, Numero, Bairro, IdCidade, CEP, Telefone, Email)
+  VALUES (1, 'Contábil Exata', '52998224725', '1SP123456', 'Rua do Contador', '10', 'Centro', 1, '01001000',
+  '(11) 3333-4444', 'contador@exata.com.br');
+INSERT INTO TSpdParametros (Empresa, Perfil, IdContador) VALUES (1, 'A', 1);
+INSERT INTO TSpdParametros (Empresa, Perfil, IdContador) VALUES (2, 'A', 1);
 INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, CPFCNPJ, IdCidade) VALUES (50, 'F', 'Cliente da Loja', '52998224725', 1);
 INSERT INTO TEstUnidadeMedida (Abreviatura, Descricao) VALUES ('UN', 'Unidade');
 INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, UnidadeTributada,

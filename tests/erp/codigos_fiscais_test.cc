@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "erp/cfop.h"
 #include "erp/cliente_tabelas.h"
 #include "erp/documento_fiscal.h"
 #include "erp/ipi.h"
+#include "fiscal/codigos_fiscais.h"
 #include "foundation/format.h"
 #include "foundation/str_utils.h"
 
@@ -90,6 +94,17 @@ TEST(ClienteTabelasTest, ReadsByStoredOrdinal) {
   EXPECT_EQ(NomeTipoOperacao(20), "Faturamento de Condicional");
   EXPECT_EQ(TabelaItem(NomesTipoCartao, 0, "NomesTipoCartao"), "Débito");
   EXPECT_EQ(TabelaItem(MotivosDesoneracaoICMS, 13, "MotivosDesoneracaoICMS"), "90 - Solicitado pelo Fisco");
+}
+
+// The ERP's names for the reasons for ICMS relief are the fiscal leaf's, each led by its code.
+TEST(ClienteTabelasTest, ReliefReasonNamesLeadWithTheirCode) {
+  ASSERT_EQ(MotivosDesoneracaoICMS.size(), std::size(kMotivosDesoneracaoICMS));
+  for (size_t i = 0; i < MotivosDesoneracaoICMS.size(); ++i) {
+    const std::string prefixo = std::string(kMotivosDesoneracaoICMS[i].codigo) + " - ";
+    EXPECT_EQ(MotivosDesoneracaoICMS[i].substr(0, prefixo.size()), prefixo) << i;
+  }
+  EXPECT_EQ(TabelaItem(MotivosDesoneracaoICMS, 0, "MotivosDesoneracaoICMS"), "1 - Táxi");
+  EXPECT_EQ(TabelaItem(MotivosDesoneracaoICMS, 12, "MotivosDesoneracaoICMS"), "16 - Olimpiadas Rio 2016");
 }
 
 TEST(ClienteTabelasTest, OrdinalOutsideTheTableRaisesInsteadOfReadingPastIt) {

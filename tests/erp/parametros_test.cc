@@ -43,7 +43,7 @@ struct Linha {
   std::optional<std::string> valor;
 };
 
-std::string EstaEstacao() { return ComputerName() + "-" + WindowsUserName(); }
+std::string EstaEstacao() { return ComputerName() + "-" + SystemUserName(); }
 
 class ParametrosTest : public erp_testing::ErpDatabaseTest {
  protected:

@@ -153,6 +153,14 @@ TEST(FormatRoutine, DelphiStyleSpecs) {
   EXPECT_EQ(Format("%-4s|", "ab"), "ab  |");
 }
 
+// The extremes of a 64-bit integer, which a database amount can reach: the most negative one has no
+// positive counterpart to negate.
+TEST(FormatRoutine, IntegersAtTheirLimits) {
+  EXPECT_EQ(Format("%d", std::numeric_limits<int64_t>::min()), "-9223372036854775808");
+  EXPECT_EQ(Format("%.20d", std::numeric_limits<int64_t>::min()), "-09223372036854775808");
+  EXPECT_EQ(Format("%d", std::numeric_limits<int64_t>::max()), "9223372036854775807");
+}
+
 TEST(VariantType, KeepsKindAndConverts) {
   EXPECT_TRUE(Variant(5).IsInteger());
   EXPECT_TRUE(Variant(2.5).IsFloat());

@@ -370,7 +370,7 @@ TEST(SystemInfoTest, MachineFacts) {
   EXPECT_NE(info.OsVersion.find(" - "), std::string::npos);
   EXPECT_GT(ProcessWorkingSet(), 0u);
   EXPECT_LE(ComputerName().size(), 15u);
-  EXPECT_FALSE(WindowsUserName().empty());
+  EXPECT_FALSE(SystemUserName().empty());
 }
 
 TEST(SystemInfoTest, VersionsAndLibraries) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "nfe/dfe_conversao.h"
 #include "nfe/dfx_exception.h"
 
 namespace {
@@ -171,6 +175,58 @@ TEST(NFeConversao, VersionNumbersAndProcessDescriptions) {
   EXPECT_EQ(TindProcToDesc(TindProc{1}), "JUSTIÇA FEDERAL");
   EXPECT_EQ(TindProcToDesc(TindProc{5}), "OUTROS");
   EXPECT_EQ(TindProcToDesc(TindProc{6}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The IPI and PIS/COFINS CSTs moved to the fiscal leaf's lists, read by the NF-e model and the
+// ERP: every code and every ordinal converts as the model's own tables did.
+TEST(CstTables, IpiAndPisCofinsConvertAsTheModelsOwnTablesDid) {
+  const std::vector<std::pair<std::string, int>> ipi = {
+      {"00", 0}, {"49", 1}, {"50", 2},  {"99", 3},  {"01", 4},  {"02", 5},  {"03", 6},
+      {"04", 7}, {"05", 8}, {"51", 9}, {"52", 10}, {"53", 11}, {"54", 12}, {"55", 13}};
+  for (const auto& [code, ordinal] : ipi) {
+    bool ok = false;
+    EXPECT_EQ(ordinal, static_cast<int>(StrToTCSTIpi(ok, code))) << code;
+    EXPECT_TRUE(ok) << code;
+    EXPECT_EQ(code, TCSTIpiToStr(static_cast<TCSTIpi>(ordinal)));
+  }
+  for (const char* outside : {"", "06", "5", "X"}) {
+    bool ok = true;
+    EXPECT_EQ(0, static_cast<int>(StrToTCSTIpi(ok, outside))) << outside;
+    EXPECT_FALSE(ok) << outside;
+  }
+  EXPECT_EQ("", TCSTIpiToStr(static_cast<TCSTIpi>(14)));
+
+  const std::vector<std::string> pis_cofins = {
+      "01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50", "51", "52", "53", "54", "55", "56",
+      "60", "61", "62", "63", "64", "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
+  for (size_t ordinal = 0; ordinal < pis_cofins.size(); ++ordinal) {
+    EXPECT_EQ(static_cast<int>(ordinal), static_cast<int>(StrToTCSTPISRaise(pis_cofins[ordinal])));
+    EXPECT_EQ(static_cast<int>(ordinal), static_cast<int>(StrToTCSTCofinsRaise(pis_cofins[ordinal])));
+    EXPECT_EQ(pis_cofins[ordinal], TCSTPISToStr(static_cast<TCSTPIS>(ordinal)));
+    EXPECT_EQ(pis_cofins[ordinal], TCSTCofinsToStr(static_cast<TCSTCofins>(ordinal)));
+  }
+  EXPECT_EQ("", TCSTPISToStr(static_cast<TCSTPIS>(pis_cofins.size())));
+  EXPECT_THROW(StrToTCSTPISRaise("00"), EDfxException);
+}
+
+// The reasons for ICMS relief moved to the fiscal leaf, shared with the ERP's names for them.
+TEST(CstTables, ReliefReasonsConvertAsTheModelsOwnTableDid) {
+  const std::vector<std::pair<std::string, int>> motivos = {
+      {"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}, {"6", 5}, {"7", 6}, {"8", 7},
+      {"9", 8}, {"10", 9}, {"11", 10}, {"12", 11}, {"16", 12}, {"90", 13}, {"", 255}};
+  for (const auto& [code, ordinal] : motivos) {
+    bool ok = false;
+    EXPECT_EQ(ordinal, static_cast<int>(StrToTmotDesICMS(ok, code))) << code;
+    EXPECT_TRUE(ok) << code;
+    EXPECT_EQ(code, TmotDesICMSToStr(static_cast<TmotDesICMS>(ordinal)));
+  }
+  bool ok = true;
+  EXPECT_EQ(0, static_cast<int>(StrToTmotDesICMS(ok, "13")));
+  EXPECT_FALSE(ok);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/data/active_record.h"
 #include "foundation/data/client_dataset.h"
 
@@ -83,8 +84,8 @@ class TActiveCollection {
   TQueryBuilder& GetQueryBuilder();
   TErrorList& GetErrors();
 
-  std::function<void(TActiveRecord&)> OnAdd;
-  std::function<void(TActiveRecord&)> OnRemove;
+  TCallback<void(TActiveRecord&)> OnAdd;
+  TCallback<void(TActiveRecord&)> OnRemove;
 
  private:
   std::unique_ptr<TActiveRecord> NewItem() const;

@@ -27,7 +27,7 @@
 
 namespace fs = std::filesystem;
 
-std::function<TSessionFacts()> ActiveSessionFacts;
+TCallback<TSessionFacts()> ActiveSessionFacts;
 
 namespace {
 
@@ -146,7 +146,7 @@ nlohmann::ordered_json DatabaseJson(const TDatabaseInfo* info) {
 
 }  // namespace
 
-// Report threads still running; shared with each thread so that they may outlive the handler.
+// Report threads still running; each thread holds it to its last line, when the count drops.
 struct TExceptionHandler::ReportThreads {
   std::mutex mutex;
   std::condition_variable idle;
@@ -317,18 +317,19 @@ void TExceptionHandler::SendReport(const TExceptionDetails& details) {
     ++reports->running;
   }
   try {
-    std::thread([reports, text = std::move(text), url = std::move(url)] {
+    report_threads_.emplace_back([reports, text = std::move(text), url = std::move(url)](std::stop_token stop) {
       // The answer and every failure are ignored: a report is a courtesy, never a reason to stop.
       try {
         THttpPostOptions options;
         options.ContentType = kReportContentType;
+        options.Stop = stop;
         HttpPost(url, text, options);
       } catch (...) {
       }
       std::lock_guard<std::mutex> guard(reports->mutex);
       --reports->running;
       reports->idle.notify_all();
-    }).detach();
+    });
   } catch (...) {
     std::lock_guard<std::mutex> guard(reports->mutex);
     --reports->running;

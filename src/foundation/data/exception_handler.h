@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
@@ -36,7 +38,7 @@ struct TSessionFacts {
 };
 
 //! Set by the session while it runs, cleared when it ends; empty means no session.
-extern std::function<TSessionFacts()> ActiveSessionFacts;
+extern TCallback<TSessionFacts()> ActiveSessionFacts;
 
 // The state of the process when an unexpected exception was handled. A piece that could not be
 // read stays empty (texts) or zero.
@@ -71,14 +73,15 @@ class TExceptionHandler {
  public:
   //! Reads the process's start time; sets no callback.
   TExceptionHandler();
-  //! Waits up to ShutdownWait for report threads still posting; those left then finish on their own.
+  //! Waits up to ShutdownWait for report threads still posting; those left then stop waiting for
+  //! the server's answer once their report is sent, and are joined.
   virtual ~TExceptionHandler();
   TExceptionHandler(const TExceptionHandler&) = delete;
   TExceptionHandler& operator=(const TExceptionHandler&) = delete;
 
-  std::function<void(const std::exception&)> OnConnectionLost;
-  std::function<void(const std::exception&)> OnPrimaryKeyViolation;
-  std::function<void(TExceptionDetails&)> OnUnexpected;
+  TCallback<void(const std::exception&)> OnConnectionLost;
+  TCallback<void(const std::exception&)> OnPrimaryKeyViolation;
+  TCallback<void(TExceptionDetails&)> OnUnexpected;
   //! When true, unexpected exceptions are appended to "errors.log" in the working folder.
   bool LogToFile = false;
   //! Exact classes (not descendants) whose message is only shown, as an error.
@@ -91,7 +94,7 @@ class TExceptionHandler {
   //! host[:port] of the error-report server; empty (the default) means no report is ever posted.
   std::string ErrorReportHost;
   //! Whether the machine is online; the operating system's answer unless replaced.
-  std::function<bool()> InternetConnected;
+  TCallback<bool()> InternetConnected;
   //! How long the destructor waits for report threads.
   std::chrono::milliseconds ShutdownWait{3000};
 
@@ -103,7 +106,7 @@ class TExceptionHandler {
   //! The state of the process now, for `e`; never raises.
   std::unique_ptr<TExceptionDetails> BuildDetails(const std::exception& e, const std::string& extra) const;
   //! Starts one thread that posts the report, owning copies of its text and address; does nothing
-  //! without ErrorReportHost.
+  //! without ErrorReportHost. The handler owns the thread and stops it when it is destroyed.
   void SendReport(const TExceptionDetails& details);
   //! Appends the details to "errors.log" when LogToFile; false when the file could not be written.
   bool WriteErrorsLog(const TExceptionDetails& details) const;
@@ -119,6 +122,9 @@ class TExceptionHandler {
   void HandleUnexpected(const std::exception& e);
 
   std::shared_ptr<ReportThreads> reports_;
+  // Declared last: destroyed first, each asked to stop and joined while the rest still lives. A
+  // finished one stays until then: a run posts a report per unexpected failure, a handful at most.
+  std::vector<std::jthread> report_threads_;
 };
 
 //! The error-report host named in the defaults settings file ([Relatorios] HostErros), empty when

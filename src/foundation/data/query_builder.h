@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/data/sql_connection.h"
 #include "foundation/data/sql_query.h"
 #include "foundation/data/table_defs.h"
@@ -155,7 +156,7 @@ class TAbstractQueryBuilder : public IQueryBuilder {
   const std::vector<TBlobParam>& BlobParams() const { return blob_params_; }
 
   //! Called first by Execute when assigned.
-  std::function<void(TAbstractQueryBuilder&)> OnBeforeExecute;
+  TCallback<void(TAbstractQueryBuilder&)> OnBeforeExecute;
 
  protected:
   //! Runs the built statement.

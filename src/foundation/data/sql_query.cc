@@ -60,6 +60,18 @@ int64_t Pow10(int n) {
   return p;
 }
 
+// A scaled decimal column's text from its unscaled integer, digit for digit with the Brazilian
+// comma: through a floating value the last digits of an 18-digit amount would be lost.
+std::string DecimalExato(int64_t unscaled, int decimals) {
+  const uint64_t magnitude = unscaled < 0 ? 0 - static_cast<uint64_t>(unscaled) : static_cast<uint64_t>(unscaled);
+  std::string text = std::to_string(magnitude);
+  const size_t places = static_cast<size_t>(decimals);
+  if (text.size() <= places) text.insert(0, places + 1 - text.size(), '0');
+  text.insert(text.size() - places, 1, ',');
+  if (unscaled < 0) text.insert(0, 1, '-');
+  return text;
+}
+
 // value / divisor (divisor > 0) rounded half to even, exactly: a scaled decimal such as 2.50 read as a
 // whole number gives 2, as the system's Round does.
 int64_t DivideHalfEven(int64_t value, int64_t divisor) {
@@ -223,7 +235,7 @@ std::string TField::AsString() const {
     case TFieldData::Kind::kBlob:
       return binary_ ? d.bytes : Win1252ToUtf8(d.bytes);
     case TFieldData::Kind::kInteger:
-      if (scale_ < 0) return FormatFixed(static_cast<long double>(d.integer) / Pow10(-scale_), -scale_);
+      if (scale_ < 0) return DecimalExato(d.integer, -scale_);
       return IntToStr(d.integer);
     case TFieldData::Kind::kBoolean:
       return d.integer ? "True" : "False";
@@ -284,7 +296,7 @@ Currency TField::AsCurrency() const {
     if (scale_ >= -4) {
       if (__builtin_mul_overflow(d.integer, Pow10(4 + scale_), &raw)) {
         throw ECurrencyRangeError(
-            Format("Valor da coluna %s fora do limite de um valor monetário: %d", name_, d.integer));
+            Format("Valor da coluna %s fora do limite de um valor monetário: %s", name_, AsString()));
       }
       return Currency::FromRaw(raw);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/currency.h"
 #include "foundation/data/sql_connection.h"
 #include "foundation/date_time.h"
@@ -72,7 +73,7 @@ class TField {
   //! The text shown for the value: OnGetText when assigned, else AsString.
   std::string Text();
   //! Replaces the shown text of the field (the form's GetText events).
-  std::function<std::string(TField&)> OnGetText;
+  TCallback<std::string(TField&)> OnGetText;
 
  private:
   const TFieldData& Data() const;

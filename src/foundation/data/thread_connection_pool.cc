@@ -13,9 +13,6 @@ constinit thread_local TSQLConnection* ThreadConnection = nullptr;
 thread_local TTransactionDesc ThreadTransaction{1, 0, TTransIsolationLevel::xilREADCOMMITTED, 0};
 TThreadConnectionPool* ConnectionPool = nullptr;
 
-std::function<void(const std::string&)> PoolWarningSink = [](const std::string& message) {
-  TLogManager::GetLogger("TThreadConnectionPool")->Warn(message);
-};
 
 namespace {
 
@@ -144,7 +141,8 @@ void TThreadConnectionPool::ReportCrossThreadDispose(const char* operation, uint
       "(RefCount atual=%d). Operacao ignorada para evitar fechar/liberar uma conexao em uso por outra thread.",
       operation, caller, owner, count);
   try {
-    if (PoolWarningSink) PoolWarningSink(message);
+    // On a logger of its own, which has no appender unless someone gives it one.
+    TLogManager::GetLogger("TThreadConnectionPool")->Warn(message);
   } catch (...) {
   }
   try {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/database_config.h"
 #include "foundation/data/sql_connection.h"
 #include "foundation/metrics.h"
@@ -48,7 +49,7 @@ class TThreadConnectionPool {
   void Release(TSQLConnection* connection);
 
   //! Called inside the pool's lock with each new clone (nothing assigns it in the agent).
-  std::function<void(TSQLConnection&)> OnConnectionCreated;
+  TCallback<void(TSQLConnection&)> OnConnectionCreated;
 
   TSQLConnection& MainConnection() { return main_; }
   //! The holder count of the entry holding `connection` (0 when none); for diagnostics.
@@ -75,6 +76,3 @@ extern void (*StartThreadTransaction)();
 extern void (*CommitThreadTransaction)();
 extern void (*RollbackThreadTransaction)();
 
-//! The sink of the pool's cross-thread warning (message); by default the "TThreadConnectionPool"
-//! logger at WARN (which has no appender unless someone gives it one).
-extern std::function<void(const std::string&)> PoolWarningSink;

@@ -5,6 +5,8 @@
 // fields read before the failure keep their values.
 #pragma once
 
+#include <string_view>
+
 #include "nfe/nfe.h"
 #include "nfe/reader/dfe_rtc_xml_reader.h"
 
@@ -46,8 +48,9 @@ class TNFeXmlReader : public TDFeRTCXmlReader {
   void ReadImposto(const TDfxXmlNode* node, TImposto& imposto);
   void ReadICMS(const TDfxXmlNode* node, TICMS& icms);
   void ReadIPI(const TDfxXmlNode* node, TIPI& ipi);
-  void ReadPIS(const TDfxXmlNode* node, TPIS& pis);
-  void ReadCOFINS(const TDfxXmlNode* node, TCOFINS& cofins);
+  //! PIS or COFINS (`imposto`) from whichever of its variants (Aliq, Qtde, NT, Outr) the item has.
+  template <class TGrupo>
+  void ReadPISCOFINS(const TDfxXmlNode* node, std::string_view imposto, TGrupo& grupo);
   void ReadISSQN(const TDfxXmlNode* node, TISSQN& issqn);
 
   // Totals, transport, billing and the closing groups.

@@ -1,5 +1,7 @@
 // The items of a document: product with its detail groups, and the taxes of the item.
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "nfe/reader/nfe_xml_reader.h"
 
@@ -41,16 +43,10 @@ void TNFeXmlReader::ReadDet(const TDfxXmlNode* node) {
 
 void TNFeXmlReader::ReadProd(const TDfxXmlNode* node, TProd& prod) {
   if (!node) return;
-  prod.cProd = Text(node, "cProd");
-  prod.cEAN = Text(node, "cEAN");
-  prod.cBarra = Text(node, "cBarra");
-  prod.xProd = Text(node, "xProd");
-  prod.NCM = Text(node, "NCM");
-  prod.CEST = Text(node, "CEST");
+  // The scale indicator, the manufacturer and the benefit code came with layout 4.00.
+  static constexpr std::string_view kCamposDe400[] = {"indEscala", "CNPJFab", "cBenef"};
+  ReadFields(node, prod, Versao() >= 4 ? std::span<const std::string_view>() : kCamposDe400);
   if (Versao() >= 4) {
-    prod.indEscala = StrToTindEscala(Text(node, "indEscala"));
-    prod.CNPJFab = Text(node, "CNPJFab");
-    prod.cBenef = Text(node, "cBenef");
     for (const TDfxXmlNode* cred : node->Children().FindAll("gCred")) {
       TCredPresumidoCollectionItem& item = prod.gCred.New();
       item.cCredPresumido = ReadContent(ChildByLocalName(cred, "cCredPresumido"), nctText).AsString();
@@ -58,32 +54,8 @@ void TNFeXmlReader::ReadProd(const TDfxXmlNode* node, TProd& prod) {
       item.vCredPresumido = ReadContent(ChildByLocalName(cred, "vCredPresumido"), nctDec2).AsDouble();
     }
   }
-  prod.tpCredPresIBSZFM = StrToTTpCredPresIBSZFMRaise(Text(node, "tpCredPresIBSZFM"));
-  prod.EXTIPI = Text(node, "EXTIPI");
-  prod.SetCFOP(Text(node, "CFOP", nctCodeText));
-  prod.uCom = Text(node, "uCom");
-  prod.qCom = Money(node, "qCom", nctDec4);
-  prod.vUnCom = Float(node, "vUnCom", nctDec10);
-  prod.vProd = Money(node, "vProd");
-  prod.cEANTrib = Text(node, "cEANTrib");
-  prod.cBarraTrib = Text(node, "cBarraTrib");
-  prod.uTrib = Text(node, "uTrib");
-  prod.qTrib = Money(node, "qTrib", nctDec4);
-  prod.vUnTrib = Float(node, "vUnTrib", nctDec10);
-  prod.vFrete = Money(node, "vFrete");
-  prod.vSeg = Money(node, "vSeg");
-  prod.vDesc = Money(node, "vDesc");
-  prod.vOutro = Money(node, "vOutro");
-  prod.indTot = StrToTindTot(Text(node, "indTot"));
-  prod.xPed = Text(node, "xPed");
-  prod.nItemPed = Text(node, "nItemPed");
-  prod.nRECOPI = Text(node, "nRECOPI");
-  prod.nFCI = Text(node, "nFCI");
-  prod.indBemMovelUsado = StrToTIndicadorExRaise(Text(node, "indBemMovelUsado"));
-
   for (const TDfxXmlNode* nve : node->Children().FindAll("NVE"))
     prod.NVE.New().NVE = ReadContent(nve, nctText).AsString();
-
   prod.DI.Clear();
   for (const TDfxXmlNode* di : node->Children().FindAll("DI")) ReadDI(di, prod.DI.New());
   prod.detExport.Clear();
@@ -96,64 +68,6 @@ void TNFeXmlReader::ReadProd(const TDfxXmlNode* node, TProd& prod) {
       item.qExport = Money(ind, "qExport", nctDec4);
     }
   }
-  prod.rastro.Clear();
-  for (const TDfxXmlNode* r : node->Children().FindAll("rastro")) {
-    TRastroCollectionItem& item = prod.rastro.New();
-    item.nLote = Text(r, "nLote");
-    item.qLote = Money(r, "qLote", nctDec3);
-    item.dFab = DateTime(r, "dFab", nctDate);
-    item.dVal = DateTime(r, "dVal", nctDate);
-    item.cAgreg = Text(r, "cAgreg");
-  }
-
-  if (const TDfxXmlNode* v = Child(node, "veicProd")) {
-    TveicProd& veic = prod.veicProd;
-    veic.tpOp = StrToTtpOp(Text(v, "tpOp"));
-    veic.chassi = Text(v, "chassi");
-    veic.cCor = Text(v, "cCor");
-    veic.xCor = Text(v, "xCor");
-    veic.pot = Text(v, "pot");
-    veic.cilin = Text(v, "cilin");
-    veic.pesoL = Text(v, "pesoL");
-    veic.pesoB = Text(v, "pesoB");
-    veic.nSerie = Text(v, "nSerie");
-    veic.tpComb = Text(v, "tpComb");
-    veic.nMotor = Text(v, "nMotor");
-    veic.CMT = Text(v, "CMT");
-    veic.dist = Text(v, "dist");
-    veic.anoMod = Int(v, "anoMod");
-    veic.anoFab = Int(v, "anoFab");
-    veic.tpPint = Text(v, "tpPint");
-    veic.tpVeic = Int(v, "tpVeic");
-    veic.espVeic = Int(v, "espVeic");
-    veic.VIN = Text(v, "VIN");
-    veic.condVeic = StrToTcondVeic(Text(v, "condVeic"));
-    veic.cMod = Text(v, "cMod");
-    veic.cCorDENATRAN = Text(v, "cCorDENATRAN");
-    veic.lota = Int(v, "lota");
-    veic.tpRest = Int(v, "tpRest");
-  }
-
-  prod.med.Clear();
-  for (const TDfxXmlNode* m : node->Children().FindAll("med")) {
-    TMedCollectionItem& item = prod.med.New();
-    item.cProdANVISA = Text(m, "cProdANVISA");
-    item.xMotivoIsencao = Text(m, "xMotivoIsencao");
-    item.nLote = Text(m, "nLote");
-    item.qLote = Money(m, "qLote", nctDec3);
-    item.dFab = DateTime(m, "dFab", nctDate);
-    item.dVal = DateTime(m, "dVal", nctDate);
-    item.vPMC = Money(m, "vPMC");
-  }
-  prod.arma.Clear();
-  for (const TDfxXmlNode* a : node->Children().FindAll("arma")) {
-    TArmaCollectionItem& item = prod.arma.New();
-    item.tpArma = StrToTtpArma(Text(a, "tpArma"));
-    item.nSerie = Text(a, "nSerie");
-    item.nCano = Text(a, "nCano");
-    item.descr = Text(a, "descr");
-  }
-
   ReadComb(Child(node, "comb"), prod.comb);
 }
 
@@ -182,51 +96,8 @@ void TNFeXmlReader::ReadDI(const TDfxXmlNode* node, TDICollectionItem& di) {
 }
 
 void TNFeXmlReader::ReadComb(const TDfxXmlNode* node, TComb& comb) {
-  if (!node) return;
-  comb.cProdANP = Int(node, "cProdANP");
-  comb.pMixGN = Money(node, "pMixGN", nctDec4);
-  comb.descANP = Text(node, "descANP");
-  comb.pGLP = Money(node, "pGLP", nctDec4);
-  comb.pGNn = Money(node, "pGNn", nctDec4);
-  comb.pGNi = Money(node, "pGNi", nctDec4);
-  comb.vPart = Money(node, "vPart");
-  comb.CODIF = Text(node, "CODIF", nctCodeText);
-  comb.qTemp = Money(node, "qTemp", nctDec4);
-  comb.UFCons = Text(node, "UFCons");
-  if (const TDfxXmlNode* cide = Child(node, "CIDE")) {
-    comb.CIDE.qBCProd = Money(cide, "qBCProd", nctDec4);
-    comb.CIDE.vAliqProd = Money(cide, "vAliqProd", nctDec4);
-    comb.CIDE.vCIDE = Money(cide, "vCIDE");
-  }
-  if (const TDfxXmlNode* enc = Child(node, "encerrante")) {
-    comb.encerrante.nBico = Int(enc, "nBico");
-    comb.encerrante.nBomba = Int(enc, "nBomba");
-    comb.encerrante.nTanque = Int(enc, "nTanque");
-    comb.encerrante.vEncIni = Money(enc, "vEncIni", nctDec3);
-    comb.encerrante.vEncFin = Money(enc, "vEncFin", nctDec3);
-  }
-  comb.pBio = Money(node, "pBio", nctDec4);
-  for (const TDfxXmlNode* o : node->Children().FindAll("origComb")) {
-    TorigCombCollectionItem& orig = comb.origComb.New();
-    orig.indImport = StrToTindImport(Text(o, "indImport"));
-    orig.cUFOrig = Int(o, "cUFOrig");
-    orig.pOrig = Money(o, "pOrig", nctDec4);
-  }
-  if (const TDfxXmlNode* g = Child(node, "ICMSComb")) {
-    comb.ICMSComb.vBCICMS = Money(g, "vBCICMS");
-    comb.ICMSComb.vICMS = Money(g, "vICMS");
-    comb.ICMSComb.vBCICMSST = Money(g, "vBCICMSST");
-    comb.ICMSComb.vICMSST = Money(g, "vICMSST");
-  }
-  if (const TDfxXmlNode* g = Child(node, "ICMSInter")) {
-    comb.ICMSInter.vBCICMSSTDest = Money(g, "vBCICMSSTDest");
-    comb.ICMSInter.vICMSSTDest = Money(g, "vICMSSTDest");
-  }
-  if (const TDfxXmlNode* g = Child(node, "ICMSCons")) {
-    comb.ICMSCons.vBCICMSSTCons = Money(g, "vBCICMSSTCons");
-    comb.ICMSCons.vICMSSTCons = Money(g, "vICMSSTCons");
-    comb.ICMSCons.UFcons = Text(g, "UFCons");
-  }
+  ReadFields(node, comb);
+  if (const TDfxXmlNode* g = Child(node, "ICMSCons")) comb.ICMSCons.UFcons = Text(g, "UFCons");
 }
 
 void TNFeXmlReader::ReadImposto(const TDfxXmlNode* node, TImposto& imposto) {
@@ -245,118 +116,25 @@ void TNFeXmlReader::ReadImposto(const TDfxXmlNode* node, TImposto& imposto) {
       else if (cst == StrToTCSTIcmsRaise("60")) cst = StrToTCSTIcmsRaise("60rep");
     }
   }
-  if (const TDfxXmlNode* g = Child(node, "ICMSUFDest")) {
-    TICMSUFDest& d = imposto.ICMSUFDest;
-    d.vBCUFDest = Money(g, "vBCUFDest");
-    d.vBCFCPUFDest = Money(g, "vBCFCPUFDest");
-    d.pFCPUFDest = Money(g, "pFCPUFDest");
-    d.pICMSUFDest = Money(g, "pICMSUFDest");
-    d.pICMSInter = Money(g, "pICMSInter");
-    d.pICMSInterPart = Money(g, "pICMSInterPart");
-    d.vFCPUFDest = Money(g, "vFCPUFDest");
-    d.vICMSUFDest = Money(g, "vICMSUFDest");
-    d.vICMSUFRemet = Money(g, "vICMSUFRemet");
-  }
+  ReadFields(Child(node, "ICMSUFDest"), imposto.ICMSUFDest);
   ReadIPI(Child(node, "IPI"), imposto.IPI);
-  if (const TDfxXmlNode* g = Child(node, "II")) {
-    imposto.II.vBC = Money(g, "vBC");
-    imposto.II.vDespAdu = Money(g, "vDespAdu");
-    imposto.II.vII = Money(g, "vII");
-    imposto.II.vIOF = Money(g, "vIOF");
-  }
-  ReadPIS(Child(node, "PIS"), imposto.PIS);
-  if (const TDfxXmlNode* g = Child(node, "PISST")) {
-    TPISST& st = imposto.PISST;
-    st.vBC = Money(g, "vBC");
-    st.pPIS = Money(g, "pPIS");
-    st.qBCProd = Money(g, "qBCProd", nctDec4);
-    st.vAliqProd = Money(g, "vAliqProd", nctDec4);
-    st.vPIS = Money(g, "vPIS");
-    st.indSomaPISST = StrToTindSomaPISST(Text(g, "indSomaPISST"));
-  }
-  ReadCOFINS(Child(node, "COFINS"), imposto.COFINS);
-  if (const TDfxXmlNode* g = Child(node, "COFINSST")) {
-    TCOFINSST& st = imposto.COFINSST;
-    st.vBC = Money(g, "vBC");
-    st.pCOFINS = Money(g, "pCOFINS");
-    st.qBCProd = Money(g, "qBCProd", nctDec4);
-    st.vAliqProd = Money(g, "vAliqProd", nctDec4);
-    st.vCOFINS = Money(g, "vCOFINS");
-    st.indSomaCOFINSST = StrToTindSomaCOFINSST(Text(g, "indSomaCOFINSST"));
-  }
+  ReadFields(Child(node, "II"), imposto.II);
+  ReadPISCOFINS(Child(node, "PIS"), "PIS", imposto.PIS);
+  ReadFields(Child(node, "PISST"), imposto.PISST);
+  ReadPISCOFINS(Child(node, "COFINS"), "COFINS", imposto.COFINS);
+  ReadFields(Child(node, "COFINSST"), imposto.COFINSST);
   ReadISSQN(Child(node, "ISSQN"), imposto.ISSQN);
   ReadIS(Child(node, "IS"), imposto.IS);
   ReadIBSCBS(Child(node, "IBSCBS"), imposto.IBSCBS);
 }
 
 void TNFeXmlReader::ReadICMS(const TDfxXmlNode* g, TICMS& icms) {
-  icms.orig = StrToTOrigemMercadoriaRaise(Text(g, "orig"));
-  icms.CST = StrToTCSTIcmsRaise(Text(g, "CST"));
-  icms.CSOSN = StrToTCSOSNIcmsRaise(Text(g, "CSOSN"));
-  icms.modBC = StrToTmodBC(Text(g, "modBC"));
-  icms.pRedBC = Money(g, "pRedBC");
-  icms.vBC = Money(g, "vBC");
-  icms.pICMS = Money(g, "pICMS");
-  icms.vICMSOp = Money(g, "vICMSOp");
-  icms.pDif = Money(g, "pDif", nctDec4);
-  icms.vICMSDif = Money(g, "vICMSDif");
-  icms.vICMS = Money(g, "vICMS");
-  icms.vBCFCP = Money(g, "vBCFCP");
-  icms.pFCP = Money(g, "pFCP");
-  icms.vFCP = Money(g, "vFCP");
-  icms.modBCST = StrToTmodBCST(Text(g, "modBCST"));
-  icms.pMVAST = Money(g, "pMVAST");
-  icms.pRedBCST = Money(g, "pRedBCST");
-  icms.vBCST = Money(g, "vBCST");
-  icms.pICMSST = Money(g, "pICMSST");
-  icms.vICMSST = Money(g, "vICMSST");
-  icms.vBCFCPST = Money(g, "vBCFCPST");
-  icms.pFCPST = Money(g, "pFCPST");
-  icms.vFCPST = Money(g, "vFCPST");
-  icms.UFST = Text(g, "UFST");
-  icms.pBCOp = Money(g, "pBCOp");
-  icms.vBCSTRet = Money(g, "vBCSTRet");
-  icms.vICMSSTRet = Money(g, "vICMSSTRet");
-  icms.vICMSDeson = Money(g, "vICMSDeson");
-  icms.vBCFCPSTRet = Money(g, "vBCFCPSTRet");
-  icms.pFCPSTRet = Money(g, "pFCPSTRet");
-  icms.vFCPSTRet = Money(g, "vFCPSTRet");
-  icms.pST = Money(g, "pST", nctDec4);
-  icms.motDesICMS = StrToTmotDesICMS(Text(g, "motDesICMS"));
-  icms.pCredSN = Money(g, "pCredSN");
-  icms.vCredICMSSN = Money(g, "vCredICMSSN");
-  icms.vBCSTDest = Money(g, "vBCSTDest");
-  icms.vICMSSTDest = Money(g, "vICMSSTDest");
-  icms.pRedBCEfet = Money(g, "pRedBCEfet");
-  icms.vBCEfet = Money(g, "vBCEfet");
-  icms.pICMSEfet = Money(g, "pICMSEfet");
-  icms.vICMSEfet = Money(g, "vICMSEfet");
-  icms.vICMSSubstituto = Money(g, "vICMSSubstituto");
-  icms.vICMSSTDeson = Money(g, "vICMSSTDeson");
-  icms.motDesICMSST = StrToTmotDesICMS(Text(g, "motDesICMSST"));
-  icms.pFCPDif = Money(g, "pFCPDif", nctDec4);
-  icms.vFCPDif = Money(g, "vFCPDif");
-  icms.vFCPEfet = Money(g, "vFCPEfet");
-  icms.adRemICMS = Money(g, "adRemICMS", nctDec4);
-  icms.vICMSMono = Money(g, "vICMSMono");
-  icms.adRemICMSReten = Money(g, "adRemICMSReten", nctDec4);
-  icms.vICMSMonoReten = Money(g, "vICMSMonoReten");
-  icms.vICMSMonoDif = Money(g, "vICMSMonoDif");
-  icms.adRemICMSRet = Money(g, "adRemICMSRet", nctDec4);
-  icms.vICMSMonoRet = Money(g, "vICMSMonoRet");
-  icms.qBCMono = Money(g, "qBCMono");
-  icms.qBCMonoReten = Money(g, "qBCMonoReten");
-  icms.pRedAdRem = Money(g, "pRedAdRem");
+  ReadFields(g, icms);
   // The reason for the reduced rate exists only together with a reduction.
   if (!icms.pRedAdRem.IsZero()) icms.motRedAdRem = StrToTmotRedAdRem(Text(g, "motRedAdRem"));
-  icms.qBCMonoRet = Money(g, "qBCMonoRet");
-  icms.vICMSMonoOp = Money(g, "vICMSMonoOp");
-  icms.qBCMonoDif = Money(g, "qBCMonoDif");
-  icms.adRemICMSDif = Money(g, "adRemICMSDif", nctDec4);
   // Compared as text and never refused: only "1" and "0" carry a meaning.
   const std::string deduz = Text(g, "indDeduzDeson");
   icms.indDeduzDeson = StrToTIndicadorExRaise(deduz == "1" || deduz == "0" ? deduz : "");
-  icms.cBenefRBC = Text(g, "cBenefRBC");
 }
 
 void TNFeXmlReader::ReadIPI(const TDfxXmlNode* node, TIPI& ipi) {
@@ -380,74 +158,26 @@ void TNFeXmlReader::ReadIPI(const TDfxXmlNode* node, TIPI& ipi) {
   if (const TDfxXmlNode* nt = Child(node, "IPINT")) ipi.CST = StrToTCSTIpi(Text(nt, "CST"));
 }
 
-void TNFeXmlReader::ReadPIS(const TDfxXmlNode* node, TPIS& pis) {
+template <class TGrupo>
+void TNFeXmlReader::ReadPISCOFINS(const TDfxXmlNode* node, std::string_view imposto, TGrupo& grupo) {
   if (!node) return;
-  if (const TDfxXmlNode* g = Child(node, "PISAliq")) {
-    pis.CST = StrToTCSTPISRaise(Text(g, "CST"));
-    pis.vBC = Money(g, "vBC");
-    pis.pPIS = Money(g, "pPIS");
-    pis.vPIS = Money(g, "vPIS");
-  }
-  if (const TDfxXmlNode* g = Child(node, "PISQtde")) {
-    pis.CST = StrToTCSTPISRaise(Text(g, "CST"));
-    pis.qBCProd = Money(g, "qBCProd", nctDec4);
-    pis.vAliqProd = Money(g, "vAliqProd", nctDec4);
-    pis.vPIS = Money(g, "vPIS");
-  }
-  if (const TDfxXmlNode* g = Child(node, "PISNT")) pis.CST = StrToTCSTPISRaise(Text(g, "CST"));
-  if (const TDfxXmlNode* g = Child(node, "PISOutr")) {
-    pis.CST = StrToTCSTPISRaise(Text(g, "CST"));
-    pis.vBC = Money(g, "vBC");
-    pis.pPIS = Money(g, "pPIS");
-    pis.qBCProd = Money(g, "qBCProd", nctDec4);
-    pis.vAliqProd = Money(g, "vAliqProd", nctDec4);
-    pis.vPIS = Money(g, "vPIS");
-  }
-}
-
-void TNFeXmlReader::ReadCOFINS(const TDfxXmlNode* node, TCOFINS& cofins) {
-  if (!node) return;
-  if (const TDfxXmlNode* g = Child(node, "COFINSAliq")) {
-    cofins.CST = StrToTCSTCofinsRaise(Text(g, "CST"));
-    cofins.vBC = Money(g, "vBC");
-    cofins.pCOFINS = Money(g, "pCOFINS");
-    cofins.vCOFINS = Money(g, "vCOFINS");
-  }
-  if (const TDfxXmlNode* g = Child(node, "COFINSQtde")) {
-    cofins.CST = StrToTCSTCofinsRaise(Text(g, "CST"));
-    cofins.qBCProd = Money(g, "qBCProd", nctDec4);
-    cofins.vAliqProd = Money(g, "vAliqProd", nctDec4);
-    cofins.vCOFINS = Money(g, "vCOFINS");
-  }
-  if (const TDfxXmlNode* g = Child(node, "COFINSNT")) cofins.CST = StrToTCSTCofinsRaise(Text(g, "CST"));
-  if (const TDfxXmlNode* g = Child(node, "COFINSOutr")) {
-    cofins.CST = StrToTCSTCofinsRaise(Text(g, "CST"));
-    cofins.vBC = Money(g, "vBC");
-    cofins.pCOFINS = Money(g, "pCOFINS");
-    cofins.qBCProd = Money(g, "qBCProd", nctDec4);
-    cofins.vAliqProd = Money(g, "vAliqProd", nctDec4);
-    cofins.vCOFINS = Money(g, "vCOFINS");
-  }
+  // The four variants of one shape: each fills the fields its kind of taxation has, the last present
+  // one winning the CST. Both taxes' names stand in the lists; each group has only its own.
+  static constexpr std::string_view kSemQuantidade[] = {"qBCProd", "vAliqProd"};
+  static constexpr std::string_view kSemAliquota[] = {"vBC", "pPIS", "pCOFINS"};
+  static constexpr std::string_view kSoCST[] = {"vBC", "pPIS", "pCOFINS", "qBCProd", "vAliqProd", "vPIS", "vCOFINS"};
+  struct TVariante {
+    std::string_view sufixo;
+    std::span<const std::string_view> fora;
+  };
+  static constexpr TVariante kVariantes[] = {
+      {"Aliq", kSemQuantidade}, {"Qtde", kSemAliquota}, {"NT", kSoCST}, {"Outr", {}}};
+  for (const TVariante& variante : kVariantes)
+    ReadFields(Child(node, std::string(imposto) + std::string(variante.sufixo)), grupo, variante.fora);
 }
 
 void TNFeXmlReader::ReadISSQN(const TDfxXmlNode* node, TISSQN& issqn) {
-  if (!node) return;
-  issqn.vBC = Money(node, "vBC");
-  issqn.vAliq = Money(node, "vAliq");
-  issqn.vISSQN = Money(node, "vISSQN");
-  issqn.cMunFG = Int(node, "cMunFG");
-  issqn.cListServ = Text(node, "cListServ");
-  issqn.cSitTrib = StrToTcSitTrib(Text(node, "cSitTrib"));
-  issqn.vDeducao = Money(node, "vDeducao");
-  issqn.vOutro = Money(node, "vOutro");
-  issqn.vDescIncond = Money(node, "vDescIncond");
-  issqn.vDescCond = Money(node, "vDescCond");
-  issqn.vISSRet = Money(node, "vISSRet");
-  issqn.indISS = StrToTindISS(Text(node, "indISS"));
-  issqn.cServico = Text(node, "cServico");
-  issqn.cMun = Int(node, "cMun");
-  issqn.cPais = Int(node, "cPais");
-  issqn.nProcesso = Text(node, "nProcesso");
   // The incentive indicator came with layout 3.10; a 2.00 service item has none to require.
-  if (Versao() >= 3) issqn.indIncentivo = StrToTindIncentivoRaise(Text(node, "indIncentivo"));
+  static constexpr std::string_view kCamposDe310[] = {"indIncentivo"};
+  ReadFields(node, issqn, Versao() >= 3 ? std::span<const std::string_view>() : kCamposDe310);
 }

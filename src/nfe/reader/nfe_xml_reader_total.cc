@@ -1,6 +1,8 @@
 // Totals, transport, billing and payment, and the groups that close infNFe.
 #include <climits>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
@@ -10,120 +12,28 @@
 void TNFeXmlReader::ReadTotal(const TDfxXmlNode* node) {
   if (!node) return;
   TTotal& total = Destino->Total;
-  if (const TDfxXmlNode* g = Child(node, "ICMSTot")) {
-    TICMSTot& t = total.ICMSTot;
-    t.vBC = Money(g, "vBC");
-    t.vICMS = Money(g, "vICMS");
-    t.vICMSDeson = Money(g, "vICMSDeson");
-    t.vFCPUFDest = Money(g, "vFCPUFDest");
-    t.vICMSUFDest = Money(g, "vICMSUFDest");
-    t.vICMSUFRemet = Money(g, "vICMSUFRemet");
-    t.vFCP = Money(g, "vFCP");
-    t.vBCST = Money(g, "vBCST");
-    t.vST = Money(g, "vST");
-    t.vFCPST = Money(g, "vFCPST");
-    t.vFCPSTRet = Money(g, "vFCPSTRet");
-    t.qBCMono = Money(g, "qBCMono");
-    t.vICMSMono = Money(g, "vICMSMono");
-    t.qBCMonoReten = Money(g, "qBCMonoReten");
-    t.vICMSMonoReten = Money(g, "vICMSMonoReten");
-    t.qBCMonoRet = Money(g, "qBCMonoRet");
-    t.vICMSMonoRet = Money(g, "vICMSMonoRet");
-    t.vProd = Money(g, "vProd");
-    t.vFrete = Money(g, "vFrete");
-    t.vSeg = Money(g, "vSeg");
-    t.vDesc = Money(g, "vDesc");
-    t.vII = Money(g, "vII");
-    t.vIPI = Money(g, "vIPI");
-    t.vIPIDevol = Money(g, "vIPIDevol");
-    t.vPIS = Money(g, "vPIS");
-    t.vCOFINS = Money(g, "vCOFINS");
-    t.vOutro = Money(g, "vOutro");
-    t.vNF = Money(g, "vNF");
-    t.vTotTrib = Money(g, "vTotTrib");
-  }
+  ReadFields(node, total);
   if (const TDfxXmlNode* g = Child(node, "ISSQNtot")) {
+    // The competence, the deductions and the regime came with layout 3.10.
+    static constexpr std::string_view kCamposDe310[] = {"dCompet", "vDeducao", "vOutro", "vDescIncond",
+                                                        "vDescCond", "vISSRet"};
     TISSQNtot& t = total.ISSQNtot;
-    t.vServ = Money(g, "vServ");
-    t.vBC = Money(g, "vBC");
-    t.vISS = Money(g, "vISS");
-    t.vPIS = Money(g, "vPIS");
-    t.vCOFINS = Money(g, "vCOFINS");
+    ReadFields(g, t, Versao() >= 3 ? std::span<const std::string_view>() : kCamposDe310);
     if (Versao() >= 3) {
-      t.dCompet = DateTime(g, "dCompet", nctDate);
-      t.vDeducao = Money(g, "vDeducao");
-      t.vOutro = Money(g, "vOutro");
-      t.vDescIncond = Money(g, "vDescIncond");
-      t.vDescCond = Money(g, "vDescCond");
-      t.vISSRet = Money(g, "vISSRet");
       // The regime is optional in the layout; its absence means "0", no special regime.
       const std::string regime = Text(g, "cRegTrib");
       t.cRegTrib = StrToTRegTribISSQNRaise(regime.empty() ? "0" : regime);
     }
   }
-  if (const TDfxXmlNode* g = Child(node, "retTrib")) {
-    TretTrib& t = total.retTrib;
-    t.vRetPIS = Money(g, "vRetPIS");
-    t.vRetCOFINS = Money(g, "vRetCOFINS");
-    t.vRetCSLL = Money(g, "vRetCSLL");
-    t.vBCIRRF = Money(g, "vBCIRRF");
-    t.vIRRF = Money(g, "vIRRF");
-    t.vBCRetPrev = Money(g, "vBCRetPrev");
-    t.vRetPrev = Money(g, "vRetPrev");
-  }
-  ReadISTot(Child(node, "ISTot"), total.ISTot);
-  ReadIBSCBSTot(Child(node, "IBSCBSTot"), total.IBSCBSTot);
-  total.vNFTot = Float(node, "vNFTot");
 }
 
 void TNFeXmlReader::ReadTransp(const TDfxXmlNode* node) {
   if (!node) return;
   TTransp& transp = Destino->Transp;
-  transp.modFrete = StrToTmodFrete(Text(node, "modFrete"));
-  transp.vagao = Text(node, "vagao");
-  transp.balsa = Text(node, "balsa");
+  ReadFields(node, transp);
   if (const TDfxXmlNode* g = Child(node, "transporta")) {
-    TTransporta& t = transp.transporta;
-    t.CNPJCPF = ReadCNPJorCPF(g);
-    t.xNome = DecodeXmlCharRefs(Text(g, "xNome"));
-    t.IE = Text(g, "IE");
-    t.xEnder = Text(g, "xEnder");
-    t.xMun = Text(g, "xMun");
-    t.UF = Text(g, "UF");
-  }
-  if (const TDfxXmlNode* g = Child(node, "retTransp")) {
-    TretTransp& t = transp.retTransp;
-    t.vServ = Money(g, "vServ");
-    t.vBCRet = Money(g, "vBCRet");
-    t.pICMSRet = Money(g, "pICMSRet");
-    t.vICMSRet = Money(g, "vICMSRet");
-    t.CFOP = Text(g, "CFOP", nctCodeText);
-    t.cMunFG = Int(g, "cMunFG");
-  }
-  if (const TDfxXmlNode* g = Child(node, "veicTransp")) {
-    transp.veicTransp.placa = Text(g, "placa");
-    transp.veicTransp.UF = Text(g, "UF");
-    transp.veicTransp.RNTC = Text(g, "RNTC");
-  }
-  transp.reboque.Clear();
-  for (const TDfxXmlNode* g : node->Children().FindAll("reboque")) {
-    TReboqueCollectionItem& r = transp.reboque.New();
-    r.placa = Text(g, "placa");
-    r.UF = Text(g, "UF");
-    r.RNTC = Text(g, "RNTC");
-  }
-  transp.vol.Clear();
-  for (const TDfxXmlNode* g : node->Children().FindAll("vol")) {
-    TVolCollectionItem& vol = transp.vol.New();
-    vol.qVol = Int(g, "qVol");
-    vol.esp = Text(g, "esp");
-    vol.marca = Text(g, "marca");
-    vol.nVol = Text(g, "nVol");
-    vol.pesoL = Money(g, "pesoL", nctDec3);
-    vol.pesoB = Money(g, "pesoB", nctDec3);
-    vol.lacres.Clear();
-    for (const TDfxXmlNode* l : g->Children().FindAll("lacres"))
-      vol.lacres.New().nLacre = Text(l, "nLacre");
+    transp.transporta.CNPJCPF = ReadCNPJorCPF(g);
+    transp.transporta.xNome = DecodeXmlCharRefs(Text(g, "xNome"));
   }
 }
 
@@ -177,11 +87,7 @@ void TNFeXmlReader::ReadDetPag(const TDfxXmlNode* node) {
   }
 }
 
-void TNFeXmlReader::ReadInfIntermed(const TDfxXmlNode* node) {
-  if (!node) return;
-  Destino->infIntermed.CNPJ = Text(node, "CNPJ");
-  Destino->infIntermed.idCadIntTran = Text(node, "idCadIntTran");
-}
+void TNFeXmlReader::ReadInfIntermed(const TDfxXmlNode* node) { ReadFields(node, Destino->infIntermed); }
 
 namespace {
 
@@ -215,22 +121,9 @@ void TNFeXmlReader::ReadInfAdic(const TDfxXmlNode* node) {
   }
 }
 
-void TNFeXmlReader::ReadExporta(const TDfxXmlNode* node) {
-  if (!node) return;
-  TExporta& e = Destino->exporta;
-  e.UFEmbarq = Text(node, "UFEmbarq");
-  e.xLocEmbarq = Text(node, "xLocEmbarq");
-  e.UFSaidaPais = Text(node, "UFSaidaPais");
-  e.xLocExporta = Text(node, "xLocExporta");
-  e.xLocDespacho = Text(node, "xLocDespacho");
-}
+void TNFeXmlReader::ReadExporta(const TDfxXmlNode* node) { ReadFields(node, Destino->exporta); }
 
-void TNFeXmlReader::ReadCompra(const TDfxXmlNode* node) {
-  if (!node) return;
-  Destino->compra.xNEmp = Text(node, "xNEmp");
-  Destino->compra.xPed = Text(node, "xPed");
-  Destino->compra.xCont = Text(node, "xCont");
-}
+void TNFeXmlReader::ReadCompra(const TDfxXmlNode* node) { ReadFields(node, Destino->compra); }
 
 void TNFeXmlReader::ReadCana(const TDfxXmlNode* node) {
   if (!node) return;
@@ -261,16 +154,7 @@ void TNFeXmlReader::ReadCana(const TDfxXmlNode* node) {
   }
 }
 
-void TNFeXmlReader::ReadInfRespTec(const TDfxXmlNode* node) {
-  if (!node) return;
-  TinfRespTec& r = Destino->infRespTec;
-  r.CNPJ = Text(node, "CNPJ");
-  r.xContato = Text(node, "xContato");
-  r.email = Text(node, "email");
-  r.fone = Text(node, "fone");
-  r.idCSRT = Int(node, "idCSRT");
-  r.hashCSRT = Text(node, "hashCSRT");
-}
+void TNFeXmlReader::ReadInfRespTec(const TDfxXmlNode* node) { ReadFields(node, Destino->infRespTec); }
 
 void TNFeXmlReader::ReadAgropecuario(const TDfxXmlNode* node) {
   if (!node) return;

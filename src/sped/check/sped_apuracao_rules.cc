@@ -457,9 +457,9 @@ class ApuracaoRules {
       }
     }
     close();
-    if (g001 != nullptr && g001->at(1) == "0" && !any_g110) {
-      sink_.At(kRegraG110, *g001, "IND_MOV", "0", "com IND_MOV 0 (bloco com dados) sem o registro G110 do CIAP");
-    }
+    // A G001 with movement and no G110 is the table of mandatory records' finding.
+    (void)g001;
+    (void)any_g110;
   }
 
   const std::vector<Record>& records_;

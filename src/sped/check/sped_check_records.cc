@@ -37,7 +37,11 @@ int DateKey(std::string_view ddmmyyyy) {
     return n;
   };
   const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
-  if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+  if (month < 1 || month > 12 || year < 1) return 0;
+  // A date of the calendar: 30022024 has the form and is no day.
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return 0;
   return year * 10000 + month * 100 + day;
 }
 
@@ -92,6 +96,10 @@ void Sink::At(const char* rule, const Record& r, std::string field, std::string 
 
 void Sink::File(const char* rule, std::string message) {
   out_.push_back({SeverityOf(rule), rule, "", 0, "", "", std::move(message)});
+}
+
+void Sink::File(const char* rule, std::string value, std::string message) {
+  out_.push_back({SeverityOf(rule), rule, "", 0, "", std::move(value), std::move(message)});
 }
 
 }  // namespace sped_check::detail

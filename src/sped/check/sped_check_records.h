@@ -48,6 +48,15 @@ std::string Money(long long millionths);
 //! for a record whose fields are not typed here.
 std::string_view FieldFormsOf(std::string_view reg, const Header& h);
 
+//! Fields of a record, its code included, in the layout of the header's version; 0 when the
+//! checker does not count them.
+size_t FieldsOf(std::string_view reg, const Header& h);
+
+struct RegistroLeiaute;
+//! Whether the guide's row of the record is the form of the header's version: its field count is
+//! the version's, or the record's form never changed.
+bool TableApplies(const RegistroLeiaute& registro, const Header& h);
+
 //! Collects findings; the severity of each comes from the rule table.
 class Sink {
  public:
@@ -56,6 +65,8 @@ class Sink {
   void At(const char* rule, const Record& r, std::string field, std::string value, std::string message);
   //! A finding about the whole file.
   void File(const char* rule, std::string message);
+  //! A finding about the whole file that names a value (the record a file lacks).
+  void File(const char* rule, std::string value, std::string message);
 
  private:
   std::vector<Finding>& out_;
@@ -65,6 +76,9 @@ class Sink {
 void CheckLayout(const std::vector<Record>& records, Header& header, Sink& sink);
 //! The rules that tie records together: references, documents' totals, block E, H and 1.
 void CheckCrossRecords(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! The rules of the guide's tables: mandatory fields, sizes, closed lists, occurrence, parents and
+//! the mandatory records (the mandatory fields and records only for a whole file).
+void CheckTables(const std::vector<Record>& records, const Header& header, Sink& sink, bool arquivo_completo);
 //! The contents the validator refuses in single records: version, registrations, municipality
 //! codes, units, addresses, access keys, negative amounts, dates after the period.
 void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink);

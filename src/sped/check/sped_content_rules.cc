@@ -139,8 +139,7 @@ std::string NomeDoCampo(std::string_view reg, size_t field) {
 
 // Fields of 0000 and 0150.
 constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
-constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150Ie = 6, k0150CodMun = 7,
-                 k0150End = 9;
+constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150Ie = 6, k0150CodMun = 7;
 
 std::string Trimmed(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
@@ -223,12 +222,6 @@ class ContentChecker {
     }
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
-      if (r.reg() == "0200" && Trimmed(r.at(5)).empty()) {
-        sink_.At(kRegra0200Unid, r, "UNID_INV", r.at(1), "do item " + r.at(1) + " sem unidade (UNID_INV)");
-      }
-      if (r.reg() == "C170" && Trimmed(r.at(5)).empty()) {
-        sink_.At(kRegraC170Unid, r, "UNID", r.at(2), "do item " + r.at(2) + " sem unidade (UNID)");
-      }
       CheckKeys(r);
       CheckDates(r);
       if (r.reg() == "C100") CheckEntryExitDate(r);
@@ -273,10 +266,6 @@ class ContentChecker {
 
   void Check0150(const Record& r) {
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
-    if (Trimmed(r.at(k0150End)).empty()) {
-      sink_.At(kRegra0150End, r, "END", r.at(k0150CodPart),
-               "do participante " + r.at(k0150CodPart) + " sem endereço (END)");
-    }
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
     if (pais == "1058" || pais.empty()) {
       CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
@@ -353,8 +342,12 @@ class ContentChecker {
     }
   }
 
+  // The guide's table of mandatory fields asks the key of a regular NF-e and CT-e; here are the
+  // cancelled and denied ones and the NF3e, which that table leaves to the document's situation.
   void CheckKeyRequired(const Record& r, const KeyedDocument& d) {
-    if (r.at(kCodSit) == "05") return;
+    const std::string& situation = r.at(kCodSit);
+    if (situation == "05") return;
+    if (r.reg() != "C500" && situation != "02" && situation != "03" && situation != "04") return;
     for (const KeyRequired& k : kKeysRequired) {
       if (k.reg != r.reg() || k.cod_mod != r.at(d.cod_mod) || header_.dt_ini < k.desde) continue;
       if (k.own_only && r.at(d.ind_emit) != "0") continue;
@@ -454,20 +447,14 @@ class ContentChecker {
     if (!r.at(31).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(31), "", "de uma UF");
   }
 
-  // The goods enter or leave on or after the day the document is issued; an entry always says when.
+  // The goods enter or leave on or after the day the document is issued.
   // A cancelled, denied or voided document carries only its identification.
   void CheckEntryExitDate(const Record& r) {
     const std::string& situation = r.at(kCodSit);
     if (situation == "02" || situation == "03" || situation == "04" || situation == "05") return;
     const std::string& dt_doc = r.at(9);
     const std::string& dt_e_s = r.at(10);
-    if (dt_e_s.empty()) {
-      if (r.at(1) == "0") {
-        sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", "",
-                 "de entrada número " + r.at(7) + " sem a data de entrada (DT_E_S)");
-      }
-      return;
-    }
+    if (dt_e_s.empty()) return;  // mandatory on entries: the guide's table of fields says so
     // A document of a special regime (08), such as a purchase of sugar cane, may be issued after
     // the goods came in: the validator only warns.
     const int entry_exit = DateKey(dt_e_s), issued = DateKey(dt_doc);

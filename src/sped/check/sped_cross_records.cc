@@ -495,7 +495,6 @@ class CrossChecker {
         installments = 0;
       } else if (r->reg() == "C141") {
         ++installments;
-        if (r->at(1).size() > 2) Problem(kRegraDocumentos, *r, "com NUM_PARC de mais de 2 dígitos: " + r->at(1));
       }
     }
     close();

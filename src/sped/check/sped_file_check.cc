@@ -70,6 +70,7 @@ Report CheckSpedBytes(std::string_view bytes, Scope scope) {
   }
   detail::Header header;
   detail::CheckLayout(records, header, sink);
+  detail::CheckTables(records, header, sink, scope == Scope::kArquivoCompleto);
   if (scope == Scope::kArquivoCompleto) {
     detail::CheckContents(records, header, sink);
     detail::CheckCrossRecords(records, header, sink);

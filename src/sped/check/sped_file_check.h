@@ -67,10 +67,18 @@ inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth 
 inline constexpr char kRegraE210[] = "E210";                          // ICMS-ST balance per state
 inline constexpr char kRegraInventario[] = "INVENTARIO";              // H005 total and H020 by motive
 inline constexpr char kRegraBloco1[] = "BLOCO_1";                     // 1010 indicators against block 1
+// The rules read from the guide's tables of records and fields.
+inline constexpr char kRegraObrigatorio[] = "OBRIGATORIO";                    // a mandatory field left empty
+inline constexpr char kRegraTamanho[] = "TAMANHO";                            // a field longer (or shorter) than its size
+inline constexpr char kRegraValores[] = "VALORES";                            // a value outside the field's closed list
+inline constexpr char kRegraOcorrencia[] = "OCORRENCIA";                      // a record twice where it stands once
+inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child without its parent, or out of order
+inline constexpr char kRegraRegistroObrigatorio[] = "REGISTRO_OBRIGATORIO";  // a record the file or block needs
+inline constexpr char kRegraInventarioFevereiro[] = "H005_FEVEREIRO";  // February without the 31/12 inventory
 // The guide's statements on contents and between records that real ERP data breaks most.
 inline constexpr char kRegra0150Ie[] = "0150_IE";                     // IE valid for the participant's state
 inline constexpr char kRegraChaveObrigatoria[] = "CHAVE_OBRIGATORIA";  // NF-e and CT-e without access key
-inline constexpr char kRegraDataEntradaSaida[] = "C100_DT_E_S";       // DT_E_S before DT_DOC, or empty on an entry
+inline constexpr char kRegraDataEntradaSaida[] = "C100_DT_E_S";       // DT_E_S before DT_DOC
 inline constexpr char kRegraCstValores[] = "CST_VALORES";             // CST against base, rate, ICMS, reduction
 inline constexpr char kRegraUnidadeConversao[] = "C170_UNID_0220";    // document unit without its 0220
 inline constexpr char kRegraH010Unid[] = "H010_UNID";                 // inventory unit other than UNID_INV
@@ -95,7 +103,8 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, and a document whose value is not its analytic records' operations.
+// list, a document whose value is not its analytic records' operations, and a February without
+// the inventory of 31 December.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -131,11 +140,21 @@ inline constexpr Rule kRegras[] = {
     {kRegraE210, Severity::kError, "um E200 por UF e saldos do E210"},
     {kRegraInventario, Severity::kError, "total do H005 e H020 pelo motivo do inventário"},
     {kRegraBloco1, Severity::kError, "indicadores do 1010 coerentes com o bloco 1"},
+    // The rules read from the guide's tables of records and fields.
+    {kRegraObrigatorio, Severity::kError, "campo obrigatório do registro preenchido"},
+    {kRegraTamanho, Severity::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
+    {kRegraValores, Severity::kError, "campo com um dos valores válidos que o leiaute enumera"},
+    {kRegraOcorrencia, Severity::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
+    {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai, na ordem do leiaute"},
+    {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
+    {kRegraInventarioFevereiro, Severity::kWarning,
+     "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
     // The guide's statements on contents and between records that real ERP data breaks most.
     {kRegra0150Ie, Severity::kError, "IE do 0150 válida para a UF do município do participante"},
-    {kRegraChaveObrigatoria, Severity::kError, "chave de acesso da NF-e (modelo 55), NFC-e própria e CT-e"},
+    {kRegraChaveObrigatoria, Severity::kError,
+     "chave de acesso da NF-e, NFC-e e CT-e cancelados ou denegados e da NF3e"},
     {kRegraDataEntradaSaida, Severity::kError,
-     "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC; presente nas entradas"},
+     "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC"},
     {kRegraCstValores, Severity::kError,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
     {kRegraUnidadeConversao, Severity::kError,

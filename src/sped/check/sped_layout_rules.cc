@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "sped/check/sped_check_records.h"
+#include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
 
@@ -16,128 +17,38 @@ int BlockRank(char block) {
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
-// Fields of each record, its code included, as the official layout gives them for every version
-// since the record exists. Records whose form changed are counted by FieldsByVersion.
+// Fields of each record, its code included, where the guide's table cannot give them: records
+// whose field table its text garbles or lacks (C191, C591), each count checked by hand against the
+// layout. Every other record's count is its guide row's, or FieldsByVersion's where it changed.
 struct FieldCount {
   const char* reg;
   size_t fields;
 };
 constexpr FieldCount kFixedFields[] = {
-    {"0000", 15}, {"0001", 2},  {"0002", 2},  {"0005", 10}, {"0015", 3},  {"0100", 14}, {"0150", 13},
-    {"0175", 4},  {"0190", 3},  {"0205", 5},  {"0206", 2},  {"0210", 4},  {"0221", 3},  {"0300", 7},
-    {"0305", 4},  {"0400", 3},  {"0450", 3},  {"0460", 3},  {"0500", 7},  {"0600", 4},  {"0990", 2},
-    {"B001", 2},  {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11}, {"B420", 7},
-    {"B440", 6},  {"B460", 8},  {"B500", 4},  {"B510", 6},  {"B990", 2},  {"C001", 2},  {"C990", 2},
-    {"D001", 2},  {"D990", 2},  {"E001", 2},  {"E990", 2},  {"G001", 2},  {"G126", 9},  {"G990", 2},
-    {"H001", 2},  {"H020", 4},  {"H030", 5},  {"H990", 2},  {"K001", 2},  {"K010", 2},  {"K100", 3},
-    {"K200", 6},  {"K210", 6},  {"K215", 3},  {"K230", 6},  {"K235", 5},  {"K250", 4},  {"K255", 5},
-    {"K260", 7},  {"K265", 4},  {"K270", 8},  {"K275", 5},  {"K280", 7},  {"K290", 4},  {"K291", 3},
-    {"K292", 3},  {"K300", 2},  {"K301", 3},  {"K302", 3},  {"K990", 2},  {"1001", 2},  {"1100", 12},
-    {"1105", 7},  {"1110", 10}, {"1200", 7},  {"1210", 5},  {"1250", 6},  {"1255", 7},  {"1300", 11},
-    {"1320", 11}, {"1350", 5},  {"1360", 3},  {"1370", 4},  {"1390", 2},  {"1400", 4},  {"1500", 27},
-    {"1510", 21}, {"1600", 4},  {"1601", 6},  {"1700", 8},  {"1710", 3},  {"1800", 10}, {"1900", 3},
-    {"1910", 3},  {"1920", 13}, {"1921", 4},  {"1922", 6},  {"1923", 10}, {"1925", 4},  {"1926", 10},
-    {"1960", 13}, {"1970", 12}, {"1975", 5},  {"1980", 14}, {"1990", 2},  {"9001", 2},  {"9900", 3},
-    {"9990", 2},  {"9999", 2},
-    {"C100", 29}, {"C101", 4},  {"C105", 3},  {"C110", 3},  {"C111", 3},  {"C112", 8},  {"C114", 6},
-    {"C115", 10}, {"C116", 6},  {"C120", 6},  {"C130", 8},  {"C140", 7},  {"C141", 4},  {"C160", 7},
-    {"C165", 13}, {"C171", 3},  {"C172", 4},  {"C173", 8},  {"C174", 4},  {"C175", 5},  {"C178", 4},
-    {"C179", 6},  {"C180", 11}, {"C181", 21}, {"C185", 18}, {"C186", 19}, {"C190", 12}, {"C191", 4},
-    {"C195", 3},  {"C197", 8},  {"C300", 11}, {"C310", 2},  {"C320", 9},  {"C321", 10}, {"C330", 14},
-    {"C350", 12}, {"C370", 7},  {"C380", 16}, {"C390", 9},  {"C400", 5},  {"C405", 7},  {"C410", 3},
-    {"C420", 5},  {"C425", 7},  {"C430", 16}, {"C460", 10}, {"C465", 3},  {"C470", 11}, {"C480", 16},
-    {"C490", 8},  {"C495", 15}, {"C510", 21}, {"C590", 11}, {"C591", 3},  {"C595", 3},  {"C597", 8},
-    {"C600", 22}, {"C601", 2},  {"C610", 17}, {"C690", 11}, {"C700", 9},  {"C790", 11}, {"C791", 4},
-    {"C800", 17}, {"C810", 8},  {"C815", 14}, {"C850", 8},  {"C855", 3},  {"C857", 8},  {"C860", 6},
-    {"C870", 6},  {"C880", 14}, {"C890", 8},  {"C895", 3},  {"C897", 8},
-    {"D101", 4},  {"D110", 5},  {"D120", 5},  {"D130", 14}, {"D140", 14}, {"D150", 11}, {"D160", 8},
-    {"D161", 8},  {"D162", 10}, {"D170", 14}, {"D180", 17}, {"D190", 9},  {"D195", 3},  {"D197", 8},
-    {"D300", 20}, {"D301", 2},  {"D310", 5},  {"D350", 5},  {"D355", 7},  {"D360", 3},  {"D365", 5},
-    {"D370", 6},  {"D390", 11}, {"D400", 16}, {"D410", 15}, {"D411", 2},  {"D420", 5},  {"D500", 24},
-    {"D510", 20}, {"D530", 7},  {"D590", 11}, {"D600", 18}, {"D610", 18}, {"D690", 11}, {"D695", 9},
-    {"D696", 11}, {"D697", 4},  {"D730", 9},  {"D731", 2},  {"D735", 3},  {"D737", 8},  {"D760", 9},
-    {"D761", 2},  {"E100", 3},  {"E110", 15}, {"E111", 4},  {"E112", 6},  {"E115", 4},  {"E200", 4},
-    {"E210", 15}, {"E220", 4},  {"E230", 6},  {"E300", 4},  {"E311", 4},  {"E312", 6},  {"E313", 10},
-    {"E316", 10}, {"E500", 4},  {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
+    {"C191", 4}, {"C591", 3}, {"D690", 11}, {"K270", 8}, {"1110", 10}, {"1800", 10},
 };
 
-// Form of each field after the record code, as the official layout types it: C text, N digits,
-// J a CNPJ (digits, and capital letters in an alphanumeric one), K an access key (likewise, since
-// the key holds its emitter's CNPJ),
-// D a ddmmyyyy date, 0 to 8 a number with a decimal comma and at most that many decimals. An empty
-// field always passes (optional fields). Only records whose older forms are a prefix of the current
-// one are listed, so a shorter line is checked field by field as far as it goes. The counts of
-// B030 (QTD_CANC), B350 (QTD_OCOR) and B500 (QTD_PROF) are whole numbers in the layout, but this
-// writer gives them two decimals as every amount of block B: they stay C.
+// Forms of the records the guide's table does not serve, written by hand from the layout: those
+// whose guide text the generator cannot read whole (D100, C500, E313, ...), those newer than the
+// guide (1310 of 2026) and the older forms of records whose fields changed with the version. C text,
+// N digits, J a CNPJ (digits, and capital letters in an alphanumeric one), K an access key
+// (likewise, since the key holds its emitter's CNPJ), D a ddmmyyyy date, 0 to 8 a number with a
+// decimal comma and at most that many decimals. An empty field always passes (optional fields).
+// Only records whose older forms are a prefix of the current one are listed, so a shorter line is
+// checked field by field as far as it goes.
 struct FieldForms {
   const char* reg;
   const char* forms;
 };
-constexpr FieldForms kFieldForms[] = {
-    {"0000", "NNDDCJNCCNCCCN"}, {"0001", "N"}, {"0002", "N"}, {"0005", "CNCCCCCCC"}, {"0015", "CC"},
-    {"0100", "CNCJNCCCCCCCN"}, {"0150", "CCNJNCNCCCCC"}, {"0175", "DNC"}, {"0190", "CC"},
-    {"0200", "CCCCCNCCNC2N"}, {"0205", "CDDC"}, {"0206", "C"}, {"0210", "C64"}, {"0220", "C6C"},
-    {"0221", "C6"}, {"0300", "CNCCCN"}, {"0305", "CCN"}, {"0400", "CC"}, {"0450", "CC"}, {"0460", "CC"},
-    {"0500", "DCCNCC"}, {"0600", "DCC"}, {"0990", "N"},
-    {"B001", "N"}, {"B020", "CCCCNCCNDN222222222C"}, {"B025", "22222C"}, {"B030", "CCNNDC2222C"},
-    {"B035", "22222C"}, {"B350", "CCCCC2222C"}, {"B420", "22222C"}, {"B440", "CC222"},
-    {"B460", "C2CCCCC"}, {"B500", "2C2"}, {"B510", "CCCNC"}, {"B990", "N"},
-    {"G001", "N"}, {"G126", "DDN22282"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"G990", "N"},
-    {"H001", "N"}, {"H005", "D2C"}, {"H010", "CC362CCCC2"}, {"H020", "N22"}, {"H030", "6666"},
-    {"H990", "N"}, {"C001", "N"}, {"C990", "N"}, {"D001", "N"}, {"D990", "N"}, {"E001", "N"},
-    {"E990", "N"}, {"K001", "N"}, {"K010", "N"}, {"K100", "DD"}, {"K200", "DC3NC"}, {"K210", "DDCC6"},
-    {"K215", "C6"}, {"K220", "DCC66"}, {"K230", "DDCC6"}, {"K235", "DC6C"}, {"K250", "DC6"}, {"K255", "DC6C"},
-    {"K260", "CCD6D6"}, {"K265", "C66"}, {"K270", "DDCC66C"}, {"K275", "C66C"}, {"K280", "DC33NC"},
-    {"K290", "DDC"}, {"K291", "C6"}, {"K292", "C6"}, {"K300", "D"}, {"K301", "C6"}, {"K302", "C6"},
-    {"K990", "N"}, {"1001", "N"}, {"1100", "NCDNCDCDDNN"}, {"1105", "CCNNDC"}, {"1110", "CCCNDNN3C"},
-    {"1200", "C22222"}, {"1210", "CC2N"}, {"1250", "22222"}, {"1255", "C22222"}, {"1300", "CD33333333"},
-    {"1310", "C33333333N"}, {"1320", "CCCCJN3333"}, {"1350", "CCCN"}, {"1360", "CD"}, {"1370", "CCC"},
-    {"1390", "C"}, {"1391", "D22222222222222CCN2222"}, {"1400", "CN2"},
-    {"1500", "NNCCNCCNNDD2222222222C22NN"}, {"1510", "NCC3C22NN222222NC22C"}, {"1600", "C22"},
-    {"1601", "CC222"}, {"1700", "NCCCNNN"}, {"1710", "NN"}, {"1800", "222622222"}, {"1900", "NC"},
-    {"1910", "DD"}, {"1920", "222222222222"}, {"1921", "CC2"}, {"1922", "CCNCC"}, {"1923", "CCCCNDC2N"},
-    {"1925", "C2C"}, {"1926", "C2DCCNCCN"}, {"1960", "C22222222222"}, {"1970", "C2222222222"},
-    {"1975", "2222"}, {"1980", "C222222222222"}, {"1990", "N"},
-    {"9001", "N"}, {"9900", "CN"}, {"9990", "N"}, {"9999", "N"},
-    {"C100", "NNCCNCNKDD2N222N222222222222"}, {"C101", "222"}, {"C105", "NC"}, {"C110", "CC"},
-    {"C111", "CN"}, {"C112", "NCCC2DD"}, {"C113", "NNCCCNNDN"}, {"C114", "CCNND"}, {"C115", "NJCNNJCNN"},
-    {"C116", "CNNND"}, {"C120", "NC22C"}, {"C130", "2222222"}, {"C140", "NNCCN2"}, {"C141", "ND2"},
-    {"C160", "CCN22C"}, {"C165", "CCCCCCN22CNC"},
-    {"C170", "NCC5C22NNNC222222NCC222N24342N24342C2"}, {"C171", "N3"}, {"C172", "222"},
-    {"C173", "C3DDNN2"}, {"C174", "NCC"}, {"C175", "NJCC"}, {"C178", "C23"}, {"C179", "22222"},
-    {"C180", "N6C66666CC"}, {"C181", "C6CNCCNNDN6666666666"}, {"C185", "NCNNC6C6666666666"},
-    {"C186", "NCNNC6CNCNNDN66666"}, {"C190", "NN22222222C"}, {"C191", "222"}, {"C195", "CC"}, {"C176", "CNCDC333NN222323NNNCCNNCC2"},
-    {"C500", "NNCCNCCNNDD2222222222C22NNKNKNNCNCCNN22"},
-    {"C197", "CCC2222"}, {"C300", "NCNNND222C"}, {"C310", "N"}, {"C320", "NN22222C"},
-    {"C321", "C3C222222"}, {"C330", "C6C6666666666"}, {"C350", "CNNDJ22222C"}, {"C370", "NC3C22"},
-    {"C380", "C6C6666666666NN"}, {"C390", "NN22222C"}, {"C400", "CCCN"}, {"C405", "DNNN22"},
-    {"C410", "22"}, {"C420", "C2NC"}, {"C425", "C3C222"}, {"C430", "C6C6666666666NN"},
-    {"C460", "CNND222JC"}, {"C465", "NN"}, {"C470", "C33C2NN222"}, {"C480", "C6C6666666666NN"},
-    {"C490", "NN2222C"}, {"C495", "2C33C222222222"}, {"C510", "NCN3C22NN222222NC22C"},
-    {"C590", "NN2222222C"}, {"C591", "22"}, {"C595", "CC"}, {"C597", "CCC2222"},
-    {"C600", "NNCNNNND22N2222222222"}, {"C601", "N"}, {"C610", "NC3C22NN2222222C"},
-    {"C690", "NN2222222C"}, {"C700", "NCNNDDCC"}, {"C790", "NN2222222C"}, {"C791", "C22"},
-    {"C800", "NNND222JNN222222"}, {"C810", "NC5C2NN"}, {"C815", "C6C6666666666"}, {"C850", "NN2222C"},
-    {"C855", "CC"}, {"C857", "CCC2222"}, {"C860", "NNDNN"}, {"C870", "C5CNN"}, {"C880", "C6C6666666666"},
-    {"C890", "NN2222C"}, {"C895", "CC"}, {"C897", "CCC2222"},
-    {"D100", "CCCCNCCNKDDNK22C2222CCNN"}, {"D101", "222"}, {"D110", "NC22"}, {"D120", "NNCC"},
-    {"D130", "CCCNNC222222C"}, {"D140", "CNNCCCC222222"}, {"D150", "NNCCC22222"}, {"D160", "CJCNJCN"},
-    {"D161", "NJCNJCN"}, {"D162", "CCND22N22"}, {"D170", "CCNNCC22222CC"}, {"D180", "NNJCCNJCCNCCCND2"},
-    {"D190", "NN22222C"}, {"D195", "CC"}, {"D197", "CCC2222"}, {"D300", "CCCNNNN2D22222222CC"},
-    {"D301", "N"}, {"D310", "N222"}, {"D350", "CCCN"}, {"D355", "DNNN22"}, {"D360", "22"},
-    {"D365", "C2CC"}, {"D370", "N2N22"}, {"D390", "NN2222222C"}, {"D400", "CCNCCND2222222C"},
-    {"D410", "CCCNNDNN222222"}, {"D411", "N"}, {"D420", "N222"}, {"D500", "CCCCNCCNDD22222222C22CN"},
-    {"D510", "NCN3C22NN22222NC22C"}, {"D530", "NDDCCC"}, {"D590", "NN2222222C"},
-    {"D600", "CNCNNND2222222222"}, {"D610", "NC3C22NN22222222C"}, {"D690", "NN2222222C"},
-    {"D695", "CCNNDDCC"}, {"D696", "NN2222222C"}, {"D697", "C22"},
-    {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"}, {"D730", "NN22222C"}, {"D731", "2"}, {"D735", "CC"},
-    {"D737", "CCC2222"}, {"D750", "CCDNN22222222222"}, {"D760", "NN22222C"}, {"D761", "2"},
-    {"E100", "DD"}, {"E110", "22222222222222"}, {"E111", "CC2"}, {"E112", "CCCCC"}, {"E115", "C2C"},
-    {"E116", "C2DCCCCCN"}, {"E200", "CDD"}, {"E210", "C2222222222222"}, {"E220", "CC2"},
-    {"E230", "CCCCC"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"}, {"E300", "CDD"},
-    {"E310", "N222222222222222222222"}, {"E311", "CC2"}, {"E312", "CCCCC"}, {"E313", "CCCCNNDC2"},
-    {"E316", "C2DCCCCCN"}, {"E500", "CDD"}, {"E510", "NC222"}, {"E520", "2222222"}, {"E530", "C2CCCC"},
-    {"E531", "CCCCNDC2N"},
+constexpr FieldForms kFormasForaDaTabela[] = {
+    {"0200", "CCCCCNCCNC2N"}, {"0220", "C6C"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"H005", "D2C"},
+    {"H010", "CC362CCCC2"}, {"K220", "DCC66"}, {"K270", "DDCC66C"}, {"1110", "CCCNDNN3C"},
+    {"1310", "C33333333N"}, {"1391", "D22222222222222CCN2222"}, {"1800", "222622222"},
+    {"C113", "NNCCCNNDN"}, {"C170", "NCC5C22NNNC222222NCC222N24342N24342C2"}, {"C191", "222"},
+    {"C176", "CNCDC333NN222323NNNCCNNCC2"}, {"C500", "NNCCNCCNNDD2222222222C22NNKNKNNCNCCNN22"}, {"C591", "22"},
+    {"D100", "CCCCNCCNKDDNK22C2222CCNN"}, {"D690", "NN2222222C"}, {"D700", "CCCCNCNDD22222222C22NNNCNCCNNN2"},
+    {"D750", "CCDNN22222222222"}, {"E116", "C2DCCCCCN"}, {"E240", "CCCCNDC2N"}, {"E250", "C2DCCCCCN"},
+    {"E310", "N222222222222222222222"},
 };
 // Quantities of block K had three decimals before layout "013" (stock balances and their
 // corrections keep three in every layout).
@@ -152,7 +63,7 @@ constexpr FieldForms kFieldFormsFrom004[] = {
     {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
 
 // Fields of the records whose form follows the period or the version (0 when not checked here).
-size_t FieldsByVersion(const std::string& reg, const Header& h) {
+size_t FieldsByVersion(std::string_view reg, const Header& h) {
   if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
   if (reg == "0220") return h.cod_ver >= 16 ? 4 : 3;          // COD_BARRA
   if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
@@ -216,9 +127,6 @@ bool FieldHasForm(std::string_view value, char form) {
          decimals.size() <= max_decimals;
 }
 
-// Record codes that stand at most once in a file.
-const char* const kSingleRecords[] = {"0000", "0001", "0002", "0005", "0100", "0990", "9001", "9990", "9999"};
-
 // The record code of a line as the layout reads it, even for a line that is otherwise malformed.
 std::string_view Reg(const Record& r) {
   return r.text.size() >= 5 ? std::string_view(r.text).substr(1, 4) : std::string_view();
@@ -274,32 +182,20 @@ class LayoutChecker {
     if (header_.dt_ini == 0 || header_.dt_fin == 0 || header_.dt_fin < header_.dt_ini) {
       sink_.At(kRegraPeriodo, first, "DT_INI", first.at(3) + " " + first.at(4),
                "com datas inválidas: " + first.at(3) + " " + first.at(4));
+    } else if (header_.dt_fin / 100 != header_.dt_ini / 100) {
+      // A file covers one month at most: the validator checks DT_FIN in DT_INI's month and year.
+      sink_.At(kRegraPeriodo, first, "DT_FIN", first.at(4),
+               "com DT_FIN " + first.at(4) + " fora do mês de DT_INI " + first.at(3));
     }
   }
 
   void CheckFieldCounts() {
-    static const std::unordered_map<std::string_view, size_t> fixed = [] {
-      std::unordered_map<std::string_view, size_t> m;
-      for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
-      return m;
-    }();
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
-      auto it = fixed.find(r.reg());
-      const size_t expected = it != fixed.end() ? it->second : FieldsByVersion(r.reg(), header_);
+      const size_t expected = FieldsOf(r.reg(), header_);
       if (expected == 0 || r.f.size() == expected) continue;
       sink_.At(kRegraCampos, r, "", std::to_string(r.f.size()),
                "tem " + std::to_string(r.f.size()) + " campos e o leiaute pede " + std::to_string(expected));
-    }
-    for (const char* reg : kSingleRecords) {
-      auto it = counts_.find(reg);
-      if (it == counts_.end() || it->second <= 1) continue;
-      for (size_t k = 1; k < records_.size(); ++k) {
-        if (records_[k].reg() == reg) {
-          sink_.At(kRegraBlocos, records_[k], "", "", "aparece mais de uma vez");
-          break;
-        }
-      }
     }
   }
 
@@ -307,16 +203,19 @@ class LayoutChecker {
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
       const std::string_view forms = FieldFormsOf(r.reg(), header_);
+      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+      const bool named = registro != nullptr && registro->campos == r.f.size();
       for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
         const char form = forms[k - 1];
         if (FieldHasForm(r.f[k], form)) continue;
+        const std::string field =
+            named ? std::string(kCamposLeiaute[registro->primeiro + k].nome) : "campo " + std::to_string(k + 1);
         const std::string wanted = form == 'N'   ? "só dígitos"
                                    : form == 'J' ? "um CNPJ"
                                    : form == 'K' ? "uma chave de acesso"
                                    : form == 'D' ? "uma data ddmmyyyy"
                                                  : std::string("um número com até ") + form + " decimais";
-        sink_.At(kRegraFormato, r, "campo " + std::to_string(k + 1), r.f[k],
-                 "campo " + std::to_string(k + 1) + " (" + r.f[k] + ") deveria ser " + wanted);
+        sink_.At(kRegraFormato, r, field, r.f[k], field + " (" + r.f[k] + ") deveria ser " + wanted);
       }
     }
   }
@@ -466,12 +365,71 @@ class LayoutChecker {
 
 }  // namespace
 
+size_t FieldsOf(std::string_view reg, const Header& h) {
+  static const std::unordered_map<std::string_view, size_t> fixed = [] {
+    std::unordered_map<std::string_view, size_t> m;
+    for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
+    return m;
+  }();
+  const auto it = fixed.find(reg);
+  if (it != fixed.end()) return it->second;
+  if (const size_t by_version = FieldsByVersion(reg, h); by_version != 0) return by_version;
+  // A record whose form changed, in a version the checker does not count, stays uncounted.
+  static const Header latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
+  if (FieldsByVersion(reg, latest) != 0) return 0;
+  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  return registro != nullptr && registro->campos > 1 ? registro->campos : 0;
+}
+
+namespace {
+
+// Versions in which a record had the guide's number of fields in another order.
+struct OutraOrdem {
+  std::string_view reg;
+  int cod_ver;
+};
+constexpr OutraOrdem kOutraOrdem[] = {{"E113", 3}};  // CHV_DOCe after DT_DOC
+
+}  // namespace
+
+bool TableApplies(const RegistroLeiaute& registro, const Header& h) {
+  for (const OutraOrdem& o : kOutraOrdem) {
+    if (o.reg == registro.reg && o.cod_ver == h.cod_ver) return false;
+  }
+  return registro.campos > 1 && FieldsOf(registro.reg, h) == registro.campos;
+}
+
+namespace {
+
+// The form of a field of the guide's table: a date is a numeric field of eight named DT_; a CNPJ and
+// an access key may hold capitals since the alphanumeric CNPJ.
+char FormOf(const CampoLeiaute& campo) {
+  const std::string_view nome = campo.nome;
+  if (campo.tipo != 'N') return 'C';
+  if (campo.decimais >= 0) return static_cast<char>('0' + std::min<int>(campo.decimais, 8));
+  if (nome.substr(0, 3) == "DT_" && campo.tamanho == 8) return 'D';
+  if (nome.find("CNPJ") != std::string_view::npos) return 'J';
+  if (nome.substr(0, 4) == "CHV_") return 'K';
+  return 'N';
+}
+
+}  // namespace
+
 std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
   using Map = std::unordered_map<std::string_view, std::string_view>;
-  static const Map base = [] {
+  static const Map by_hand = [] {
     Map m;
-    for (const FieldForms& ff : kFieldForms) m[ff.reg] = ff.forms;
+    for (const FieldForms& ff : kFormasForaDaTabela) m[ff.reg] = ff.forms;
     return m;
+  }();
+  // Built once from the guide's table: the forms of the fields after REG, by record.
+  static const std::vector<std::string> from_table = [] {
+    std::vector<std::string> out(std::size(kRegistrosLeiaute));
+    for (size_t i = 0; i < out.size(); ++i) {
+      const RegistroLeiaute& r = kRegistrosLeiaute[i];
+      for (size_t k = 1; k < r.campos; ++k) out[i] += FormOf(kCamposLeiaute[r.primeiro + k]);
+    }
+    return out;
   }();
   if (h.cod_ver >= 4) {
     for (const FieldForms& ff : kFieldFormsFrom004) {
@@ -483,8 +441,12 @@ std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
       if (reg == ff.reg) return ff.forms;
     }
   }
-  auto it = base.find(reg);
-  return it == base.end() ? std::string_view() : it->second;
+  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  if (registro != nullptr && TableApplies(*registro, h)) {
+    return from_table[static_cast<size_t>(registro - kRegistrosLeiaute)];
+  }
+  auto it = by_hand.find(reg);
+  return it == by_hand.end() ? std::string_view() : it->second;
 }
 
 void CheckLayout(const std::vector<Record>& records, Header& header, Sink& sink) {

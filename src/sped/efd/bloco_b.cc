@@ -22,6 +22,18 @@ constexpr TLinha9900<TContadoresBloco_B> kLinhas9900[] = {
 
 }  // namespace
 
+namespace {
+
+// The counts of block B (documents cancelled, occurrences, professionals) are whole numbers in the
+// layout (N, no decimals), though the records keep them as amounts.
+int64_t Quantidade(Currency v) {
+  const int64_t raw = v.Raw();
+  const int64_t meio = raw < 0 ? -Currency::kScale / 2 : Currency::kScale / 2;
+  return (raw + meio) / Currency::kScale;
+}
+
+}  // namespace
+
 void TBloco_B::CriaRegistros() {
   regB001_ = std::make_unique<TRegistroB001>();
   regB990_ = std::make_unique<TRegistroB990>();
@@ -79,7 +91,7 @@ void TBloco_B::WriteRegistroB030() {
   TRegistroB030List& list = regB001_->RegB030;
   for (const auto& r : list) {
     TLinhaTXT l(*this, "B030");
-    l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->NUM_DOC_INI).Texto(r->NUM_DOC_FIN).Data(r->DT_DOC).Moeda(r->QTD_CANC);
+    l.Texto(r->COD_MOD).Texto(r->SER).Texto(r->NUM_DOC_INI).Texto(r->NUM_DOC_FIN).Data(r->DT_DOC).Inteiro(Quantidade(r->QTD_CANC));
     for (Currency v : {r->VL_CONT, r->VL_ISNT_ISS, r->VL_BC_ISS, r->VL_ISS}) {
       l.Moeda(v, true);
     }
@@ -93,7 +105,7 @@ void TBloco_B::WriteRegistroB030() {
 void TBloco_B::WriteRegistroB350() {
   for (const auto& r : regB001_->RegB350) {
     TLinhaTXT l(*this, "B350");
-    l.Texto(r->COD_CTD).Texto(r->CTA_ISS).Texto(r->CTA_COSIF, 8).Moeda(r->QTD_OCOR).Texto(r->COD_SERV, 4);
+    l.Texto(r->COD_CTD).Texto(r->CTA_ISS).Texto(r->CTA_COSIF, 8).Inteiro(Quantidade(r->QTD_OCOR)).Texto(r->COD_SERV, 4);
     for (Currency v : {r->VL_CONT, r->VL_BC_ISS, r->ALIQ_ISS, r->VL_ISS}) l.Moeda(v);
     l.Texto(r->COD_INF_OBS);
     Linha(l, CountB350);
@@ -141,7 +153,7 @@ void TBloco_B::WriteRegistroB470() {
 
 void TBloco_B::WriteRegistroB500() {
   for (const auto& r : regB001_->RegB500) {
-    Linha(TLinhaTXT(*this, "B500").Moeda(r->VL_REC).Moeda(r->QTD_PROF).Moeda(r->VL_OR), CountB500);
+    Linha(TLinhaTXT(*this, "B500").Moeda(r->VL_REC).Inteiro(Quantidade(r->QTD_PROF)).Moeda(r->VL_OR), CountB500);
     for (const auto& f : r->RegB510) {
       Linha(
           TLinhaTXT(*this, "B510").Texto(f->IND_PROF).Texto(f->IND_ESC).Texto(f->IND_SOC).Texto(f->CPF).Texto(f->NOME),

@@ -12,7 +12,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
 #include "sped/efd/leiaute.h"
@@ -24,7 +27,7 @@ KRO_DECLARE_EXCEPTION(EDfxSPEDException, Exception);
 KRO_DECLARE_EXCEPTION(EDfxSPEDFiscalException, EDfxSPEDException);
 
 //! Receives a record's line (record code and fields, no closing delimiter) and may change it.
-using TWriteRegistroEvent = std::function<void(std::string& ALinha)>;
+using TWriteRegistroEvent = TCallback<void(std::string& ALinha)>;
 
 //! Base of the block writers: the period, the written flag, the line-event protocol, the record
 //! gates, and what the writer component asks of every block to write it and count it.
@@ -38,6 +41,8 @@ class TDfxSPED : public TDfxTXTClass {
   //! counter at 0.
   void ResetRecords() {
     ClearBuffer();
+    linhas_eventos_.clear();
+    encerrado_ = false;
     CriaRegistros();
   }
 
@@ -48,6 +53,9 @@ class TDfxSPED : public TDfxTXTClass {
   //! The block's 9900 rows in file order, from its opening record to its closing one; asked after
   //! the closing line is written, so that every row counts lines really in the file.
   virtual void Registros9900(const TAdd9900&) const {}
+  //! The 9900 rows of the lines that Before/After handlers added, one per record code in the order
+  //! the codes first came; the writer merges them with the block's own rows.
+  void RegistrosDeEventos9900(const TAdd9900& add) const;
   //! Lines of the block written so far: its xx990 count.
   int QtdLinhas() const { return *qtd_linhas_; }
   //! Sets the xx990 count back to 0 for a new file.
@@ -69,7 +77,10 @@ class TDfxSPED : public TDfxTXTClass {
   //! Where the block's lines are counted: the line count of its closing record.
   void ContaLinhasEm(int& qtd) { qtd_linhas_ = &qtd; }
 
-  //! Before/After event: a non-empty line the handler returns is added, counted nowhere.
+  //! Before/After event: a non-empty line the handler returns is written and counted as a record's
+  //! line is, in the block's xx990 count and in the 9900 row of its own record code, so that the
+  //! counts still describe the file. A line without a record code, or one after the block's closing
+  //! record (it would belong to no block), raises EDfxSPEDFiscalException.
   void FireEventLine(const TWriteRegistroEvent& event);
   //! The one way a block writes a record's line: the OnWrite handler (when assigned) sees it and
   //! may change it, then it is added and counted in the block's xx990 count and in `count`. False
@@ -87,6 +98,7 @@ class TDfxSPED : public TDfxTXTClass {
   }
   //! The closing record xx990 with the block's line count, itself included.
   bool LinhaEncerramento(const char* reg, const TWriteRegistroEvent& on_write = nullptr) {
+    encerrado_ = true;
     return Linha(TLinhaTXT(*this, reg).Inteiro(*qtd_linhas_ + 1), on_write);
   }
 
@@ -94,4 +106,8 @@ class TDfxSPED : public TDfxTXTClass {
   bool EscreveEditada(const TLinhaTXT& linha, const TWriteRegistroEvent& on_write);
 
   int* qtd_linhas_ = nullptr;
+  // Lines added by event handlers, per record code, for block 9.
+  std::vector<std::pair<std::string, int>> linhas_eventos_;
+  // Set when the closing record's line is built: nothing may follow it in the block.
+  bool encerrado_ = false;
 };

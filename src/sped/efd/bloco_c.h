@@ -19,19 +19,11 @@ class TDfxSPEDFiscal;
 //! The per-record counters of block C, each the number of lines of its record in the file. C815
 //! and C880 have none: each C810 has one C815 and each C870 one C880.
 struct TContadoresBloco_C {
-  int CountC100 = 0, CountC101 = 0, CountC110 = 0, CountC105 = 0, CountC112 = 0, CountC113 = 0,
-      CountC114 = 0, CountC115 = 0, CountC116 = 0, CountC111 = 0, CountC120 = 0, CountC130 = 0,
-      CountC140 = 0, CountC141 = 0, CountC160 = 0, CountC165 = 0, CountC170 = 0, CountC171 = 0,
-      CountC172 = 0, CountC173 = 0, CountC174 = 0, CountC175 = 0, CountC176 = 0, CountC177 = 0,
-      CountC178 = 0, CountC179 = 0, CountC180 = 0, CountC181 = 0, CountC185 = 0, CountC186 = 0,
-      CountC190 = 0, CountC191 = 0, CountC195 = 0, CountC197 = 0, CountC300 = 0, CountC310 = 0,
-      CountC320 = 0, CountC321 = 0, CountC330 = 0, CountC350 = 0, CountC370 = 0, CountC380 = 0,
-      CountC390 = 0, CountC400 = 0, CountC405 = 0, CountC410 = 0, CountC420 = 0, CountC425 = 0,
-      CountC430 = 0, CountC460 = 0, CountC465 = 0, CountC470 = 0, CountC480 = 0, CountC490 = 0,
-      CountC495 = 0, CountC500 = 0, CountC510 = 0, CountC590 = 0, CountC591 = 0, CountC595 = 0,
-      CountC597 = 0, CountC600 = 0, CountC601 = 0, CountC610 = 0, CountC690 = 0, CountC700 = 0,
-      CountC790 = 0, CountC791 = 0, CountC800 = 0, CountC810 = 0, CountC850 = 0, CountC855 = 0,
-      CountC857 = 0, CountC860 = 0, CountC870 = 0, CountC890 = 0, CountC895 = 0, CountC897 = 0;
+#define REGISTRO_C(codigo) int Count##codigo = 0;
+#define LINHA_C(codigo, contador)
+#include "sped/efd/bloco_c_contadores.def"
+#undef LINHA_C
+#undef REGISTRO_C
 };
 
 class TBloco_C : public TDfxSPED, public TContadoresBloco_C {

@@ -514,15 +514,18 @@ void TBloco_C::WriteRegistroC815(const TRegistroC815& r) { WriteRestituicaoCupom
 //! The refund values of a coupon item (C815, C880): one line right after its item, counted in
 //! QTD_LIN_C only, since the 9900 row takes the item's count.
 void TBloco_C::WriteRestituicaoCupom(const TRegistroC815& r, const char* reg) {
+  // The unit values of the CF-e's C880 have three decimals, those of the NF-e's C815 six; the
+  // quantity has six in both.
+  const int decimais = std::string_view(reg) == "C880" ? 3 : 6;
   TLinhaTXT l(*this, reg);
   l.Texto(r.COD_MOT_REST_COMPL).Decimal(static_cast<double>(r.QUANT_CONV), 6).Texto(r.UNID);
-  l.Decimal(static_cast<double>(r.VL_UNIT_CONV), 6);
+  l.Decimal(static_cast<double>(r.VL_UNIT_CONV), decimais);
   for (const Variant* v : {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV,
                            &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
                            &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_CONV_REST,
                            &r.VL_UNIT_FCP_ST_CONV_REST, &r.VL_UNIT_ICMS_ST_CONV_COMPL,
                            &r.VL_UNIT_FCP_ST_CONV_COMPL}) {
-    l.DecimalVariant(*v, 6);
+    l.DecimalVariant(*v, decimais);
   }
   Linha(l);
 }

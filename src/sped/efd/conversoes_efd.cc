@@ -1,15 +1,14 @@
 #include "sped/efd/conversoes_efd.h"
 
 #include <array>
+#include <iterator>
 
+#include "fiscal/leiaute_efd.h"
 #include "foundation/text.h"
 #include "sped/efd/bloco_base.h"
 
 namespace {
 
-constexpr std::array<const char*, 20> kCodVer = {"001", "002", "003", "004", "005", "006", "007",
-                                                 "008", "009", "010", "011", "012", "013", "014",
-                                                 "015", "016", "017", "018", "019", "020"};
 constexpr std::array<const char*, 9> kTipoMov = {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"};
 constexpr std::array<const char*, 4> kIndPerfil = {"A", "B", "C", "D"};
 constexpr std::array<const char*, 4> kZeroUmDoisNove = {"0", "1", "2", "9"};
@@ -21,7 +20,9 @@ std::string DoisDigitos(int value) {
   return s.size() < 2 ? "0" + s : s;
 }
 
-std::string CodVerToStr(uint8_t value) { return Codigo(kCodVer, value); }
+std::string CodVerToStr(uint8_t value) {
+  return value < std::size(kVersoesLeiauteEFD) ? std::string(kVersoesLeiauteEFD[value].cod_ver) : std::string();
+}
 std::string IndOperToStr(uint8_t value) { return std::to_string(value); }
 std::string IndEmitToStr(uint8_t value) { return value <= 1 ? std::to_string(value) : std::string(); }
 std::string CodSitToStr(uint8_t value) { return DoisDigitos(value); }

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <thread>
 
+#include "fiscal/leiaute_efd.h"
 #include "foundation/file_system.h"
 #include "foundation/text.h"
 
@@ -14,37 +16,44 @@ namespace {
 
 constexpr mode_t kModoArquivoSped = 0640;
 
-// The blocks of the file in file order: each is written, and counted in 9999, from the first period
-// whose layout has it. One date serves both, so the file and its total agree. Block 9, last, closes
-// the file and counts the others. The setters, the preparation and the reset walk this same order;
+// The writer of each block of the file (kBlocosEFD: file order, and the first period whose layout
+// has the block); each is written, and counted in 9999, from that period on. One date serves both,
+// so the file and its total agree. The setters, the preparation and the reset walk this same order;
 // none of them writes or fires an event, so the order matters only to the writing.
 struct TBlocoArquivo {
   char letra;
-  int desde;  // first period day (yyyymmdd) whose layout has the block; 0 every period
   TDfxSPED& (*bloco)(const TDfxSPEDFiscal&);
 };
 constexpr TBlocoArquivo kBlocos[] = {
-    {'0', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_0(); }},
-    {'B', 20190101, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_B(); }},
-    {'C', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_C(); }},
-    {'D', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_D(); }},
-    {'E', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_E(); }},
-    {'G', 20110101, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_G(); }},
-    {'H', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_H(); }},
-    {'K', 20150101, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_K(); }},
-    {'1', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_1(); }},
-    {'9', 0, [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_9(); }},
+    {'0', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_0(); }},
+    {'B', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_B(); }},
+    {'C', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_C(); }},
+    {'D', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_D(); }},
+    {'E', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_E(); }},
+    {'G', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_G(); }},
+    {'H', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_H(); }},
+    {'K', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_K(); }},
+    {'1', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_1(); }},
+    {'9', [](const TDfxSPEDFiscal& s) -> TDfxSPED& { return s.Bloco_9(); }},
 };
-
-//! The row of a block in kBlocos; an unknown letter does not compile.
-consteval size_t Indice(char letra) {
+consteval bool UmEscritorPorBloco() {
+  if (std::size(kBlocos) != std::size(kBlocosEFD)) return false;
   for (size_t i = 0; i < std::size(kBlocos); ++i) {
-    if (kBlocos[i].letra == letra) return i;
+    if (kBlocos[i].letra != kBlocosEFD[i].letra) return false;
   }
-  throw "block not in kBlocos";
+  return true;
+}
+static_assert(UmEscritorPorBloco(), "one writer per block of the layout, in file order");
+
+//! The place of a block in file order; an unknown letter does not compile.
+consteval size_t Indice(char letra) {
+  for (size_t i = 0; i < std::size(kBlocosEFD); ++i) {
+    if (kBlocosEFD[i].letra == letra) return i;
+  }
+  throw "block not in kBlocosEFD";
 }
 constexpr size_t kBloco9 = Indice('9');
-static_assert(kBloco9 == std::size(kBlocos) - 1, "block 9 closes the file");
+static_assert(kBloco9 == std::size(kBlocosEFD) - 1, "block 9 closes the file");
 
 [[noreturn]] void FalhaAoGravar(const std::string& arquivo, int erro) {
   throw EDfxSPEDFiscalException(Format("Não foi possível gravar o arquivo \"%s\": %s", arquivo, std::strerror(erro)));
@@ -241,11 +250,22 @@ void TDfxSPEDFiscal::ClearBlocks() {
   ForEachBlock([](TDfxSPED& b) { b.ResetRecords(); });
 }
 
-void TDfxSPEDFiscal::AddRow(const char* reg, int count) { bloco_9_->Reg9900()->New(reg, count); }
+void TDfxSPEDFiscal::AddRow(const char* reg, int count) {
+  // A record code has one 9900 row: lines an event handler added under the code of a record the
+  // block writes itself join that record's row.
+  TRegistro9900List& rows = *bloco_9_->Reg9900();
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (rows.GetItem(i)->REG_BLC == reg) {
+      rows.GetItem(i)->QTD_REG_BLC += count;
+      return;
+    }
+  }
+  rows.New(reg, count);
+}
 
 TDfxSPED& TDfxSPEDFiscal::Bloco(size_t indice) const { return kBlocos[indice].bloco(*this); }
 
-bool TDfxSPEDFiscal::NoLeiaute(size_t indice) const { return DateFrom(dt_ini_, kBlocos[indice].desde); }
+bool TDfxSPEDFiscal::NoLeiaute(size_t indice) const { return DateFrom(dt_ini_, kBlocosEFD[indice].desde); }
 
 void TDfxSPEDFiscal::WriteBlock(size_t indice, bool fechar) {
   TDfxSPED& bloco = Bloco(indice);
@@ -268,6 +288,7 @@ void TDfxSPEDFiscal::WriteBlock(size_t indice, bool fechar) {
   }
   bloco.WriteEncerramento();
   bloco.Registros9900([this](const char* reg, int count) { AddRow(reg, count); });
+  bloco.RegistrosDeEventos9900([this](const char* reg, int count) { AddRow(reg, count); });
   bloco.FlushToFile();
   bloco.ClearBuffer();
   bloco.Written = true;

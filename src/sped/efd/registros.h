@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 
@@ -107,7 +108,7 @@ class TRegistro {
 };
 
 //! Receives a record about to be written; setting AAbortar leaves it out of the file.
-using TCheckRegistroEvent = std::function<void(TRegistro& ARegistro, bool& AAbortar)>;
+using TCheckRegistroEvent = TCallback<void(TRegistro& ARegistro, bool& AAbortar)>;
 
 //! IND_MOV of an opening record: 0 the block has data, 1 it has none.
 enum class TDfxIndicadorMovimento : uint8_t { imComDados = 0, imSemDados = 1 };

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/callback.h"
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
@@ -26,7 +27,7 @@ class TLinhaTXT;
 inline constexpr int kLinhasBufferSped = 1000;
 
 //! Receives a check message of the writer.
-using TErrorEvent = std::function<void(const std::string& MsnError)>;
+using TErrorEvent = TCallback<void(const std::string& MsnError)>;
 
 class TDfxTXTClass {
  public:

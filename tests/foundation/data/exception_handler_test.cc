@@ -351,6 +351,19 @@ TEST_F(ExceptionHandlerTest, AReportThreadOutlivesTheHandlerWithItsOwnCopies) {
   EXPECT_EQ(ordered_json::parse(HttpBody(requests[0]))["ExceptionMessage"], "depois do fim");
 }
 
+// The handler owns its report threads: destroyed, it stops them, and a thread whose report is out
+// stops waiting for a slow server's answer instead of keeping the process alive for it.
+TEST_F(ExceptionHandlerTest, ADestroyedHandlerDoesNotWaitForTheServersAnswer) {
+  ReportListener listener(std::chrono::milliseconds(3000));
+  handler_->ErrorReportHost = listener.Host();
+  handler_->SendReport(*handler_->BuildDetails(std::runtime_error("servidor lento"), ""));
+  ASSERT_EQ(listener.WaitForRequests(1).size(), 1u);
+  handler_->ShutdownWait = std::chrono::milliseconds(0);
+  const auto start = std::chrono::steady_clock::now();
+  handler_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+}
+
 TEST_F(ExceptionHandlerTest, ErrorsLogIsAppendedOnlyWhenAskedFor) {
   tessaran::testing::TempDir dir("tessaran-errors");
   const fs::path previous = fs::current_path();

@@ -30,6 +30,20 @@ class SqlQueryTest : public ::testing::Test {
   std::unique_ptr<TSQLConnection> connection_;
 };
 
+// A NUMERIC(18,2) amount beyond what money holds (four decimals in 64 bits) is refused, and the
+// message gives the column's value as the database holds it, not its unscaled integer.
+TEST_F(SqlQueryTest, AnAmountBeyondMoneyIsRefusedWithTheColumnsValue) {
+  Connection().ExecuteDirect("CREATE TABLE GRANDE (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(18,2))");
+  Connection().ExecuteDirect("INSERT INTO GRANDE VALUES (1, -92233720368547758.08)");
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT N FROM GRANDE");
+  q.Open();
+  EXPECT_THAT([&] { q.FieldByName("N").AsCurrency(); },
+              ThrowsMessage<ECurrencyRangeError>(
+                  HasSubstr("Valor da coluna N fora do limite de um valor monetário: -92233720368547758,08")));
+  EXPECT_EQ(q.FieldByName("N").AsString(), "-92233720368547758,08");
+}
+
 TEST_F(SqlQueryTest, TypesRoundTripThroughParametersWithNullsAsZeroAndEmpty) {
   TSQLQuery insert(Connection());
   insert.SetSQL(

@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/data/kro_query.h"
+#include "foundation/logging.h"
 #include "foundation/metrics.h"
 #include "scratch_db.h"
 #include "support/exception_matchers.h"
@@ -18,6 +22,18 @@
 namespace {
 
 using ::tessaran::testing::Caught;
+
+// Keeps the WARN messages of the logger it is given to.
+class WarningCapture : public TLogAppender {
+ public:
+  explicit WarningCapture(std::vector<std::string>* warnings) : TLogAppender("warnings"), warnings_(warnings) {}
+  void Append(const TLogEvent& event) override {
+    if (event.Level == LogLevel::Warn) warnings_->push_back(event.Message);
+  }
+
+ private:
+  std::vector<std::string>* warnings_;
+};
 
 class PoolTest : public ::testing::Test {
  protected:
@@ -28,11 +44,10 @@ class PoolTest : public ::testing::Test {
     ConnectionPool = pool_.get();
     ThreadConnection = main_.get();
     warnings_.clear();
-    saved_sink_ = PoolWarningSink;
-    PoolWarningSink = [this](const std::string& message) { warnings_.push_back(message); };
+    // Again in every test: a test that shuts the loggers down takes the appender with them.
+    TLogManager::GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<WarningCapture>(&warnings_));
   }
   void TearDown() override {
-    PoolWarningSink = saved_sink_;
     ConnectionPool = nullptr;
     pool_.reset();
     ThreadConnection = nullptr;
@@ -41,8 +56,8 @@ class PoolTest : public ::testing::Test {
   ScratchDatabase db_;
   std::unique_ptr<TSQLConnection> main_;
   std::unique_ptr<TThreadConnectionPool> pool_;
-  std::vector<std::string> warnings_;
-  std::function<void(const std::string&)> saved_sink_;
+  // Static: the appender outlives each test, the logger keeping it.
+  static inline std::vector<std::string> warnings_;
 };
 
 TEST_F(PoolTest, MainThreadAlwaysGetsTheMainConnection) {

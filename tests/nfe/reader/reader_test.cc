@@ -265,6 +265,51 @@ TEST(NFeXmlReaderTest, PaymentsAreReadWithoutBilling) {
   EXPECT_EQ(61100, nfe.pag.vTroco.Raw());
 }
 
+// PIS and COFINS come in four variants of one shape; each takes the fields of its kind of taxation
+// only, so a later variant keeps what an earlier one read beyond its own fields, and takes the CST.
+TEST(NFeXmlReaderTest, PisAndCofinsVariantsTakeOnlyTheFieldsOfTheirKind) {
+  const std::string text = ReplaceOnce(
+      ReplaceOnce(Proc400(), "<PIS><PISNT><CST>07</CST></PISNT></PIS>",
+                  "<PIS><PISQtde><CST>03</CST><qBCProd>2.5000</qBCProd><vAliqProd>0.1000</vAliqProd>"
+                  "<vPIS>0.25</vPIS></PISQtde><PISNT><CST>07</CST><vBC>9.99</vBC></PISNT></PIS>"),
+      "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>",
+      "<COFINS><COFINSAliq><CST>01</CST><vBC>10.00</vBC><pCOFINS>7.60</pCOFINS><vCOFINS>0.76</vCOFINS>"
+      "<qBCProd>3.0000</qBCProd></COFINSAliq></COFINS>");
+  TNFe nfe;
+  Read(text, nfe);
+  const TImposto& imposto = nfe.Det.GetItem(1).Imposto;
+  EXPECT_EQ("07", TCSTPISToStr(imposto.PIS.CST));
+  EXPECT_EQ(25000, imposto.PIS.qBCProd.Raw());
+  EXPECT_EQ(1000, imposto.PIS.vAliqProd.Raw());
+  EXPECT_EQ(2500, imposto.PIS.vPIS.Raw());
+  EXPECT_TRUE(imposto.PIS.vBC.IsZero()) << "a non-taxed variant has no base";
+  EXPECT_EQ("01", TCSTCofinsToStr(imposto.COFINS.CST));
+  EXPECT_EQ(100000, imposto.COFINS.vBC.Raw());
+  EXPECT_EQ(7600, imposto.COFINS.vCOFINS.Raw());
+  EXPECT_TRUE(imposto.COFINS.qBCProd.IsZero()) << "a rate variant has no quantity";
+}
+
+// The fuel group's ICMS sub-groups; the consumption state of ICMSCons is written UFCons in the
+// layout, like the fuel's own, and lands in its own field.
+TEST(NFeXmlReaderTest, FuelIcmsGroupsAndTheirConsumptionState) {
+  TNFe nfe;
+  Read(ReplaceOnce(ReadFixture("nfe_400_ibscbs.xml"), "</origComb></comb>",
+                   "</origComb><ICMSComb><vBCICMS>10.00</vBCICMS><vICMS>1.80</vICMS><vBCICMSST>20.00</vBCICMSST>"
+                   "<vICMSST>3.60</vICMSST></ICMSComb><ICMSCons><vBCICMSSTCons>5.00</vBCICMSSTCons>"
+                   "<vICMSSTCons>0.90</vICMSSTCons><UFCons>RJ</UFCons></ICMSCons></comb>"),
+       nfe);
+  const TComb* comb = nullptr;
+  for (int i = 0; i < nfe.Det.Count(); ++i)
+    if (nfe.Det.GetItem(i).Prod.comb.cProdANP != 0) comb = &nfe.Det.GetItem(i).Prod.comb;
+  ASSERT_NE(comb, nullptr);
+  EXPECT_EQ("SP", comb->UFCons);
+  EXPECT_EQ(18000, comb->ICMSComb.vICMS.Raw());
+  EXPECT_EQ(36000, comb->ICMSComb.vICMSST.Raw());
+  EXPECT_EQ(50000, comb->ICMSCons.vBCICMSSTCons.Raw());
+  EXPECT_EQ(9000, comb->ICMSCons.vICMSSTCons.Raw());
+  EXPECT_EQ("RJ", comb->ICMSCons.UFcons);
+}
+
 // Money fields round the digits as written, ties to even, never through a double (which reads
 // "1.00005" a hair above the tie); amounts beyond what money holds still raise.
 TEST(NFeXmlReaderTest, MoneyRoundsTheWrittenDigitsTiesToEven) {

@@ -11,100 +11,17 @@
 #include <set>
 
 #include "foundation/text.h"
+#include "sped_check_test_files.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using sped_check_test::Closed;
+using sped_check_test::Describe;
+using sped_check_test::kCompra;
+using sped_check_test::Lines;
+using sped_check_test::Replace;
+using sped_check_test::WholeMonth;
 using sped_check::Severity;
-
-const std::string kCompra =
-    "|C100|0|1|F000001|55|00|1|123|35240111444777000161550010000001231000001238|02012024|03012024|100,00|1|"
-    "0,00|0,00|100,00|9|0,00|0,00|0,00|100,00|18,00|0,00|0,00|0,00|||||";
-const std::string kItem =
-    "|C170|001|000001|ITEM|1,00000|UN|100,00|0,00|0|000|1102|1|100,00|18,00|18,00|0,00|0,00|0,00|0|||"
-    "0,00|0,00|0,00|||||||||||||||";
-const std::string kCancelada =
-    "|C100|1|0||55|02|1|124|35240111222333000181550010000001241000001243|||||||||||||||||||||";
-const std::string kFrete =
-    "|D100|0|1|F000001|57|00|1||321|35240111444777000161570010000003211000003218|10012024|12012024|0||85,00|0,00|1|"
-    "85,00|85,00|10,20|0,00|||3550308|3304557|";
-
-// A month of January 2024 of a company of São Paulo, block by block without the closing lines: a
-// purchase with its item, a cancelled sale, a freight bill and the apportionment with one
-// adjustment of São Paulo. Every value is one the validator accepts.
-Lines WholeMonth() {
-  return {"|0000|018|0|01012024|31012024|EMPRESA|11222333000181||SP|110042490114|3550308|||A|1|",
-          "|0001|0|",
-          "|0150|F000001|FORNECEDOR|1058|11444777000161|||3304557||RUA A|1||CENTRO|",
-          "|0190|UN|UNIDADE|",
-          "|0200|000001|ITEM|||UN|00|22021000||22||0,00||",
-          "|0400|1|COMPRA|",
-          "|B001|1|",
-          "|C001|0|",
-          kCompra,
-          kItem,
-          "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
-          kCancelada,
-          "|D001|0|",
-          kFrete,
-          "|D190|000|2352|12,00|85,00|85,00|10,20|0,00||",
-          "|E001|0|",
-          "|E100|01012024|31012024|",
-          "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
-          "|E111|SP020001|CREDITO PRESUMIDO|5,00|",
-          "|G001|1|",
-          "|H001|1|",
-          "|K001|1|",
-          "|1001|0|",
-          "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"};
-}
-
-// The body's blocks closed by their xx990 and block 9 counting every record, as Windows-1252 with
-// CR LF.
-std::string Closed(const Lines& body) {
-  Lines out;
-  std::map<std::string, int> counts;
-  auto add = [&](const std::string& line) {
-    out.push_back(line);
-    ++counts[line.substr(1, 4)];
-  };
-  for (size_t i = 0; i < body.size(); ++i) {
-    add(body[i]);
-    const char block = body[i][1];
-    if (i + 1 == body.size() || body[i + 1][1] != block) {
-      const auto in_block = std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l[1] == block; });
-      add("|" + std::string(1, block) + "990|" + std::to_string(in_block + 1) + "|");
-    }
-  }
-  const size_t before_9 = out.size();
-  add("|9001|0|");
-  std::map<std::string, int> rows = counts;
-  for (const char* reg : {"9900", "9990", "9999"}) rows[reg] = 1;
-  rows["9900"] = static_cast<int>(rows.size());
-  for (const auto& [reg, n] : rows) add("|9900|" + reg + "|" + std::to_string(n) + "|");
-  out.push_back("|9990|" + std::to_string(out.size() - before_9 + 2) + "|");
-  out.push_back("|9999|" + std::to_string(out.size() + 1) + "|");
-  std::string bytes;
-  for (const std::string& l : out) bytes += Utf8ToWin1252(l) + "\r\n";
-  return bytes;
-}
-
-std::string Describe(const sped_check::Report& report) {
-  std::string out;
-  for (const sped_check::Finding& f : report.findings) out += "\n  [" + f.rule + "] " + sped_check::Describe(f);
-  return out;
-}
-
-void Replace(Lines& lines, const std::string& from, const std::string& to) {
-  for (std::string& line : lines) {
-    const size_t at = line.find(from);
-    if (at != std::string::npos) {
-      line.replace(at, from.size(), to);
-      return;
-    }
-  }
-  FAIL() << from << " not in the file";
-}
 
 TEST(SpedFileCheck, ASoundMonthHasNoFinding) {
   const sped_check::Report report = sped_check::CheckSpedBytes(Closed(WholeMonth()));
@@ -135,9 +52,9 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "|SP020001|", "|SP080001|"); }, sped_check::kRegraE111Tipo, Severity::kError, "E111",
        "COD_AJ_APUR", "SP080001", "de tipo 8, que não é um tipo de ajuste da apuração (0 a 5)", 2},
       {[](Lines& l) { Replace(l, "|ITEM|||UN|", "|ITEM||||"); }, sped_check::kRegra0200Unid, Severity::kError, "0200",
-       "UNID_INV", "000001", "do item 000001 sem unidade (UNID_INV)"},
+       "UNID_INV", "", "sem UNID_INV (campo 06), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|1,00000|UN|", "|1,00000||"); }, sped_check::kRegraC170Unid, Severity::kError, "C170",
-       "UNID", "000001", "do item 000001 sem unidade (UNID)"},
+       "UNID", "", "sem UNID (campo 06), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP|110042490115|"); }, sped_check::kRegra0000Ie,
        Severity::kError, "0000", "IE", "110042490115",
        "a inscrição estadual 110042490115, que não é válida para a UF SP"},
@@ -157,7 +74,7 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||3304011||RUA A|"); }, sped_check::kRegraMunicipioDesconhecido,
        Severity::kWarning, "0150", "COD_MUN", "3304011", "bem formado mas ausente da tabela de municípios"},
       {[](Lines& l) { Replace(l, "||3304557||RUA A|1|", "||3304557|||1|"); }, sped_check::kRegra0150End,
-       Severity::kError, "0150", "END", "F000001", "do participante F000001 sem endereço (END)"},
+       Severity::kError, "0150", "END", "", "sem END (campo 10), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|11444777000161|||", "|11444777000162|||"); }, sped_check::kRegra0150Cnpj,
        Severity::kError, "0150", "CNPJ", "11444777000162", "com CNPJ 11444777000162 inválido"},
       {[](Lines& l) { Replace(l, "1000001238|", "1000001237|"); }, sped_check::kRegraChaveDv, Severity::kError, "C100",
@@ -224,6 +141,129 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
     size_t line_start = 0;
     for (long long n = 1; n < it->line; ++n) line_start = bytes.find("\r\n", line_start) + 2;
     EXPECT_EQ(bytes.compare(line_start + 1, 4, it->record), 0) << c.rule << " at line " << it->line;
+  }
+}
+
+// The rules read from the guide's tables, one fault of each family: a mandatory field left empty
+// (also one mandatory on entries only), a field out of its form, a text longer than its size or
+// short of its exact size, a value outside its closed list, a record twice where it stands once (in
+// the file, under its parent), a child without its parent, a record the file or a block needs.
+TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
+  struct Case {
+    std::function<void(Lines&)> spoil;
+    const char* rule;
+    const char* record;  // empty: a finding about the whole file
+    const char* field;
+    const char* value;
+    const char* message;  // contained in the finding's message
+  };
+  const Case cases[] = {
+      {[](Lines& l) { Replace(l, "|1||SÉ|", "|1|||"); }, sped_check::kRegraObrigatorio, "0005", "BAIRRO", "",
+       "sem BAIRRO (campo 07), de preenchimento obrigatório"},
+      // DT_E_S is mandatory on entries (the purchase) and optional on exits.
+      {[](Lines& l) { Replace(l, "|02012024|03012024|100,00|", "|02012024||100,00|"); }, sped_check::kRegraObrigatorio,
+       "C100", "DT_E_S", "", "sem DT_E_S (campo 11), de preenchimento obrigatório"},
+      // Mandatory for an NF-e only: the purchase's key.
+      {[](Lines& l) { Replace(l, "|123|35240111444777000161550010000001231000001238|", "|123||"); },
+       sped_check::kRegraObrigatorio, "C100", "CHV_NFE", "", "sem CHV_NFE (campo 09), obrigatório para COD_MOD 55"},
+      {[](Lines& l) { Replace(l, "|02012024|03012024|100,00|", "|30022024|03012024|100,00|"); },
+       sped_check::kRegraFormato, "C100", "DT_DOC", "30022024", "DT_DOC (30022024) deveria ser uma data ddmmyyyy"},
+      {[](Lines& l) { Replace(l, "|UN|00|22021000||22||0,00|", "|UN|00|22021000||22||0,001|"); },
+       sped_check::kRegraFormato, "0200", "ALIQ_ICMS", "0,001", "ALIQ_ICMS (0,001) deveria ser um número com até 2"},
+      {[](Lines& l) { Replace(l, "|SÉ|1133334444|", "|SÉ|551133334444|"); }, sped_check::kRegraTamanho, "0005", "FONE",
+       "551133334444", "FONE com 12 caracteres, e o leiaute pede no máximo 11"},
+      {[](Lines& l) { Replace(l, "|EMPRESA|01001000|", "|EMPRESA|0100100|"); }, sped_check::kRegraTamanho, "0005",
+       "CEP", "0100100", "CEP com 7 caracteres, e o leiaute pede exatamente 8"},
+      {[](Lines& l) { Replace(l, "|||A|1|", "|||D|1|"); }, sped_check::kRegraValores, "0000", "IND_PERFIL", "D",
+       "IND_PERFIL D fora dos valores válidos (A, B, C)"},
+      {[](Lines& l) { Replace(l, "|UN|00|22021000|", "|UN|11|22021000|"); }, sped_check::kRegraValores, "0200",
+       "TIPO_ITEM", "11", "TIPO_ITEM 11 fora dos valores válidos (00, 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 99)"},
+      {[](Lines& l) { Replace(l, "|03012024|100,00|1|", "|03012024|100,00|3|"); }, sped_check::kRegraValores, "C100",
+       "IND_PGTO", "3", "IND_PGTO 3 fora dos valores válidos (0, 1, 2, 9)"},
+      // A list the guide gives by its table (4.2.1, the NCM's chapters): chapter 77 is reserved.
+      {[](Lines& l) { Replace(l, "|22021000||22|", "|22021000||77|"); }, sped_check::kRegraValores, "0200", "COD_GEN",
+       "77", "COD_GEN 77 fora dos valores válidos (os da tabela do campo)"},
+      {[](Lines& l) { Replace(l, "|01012024|31012024|EMPRESA|", "|01012024|01022024|EMPRESA|"); },
+       sped_check::kRegraPeriodo, "0000", "DT_FIN", "01022024", "com DT_FIN 01022024 fora do mês de DT_INI 01012024"},
+      {[](Lines& l) { l.insert(l.begin() + 3, l[2]); }, sped_check::kRegraOcorrencia, "0005", "", "0005",
+       "aparece mais de uma vez no arquivo, e o leiaute admite um só"},
+      {[](Lines& l) {
+         const auto e110 = std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.rfind("|E110|", 0) == 0; });
+         l.insert(e110 + 1, *e110);
+       },
+       sped_check::kRegraOcorrencia, "E110", "", "E110", "aparece mais de uma vez sob o mesmo E100 (linha 23)"},
+      {[](Lines& l) { l.erase(std::find(l.begin(), l.end(), kCompra)); }, sped_check::kRegraHierarquia, "C170", "",
+       "C170", "sem o registro pai C100 antes dele"},
+      {[](Lines& l) {
+         const auto item = std::find(l.begin(), l.end(), sped_check_test::kItem);
+         std::iter_swap(item, item + 1);
+       },
+       sped_check::kRegraHierarquia, "C170", "", "C170", "depois do C190, e o leiaute o põe antes"},
+      {[](Lines& l) { l.erase(l.begin() + 3); }, sped_check::kRegraRegistroObrigatorio, "", "", "0100",
+       "falta o registro 0100: os dados do contabilista são obrigatórios"},
+      {[](Lines& l) { Replace(l, "|H001|1|", "|H001|0|"); }, sped_check::kRegraRegistroObrigatorio, "H001", "",
+       "H005", "sem o registro H005: o bloco H com IND_MOV 0 informa o inventário (H005)"},
+      {[](Lines& l) { l.insert(std::find(l.begin(), l.end(), sped_check_test::kItem) + 1, "|C199|X|"); },
+       sped_check::kRegraLinha, "C199", "REG", "C199",
+       "não é um registro do leiaute"},
+      // The validator only warns.
+      {[](Lines& l) {
+         Replace(l, "|0000|018|0|01012024|31012024|", "|0000|018|0|01022024|29022024|");
+         Replace(l, "|E100|01012024|31012024|", "|E100|01022024|29022024|");
+       },
+       sped_check::kRegraInventarioFevereiro, "", "", "H005",
+       "o arquivo de fevereiro não tem o H005 do inventário de 31/12/2023 com MOT_INV 01"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = WholeMonth();
+    c.spoil(lines);
+    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
+                                 [&](const sped_check::Finding& f) { return f.rule == c.rule; });
+    ASSERT_NE(it, report.findings.end()) << c.rule << " " << c.message << " not in" << Describe(report);
+    EXPECT_EQ(it->severity, c.rule == std::string(sped_check::kRegraInventarioFevereiro) ? Severity::kWarning
+                                                                                           : Severity::kError)
+        << c.message;
+    EXPECT_EQ(it->record, c.record) << c.message;
+    EXPECT_EQ(it->field, c.field) << c.message;
+    EXPECT_EQ(it->value, c.value) << c.message;
+    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.message << " | " << it->message;
+    EXPECT_EQ(it->line == 0, *c.record == '\0') << c.message;
+  }
+}
+
+// What the guide allows is not refused: an optional field left empty, a field at its maximum or
+// exact size (counted in characters, an accented letter once), the last values of closed lists.
+TEST(SpedFileCheck, TheGuidesTablesAcceptWhatTheGuideAllows) {
+  const std::string nome_de_100(100, 'N');
+  // 60 characters with accents: 66 bytes of UTF-8, 60 of the file's Windows-1252.
+  const std::string endereco_de_60 = "AVENIDA SÃO JOÃO DA CONCEIÇÃO E AÇUDE " + std::string(22, 'X');
+  ASSERT_EQ(Utf8ToWin1252(endereco_de_60).size(), 60u);
+  struct Case {
+    const char* what;
+    std::function<void(Lines&)> change;
+  };
+  const Case cases[] = {
+      {"FONE vazio (OC)", [](Lines& l) { Replace(l, "|SÉ|1133334444|", "|SÉ||"); }},
+      {"NOME de 100 caracteres", [&](Lines& l) { Replace(l, "|FORNECEDOR|", "|" + nome_de_100 + "|"); }},
+      {"END acentuado de 60 caracteres", [&](Lines& l) { Replace(l, "|PRAÇA DA SÉ|", "|" + endereco_de_60 + "|"); }},
+      {"CEP de 8 dígitos", [](Lines& l) { Replace(l, "|EMPRESA|01001000|", "|EMPRESA|99999999|"); }},
+      // An NFC-e names no participant: COD_PART, mandatory for the C100, is left out.
+      {"NFC-e sem participante",
+       [](Lines& l) {
+         const auto cancelada = std::find(l.begin(), l.end(), sped_check_test::kCancelada);
+         l.insert(cancelada + 1, {"|C100|1|0||65|00|1|300|35240111222333000181650010000003001000003000|05012024|"
+                                  "05012024|10,00|0|0,00|0,00|10,00|9|0,00|0,00|0,00|0,00|0,00||||||||",
+                                  "|C190|040|5102|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00||"});
+       }},
+      {"IND_PERFIL C", [](Lines& l) { Replace(l, "|||A|1|", "|||C|1|"); }},
+      {"TIPO_ITEM 99", [](Lines& l) { Replace(l, "|UN|00|22021000|", "|UN|99|22021000|"); }},
+  };
+  for (const Case& c : cases) {
+    Lines lines = WholeMonth();
+    c.change(lines);
+    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+    EXPECT_TRUE(report.findings.empty()) << c.what << Describe(report);
   }
 }
 
@@ -311,7 +351,8 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
     EXPECT_NE(std::string(r.description), "");
   }
-  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc};
+  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc,
+                                          sped_check::kRegraInventarioFevereiro};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }
@@ -385,12 +426,9 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
       {"an IE of São Paulo for a participant of Rio de Janeiro",
        [](Lines& l) { Replace(l, "|11444777000161|||3304557|", "|11444777000161||110042490114|3304557|"); },
        sped_check::kRegra0150Ie, "0150", "IE", "110042490114", "que não é válida para a UF RJ do seu município (3304557)"},
-      {"an NF-e without key",
-       [](Lines& l) { Replace(l, "|35240111444777000161550010000001231000001238|", "||"); },
-       sped_check::kRegraChaveObrigatoria, "C100", "CHV_NFE", "123", "número 123 de modelo 55 sem a chave de acesso"},
-      {"a CT-e without key",
-       [](Lines& l) { Replace(l, "|35240111444777000161570010000003211000003218|", "||"); },
-       sped_check::kRegraChaveObrigatoria, "D100", "CHV_CTE", "321", "de modelo 57 sem a chave de acesso"},
+      {"a cancelled NF-e without key",
+       [](Lines& l) { Replace(l, "|35240111222333000181550010000001241000001243|", "||"); },
+       sped_check::kRegraChaveObrigatoria, "C100", "CHV_NFE", "124", "número 124 de modelo 55 sem a chave de acesso"},
       {"an own NF-e whose key is of another state",
        [&](Lines& l) { Replace(l, "35240111222333000181550010000001241000001243", own_key_of_rj); },
        sped_check::kRegraChaveDocumento, "C100", "CHV_NFE", own_key_of_rj.c_str(),
@@ -399,8 +437,6 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        sped_check::kRegraDocumentos, "C100", "IND_OPER", "1", "de terceiros (IND_EMIT 1) com IND_OPER 1: só entrada"},
       {"an entry before its issue", [](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|01012024|"); },
        sped_check::kRegraDataEntradaSaida, "C100", "DT_E_S", "01012024", "com DT_E_S 01012024 anterior à emissão"},
-      {"an entry without its date", [](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024||"); },
-       sped_check::kRegraDataEntradaSaida, "C100", "DT_E_S", "", "sem a data de entrada (DT_E_S)"},
       {"a sale of CST 040 with ICMS", [](Lines& l) { MakeTheItemASale(l, "040"); }, sped_check::kRegraCstValores,
        "C170", "VL_BC_ICMS", "100,00", "de CST 040 com VL_BC_ICMS 100,00, que deve ser zero",
        {sped_check::kRegraE110, sped_check::kRegraE110Creditos}},
@@ -475,9 +511,6 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          Replace(l, "|1000,00|100,00|", "|1000,00|90,00|");
        },
        sped_check::kRegraC400, "C405", "VL_BRT", "90,00", "com VL_BRT 90,00, e os totalizadores parciais (C420) somam 100,00"},
-      {"a CIAP block with movement and no G110", [](Lines& l) { Replace(l, "|G001|1|", "|G001|0|"); },
-       sped_check::kRegraG110, "G001", "IND_MOV", "0", "com IND_MOV 0 (bloco com dados) sem o registro G110",
-       {sped_check::kRegraBlocos}},
       {"a document's adjustment code of another state",
        [](Lines& l) {
          Insert(l, "|C100|1|0||55|02|", {"|C195|OBS1||", "|C197|RJ10000001|AJUSTE||0,00|0,00|0,00|0,00|"});
@@ -543,7 +576,8 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
       {"a participant named only by a referenced document (C113)",
        [](Lines& l) {
          Insert(l, "|0190|", {"|0150|F000002|PRODUTOR|1058||52998224725||3304557||SITIO B|1||ZONA RURAL|"});
-         Insert(l, "|C170|", {"|C113|0|1|F000002|55|1||99|02012024||"});
+         Insert(l, "|C170|", {"|C110|1||", "|C113|0|1|F000002|55|1||99|02012024||"});
+         Insert(l, "|B001|", {"|0450|1|NOTA REFERENCIADA|"});
        }},
       {"a sale of CFOP 5929 whose ICMS is in the debits",
        [&](Lines& l) {

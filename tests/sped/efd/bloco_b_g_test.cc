@@ -49,13 +49,13 @@ TEST(BlocoB, OnlyTheDistritoFederalWritesItsTree) {
     sped.SalvarArquivoSped();
     const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
     SCOPED_TRACE(uf);
-    EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+    EXPECT_EQ(f.problems, std::vector<std::string>{});
     if (uf == "SP") {
       EXPECT_EQ(BlockLines(f, 'B'), (std::vector<std::string>{"|B001|1|", "|B990|2|"}));
       EXPECT_TRUE(f.LinesOf("9900").size() == 23u);
     } else {
       EXPECT_EQ(BlockLines(f, 'B'),
-                (std::vector<std::string>{"|B001|0|", "|B030|03|1|10|20|10012024|0,00||||12,35||",
+                (std::vector<std::string>{"|B001|0|", "|B030|03|1|10|20|10012024|0||||12,35||",
                                           "|B035|100,00|0,00|0,00|0,00|0,00|0101|",
                                           "|B420|0,00|0,00|0,00|0,00|0,00|0101|", "|B990|5|"}));
     }
@@ -121,13 +121,13 @@ TEST(BlocoB, EveryRecordKeepsTheLayoutForm) {
   sped.SalvarArquivoSped();
 
   const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
-  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.problems, std::vector<std::string>{});
   const std::map<std::string, int> counts = f.CountByRecord();
   for (const char* reg : {"B020", "B025", "B030", "B035", "B350", "B420", "B440", "B460", "B470", "B500", "B510"}) {
     EXPECT_EQ(counts.count(reg), 1u) << reg;
   }
   EXPECT_EQ(f.LinesOf("B020").at(0), "|B020|0|0||03|00||15||03012024|5300108|1234,57|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
-  EXPECT_EQ(f.LinesOf("B350").at(0), "|B350|||00007110|0,00|0101|0,00|0,00|0,00|0,00||");
+  EXPECT_EQ(f.LinesOf("B350").at(0), "|B350|||00007110|0|0101|0,00|0,00|0,00|0,00||");
   EXPECT_EQ(SpedFile::Fields(f.LinesOf("B470").at(0)).size(), 15u);
   EXPECT_EQ(f.LinesOf("B990").at(0), "|B990|" + std::to_string(BlockLines(f, 'B').size()) + "|");
 }

@@ -361,9 +361,10 @@ TEST(BlocoC, WrittenInPassesWithOneOpeningLine) {
   EXPECT_EQ(before, 4);
   EXPECT_EQ(after, 4);
   EXPECT_EQ(f.LinesOf("C17X").size(), 4u);
-  // The event lines are in the file and in no count.
+  // The event lines are in the file and counted, whichever pass wrote them.
   EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|9900|C100|4|") != f.lines.end());
-  EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|C990|7|") != f.lines.end());
+  EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|9900|C17X|4|") != f.lines.end());
+  EXPECT_TRUE(std::find(f.lines.begin(), f.lines.end(), "|C990|11|") != f.lines.end());
 }
 
 TEST(BlocoC, AVetoedDocumentLeavesNothingAndTheFlagStartsClearForEach) {
@@ -579,7 +580,7 @@ TEST(BlocoC, AFileWithEveryRecordAgreesWithItsCounts) {
   a.sped.Bloco_0().Reg0000()->IND_PERFIL = 2;  // profile C, where C300 to C690 pass their checks
   FillEveryRecord(a.c());
   const SpedFile f = a.Grava();
-  EXPECT_TRUE(f.problems.empty()) << testing::PrintToString(f.problems);
+  EXPECT_EQ(f.problems, std::vector<std::string>{});
   const std::map<std::string, int> counts = f.CountByRecord();
   for (const char* reg : {"C100", "C101", "C105", "C110", "C111", "C112", "C113", "C114", "C115", "C116", "C120",
                           "C130", "C140", "C141", "C160", "C165", "C170", "C171", "C172", "C173", "C174", "C175",

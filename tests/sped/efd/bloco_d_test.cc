@@ -212,8 +212,9 @@ TEST(BlocoD, LineEventsOfD100D110AndD510) {
   EXPECT_EQ(f.LinesOf("D110").at(0), "|D110|001||0,00|0,00|X|");
   EXPECT_TRUE(f.LinesOf("D510").empty());
   EXPECT_EQ(Row9900(f, "D510"), 0);
-  // Event lines are counted nowhere.
-  EXPECT_EQ(block.back(), "|D990|5|");
+  // Event lines are counted as the block's lines, under their own record code.
+  EXPECT_EQ(block.back(), "|D990|7|");
+  EXPECT_EQ(Row9900(f, "ANTES D100"), 1);
   size_t d001 = 0;
   while (f.lines[d001] != "|D001|0|") ++d001;
   EXPECT_EQ(f.lines[d001 + 1], "|ANTES D100|");
@@ -224,7 +225,7 @@ TEST(BlocoD, BeforeEventIsWrittenForAnEmptyD100List) {
   Arquivo a(2024, 3, 17);
   a.sped.EventsBloco_D().SetOnBeforeWriteRegistroD100([](std::string& l) { l = "|DXXX|1"; });
   const SpedFile f = a.Grava();
-  EXPECT_EQ(LinhasDoBloco(f, 'D'), (std::vector<std::string>{"|D001|0|", "|DXXX|1|", "|D990|2|"}));
+  EXPECT_EQ(LinhasDoBloco(f, 'D'), (std::vector<std::string>{"|D001|0|", "|DXXX|1|", "|D990|3|"}));
 }
 
 void FillNfcom(TRegistroD001& d001, const std::string& cod_mod, uint8_t cod_sit) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "sped/efd/bloco_0.h"
 #include "sped/efd/bloco_9.h"
+#include "sped/efd/leiaute.h"
 
 namespace {
 
@@ -155,6 +158,33 @@ TEST(ConversoesEfd, ConsumeReleasesAsItGoesAndKeepsTheRestOnError) {
   EXPECT_EQ(vistos, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(lista.Empty());
   EXPECT_EQ(lista.New(5)->numero, 5);
+}
+
+// The layout versions are one list shared with the file checker: every COD_VER ordinal and the
+// version of every period from 2007 to 2027 come out as the writer's own lists gave them.
+TEST(ConversoesEfd, LayoutVersionsAsTheWritersOwnListsGave) {
+  const std::vector<std::string> cod_ver = {"001", "002", "003", "004", "005", "006", "007",
+                                            "008", "009", "010", "011", "012", "013", "014",
+                                            "015", "016", "017", "018", "019", "020"};
+  for (int ordinal = 0; ordinal <= 255; ++ordinal) {
+    const std::string esperado = ordinal < static_cast<int>(cod_ver.size()) ? cod_ver[ordinal] : "";
+    EXPECT_EQ(esperado, CodVerToStr(static_cast<uint8_t>(ordinal))) << ordinal;
+  }
+  // The first day of each version from the second on; before it, "001".
+  const int desde[] = {20090101, 20100101, 20110101, 20120101, 20120701, 20130101, 20140101,
+                       20150101, 20160101, 20170101, 20180101, 20190101, 20200101, 20210101,
+                       20220101, 20230101, 20240101, 20250101, 20260101};
+  for (int ano = 2007; ano <= 2027; ++ano) {
+    for (int mes = 1; mes <= 12; ++mes) {
+      for (int dia : {1, 15}) {
+        const int data = ano * 10000 + mes * 100 + dia;
+        int esperado = 0;
+        for (int i = 0; i < static_cast<int>(std::size(desde)); ++i)
+          if (data >= desde[i]) esperado = i + 1;
+        EXPECT_EQ(esperado, LeiauteDoPeriodo(EncodeDate(ano, mes, dia))) << data;
+      }
+    }
+  }
 }
 
 }  // namespace

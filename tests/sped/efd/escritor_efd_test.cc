@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "foundation/text.h"
 #include "sped/efd/sped_file_checker.h"
@@ -329,25 +330,59 @@ TEST(SpedFiscal, AFolderWhereTheFileGoesIsAnErrorAndLeavesNothingBehind) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"sped.txt"});
 }
 
-TEST(SpedFiscal, LineEventsAddUncountedLines) {
+// A handler's lines are lines of the file like any other: the block's xx990, the 9900 row of their
+// record code (joined with the block's own row of that code) and 9999 all count them.
+TEST(SpedFiscal, LineEventsAddCountedLines) {
   TempDir dir;
   TDfxSPEDFiscal sped;
   SetUpPeriod(sped, dir, 2024, 1);
   FillEntity(*sped.Bloco_0().Reg0000());
   sped.EventsBloco_0().SetOnWriteRegistro0000([](std::string& l) { l += "X"; });
-  sped.EventsBloco_0().SetOnBeforeWriteRegistro0990([](std::string& l) { l = "|ZZZZ"; });
-  sped.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string& l) { l = "  |EVT|1  "; });
+  sped.EventsBloco_0().SetOnBeforeWriteRegistro0990([](std::string& l) { l = "|0460|1|OBS"; });
+  sped.EventsBloco_E().SetOnBeforeWriteRegistroE990([](std::string& l) { l = "  |E001|1  "; });
   EXPECT_TRUE(static_cast<bool>(sped.EventsBloco_0().OnWriteRegistro0000()));
   sped.SalvarArquivoSped();
   const SpedFile f = ReadSpedFile(dir.File("sped.txt"));
   EXPECT_EQ(f.lines[0].substr(f.lines[0].size() - 4), "|1X|");
-  EXPECT_EQ(f.lines[2], "|ZZZZ|");
-  EXPECT_EQ(f.lines[3], "|0990|3|");
-  EXPECT_TRUE(HasLine(f, "|EVT|1|"));
-  EXPECT_TRUE(HasLine(f, "|9900|0990|1|"));
-  EXPECT_FALSE(HasLine(f, "|9900|ZZZZ|1|"));
-  EXPECT_TRUE(HasLine(f, "|9999|45|"));
-  EXPECT_EQ(f.lines.size(), 47u);
+  EXPECT_EQ(f.lines[2], "|0460|1|OBS|");
+  EXPECT_EQ(f.lines[3], "|0990|4|");
+  EXPECT_TRUE(HasLine(f, "|9900|0460|1|"));
+  EXPECT_TRUE(HasLine(f, "|9900|E001|2|"));
+  EXPECT_EQ(f.LinesOf("E990"), (std::vector<std::string>{"|E990|3|"}));
+  EXPECT_TRUE(HasLine(f, "|9999|" + std::to_string(f.lines.size()) + "|"));
+  // Every count agrees with the lines: the checker's count rules find nothing.
+  for (const sped_check::Finding& finding : f.report.findings) {
+    EXPECT_NE(finding.rule, std::string(sped_check::kRegraContagem)) << sped_check::Describe(finding);
+    EXPECT_NE(finding.rule, std::string(sped_check::kRegra9900)) << sped_check::Describe(finding);
+  }
+}
+
+// After a block's closing record a line would belong to no block, and a line without a record code
+// to no 9900 row: the writer refuses both rather than write counts that do not describe the file.
+TEST(SpedFiscal, EventLinesNoCountCanHoldAreRefused) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TDfxSPEDFiscal&)> evento;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"after the closing record",
+       [](TDfxSPEDFiscal& s) { s.EventsBloco_E().SetOnAfterWriteRegistroE990([](std::string& l) { l = "|EVT|1"; }); },
+       "Linha EVT acrescentada por evento depois do registro de encerramento do bloco"},
+      {"without a record code",
+       [](TDfxSPEDFiscal& s) { s.EventsBloco_0().SetOnBeforeWriteRegistro0990([](std::string& l) { l = "sem barra"; }); },
+       "Linha acrescentada por evento sem código de registro: \"sem barra\""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    TempDir dir;
+    TDfxSPEDFiscal sped;
+    SetUpPeriod(sped, dir, 2024, 1);
+    FillEntity(*sped.Bloco_0().Reg0000());
+    caso.evento(sped);
+    EXPECT_THAT([&] { sped.SalvarArquivoSped(); },
+                testing::ThrowsMessage<EDfxSPEDFiscalException>(testing::HasSubstr(caso.mensagem)));
+  }
 }
 
 // A closing line that a handler empties is in no count either: 9900 and 9999 describe the file.

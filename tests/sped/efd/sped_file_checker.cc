@@ -40,7 +40,8 @@ std::vector<std::string> SpedFile::ProblemsBesides(const std::vector<KnownFault>
   for (const sped_check::Finding& finding : report.findings) {
     if (finding.severity != sped_check::Severity::kError) continue;
     const bool is_known = std::any_of(known.begin(), known.end(), [&](const KnownFault& k) {
-      return finding.rule == k.rule && (*k.value == '\0' || finding.value == k.value);
+      return finding.rule == k.rule && (*k.value == '\0' || finding.value == k.value) &&
+             (*k.field == '\0' || finding.field == k.field);
     });
     if (!is_known) out.push_back(sped_check::Describe(finding));
   }

@@ -34,6 +34,7 @@ struct SpedFile {
   struct KnownFault {
     const char* rule;
     const char* value;
+    const char* field = "";  // any field when empty
   };
   //! The errors, less those of the known faults.
   std::vector<std::string> ProblemsBesides(const std::vector<KnownFault>& known) const;
@@ -42,7 +43,7 @@ struct SpedFile {
 //! ERP data of the generation's and the agent's fixtures that the validator refuses and the
 //! generation writes as it finds it: the adjustment code of parameter 480's built-in value (of
 //! Mato Grosso, for companies of São Paulo), made-up access keys, registrations with wrong check
-//! digits and a company without CNPJ and IE. The file checker reports them as errors (the agent
+//! digits and a company without name, CNPJ and IE. The file checker reports them as errors (the agent
 //! stops such a file); the tests of what the generation writes set them apart until the fixtures
 //! hold valid data.
 inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
@@ -53,6 +54,7 @@ inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
     {sped_check::kRegra0000Cnpj, ""},
     {sped_check::kRegra0000Cnpj, "44555666000172"},
     {sped_check::kRegra0150Cnpj, "22333444000150"},
+    {sped_check::kRegraObrigatorio, "", "NOME"},
     // What the generation itself writes today and the validator refuses, until the generation
     // writes it: no obligations of the ICMS (E116) or of the ICMS-ST (E250) to pay, credits
     // without the ICMS of entries without the right to credit, and the inventory of the end of the

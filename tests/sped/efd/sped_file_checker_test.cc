@@ -29,6 +29,8 @@ SpedFile Check(const TempDir& dir, const std::vector<std::string>& lines, SpedCh
 std::vector<std::string> WholeMonth() {
   return {"|0000|018|0|01012024|31012024|EMPRESA|11222333000181||SP|110042490114|3550308|||A|1|",
           "|0001|0|",
+          "|0005|EMPRESA|01001000|PRAÇA DA SÉ|1||SÉ||||",
+          "|0100|CONTADOR|11144477735|1SP123456|||||||||contador@example.com|3550308|",
           "|0150|F000001|FORNECEDOR|1058|11222333000181||110042490114|3550308||RUA A|1||CENTRO|",
           "|0190|UN|UNIDADE|",
           "|0200|000001|ITEM|||UN|00|22021000||22||0,00||",
@@ -153,22 +155,22 @@ TEST(SpedFileChecker, FindsWhatAValidatorRejects) {
          Replace(l, "|H001|1|", "|H001|0|");
          InsertAfter(l, "|H001|0|", "|H010|1|UN|1,0005|1.000000|1,00|0||||0,00|");
        },
-       "H010 campo 4 (1,0005) deveria ser um número com até 3 decimais"},
+       "H010 QTD (1,0005) deveria ser um número com até 3 decimais"},
       {[](Lines& l) {
          Replace(l, "|H001|1|", "|H001|0|");
          InsertAfter(l, "|H001|0|", "|H010|1|UN|1,000|1.000000|1,00|0||||0,00|");
        },
-       "H010 campo 5 (1.000000) deveria ser um número com até 6 decimais"},
+       "H010 VL_UNIT (1.000000) deveria ser um número com até 6 decimais"},
       {[](Lines& l) {
          Replace(l, "|H001|1|", "|H001|0|");
          InsertAfter(l, "|H001|0|", "|H005|3112023|0,00|01|");
        },
-       "H005 campo 2 (3112023) deveria ser uma data ddmmyyyy"},
+       "H005 DT_INV (3112023) deveria ser uma data ddmmyyyy"},
       {[](Lines& l) {
          Replace(l, "|0001|1|", "|0001|0|");
-         InsertAfter(l, "|0001|0|", "|0300|B1|X||||48|");
+         InsertAfter(l, "|0001|0|", "|0300|B1|1|BEM||1.1|A|");
        },
-       "0300 campo 3 (X) deveria ser só dígitos"},
+       "0300 NR_PARC (A) deveria ser só dígitos"},
       {[](Lines& l) {
          Remove(l, "|B001|1|");
          Remove(l, "|B990|2|");
@@ -203,8 +205,8 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
     std::function<void(Lines&)> spoil;
     std::string problem;
   };
-  const std::string compra = WholeMonth()[8], item = WholeMonth()[11], analitico = WholeMonth()[12];
-  const std::string cancelada = WholeMonth()[13], e110 = WholeMonth()[17];
+  const std::string compra = WholeMonth()[10], item = WholeMonth()[13], analitico = WholeMonth()[14];
+  const std::string cancelada = WholeMonth()[15], e110 = WholeMonth()[19];
   auto trocar = [](std::string linha, const std::string& de, const std::string& para) {
     return linha.replace(linha.find(de), de.size(), para);
   };
@@ -223,7 +225,7 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
        "H010 campo 2 (000002) sem o seu 0200"},
       {[](Lines& l) {
          InsertAfter(l, "|0150|F000001|FORNECEDOR|1058|11222333000181||110042490114|3550308||RUA A|1||CENTRO|",
-                     "|0150|F000001|OUTRO|1058|||||RUA B|||||");
+                     "|0150|F000001|OUTRO|1058||||||RUA B||||");
        },
        "participante repetido: F000001"},
       {[&](Lines& l) { Replace(l, compra, trocar(compra, "|100,00|18,00|0,00|", "|100,00|18,01|0,00|")); },
@@ -243,8 +245,6 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
          Replace(l, analitico, trocar(analitico, "|1102|", "|5102|"));
        },
        "C190 com CFOP 5102 num documento de IND_OPER 0"},
-      {[](Lines& l) { Replace(l, "|C141|01|02022024|100,00|", "|C141|001|02022024|100,00|"); },
-       "C141 com NUM_PARC de mais de 2 dígitos: 001"},
       {[](Lines& l) { Replace(l, "|C140|1|00||123|01|100,00|", "|C140|1|00||123|02|100,00|"); },
        "C140 com QTD_PARC 02 e 1 C141"},
       {[&](Lines& l) { Replace(l, cancelada, trocar(cancelada, "1243|||", "1243|||100,00")); },

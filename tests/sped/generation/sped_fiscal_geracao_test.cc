@@ -132,7 +132,11 @@ TEST_F(GeracaoTest, ASaleWhoseCustomerTheErpLacksIsWrittenWithoutAParticipant) {
   ExecSQL("UPDATE TNFeNota SET IdCliente = 99 WHERE Empresa = 1 AND IdNota = 1");
   tessaran::testing::LogCapture log;
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  // The validator refuses an NF-e without its participant (COD_PART is mandatory but for an NFC-e):
+  // the check keeps such a file back, with the remedy, until the customer is in the ERP.
+  const std::vector<std::string> recusas = sped.ProblemsBesides(kFaltasDosDadosDeTeste);
+  ASSERT_EQ(recusas.size(), 1u) << testing::PrintToString(recusas);
+  EXPECT_NE(recusas[0].find("C100 sem COD_PART (campo 04), de preenchimento obrigatório"), std::string::npos);
   EXPECT_TRUE(Contem(sped.lines, "|C100|1|0||55|00|1|1001|"));
   EXPECT_FALSE(Contem(sped.lines, "C000099"));
   EXPECT_TRUE(Contem(log.Warnings(),

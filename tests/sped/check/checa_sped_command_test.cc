@@ -1,0 +1,124 @@
+// tessaran-checa-sped through the binary, as the demo and a person's tools run it: the exit code
+// says whether any file has an error (warnings alone pass), a file that cannot be read is a usage
+// fault, and --json gives one document with every finding's rule, severity, place and value.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sped_check_test_files.h"
+
+namespace {
+
+using sped_check_test::Closed;
+using sped_check_test::Lines;
+using sped_check_test::Replace;
+using sped_check_test::WholeMonth;
+
+struct Saida {
+  int exit_code = -1;
+  std::string out;
+};
+
+// The arguments are the test's own file names, without spaces or quotes.
+Saida Checa(const std::string& args) {
+  Saida run;
+  const std::string command = std::string(TESSARAN_CHECA_SPED_BINARY) + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class ChecaSpedCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("checa_sped_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    Write("sound.txt", WholeMonth());
+    Lines error = WholeMonth();
+    Replace(error, "|||A|1|", "|||D|1|");
+    Write("error.txt", error);
+    // A well-formed municipality the product's list lacks: the validator accepts it with a notice.
+    Lines warning = WholeMonth();
+    Replace(warning, "||3304557||RUA A|", "||3304011||RUA A|");
+    Write("warning.txt", warning);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Write(const std::string& name, const Lines& lines) {
+    std::ofstream(dir_ / name, std::ios::binary) << Closed(lines);
+  }
+  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ChecaSpedCommand, TheExitCodeIsTheWorstOfItsFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{"sound.txt"}, 0},
+      {{"warning.txt"}, 0},
+      {{"error.txt"}, 1},
+      {{"sound.txt", "warning.txt", "error.txt"}, 1},
+      {{"missing.txt"}, 2},
+      {{"error.txt", "missing.txt", "sound.txt"}, 2},
+      {{"--json", "error.txt"}, 1},
+      {{"--json", "missing.txt"}, 2},
+      {{}, 2},
+      {{"--verbose", "sound.txt"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::string args;
+    for (const std::string& a : c.args) args += " " + (a.front() == '-' ? a : File(a));
+    EXPECT_EQ(Checa(args).exit_code, c.exit_code) << args;
+  }
+}
+
+TEST_F(ChecaSpedCommand, EachFileIsReportedWithItsFindingsAndCounts) {
+  const Saida run = Checa(File("error.txt") + " " + File("warning.txt"));
+  EXPECT_NE(run.out.find("ERRO linha 1: 0000 IND_PERFIL D fora dos valores válidos (A, B, C)\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(File("error.txt") + ": 1 erro(s), 0 aviso(s)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("AVISO linha 5: 0150 com COD_MUN 3304011"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(File("warning.txt") + ": 0 erro(s), 1 aviso(s)\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ChecaSpedCommand, JsonGivesEveryFindingOfEveryFile) {
+  const Saida run = Checa("--json " + File("error.txt") + " " + File("missing.txt") + " " + File("warning.txt"));
+  ASSERT_EQ(run.exit_code, 2);
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["saida"], 2);
+  ASSERT_EQ(doc["arquivos"].size(), 3u);
+  const nlohmann::json& error = doc["arquivos"][0];
+  EXPECT_EQ(error["arquivo"], File("error.txt"));
+  EXPECT_EQ(error["legivel"], true);
+  EXPECT_EQ(error["erros"], 1);
+  EXPECT_EQ(error["avisos"], 0);
+  ASSERT_EQ(error["achados"].size(), 1u);
+  EXPECT_EQ(error["achados"][0], nlohmann::json({{"regra", "VALORES"},
+                                                 {"severidade", "erro"},
+                                                 {"registro", "0000"},
+                                                 {"linha", 1},
+                                                 {"campo", "IND_PERFIL"},
+                                                 {"valor", "D"},
+                                                 {"mensagem", "IND_PERFIL D fora dos valores válidos (A, B, C)"}}));
+  EXPECT_EQ(doc["arquivos"][1]["legivel"], false);
+  EXPECT_EQ(doc["arquivos"][2]["avisos"], 1);
+  EXPECT_EQ(doc["arquivos"][2]["achados"][0]["severidade"], "aviso");
+}
+
+}  // namespace
