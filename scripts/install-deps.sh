@@ -15,6 +15,8 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libssl-dev
   python3 python3-pyftpdlib python3-openssl p7zip-full faketime tzdata
   clang
+  # The Debian package's test: its checks, the units' analysis, the maintainer scripts' tools.
+  lintian systemd adduser dpkg-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

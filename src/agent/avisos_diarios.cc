@@ -3,7 +3,9 @@
 #include <optional>
 #include <sstream>
 
+#include "agent/pastas_instancia.h"
 #include "foundation/file_system.h"
+#include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
@@ -37,9 +39,16 @@ bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) 
   std::string text;
   for (const auto& [key, value] : days_) text += key + "=" + value + "\n";
   try {
+    // Which warnings a company had is the agent's business alone.
+    CriarEstadoPrivado(file_);
     WriteFileReplacing(file_, text);
   } catch (const std::exception& e) {
-    LogDebug("Registro dos avisos do dia não gravado: " + std::string(e.what()));
+    // Unwritten, the warning comes back on every run of the day: the run says so and fails.
+    if (!falhou_)
+      LogError(Format("Registro dos avisos do dia não gravado (%s): o aviso se repetirá a cada execução; dê ao usuário "
+                      "do agente permissão de escrita em %s",
+                      e.what(), file_.parent_path().string()));
+    falhou_ = true;
   }
   return true;
 }

@@ -16,12 +16,15 @@ class TAvisosDiarios {
 
   //! True the first time a warning of key `chave` is asked for on the calendar day of `agora`, and
   //! records the day; false on later asks of the same day. A record that cannot be written still
-  //! gives true: repeating a warning is better than losing it.
+  //! gives true (repeating a warning is better than losing it) and is an error of the run.
   bool PrimeiraVezHoje(const std::string& chave, TDateTime agora);
+  //! Whether a record could not be written (logged at ERROR once): the run then did not finish its work.
+  bool Falhou() const { return falhou_; }
 
  private:
   std::filesystem::path file_;
   std::map<std::string, std::string> days_;  // key → dd/mm/yyyy
+  bool falhou_ = false;
 };
 
 //! The process's record, set by the application at start; without one every warning is due.

@@ -10,7 +10,7 @@ namespace {
 // The agent's switches, one row each: a whole parameter "/x" or "-x" of the letter, or one of the
 // row's other spelling. A switch added to the agent is one row here.
 struct TSwitch {
-  char letter;
+  char letter;                   // '\0': none, the switch has its spelling only
   bool help;                     // asks for the usage message
   std::string_view spelling;     // another whole parameter meaning the same; empty when none
 };
@@ -22,6 +22,8 @@ constexpr TSwitch kSwitches[] = {
     {'f', false, ""},
     {'i', false, ""},
     {'e', false, ""},
+    {'t', false, "--verificar"},
+    {'\0', false, "--version"},
 };
 
 bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
@@ -31,7 +33,7 @@ char SwitchLetter(const std::string& p) { return static_cast<char>(std::tolower(
 // The row a parameter spells, or nullptr.
 const TSwitch* FindSwitch(const std::string& p) {
   for (const TSwitch& s : kSwitches) {
-    if (IsSwitch(p) && SwitchLetter(p) == s.letter) return &s;
+    if (s.letter != '\0' && IsSwitch(p) && SwitchLetter(p) == s.letter) return &s;
     if (!s.spelling.empty() && p == s.spelling) return &s;
   }
   return nullptr;
@@ -47,8 +49,17 @@ TCommandLine TCommandLine::FromArgv(int argc, const char* const* argv) {
 
 bool TCommandLine::HasSwitch(char letter) const {
   const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  for (const std::string& p : params_)
+  for (const std::string& p : params_) {
     if (IsSwitch(p) && SwitchLetter(p) == wanted) return true;
+    const TSwitch* s = FindSwitch(p);
+    if (s != nullptr && s->letter == wanted && wanted != '\0') return true;
+  }
+  return false;
+}
+
+bool TCommandLine::WantsVersion() const {
+  for (const std::string& p : params_)
+    if (p == "--version") return true;
   return false;
 }
 
@@ -98,6 +109,9 @@ std::string UsageText(const std::string& exe_name) {
       "    /I Ignora geração do arquivo SPED ",
       "    /V Exibe mais detalhes sobre o andamento da execução",
       "    /E Cifra um usuário ou senha do banco de dados lido da entrada padrão, para o arquivo de configuração",
+      "    /T Verifica a configuração (banco de dados, permissões, empresas, FTP) sem exportar nem gerar nada "
+      "(também --verificar)",
+      "    --version Mostra a versão do programa",
   };
   std::string text;
   for (const std::string& line : lines) {

@@ -11,10 +11,15 @@ class TCommandLine {
   explicit TCommandLine(std::vector<std::string> params) : params_(std::move(params)) {}
   static TCommandLine FromArgv(int argc, const char* const* argv);
 
-  //! Whether a parameter is exactly "/" or "-" followed by the letter (compared ignoring case).
+  //! Whether a parameter is exactly "/" or "-" followed by the letter (compared ignoring case), or
+  //! the switch's other spelling ("--verificar" for 't').
   bool HasSwitch(char letter) const;
   //! Whether the usage message is asked for: /?, -?, /h, -h (any letter case) or --help.
   bool WantsHelp() const;
+  //! Whether the version is asked for: --version.
+  bool WantsVersion() const;
+  //! Whether the configuration check is asked for: /T or --verificar.
+  bool WantsCheck() const { return HasSwitch('t'); }
   //! Whether the INI file is named with /C.
   bool NamesIniFile() const { return HasSwitch('c'); }
   //! With /C, the parameter that follows it: relative to the program's folder ("./" in front)

@@ -55,7 +55,16 @@ bool IsArchiveName(const std::string& name, const std::string& cpf_cnpj) {
 
 }  // namespace
 
-std::string PrivateTempPrefix() { return PrivateTempPrefix(AppPath()); }
+namespace {
+std::string g_instancia;  // the state folder with a trailing "/", as AppPath gives a folder
+}  // namespace
+
+void DefinirInstancia(const fs::path& state_folder) {
+  g_instancia = state_folder.string();
+  if (g_instancia.empty() || g_instancia.back() != '/') g_instancia += '/';
+}
+
+std::string PrivateTempPrefix() { return PrivateTempPrefix(g_instancia.empty() ? AppPath() : g_instancia); }
 
 std::string PrivateTempPrefix(const std::string& app_path) {
   return kTempPrefix + Format("%.16x", Digest(app_path)) + "-";

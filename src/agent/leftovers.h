@@ -12,9 +12,12 @@
 
 #include "agent/ftp_client.h"
 
-//! The start of the names of this program folder's private folders in TEMP: "tessaran-", a digest
-//! of the program folder and "-". Program folders that share one TEMP never take each other's.
+//! The start of the names of this instance's private folders in TEMP: "tessaran-", a digest of the
+//! instance's state folder (the run lock's, set by DefinirInstancia; the program's folder before
+//! that) and "-". Instances that share one TEMP (and one program) never take each other's.
 std::string PrivateTempPrefix();
+//! The state folder of the instance whose run lock this process holds.
+void DefinirInstancia(const std::filesystem::path& state_folder);
 //! The same for the program folder `app_path` (with its trailing "/", as AppPath gives it).
 std::string PrivateTempPrefix(const std::string& app_path);
 

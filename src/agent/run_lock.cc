@@ -13,7 +13,7 @@
 namespace {
 
 int OpenLockFile(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM)) return fd;
   // A read-only program folder: a lock file placed there beforehand, else the folder itself.
   fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

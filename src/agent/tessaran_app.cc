@@ -10,6 +10,8 @@
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/leftovers.h"
+#include "agent/pastas_instancia.h"
+#include "agent/verificacao.h"
 #include "agent/run_lock.h"
 #include "agent/sessao_ativa.h"
 #include "agent/sped_entregas.h"
@@ -28,6 +30,7 @@
 #include "foundation/format.h"
 #include "foundation/ini_config.h"
 #include "foundation/logging.h"
+#include "foundation/journal_appender.h"
 #include "foundation/text.h"
 #include "foundation/logging_appenders.h"
 #include "foundation/metrics.h"
@@ -37,14 +40,8 @@
 namespace {
 
 constexpr char kConsoleAppenderName[] = "console_appender";
-// Built-in values (default credentials, scrambler numbers, crash-report host) installed beside the binary.
-constexpr char kDefaultsFileName[] = "tessaran.defaults.ini";
 // The days on which once-a-day warnings were given, beside the run lock.
 constexpr char kAvisosFileName[] = "tessaran.avisos";
-
-// The agent's state files (the delivery records, the warnings given) all live in one folder, beside
-// the run lock that guards them.
-std::string StateFile(const char* name) { return PathCombine({AppPath(), name}); }
 
 // "Loja 1 (Id: 1)", or "empresa (Id: 3)" for a company whose row could not be read.
 std::string CompanyName(const std::string& nome, int codigo) {
@@ -68,15 +65,24 @@ TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(
   // Relative names (the INI file above all) are relative to the program, not to the caller.
   std::filesystem::current_path(AppPath());
   Logger = TLogManager::GetLogger("ROOT");
-  try {
-    auto file = std::make_unique<TFileAppender>(PathCombine({AppPath(), "Logs", "Tessaran"}));
-    // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
-    // line per archive and per SPED step.
-    file->Threshold = LogLevel::Info;
-    Logger->AddAppender(std::move(file));
-  } catch (...) {
-    TLogManager::Shutdown();
-    throw;
+}
+
+std::filesystem::path TTessaranApp::IniFile() const {
+  return command_line_.NamesIniFile() ? std::filesystem::path(command_line_.IniFileName()) : IniPadrao();
+}
+
+// Only a run that is going to work opens its log: the usage, the version and a mistyped switch leave
+// no file and no folder behind (a Logs/ made by root would keep the service's user out of it).
+void TTessaranApp::OpenLogFile() {
+  auto file = std::make_unique<TFileAppender>((pastas_.Logs / "Tessaran").string());
+  // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
+  // line per archive and per SPED step.
+  file->Threshold = LogLevel::Info;
+  Logger->AddAppender(std::move(file));
+  log_open_ = true;
+  if (std::unique_ptr<TJournalAppender> journal = TJournalAppender::IfJournalStream()) {
+    journal_ = journal.get();
+    Logger->AddAppender(std::move(journal));
   }
 }
 
@@ -95,10 +101,23 @@ int TTessaranApp::Run() {
     ShowUsage();
     return kExitOk;
   }
+  if (command_line_.WantsVersion()) {
+    std::printf("Tessaran %s\n", TESSARAN_VERSION);
+    std::fflush(stdout);
+    return kExitOk;
+  }
+  if (!RefuseUnknownParameters()) return kExitCouldNotStart;
+  pastas_ = TPastasInstancia::Da(IniFile());
+  if (command_line_.WantsCheck()) return VerificarConfiguracao(*this, stdout);
+  OpenLogFile();
   if (command_line_.HasSwitch('v'))
     Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
-  if (!RefuseUnknownParameters()) return kExitCouldNotStart;
+  // A state that cannot be recorded would deliver files and then call them failed, or repeat a
+  // daily warning on every run: said once, before anything is done.
+  ExigirPastaGravavel(pastas_.Estado, "estado", kOutraPastaDaInstancia);
   if (!TakeRunLock()) return kExitBusy;
+  // The lock guards one instance: its leftovers in TEMP are known by its state folder.
+  DefinirInstancia(pastas_.Estado);
   // The start line comes first, in the companies' zone: the cleanup below says what it removed after it.
   LoadConfiguration();
   RemoveTempLeftovers(TempFolder());
@@ -123,7 +142,10 @@ int TTessaranApp::Run() {
     return kExitFailed;
   }
   RecordSpedDate();
-  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked ? kExitOk : kExitFailed;
+  const bool state_failed = avisos_ != nullptr && avisos_->Falhou();
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked && !state_failed
+             ? kExitOk
+             : kExitFailed;
 }
 
 void TTessaranApp::ShowUsage() const {
@@ -178,7 +200,7 @@ bool TTessaranApp::RefuseUnknownParameters() const {
 // Two runs that overlap would read the same pending invoices; the second one stops before it
 // touches the configuration or the database.
 bool TTessaranApp::TakeRunLock() {
-  run_lock_ = TRunLock::TryAcquire(PathCombine({AppPath(), kRunLockFileName}));
+  run_lock_ = TRunLock::TryAcquire(pastas_.ArquivoDeEstado(kRunLockFileName));
   if (run_lock_ == nullptr)
     LogWarn("Outra execução do agente está em andamento nesta pasta; esta execução termina sem processar nenhuma "
             "empresa.");
@@ -187,11 +209,11 @@ bool TTessaranApp::TakeRunLock() {
 
 // The temporary file of an INI write that a killed run never finished.
 void TTessaranApp::RemoveIniLeftovers() const {
-  const std::filesystem::path ini = std::filesystem::absolute(command_line_.IniFileName()).lexically_normal();
+  const std::filesystem::path ini = pastas_.Configuracao;
   const std::string name = ini.filename().string();
   RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
   // And those of the delivery records, which a kill during their write leaves beside them.
-  RemoveReplacingLeftovers(std::filesystem::path(StateFile(kArquivosEntreguesFileName)).parent_path(),
+  RemoveReplacingLeftovers(std::filesystem::path(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)).parent_path(),
                            [](const std::string& target) {
                              return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName;
                            });
@@ -207,7 +229,7 @@ void TTessaranApp::RemoveIniLeftovers() const {
 // exist: its defaults would only fail later, on a setting the person did give.
 void TTessaranApp::LoadConfiguration() {
   configuration_read_ = true;
-  const std::string ini_file_name = command_line_.IniFileName();
+  const std::string ini_file_name = IniFile().string();
   if (command_line_.NamesIniFile() && !std::filesystem::is_regular_file(ini_file_name))
     throw KroException(Format("Arquivo de configuração não encontrado: %s",
                               std::filesystem::absolute(ini_file_name).lexically_normal().string()));
@@ -216,7 +238,7 @@ void TTessaranApp::LoadConfiguration() {
     throw KroException(Format("O arquivo %s não é um arquivo de configuração do agente (%s); ele não foi alterado",
                               std::filesystem::absolute(ini_file_name).lexically_normal().string(), problem));
   if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
-  const std::string defaults_file = PathCombine({AppPath(), kDefaultsFileName});
+  const std::string defaults_file = ArquivoDePadroes().string();
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   configuracao_ = CarregarConfiguracoes(ini_file_name, defaults);
   ApplyTimeZone();
@@ -240,7 +262,7 @@ void TTessaranApp::LoadConfiguration() {
 // which month it covers.
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
-  avisos_ = std::make_unique<TAvisosDiarios>(StateFile(kAvisosFileName));
+  avisos_ = std::make_unique<TAvisosDiarios>(pastas_.ArquivoDeEstado(kAvisosFileName));
   DefinirAvisosDiarios(avisos_.get());
 }
 
@@ -248,11 +270,15 @@ void TTessaranApp::ApplyTimeZone() {
 void TTessaranApp::LogStart() const {
   std::string switches;
   for (const std::string& p : command_line_.Params()) switches += (switches.empty() ? "" : " ") + p;
-  LogFmt("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
-         std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
-         switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
-         configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
-         TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
+  const std::string line =
+      Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
+             std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
+             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
+             configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
+             TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
+  Log(line);
+  // The journal keeps the run's frame, so that systemctl status says what ran and how it ended.
+  if (journal_ != nullptr) journal_->Send(LogLevel::Info, line);
 }
 
 void TTessaranApp::LogResumo(int exit_code) const {
@@ -278,15 +304,21 @@ void TTessaranApp::LogResumo(int exit_code) const {
     unmarked = Format("; %d arquivo(s) entregue(s) sem marcação das notas (%s)",
                       static_cast<int>(names.size()), Joined(names));
   }
-  Log(Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "
+  const std::string line =
+      Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "
              "%s; código de saída %d",
              static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
-             archives_sent_, invoices_sent_, unmarked, sped, exit_code));
+             archives_sent_, invoices_sent_, unmarked, sped, exit_code);
+  Log(line);
+  // A run that did not do its work ends on an error line in the journal too.
+  if (journal_ != nullptr)
+    journal_->Send(exit_code == kExitCouldNotStart || exit_code == kExitFailed ? LogLevel::Error : LogLevel::Info,
+                   line);
 }
 
 void TTessaranApp::CreateExceptionHandler() {
   crash_handler_ = std::make_unique<TExceptionHandler>();
-  crash_handler_->ErrorReportHost = ErrorReportHostSetting(PathCombine({AppPath(), kDefaultsFileName}));
+  crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
   SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e) { handler->HandleException(nullptr, e); });
 }
 
@@ -460,7 +492,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
 
 TEntregasSped& TTessaranApp::SpedDeliveries() {
   if (sped_deliveries_ == nullptr) {
-    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = StateFile(kSpedEntregasFileName);
+    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = pastas_.ArquivoDeEstado(kSpedEntregasFileName);
     std::string aviso;
     sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
     if (!aviso.empty()) LogWarn(aviso);
@@ -471,7 +503,7 @@ TEntregasSped& TTessaranApp::SpedDeliveries() {
 TArquivosEntregues& TTessaranApp::XmlDeliveries() {
   if (xml_deliveries_ == nullptr) {
     xml_deliveries_ =
-        std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(StateFile(kArquivosEntreguesFileName)));
+        std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)));
     if (!xml_deliveries_->Problema().empty())
       LogError(xml_deliveries_->Problema() +
                ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
@@ -534,10 +566,11 @@ FtpTarget TTessaranApp::Ftp() const {
   ftp.user_name = configuracao_->UserName;
   ftp.password = configuracao_->Password;
   ParseFtpTls(configuracao_->TlsFtp, ftp.tls);  // refused at start when it is neither value
-  // A relative name is read from the program's folder, where the INI file usually is, not from
-  // whatever folder the scheduler started the run in.
+  // A relative name is read from the INI file's folder (the program's in a manual install,
+  // /etc/tessaran for the package's), not from whatever folder the scheduler started the run in.
   ftp.ca_file = Trim(configuracao_->CaFtp);
-  if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/') ftp.ca_file = PathCombine({AppPath(), ftp.ca_file});
+  if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/')
+    ftp.ca_file = (pastas_.Configuracao.parent_path() / ftp.ca_file).string();
   return ftp;
 }
 

@@ -1,9 +1,11 @@
 // The agent itself: start-up, one pass over the ERP's active companies, shutdown. One object per
 // process; main creates it, calls Run and destroys it.
 //
-// Start-up order (constructor, then Run): working folder, ROOT logger with its file appender,
-// switches, the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception
-// handler, main connection, connection pool, session, company loop (stopped early by a stop signal,
+// Start-up order (constructor, then Run): working folder, ROOT logger, switches (the usage and the
+// version end there), the instance's folders (the configuration check ends there; none of these
+// makes a file), the log file (and the journal's share under systemd), the state folder's check,
+// the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception handler, main
+// connection, connection pool, session, company loop (stopped early by a stop signal,
 // see stop_signals.h). The application owns the configuration, the exception handler, the metrics
 // clients (the agent creates none), the main connection, the pool and the session, and hands them
 // to the parts that use them; it installs the connection and the pool as the main thread's
@@ -19,11 +21,13 @@
 #include <vector>
 
 #include "agent/command_line.h"
+#include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
 
 class TArquivosEntregues;
 class TAvisosDiarios;
+class TJournalAppender;
 class TConfiguracoes;
 class TEmpresa;
 class TEntregasSped;
@@ -44,13 +48,13 @@ enum TExitCode : int {
   kExitBusy = 3,            // another run of this program folder was in progress; nothing was done
 };
 
-//! The lock file of the one-run-at-a-time rule, in the program's folder.
+//! The lock file of the one-run-at-a-time rule, in the instance's state folder.
 inline constexpr char kRunLockFileName[] = "tessaran.lock";
 
 class TTessaranApp {
  public:
-  //! Makes the executable's folder the working folder and gives the ROOT logger its file appender;
-  //! raises when the log file cannot be created.
+  //! Makes the executable's folder the working folder and takes the ROOT logger; the log file is
+  //! opened by Run, once it knows the run is going to work.
   explicit TTessaranApp(TCommandLine command_line);
   ~TTessaranApp();
   TTessaranApp(const TTessaranApp&) = delete;
@@ -116,11 +120,28 @@ class TTessaranApp {
 
   bool ForceResend = false;
   const TCommandLine& CommandLine() const { return command_line_; }
+  //! Whether Run opened the log file (and, under systemd, the journal's share of it).
+  bool LogOpen() const { return log_open_; }
+  //! The INI file in use: the one of /C, else IniPadrao().
+  std::filesystem::path IniFile() const;
+  //! The instance's folders (configuration, state, logs), from the INI file in use.
+  const TPastasInstancia& Pastas() const { return pastas_; }
   //! The main connection and the pool once start-up opened them; null before and after.
   TSQLConnection* MainConnection() const { return main_connection_.get(); }
   TThreadConnectionPool* Pool() const { return pool_.get(); }
   //! The configuration once start-up read it; null before and after.
   TConfiguracoes* Configuration() const { return configuracao_.get(); }
+  // The start-up steps the configuration check (/T) runs, without the run's lock, log or work.
+  //! Reads the INI file and the zone as a run does; raises as the run's start-up does.
+  void LoadConfigurationForCheck() { LoadConfiguration(); }
+  //! Opens the main connection and the pool; raises the database's error.
+  void OpenDatabaseForCheck() {
+    OpenMainConnection();
+    CreateConnectionPool();
+  }
+  //! Opens the session on company 1, as the run does.
+  void OpenSessionForCheck() { OpenSession(); }
+
   //! Hands the run a configuration read elsewhere, in place of the start-up step that reads it.
   void SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao);
 
@@ -129,6 +150,7 @@ class TTessaranApp {
   void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped);
   // Start-up steps of Run, in order.
   bool RefuseUnknownParameters() const;
+  void OpenLogFile();
   bool TakeRunLock();
   void LoadConfiguration();
   void RemoveIniLeftovers() const;
@@ -178,4 +200,7 @@ class TTessaranApp {
   int archives_sent_ = 0;
   int invoices_sent_ = 0;
   std::unique_ptr<TAvisosDiarios> avisos_;
+  TPastasInstancia pastas_;
+  TJournalAppender* journal_ = nullptr;  // owned by the ROOT logger; null outside systemd
+  bool log_open_ = false;
 };

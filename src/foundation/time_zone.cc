@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
@@ -41,6 +42,31 @@ bool IsZoneFile(const std::filesystem::path& file) {
   return in.read(magic, sizeof magic) && std::string(magic, sizeof magic) == "TZif";
 }
 
+// A POSIX rule in TZ ("UTC0", "<-03>3", "EST5EDT,M3.2.0,M11.1.0"): a name of three letters or more
+// (or one between < and >) followed by an offset, with an optional summer name, offset and rule.
+bool IsPosixRule(const std::string& text) {
+  static const std::regex rule(
+      R"(^([A-Za-z]{3,}|<[A-Za-z0-9+-]{3,}>)[+-]?\d{1,2}(:\d{2}){0,2})"
+      R"((([A-Za-z]{3,}|<[A-Za-z0-9+-]{3,}>)([+-]?\d{1,2}(:\d{2}){0,2})?(,[A-Za-z0-9.:/+-]+){0,2})?$)");
+  return std::regex_match(text, rule);
+}
+
+// The C library reads a TZ it cannot find as UTC without a word: a zone misspelled in a unit or a
+// cron line would move "today" by hours, and the SPED month with it.
+void ConferirTZ() {
+  const char* tz = getenv("TZ");
+  if (tz == nullptr || *tz == '\0') return;
+  const std::string value(tz);
+  const std::string name = value.front() == ':' ? value.substr(1) : value;
+  if (IsZoneName(name) || (!name.empty() && name.front() == '/' && IsZoneFile(name))) return;
+  if (value.front() != ':' && name.find('/') == std::string::npos && IsPosixRule(name)) return;
+  throw KroException(Format("Fuso horário desconhecido na variável de ambiente TZ: \"%s\"; corrija-a onde o agente "
+                            "é iniciado (Environment=TZ= da unidade do systemd, a linha do cron) com um nome da base "
+                            "de fusos do sistema, como America/Sao_Paulo (veja %s), ou informe [Tessaran] "
+                            "FusoHorario no arquivo de configuração",
+                            value, kZoneInfoFolder));
+}
+
 }  // namespace
 
 bool IsZoneName(const std::string& name) {
@@ -48,7 +74,10 @@ bool IsZoneName(const std::string& name) {
 }
 
 void DefinirFusoHorario(const std::string& name) {
-  if (name.empty()) return;
+  if (name.empty()) {
+    ConferirTZ();
+    return;
+  }
   if (!IsZoneName(name))
     throw KroException(Format("Fuso horário desconhecido em [Tessaran] FusoHorario: \"%s\"; informe um nome da "
                               "base de fusos do sistema, como America/Sao_Paulo ou America/Cuiaba (veja %s), ou "

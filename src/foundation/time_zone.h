@@ -15,8 +15,9 @@ inline constexpr char kZoneInfoFolder[] = "/usr/share/zoneinfo";
 bool IsZoneName(const std::string& name);
 
 //! Makes `name` the process's local zone before anything asks for the time of day. Empty keeps the
-//! machine's zone. Raises KroException naming the value and what to write for a name that is not
-//! a zone.
+//! machine's zone (TZ, else /etc/localtime). Raises KroException naming the value and what to write
+//! for a name that is not a zone, and with `name` empty for a TZ that is neither a zone of the
+//! system nor a POSIX rule.
 void DefinirFusoHorario(const std::string& name);
 
 //! The zone in effect, for the log: the name given, else the TZ variable, else the zone that

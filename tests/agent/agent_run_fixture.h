@@ -217,9 +217,11 @@ class AgentRunTest : public ::testing::Test {
     return result;
   }
 
-  // The run's own log: Logs/Tessaran_YYYYMMDD_<pid>.log under the program's folder.
-  std::string LogOf(const RunResult& run) {
-    for (const auto& entry : fs::directory_iterator(app_ / "Logs")) {
+  // The run's own log: Logs/Tessaran_YYYYMMDD_<pid>.log beside the INI file, by default the
+  // program's own Zerb.ini.
+  std::string LogOf(const RunResult& run) { return LogOf(run, app_ / "Logs"); }
+  std::string LogOf(const RunResult& run, const fs::path& logs) {
+    for (const auto& entry : fs::directory_iterator(logs)) {
       const std::string name = entry.path().filename().string();
       if (std::regex_match(name, std::regex("Tessaran_\\d{8}_" + std::to_string(run.pid) + "\\.log")))
         return ReadFile(entry.path());

@@ -16,16 +16,26 @@ using namespace agent_run;
 
 namespace {
 
-TEST_F(AgentRunTest, UsageGoesToStandardOutputAndNothingElseRuns) {
-  for (const char* help : {"/?", "-?"}) {
-    const RunResult run = Run({"/V", help});
+// The usage and the version print and end; they create no file and no folder, so that one of them
+// run by root leaves nothing the service's own user could not write later.
+TEST_F(AgentRunTest, UsageAndVersionGoToStandardOutputAndCreateNothing) {
+  const std::set<std::string> files = FilesIn(app_);
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"/V", "/?"}, UsageText("tessaran") + "\n"},
+      {{"-?"}, UsageText("tessaran") + "\n"},
+      {{"--version"}, "Tessaran " TESSARAN_VERSION "\n"},
+      {{"/I", "--version", "/V"}, "Tessaran " TESSARAN_VERSION "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunResult run = Run(c.args);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out, UsageText("tessaran") + "\n");
-    const std::string log = LogOf(run);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
-    EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(FilesIn(app_), files);
   }
-  EXPECT_FALSE(fs::exists(app_ / "Zerb.ini"));
 }
 
 TEST_F(AgentRunTest, ExportsEveryActiveCompanyAndMarksTheInvoices) {

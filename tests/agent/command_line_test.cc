@@ -66,6 +66,8 @@ TEST(CommandLineTest, UnknownParametersAreListed) {
       {{"/CONFIG", "cfg.ini"}, {"/CONFIG", "cfg.ini"}},
       {{"--help", "/h", "-H"}, {}},
       {{"-help", "--HELP", "--h"}, {"-help", "--HELP", "--h"}},
+      {{"/T", "-t", "--verificar", "--version"}, {}},
+      {{"--VERSION", "-version", "/verificar", "--T"}, {"--VERSION", "-version", "/verificar", "--T"}},
   };
   for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).UnknownParameters(), c.unknown);
 }
@@ -75,6 +77,18 @@ TEST(CommandLineTest, HelpForms) {
     EXPECT_TRUE(TCommandLine(help).WantsHelp()) << help.back();
   for (const Params& other : {Params{}, Params{"/I", "/V"}, Params{"-help"}, Params{"--HELP"}, Params{"/help"}})
     EXPECT_FALSE(TCommandLine(other).WantsHelp());
+}
+
+// The check and the version have a switch of their own: spelled in full, they are no /V or /C.
+TEST(CommandLineTest, CheckAndVersionForms) {
+  for (const Params& check : {Params{"/T"}, Params{"-t"}, Params{"/I", "--verificar"}})
+    EXPECT_TRUE(TCommandLine(check).WantsCheck()) << check.back();
+  for (const Params& other : {Params{"--version"}, Params{"/verificar"}, Params{"--Verificar"}})
+    EXPECT_FALSE(TCommandLine(other).WantsCheck()) << other.back();
+  EXPECT_TRUE(TCommandLine({"/I", "--version"}).WantsVersion());
+  EXPECT_FALSE(TCommandLine({"/V"}).WantsVersion());
+  EXPECT_FALSE(TCommandLine({"--version", "--verificar"}).HasSwitch('v'));
+  EXPECT_FALSE(TCommandLine({"--version", "--verificar"}).HasSwitch('\0'));
 }
 
 TEST(CommandLineTest, FromArgvSkipsTheProgramName) {
@@ -94,7 +108,10 @@ TEST(CommandLineTest, UsageText) {
             "    /I Ignora geração do arquivo SPED \n"
             "    /V Exibe mais detalhes sobre o andamento da execução\n"
             "    /E Cifra um usuário ou senha do banco de dados lido da entrada padrão, para o arquivo de "
-            "configuração");
+            "configuração\n"
+            "    /T Verifica a configuração (banco de dados, permissões, empresas, FTP) sem exportar nem gerar nada "
+            "(também --verificar)\n"
+            "    --version Mostra a versão do programa");
 }
 
 }  // namespace

@@ -112,18 +112,17 @@ TEST_F(ServiceRunTest, CommandLine) {
     SCOPED_TRACE(c.args[0]);
     std::string err;
     const RunResult run = RunKeepingErrors(c.args, err);
-    const std::string log = LogOf(run);
-    EXPECT_EQ(run.exit_code, c.exit_code) << log;
+    EXPECT_EQ(run.exit_code, c.exit_code);
     if (c.named.empty()) {
       EXPECT_EQ(run.out, UsageText("tessaran") + "\n");
       EXPECT_EQ(err, "");
     } else {
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(err, "Parâmetro desconhecido: " + c.named + "\n\n" + UsageText("tessaran") + "\n");
-      EXPECT_TRUE(Contains(log, "[ERROR] Parâmetro desconhecido: " + c.named)) << log;
     }
-    EXPECT_FALSE(Contains(log, "Consultando notas")) << log;
-    EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+    // A mistake of the command line leaves nothing behind: no log, no lock.
+    EXPECT_FALSE(fs::exists(app_ / "Logs"));
+    EXPECT_FALSE(fs::exists(app_ / "tessaran.lock"));
   }
   EXPECT_EQ(ReadFile(app_ / "Zerb.ini"), ini);
   EXPECT_TRUE(FilesIn(ftp.root()).empty());

@@ -105,9 +105,10 @@ TEST_F(StartUpRunTest, ADatabaseAtAnAccentedPathOpens) {
   EXPECT_EQ(Exported(1), "1,2");
 }
 
-// A program folder the agent may not write into (its Logs folder excepted) and an INI file kept
-// from other users: the run goes on and the file stays byte for byte as the administrator wrote it
-// (its mode, a UTF-8 mark, no key added), whether the run did its work or stopped at start.
+// An INI file kept from other users stays byte for byte as the administrator wrote it (its mode, a
+// UTF-8 mark, no key added), whether the run did its work or stopped at start. A folder beside it
+// where the agent may not write (its Logs folder excepted) holds no state: the run stops at start
+// and says so, instead of delivering files it could not record.
 TEST_F(StartUpRunTest, TheIniFileIsLeftAsWrittenWhenNoValueChanges) {
   MakeDatabase();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
@@ -122,7 +123,7 @@ TEST_F(StartUpRunTest, TheIniFileIsLeftAsWrittenWhenNoValueChanges) {
   const std::string settings = "[Dados]\r\nDataBase=" + database_.string() + "\r\n[FTP]\r\nHost=";
   const std::string login = "\r\nUserName=agente\r\nPassword=segr3do\r\n";
   const Case cases[] = {
-      {"read-only folder", true, settings + ftp.host() + login, 0},
+      {"read-only folder", true, settings + ftp.host() + login, 1},
       {"writable, with a UTF-8 mark", false, bom + settings + ftp.host() + login + "[Tessaran]\r\nTransmiteSPED=1\r\n", 0},
       {"a start that fails on its host", false, bom + settings + "127.0.0.1:99999" + login, 1},
   };
@@ -143,6 +144,8 @@ TEST_F(StartUpRunTest, TheIniFileIsLeftAsWrittenWhenNoValueChanges) {
     EXPECT_EQ(ModeOf(ini), 0600u);
     EXPECT_EQ(ReadFile(ini), c.text);
     EXPECT_FALSE(Contains(log, "não foi gravado")) << log;
+    EXPECT_EQ(Contains(log, "[ERROR] Erro A pasta de estado " + app_.string() + " não pode ser gravada"), c.read_only)
+        << log;
   }
 }
 
@@ -166,8 +169,11 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   for (char& c : random_bytes) c = static_cast<char>(bytes());
   std::ofstream(random, std::ios::binary) << random_bytes;
   std::set<std::string> files = FilesIn(app_);
-  // The last case's run warns of an old invoice, and records its archive before marking it.
-  files.insert({"Logs", "tessaran.lock", "tessaran.avisos", "tessaran.arquivos.json"});
+  // A /C with no file name is a mistake of the command line: told on the error output, no log made.
+  const RunResult usage = Run({"/I", "/C", "/V"});
+  EXPECT_EQ(usage.exit_code, 1);
+  EXPECT_EQ(FilesIn(app_), files);
+  files.insert({"Logs", "tessaran.lock"});
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -176,7 +182,6 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   const Case cases[] = {
       {{"/C", "nao-existe.ini", "/I"}, 1,
        "[ERROR] Erro Arquivo de configuração não encontrado: " + (app_ / "nao-existe.ini").string()},
-      {{"/I", "/C", "/V"}, 1, "[ERROR] Erro A opção /C deve ser seguida do nome do arquivo de configuração"},
       {{"/C", "plain.ini", "/I"}, 1, "[ERROR] Erro [Dados] UserName em ./plain.ini não está cifrado"},
       {{"/C", "random.ini"}, 1,
        "[ERROR] Erro O arquivo " + random.string() + " não é um arquivo de configuração do agente (o byte 0x"},
@@ -185,13 +190,18 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
     const RunResult run = Run(c.args);
-    const std::string log = LogOf(run);
+    // Logs, lock and state live beside the INI file in use.
+    const std::string log = LogOf(run, fs::path(c.args[1]).is_absolute() ? elsewhere.parent_path() / "Logs" : app_ / "Logs");
     EXPECT_EQ(run.exit_code, c.exit_code) << log;
     EXPECT_TRUE(Contains(log, c.logged)) << log;
     EXPECT_FALSE(Contains(log, "minhasenha")) << log;
     EXPECT_TRUE(EndsWithClosingLine(log)) << log;
   }
   EXPECT_EQ(FilesIn(app_), files);
+  // The last case's run warns of an old invoice once a day: its record is beside its INI file.
+  // It records its archive before marking it, too.
+  EXPECT_EQ(FilesIn(elsewhere.parent_path()),
+            (std::set<std::string>{"loja.ini", "Logs", "tessaran.lock", "tessaran.avisos", "tessaran.arquivos.json"}));
   EXPECT_EQ(ReadFile(random), random_bytes);
   EXPECT_EQ(Exported(1), "1,2");  // the run of the absolute path did its work
 }

@@ -23,8 +23,8 @@ class CaptureAppender : public TLogAppender {
   std::vector<std::string>* sink_;
 };
 
-// Builds the application as main does (in the test binary's folder, whose Logs folder gets the
-// file) and records what reaches the ROOT logger.
+// Builds the application as main does (in the test binary's folder) and records what reaches the
+// ROOT logger.
 class TessaranAppTest : public ::testing::Test {
  protected:
   std::unique_ptr<TTessaranApp> Start(std::vector<std::string> params) {
@@ -41,8 +41,9 @@ TEST_F(TessaranAppTest, StartUpMovesToTheProgramsFolderAndSetsTheRootLogger) {
   EXPECT_EQ(std::filesystem::current_path().string() + "/", AppPath());
   ASSERT_NE(Logger, nullptr);
   EXPECT_EQ(Logger->Name, "ROOT");
-  ASSERT_EQ(Logger->Appenders().size(), 2u);
-  EXPECT_EQ(Logger->Appenders()[0]->Name, "TFileAppender");
+  // The log file waits for Run: the usage or a mistyped switch must leave no file behind.
+  ASSERT_EQ(Logger->Appenders().size(), 1u);
+  EXPECT_EQ(Logger->Appenders()[0]->Name, "capture");
   app.reset();
   EXPECT_EQ(Logger, nullptr);
 }

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "foundation/exceptions.h"
 
 namespace {
@@ -32,6 +36,41 @@ TEST(TimeZoneTest, OnlyZonesOfTheSystemDatabaseAreNames) {
 TEST(TimeZoneTest, AnUnknownNameSaysWhatToWrite) {
   EXPECT_THAT([] { DefinirFusoHorario("Brasil/Sao Paulo"); },
               ThrowsMessage<KroException>(AllOf(HasSubstr("\"Brasil/Sao Paulo\""), HasSubstr("America/Sao_Paulo"))));
+}
+
+// TZ comes from a unit or a cron line: the C library takes a zone it cannot find as UTC without a
+// word, which would move "today" and the SPED month. A zone name or a POSIX rule passes; anything
+// else stops the start with the value and where to correct it.
+TEST(TimeZoneTest, AMisspelledTZIsRefusedWithTheRemedy) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before != nullptr ? before : "";
+  struct Case {
+    const char* tz;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"America/Sao_Paulo", true},  {":America/Sao_Paulo", true}, {"UTC", true},
+      {"<-03>3", true},             {"EST5EDT,M3.2.0,M11.1.0", true}, {":/usr/share/zoneinfo/America/Cuiaba", true},
+      {"", true},                   {"America/Sao_Paul0", false},  {":America/Sao_Paul0", false},
+      {"Sao_Paulo", false},         {"BRT", false},                {"/etc/passwd", false},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.tz, 1);
+    if (c.accepted) {
+      EXPECT_NO_THROW(DefinirFusoHorario("")) << c.tz;
+    } else {
+      EXPECT_THAT([] { DefinirFusoHorario(""); },
+                  ThrowsMessage<KroException>(AllOf(HasSubstr(std::string("TZ: \"") + c.tz + "\""),
+                                                    HasSubstr("Environment=TZ="), HasSubstr("America/Sao_Paulo"))))
+          << c.tz;
+    }
+  }
+  if (before != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace
