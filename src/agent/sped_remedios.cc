@@ -53,13 +53,56 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraPeriodo, "", "confira o período do SPED e a data do computador"},
     {sped_check::kRegraTotaisC100C190, "", "confira os totais e os tributos dos itens da nota no ERP"},
     {sped_check::kRegraE110, "", "confira os lançamentos de ICMS do período e o parâmetro 480 (SpedCod_AJ_Apur_ICMS)"},
-    {sped_check::kRegraE110Creditos, "", "confira os créditos de ICMS do período (aceito pelo validador com aviso)"},
+    {sped_check::kRegraE110Creditos, "",
+     "confira os créditos de ICMS do período e os parâmetros do SPED de aproveitamento de crédito "
+     "(SpedAproveitaCreditoICMS, SpedCFOPsAproveitaCreditoICMS): uma entrada sem crédito vai sem ICMS"},
     {sped_check::kRegraE210, "", "confira o ICMS-ST das notas do período por estado"},
     {sped_check::kRegraInventario, "", "confira o inventário do período (quantidades, custos e motivo)"},
     {sped_check::kRegraBloco1, "", "confira os parâmetros do SPED de cartões (SpedGeraCartoes) e os recebimentos"},
     {sped_check::kRegraReferencias, "", "confira os cadastros usados pelas notas do período (participante, "
                                          "produto, unidade, natureza da operação)"},
     {sped_check::kRegraDocumentos, "", "confira a situação, o modelo e o CFOP das notas do período"},
+    // The guide's statements on contents and between records.
+    {sped_check::kRegra0150Ie, "",
+     "corrija a inscrição estadual (RG/IE) no cadastro do cliente ou fornecedor, ou a cidade dele: a IE deve ser da "
+     "UF da cidade; um participante isento fica com a IE em branco, não \"ISENTO\""},
+    {sped_check::kRegraChaveObrigatoria, "",
+     "informe na nota (NF-e ou CT-e) a chave de acesso de 44 dígitos do documento autorizado"},
+    {sped_check::kRegraDataEntradaSaida, "",
+     "corrija na nota de entrada a data de entrada, que não pode faltar nem ser anterior à emissão"},
+    {sped_check::kRegraCstValores, "",
+     "corrija no item da nota ou no cadastro do produto o CST do ICMS, a base, a alíquota ou o ICMS, que devem "
+     "concordar (CST x40/x41/x50/x60 sem ICMS; x00/x10/x70 com alíquota; x20/x70 com redução de base)"},
+    {sped_check::kRegraUnidadeConversao, "",
+     "cadastre no produto a conversão da unidade da nota para a unidade de estoque (fator de conversão) ou "
+     "corrija a unidade do item da nota"},
+    {sped_check::kRegraH010Unid, "",
+     "corrija a unidade do produto no inventário para a unidade de estoque do cadastro"},
+    {sped_check::kRegraDataPeriodo, "", "confira o período do SPED: as apurações devem cobrir o mês inteiro"},
+    {sped_check::kRegraH005DtInv, "",
+     "confira a data e o motivo do inventário nos parâmetros do SPED (SpedGeraInventario): o inventário de fim de "
+     "período só vai no arquivo de até dois meses depois da data dele"},
+    {sped_check::kRegraInventarioFevereiro, "",
+     "cadastre o inventário de 31 de dezembro e ligue a geração do inventário nos parâmetros do SPED "
+     "(SpedGeraInventario): o arquivo de fevereiro o apresenta (aceito pelo validador com aviso)"},
+    {sped_check::kRegraE116, "",
+     "confira as obrigações do ICMS a recolher do período (guia, código de receita e vencimento) na apuração"},
+    {sped_check::kRegraE200, "",
+     "confira o ICMS-ST das notas e a UF das cidades dos clientes e fornecedores: cada UF com ICMS-ST tem a sua "
+     "apuração"},
+    {sped_check::kRegraE250, "",
+     "confira as obrigações do ICMS-ST a recolher do período por estado (guia, código de receita e vencimento)"},
+    {sped_check::kRegraE310, "", "confira o DIFAL e o FCP das notas do período por estado"},
+    {sped_check::kRegraE520, "", "confira o IPI das notas do período e os ajustes da apuração do IPI"},
+    {sped_check::kRegraC400, "", "confira as reduções Z do período (venda bruta e totalizadores por alíquota)"},
+    {sped_check::kRegraG110, "", "confira o CIAP do período (bens do ativo e parcelas apropriadas)"},
+    {sped_check::kRegraDocumentoCodMun, "",
+     "informe o código IBGE das cidades de origem e destino do frete, ou de destino da conta de energia, no "
+     "documento ou no cadastro de cidades"},
+    {sped_check::kRegraC100VlDoc, "",
+     "confira o valor total da nota e os valores dos itens (aceito pelo validador com aviso)"},
+    {sped_check::kRegraCodigoAjuste, "",
+     "informe no ajuste da nota um código da tabela 5.3 de {uf} (dez posições, começando por {uf})"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

@@ -1,14 +1,15 @@
 // The contents of single records that the tax validator refuses although the line has its form:
-// the layout version of the period, the company's and participants' registrations and municipality
-// codes, units and addresses left empty, access keys that are not the document's, negative amounts
-// and documents dated after the period.
+// the layout version of the period, the company's and participants' registrations (a participant's
+// IE by the state of its municipality) and municipality codes, units and addresses left empty,
+// access keys missing or not the document's, entry dates before the issue, a utility's bill whose
+// value is not its parts, negative amounts and documents dated after the period.
 #include <algorithm>
-#include <map>
 #include <string_view>
 
 #include "fiscal/dfx_validador.h"
 #include "fiscal/municipios_ibge.h"
 #include "foundation/text.h"
+#include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 
 namespace sped_check::detail {
@@ -39,19 +40,38 @@ constexpr UfIbge kUfsIbge[] = {
     {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"},
 };
 
-// Where a document record keeps what its access key repeats, by field index (0 when it has none).
+// Where a document record keeps what its access key repeats, by field index (0 when it has none:
+// field 0 is the record's code, never an indicator's value). The key's CNPJ root and state are the
+// company's only in its own documents: a third party's key may carry a branch of the participant,
+// the tax office of an NF-e avulsa, or the emitter's state in an interstate purchase or freight.
+// A referenced document (C113, E113) is checked only for its check digit, series and number.
 struct KeyedDocument {
   std::string_view reg;
-  size_t ind_emit, cod_part, cod_mod, ser, num_doc;
+  size_t ind_emit, cod_mod, ser, num_doc;
   size_t chave;      // the document's own key
   size_t chave_ref;  // a key it refers to: only its check digit is the document's business
   std::string_view chave_name, chave_ref_name;
 };
 constexpr KeyedDocument kKeyedDocuments[] = {
-    {"C100", 2, 3, 4, 6, 7, 8, 0, "CHV_NFE", ""},
-    {"C500", 2, 3, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF"},
-    {"D100", 2, 3, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
+    {"C100", 2, 4, 6, 7, 8, 0, "CHV_NFE", ""},
+    {"C500", 2, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF"},
+    {"D100", 2, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
+    {"C113", 0, 4, 5, 7, 9, 0, "CHV_DOCe", ""},
+    {"E113", 0, 2, 3, 5, 9, 0, "CHV_DOCe", ""},
 };
+
+// The models whose documents carry their access key in every situation but a voided number (COD_SIT
+// 05), from the month the key became mandatory; an NFC-e only in the company's own documents.
+struct KeyRequired {
+  std::string_view reg, cod_mod;
+  bool own_only;
+  int desde;  // yyyymmdd
+};
+constexpr KeyRequired kKeysRequired[] = {
+    {"C100", "55", false, 20120401}, {"C100", "65", true, 20130101}, {"C500", "66", false, 20200101},
+    {"D100", "57", false, 20120401}, {"D100", "63", false, 20180101}, {"D100", "67", false, 20170401},
+};
+constexpr size_t kCodSit = 5;
 
 // The dates of a document that may not fall after the period it is declared in.
 struct DatedDocument {
@@ -62,6 +82,7 @@ struct DatedDocument {
 constexpr DatedDocument kDatedDocuments[] = {
     {"C100", 9, "DT_DOC"},  {"C100", 10, "DT_E_S"}, {"C500", 10, "DT_DOC"}, {"C500", 11, "DT_E_S"},
     {"D100", 10, "DT_DOC"}, {"D100", 11, "DT_A_P"}, {"D500", 9, "DT_DOC"},  {"D500", 10, "DT_A_P"},
+    {"C405", 1, "DT_DOC"},
 };
 
 // Names of the amounts of the records a person most often has to correct in the ERP, by field
@@ -118,28 +139,12 @@ std::string NomeDoCampo(std::string_view reg, size_t field) {
 
 // Fields of 0000 and 0150.
 constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
-constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150CodMun = 7;
+constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150Ie = 6, k0150CodMun = 7;
 
 std::string Trimmed(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string Ddmmyyyy(int yyyymmdd) {
-  char text[9];
-  const int d = yyyymmdd % 100, m = yyyymmdd / 100 % 100;
-  int y = yyyymmdd / 10000;
-  text[0] = static_cast<char>('0' + d / 10);
-  text[1] = static_cast<char>('0' + d % 10);
-  text[2] = static_cast<char>('0' + m / 10);
-  text[3] = static_cast<char>('0' + m % 10);
-  for (int i = 7; i >= 4; --i) {
-    text[i] = static_cast<char>('0' + y % 10);
-    y /= 10;
-  }
-  text[8] = '\0';
-  return text;
 }
 
 std::string_view UfPrefix(std::string_view uf) {
@@ -219,6 +224,9 @@ class ContentChecker {
       if (r.reg().empty()) continue;
       CheckKeys(r);
       CheckDates(r);
+      if (r.reg() == "C100") CheckEntryExitDate(r);
+      if (r.reg() == "D100") CheckTransportMunicipalities(r);
+      if (r.reg() == "C500") CheckUtilityBill(r);
       CheckNegatives(r);
     }
   }
@@ -257,11 +265,28 @@ class ContentChecker {
   }
 
   void Check0150(const Record& r) {
-    participants_[r.at(k0150CodPart)] = KeyEmitter(r.at(k0150Cnpj), r.at(k0150Cpf));
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
     if (pais == "1058" || pais.empty()) {
       CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
+      CheckParticipantIe(r);
+    }
+  }
+
+  // The validator reads the participant's state from its municipality and checks the IE against it:
+  // an IE of another state fails its rules, and "ISENTO" is no registration (an exempt participant
+  // leaves the field empty).
+  void CheckParticipantIe(const Record& r) {
+    const std::string& ie = r.at(k0150Ie);
+    const std::string& cod_mun = r.at(k0150CodMun);
+    if (ie.empty() || cod_mun.size() != 7) return;
+    const std::string_view prefix = std::string_view(cod_mun).substr(0, 2);
+    const std::string_view uf = UfOfIbgePrefix(prefix);
+    if (uf.empty()) return;  // the municipality's own rule reports it
+    if (UpperCase(ie) == "ISENTO" || !TDfxValidador::InscEstValida(ie, std::string(uf))) {
+      sink_.At(kRegra0150Ie, r, "IE", ie,
+               "do participante " + r.at(k0150CodPart) + " com a inscrição estadual " + ie +
+                   ", que não é válida para a UF " + std::string(uf) + " do seu município (" + cod_mun + ")");
     }
   }
 
@@ -308,8 +333,27 @@ class ContentChecker {
       if (r.reg() != d.reg) continue;
       if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) CheckKeyDigit(r, r.at(d.chave_ref), d.chave_ref_name);
       const std::string& key = r.at(d.chave);
-      if (key.empty() || !CheckKeyDigit(r, key, d.chave_name)) continue;
+      if (key.empty()) {
+        CheckKeyRequired(r, d);
+        continue;
+      }
+      if (!CheckKeyDigit(r, key, d.chave_name)) continue;
       CheckKeyAgainstRecord(r, d, key);
+    }
+  }
+
+  // The guide's table of mandatory fields asks the key of a regular NF-e and CT-e; here are the
+  // cancelled and denied ones and the NF3e, which that table leaves to the document's situation.
+  void CheckKeyRequired(const Record& r, const KeyedDocument& d) {
+    const std::string& situation = r.at(kCodSit);
+    if (situation == "05") return;
+    if (r.reg() != "C500" && situation != "02" && situation != "03" && situation != "04") return;
+    for (const KeyRequired& k : kKeysRequired) {
+      if (k.reg != r.reg() || k.cod_mod != r.at(d.cod_mod) || header_.dt_ini < k.desde) continue;
+      if (k.own_only && r.at(d.ind_emit) != "0") continue;
+      const std::string name(d.chave_name);
+      sink_.At(kRegraChaveObrigatoria, r, name, r.at(d.num_doc),
+               "número " + r.at(d.num_doc) + " de modelo " + r.at(d.cod_mod) + " sem a chave de acesso (" + name + ")");
     }
   }
 
@@ -342,18 +386,23 @@ class ContentChecker {
     if (WithoutLeadingZeros(numero) != WithoutLeadingZeros(r.at(d.num_doc))) {
       differs("número " + std::string(numero), "o registro, NUM_DOC " + r.at(d.num_doc));
     }
-    // Own documents are issued by the company, third parties' by the participant they name.
-    std::string emitter, who;
-    if (r.at(d.ind_emit) == "0" && header_.r0000 != nullptr) {
-      emitter = KeyEmitter(header_.r0000->at(k0000Cnpj), header_.r0000->at(k0000Cpf));
-      who = "a empresa (emissão própria)";
-    } else if (r.at(d.ind_emit) == "1") {
-      auto it = participants_.find(r.at(d.cod_part));
-      if (it != participants_.end()) emitter = it->second;
-      who = "o participante " + r.at(d.cod_part);
+    if (header_.r0000 == nullptr) return;
+    if (d.ind_emit == 0 || r.at(d.ind_emit) != "0") return;
+    // The root of the CNPJ (eight positions) is the company's; a company without CNPJ has its CPF
+    // in the fourteen positions.
+    const std::string& cnpj = header_.r0000->at(k0000Cnpj);
+    const std::string company = KeyEmitter(cnpj, header_.r0000->at(k0000Cpf));
+    const size_t length = cnpj.empty() ? 14 : 8;
+    const std::string_view in_key = k.substr(6, length);
+    if (!company.empty() && in_key != std::string_view(company).substr(0, length)) {
+      differs((cnpj.empty() ? "emitente " : "CNPJ base ") + std::string(in_key),
+              "a empresa (emissão própria) é " + company.substr(0, length));
     }
-    const std::string_view in_key = k.substr(6, 14);
-    if (!emitter.empty() && in_key != emitter) differs("emitente " + std::string(in_key), who + " é " + emitter);
+    const std::string_view uf_code = UfPrefix(header_.r0000->at(k0000Uf));
+    if (!uf_code.empty() && k.substr(0, 2) != uf_code) {
+      differs("o código de UF " + std::string(k.substr(0, 2)),
+              "a UF do 0000 é " + header_.r0000->at(k0000Uf) + " (" + std::string(uf_code) + ")");
+    }
   }
 
   void CheckDates(const Record& r) {
@@ -366,6 +415,52 @@ class ContentChecker {
                  "com " + std::string(d.name) + " " + r.at(d.field) + " posterior ao fim do período (" +
                      Ddmmyyyy(header_.dt_fin) + ")");
       }
+    }
+  }
+
+  // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST).
+  void CheckTransportMunicipalities(const Record& r) {
+    for (size_t k : {size_t{23}, size_t{24}}) {
+      if (!r.at(k).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(k), "", "de uma UF");
+    }
+  }
+
+  // A utility's bill: its value is what it supplies and charges less what it deducts, its entry or
+  // exit is on or after its issue, and its destination is an IBGE municipality.
+  void CheckUtilityBill(const Record& r) {
+    // VL_DOC (13) is VL_FORN (15) + VL_DA (18) + VL_SERV_NT (16) + VL_TERC (17) less VL_DESC (14),
+    // ENER_INJET (39) and OUTRAS_DED (40).
+    const long long value = Amount(r.at(14)) + Amount(r.at(17)) + Amount(r.at(15)) + Amount(r.at(16)) -
+                            (Amount(r.at(13)) + Amount(r.at(38)) + Amount(r.at(39)));
+    if (r.at(5) != "02" && r.at(5) != "03" && Amount(r.at(12)) != value) {
+      sink_.At(kRegraTotaisC100C190, r, "VL_DOC", r.at(12),
+               "com VL_DOC " + Money(Amount(r.at(12))) +
+                   ", e fornecimento, débitos anteriores, serviços não tributados e terceiros, menos desconto, energia "
+                   "injetada e outras deduções, dão " +
+                   Money(value));
+    }
+    const int issued = DateKey(r.at(10)), entry_exit = DateKey(r.at(11));
+    if (issued != 0 && entry_exit != 0 && entry_exit < issued) {
+      sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", r.at(11),
+               "número " + r.at(9) + " com DT_E_S " + r.at(11) + " anterior à emissão (DT_DOC " + r.at(10) + ")");
+    }
+    if (!r.at(31).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(31), "", "de uma UF");
+  }
+
+  // The goods enter or leave on or after the day the document is issued.
+  // A cancelled, denied or voided document carries only its identification.
+  void CheckEntryExitDate(const Record& r) {
+    const std::string& situation = r.at(kCodSit);
+    if (situation == "02" || situation == "03" || situation == "04" || situation == "05") return;
+    const std::string& dt_doc = r.at(9);
+    const std::string& dt_e_s = r.at(10);
+    if (dt_e_s.empty()) return;  // mandatory on entries: the guide's table of fields says so
+    // A document of a special regime (08), such as a purchase of sugar cane, may be issued after
+    // the goods came in: the validator only warns.
+    const int entry_exit = DateKey(dt_e_s), issued = DateKey(dt_doc);
+    if (entry_exit != 0 && issued != 0 && entry_exit < issued && situation != "08") {
+      sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", dt_e_s,
+               "número " + r.at(7) + " com DT_E_S " + dt_e_s + " anterior à emissão (DT_DOC " + dt_doc + ")");
     }
   }
 
@@ -384,10 +479,16 @@ class ContentChecker {
   const std::vector<Record>& records_;
   const Header& header_;
   Sink& sink_;
-  std::map<std::string, std::string> participants_;  // COD_PART -> CNPJ, or CPF as an access key writes it
 };
 
 }  // namespace
+
+std::string_view UfOfIbgePrefix(std::string_view prefix) {
+  for (const UfIbge& u : kUfsIbge) {
+    if (u.codigo == prefix) return u.uf;
+  }
+  return {};
+}
 
 void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink) {
   ContentChecker(records, header, sink).Run();

@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
+#include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 
 // The rules of an EFD ICMS/IPI file that tie records together, as the tax validator applies them:
@@ -53,8 +58,9 @@ struct Register {
   const char* what;
   bool must_be_named;
 };
-constexpr Register kRegisters[] = {
-    {"0150", "participante", true}, {"0190", "unidade", true}, {"0200", "item", false}, {"0400", "natureza", true}};
+constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
+                                   {"0200", "item", false},        {"0400", "natureza", true},
+                                   {"0450", "informação", false},  {"0460", "observação", false}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
 struct Reference {
@@ -62,10 +68,16 @@ struct Reference {
   size_t field;
   const char* target;
 };
+// A participant named only by a referenced document (C113) or a carrier (C160) is named all the same.
 constexpr Reference kReferences[] = {
-    {"C100", 3, "0150"}, {"C500", 3, "0150"}, {"D100", 3, "0150"}, {"D500", 3, "0150"},  {"H010", 7, "0150"},
-    {"1601", 1, "0150"}, {"1601", 2, "0150"}, {"C170", 2, "0200"}, {"H010", 1, "0200"},  {"0200", 5, "0190"},
-    {"0220", 1, "0190"}, {"C170", 5, "0190"}, {"H010", 2, "0190"}, {"C170", 11, "0400"},
+    {"C100", 3, "0150"},  {"C500", 3, "0150"},  {"D100", 3, "0150"},  {"D500", 3, "0150"}, {"H010", 7, "0150"},
+    {"1601", 1, "0150"},  {"1601", 2, "0150"},  {"C113", 3, "0150"},  {"C160", 1, "0150"}, {"C165", 1, "0150"},
+    {"E113", 1, "0150"},  {"E240", 1, "0150"},  {"D130", 1, "0150"},  {"D130", 2, "0150"}, {"D170", 1, "0150"},
+    {"D170", 2, "0150"},  {"C170", 2, "0200"},  {"H010", 1, "0200"},  {"C197", 3, "0200"}, {"C425", 1, "0200"},
+    {"C470", 1, "0200"},  {"E113", 7, "0200"},  {"0200", 5, "0190"},  {"0220", 1, "0190"}, {"C170", 5, "0190"},
+    {"H010", 2, "0190"},  {"C425", 3, "0190"},  {"C470", 4, "0190"},  {"C170", 11, "0400"}, {"C110", 1, "0450"},
+    {"C190", 11, "0460"}, {"C195", 1, "0460"},  {"C590", 10, "0460"}, {"C490", 7, "0460"}, {"D190", 8, "0460"},
+    {"D195", 1, "0460"},  {"D590", 10, "0460"}, {"D100", 21, "0450"}, {"C500", 22, "0450"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
@@ -115,12 +127,17 @@ const std::set<std::string> kExtemporaneous = {"01", "07"};
 // What an NFC-e leaves empty (COD_PART and the ST, IPI, PIS and COFINS totals) and the records it
 // may have under it.
 constexpr size_t kNFCeEmpty[] = {3, 22, 23, 24, 25, 26, 27, 28};
-const std::set<std::string> kNFCeChildren = {"C190", "C191", "C195", "C197"};
+// C185 (ICMS-ST refund information) since 2020, where the state asks for it.
+const std::set<std::string> kNFCeChildren = {"C185", "C190", "C191", "C195", "C197"};
 
-// E110 fields and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
+// E110's fields by index, and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
 // credit adjustments and reversals come only from E111; deductions and special debits have other
 // sources too, so there the E111s are a floor.
 constexpr size_t kE110Fields = 14;
+constexpr const char* kE110Names[kE110Fields + 1] = {
+    "REG",           "VL_TOT_DEBITOS",     "VL_AJ_DEBITOS",     "VL_TOT_AJ_DEBITOS", "VL_ESTORNOS_CRED",
+    "VL_TOT_CREDITOS", "VL_AJ_CREDITOS",   "VL_TOT_AJ_CREDITOS", "VL_ESTORNOS_DEB",  "VL_SLD_CREDOR_ANT",
+    "VL_SLD_APURADO", "VL_TOT_DED",        "VL_ICMS_RECOLHER",  "VL_SLD_CREDOR_TRANSPORTAR", "DEB_ESP"};
 struct AdjustmentTotal {
   char kind;
   size_t e110;
@@ -137,6 +154,20 @@ bool ExitCFOP(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '5'
 bool EntryCFOP(const std::string& cfop) {
   return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3');
 }
+
+// 1010's indicators by field index and the records of block 1 each answers for.
+struct Indicator {
+  size_t field;
+  const char* name;
+  const char* records[2];
+};
+constexpr Indicator kIndicators1010[] = {
+    {1, "IND_EXP", {"1100", nullptr}},   {2, "IND_CCRF", {"1200", nullptr}},   {3, "IND_COMB", {"1300", nullptr}},
+    {4, "IND_USINA", {"1390", nullptr}}, {5, "IND_VA", {"1400", nullptr}},     {6, "IND_EE", {"1500", nullptr}},
+    {7, "IND_CART", {"1601", "1600"}},   {8, "IND_FORM", {"1700", nullptr}},   {9, "IND_AER", {"1800", nullptr}},
+    {10, "IND_GIAF1", {"1960", nullptr}}, {11, "IND_GIAF3", {"1970", nullptr}}, {12, "IND_GIAF4", {"1980", nullptr}},
+    {13, "IND_REST_RESSARC_COMPL_ICMS", {"1250", nullptr}},
+};
 
 class CrossChecker {
  public:
@@ -165,29 +196,59 @@ class CrossChecker {
   }
 
   // ---------------------------------------------------------------- block 0 and its references
+  // Every line is looked up in both tables: the record codes are compared as integers.
+  static uint32_t Code4(std::string_view reg) {
+    if (reg.size() != 4) return 0;
+    return static_cast<uint32_t>(static_cast<unsigned char>(reg[0])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(reg[1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(reg[2])) << 8 | static_cast<unsigned char>(reg[3]);
+  }
+
   void CheckRegisters() {
-    std::map<std::string, std::set<std::string>> defined, named;
-    for (const Record& r : records_) {
-      for (const Register& reg : kRegisters) {
-        if (r.reg() != reg.reg) continue;
-        if (!defined[reg.reg].insert(r.at(1)).second)
-          Problem(kRegraReferencias, r, std::string(reg.what) + " repetido: " + r.at(1));
+    std::array<uint32_t, std::size(kRegisters)> register_codes{};
+    std::array<uint32_t, std::size(kReferences)> reference_codes{};
+    for (size_t i = 0; i < std::size(kRegisters); ++i) register_codes[i] = Code4(kRegisters[i].reg);
+    for (size_t i = 0; i < std::size(kReferences); ++i) reference_codes[i] = Code4(kReferences[i].reg);
+    // By the register's position in kRegisters: the codes defined and the codes named.
+    std::array<std::unordered_set<std::string>, std::size(kRegisters)> defined, named;
+    auto target = [&](const char* reg) {
+      for (size_t i = 0; i < std::size(kRegisters); ++i) {
+        if (std::string_view(kRegisters[i].reg) == reg) return i;
       }
-      for (const Reference& ref : kReferences) {
-        if (r.reg() == ref.reg && !r.at(ref.field).empty()) named[ref.target].insert(r.at(ref.field));
+      return size_t{0};
+    };
+    std::array<size_t, std::size(kReferences)> reference_target{};
+    for (size_t i = 0; i < std::size(kReferences); ++i) reference_target[i] = target(kReferences[i].target);
+    std::vector<uint32_t> codes(records_.size());
+    for (size_t k = 0; k < records_.size(); ++k) {
+      const Record& r = records_[k];
+      const uint32_t code = codes[k] = Code4(r.reg());
+      for (size_t i = 0; i < std::size(kRegisters); ++i) {
+        if (code != register_codes[i]) continue;
+        if (!defined[i].insert(r.at(1)).second)
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1), "campo 2", r.at(1));
+      }
+      for (size_t i = 0; i < std::size(kReferences); ++i) {
+        const std::string& value = r.at(kReferences[i].field);
+        if (code == reference_codes[i] && !value.empty()) named[reference_target[i]].insert(value);
       }
     }
-    for (const Record& r : records_) {
-      for (const Reference& ref : kReferences) {
-        if (r.reg() != ref.reg || r.at(ref.field).empty()) continue;
-        if (defined[ref.target].count(r.at(ref.field)) == 0) {
+    for (size_t k = 0; k < records_.size(); ++k) {
+      const Record& r = records_[k];
+      const uint32_t code = codes[k];
+      for (size_t i = 0; i < std::size(kReferences); ++i) {
+        const Reference& ref = kReferences[i];
+        if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
+        if (defined[reference_target[i]].count(r.at(ref.field)) == 0) {
           Problem(kRegraReferencias, r,
-                  "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target);
+                  "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target,
+                  "campo " + std::to_string(ref.field + 1), r.at(ref.field));
         }
       }
-      for (const Register& reg : kRegisters) {
-        if (reg.must_be_named && r.reg() == reg.reg && named[reg.reg].count(r.at(1)) == 0) {
-          Problem(kRegraReferencias, r, std::string(reg.what) + " " + r.at(1) + " que nenhum registro referencia");
+      for (size_t i = 0; i < std::size(kRegisters); ++i) {
+        if (kRegisters[i].must_be_named && code == register_codes[i] && named[i].count(r.at(1)) == 0) {
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
+                  "campo 2", r.at(1));
         }
       }
     }
@@ -208,6 +269,7 @@ class CrossChecker {
           CheckC100(doc, children);
           if (!keys.insert(C100Key(doc)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
         } else {
+          if (doc.reg() == "D100") CheckD100(doc, keys);
           CheckAnalyticTotals(doc, kind, children);
         }
       }
@@ -228,6 +290,18 @@ class CrossChecker {
     return out;
   }
 
+  // A transport document of a third party is an entry; the validator's key of a D100 counts the
+  // participant only in a third party's document.
+  void CheckD100(const Record& doc, std::set<std::string>& keys) {
+    if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0") {
+      Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
+              "IND_OPER", doc.at(kIndOper));
+    }
+    std::string key = "D100|" + doc.at(kIndEmit) + "|" + doc.at(8) + "|" + doc.at(kCodMod) + "|" + doc.at(6) + "|" +
+                      doc.at(7) + "|" + (doc.at(kIndEmit) == "1" ? doc.at(kCodPart) : std::string());
+    if (!keys.insert(std::move(key)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
+  }
+
   // The validator's key of a C100: the participant counts only in a third party's document.
   static std::string C100Key(const Record& r) {
     std::string key;
@@ -241,6 +315,7 @@ class CrossChecker {
   // An entry's CFOPs start with 1, 2 or 3, an exit's with 5, 6 or 7.
   void CheckDirection(const Record& doc, const std::vector<const Record*>& children) {
     const std::string& ind_oper = doc.at(kIndOper);
+    char first_item_cfop = 0;
     for (const Record* child : children) {
       size_t field = 0;
       if (child->reg() == "C170") field = kC170CFOP;
@@ -251,17 +326,29 @@ class CrossChecker {
       const std::string& cfop = child->at(field);
       if ((ind_oper == "0" && !EntryCFOP(cfop)) || (ind_oper == "1" && !ExitCFOP(cfop))) {
         Problem(kRegraDocumentos, *child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
+      } else if (field == kC170CFOP && !cfop.empty() && first_item_cfop != 0 && cfop[0] != first_item_cfop) {
+        // An interstate item among internal ones is a document of two destinations.
+        Problem(kRegraDocumentos, *child,
+                "com CFOP " + cfop + " de outro grupo (" + std::string(1, cfop[0]) +
+                    "xxx) que o do primeiro item do documento (" + std::string(1, first_item_cfop) + "xxx)");
       }
+      if (field == kC170CFOP && first_item_cfop == 0 && !cfop.empty()) first_item_cfop = cfop[0];
     }
   }
 
   void CheckC100(const Record& doc, const std::vector<const Record*>& children) {
     const std::string& situation = doc.at(kCodSit);
+    if ((situation == "04" || situation == "05") && doc.at(kCodMod) != "55" && doc.at(kCodMod) != "65") {
+      Problem(kRegraDocumentos, doc,
+              "de modelo " + doc.at(kCodMod) + " com COD_SIT " + situation + ", que só existe para NF-e e NFC-e",
+              "COD_SIT", situation);
+    }
     if (kCancelledSituations.count(situation) != 0) {
       CheckCancelled(doc, children);
       return;
     }
     if (doc.at(kCodMod) == "65") CheckNFCe(doc, children);
+    CheckIssuer(doc, children);
     const std::vector<const Record*> c190 = Only(children, "C190");
     if (c190.empty()) Problem(kRegraTotaisC100C190, doc, "de situação " + situation + " sem C190");
     std::set<std::string> combinations;
@@ -276,11 +363,55 @@ class CrossChecker {
       for (const Record* r : c190) sum += Amount(r->at(t.c190));
       if (Amount(doc.at(t.c100)) != sum) {
         Problem(kRegraTotaisC100C190, doc,
-                std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum));
+                std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum), t.name,
+                doc.at(t.c100));
       }
     }
-    CheckItems(c190, Only(children, "C170"));
+    const std::vector<const Record*> c170 = Only(children, "C170");
+    CheckItems(c190, c170);
     CheckBills(children);
+    CheckDocumentValue(doc, c190, c170);
+  }
+
+  // The document's value is its analytic records' (a difference is only a notice); the goods of a
+  // third party's printed note (not an NF-e) in a regular situation are its items'.
+  void CheckDocumentValue(const Record& doc, const std::vector<const Record*>& c190,
+                          const std::vector<const Record*>& c170) {
+    long long operations = 0;
+    for (const Record* r : c190) operations += Amount(r->at(4));
+    if (!c190.empty() && Amount(doc.at(11)) != operations) {
+      Problem(kRegraC100VlDoc, doc,
+              "VL_DOC " + Money(Amount(doc.at(11))) + " e a soma do VL_OPR dos C190 " + Money(operations), "VL_DOC",
+              doc.at(11));
+    }
+    const std::string& situation = doc.at(kCodSit);
+    if (c170.empty() || doc.at(kCodMod) == "55" || doc.at(kIndEmit) == "0" || (situation != "00" && situation != "01")) {
+      return;
+    }
+    long long goods = 0;
+    for (const Record* r : c170) goods += Amount(r->at(6));
+    if (Amount(doc.at(15)) != goods) {
+      Problem(kRegraTotaisC100C190, doc,
+              "VL_MERC " + Money(Amount(doc.at(15))) + " e a soma do VL_ITEM dos C170 " + Money(goods), "VL_MERC",
+              doc.at(15));
+    }
+  }
+
+  // A third party's document is an entry, except one a consortium issued for the company under a
+  // special regime (08); a referenced document is issued no later than the one that refers to it.
+  void CheckIssuer(const Record& doc, const std::vector<const Record*>& children) {
+    if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0" && doc.at(kCodSit) != "08") {
+      Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
+              "IND_OPER", doc.at(kIndOper));
+    }
+    const int issued = DateKey(doc.at(9));
+    for (const Record* r : children) {
+      if (r->reg() == "C113" && issued != 0 && DateKey(r->at(8)) > issued) {
+        Problem(kRegraDocumentos, *r,
+                "com DT_DOC " + r->at(8) + " posterior à emissão do documento que o referencia (" + doc.at(9) + ")",
+                "DT_DOC", r->at(8));
+      }
+    }
   }
 
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
@@ -291,16 +422,22 @@ class CrossChecker {
                     doc.f[k] + ")");
       }
     }
-    const bool voided = doc.at(kCodSit) == "05";
-    if (voided && !doc.at(kChave).empty()) Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
-    if (!voided && doc.at(kChave).empty() && (doc.at(kCodMod) == "55" || doc.at(kCodMod) == "65")) {
-      Problem(kRegraDocumentos, doc, "de situação " + doc.at(kCodSit) + " sem chave");
+    // A missing key is the key's own rule.
+    if (doc.at(kCodSit) == "05" && !doc.at(kChave).empty()) {
+      Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
     }
     for (const Record* child : children)
       Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
   }
 
+  // An NFC-e sells to the final consumer inside the state: its CFOPs start with 5.
   void CheckNFCe(const Record& doc, const std::vector<const Record*>& children) {
+    for (const Record* child : children) {
+      if (child->reg() == "C190" && child->at(kAnalyticCFOP).rfind('5', 0) != 0) {
+        Problem(kRegraDocumentos, *child, "de NFC-e com CFOP " + child->at(kAnalyticCFOP) + ", que não começa por 5",
+                "CFOP", child->at(kAnalyticCFOP));
+      }
+    }
     for (size_t k : kNFCeEmpty) {
       if (!doc.at(k).empty())
         Problem(kRegraDocumentos, doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
@@ -330,7 +467,8 @@ class CrossChecker {
         if (Amount(r->at(kC170Totals[t].c190)) != it->second[t]) {
           Problem(kRegraTotaisC100C190, *r,
                   std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
-                      " e a soma dos seus C170 " + Money(it->second[t]));
+                      " e a soma dos seus C170 " + Money(it->second[t]),
+                  kC170Totals[t].name, r->at(kC170Totals[t].c190));
         }
       }
       sums.erase(it);
@@ -371,19 +509,23 @@ class CrossChecker {
       for (const Record* r : analytic) sum += Amount(r->at(analytic_field));
       if (Amount(doc.at(field)) != sum) {
         Problem(kRegraTotaisC100C190, doc,
-                "campo " + std::to_string(field + 1) + " " + Money(Amount(doc.at(field))) + " e a soma dos " +
-                    kind.analytic + " " + Money(sum));
+                std::string(field == kind.vl_icms ? "VL_ICMS " : "VL_BC_ICMS ") + Money(Amount(doc.at(field))) +
+                    " e a soma dos " + kind.analytic + " " + Money(sum),
+                field == kind.vl_icms ? "VL_ICMS" : "VL_BC_ICMS", doc.at(field));
       }
     }
   }
 
   // ---------------------------------------------------------------- block E
-  // E110: the debits are the ICMS of the analytic records of exits (less the CFOPs the validator
-  // leaves out, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
+  // E110: the debits are the ICMS of the analytic records of exits (less 5605, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
   // up. Which analytic records of entries count in the credits is not settled here.
   void CheckApportionment() {
     const Record* e110 = Find("E110");
     if (e110 == nullptr || e110->f.size() <= kE110Fields) return;
+    // Several periods of apportionment share the documents by their dates: not added up here.
+    int periods = 0;
+    for (const Record& r : records_) periods += r.reg() == "E110" ? 1 : 0;
+    if (periods > 1) return;
     std::vector<long long> v(kE110Fields + 1, 0);
     for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Amount(e110->at(k));
     CheckDebits(*e110, v[1]);
@@ -396,18 +538,22 @@ class CrossChecker {
       const long long sum = adjustments[a.kind];
       if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
         Problem(kRegraE110, *e110,
-                "campo " + std::to_string(a.e110 + 1) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind +
-                    " somam " + Money(sum));
+                std::string(kE110Names[a.e110]) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind + " somam " +
+                    Money(sum),
+                kE110Names[a.e110], e110->at(a.e110));
       }
     }
     const long long balance = v[1] + v[2] + v[3] + v[4] - (v[5] + v[6] + v[7] + v[8] + v[9]);
     if (v[10] != std::max(balance, 0LL))
-      Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance));
+      Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance), "VL_SLD_APURADO",
+              e110->at(10));
     if (v[11] == 0) {  // with deductions the validator's rules on the remainder are not checked here
       if (v[12] != v[10])
-        Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]));
+        Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]),
+                "VL_ICMS_RECOLHER", e110->at(12));
       if (v[13] != std::max(-balance, 0LL)) {
-        Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+        Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance),
+                "VL_SLD_CREDOR_TRANSPORTAR", e110->at(13));
       }
     }
   }
@@ -436,7 +582,7 @@ class CrossChecker {
   }
 
   // The validator counts as credits the ICMS of every entry's analytic record (less 1605, plus
-  // 5605); the generation's rules take the purchases' C190 alone, so a difference is a notice.
+  // 5605): an entry without the right to credit is written without ICMS, not left out of the sum.
   void CheckCredits(const Record& e110, long long declared) {
     long long credits = 0;
     for (const Record& r : records_) {
@@ -463,12 +609,15 @@ class CrossChecker {
       const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
       if (!analytic || (r.reg() == "C190" && kExtemporaneous.count(situation) != 0)) continue;
       const std::string& cfop = r.at(kAnalyticCFOP);
-      const bool debit = (ExitCFOP(cfop) && cfop != "5605" && cfop != "5929" && cfop != "6929") || cfop == "1605";
+      // Every exit counts, 5929 and 6929 too: the validator sums the ICMS of an NF-e issued for a
+      // sale already on a coupon as the company declares it.
+      const bool debit = (ExitCFOP(cfop) && cfop != "5605") || cfop == "1605";
       if (debit) debits += Amount(r.at(kAnalyticICMS));
     }
     if (declared != debits) {
       Problem(kRegraE110, e110,
-              "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits));
+              "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits),
+              "VL_TOT_DEBITOS", e110.at(1));
     }
   }
 
@@ -476,18 +625,21 @@ class CrossChecker {
   void CheckSubstitution() {
     std::set<std::string> states;
     for (const Record& r : records_) {
-      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1));
+      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
       if (r.reg() != "E210" || r.f.size() < 15) continue;
       std::vector<long long> v(15, 0);
       for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
       const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
       if (v[10] != std::max(balance, 0LL))
-        Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance));
+        Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance), "VL_SLD_DEV_ANT_ST",
+                r.at(10));
       if (v[11] == 0) {
         if (v[12] != v[10])
-          Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]));
+          Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]),
+                  "VL_ICMS_RECOL_ST", r.at(12));
         if (v[13] != std::max(-balance, 0LL)) {
-          Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance));
+          Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance),
+                  "VL_SLD_CRED_ST_TRANSPORTAR", r.at(13));
         }
       }
     }
@@ -500,16 +652,18 @@ class CrossChecker {
     long long items = 0;
     const Record* item = nullptr;
     bool item_has_icms = false;
+    // A change of taxation (02) gives H020 only to the items whose taxation changed.
     auto close_item = [&] {
-      const bool needs_icms = h005 != nullptr && h005->at(3) >= "02" && h005->at(3) <= "05";
+      const bool needs_icms = h005 != nullptr && h005->at(3) >= "03" && h005->at(3) <= "05";
       if (item != nullptr && needs_icms && !item_has_icms)
-        Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3));
+        Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3), "COD_ITEM", item->at(1));
       item = nullptr;
     };
     auto close = [&] {
       close_item();
       if (h005 != nullptr && Amount(h005->at(2)) != items) {
-        Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items));
+        Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items),
+                "VL_INV", h005->at(2));
       }
     };
     for (const Record& r : records_) {
@@ -519,6 +673,9 @@ class CrossChecker {
         items = 0;
       } else if (r.reg() == "H010") {
         close_item();
+        if (h005 != nullptr && Amount(h005->at(2)) == 0 && items == 0) {
+          Problem(kRegraInventario, r, "num inventário de valor zero (VL_INV 0 é inventário sem estoque, sem itens)");
+        }
         items += Amount(r.at(5));
         item = &r;
         item_has_icms = false;
@@ -529,14 +686,22 @@ class CrossChecker {
     close();
   }
 
-  // 1010's IND_CART says whether the card receipts (1600, 1601) are there.
+  // 1010 answers, record by record of block 1, whether the company must present it: an "S" asks for
+  // the record. IND_CART also says the receipts (1600, 1601) are not there when it is "N".
   void CheckBlock1() {
     const Record* r1010 = Find("1010");
     if (r1010 == nullptr) return;
-    const bool receipts = Find("1600") != nullptr || Find("1601") != nullptr;
-    if ((r1010->at(7) == "S") != receipts) {
-      Problem(kRegraBloco1, *r1010,
-              "com IND_CART " + r1010->at(7) + (receipts ? " e recebimentos" : " e nenhum recebimento"));
+    for (const Indicator& ind : kIndicators1010) {
+      const std::string& answer = r1010->at(ind.field);
+      bool present = false;
+      for (const char* reg : ind.records) present = present || (reg != nullptr && Find(reg) != nullptr);
+      const bool both_ways = ind.field == 7;
+      if ((answer == "S" && !present) || (both_ways && answer == "N" && present)) {
+        Problem(kRegraBloco1, *r1010,
+                "com " + std::string(ind.name) + " " + answer + (present ? " e o registro " : " e sem o registro ") +
+                    ind.records[0] + (ind.records[1] != nullptr ? std::string(" ou ") + ind.records[1] : ""),
+                ind.name, answer);
+      }
     }
   }
 
@@ -556,6 +721,8 @@ class CrossChecker {
 
 void CheckCrossRecords(const std::vector<Record>& records, const Header& header, Sink& sink) {
   CrossChecker(records, header, sink).Run();
+  CheckDocumentRules(records, header, sink);
+  CheckApuracaoRules(records, header, sink);
 }
 
 }  // namespace sped_check::detail

@@ -60,7 +60,7 @@ inline constexpr char kRegraChaveDocumento[] = "CHAVE_DOCUMENTO";     // key aga
 inline constexpr char kRegraValorNegativo[] = "VALOR_NEGATIVO";       // a negative amount the layout forbids
 inline constexpr char kRegraDataDocumento[] = "DATA_DOCUMENTO";       // a document dated after DT_FIN
 inline constexpr char kRegraE110[] = "E110";                          // debits, adjustments and balance
-inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";         // credits over C590, D190, D590 (warning)
+inline constexpr char kRegraE110Creditos[] = "E110_CREDITOS";         // credits over C190, C590, D190, D590
 inline constexpr char kRegraE111Uf[] = "E111_UF";                     // COD_AJ_APUR of another state
 inline constexpr char kRegraE111IcmsProprio[] = "E111_ICMS_PROPRIO";  // third character 0
 inline constexpr char kRegraE111Tipo[] = "E111_TIPO";                 // fourth character 0 to 5
@@ -75,6 +75,25 @@ inline constexpr char kRegraOcorrencia[] = "OCORRENCIA";                      //
 inline constexpr char kRegraHierarquia[] = "HIERARQUIA";                      // a child without its parent, or out of order
 inline constexpr char kRegraRegistroObrigatorio[] = "REGISTRO_OBRIGATORIO";  // a record the file or block needs
 inline constexpr char kRegraInventarioFevereiro[] = "H005_FEVEREIRO";  // February without the 31/12 inventory
+// The guide's statements on contents and between records that real ERP data breaks most.
+inline constexpr char kRegra0150Ie[] = "0150_IE";                     // IE valid for the participant's state
+inline constexpr char kRegraChaveObrigatoria[] = "CHAVE_OBRIGATORIA";  // NF-e and CT-e without access key
+inline constexpr char kRegraDataEntradaSaida[] = "C100_DT_E_S";       // DT_E_S before DT_DOC
+inline constexpr char kRegraCstValores[] = "CST_VALORES";             // CST against base, rate, ICMS, reduction
+inline constexpr char kRegraUnidadeConversao[] = "C170_UNID_0220";    // document unit without its 0220
+inline constexpr char kRegraH010Unid[] = "H010_UNID";                 // inventory unit other than UNID_INV
+inline constexpr char kRegraDataPeriodo[] = "DATA_PERIODO";           // E100, E200, E300, E500 within 0000
+inline constexpr char kRegraH005DtInv[] = "H005_DT_INV";              // inventory date and when it may be shown
+inline constexpr char kRegraE116[] = "E116";                          // obligations against E110
+inline constexpr char kRegraE200[] = "E200";                          // an E200 for each state with ICMS-ST
+inline constexpr char kRegraE250[] = "E250";                          // ICMS-ST obligations against E210
+inline constexpr char kRegraE310[] = "E310";                          // DIFAL/FCP balance
+inline constexpr char kRegraE520[] = "E520";                          // IPI balance
+inline constexpr char kRegraC400[] = "C400_TOTAIS";                   // reduction Z totals
+inline constexpr char kRegraG110[] = "G110";                          // CIAP: G001 with movement and G110 sums
+inline constexpr char kRegraDocumentoCodMun[] = "DOCUMENTO_COD_MUN";  // IBGE codes in D100 and C500
+inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
+inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -84,7 +103,7 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, the credits the generation's rules leave to the purchases alone, and a February without
+// list, a document whose value is not its analytic records' operations, and a February without
 // the inventory of 31 December.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
@@ -113,7 +132,7 @@ inline constexpr Rule kRegras[] = {
     {kRegraValorNegativo, Severity::kError, "valor negativo em campo que o leiaute não admite negativo"},
     {kRegraDataDocumento, Severity::kError, "data do documento posterior a DT_FIN do 0000"},
     {kRegraE110, Severity::kError, "débitos, ajustes e saldos do E110"},
-    {kRegraE110Creditos, Severity::kWarning,
+    {kRegraE110Creditos, Severity::kError,
      "VL_TOT_CREDITOS do E110 e o ICMS das entradas de C190, C590, D190 e D590"},
     {kRegraE111Uf, Severity::kError, "COD_AJ_APUR do E111 da UF do 0000"},
     {kRegraE111IcmsProprio, Severity::kError, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},
@@ -130,6 +149,32 @@ inline constexpr Rule kRegras[] = {
     {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
     {kRegraInventarioFevereiro, Severity::kWarning,
      "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
+    // The guide's statements on contents and between records that real ERP data breaks most.
+    {kRegra0150Ie, Severity::kError, "IE do 0150 válida para a UF do município do participante"},
+    {kRegraChaveObrigatoria, Severity::kError,
+     "chave de acesso da NF-e, NFC-e e CT-e cancelados ou denegados e da NF3e"},
+    {kRegraDataEntradaSaida, Severity::kError,
+     "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC"},
+    {kRegraCstValores, Severity::kError,
+     "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
+    {kRegraUnidadeConversao, Severity::kError,
+     "unidade do C170 diferente da UNID_INV do item com o seu 0220 (exceto uso e consumo)"},
+    {kRegraH010Unid, Severity::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
+    {kRegraDataPeriodo, Severity::kError,
+     "períodos do E100, E200, E300 e E500 dentro do 0000, sem lacuna nem sobreposição"},
+    {kRegraH005DtInv, Severity::kError,
+     "DT_INV do H005 até DT_FIN, e inventário de MOT_INV 01 até o 2º mês seguinte a DT_INV"},
+    {kRegraE116, Severity::kError, "soma do VL_OR dos E116 igual a VL_ICMS_RECOLHER + DEB_ESP do E110"},
+    {kRegraE200, Severity::kError, "um E200 para cada UF com ICMS-ST nos registros analíticos"},
+    {kRegraE250, Severity::kError, "soma do VL_OR dos E250 igual a VL_ICMS_RECOL_ST + DEB_ESP_ST do E210"},
+    {kRegraE310, Severity::kError, "saldos da apuração do DIFAL/FCP no E310"},
+    {kRegraE520, Severity::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
+    {kRegraC400, Severity::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
+    {kRegraG110, Severity::kError, "G001 com movimento tem G110; somas do G110"},
+    {kRegraDocumentoCodMun, Severity::kError,
+     "COD_MUN_ORIG e COD_MUN_DEST do D100, COD_MUN_DEST do C500: códigos IBGE de 7 dígitos"},
+    {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
+    {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

@@ -76,7 +76,7 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "||3304557||RUA A|1|", "||3304557|||1|"); }, sped_check::kRegra0150End,
        Severity::kError, "0150", "END", "", "sem END (campo 10), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|11444777000161|||", "|11444777000162|||"); }, sped_check::kRegra0150Cnpj,
-       Severity::kError, "0150", "CNPJ", "11444777000162", "com CNPJ 11444777000162 inválido", 3},
+       Severity::kError, "0150", "CNPJ", "11444777000162", "com CNPJ 11444777000162 inválido"},
       {[](Lines& l) { Replace(l, "1000001238|", "1000001237|"); }, sped_check::kRegraChaveDv, Severity::kError, "C100",
        "CHV_NFE", "35240111444777000161550010000001231000001237", "cujo dígito verificador não confere"},
       {[](Lines& l) { Replace(l, "1000001238|", "100000123|"); }, sped_check::kRegraChaveDv, Severity::kError, "C100",
@@ -92,17 +92,13 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "|1||321|", "|1||322|"); }, sped_check::kRegraChaveDocumento, Severity::kError, "D100",
        "CHV_CTE", "35240111444777000161570010000003211000003218",
        ": a chave traz número 000000321, e o registro, NUM_DOC 322"},
-      // A third party's document names its emitter through the participant.
-      {[](Lines& l) { Replace(l, "|11444777000161|||", "|11222333000181|||"); }, sped_check::kRegraChaveDocumento,
-       Severity::kError, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
-       ": a chave traz emitente 11444777000161, e o participante F000001 é 11222333000181", 2},
       // The company's own document is the company's.
       {[](Lines& l) {
          Replace(l, "35240111222333000181550010000001241000001243", "35240111444777000161550010000001241000001243");
        },
        sped_check::kRegraChaveDocumento, Severity::kError, "C100", "CHV_NFE",
        "35240111444777000161550010000001241000001243",
-       ": a chave traz emitente 11444777000161, e a empresa (emissão própria) é 11222333000181"},
+       ": a chave traz CNPJ base 11444777, e a empresa (emissão própria) é 11222333"},
       {[](Lines& l) { Replace(l, "|ITEM|1,00000|", "|ITEM|-1,00000|"); }, sped_check::kRegraValorNegativo,
        Severity::kError, "C170", "QTD", "-1,00000", "QTD com valor negativo (-1,00000)"},
       // A field without a name of its own is named by its position.
@@ -116,14 +112,15 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
       {[](Lines& l) { Replace(l, "|0000|018|", "|0000|017|"); }, sped_check::kRegraCodVer, Severity::kError, "0000",
        "COD_VER", "017", "com COD_VER 017, e o leiaute em vigor para DT_INI 01012024 é o 018"},
       {[](Lines& l) { Replace(l, "|EMPRESA|11222333000181|", "|EMPRESA|11222333000182|"); }, sped_check::kRegra0000Cnpj,
-       Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)",
-       2},
-      // The generation counts the purchases' C190 alone; the validator adds the freight's D190.
+       Severity::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)"},
+      {[](Lines& l) { Replace(l, "|03012024|100,00|1|", "|03012024|101,00|1|"); }, sped_check::kRegraC100VlDoc,
+       Severity::kWarning, "C100", "VL_DOC", "101,00", "VL_DOC 101,00 e a soma do VL_OPR dos C190 100,00"},
+      // The validator counts the freight's D190 in the credits too.
       {[](Lines& l) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
                  "|E110|0,00|0,00|0,00|0,00|18,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|23,00|");
        },
-       sped_check::kRegraE110Creditos, Severity::kWarning, "E110", "VL_TOT_CREDITOS", "18,00",
+       sped_check::kRegraE110Creditos, Severity::kError, "E110", "VL_TOT_CREDITOS", "18,00",
        "VL_TOT_CREDITOS 18,00 e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) 28,20"},
   };
   for (const Case& c : cases) {
@@ -354,10 +351,296 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
     EXPECT_NE(std::string(r.description), "");
   }
-  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraE110Creditos,
-                                         sped_check::kRegraInventarioFevereiro};
+  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc,
+                                          sped_check::kRegraInventarioFevereiro};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
+  }
+}
+
+// The access key's check digit: mod 11 of the first 43 positions, weights 2 to 9 from the right.
+std::string WithCheckDigit(const std::string& first43) {
+  int sum = 0, weight = 2;
+  for (size_t i = first43.size(); i-- > 0;) {
+    sum += (first43[i] - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int rest = sum % 11;
+  return first43 + std::to_string(rest < 2 ? 0 : 11 - rest);
+}
+
+void Insert(Lines& lines, const std::string& before_prefix, const Lines& added) {
+  const auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(before_prefix, 0) == 0; });
+  ASSERT_NE(at, lines.end()) << before_prefix;
+  lines.insert(at, added.begin(), added.end());
+}
+
+// A day of a coupon printer: its reduction Z and the day's sale at 18 %, which the validator adds
+// up apart from E110 (the checker leaves E110 of a file with C490 alone).
+void AddReductionZ(Lines& l) {
+  Insert(l, "|D001|",
+         {"|C400|2D|ECF|FAB123|1|", "|C405|15012024|1|10|100|1000,00|100,00|", "|C420|T1800|100,00|||",
+          "|C490|000|5102|18,00|100,00|100,00|18,00||"});
+}
+
+// An inventory of the end of the last year, of the one item, in its stock unit.
+void AddInventory(Lines& l) {
+  Replace(l, "|H001|1|", "|H001|0|");
+  Insert(l, "|K001|", {"|H005|31122023|100,00|01|", "|H010|000001|UN|1,000|100,000000|100,00|0||||100,00|"});
+}
+
+// The purchase with ICMS-ST of its supplier's state (RJ), in the document, its item and its analytic record.
+void AddSubstitution(Lines& l) {
+  Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|100,00|18,00|50,00|5,00|0,00|||||");
+  Replace(l, "|100,00|18,00|18,00|0,00|0,00|0,00|0|", "|100,00|18,00|18,00|50,00|10,00|5,00|0|");
+  Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|", "|C190|000|1102|18,00|100,00|100,00|18,00|50,00|5,00|");
+}
+
+// The purchase turned into a sale of the company to its participant, with its own key.
+void MakeTheItemASale(Lines& l, const std::string& cst) {
+  Replace(l, "|C100|0|1|F000001|55|00|1|123|35240111444777000161550010000001231000001238|",
+          "|C100|1|0|F000001|55|00|1|123|" + WithCheckDigit("3524011122233300018155001000000123100000123") + "|");
+  Replace(l, "|0|000|1102|", "|0|" + cst + "|5102|");
+  Replace(l, "|C190|000|1102|", "|C190|" + cst + "|5102|");
+}
+
+// One fault per family of the guide's rules on contents and between records: each is refused with
+// its rule, record, field and value. Besides it, only what the same fault breaks by necessity.
+TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
+  struct Case {
+    const char* what;
+    std::function<void(Lines&)> spoil;
+    const char* rule;
+    const char* record;
+    const char* field;
+    const char* value;
+    const char* message;
+    std::set<std::string> also = {};  // other rules the same fault breaks
+  };
+  const std::string own_key_of_rj = WithCheckDigit("3324011122233300018155001000000124100000124");
+  const Case cases[] = {
+      {"an exempt participant written ISENTO",
+       [](Lines& l) { Replace(l, "|11444777000161|||3304557|", "|11444777000161||ISENTO|3304557|"); },
+       sped_check::kRegra0150Ie, "0150", "IE", "ISENTO", "com a inscrição estadual ISENTO, que não é válida para a UF RJ"},
+      {"an IE of São Paulo for a participant of Rio de Janeiro",
+       [](Lines& l) { Replace(l, "|11444777000161|||3304557|", "|11444777000161||110042490114|3304557|"); },
+       sped_check::kRegra0150Ie, "0150", "IE", "110042490114", "que não é válida para a UF RJ do seu município (3304557)"},
+      {"a cancelled NF-e without key",
+       [](Lines& l) { Replace(l, "|35240111222333000181550010000001241000001243|", "||"); },
+       sped_check::kRegraChaveObrigatoria, "C100", "CHV_NFE", "124", "número 124 de modelo 55 sem a chave de acesso"},
+      {"an own NF-e whose key is of another state",
+       [&](Lines& l) { Replace(l, "35240111222333000181550010000001241000001243", own_key_of_rj); },
+       sped_check::kRegraChaveDocumento, "C100", "CHV_NFE", own_key_of_rj.c_str(),
+       "a chave traz o código de UF 33, e a UF do 0000 é SP (35)"},
+      {"a third party's document as an exit", [](Lines& l) { Replace(l, "|C100|0|1|F000001|", "|C100|1|1|F000001|"); },
+       sped_check::kRegraDocumentos, "C100", "IND_OPER", "1", "de terceiros (IND_EMIT 1) com IND_OPER 1: só entrada"},
+      {"an entry before its issue", [](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|01012024|"); },
+       sped_check::kRegraDataEntradaSaida, "C100", "DT_E_S", "01012024", "com DT_E_S 01012024 anterior à emissão"},
+      {"a sale of CST 040 with ICMS", [](Lines& l) { MakeTheItemASale(l, "040"); }, sped_check::kRegraCstValores,
+       "C170", "VL_BC_ICMS", "100,00", "de CST 040 com VL_BC_ICMS 100,00, que deve ser zero",
+       {sped_check::kRegraE110, sped_check::kRegraE110Creditos}},
+      {"a reduced base without its reduction",
+       [](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|020|1102|");
+         Replace(l, "|C190|000|1102|", "|C190|020|1102|");
+       },
+       sped_check::kRegraCstValores, "C190", "VL_RED_BC", "0,00", "de CST 020 (base reduzida) com VL_RED_BC 0,00"},
+      {"a document's unit without its conversion",
+       [](Lines& l) {
+         Replace(l, "|1,00000|UN|", "|1,00000|CX|");
+         Insert(l, "|0200|", {"|0190|CX|CAIXA|"});
+       },
+       sped_check::kRegraUnidadeConversao, "C170", "UNID", "CX",
+       "do item 000001 na unidade CX, diferente da unidade de estoque UN do 0200, sem o fator de conversão (0220)"},
+      {"an inventory in another unit than the stock's",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|H010|000001|UN|", "|H010|000001|CX|");
+         Insert(l, "|0200|", {"|0190|CX|CAIXA|"});
+       },
+       sped_check::kRegraH010Unid, "H010", "UNID", "CX", "na unidade CX, e a unidade de estoque do 0200 é UN"},
+      {"an inventory of the end of a period shown three months after it",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|H005|31122023|", "|H005|31102023|");
+       },
+       sped_check::kRegraH005DtInv, "H005", "DT_INV", "31102023",
+       "só pode ser apresentado até o 2º mês seguinte à data do inventário"},
+      {"an amount to pay without its obligation",
+       [](Lines& l) {
+         Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
+                 "|E110|0,00|0,00|40,00|0,00|28,20|0,00|5,00|0,00|0,00|6,80|0,00|6,80|0,00|0,00|");
+         Replace(l, "|E111|SP020001|CREDITO PRESUMIDO|5,00|",
+                 "|E111|SP020001|CREDITO PRESUMIDO|5,00|\n|E111|SP000001|OUTRO DEBITO|40,00|");
+       },
+       sped_check::kRegraE116, "E110", "VL_ICMS_RECOLHER", "6,80",
+       "sem as obrigações a recolher (E116) que somem 6,80"},
+      {"an apportionment that leaves out the last day",
+       [](Lines& l) { Replace(l, "|E100|01012024|31012024|", "|E100|01012024|30012024|"); },
+       sped_check::kRegraDataPeriodo, "E100", "DT_FIN", "30012024", "falta apuração E100 para os últimos dias"},
+      {"ICMS-ST of a state without its apportionment", AddSubstitution, sped_check::kRegraE200, "C190", "VL_ICMS_ST",
+       "5,00", "com ICMS-ST da UF RJ, e o bloco E não tem a apuração do ICMS-ST dessa UF"},
+      {"ICMS-ST to pay without its obligation",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|"});
+       },
+       sped_check::kRegraE250, "E210", "VL_ICMS_RECOL_ST", "5,00",
+       "as obrigações a recolher (E250) somam 0,00"},
+      {"a DIFAL apportionment whose balance leaves out its debits",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E300|SP|01012024|31012024|",
+                 "|E310|0|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|"});
+       },
+       sped_check::kRegraE310, "E310", "VL_SLD_DEV_ANT_DIFAL", "0,00",
+       "com o saldo devedor do DIFAL 0,00, e débitos menos créditos dão 10,00"},
+      {"an IPI apportionment without the credits of its CFOPs",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E500|0|01012024|31012024|", "|E510|1102|00|100,00|100,00|10,00|",
+                 "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"});
+       },
+       sped_check::kRegraE520, "E520", "VL_CRED_IPI", "0,00", "com VL_CRED_IPI 0,00, e o IPI das entradas nos E510 somam 10,00"},
+      {"a reduction Z whose gross sale is not its partial totals",
+       [](Lines& l) {
+         AddReductionZ(l);
+         Replace(l, "|1000,00|100,00|", "|1000,00|90,00|");
+       },
+       sped_check::kRegraC400, "C405", "VL_BRT", "90,00", "com VL_BRT 90,00, e os totalizadores parciais (C420) somam 100,00"},
+      {"a document's adjustment code of another state",
+       [](Lines& l) {
+         Insert(l, "|C100|1|0||55|02|", {"|C195|OBS1||", "|C197|RJ10000001|AJUSTE||0,00|0,00|0,00|0,00|"});
+         Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
+       },
+       sped_check::kRegraCodigoAjuste, "C197", "COD_AJ", "RJ10000001", "de RJ, que não é a UF do 0000 (SP)"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = WholeMonth();
+    c.spoil(lines);
+    Lines split;  // a replacement may hold more than one line
+    for (const std::string& l : lines) {
+      size_t start = 0;
+      for (size_t nl; (nl = l.find('\n', start)) != std::string::npos; start = nl + 1) split.push_back(l.substr(start, nl - start));
+      split.push_back(l.substr(start));
+    }
+    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(split));
+    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
+                                 [&](const sped_check::Finding& f) { return f.rule == c.rule; });
+    ASSERT_NE(it, report.findings.end()) << c.what << ": " << c.rule << " not in" << Describe(report);
+    EXPECT_EQ(it->severity, Severity::kError) << c.what;
+    EXPECT_EQ(it->record, c.record) << c.what;
+    EXPECT_EQ(it->field, c.field) << c.what;
+    EXPECT_EQ(it->value, c.value) << c.what;
+    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.what << ": " << it->message;
+    for (const sped_check::Finding& f : report.findings) {
+      EXPECT_TRUE(f.rule == c.rule || c.also.count(f.rule) == 1) << c.what << Describe(report);
+    }
+  }
+}
+
+// What the validator accepts although a rule of the same family would seem to refuse it.
+TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
+  struct Case {
+    const char* what;
+    std::function<void(Lines&)> change;
+  };
+  const std::string branch = WithCheckDigit("3524011144477700024255001000000123100000123");
+  const std::string avulsa = WithCheckDigit("3324014249860000017155890000000123100000123");
+  const std::string interstate = WithCheckDigit("3324011144477700016155001000000123100000123");
+  const std::string cte_branch = WithCheckDigit("3524011144477700024257001000000321100000321");
+  const std::string cte_of_mg = WithCheckDigit("3124011144477700016157001000000321100000321");
+  const std::string own_sale = WithCheckDigit("3524011122233300018155001000000125100000125");
+  const Case cases[] = {
+      {"an NF-e of a supplier issued by a branch of the participant's CNPJ",
+       [&](Lines& l) { Replace(l, "35240111444777000161550010000001231000001238", branch); }},
+      {"a CT-e issued by a branch of the participant's CNPJ",
+       [&](Lines& l) { Replace(l, "35240111444777000161570010000003211000003218", cte_branch); }},
+      {"an NF-e avulsa of a rural producer, whose key carries the tax office's CNPJ",
+       [&](Lines& l) {
+         Replace(l, "|11444777000161|||3304557|", "||52998224725||3304557|");
+         Replace(l, "|55|00|1|123|35240111444777000161550010000001231000001238|", "|55|08|890|123|" + avulsa + "|");
+       }},
+      {"a document of a special regime entered before its issue date",
+       [](Lines& l) {
+         Replace(l, "|55|00|1|123|3524", "|55|08|1|123|3524");
+         Replace(l, "|02012024|03012024|", "|04012024|03012024|");
+       }},
+      {"an interstate purchase, whose key carries the supplier's state",
+       [&](Lines& l) { Replace(l, "35240111444777000161550010000001231000001238", interstate); }},
+      {"a freight of a carrier of another state, whose CT-e key carries that state",
+       [&](Lines& l) { Replace(l, "35240111444777000161570010000003211000003218", cte_of_mg); }},
+      {"a participant named only by a referenced document (C113)",
+       [](Lines& l) {
+         Insert(l, "|0190|", {"|0150|F000002|PRODUTOR|1058||52998224725||3304557||SITIO B|1||ZONA RURAL|"});
+         Insert(l, "|C170|", {"|C110|1||", "|C113|0|1|F000002|55|1||99|02012024||"});
+         Insert(l, "|B001|", {"|0450|1|NOTA REFERENCIADA|"});
+       }},
+      {"a sale of CFOP 5929 whose ICMS is in the debits",
+       [&](Lines& l) {
+         Insert(l, "|C100|1|0||55|02|",
+                {"|C100|1|0|F000001|55|00|1|125|" + own_sale +
+                     "|05012024|05012024|100,00|0|0,00|0,00|100,00|9|0,00|0,00|0,00|100,00|18,00|0,00|0,00|0,00|||||",
+                 "|C190|000|5929|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
+         Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
+                 "|E110|18,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|15,20|");
+       }},
+      {"a participant of Rio de Janeiro with its state's IE",
+       [](Lines& l) { Replace(l, "|11444777000161|||3304557|", "|11444777000161||12345674|3304557|"); }},
+      {"a document's unit with its conversion",
+       [](Lines& l) {
+         Replace(l, "|1,00000|UN|", "|1,00000|CX|");
+         Insert(l, "|0200|", {"|0190|CX|CAIXA|"});
+         Insert(l, "|0400|", {"|0220|CX|12,000000||"});
+       }},
+      {"a good of use and consumption in another unit, without conversion",
+       [](Lines& l) {
+         Replace(l, "|ITEM|||UN|00|", "|ITEM|||UN|07|");
+         Replace(l, "|1,00000|UN|", "|1,00000|CX|");
+         Insert(l, "|0200|", {"|0190|CX|CAIXA|"});
+       }},
+      {"an inventory of the end of a period in the second month after it",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|H005|31122023|", "|H005|30112023|");
+       }},
+      {"an inventory for a change of taxation, whose unchanged items have no H020",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|02|");
+       }},
+      {"ICMS-ST of a state with its apportionment",
+       [](Lines& l) {
+         AddSubstitution(l);
+         Insert(l, "|G001|",
+                {"|E200|RJ|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|"});
+       }},
+      {"a reduction Z whose totals add up", AddReductionZ},
+      {"a sale of a company of the Simples Nacional with CSOSN 500, without ICMS of its own",
+       [](Lines& l) {
+         MakeTheItemASale(l, "500");
+         Replace(l, "|0|500|5102|1|100,00|18,00|18,00|", "|0|500|5102|1|0,00|0,00|0,00|");
+         Replace(l, "|C190|500|5102|18,00|100,00|100,00|18,00|", "|C190|500|5102|0,00|100,00|0,00|0,00|");
+         Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|0,00|0,00|0,00|0,00|0,00|||||");
+         Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|", "|E110|0,00|0,00|0,00|0,00|10,20|");
+         Replace(l, "|0,00|0,00|0,00|33,20|", "|0,00|0,00|0,00|15,20|");
+       }},
+      {"an amount to pay with its obligation",
+       [](Lines& l) {
+         Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
+                 "|E110|0,00|0,00|40,00|0,00|28,20|0,00|5,00|0,00|0,00|6,80|0,00|6,80|0,00|0,00|");
+         Insert(l, "|G001|", {"|E111|SP000001|OUTRO DEBITO|40,00|", "|E116|000|6,80|10022024|0462|||||012024|"});
+       }},
+  };
+  for (const Case& c : cases) {
+    Lines lines = WholeMonth();
+    c.change(lines);
+    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+    EXPECT_EQ(report.Errors(), 0u) << c.what << Describe(report);
   }
 }
 

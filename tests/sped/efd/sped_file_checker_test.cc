@@ -259,7 +259,7 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
       {[&](Lines& l) { Replace(l, compra, trocar(compra, "|F000001|55|", "|F000001|65|")); }, "C170 sob uma NFC-e"},
       {[&](Lines& l) { Replace(l, e110, trocar(e110, "|E110|0,00|", "|E110|1,00|")); },
        "E110 VL_TOT_DEBITOS 1,00 e o ICMS dos registros analíticos de saída 0,00"},
-      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); }, "campo 8 0,00 e os E111 do tipo 2 somam 5,00"},
+      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); }, "VL_TOT_AJ_CREDITOS 0,00 e os E111 do tipo 2 somam 5,00"},
       {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP100001||0,00|"); }, "que não é de um ajuste do ICMS próprio"},
       {[&](Lines& l) {
          Replace(l, e110, "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|17,00|0,00|");
@@ -277,10 +277,11 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
        "E200 repetido para a UF SP"},
       {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|51,00|01|"); },
        "H005 VL_INV 51,00 e a soma dos H010 50,00"},
-      {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|50,00|02|"); },
-       "H010 sem H020 num inventário de motivo 02"},
+      // A change of taxation (02) gives H020 only to the items it changed; the other motives to every item.
+      {[](Lines& l) { Replace(l, "|H005|31122023|50,00|01|", "|H005|31122023|50,00|03|"); },
+       "H010 sem H020 num inventário de motivo 03"},
       {[](Lines& l) { Replace(l, "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|1010|N|N|N|N|N|N|S|N|N|N|N|N|N|"); },
-       "1010 com IND_CART S e nenhum recebimento"},
+       "1010 com IND_CART S e sem o registro 1601 ou 1600"},
   };
   for (const Case& c : cases) {
     TempDir dir;

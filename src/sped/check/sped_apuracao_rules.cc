@@ -1,0 +1,480 @@
+// The periods and balances of block E as the validator adds them up, the inventory's date and the
+// CIAP of block G: each apportionment covers the file's period exactly, what is to be paid is what
+// the obligations (E116, E250) say, a state whose documents carry ICMS-ST has its own
+// apportionment of it with the documents' amounts, the IPI balance adds up, an inventory at the end
+// of a period is shown within two months of it, and a CIAP block with movement has its G110.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "sped/check/sped_check_families.h"
+
+namespace sped_check::detail {
+
+int NextDay(int yyyymmdd) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int year = yyyymmdd / 10000, month = yyyymmdd / 100 % 100, day = yyyymmdd % 100;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int length = month == 2 && leap ? 29 : kDays[(month + 11) % 12];
+  if (day < length) return yyyymmdd + 1;
+  return month == 12 ? (year + 1) * 10000 + 101 : year * 10000 + (month + 1) * 100 + 1;
+}
+
+std::string Ddmmyyyy(int yyyymmdd) {
+  std::string text = std::to_string(yyyymmdd % 100 + 100).substr(1) +
+                     std::to_string(yyyymmdd / 100 % 100 + 100).substr(1) + std::to_string(yyyymmdd / 10000);
+  return text;
+}
+
+namespace {
+
+// The apportionments whose periods must cover the file's period exactly, by the field that keys
+// a group of them (0: one group) and the fields of the period: ICMS-ST and DIFAL per state, IPI
+// monthly beside ten-day periods.
+struct Apuracao {
+  std::string_view reg;
+  size_t key, dt_ini, dt_fin;
+};
+constexpr Apuracao kApuracoes[] = {{"E100", 0, 1, 2}, {"E200", 1, 2, 3}, {"E300", 1, 2, 3}, {"E500", 1, 2, 3}};
+
+// The structure of the adjustment codes of the states' tables: the declarant's UF, then the kind
+// of adjustment (third position) and the apportionment it goes to (fourth), then a sequence. The
+// documents' codes (table 5.3) have ten positions; those of E220 (ICMS-ST) and E311 (DIFAL, FCP) of
+// table 5.1.1 eight, with the tax in the third position, and they are of the state of their
+// apportionment (E200, E300), not the declarant's. E111 has rules of its own.
+struct AjusteEstrutura {
+  std::string_view reg;
+  size_t length;
+  std::string_view third;   // the values the third position may take
+  std::string_view fourth;  // and the fourth
+};
+constexpr AjusteEstrutura kAjustes[] = {
+    {"C197", 10, "0123456789", "012345678"},
+    {"C597", 10, "0123456789", "012345678"},
+    {"C857", 10, "0123456789", "012345678"},
+    {"C897", 10, "0123456789", "012345678"},
+    {"D197", 10, "0123456789", "012345678"},
+    {"D737", 10, "0123456789", "012345678"},
+    {"E220", 8, "1", "012345"},
+    {"E311", 8, "23", "012345"},
+};
+
+// Returns of ICMS-ST (E210's VL_DEVOL_ST) and refunds (VL_RESSARC_ST) by the CFOP of their entries.
+constexpr std::string_view kDevolucaoSt[] = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
+                                             "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
+bool IsDevolucaoSt(std::string_view cfop) {
+  return std::find(std::begin(kDevolucaoSt), std::end(kDevolucaoSt), cfop) != std::end(kDevolucaoSt);
+}
+bool IsRessarcimentoSt(std::string_view cfop) { return cfop == "1603" || cfop == "2603"; }
+
+// The ICMS-ST of a state's documents, as E210 adds it up.
+struct SubstitutionSums {
+  long long retention = 0;     // exits (CFOP 5, 6)
+  long long returns = 0;       // VL_DEVOL_ST
+  long long refunds = 0;       // VL_RESSARC_ST
+  long long other_credit = 0;  // other entries (CFOP 1, 2): a floor of VL_OUT_CRED_ST, E220 adds to it
+  const Record* first = nullptr;
+};
+
+class ApuracaoRules {
+ public:
+  ApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink)
+      : records_(records), header_(header), sink_(sink) {}
+
+  void Run() {
+    if (header_.r0000 == nullptr || header_.dt_ini == 0 || header_.dt_fin == 0) return;
+    uf_ = header_.r0000->at(8);
+    CheckPeriods();
+    CheckInventoryDates();
+    CheckObligations();
+    CheckDocumentAdjustments();
+    CheckSubstitution();
+    CheckIpi();
+    CheckDifal();
+    CheckCiap();
+    CheckAdjustmentCodes();
+  }
+
+ private:
+  // ---------------------------------------------------------------- periods
+  void CheckPeriods() {
+    std::vector<std::tuple<std::string, int, int, const Record*>> periods;
+    for (const Record& r : records_) {
+      for (const Apuracao& a : kApuracoes) {
+        if (r.reg() != a.reg) continue;
+        const int ini = DateKey(r.at(a.dt_ini)), fin = DateKey(r.at(a.dt_fin));
+        if (ini == 0 || fin == 0) continue;  // the field's form is reported with the layout
+        if (ini < header_.dt_ini || fin > header_.dt_fin || ini > fin) {
+          sink_.At(kRegraDataPeriodo, r, "DT_INI", r.at(a.dt_ini),
+                   "com o período de " + r.at(a.dt_ini) + " a " + r.at(a.dt_fin) + " fora do período do arquivo (" +
+                       Ddmmyyyy(header_.dt_ini) + " a " + Ddmmyyyy(header_.dt_fin) + ")");
+          continue;
+        }
+        periods.emplace_back(std::string(a.reg) + (a.key == 0 ? "" : " " + r.at(a.key)), ini, fin, &r);
+      }
+    }
+    std::stable_sort(periods.begin(), periods.end(), [](const auto& a, const auto& b) {
+      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (size_t i = 0; i < periods.size(); ++i) {
+      const auto& [group, ini, fin, r] = periods[i];
+      const bool first = i == 0 || std::get<0>(periods[i - 1]) != group;
+      const bool last = i + 1 == periods.size() || std::get<0>(periods[i + 1]) != group;
+      const int expected = first ? header_.dt_ini : NextDay(std::get<2>(periods[i - 1]));
+      if (ini != expected) {
+        sink_.At(kRegraDataPeriodo, *r, "DT_INI", r->at(r->reg() == "E100" ? 1 : 2),
+                 (ini > expected ? "deixa de fora os dias desde " : "sobrepõe os dias desde ") +
+                     Ddmmyyyy(std::min(ini, expected)) + " no período de apuração " + group);
+      }
+      if (last && fin != header_.dt_fin) {
+        sink_.At(kRegraDataPeriodo, *r, "DT_FIN", Ddmmyyyy(fin),
+                 "termina em " + Ddmmyyyy(fin) + ", antes do fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) +
+                     "): falta apuração " + group + " para os últimos dias");
+      }
+    }
+  }
+
+  // An inventory is of a day up to the period's end; one of the end of a period (MOT_INV 01) is
+  // shown at the latest in the file of the second month after it.
+  void CheckInventoryDates() {
+    for (const Record& r : records_) {
+      if (r.reg() != "H005") continue;
+      const int dt_inv = DateKey(r.at(1));
+      if (dt_inv == 0) continue;
+      if (dt_inv > header_.dt_fin) {
+        sink_.At(kRegraH005DtInv, r, "DT_INV", r.at(1),
+                 "com DT_INV " + r.at(1) + " posterior ao fim do período (" + Ddmmyyyy(header_.dt_fin) + ")");
+        continue;
+      }
+      const int months =
+          (header_.dt_ini / 10000 * 12 + header_.dt_ini / 100 % 100) - (dt_inv / 10000 * 12 + dt_inv / 100 % 100);
+      if (r.at(3) == "01" && months > 2) {
+        sink_.At(kRegraH005DtInv, r, "DT_INV", r.at(1),
+                 "com o inventário de " + r.at(1) + " (MOT_INV 01) num arquivo de " + Ddmmyyyy(header_.dt_ini) +
+                     ": só pode ser apresentado até o 2º mês seguinte à data do inventário");
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- obligations
+  // What E110 leaves to be paid, with the special debits, is what its obligations (E116) say.
+  // Each E110 with the obligations (E116) that follow it, up to the next period's apportionment.
+  void CheckObligations() {
+    const Record* e110 = nullptr;
+    long long obligations = 0;
+    auto close = [&] {
+      if (e110 == nullptr) return;
+      // VL_ICMS_RECOLHER is field 13 and DEB_ESP field 15 of the record.
+      const long long owed = Amount(e110->at(12)) + Amount(e110->at(14));
+      if (owed != obligations) {
+        sink_.At(kRegraE116, *e110, "VL_ICMS_RECOLHER", e110->at(12),
+                 "com VL_ICMS_RECOLHER " + Money(Amount(e110->at(12))) + " e DEB_ESP " + Money(Amount(e110->at(14))) +
+                     (obligations == 0 ? ", sem as obrigações a recolher (E116) que somem " + Money(owed)
+                                       : ", e as obrigações a recolher (E116) somam " + Money(obligations)));
+      }
+      e110 = nullptr;
+      obligations = 0;
+    };
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "E100" || reg == "E110" || reg == "E200" || reg == "E990") close();
+      if (reg == "E110") e110 = &r;
+      if (reg == "E116") {
+        obligations += Amount(r.at(2));
+        CheckReferenceMonth(r);
+      }
+    }
+    close();
+  }
+
+  // The documents' adjustments of the ICMS proper (C197, C597, D197: fourth position 0, or 3 to 8
+  // for a separate apportionment) are E110's adjustments of debit (third position 3 to 5) and of
+  // credit (0 to 2); an extemporaneous document's debits go to DEB_ESP instead.
+  void CheckDocumentAdjustments() {
+    const Record* e110 = nullptr;
+    long long debits = 0, credits = 0;
+    std::string situation;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
+      if (reg == "E110" && e110 != nullptr) return;  // several periods share the documents by date
+      if (reg == "E110") e110 = &r;
+      if (reg != "C197" && reg != "C597" && reg != "D197") continue;
+      const std::string& code = r.at(1);
+      if (code.size() < 4 || (code[3] != '0' && (code[3] < '3' || code[3] > '8'))) continue;
+      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
+      if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
+    }
+    if (e110 == nullptr) return;
+    const std::pair<size_t, long long> sums[] = {{2, debits}, {6, credits}};
+    for (const auto& [field, sum] : sums) {
+      if (Amount(e110->at(field)) == sum) continue;
+      const std::string name = field == 2 ? "VL_AJ_DEBITOS" : "VL_AJ_CREDITOS";
+      sink_.At(kRegraE110, *e110, name, e110->at(field),
+               name + " " + Money(Amount(e110->at(field))) + " e os ajustes dos documentos (C197, C597, D197) somam " +
+                   Money(sum));
+    }
+  }
+
+  // An obligation refers to the file's month or an earlier one (MES_REF, mmyyyy), never a later one.
+  void CheckReferenceMonth(const Record& r) {
+    const std::string& mes_ref = r.at(9);
+    if (mes_ref.size() != 6 || !AllDigits(mes_ref)) return;
+    const int month = std::stoi(mes_ref.substr(2)) * 100 + std::stoi(mes_ref.substr(0, 2));
+    if (month <= header_.dt_ini / 100) return;
+    sink_.At(kRegraE116, r, "MES_REF", mes_ref,
+             "com MES_REF " + mes_ref + " posterior ao mês do arquivo (" + Ddmmyyyy(header_.dt_ini).substr(2) + ")");
+  }
+
+  // ---------------------------------------------------------------- ICMS-ST by state
+  // The state of a document's ICMS-ST is its participant's (a return of a sale to another state is
+  // credited in that state's apportionment); a document without one is the company's state's.
+  void CheckSubstitution() {
+    std::unordered_map<std::string, std::string> uf_of_part;
+    std::map<std::string, SubstitutionSums> by_uf;
+    const Record* document = nullptr;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "0150") {
+        const std::string& cod_mun = r.at(7);
+        if (cod_mun.size() == 7)
+          uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(cod_mun).substr(0, 2)));
+      } else if (reg == "C100" || reg == "C500") {
+        document = &r;
+      } else if ((reg == "C190" || reg == "C590") && document != nullptr) {
+        const long long st = Amount(r.at(8));  // VL_ICMS_ST of C190 and of C590
+        if (st == 0) continue;
+        const std::string& cfop = r.at(2);
+        if (cfop.empty()) continue;
+        std::string uf = uf_;
+        const auto it = uf_of_part.find(document->at(3));
+        if (it != uf_of_part.end() && !it->second.empty()) uf = it->second;
+        SubstitutionSums& s = by_uf[uf];
+        if (s.first == nullptr) s.first = &r;
+        if (cfop[0] == '5' || cfop[0] == '6') {
+          s.retention += st;
+        } else if (IsDevolucaoSt(cfop)) {
+          s.returns += st;
+        } else if (IsRessarcimentoSt(cfop)) {
+          s.refunds += st;
+        } else if (cfop[0] == '1' || cfop[0] == '2') {
+          s.other_credit += st;
+        }
+      } else if (reg == "C690" || reg == "C791" || reg == "D590" || reg == "D690") {
+        other_retention_ = true;
+      } else if (!reg.empty() && reg[0] != 'C') {
+        document = nullptr;
+      }
+    }
+    std::map<std::string, const Record*> e200;
+    const Record* current = nullptr;
+    long long e250 = 0;
+    const Record* e210 = nullptr;
+    auto close = [&] {
+      if (e210 == nullptr) return;
+      const long long owed = Amount(e210->at(12)) + Amount(e210->at(14));
+      if (owed != e250) {
+        sink_.At(kRegraE250, *e210, "VL_ICMS_RECOL_ST", e210->at(12),
+                 "da UF " + current->at(1) + " com VL_ICMS_RECOL_ST e DEB_ESP_ST somando " + Money(owed) +
+                     ", e as obrigações a recolher (E250) somam " + Money(e250));
+      }
+      e210 = nullptr;
+      e250 = 0;
+    };
+    for (const Record& r : records_) {
+      if (r.reg() == "E200") {
+        close();
+        current = &r;
+        e200.emplace(r.at(1), &r);
+      } else if (r.reg() == "E210" && current != nullptr) {
+        e210 = &r;
+        CheckSubstitutionSums(r, current->at(1), by_uf[current->at(1)]);
+      } else if (r.reg() == "E250") {
+        e250 += Amount(r.at(2));
+      }
+    }
+    close();
+    for (const auto& [uf, sums] : by_uf) {
+      if (sums.first == nullptr || e200.count(uf) != 0) continue;
+      sink_.At(kRegraE200, *sums.first, "VL_ICMS_ST", sums.first->at(8),
+               "com ICMS-ST da UF " + uf + ", e o bloco E não tem a apuração do ICMS-ST dessa UF (E200 e E210)");
+    }
+  }
+
+  void CheckSubstitutionSums(const Record& e210, const std::string& uf, const SubstitutionSums& s) {
+    struct Sum {
+      size_t field;
+      const char* name;
+      long long expected;
+      bool floor;
+    };
+    const Sum sums[] = {{3, "VL_DEVOL_ST", s.returns, false},
+                        {4, "VL_RESSARC_ST", s.refunds, false},
+                        {5, "VL_OUT_CRED_ST", s.other_credit, true},
+                        {7, "VL_RETENCAO_ST", s.retention, other_retention_}};
+    for (const Sum& sum : sums) {
+      const long long declared = Amount(e210.at(sum.field));
+      if (sum.floor ? declared >= sum.expected : declared == sum.expected) continue;
+      sink_.At(kRegraE210, e210, sum.name, e210.at(sum.field),
+               "da UF " + uf + " com " + sum.name + " " + Money(declared) + ", e o ICMS-ST dos documentos soma " +
+                   Money(sum.expected));
+    }
+  }
+
+  // ---------------------------------------------------------------- IPI
+  // Each IPI period (E500): debits and credits are its E510s', adjustments its E530s', and the
+  // balance adds up.
+  void CheckIpi() {
+    long long debits = 0, credits = 0, other_debits = 0, other_credits = 0;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "E500") {
+        debits = credits = other_debits = other_credits = 0;
+      } else if (reg == "E510") {
+        const char c = r.at(1).empty() ? ' ' : r.at(1)[0];
+        if (c == '5' || c == '6') debits += Amount(r.at(5));
+        if (c == '1' || c == '2' || c == '3') credits += Amount(r.at(5));
+      } else if (reg == "E530") {
+        (r.at(1) == "0" ? other_debits : other_credits) += Amount(r.at(2));
+      } else if (reg == "E520") {
+        const long long v[] = {Amount(r.at(1)), Amount(r.at(2)), Amount(r.at(3)), Amount(r.at(4)),
+                               Amount(r.at(5)), Amount(r.at(6)), Amount(r.at(7))};
+        const std::pair<long long, long long> pairs[] = {
+            {v[1], debits}, {v[2], credits}, {v[3], other_debits}, {v[4], other_credits}};
+        const char* names[] = {"VL_DEB_IPI", "VL_CRED_IPI", "VL_OD_IPI", "VL_OC_IPI"};
+        const char* sources[] = {"o IPI das saídas nos E510", "o IPI das entradas nos E510",
+                                 "os ajustes a débito (E530)", "os ajustes a crédito (E530)"};
+        for (size_t k = 0; k < 4; ++k) {
+          if (pairs[k].first == pairs[k].second) continue;
+          sink_.At(kRegraE520, r, names[k], r.at(k + 2),
+                   std::string("com ") + names[k] + " " + Money(pairs[k].first) + ", e " + sources[k] + " somam " +
+                       Money(pairs[k].second));
+        }
+        const long long balance = v[1] + v[3] - (v[0] + v[2] + v[4]);
+        if (v[5] != std::max(-balance, 0LL) || v[6] != std::max(balance, 0LL)) {
+          sink_.At(kRegraE520, r, "VL_SD_IPI", r.at(7),
+                   "com VL_SC_IPI " + Money(v[5]) + " e VL_SD_IPI " + Money(v[6]) + ", e o saldo apurado é " +
+                       Money(balance));
+        }
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- adjustment codes
+  void CheckAdjustmentCodes() {
+    std::string apportionment_uf;
+    for (const Record& r : records_) {
+      if (r.reg() == "E200" || r.reg() == "E300") apportionment_uf = r.at(1);
+      if (r.reg().empty() || (r.reg()[0] != 'C' && r.reg()[0] != 'D' && r.reg()[0] != 'E')) continue;
+      for (const AjusteEstrutura& a : kAjustes) {
+        if (r.reg() != a.reg) continue;
+        const std::string& code = r.at(1);
+        std::string fault;
+        if (code.size() != a.length || !AllDigits(std::string_view(code).substr(2))) {
+          fault = "que não tem " + std::to_string(a.length) + " posições (UF e " + std::to_string(a.length - 2) +
+                  " dígitos)";
+        } else if (const bool own_uf = r.reg()[0] != 'E'; code.compare(0, 2, own_uf ? uf_ : apportionment_uf) != 0) {
+          fault = "de " + code.substr(0, 2) + ", que não é a UF " +
+                  (own_uf ? "do 0000 (" + uf_ + ")" : "da apuração (" + apportionment_uf + ")");
+        } else if (a.third.find(code[2]) == std::string_view::npos ||
+                   a.fourth.find(code[3]) == std::string_view::npos) {
+          fault = "cujo terceiro e quarto caracteres não são de um ajuste deste registro";
+        }
+        if (!fault.empty())
+          sink_.At(kRegraCodigoAjuste, r, "COD_AJ", code, "com o código de ajuste " + code + ", " + fault);
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- DIFAL and FCP
+  // E310 since 2017 keeps the DIFAL and the FCP apart, each with its balance: debits less credits
+  // is the balance owed, and what is paid is that less the deductions.
+  void CheckDifal() {
+    struct Apportionment {
+      const char* tax;
+      size_t previous_credit, debits, other_debits, credits, other_credits, owed, deductions, paid;
+    };
+    static constexpr Apportionment kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
+                                               {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
+    for (const Record& r : records_) {
+      if (r.reg() != "E310" || r.f.size() < 22) continue;
+      for (const Apportionment& a : kParts) {
+        const long long balance =
+            Amount(r.at(a.debits)) + Amount(r.at(a.other_debits)) -
+            (Amount(r.at(a.previous_credit)) + Amount(r.at(a.credits)) + Amount(r.at(a.other_credits)));
+        const long long owed = Amount(r.at(a.owed));
+        if (owed != std::max(balance, 0LL)) {
+          sink_.At(kRegraE310, r, std::string("VL_SLD_DEV_ANT_") + a.tax, r.at(a.owed),
+                   std::string("com o saldo devedor do ") + a.tax + " " + Money(owed) +
+                       ", e débitos menos créditos dão " + Money(balance));
+        } else if (Amount(r.at(a.paid)) != std::max(owed - Amount(r.at(a.deductions)), 0LL)) {
+          sink_.At(kRegraE310, r, std::string("VL_RECOL_") + a.tax, r.at(a.paid),
+                   std::string("com o ") + a.tax + " a recolher " + Money(Amount(r.at(a.paid))) +
+                       ", e o saldo devedor menos as deduções é " +
+                       Money(std::max(owed - Amount(r.at(a.deductions)), 0LL)));
+        }
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- CIAP
+  void CheckCiap() {
+    const Record* g001 = nullptr;
+    const Record* g110 = nullptr;
+    bool any_g110 = false;
+    long long parcels = 0, other_credits = 0;
+    auto close = [&] {
+      if (g110 == nullptr) return;
+      if (Amount(g110->at(4)) != parcels) {
+        sink_.At(kRegraG110, *g110, "SOM_PARC", g110->at(4),
+                 "com SOM_PARC " + Money(Amount(g110->at(4))) + ", e as parcelas dos G125 somam " + Money(parcels));
+      }
+      if (Amount(g110->at(9)) != other_credits) {
+        sink_.At(kRegraG110, *g110, "SOM_ICMS_OC", g110->at(9),
+                 "com SOM_ICMS_OC " + Money(Amount(g110->at(9))) + ", e os G126 somam " + Money(other_credits));
+      }
+      if (Amount(g110->at(5)) > Amount(g110->at(6))) {
+        sink_.At(kRegraG110, *g110, "VL_TRIB_EXP", g110->at(5), "com VL_TRIB_EXP maior que VL_TOTAL");
+      }
+      g110 = nullptr;
+    };
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "G001") g001 = &r;
+      if (reg == "G110") {
+        close();
+        g110 = &r;
+        any_g110 = true;
+        parcels = other_credits = 0;
+      } else if (reg == "G125") {
+        parcels += Amount(r.at(9));
+      } else if (reg == "G126") {
+        other_credits += Amount(r.at(8));
+      }
+    }
+    close();
+    // A G001 with movement and no G110 is the table of mandatory records' finding.
+    (void)g001;
+    (void)any_g110;
+  }
+
+  const std::vector<Record>& records_;
+  const Header& header_;
+  Sink& sink_;
+  std::string uf_;
+  // Retentions of the utilities' and services' records, which this check does not add up by state:
+  // the documents' sum is then a floor of VL_RETENCAO_ST.
+  bool other_retention_ = false;
+};
+
+}  // namespace
+
+void CheckApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink) {
+  ApuracaoRules(records, header, sink).Run();
+}
+
+}  // namespace sped_check::detail

@@ -1,0 +1,27 @@
+// The families of rules over a whole file that the guide states record by record: a document's
+// tax situation against its amounts, its units against the item's, the reduction Z totals, the
+// periods and balances of block E, the inventory's date and the CIAP. Internal to src/sped/check;
+// each reads the records once and keeps no state between files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sped/check/sped_check_records.h"
+
+namespace sped_check::detail {
+
+//! Items, units and tax situations of the documents of block C and of the inventory.
+void CheckDocumentRules(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! Periods and balances of block E, the inventory's date and the CIAP of block G.
+void CheckApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink);
+
+//! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
+std::string_view UfOfIbgePrefix(std::string_view prefix);
+//! yyyymmdd of the day after a yyyymmdd date.
+int NextDay(int yyyymmdd);
+//! A yyyymmdd date as the file writes it: "31012024".
+std::string Ddmmyyyy(int yyyymmdd);
+
+}  // namespace sped_check::detail

@@ -1,0 +1,279 @@
+// A document's items against the registers of block 0 and against their own tax situation, as the
+// validator checks them: the unit of an item that is not the one the stock is kept in needs its
+// conversion (0220), an inventory counts in the stock's unit, the tax situation (CST) of an exit
+// decides which of base, rate and ICMS are zero, a reduced base has its reduction, and the reduction
+// Z's gross sale is its partial totals and those the analytic records of the day.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sped/check/sped_check_families.h"
+
+namespace sped_check::detail {
+
+namespace {
+
+// What the documents need of an item of 0200: its stock unit, its type and the units 0220 converts.
+struct Item {
+  std::string unid_inv;
+  std::string tipo_item;
+  std::vector<std::string> conversions;
+};
+
+// The tax situation's last two digits (the first is the goods' origin) and what the guide asks of
+// the ICMS of an exit in that situation.
+enum class Icms { kZero, kPositive, kAny };
+struct CstRule {
+  std::string_view cst;
+  Icms icms;         // VL_BC_ICMS, ALIQ_ICMS and VL_ICMS
+  bool aliq_needed;  // ALIQ_ICMS above zero
+  bool st_allowed;   // VL_BC_ICMS_ST, ALIQ_ST and VL_ICMS_ST may be above zero
+  bool reduction;    // VL_RED_BC of C190 above zero in a regular document
+};
+// 00, 10 and 70 are taxed in full or with a reduced base: base, rate and ICMS above zero. 20, 51 and
+// 90 may be zero. The situations of monophasic fuels (02, 15, 53, 61) came after the guide's rules
+// and are left to their own tables.
+constexpr CstRule kCstRules[] = {
+    {"00", Icms::kPositive, true, false, false}, {"10", Icms::kPositive, true, true, false},
+    {"20", Icms::kAny, true, false, true},       {"30", Icms::kZero, false, true, false},
+    {"40", Icms::kZero, false, false, false},    {"41", Icms::kZero, false, false, false},
+    {"50", Icms::kZero, false, false, false},    {"51", Icms::kAny, false, false, false},
+    {"60", Icms::kZero, false, false, false},    {"70", Icms::kPositive, true, true, true},
+    {"90", Icms::kAny, false, false, false},
+};
+
+// A company of the Simples Nacional writes the CSOSN of its exits in the same three positions. Its
+// codes 300, 400 and 500 read as well as origin 3, 4 or 5 with situation 00: the file alone cannot
+// tell them apart, so neither reading is imposed on them.
+constexpr std::string_view kCsosn[] = {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
+
+const CstRule* RuleOf(std::string_view cst) {
+  if (cst.size() != 3) return nullptr;
+  for (std::string_view csosn : kCsosn) {
+    if (cst == csosn) return nullptr;
+  }
+  for (const CstRule& r : kCstRules) {
+    if (r.cst == cst.substr(1)) return &r;
+  }
+  return nullptr;
+}
+
+// Partial totals of the reduction Z that are not part of the gross sale.
+constexpr std::string_view kOutsideGrossSale[] = {"AT", "AS", "OPNF", "DO", "AO", "Can-O", "IOF"};
+
+// The records a reduction Z (C405) holds below it.
+constexpr std::string_view kUnderReductionZ[] = {"C410", "C420", "C425", "C430", "C460",
+                                                 "C465", "C470", "C480", "C490"};
+bool UnderReductionZ(std::string_view reg) {
+  for (std::string_view r : kUnderReductionZ) {
+    if (r == reg) return true;
+  }
+  return false;
+}
+
+// The rate of a taxed partial total "Tnnnn" or "xxTnnnn" in hundredths of a percent; -1 otherwise.
+int TaxedTotalRate(std::string_view code) {
+  if (code.size() == 7) code.remove_prefix(2);
+  if (code.size() != 5 || code[0] != 'T' || !AllDigits(code.substr(1))) return -1;
+  return (code[1] - '0') * 1000 + (code[2] - '0') * 100 + (code[3] - '0') * 10 + (code[4] - '0');
+}
+
+class DocumentRules {
+ public:
+  DocumentRules(const std::vector<Record>& records, Sink& sink) : records_(records), sink_(sink) {}
+
+  void Run() {
+    ReadItems();
+    const Record* c100 = nullptr;
+    const Record* document = nullptr;  // the C500, D100 or D500 of the analytic records that follow
+    const Record* c405 = nullptr;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg.empty()) continue;
+      if (reg == "C100") {
+        c100 = &r;
+      } else if (reg == "C170") {
+        CheckItemUnit(r);
+        if (c100 != nullptr && c100->at(1) == "1") CheckExitItem(r, 9, 12, 13, 14, 15, 16, 17);
+      } else if (reg == "C190") {
+        if (c100 != nullptr) CheckReduction(r, *c100);
+      } else if (reg == "C500" || reg == "D100" || reg == "D500") {
+        document = &r;
+      } else if (document != nullptr && (reg == "C590" || reg == "D190" || reg == "D590")) {
+        CheckOtherAnalytic(r, *document);
+      } else if (reg == "H010") {
+        CheckInventoryUnit(r);
+      } else if (reg == "C405") {
+        CloseReductionZ(c405);
+        c405 = &r;
+      } else if (reg == "C420" && c405 != nullptr) {
+        AddPartialTotal(r);
+      } else if (reg == "C490" && c405 != nullptr) {
+        CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
+        analytic_by_rate_[Rate(r.at(3))] += Amount(r.at(4));
+      }
+      if (reg != "C405" && !UnderReductionZ(reg)) CloseReductionZ(c405);
+    }
+    CloseReductionZ(c405);
+  }
+
+ private:
+  void ReadItems() {
+    Item* last = nullptr;
+    for (const Record& r : records_) {
+      if (r.reg() == "0200") {
+        last = &items_[r.at(1)];
+        last->unid_inv = r.at(5);
+        last->tipo_item = r.at(6);
+      } else if (r.reg() == "0220" && last != nullptr) {
+        last->conversions.push_back(r.at(1));
+      } else if (!r.reg().empty() && r.reg()[0] != '0') {
+        break;
+      }
+    }
+  }
+
+  // A document's unit other than the stock's needs the item's conversion, except for goods of use
+  // and consumption (TIPO_ITEM 07), which are not kept in stock.
+  void CheckItemUnit(const Record& r) {
+    const auto it = items_.find(r.at(2));
+    const std::string& unid = r.at(5);
+    // An item without a stock unit is its 0200's own finding.
+    if (it == items_.end() || unid.empty() || it->second.unid_inv.empty() || unid == it->second.unid_inv ||
+        it->second.tipo_item == "07") {
+      return;
+    }
+    for (const std::string& converted : it->second.conversions) {
+      if (converted == unid) return;
+    }
+    sink_.At(kRegraUnidadeConversao, r, "UNID", unid,
+             "do item " + r.at(2) + " na unidade " + unid + ", diferente da unidade de estoque " + it->second.unid_inv +
+                 " do 0200, sem o fator de conversão (0220) para " + unid);
+  }
+
+  void CheckInventoryUnit(const Record& r) {
+    const auto it = items_.find(r.at(1));
+    if (it == items_.end() || it->second.unid_inv.empty() || r.at(2) == it->second.unid_inv) return;
+    sink_.At(
+        kRegraH010Unid, r, "UNID", r.at(2),
+        "do item " + r.at(1) + " na unidade " + r.at(2) + ", e a unidade de estoque do 0200 é " + it->second.unid_inv);
+  }
+
+  // The ICMS of an exit's item (C170) or of a day's analytic record (C490) by its tax situation;
+  // a field index 0 is a field the record does not have.
+  void CheckExitItem(const Record& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
+                     size_t icms_st) {
+    const CstRule* rule = RuleOf(r.at(cst));
+    if (rule == nullptr) return;
+    const size_t own[] = {bc, aliq, icms};
+    for (size_t k : own) {
+      const long long value = Amount(r.at(k));
+      const bool wrong = (rule->icms == Icms::kZero && value != 0) ||
+                         ((rule->icms == Icms::kPositive || (k == aliq && rule->aliq_needed)) && value <= 0);
+      if (!wrong) continue;
+      const std::string name = k == bc ? "VL_BC_ICMS" : k == aliq ? "ALIQ_ICMS" : "VL_ICMS";
+      sink_.At(kRegraCstValores, r, name, r.at(k),
+               "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? "vazio" : r.at(k)) +
+                   (rule->icms == Icms::kZero ? ", que deve ser zero nesta situação tributária"
+                                              : ", que deve ser maior que zero nesta situação tributária"));
+    }
+    if (rule->st_allowed || bc_st == 0) return;
+    const std::pair<size_t, const char*> st[] = {
+        {bc_st, "VL_BC_ICMS_ST"}, {aliq_st, "ALIQ_ST"}, {icms_st, "VL_ICMS_ST"}};
+    for (const auto& [k, name] : st) {
+      if (Amount(r.at(k)) == 0) continue;
+      sink_.At(kRegraCstValores, r, name, r.at(k),
+               "de CST " + r.at(cst) + " com " + name + " " + r.at(k) +
+                   ", e só os CST x10, x30 e x70 têm substituição tributária");
+    }
+  }
+
+  // A reduced base (CST x20, x70) of a regular document says by how much.
+  void CheckReduction(const Record& r, const Record& c100) {
+    const CstRule* rule = RuleOf(r.at(1));
+    const std::string& situation = c100.at(5);
+    if (rule == nullptr || !rule->reduction || (situation != "00" && situation != "01")) return;
+    if (Amount(r.at(9)) > 0) return;
+    sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
+             "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? "vazio" : r.at(9)) +
+                 ", que deve ser maior que zero");
+  }
+
+  // The analytic records of energy, water and gas bills (C590), of transport (D190) and of
+  // communication (D590): a base reduction only with CST x20 or x70, above zero in D590; the services'
+  // CST has origin 0; the ICMS of an exit follows its CST as an item's does.
+  void CheckOtherAnalytic(const Record& r, const Record& document) {
+    const std::string& reg = r.reg();
+    const std::string& cst = r.at(1);
+    const size_t red_bc = reg == "D190" ? 7 : 9;
+    const CstRule* rule = RuleOf(cst);
+    const bool reduced = rule != nullptr && rule->reduction;
+    if (!reduced && Amount(r.at(red_bc)) != 0) {
+      sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
+               "de CST " + cst + " com VL_RED_BC " + r.at(red_bc) + ": só os CST x20 e x70 têm redução de base");
+    } else if (reduced && reg == "D590" && Amount(r.at(red_bc)) <= 0) {
+      sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
+               "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? "vazio" : r.at(red_bc)) +
+                   ", que deve ser maior que zero");
+    }
+    if (reg != "C590" && cst.size() == 3 && cst[0] != '0') {
+      sink_.At(kRegraCstValores, r, "CST_ICMS", cst,
+               "com CST " + cst + ": a origem (primeiro dígito) de um serviço é 0");
+    }
+    if (reg == "C590" && document.at(1) == "1") CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
+  }
+
+  static int Rate(const std::string& aliq) { return static_cast<int>(Amount(aliq) / 10000); }
+
+  void AddPartialTotal(const Record& r) {
+    const std::string& code = r.at(1);
+    bool outside = false;
+    for (std::string_view o : kOutsideGrossSale) outside = outside || code == o;
+    if (!outside) partial_sum_ += Amount(r.at(2));
+    const int rate = TaxedTotalRate(code);
+    if (rate >= 0) partial_by_rate_.emplace_back(&r, rate);
+  }
+
+  // The day's gross sale is its partial totals; a taxed partial total is the day's analytic records
+  // (C490) of its rate.
+  void CloseReductionZ(const Record*& c405) {
+    if (c405 == nullptr) return;
+    const long long gross = Amount(c405->at(6));
+    if (gross != partial_sum_) {
+      sink_.At(kRegraC400, *c405, "VL_BRT", c405->at(6),
+               "de " + c405->at(1) + " com VL_BRT " + Money(gross) + ", e os totalizadores parciais (C420) somam " +
+                   Money(partial_sum_));
+    }
+    for (const auto& [c420, rate] : partial_by_rate_) {
+      long long analytic = 0;
+      for (const auto& [r, sum] : analytic_by_rate_) {
+        if (r == rate) analytic += sum;
+      }
+      if (Amount(c420->at(2)) != analytic) {
+        sink_.At(kRegraC400, *c420, "VLR_ACUM_TOT", c420->at(2),
+                 "do totalizador " + c420->at(1) + " com " + Money(Amount(c420->at(2))) +
+                     ", e os C490 da alíquota somam " + Money(analytic));
+      }
+    }
+    c405 = nullptr;
+    partial_sum_ = 0;
+    partial_by_rate_.clear();
+    analytic_by_rate_.clear();
+  }
+
+  const std::vector<Record>& records_;
+  Sink& sink_;
+  std::unordered_map<std::string, Item> items_;
+  long long partial_sum_ = 0;
+  std::vector<std::pair<const Record*, int>> partial_by_rate_;
+  std::unordered_map<int, long long> analytic_by_rate_;
+};
+
+}  // namespace
+
+void CheckDocumentRules(const std::vector<Record>& records, const Header&, Sink& sink) {
+  DocumentRules(records, sink).Run();
+}
+
+}  // namespace sped_check::detail
