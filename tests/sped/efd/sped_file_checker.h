@@ -56,13 +56,8 @@ inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
     {sped_check::kRegra0150Cnpj, "22333444000150"},
     {sped_check::kRegraObrigatorio, "", "NOME"},
     // What the generation itself writes today and the validator refuses, until the generation
-    // writes it: no obligations of the ICMS (E116) or of the ICMS-ST (E250) to pay, credits
-    // without the ICMS of entries without the right to credit, and the inventory of the end of the
-    // year in every later month.
-    {sped_check::kRegraE116, ""},
+    // writes it: no obligations of the ICMS-ST to pay (E250) beside an E210 that leaves some.
     {sped_check::kRegraE250, ""},
-    {sped_check::kRegraE110Creditos, ""},
-    {sped_check::kRegraH005DtInv, ""},
 };
 
 //! What ReadSpedFile checks: the layout of each line and block, or every rule of a whole file.
