@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/ftp_client.h"
+#include "agent/pastas_instancia.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/format.h"
@@ -111,18 +112,6 @@ std::string LerProprio(const fs::path& arquivo, std::string& problema) {
   return problema.empty() ? bytes : "";
 }
 
-// Like the run lock, the record is the agent's own: a new file is created empty and private, so
-// that the replacing write, which keeps an existing file's mode, leaves it private too.
-void CriarPrivadoSeNaoExiste(const fs::path& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-    return;
-  }
-  if (errno == EEXIST) return;
-  throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
-}
-
 }  // namespace
 
 std::string TArquivoEntregue::Descricao() const {
@@ -192,6 +181,8 @@ void TArquivosEntregues::Gravar(const std::vector<TArquivoEntregue>& arquivos) c
   json lista = json::array();
   for (const TArquivoEntregue& a : arquivos) lista.push_back(JsonDoArquivo(a));
   const json j = {{kChaveFormato, kFormato}, {kChaveVersao, kVersao}, {kChaveArquivos, lista}};
-  CriarPrivadoSeNaoExiste(arquivo_);
+  // Like the run lock, the record is the agent's own: created private, so that the replacing write,
+  // which keeps an existing file's mode, leaves it private too.
+  CriarEstadoPrivado(arquivo_);
   WriteFileReplacing(arquivo_, j.dump() + "\n");
 }
