@@ -748,7 +748,8 @@ CREATE TABLE TSpdSped (
    (the *Utilizar modes: 0 none, 1 configured codes, 2 purchase rules). Read by the generation.
    InventarioMensal 'S': the stock inventory (motive 01) goes in the file of its own month. The
    month's ICMS to pay (E116): obligation code of table 5.4, the state's revenue code and the day of
-   the next month on which it is due. */
+   the next month on which it is due. The ICMS-ST a state's apportionment leaves to pay (E250): the
+   same three for ST (999, the default, the ST of exits to another state), one set per company. */
 CREATE TABLE TSpdParametros (
   Empresa               INTEGER NOT NULL,
   Perfil                VARCHAR(1),
@@ -780,6 +781,9 @@ CREATE TABLE TSpdParametros (
   IcmsCodObrigacao      VARCHAR(3) DEFAULT '000',
   IcmsCodReceita        VARCHAR(20),
   IcmsDiaVencimento     SMALLINT DEFAULT 0,
+  IcmsStCodObrigacao    VARCHAR(3) DEFAULT '999',
+  IcmsStCodReceita      VARCHAR(20),
+  IcmsStDiaVencimento   SMALLINT DEFAULT 0,
   CONSTRAINT PK_TSpdParametros PRIMARY KEY (Empresa)
 );
 

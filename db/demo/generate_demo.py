@@ -57,6 +57,9 @@ def build_invoices(today):
 # The revenue code of the month's own ICMS in the state's table and its due day in the next month, by
 # the company's state (examples of the demo).
 ICMS_OBLIGATION = {"SP": ("046-2", 20), "MT": ("1112", 10)}
+# The ICMS-ST a state's apportionment leaves to pay (E250): ST of exits to another state, paid by GNRE
+# under the revenue code of ICMS-ST by apportionment, on the 9th of the next month.
+ICMS_ST_OBLIGATION = ("999", "100048", 9)
 
 # Company 1's invoice whose XML the ERP keeps in the external-document table.
 EXTERNAL_XML = (1, 9)
@@ -128,12 +131,15 @@ def sped_inputs_sql():
            "'300', 'Centro', 3550, '01009000', '1131051234', 'contato@contabilidade.example', 'ERP');"
            % q(cpf("456789123"))]
     # The month's card receipts are computed from the card sales of the cash register. The ICMS a
-    # month leaves to pay (E116) is due on a day of the next month under the state's revenue code.
+    # month leaves to pay (E116) is due on a day of the next month under the state's revenue code, and
+    # so is the ICMS-ST (E250).
     for co in COMPANIES:
         code, day = ICMS_OBLIGATION[CITY_BY_ID[co["cidade"]][5]]
+        st_code, st_revenue, st_day = ICMS_ST_OBLIGATION
         out.append("INSERT INTO TSpdParametros (Empresa, Perfil, Inicio, IdContador, ContaInventario, "
-                   "MovimentoCartaoAuto, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento) VALUES (%d, 'A', "
-                   "'01.01.2024', 1, '1.1.04.001', 'S', '000', %s, %d);" % (co["codigo"], q(code), day))
+                   "MovimentoCartaoAuto, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento, IcmsStCodObrigacao, "
+                   "IcmsStCodReceita, IcmsStDiaVencimento) VALUES (%d, 'A', '01.01.2024', 1, '1.1.04.001', 'S', "
+                   "'000', %s, %d, %s, %s, %d);" % (co["codigo"], q(code), day, q(st_code), q(st_revenue), st_day))
     return out
 
 

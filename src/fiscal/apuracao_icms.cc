@@ -1,5 +1,8 @@
 #include "fiscal/apuracao_icms.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The CFOPs the validator places apart from their direction.
@@ -16,6 +19,14 @@ constexpr TExcecaoCFOP kExcecoes[] = {
 
 // Table 5.4: the obligations of the ICMS of the informant's own operations.
 constexpr std::string_view kCodigosObrigacao[] = {"000", "003", "004", "005", "006", "090"};
+// Table 5.4: the obligations the validator takes for the ICMS withheld by substitution, 999 the ST
+// of exits to another state.
+constexpr std::string_view kCodigosObrigacaoST[] = {"001", "002", "006", "999"};
+
+template <size_t N>
+bool NaTabela(const std::string_view (&tabela)[N], std::string_view codigo) {
+  return std::find(std::begin(tabela), std::end(tabela), codigo) != std::end(tabela);
+}
 
 }  // namespace
 
@@ -35,9 +46,6 @@ TLadoApuracao LadoDaApuracao(std::string_view cfop) {
   }
 }
 
-bool CodigoObrigacaoICMS(std::string_view cod_or) {
-  for (std::string_view codigo : kCodigosObrigacao) {
-    if (codigo == cod_or) return true;
-  }
-  return false;
-}
+bool CodigoObrigacaoICMS(std::string_view cod_or) { return NaTabela(kCodigosObrigacao, cod_or); }
+
+bool CodigoObrigacaoICMSST(std::string_view cod_or) { return NaTabela(kCodigosObrigacaoST, cod_or); }

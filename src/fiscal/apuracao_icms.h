@@ -1,5 +1,6 @@
 // Where the ICMS of an analytic record (C190, C590, D190, D590) counts in the month's apportionment
-// (E110), by its CFOP, as the tax validator sums it; and the obligation codes of E116 (table 5.4).
+// (E110), by its CFOP, as the tax validator sums it; and the obligation codes of E116 and E250
+// (table 5.4).
 // The generation fills E110 from these sums and the file's check compares them: one table for both.
 #pragma once
 
@@ -16,3 +17,6 @@ TLadoApuracao LadoDaApuracao(std::string_view cfop);
 //! Whether COD_OR is an obligation code of table 5.4 (000 the month's own ICMS, 003, 004, 005, 006,
 //! 090).
 bool CodigoObrigacaoICMS(std::string_view cod_or);
+
+//! Whether COD_OR is an obligation code of table 5.4 the ICMS-ST of E250 takes (001, 002, 006, 999).
+bool CodigoObrigacaoICMSST(std::string_view cod_or);

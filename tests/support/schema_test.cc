@@ -270,7 +270,8 @@ const AgentStatement kAgentStatements[] = {
      "MovimentoCartaoAuto, GerarBaseIcmsNormal, GerarBaseIcmsSubst, ReprocessarPisCofins, CST_IcmsNormal, "
      "CST_IcmsSubst, CST_IPI, Cupom_TT_CST, Cupom_TT_CFOP, Cupom_FF_CST, Cupom_FF_CFOP, Cupom_II_CST, "
      "Cupom_II_CFOP, Cupom_NN_CST, Cupom_NN_CFOP, Saida_CSTUtilizar, Saida_CFOPUtilizar, Entrada_CSTUtilizar, "
-     "Entrada_CFOPUtilizar, InventarioMensal, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento FROM "
+     "Entrada_CFOPUtilizar, InventarioMensal, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento, "
+     "IcmsStCodObrigacao, IcmsStCodReceita, IcmsStDiaVencimento FROM "
      "TSpdParametros WHERE Empresa=1"},
     {"sped accountant",
      "SELECT Ctd.IdContador, Ctd.IdUsuario, Ctd.Nome, Ctd.CPF, Ctd.CNPJ, Ctd.CRC, Ctd.Endereco, Ctd.Numero, "

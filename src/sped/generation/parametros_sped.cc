@@ -52,6 +52,9 @@ const TColunaParametro kColunas[] = {
     {"IcmsCodObrigacao", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsCodObrigacao; }, true},
     {"IcmsCodReceita", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsCodReceita; }, true},
     {"IcmsDiaVencimento", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsDiaVencimento; }, false},
+    {"IcmsStCodObrigacao", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsStCodObrigacao; }, true},
+    {"IcmsStCodReceita", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsStCodReceita; }, true},
+    {"IcmsStDiaVencimento", [](TParametrosSPED& p) -> TRefCampo { return &p.IcmsStDiaVencimento; }, false},
 };
 
 // The Boolean switches of the registry.

@@ -87,6 +87,12 @@ class TParametrosSPED : public TActiveRecord {
   std::string IcmsCodObrigacao = "000";
   std::string IcmsCodReceita;
   int IcmsDiaVencimento = 0;
+  //! The ICMS-ST a state's apportionment leaves to pay (E250), the same three for every state: the
+  //! code (the column's default, 999, is the ST of exits to another state), the revenue code and the
+  //! due day. A state's GNRE may ask for its own revenue code; the ERP holds one per company today.
+  std::string IcmsStCodObrigacao = "999";
+  std::string IcmsStCodReceita;
+  int IcmsStDiaVencimento = 0;
   std::string SpedCaminhoDoArquivo;
   bool MovimentoCartaoAuto = false;
   bool SpedGeraCopiaXML = false;

@@ -177,6 +177,9 @@ class TSpedFiscal : public TActiveRecord {
   //! The E116 of the month's ICMS to pay, from the SPED inputs; EErroSped naming what the ERP lacks.
   void GerarE116(Currency valor);
   void GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais);
+  //! The E250 of the ICMS-ST the state's E210 leaves to pay, from the SPED inputs; EErroSped naming
+  //! what the ERP lacks.
+  void GerarE250(TRegistroE210& e210, const std::string& uf, Currency valor);
 
   // ---------------------------------------------------------------- registers, inventory, block 1
   void GerarParticipanteFornecedor(int id_fornecedor);

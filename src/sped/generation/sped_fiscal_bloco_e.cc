@@ -1,7 +1,7 @@
 // Block E of TSpedFiscal: the month's ICMS apportionment (E100/E110 with its adjustment E111 and the
 // obligations E116 of what it leaves to pay) and, for the company's state and every state met, the
-// apportionment of ICMS withheld by substitution (E200/E210), from the totals the purchase and sales
-// steps summed.
+// apportionment of ICMS withheld by substitution (E200/E210, with the obligations E250 of what it
+// leaves to pay), from the totals the purchase and sales steps summed.
 #include "erp/parametro_enum.h"
 #include "fiscal/apuracao_icms.h"
 #include "foundation/format.h"
@@ -13,6 +13,30 @@
 namespace {
 
 constexpr int kUltimoDiaDoMes = 31;
+
+// What the SPED inputs must hold for one kind of obligation (E116, E250), and how the remedy names it.
+struct TDadosObrigacao {
+  const std::string& cod_or;
+  bool (*cod_or_valido)(std::string_view);
+  const char* coluna_cod_or;
+  const char* codigos_validos;
+  const std::string& cod_rec;
+  const char* falta_cod_rec;
+  int dia;
+  const char* falta_dia;
+};
+
+// The pieces missing, each in the words the company's remedy uses; empty when nothing is.
+std::vector<std::string> FaltasDaObrigacao(const TDadosObrigacao& d) {
+  std::vector<std::string> faltas;
+  if (!d.cod_or_valido(d.cod_or)) {
+    faltas.push_back(Format("o código da obrigação (%s, \"%s\"), um da tabela 5.4: %s", d.coluna_cod_or, d.cod_or,
+                            d.codigos_validos));
+  }
+  if (d.cod_rec.empty()) faltas.push_back(d.falta_cod_rec);
+  if (d.dia < 1 || d.dia > kUltimoDiaDoMes) faltas.push_back(d.falta_dia);
+  return faltas;
+}
 
 }  // namespace
 
@@ -94,16 +118,10 @@ void TSpedFiscal::GerarBlocoE() {
 
 void TSpedFiscal::GerarE116(Currency valor) {
   const TParametrosSPED& p = *parametros_;
-  std::vector<std::string> faltas;
-  if (!CodigoObrigacaoICMS(p.IcmsCodObrigacao)) {
-    faltas.push_back(Format("o código da obrigação (IcmsCodObrigacao, \"%s\"), um da tabela 5.4: 000 para o ICMS "
-                            "do período",
-                            p.IcmsCodObrigacao));
-  }
-  if (p.IcmsCodReceita.empty()) faltas.push_back("o código de receita do ICMS na UF da empresa (IcmsCodReceita)");
-  if (p.IcmsDiaVencimento < 1 || p.IcmsDiaVencimento > kUltimoDiaDoMes) {
-    faltas.push_back("o dia do mês seguinte em que o ICMS vence (IcmsDiaVencimento, de 1 a 31)");
-  }
+  const std::vector<std::string> faltas = FaltasDaObrigacao(
+      {p.IcmsCodObrigacao, CodigoObrigacaoICMS, "IcmsCodObrigacao", "000 para o ICMS do período", p.IcmsCodReceita,
+       "o código de receita do ICMS na UF da empresa (IcmsCodReceita)", p.IcmsDiaVencimento,
+       "o dia do mês seguinte em que o ICMS vence (IcmsDiaVencimento, de 1 a 31)"});
   if (!faltas.empty()) {
     throw EErroSped(Format("SPED - %so período deixa ICMS a recolher de R$ %s (E110), que o registro E116 "
                            "discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. Informe-os "
@@ -135,4 +153,30 @@ void TSpedFiscal::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& tot
   r.VL_SLD_DEV_ANT_ST = saldo > zero ? saldo : zero;
   r.VL_ICMS_RECOL_ST = r.VL_SLD_DEV_ANT_ST;
   r.VL_SLD_CRED_ST_TRANSPORTAR = saldo > zero ? zero : -saldo;
+  // What the state's apportionment leaves to pay is discriminated by its obligations, which must add
+  // up to it.
+  const Currency a_recolher = r.VL_ICMS_RECOL_ST + r.DEB_ESP_ST;
+  if (a_recolher > zero) GerarE250(r, uf, a_recolher);
+}
+
+void TSpedFiscal::GerarE250(TRegistroE210& e210, const std::string& uf, Currency valor) {
+  const TParametrosSPED& p = *parametros_;
+  const std::vector<std::string> faltas = FaltasDaObrigacao(
+      {p.IcmsStCodObrigacao, CodigoObrigacaoICMSST, "IcmsStCodObrigacao",
+       "999 para o ICMS-ST das saídas para outra UF, 001, 002 ou 006", p.IcmsStCodReceita,
+       "o código de receita do ICMS-ST (IcmsStCodReceita)", p.IcmsStDiaVencimento,
+       "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"});
+  if (!faltas.empty()) {
+    throw EErroSped(Format("SPED - %so período deixa ICMS-ST a recolher de R$ %s para a UF %s (E210), que o registro "
+                           "E250 discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. "
+                           "Informe-os no ERP e gere o arquivo de novo",
+                           PrefixoEmpresa(), FormatCurr("#,##0.00", valor), uf, JoinStrings(faltas, "; ")));
+  }
+  TRegistroE250& r = *e210.RegE250.New();
+  r.COD_OR = p.IcmsStCodObrigacao;
+  r.VL_OR = valor;
+  r.DT_VCTO = VencimentoNoMesSeguinte(DataINI, p.IcmsStDiaVencimento);
+  r.COD_REC = p.IcmsStCodReceita;
+  r.IND_PROC = TDfxIndicadorProcesso::ipNenhum;  // no process behind the month's own tax
+  r.MES_REF = FormatDateTime("mmyyyy", DataINI);
 }

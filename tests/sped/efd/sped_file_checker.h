@@ -55,9 +55,6 @@ inline const std::vector<SpedFile::KnownFault> kFaltasDosDadosDeTeste = {
     {sped_check::kRegra0000Cnpj, "44555666000172"},
     {sped_check::kRegra0150Cnpj, "22333444000150"},
     {sped_check::kRegraObrigatorio, "", "NOME"},
-    // What the generation itself writes today and the validator refuses, until the generation
-    // writes it: no obligations of the ICMS-ST to pay (E250) beside an E210 that leaves some.
-    {sped_check::kRegraE250, ""},
 };
 
 //! What ReadSpedFile checks: the layout of each line and block, or every rule of a whole file.

@@ -177,6 +177,51 @@ TEST_F(GeracaoTest, IcmsToPayWithoutTheObligationsDataLeavesNoFileAndSaysWhatToF
   }
 }
 
+// The ICMS-ST a state's E210 leaves to pay (VL_ICMS_RECOL_ST + DEB_ESP_ST) is its E250's obligation,
+// from the SPED inputs; without them there is no file and the company's error names what to fill in;
+// a state that leaves no ST to pay has no E250 and asks for nothing.
+TEST_F(GeracaoTest, TheIcmsStLeftToPayIsTheObligationOfItsE250) {
+  struct Caso {
+    int empresa;  // 1 leaves 5.14 of ST to pay to MT; 7 leaves none
+    const char* colunas;  // of TSpdParametros
+    std::vector<std::string> e250;
+    const char* falta;  // nullptr when the file is written
+  };
+  const Caso casos[] = {
+      {1, "IcmsStDiaVencimento = 9", {"|E250|999|5,14|09032025|100048|||||022025|"}, nullptr},
+      {1, "IcmsStCodObrigacao = '002', IcmsStDiaVencimento = 31", {"|E250|002|5,14|31032025|100048|||||022025|"},
+       nullptr},
+      {1, "IcmsStCodReceita = NULL", {}, "o código de receita do ICMS-ST (IcmsStCodReceita)"},
+      {1, "IcmsStCodReceita = '  '", {}, "o código de receita do ICMS-ST (IcmsStCodReceita)"},
+      {1, "IcmsStDiaVencimento = 0", {}, "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"},
+      {1, "IcmsStDiaVencimento = 32", {}, "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"},
+      // 000 is the month's own ICMS, an obligation of E116 the validator refuses in E250.
+      {1, "IcmsStCodObrigacao = '000'", {}, "o código da obrigação (IcmsStCodObrigacao, \"000\"), um da tabela 5.4"},
+      {1, "IcmsStCodObrigacao = NULL", {}, "o código da obrigação (IcmsStCodObrigacao, \"\"), um da tabela 5.4"},
+      {7, "IcmsStCodReceita = NULL, IcmsStDiaVencimento = 0", {}, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(Format("empresa %d: %s", c.empresa, c.colunas));
+    ExecSQL("UPDATE TSpdParametros SET IcmsStCodObrigacao = '999', IcmsStCodReceita = '100048', "
+            "IcmsStDiaVencimento = 9 WHERE Empresa = 1");
+    ExecSQL(Format("UPDATE TSpdParametros SET %s WHERE Empresa = %d", c.colunas, c.empresa));
+    const std::string pasta = Format("%s/2025/2025-02/Empresa_%d", Saida(), c.empresa);
+    std::filesystem::remove_all(pasta);
+    if (c.falta != nullptr) {
+      EXPECT_THAT([&] { Gerar(c.empresa); },
+                  ThrowsMessage<EErroSped>(AllOf(HasSubstr("SPED - Empresa LOJA UM (Id: 1): o período deixa ICMS-ST a "
+                                                           "recolher de R$ 5,14 para a UF MT (E210)"),
+                                                 HasSubstr(c.falta),
+                                                 HasSubstr("Informe-os no ERP e gere o arquivo de novo"))));
+      EXPECT_TRUE(std::filesystem::is_empty(pasta));
+      continue;
+    }
+    const SpedFile sped = ReadSpedFile(Gerar(c.empresa), SpedChecks::kArquivoCompleto);
+    EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+    EXPECT_EQ(sped.LinesOf("E250"), c.e250);
+  }
+}
+
 // An energy, communication or freight bill whose credit the company takes keeps its ICMS, which
 // counts in the credits like the validator's; one it takes none of is written without ICMS.
 TEST_F(GeracaoTest, TheCreditsAreTheIcmsOfEveryEntrysAnalyticRecordWritten) {
