@@ -1,5 +1,7 @@
 #include "sped/generation/parametros_sped.h"
 
+#include <algorithm>
+
 #include <variant>
 
 #include "foundation/data/kro_query.h"
@@ -129,7 +131,15 @@ void TParametrosSPED::LerRegistro() {
   query.SetSQL(Format("SELECT * FROM TSpdParametros WHERE Empresa=%d", empresa_.GetCodigo()));
   if (OpenDataSet(query)) {
     SetState(TActiveRecordState::arsEditando);
-    for (const TColunaParametro& coluna : kColunas) LerColuna(query.FieldByName(coluna.Nome), coluna, *this);
+    for (const TColunaParametro& coluna : kColunas) {
+      // A column this version added is missing from a database not yet brought up to it: its default
+      // stands, and what needs it says which script adds it.
+      if (TField* field = query.FindField(coluna.Nome)) {
+        LerColuna(*field, coluna, *this);
+      } else {
+        ColunasAusentes.emplace_back(coluna.Nome);
+      }
+    }
   }
   FreeQuery();
   LerChaves();
@@ -152,7 +162,10 @@ bool TParametrosSPED::Save() {
     builder.Prepare(TQueryBuilderKind::qbInsert, "TSpdParametros");
     builder.SetValue("Empresa", Variant(empresa_.GetCodigo()));
   }
-  for (const TColunaParametro& coluna : kColunas) builder.SetValue(coluna.Nome, ValorColuna(coluna, *this));
+  for (const TColunaParametro& coluna : kColunas) {
+    if (std::find(ColunasAusentes.begin(), ColunasAusentes.end(), coluna.Nome) != ColunasAusentes.end()) continue;
+    builder.SetValue(coluna.Nome, ValorColuna(coluna, *this));
+  }
   builder.Execute();
   // The row exists now: a second save must update it, not insert it again.
   SetState(TActiveRecordState::arsEditando);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "erp/empresa_intf.h"
 #include "erp/parametros.h"
@@ -93,6 +94,9 @@ class TParametrosSPED : public TActiveRecord {
   std::string IcmsStCodObrigacao = "999";
   std::string IcmsStCodReceita;
   int IcmsStDiaVencimento = 0;
+  //! Columns of this agent's version that the company's database does not have yet (an ERP
+  //! database older than db/atualizacao.sql): read as their defaults, named where they are needed.
+  std::vector<std::string> ColunasAusentes;
   std::string SpedCaminhoDoArquivo;
   bool MovimentoCartaoAuto = false;
   bool SpedGeraCopiaXML = false;

@@ -38,6 +38,15 @@ std::vector<std::string> FaltasDaObrigacao(const TDadosObrigacao& d) {
   return faltas;
 }
 
+// An ERP database older than this agent lacks the columns that hold the obligations' data: the
+// remedy then starts with the script that adds them.
+std::string ColunasACriar(const TParametrosSPED& p) {
+  if (p.ColunasAusentes.empty()) return {};
+  return Format(". As colunas %s ainda não existem na tabela TSpdParametros deste banco de dados: aplique antes o "
+                "script db/atualizacao.sql do agente (instalado em /usr/share/tessaran/ pelo pacote)",
+                JoinStrings(p.ColunasAusentes, ", "));
+}
+
 }  // namespace
 
 TTotaisSTPorUF& TSpedFiscal::TotaisSTDaUF(const std::string& uf) {
@@ -125,8 +134,9 @@ void TSpedFiscal::GerarE116(Currency valor) {
   if (!faltas.empty()) {
     throw EErroSped(Format("SPED - %so período deixa ICMS a recolher de R$ %s (E110), que o registro E116 "
                            "discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. Informe-os "
-                           "no ERP e gere o arquivo de novo",
-                           PrefixoEmpresa(), FormatCurr("#,##0.00", valor), JoinStrings(faltas, "; ")));
+                           "no ERP e gere o arquivo de novo%s",
+                           PrefixoEmpresa(), FormatCurr("#,##0.00", valor), JoinStrings(faltas, "; "),
+                           ColunasACriar(p)));
   }
   TRegistroE116& r = *sped_fiscal_->Bloco_E().RegE110()->RegE116.New();
   r.COD_OR = p.IcmsCodObrigacao;
@@ -169,8 +179,9 @@ void TSpedFiscal::GerarE250(TRegistroE210& e210, const std::string& uf, Currency
   if (!faltas.empty()) {
     throw EErroSped(Format("SPED - %so período deixa ICMS-ST a recolher de R$ %s para a UF %s (E210), que o registro "
                            "E250 discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. "
-                           "Informe-os no ERP e gere o arquivo de novo",
-                           PrefixoEmpresa(), FormatCurr("#,##0.00", valor), uf, JoinStrings(faltas, "; ")));
+                           "Informe-os no ERP e gere o arquivo de novo%s",
+                           PrefixoEmpresa(), FormatCurr("#,##0.00", valor), uf, JoinStrings(faltas, "; "),
+                           ColunasACriar(p)));
   }
   TRegistroE250& r = *e210.RegE250.New();
   r.COD_OR = p.IcmsStCodObrigacao;

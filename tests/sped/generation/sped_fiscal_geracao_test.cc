@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "sped/efd/sped_file_checker.h"
 #include "sped/generation/geracao_fixture.h"
 #include "support/log_capture.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -175,6 +177,40 @@ TEST_F(GeracaoTest, IcmsToPayWithoutTheObligationsDataLeavesNoFileAndSaysWhatToF
                     HasSubstr(c.falta), HasSubstr("Informe-os no ERP e gere o arquivo de novo"))));
     EXPECT_TRUE(std::filesystem::is_empty(Saida() + "/2025/2025-02/Empresa_7"));
   }
+}
+
+// An ERP database older than this version lacks the SPED inputs' new columns: the month is read with
+// their defaults, and one that needs them stops naming the script that adds them. The script, run
+// twice as an administrator may, brings the database up to date and the month is written.
+TEST_F(GeracaoTest, ADatabaseWithoutTheNewColumnsSaysWhichScriptAddsThem) {
+  const std::vector<std::string> novas = {"InventarioMensal", "IcmsCodObrigacao", "IcmsCodReceita",
+                                          "IcmsDiaVencimento", "IcmsStCodObrigacao", "IcmsStCodReceita",
+                                          "IcmsStDiaVencimento"};
+  for (const std::string& coluna : novas) ExecSQL("ALTER TABLE TSpdParametros DROP " + coluna);
+  EXPECT_THAT([&] { Gerar(7); },
+              ThrowsMessage<EErroSped>(AllOf(
+                  HasSubstr("SPED - Empresa LOJA SETE (Id: 7): o período deixa ICMS a recolher de R$ 19,20 (E110)"),
+                  HasSubstr("As colunas InventarioMensal, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento, "
+                            "IcmsStCodObrigacao, IcmsStCodReceita, IcmsStDiaVencimento ainda não existem"),
+                  HasSubstr("aplique antes o script db/atualizacao.sql"))));
+
+  std::ifstream arquivo(tessaran::testing::SourceDir() / "db" / "atualizacao.sql");
+  const std::string script((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+  const size_t inicio = script.find("EXECUTE BLOCK");
+  const size_t fim = script.find("END^", inicio);
+  ASSERT_NE(fim, std::string::npos);
+  const std::string bloco = script.substr(inicio, fim + 3 - inicio);
+  const size_t update = script.find("UPDATE TSpdParametros", fim);
+  ASSERT_NE(update, std::string::npos);
+  const std::string padroes = script.substr(update, script.find(';', update) - update);
+  for (int vez = 0; vez < 2; ++vez) {
+    ExecSQL(bloco);
+    ExecSQL(padroes);
+  }
+  ExecSQL("UPDATE TSpdParametros SET IcmsCodReceita = '1112', IcmsDiaVencimento = 10 WHERE Empresa = 7");
+  const SpedFile sped = ReadSpedFile(Gerar(7), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  EXPECT_EQ(sped.LinesOf("E116"), std::vector<std::string>{"|E116|000|19,20|10032025|1112|||||022025|"});
 }
 
 // The ICMS-ST a state's E210 leaves to pay (VL_ICMS_RECOL_ST + DEB_ESP_ST) is its E250's obligation,

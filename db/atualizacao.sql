@@ -1,0 +1,32 @@
+/* Brings an existing ERP database up to the columns this version of the agent reads: the SPED
+   parameters of the inventory's month (InventarioMensal) and of the obligations of the ICMS (E116)
+   and of the ICMS-ST (E250). Safe to run again: a column already there is left as it is.
+     isql-fb -user SYSDBA -password <senha> localhost:/var/lib/erp/ERP.FDB -i atualizacao.sql
+   Then fill, per company, IcmsCodReceita, IcmsDiaVencimento and, where ICMS-ST is paid,
+   IcmsStCodReceita and IcmsStDiaVencimento. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE nome VARCHAR(31);
+  DECLARE tipo VARCHAR(60);
+BEGIN
+  FOR SELECT n, t FROM (
+        SELECT 'INVENTARIOMENSAL' AS n, 'CHAR(1) DEFAULT ''N''' AS t FROM RDB$DATABASE
+        UNION ALL SELECT 'ICMSCODOBRIGACAO', 'VARCHAR(3) DEFAULT ''000''' FROM RDB$DATABASE
+        UNION ALL SELECT 'ICMSCODRECEITA', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'ICMSDIAVENCIMENTO', 'SMALLINT DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'ICMSSTCODOBRIGACAO', 'VARCHAR(3) DEFAULT ''999''' FROM RDB$DATABASE
+        UNION ALL SELECT 'ICMSSTCODRECEITA', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'ICMSSTDIAVENCIMENTO', 'SMALLINT DEFAULT 0' FROM RDB$DATABASE) INTO :nome, :tipo
+  DO
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                    WHERE RDB$RELATION_NAME = 'TSPDPARAMETROS' AND TRIM(RDB$FIELD_NAME) = :nome)) THEN
+      EXECUTE STATEMENT 'ALTER TABLE TSpdParametros ADD ' || nome || ' ' || tipo;
+END^
+SET TERM ; ^
+COMMIT;
+/* A column added to rows already there holds NULL, not its default: the companies' rows get the
+   defaults a new row would. */
+UPDATE TSpdParametros SET InventarioMensal = COALESCE(InventarioMensal, 'N'),
+  IcmsCodObrigacao = COALESCE(IcmsCodObrigacao, '000'), IcmsDiaVencimento = COALESCE(IcmsDiaVencimento, 0),
+  IcmsStCodObrigacao = COALESCE(IcmsStCodObrigacao, '999'), IcmsStDiaVencimento = COALESCE(IcmsStDiaVencimento, 0);
+COMMIT;
