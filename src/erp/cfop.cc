@@ -36,6 +36,6 @@ bool EhCFOPSaida(std::string_view cfop) {
   return !grupo || grupo->sentido == TSentidoCFOP::Saida;
 }
 
-bool CFOPDeSaida(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Saida); }
+bool CFOPDeSaidaNoPais(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Saida); }
 
-bool CFOPDeEntrada(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Entrada); }
+bool CFOPDeEntradaNoPais(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Entrada); }

@@ -9,6 +9,6 @@
 //! whatever is not known to be an entry is treated as an exit (the IPI CST of an item keeps its side).
 bool EhCFOPSaida(std::string_view cfop);
 //! True for an exit within the country (first digit 5 or 6); exports and unknown codes are not.
-bool CFOPDeSaida(std::string_view cfop);
+bool CFOPDeSaidaNoPais(std::string_view cfop);
 //! True for an entry within the country (first digit 1 or 2); imports and unknown codes are not.
-bool CFOPDeEntrada(std::string_view cfop);
+bool CFOPDeEntradaNoPais(std::string_view cfop);

@@ -80,8 +80,8 @@ TEST(CFOPTest, DirectionAndReachByTheFirstDigit) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EhCFOPSaida(c.cfop), c.eh_saida) << "'" << c.cfop << "'";
-    EXPECT_EQ(CFOPDeSaida(c.cfop), c.de_saida) << "'" << c.cfop << "'";
-    EXPECT_EQ(CFOPDeEntrada(c.cfop), c.de_entrada) << "'" << c.cfop << "'";
+    EXPECT_EQ(CFOPDeSaidaNoPais(c.cfop), c.de_saida) << "'" << c.cfop << "'";
+    EXPECT_EQ(CFOPDeEntradaNoPais(c.cfop), c.de_entrada) << "'" << c.cfop << "'";
   }
 }
 

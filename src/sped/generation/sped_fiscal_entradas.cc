@@ -252,8 +252,8 @@ void TSpedFiscal::GerarC190Entrada() {
   for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
     const TRegistroC190& r = AdicionarC190(linha);
     SomarICMSApuracao(r.CFOP, r.VL_ICMS);
-    if (CFOPDeSaida(r.CFOP)) SomarDebitoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
-    if (CFOPDeEntrada(linha.CFOP) && !StrInArray(r.CFOP, kCFOPSemCreditoST)) {
+    if (CFOPDeSaidaNoPais(r.CFOP)) SomarDebitoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
+    if (CFOPDeEntradaNoPais(linha.CFOP) && !StrInArray(r.CFOP, kCFOPSemCreditoST)) {
       SomarCreditoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
     }
     GerarC191Entrada(linha);
@@ -309,7 +309,7 @@ void TSpedFiscal::GerarC500(const TLinhaNotaEntrada& n) {
   a.VL_BC_ICMS_ST = n.IcmsSTBaseCalculo;
   a.VL_ICMS_ST = n.IcmsSTValor;
   SomarICMSApuracao(a.CFOP, a.VL_ICMS);
-  if (CFOPDeSaida(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_ST);
+  if (CFOPDeSaidaNoPais(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_ST);
 }
 
 void TSpedFiscal::GerarD500(const TLinhaNotaEntrada& n) {
@@ -329,7 +329,7 @@ void TSpedFiscal::GerarD500(const TLinhaNotaEntrada& n) {
   a.VL_BC_ICMS_UF = n.IcmsSTBaseCalculo;
   a.VL_ICMS_UF = n.IcmsSTValor;
   SomarICMSApuracao(a.CFOP, a.VL_ICMS);
-  if (CFOPDeSaida(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_UF);
+  if (CFOPDeSaidaNoPais(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_UF);
 }
 
 void TSpedFiscal::GerarD100(const TLinhaNotaEntrada& n) {

@@ -138,7 +138,7 @@ void TSpedFiscal::GerarC190Saida() {
   for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
     const TRegistroC190& r = AdicionarC190(linha);
     SomarICMSApuracao(r.CFOP, r.VL_ICMS);
-    if (CFOPDeSaida(r.CFOP)) SomarDebitoST(participante, r.VL_ICMS_ST);
+    if (CFOPDeSaidaNoPais(r.CFOP)) SomarDebitoST(participante, r.VL_ICMS_ST);
   }
 }
 
