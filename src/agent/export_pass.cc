@@ -406,7 +406,7 @@ class InvoiceWalk {
                                    Printable(nota.Chave)));
       return false;
     }
-    // The key names the entry: anything but 44 digits could be a path outside the receiving
+    // The key names the entry: anything but a key's 44 characters could be a path outside the receiving
     // side's folder, or a name that another invoice shares.
     if (!IsAccessKey(nota.Chave)) {
       ++result_.InvoicesWithBadKey;

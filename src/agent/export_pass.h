@@ -69,7 +69,8 @@ void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, co
 //! The TEMP folder, or the system's temporary folder when TEMP is not set.
 std::filesystem::path TempFolder();
 
-//! Whether an access key can name an archive entry: exactly 44 ASCII digits.
+//! Whether an access key can name an archive entry: exactly 44 ASCII characters, digits but for the
+//! emitter's CNPJ, whose first twelve places may hold upper-case letters (an alphanumeric CNPJ).
 bool IsAccessKey(const std::string& chave);
 //! The highest archive number a run gives out: names of at most nine digits.
 inline constexpr long long kArchiveNumberMax = 999'999'999;
@@ -118,7 +119,7 @@ struct TExportResult {
   int ArchivesFailed = 0;
   int InvoicesMarked = 0;
   int InvoicesWithoutXml = 0;
-  int InvoicesWithBadKey = 0;        // not 44 digits
+  int InvoicesWithBadKey = 0;        // not a 44-character key (IsAccessKey)
   int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
   int InvoicesForNextRun = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
   int InvoicesNotSent = 0;           // in archives whose upload failed
