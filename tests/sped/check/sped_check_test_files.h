@@ -62,9 +62,8 @@ inline Lines WholeMonth() {
           "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"};
 }
 
-// The body's blocks closed by their xx990 and block 9 counting every record, as Windows-1252 with
-// CR LF.
-inline std::string Closed(const Lines& body) {
+// The body's blocks closed by their xx990 and block 9 counting every record.
+inline Lines ClosedLines(const Lines& body) {
   Lines out;
   std::map<std::string, int> counts;
   auto add = [&](const std::string& line) {
@@ -87,8 +86,13 @@ inline std::string Closed(const Lines& body) {
   for (const auto& [reg, n] : rows) add("|9900|" + reg + "|" + std::to_string(n) + "|");
   out.push_back("|9990|" + std::to_string(out.size() - before_9 + 2) + "|");
   out.push_back("|9999|" + std::to_string(out.size() + 1) + "|");
+  return out;
+}
+
+// The same file as Windows-1252 with CR LF, as it would be on disk.
+inline std::string Closed(const Lines& body) {
   std::string bytes;
-  for (const std::string& l : out) bytes += Utf8ToWin1252(l) + "\r\n";
+  for (const std::string& l : ClosedLines(body)) bytes += Utf8ToWin1252(l) + "\r\n";
   return bytes;
 }
 

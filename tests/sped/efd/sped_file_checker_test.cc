@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/text.h"
+#include "sped/check/sped_check_test_files.h"
 #include "sped_test_support.h"
 
 namespace {
@@ -60,34 +61,9 @@ std::vector<std::string> WholeMonth() {
           "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"};
 }
 
-// The body's blocks closed by their xx990 and block 9 counting every record.
-std::vector<std::string> Closed(const std::vector<std::string>& body) {
-  std::vector<std::string> out;
-  std::map<std::string, int> counts;
-  auto add = [&](const std::string& line) {
-    out.push_back(line);
-    ++counts[line.substr(1, 4)];
-  };
-  for (size_t i = 0; i < body.size(); ++i) {
-    add(body[i]);
-    const char block = body[i][1];
-    if (i + 1 == body.size() || body[i + 1][1] != block) {
-      const int lines =
-          static_cast<int>(std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l[1] == block; })) +
-          1;
-      add("|" + std::string(1, block) + "990|" + std::to_string(lines) + "|");
-    }
-  }
-  const size_t before_9 = out.size();
-  add("|9001|0|");
-  std::map<std::string, int> rows = counts;
-  for (const char* reg : {"9900", "9990", "9999"}) rows[reg] = 1;
-  rows["9900"] = static_cast<int>(rows.size());
-  for (const auto& [reg, n] : rows) add("|9900|" + reg + "|" + std::to_string(n) + "|");
-  out.push_back("|9990|" + std::to_string(out.size() - before_9 + 2) + "|");
-  out.push_back("|9999|" + std::to_string(out.size() + 1) + "|");
-  return out;
-}
+// The body's blocks closed by their xx990 and block 9 counting every record, as the checker's own
+// tests close theirs.
+std::vector<std::string> Closed(const std::vector<std::string>& body) { return sped_check_test::ClosedLines(body); }
 
 void Replace(std::vector<std::string>& lines, const std::string& from, const std::string& to) {
   auto it = std::find(lines.begin(), lines.end(), from);
