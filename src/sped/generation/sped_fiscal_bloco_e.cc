@@ -38,6 +38,19 @@ std::vector<std::string> FaltasDaObrigacao(const TDadosObrigacao& d) {
   return faltas;
 }
 
+// An obligation of the month (E116 of the ICMS, E250 of a state's ICMS-ST; the two records share
+// their fields): due on the given day of the next month, with no process behind the month's own tax.
+template <class TObrigacao>
+void PreencherObrigacao(TObrigacao& r, const std::string& cod_or, Currency valor, int dia, const std::string& cod_rec,
+                        TDateTime inicio) {
+  r.COD_OR = cod_or;
+  r.VL_OR = valor;
+  r.DT_VCTO = VencimentoNoMesSeguinte(inicio, dia);
+  r.COD_REC = cod_rec;
+  r.IND_PROC = TDfxIndicadorProcesso::ipNenhum;
+  r.MES_REF = FormatDateTime("mmyyyy", inicio);
+}
+
 // An ERP database older than this agent lacks the columns that hold the obligations' data: the
 // remedy then starts with the script that adds them.
 std::string ColunasACriar(const TParametrosSPED& p) {
@@ -138,13 +151,8 @@ void TSpedFiscal::GerarE116(Currency valor) {
                            PrefixoEmpresa(), FormatCurr("#,##0.00", valor), JoinStrings(faltas, "; "),
                            ColunasACriar(p)));
   }
-  TRegistroE116& r = *sped_fiscal_->Bloco_E().RegE110()->RegE116.New();
-  r.COD_OR = p.IcmsCodObrigacao;
-  r.VL_OR = valor;
-  r.DT_VCTO = VencimentoNoMesSeguinte(DataINI, p.IcmsDiaVencimento);
-  r.COD_REC = p.IcmsCodReceita;
-  r.IND_PROC = TDfxIndicadorProcesso::ipNenhum;  // no process behind the month's own tax
-  r.MES_REF = FormatDateTime("mmyyyy", DataINI);
+  PreencherObrigacao(*sped_fiscal_->Bloco_E().RegE110()->RegE116.New(), p.IcmsCodObrigacao, valor,
+                     p.IcmsDiaVencimento, p.IcmsCodReceita, DataINI);
 }
 
 void TSpedFiscal::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais) {
@@ -183,11 +191,6 @@ void TSpedFiscal::GerarE250(TRegistroE210& e210, const std::string& uf, Currency
                            PrefixoEmpresa(), FormatCurr("#,##0.00", valor), uf, JoinStrings(faltas, "; "),
                            ColunasACriar(p)));
   }
-  TRegistroE250& r = *e210.RegE250.New();
-  r.COD_OR = p.IcmsStCodObrigacao;
-  r.VL_OR = valor;
-  r.DT_VCTO = VencimentoNoMesSeguinte(DataINI, p.IcmsStDiaVencimento);
-  r.COD_REC = p.IcmsStCodReceita;
-  r.IND_PROC = TDfxIndicadorProcesso::ipNenhum;  // no process behind the month's own tax
-  r.MES_REF = FormatDateTime("mmyyyy", DataINI);
+  PreencherObrigacao(*e210.RegE250.New(), p.IcmsStCodObrigacao, valor, p.IcmsStDiaVencimento, p.IcmsStCodReceita,
+                     DataINI);
 }
