@@ -103,6 +103,28 @@ constexpr TRemedio kRemedios[] = {
      "confira o valor total da nota e os valores dos itens (aceito pelo validador com aviso)"},
     {sped_check::kRegraCodigoAjuste, "",
      "informe no ajuste da nota um código da tabela 5.3 de {uf} (dez posições, começando por {uf})"},
+    // The guide's statements on the records of blocks E, G, H, K and 1, field against field.
+    {sped_check::kRegraCampoCondicional, "",
+     "complete no ERP o dado que o outro campo pede: o cliente ou fornecedor de um item do inventário em poder de "
+     "terceiros, a conta contábil do inventário (ContaInventario nos parâmetros do SPED) nos perfis A e B, o "
+     "processo de uma guia, a ordem de produção"},
+    {sped_check::kRegraValorPositivo, "", "corrija no ERP o número do documento ou o valor zerado do ajuste"},
+    {sped_check::kRegraDataRegistro, "",
+     "corrija no ERP a data do estoque, da produção ou da exportação para dentro do período do SPED"},
+    {sped_check::kRegraMesRef, "",
+     "corrija o mês de referência da guia de ICMS-ST ou de DIFAL/FCP: não pode ser posterior ao mês do SPED"},
+    {sped_check::kRegraAjustesApuracao, "",
+     "confira os ajustes da apuração do ICMS-ST ou do DIFAL/FCP do período (códigos e valores)"},
+    {sped_check::kRegraE300, "",
+     "confira o DIFAL e o FCP das notas interestaduais a consumidor final e a cidade do cliente: cada UF de "
+     "destino tem a sua apuração"},
+    {sped_check::kRegraE316, "",
+     "lance as guias do DIFAL e do FCP a recolher do período por estado (valor, código de receita e vencimento)"},
+    {sped_check::kRegraSomasBloco1, "",
+     "confira os créditos, os ressarcimentos e os tanques de combustível do período no ERP"},
+    {sped_check::kRegraInventarioSt, "",
+     "cadastre o inventário das mercadorias sujeitas à substituição tributária do último dia do mês anterior "
+     "(motivo 06) e ligue a geração do inventário nos parâmetros do SPED (SpedGeraInventario)"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

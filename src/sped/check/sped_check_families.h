@@ -16,6 +16,8 @@ namespace sped_check::detail {
 void CheckDocumentRules(const std::vector<Record>& records, const Header& header, Sink& sink);
 //! Periods and balances of block E, the inventory's date and the CIAP of block G.
 void CheckApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! Fields that depend on each other, dates, totals of children and the DIFAL of blocks E, G, H, K, 1.
+void CheckBlockRules(const std::vector<Record>& records, const Header& header, Sink& sink);
 
 //! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
 std::string_view UfOfIbgePrefix(std::string_view prefix);

@@ -60,7 +60,8 @@ struct Register {
 };
 constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
                                    {"0200", "item", false},        {"0400", "natureza", true},
-                                   {"0450", "informação", false},  {"0460", "observação", false}};
+                                   {"0450", "informação", false},  {"0460", "observação", false},
+                                   {"0300", "bem do ativo", false}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
 struct Reference {
@@ -78,6 +79,15 @@ constexpr Reference kReferences[] = {
     {"H010", 2, "0190"},  {"C425", 3, "0190"},  {"C470", 4, "0190"},  {"C170", 11, "0400"}, {"C110", 1, "0450"},
     {"C190", 11, "0460"}, {"C195", 1, "0460"},  {"C590", 10, "0460"}, {"C490", 7, "0460"}, {"D190", 8, "0460"},
     {"D195", 1, "0460"},  {"D590", 10, "0460"}, {"D100", 21, "0450"}, {"C500", 22, "0450"},
+    // Blocks E, G, K and 1.
+    {"E240", 7, "0200"},  {"E313", 1, "0150"},  {"E313", 8, "0200"},  {"E531", 1, "0150"}, {"E531", 7, "0200"},
+    {"1923", 1, "0150"},  {"1923", 7, "0200"},  {"G125", 1, "0300"},  {"G130", 2, "0150"}, {"G140", 2, "0200"},
+    {"G140", 4, "0190"},  {"K200", 2, "0200"},  {"K200", 5, "0150"},  {"K210", 4, "0200"}, {"K215", 1, "0200"},
+    {"K220", 2, "0200"},  {"K220", 3, "0200"},  {"K230", 4, "0200"},  {"K235", 2, "0200"}, {"K250", 2, "0200"},
+    {"K255", 2, "0200"},  {"K260", 2, "0200"},  {"K265", 1, "0200"},  {"K270", 4, "0200"}, {"K275", 1, "0200"},
+    {"K280", 2, "0200"},  {"K280", 6, "0150"},  {"K291", 1, "0200"},  {"K292", 1, "0200"}, {"K301", 1, "0200"},
+    {"K302", 1, "0200"},  {"1105", 6, "0200"},  {"1300", 1, "0200"},  {"1370", 2, "0200"}, {"1391", 17, "0200"},
+    {"1600", 1, "0150"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
@@ -723,6 +733,7 @@ void CheckCrossRecords(const std::vector<Record>& records, const Header& header,
   CrossChecker(records, header, sink).Run();
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);
+  CheckBlockRules(records, header, sink);
 }
 
 }  // namespace sped_check::detail

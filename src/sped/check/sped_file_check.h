@@ -94,6 +94,16 @@ inline constexpr char kRegraG110[] = "G110";                          // CIAP: G
 inline constexpr char kRegraDocumentoCodMun[] = "DOCUMENTO_COD_MUN";  // IBGE codes in D100 and C500
 inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
 inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
+// The guide's statements on the records of blocks E, G, H, K and 1, field against field.
+inline constexpr char kRegraCampoCondicional[] = "CAMPO_CONDICIONAL";  // a field another one asks for or forbids
+inline constexpr char kRegraValorPositivo[] = "VALOR_POSITIVO";        // a number or amount that must be above zero
+inline constexpr char kRegraDataRegistro[] = "DATA_REGISTRO";          // dates against 0000, K100 or the record
+inline constexpr char kRegraMesRef[] = "MES_REF";                      // E250, E316, 1926 month of reference
+inline constexpr char kRegraAjustesApuracao[] = "AJUSTES_APURACAO";    // E210 and E310 totals of E220 and E311
+inline constexpr char kRegraE300[] = "E300";                           // DIFAL/FCP of C101, D101 by state
+inline constexpr char kRegraE316[] = "E316";                           // DIFAL/FCP obligations against E310
+inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 1 totals of their children
+inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -175,6 +185,20 @@ inline constexpr Rule kRegras[] = {
      "COD_MUN_ORIG e COD_MUN_DEST do D100, COD_MUN_DEST do C500: códigos IBGE de 7 dígitos"},
     {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
     {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
+    // The guide's statements on the records of blocks E, G, H, K and 1, field against field.
+    {kRegraCampoCondicional, Severity::kError,
+     "campo que outro campo torna obrigatório ou proíbe (H010 COD_PART com IND_PROP 1 ou 2, processos, ordens)"},
+    {kRegraValorPositivo, Severity::kError, "número ou valor que o leiaute pede maior que zero"},
+    {kRegraDataRegistro, Severity::kError,
+     "datas dos blocos K e 1 dentro do período do 0000 ou do K100, ou antes do seu início"},
+    {kRegraMesRef, Severity::kError, "MES_REF do E250, E316 e 1926 até o mês do arquivo"},
+    {kRegraAjustesApuracao, Severity::kError, "totais de ajustes do E210 e do E310 iguais aos E220 e E311"},
+    {kRegraE300, Severity::kError,
+     "um E300 para cada UF com DIFAL ou FCP de destino nos C101 e D101, e os totais do E310 desses documentos"},
+    {kRegraE316, Severity::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
+    {kRegraSomasBloco1, Severity::kError, "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos"},
+    {kRegraInventarioSt, Severity::kError,
+     "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

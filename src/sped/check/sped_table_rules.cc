@@ -134,6 +134,10 @@ constexpr Obrigatorio kObrigatorios[] = {
     {"H005", "H001", 0, "o bloco H com IND_MOV 0 informa o inventário (H005)"},
     {"K010", "K001", 20230101, "o bloco K com IND_MOV 0 informa o tipo de leiaute (K010)"},
     {"K100", "K001", 0, "o bloco K com IND_MOV 0 informa o período de apuração (K100)"},
+    // Blocks E and G, as the texts of E001, E300 and E500 say.
+    {"E500", "", 0, "o estabelecimento industrial ou equiparado (IND_ATIV 0) apura o IPI (E500)", 14, "0"},
+    {"E520", "E500", 0, "cada período de apuração do IPI tem a sua apuração (E520)"},
+    {"E310", "E300", 0, "cada período de apuração do DIFAL e do FCP tem a sua apuração (E310)"},
 };
 
 bool InList(std::string_view list, std::string_view value) {

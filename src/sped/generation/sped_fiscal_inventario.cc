@@ -158,9 +158,11 @@ void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventa
     const double aliquota = com_aliquota ? linha.AliqIcms : 0;
     TRegistroH020& icms = *bloco.AddRecordH020();
     icms.CST_ICMS = CSTDoTipoICMS(linha.TipoICMS);
+    // The base and the ICMS of H020 are the item's unit values, not the line's: the validator reads
+    // them as what one unit would be taxed at the change of regime.
     if (aliquota > 0) {
-      icms.BC_ICMS = r.VL_ITEM;
-      icms.VL_ICMS = Currency::FromDouble(Centavos(r.VL_ITEM.ToLongDouble() * aliquota / 100));
+      icms.BC_ICMS = Currency::FromDouble(Centavos(produto.Custo));
+      icms.VL_ICMS = Currency::FromDouble(Centavos(icms.BC_ICMS.ToLongDouble() * aliquota / 100));
     }
   }
   bloco.RegH001()->RegH005.Last()->VL_INV += r.VL_ITEM;

@@ -387,7 +387,7 @@ void AddReductionZ(Lines& l) {
 // An inventory of the end of the last year, of the one item, in its stock unit.
 void AddInventory(Lines& l) {
   Replace(l, "|H001|1|", "|H001|0|");
-  Insert(l, "|K001|", {"|H005|31122023|100,00|01|", "|H010|000001|UN|1,000|100,000000|100,00|0||||100,00|"});
+  Insert(l, "|K001|", {"|H005|31122023|100,00|01|", "|H010|000001|UN|1,000|100,000000|100,00|0|||1.1.04|100,00|"});
 }
 
 // The purchase with ICMS-ST of its supplier's state (RJ), in the document, its item and its analytic record.
@@ -485,7 +485,8 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        [](Lines& l) {
          Insert(l, "|G001|",
                 {"|E200|SP|01012024|31012024|",
-                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|"});
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E220|SP100001|OUTRO DEBITO|5,00|"});
        },
        sped_check::kRegraE250, "E210", "VL_ICMS_RECOL_ST", "5,00",
        "as obrigações a recolher (E250) somam 0,00"},
@@ -493,8 +494,9 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        [](Lines& l) {
          Insert(l, "|G001|",
                 {"|E300|SP|01012024|31012024|",
-                 "|E310|0|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
-                 "0,00|0,00|"});
+                 "|E310|0|0,00|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|",
+                 "|E311|SP200001|OUTRO DEBITO|10,00|"});
        },
        sped_check::kRegraE310, "E310", "VL_SLD_DEV_ANT_DIFAL", "0,00",
        "com o saldo devedor do DIFAL 0,00, e débitos menos créditos dão 10,00"},
@@ -517,6 +519,62 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
        },
        sped_check::kRegraCodigoAjuste, "C197", "COD_AJ", "RJ10000001", "de RJ, que não é a UF do 0000 (SP)"},
+      // Blocks E, G, H, K and 1, field against field.
+      {"an item of the inventory in a third party's hands without the participant",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|100,00|0|||1.1.04|", "|100,00|1|||1.1.04|");
+       },
+       sped_check::kRegraCampoCondicional, "H010", "COD_PART", "", "sem COD_PART com IND_PROP 1"},
+      {"an adjustment's document numbered zero",
+       [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|55|1||0|02012024|000001|5,00||"}); },
+       sped_check::kRegraValorPositivo, "E113", "NUM_DOC", "0", "com NUM_DOC 0, que deve ser maior que zero"},
+      {"a stock of the production period dated before its end",
+       [](Lines& l) {
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|", {"|K010|0|", "|K100|01012024|31012024|", "|K200|30012024|000001|10,000|0||"});
+       },
+       sped_check::kRegraDataRegistro, "K200", "DT_EST", "30012024",
+       "diferente do último dia do período de apuração do K100 (01012024 a 31012024)"},
+      {"an ICMS-ST obligation of a later month",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E220|SP100001|OUTRO DEBITO|5,00|", "|E250|001|5,00|10022024|0462|||||022024|"});
+       },
+       sped_check::kRegraMesRef, "E250", "MES_REF", "022024", "posterior ao mês do arquivo (012024)"},
+      {"an ICMS-ST debit without its adjustment",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E250|001|5,00|10022024|0462|||||012024|"});
+       },
+       sped_check::kRegraAjustesApuracao, "E210", "VL_OUT_DEB_ST", "5,00",
+       "com VL_OUT_DEB_ST 5,00, e a soma do VL_AJ_APUR dos E220"},
+      {"a sale with the DIFAL of another state without that state's apportionment",
+       [](Lines& l) {
+         MakeTheItemASale(l, "000");
+         Insert(l, "|C170|", {"|C101|2,00|10,00|0,00|"});
+       },
+       sped_check::kRegraE300, "C101", "VL_ICMS_UF_DEST", "10,00", "com DIFAL ou FCP da UF RJ",
+       {sped_check::kRegraE110, sped_check::kRegraE110Creditos}},
+      {"a DIFAL to pay without its obligation",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E300|SP|01012024|31012024|",
+                 "|E310|0|0,00|0,00|10,00|0,00|0,00|10,00|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|",
+                 "|E311|SP200001|OUTRO DEBITO|10,00|"});
+       },
+       sped_check::kRegraE316, "E310", "VL_RECOL_DIFAL", "10,00", "e a soma do VL_OR dos E316, 0,00"},
+      {"a credit used that its uses do not add up to",
+       [](Lines& l) {
+         Replace(l, "|1010|N|N|", "|1010|N|S|");
+         l.push_back("|1200|SP000001|0,00|10,00|0,00|5,00|5,00|");
+       },
+       sped_check::kRegraSomasBloco1, "1200", "CRED_UTIL", "5,00", "e a soma do VL_CRED_UTIL dos 1210, 0,00"},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -634,6 +692,33 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
                  "|E110|0,00|0,00|40,00|0,00|28,20|0,00|5,00|0,00|0,00|6,80|0,00|6,80|0,00|0,00|");
          Insert(l, "|G001|", {"|E111|SP000001|OUTRO DEBITO|40,00|", "|E116|000|6,80|10022024|0462|||||012024|"});
+       }},
+      // Blocks E, G, H, K and 1, field against field.
+      {"an inventory of a company of profile C without the item's account",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|3550308|||A|1|", "|3550308|||C|1|");
+         Replace(l, "|0|||1.1.04|100,00|", "|0||||100,00|");
+       }},
+      {"an interstate purchase whose DIFAL is a credit of the company's state",
+       [](Lines& l) {
+         Insert(l, "|C170|", {"|C101|0,00|10,00|0,00|"});
+         Insert(l, "|G001|",
+                {"|E300|SP|01012024|31012024|",
+                 "|E310|0|0,00|0,00|0,00|10,00|0,00|0,00|0,00|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|"});
+       }},
+      {"a stock in a third party's hands with its participant, and a stock taken on the period's last day",
+       [](Lines& l) {
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|", {"|K010|0|", "|K100|01012024|31012024|", "|K200|31012024|000001|10,000|1|F000001|"});
+       }},
+      {"an ICMS-ST obligation of an earlier month with its adjustment",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E220|SP100001|OUTRO DEBITO|5,00|", "|E250|001|5,00|10022024|0462|||||122023|"});
        }},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,677 @@
+// The statements of the guide on the records of blocks E, G, H, K and 1 that a reader checks field
+// against field: a field that another one makes mandatory or forbids, an amount or a number that must
+// be above zero, a date that must fall within the file's period or its production period (K100), an
+// apportionment's total that is its adjustments' sum, the DIFAL and FCP of the documents (C101,
+// D101) in their states' apportionments, and the inventories and the CIAP the file's other records
+// call for. Rules that are data are rows of the tables below.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sped/check/sped_check_families.h"
+#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_leiaute_tabelas.h"
+
+namespace sped_check::detail {
+
+namespace {
+
+bool InList(std::string_view list, std::string_view value) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t bar = std::min(list.find('|', start), list.size());
+    if (list.substr(start, bar - start) == value) return true;
+    start = bar + 1;
+  }
+  return false;
+}
+
+bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// Fields whose name the guide's text breaks across its table's columns, so that the generated row
+// holds a piece of it: their place in the record.
+struct CampoPartido {
+  std::string_view reg, campo;
+  size_t indice;
+};
+constexpr CampoPartido kCamposPartidos[] = {
+    {"E310", "VL_SLD_CRED_TRANSPORTAR_FCP", 20},
+    {"E310", "DEB_ESP_FCP", 21},
+};
+
+//! The field's index in the guide's row of the record, or 0 when it has no such field.
+size_t FieldIndex(std::string_view reg, std::string_view name) {
+  for (const CampoPartido& c : kCamposPartidos) {
+    if (c.reg == reg && c.campo == name) return c.indice;
+  }
+  const RegistroLeiaute* r = RegistroDoLeiaute(reg);
+  if (r == nullptr) return 0;
+  for (size_t k = 1; k < r->campos; ++k) {
+    if (name == kCamposLeiaute[r->primeiro + k].nome) return k;
+  }
+  return 0;
+}
+
+int LevelOf(std::string_view reg) {
+  const RegistroLeiaute* r = RegistroDoLeiaute(reg);
+  return r == nullptr ? -1 : r->nivel;
+}
+
+// ---------------------------------------------------------------- fields that depend on another
+enum class Condicao {
+  kObrigatorioSe,  // `campo` is filled when `outro` holds one of `valores`
+  kVazioSe,        // `campo` is empty when `outro` holds one of `valores`
+  kUmSo,           // `campo` and `outro` are never both filled
+  kAoMenosUm,      // `campo` or `outro` is filled
+  kDiferente,      // `campo` differs from `outro`
+};
+// `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero. An
+// `outro` of the form "0000.X" is field X of the file's 0000.
+struct CampoCondicional {
+  std::string_view reg, campo;
+  Condicao condicao;
+  std::string_view outro, valores;
+  const char* motivo;
+};
+constexpr CampoCondicional kCamposCondicionais[] = {
+    {"H010", "COD_PART", Condicao::kObrigatorioSe, "IND_PROP", "1|2",
+     "o item em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
+    {"H010", "COD_CTA", Condicao::kObrigatorioSe, "0000.IND_PERFIL", "A|B",
+     "a conta contábil do item é obrigatória nos perfis A e B"},
+    {"K200", "COD_PART", Condicao::kObrigatorioSe, "IND_EST", "1|2",
+     "o estoque em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
+    {"K280", "COD_PART", Condicao::kObrigatorioSe, "IND_EST", "1|2",
+     "o estoque em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
+    {"E116", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E116", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E250", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E250", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E250", "IND_PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
+    {"E250", "PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
+    {"E316", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E316", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E316", "IND_PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
+    {"E316", "PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
+    {"1926", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"1926", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E113", "COD_PART", Condicao::kVazioSe, "COD_MOD", "59|63|65",
+     "o CF-e SAT, o BP-e e a NFC-e não nomeiam participante"},
+    {"1923", "COD_PART", Condicao::kVazioSe, "COD_MOD", "65", "a NFC-e não nomeia participante"},
+    {"E531", "SER", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a série (000 quando não tem)"},
+    {"E531", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
+    {"1105", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
+    {"G125", "NUM_PARC", Condicao::kObrigatorioSe, "VL_PARC_PASS", ">0",
+     "uma parcela passível de apropriação diz o seu número"},
+    {"K210", "DT_INI_OS", Condicao::kObrigatorioSe, "COD_DOC_OS", "*", "a ordem de serviço informa o seu início"},
+    {"K210", "DT_INI_OS", Condicao::kObrigatorioSe, "DT_FIN_OS", "*", "a ordem de serviço encerrada informa o seu início"},
+    {"K210", "COD_DOC_OS", Condicao::kObrigatorioSe, "DT_INI_OS", "*", "a ordem de serviço iniciada informa o seu código"},
+    {"K230", "DT_INI_OP", Condicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
+    {"K230", "DT_INI_OP", Condicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
+    {"K230", "COD_DOC_OP", Condicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
+    {"K290", "DT_INI_OP", Condicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
+    {"K290", "DT_INI_OP", Condicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
+    {"K290", "COD_DOC_OP", Condicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
+    {"K260", "QTD_RET", Condicao::kObrigatorioSe, "DT_RET", "*", "o retorno do reprocessamento informa a quantidade"},
+    {"K265", "QTD_CONS", Condicao::kAoMenosUm, "QTD_RET", "", "a mercadoria informa o consumo ou o retorno"},
+    {"K270", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K275", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K280", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K220", "COD_ITEM_DEST", Condicao::kDiferente, "COD_ITEM_ORI", "",
+     "a reclassificação vai de um item a outro"},
+};
+
+// Numbers and amounts the guide wants above zero when given (an empty one is the mandatory
+// fields' rule).
+struct CampoPositivo {
+  std::string_view reg, campo;
+};
+constexpr CampoPositivo kCamposPositivos[] = {
+    {"E113", "NUM_DOC"}, {"E240", "NUM_DOC"},    {"E313", "NUM_DOC"}, {"E313", "VL_AJ_ITEM"},
+    {"E531", "NUM_DOC"}, {"1105", "NUM_DOC"},    {"1923", "NUM_DOC"}, {"E220", "VL_AJ_APUR"},
+    {"E311", "VL_AJ_APUR"}, {"K220", "QTD_ORI"}, {"K220", "QTD_DEST"}, {"K291", "QTD"},
+    {"K292", "QTD"},     {"K301", "QTD"},        {"K302", "QTD"},
+};
+
+// ---------------------------------------------------------------- dates
+enum class Relacao {
+  kNoPeriodo,         // within DT_INI and DT_FIN of 0000
+  kAteOFim,           // up to DT_FIN of 0000
+  kAntesDoInicio,     // before DT_INI of 0000
+  kNoK100,            // within the production period (K100) it stands under
+  kAteOFimDoK100,     // up to the end of that period
+  kFimDoK100,         // the last day of that period
+  kNaoAntesDe,        // not before `outro` of the same record
+  kMesAteOInicio,     // a month mmyyyy not after the month of DT_INI of 0000
+};
+struct DataRegistro {
+  std::string_view reg, campo;
+  Relacao relacao;
+  std::string_view outro;
+};
+constexpr DataRegistro kDatas[] = {
+    {"K100", "DT_INI", Relacao::kNoPeriodo, ""},
+    {"K100", "DT_FIN", Relacao::kNoPeriodo, ""},
+    {"K100", "DT_FIN", Relacao::kNaoAntesDe, "DT_INI"},
+    {"K200", "DT_EST", Relacao::kFimDoK100, ""},
+    {"K210", "DT_INI_OS", Relacao::kAteOFimDoK100, ""},
+    {"K210", "DT_FIN_OS", Relacao::kNoK100, ""},
+    {"K210", "DT_FIN_OS", Relacao::kNaoAntesDe, "DT_INI_OS"},
+    {"K220", "DT_MOV", Relacao::kNoK100, ""},
+    {"K230", "DT_INI_OP", Relacao::kAteOFimDoK100, ""},
+    {"K230", "DT_FIN_OP", Relacao::kAteOFimDoK100, ""},
+    {"K230", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
+    {"K250", "DT_PROD", Relacao::kNoK100, ""},
+    {"K255", "DT_CONS", Relacao::kNoK100, ""},
+    {"K260", "DT_SAÍDA", Relacao::kAteOFimDoK100, ""},
+    {"K260", "DT_RET", Relacao::kNoK100, ""},
+    {"K260", "DT_RET", Relacao::kNaoAntesDe, "DT_SAÍDA"},
+    {"K270", "DT_INI_AP", Relacao::kAntesDoInicio, ""},
+    {"K270", "DT_FIN_AP", Relacao::kAntesDoInicio, ""},
+    {"K280", "DT_EST", Relacao::kAntesDoInicio, ""},
+    {"K290", "DT_INI_OP", Relacao::kAteOFimDoK100, ""},
+    {"K290", "DT_FIN_OP", Relacao::kAteOFimDoK100, ""},
+    {"K290", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
+    {"K300", "DT_PROD", Relacao::kNoK100, ""},
+    {"1100", "DT_DE", Relacao::kAteOFim, ""},
+    {"1100", "DT_RE", Relacao::kAteOFim, ""},
+    {"1100", "DT_CHC", Relacao::kAteOFim, ""},
+    {"1100", "DT_AVB", Relacao::kAteOFim, ""},
+    {"1105", "DT_DOC", Relacao::kAteOFim, ""},
+    {"1300", "DT_FECH", Relacao::kNoPeriodo, ""},
+    {"1391", "DT_REGISTRO", Relacao::kAteOFim, ""},
+    {"E250", "MES_REF", Relacao::kMesAteOInicio, ""},
+    {"E316", "MES_REF", Relacao::kMesAteOInicio, ""},
+    {"1926", "MES_REF", Relacao::kMesAteOInicio, ""},
+};
+
+// ---------------------------------------------------------------- totals of a record's children
+// A field of a record (or the sum of several, "A+B") against the sum of one field of its children,
+// those whose adjustment code (their field 2) has the third and fourth characters given (empty: any).
+// A floor where other sources add to the total.
+struct Soma {
+  std::string_view pai, campos_pai, filho, campo_filho;
+  std::string_view terceiro, quarto;
+  bool piso;
+  const char* regra;
+  int desde;
+};
+constexpr Soma kSomas[] = {
+    {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", false, kRegraAjustesApuracao, 0},
+    {"E210", "VL_OUT_CRED_ST", "E220", "VL_AJ_APUR", "1", "23", true, kRegraAjustesApuracao, 0},
+    {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", true, kRegraAjustesApuracao, 0},
+    {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", true, kRegraAjustesApuracao, 0},
+    {"E310", "VL_OUT_DEB_DIFAL", "E311", "VL_AJ_APUR", "2", "01", false, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_CRED_DIFAL", "E311", "VL_AJ_APUR", "2", "23", false, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_DEDUÇÕES_DIFAL", "E311", "VL_AJ_APUR", "2", "4", true, kRegraAjustesApuracao, 20170101},
+    {"E310", "DEB_ESP_DIFAL", "E311", "VL_AJ_APUR", "2", "5", true, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_DEB_FCP", "E311", "VL_AJ_APUR", "3", "01", false, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_CRED_FCP", "E311", "VL_AJ_APUR", "3", "23", false, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_DEDUÇÕES_FCP", "E311", "VL_AJ_APUR", "3", "4", true, kRegraAjustesApuracao, 20170101},
+    {"E310", "DEB_ESP_FCP", "E311", "VL_AJ_APUR", "3", "5", true, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_RECOL_DIFAL+DEB_ESP_DIFAL+VL_RECOL_FCP+DEB_ESP_FCP", "E316", "VL_OR", "", "", false, kRegraE316,
+     20170101},
+    {"1920", "VL_TOT_AJ_DEBITOS_OA", "1921", "VL_AJ_APUR", "0", "0", false, kRegraSomasBloco1, 0},
+    {"1920", "VL_ESTORNOS_CRED_OA", "1921", "VL_AJ_APUR", "0", "1", false, kRegraSomasBloco1, 0},
+    {"1920", "VL_TOT_AJ_CREDITOS_OA", "1921", "VL_AJ_APUR", "0", "2", false, kRegraSomasBloco1, 0},
+    {"1920", "VL_ESTORNOS_DEB_OA", "1921", "VL_AJ_APUR", "0", "3", false, kRegraSomasBloco1, 0},
+    {"1920", "VL_ICMS_RECOLHER_OA+DEB_ESP_OA", "1926", "VL_OR", "", "", false, kRegraSomasBloco1, 0},
+    {"1200", "CRED_UTIL", "1210", "VL_CRED_UTIL", "", "", false, kRegraSomasBloco1, 0},
+    {"1250", "VL_CREDITO_ICMS_OP", "1255", "VL_CREDITO_ICMS_OP_MOT", "", "", false, kRegraSomasBloco1, 0},
+    {"1250", "VL_ICMS_ST_REST", "1255", "VL_ICMS_ST_REST_MOT", "", "", false, kRegraSomasBloco1, 0},
+    {"1250", "VL_FCP_ST_REST", "1255", "VL_FCP_ST_REST_MOT", "", "", false, kRegraSomasBloco1, 0},
+    {"1250", "VL_ICMS_ST_COMPL", "1255", "VL_ICMS_ST_COMPL_MOT", "", "", false, kRegraSomasBloco1, 0},
+    {"1250", "VL_FCP_ST_COMPL", "1255", "VL_FCP_ST_COMPL_MOT", "", "", false, kRegraSomasBloco1, 0},
+    {"1300", "FECH_FISICO", "1310", "FECH_FISICO", "", "", false, kRegraSomasBloco1, 0},
+};
+
+// Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
+// day before the period.
+constexpr std::string_view kPedemInventarioSt[] = {"C180", "C181", "C185", "C186", "C330",
+                                                   "C380", "C430", "C480", "C815", "C870"};
+
+// C101 and D101: the FCP and the DIFAL of the destination, and the DIFAL of the origin.
+constexpr size_t kFcpDest = 1, kIcmsDest = 2, kIcmsRem = 3;
+
+class BlockRules {
+ public:
+  BlockRules(const std::vector<Record>& records, const Header& header, Sink& sink)
+      : records_(records), header_(header), sink_(sink) {}
+
+  void Run() {
+    if (header_.r0000 == nullptr || header_.dt_ini == 0 || header_.dt_fin == 0) return;
+    uf_ = header_.r0000->at(8);
+    CheckFields();
+    CheckSums();
+    CheckDifalOfDocuments();
+    CheckDifalCarry();
+    CheckSubstituteRegistrations();
+    CheckInventories();
+    CheckCiap();
+  }
+
+ private:
+  // ---------------------------------------------------------------- record by record
+  void CheckFields() {
+    const Record* k100 = nullptr;
+    const Record* e530 = nullptr;
+    for (const Record& r : records_) {
+      if (r.reg().empty()) continue;
+      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+      if (registro == nullptr || r.f.size() != registro->campos || !TableApplies(*registro, header_)) continue;
+      if (r.reg() == "K100") k100 = &r;
+      if (r.reg() == "K001" || r.reg() == "K990") k100 = nullptr;
+      if (r.reg() == "E530") e530 = &r;
+      if (r.reg() == "E531" && e530 != nullptr && e530->at(4) != "3") {
+        sink_.At(kRegraCampoCondicional, r, "IND_DOC", e530->at(4),
+                 "sob um E530 de IND_DOC " + e530->at(4) +
+                     ": as informações do documento do ajuste só são dadas para IND_DOC 3 (documento fiscal)");
+      }
+      for (const CampoCondicional& c : kCamposCondicionais) {
+        if (c.reg == r.reg()) CheckCondition(c, r);
+      }
+      for (const CampoPositivo& p : kCamposPositivos) {
+        if (p.reg != r.reg()) continue;
+        const size_t k = FieldIndex(p.reg, p.campo);
+        if (k == 0 || Blank(r.at(k)) || Amount(r.at(k)) > 0) continue;
+        sink_.At(kRegraValorPositivo, r, std::string(p.campo), r.at(k),
+                 "com " + std::string(p.campo) + " " + r.at(k) + ", que deve ser maior que zero");
+      }
+      for (const DataRegistro& d : kDatas) {
+        if (d.reg == r.reg()) CheckDate(d, r, k100);
+      }
+    }
+  }
+
+  void CheckCondition(const CampoCondicional& c, const Record& r) {
+    const size_t k = FieldIndex(c.reg, c.campo);
+    if (k == 0) return;
+    std::string outro_valor;
+    std::string outro_nome(c.outro);
+    if (c.outro.rfind("0000.", 0) == 0) {
+      const size_t j = FieldIndex("0000", c.outro.substr(5));
+      if (j == 0) return;
+      outro_valor = header_.r0000->at(j);
+    } else {
+      const size_t j = FieldIndex(c.reg, c.outro);
+      if (j == 0) return;
+      outro_valor = r.at(j);
+    }
+    const std::string& valor = r.at(k);
+    const bool preenchido = !Blank(valor), outro_preenchido = !Blank(outro_valor);
+    auto matches = [&] {
+      if (c.valores == "*") return outro_preenchido;
+      if (c.valores.empty()) return !outro_preenchido;
+      if (c.valores == ">0") return Amount(outro_valor) > 0;
+      return InList(c.valores, outro_valor);
+    };
+    const std::string campo(c.campo);
+    std::string problema;
+    switch (c.condicao) {
+      case Condicao::kObrigatorioSe:
+        if (!preenchido && matches())
+          problema = "sem " + campo + " com " + outro_nome + " " + (outro_preenchido ? outro_valor : "vazio");
+        break;
+      case Condicao::kVazioSe:
+        if (preenchido && matches())
+          problema = "com " + campo + " " + valor + " e " + outro_nome + " " + (outro_preenchido ? outro_valor : "vazio");
+        break;
+      case Condicao::kUmSo:
+        if (preenchido && outro_preenchido) problema = "com " + campo + " e " + outro_nome + " preenchidos";
+        break;
+      case Condicao::kAoMenosUm:
+        if (!preenchido && !outro_preenchido) problema = "sem " + campo + " nem " + outro_nome;
+        break;
+      case Condicao::kDiferente:
+        if (preenchido && valor == outro_valor) problema = "com " + campo + " igual a " + outro_nome + " (" + valor + ")";
+        break;
+    }
+    if (!problema.empty()) sink_.At(kRegraCampoCondicional, r, campo, valor, problema + ": " + c.motivo);
+  }
+
+  void CheckDate(const DataRegistro& d, const Record& r, const Record* k100) {
+    const size_t k = FieldIndex(d.reg, d.campo);
+    if (k == 0 || Blank(r.at(k))) return;
+    const std::string& valor = r.at(k);
+    const std::string campo(d.campo);
+    if (d.relacao == Relacao::kMesAteOInicio) {
+      if (valor.size() != 6 || !AllDigits(valor)) return;
+      const int month = std::stoi(valor.substr(2)) * 100 + std::stoi(valor.substr(0, 2));
+      if (month > header_.dt_ini / 100) {
+        sink_.At(kRegraMesRef, r, campo, valor,
+                 "com " + campo + " " + valor + " posterior ao mês do arquivo (" + Ddmmyyyy(header_.dt_ini).substr(2) +
+                     ")");
+      }
+      return;
+    }
+    const int date = DateKey(valor);
+    if (date == 0) return;  // the field's form is the layout's rule
+    const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
+    const std::string periodo = Ddmmyyyy(header_.dt_ini) + " a " + Ddmmyyyy(header_.dt_fin);
+    const std::string producao = k100 == nullptr ? "" : k100->at(1) + " a " + k100->at(2);
+    std::string problema;
+    switch (d.relacao) {
+      case Relacao::kNoPeriodo:
+        if (date < header_.dt_ini || date > header_.dt_fin) problema = "fora do período do arquivo (" + periodo + ")";
+        break;
+      case Relacao::kAteOFim:
+        if (date > header_.dt_fin) problema = "posterior ao fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) + ")";
+        break;
+      case Relacao::kAntesDoInicio:
+        if (date >= header_.dt_ini)
+          problema = "que não é anterior ao início do período do arquivo (" + Ddmmyyyy(header_.dt_ini) + ")";
+        break;
+      case Relacao::kNoK100:
+        if (k_ini != 0 && k_fin != 0 && (date < k_ini || date > k_fin))
+          problema = "fora do período de apuração do K100 (" + producao + ")";
+        break;
+      case Relacao::kAteOFimDoK100:
+        if (k_fin != 0 && date > k_fin) problema = "posterior ao fim do período de apuração do K100 (" + producao + ")";
+        break;
+      case Relacao::kFimDoK100:
+        if (k_fin != 0 && date != k_fin) problema = "diferente do último dia do período de apuração do K100 (" + producao + ")";
+        break;
+      case Relacao::kNaoAntesDe: {
+        const size_t j = FieldIndex(d.reg, d.outro);
+        const int other = j == 0 ? 0 : DateKey(r.at(j));
+        if (other != 0 && date < other) problema = "anterior a " + std::string(d.outro) + " (" + r.at(j) + ")";
+        break;
+      }
+      case Relacao::kMesAteOInicio:
+        break;
+    }
+    if (!problema.empty()) sink_.At(kRegraDataRegistro, r, campo, valor, "com " + campo + " " + valor + " " + problema);
+  }
+
+  // ---------------------------------------------------------------- totals of children
+  void CheckSums() {
+    for (const Soma& s : kSomas) {
+      if (s.desde != 0 && header_.dt_ini < s.desde) continue;
+      const int nivel_pai = LevelOf(s.pai);
+      const size_t k_filho = FieldIndex(s.filho, s.campo_filho);
+      std::vector<size_t> k_pai;
+      for (size_t start = 0; start <= s.campos_pai.size();) {
+        const size_t plus = std::min(s.campos_pai.find('+', start), s.campos_pai.size());
+        k_pai.push_back(FieldIndex(s.pai, s.campos_pai.substr(start, plus - start)));
+        start = plus + 1;
+      }
+      if (nivel_pai < 0 || k_filho == 0 || std::count(k_pai.begin(), k_pai.end(), size_t{0}) != 0) continue;
+      const Record* pai = nullptr;
+      long long soma = 0;
+      auto close = [&] {
+        if (pai == nullptr) return;
+        long long declarado = 0;
+        for (size_t k : k_pai) declarado += Amount(pai->at(k));
+        if (s.piso ? declarado < soma : declarado != soma) {
+          const std::string filtro =
+              s.terceiro.empty() ? std::string()
+                                 : " de código com terceiro caractere " + std::string(s.terceiro) + " e quarto " +
+                                       std::string(s.quarto);
+          // The finding names the first field of a sum of several.
+          const std::string_view primeiro = s.campos_pai.substr(0, s.campos_pai.find('+'));
+          sink_.At(s.regra, *pai, std::string(primeiro), Money(declarado),
+                   "com " + std::string(s.campos_pai) + " " + Money(declarado) + (s.piso ? ", menor que " : ", e ") +
+                       "a soma do " + std::string(s.campo_filho) + " dos " + std::string(s.filho) + filtro +
+                       (s.piso ? " (" + Money(soma) + ")" : ", " + Money(soma)));
+        }
+        pai = nullptr;
+      };
+      for (const Record& r : records_) {
+        if (r.reg().empty()) continue;
+        if (r.reg() == s.pai) {
+          close();
+          const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+          if (registro != nullptr && r.f.size() == registro->campos) pai = &r;
+          soma = 0;
+          continue;
+        }
+        const int nivel = LevelOf(r.reg());
+        if (nivel >= 0 && nivel <= nivel_pai) {
+          close();
+          continue;
+        }
+        if (pai == nullptr || r.reg() != s.filho) continue;
+        const std::string& codigo = r.at(1);
+        if (!s.terceiro.empty() && (codigo.size() < 4 || s.terceiro.find(codigo[2]) == std::string_view::npos ||
+                                    s.quarto.find(codigo[3]) == std::string_view::npos))
+          continue;
+        soma += Amount(r.at(k_filho));
+      }
+      close();
+    }
+  }
+
+  // ---------------------------------------------------------------- DIFAL and FCP of the documents
+  // Each state's apportionment (E300, E310) holds the DIFAL and the FCP the documents (C101, D101)
+  // give it: an exit's destination part and FCP go to the participant's state (the municipality of
+  // destination of a freight), its origin part to the company's (the freight's origin); an entry's
+  // are credits the other way round.
+  struct Difal {
+    long long debitos = 0, creditos = 0, debitos_fcp = 0, creditos_fcp = 0;
+    const Record* primeiro = nullptr;  // the first record that asks for the state's apportionment
+  };
+
+  void CheckDifalOfDocuments() {
+    std::unordered_map<std::string, std::string> uf_of_part;
+    std::map<std::string, Difal> by_uf;
+    const Record* document = nullptr;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "0150" && r.at(7).size() == 7) {
+        uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(r.at(7)).substr(0, 2)));
+      } else if (reg == "C100" || reg == "D100") {
+        document = &r;
+      } else if ((reg == "C101" || reg == "D101") && document != nullptr) {
+        std::string other, own = uf_;
+        if (document->reg() == "C100") {
+          const auto it = uf_of_part.find(document->at(3));
+          if (it != uf_of_part.end()) other = it->second;
+        } else {
+          const bool exit = document->at(1) == "1";
+          const std::string& dest = document->at(24);
+          const std::string& orig = document->at(23);
+          const std::string& far = exit ? dest : orig;
+          const std::string& near = exit ? orig : dest;
+          if (far.size() == 7) other = std::string(UfOfIbgePrefix(std::string_view(far).substr(0, 2)));
+          if (near.size() == 7) own = std::string(UfOfIbgePrefix(std::string_view(near).substr(0, 2)));
+        }
+        const long long fcp = Amount(r.at(kFcpDest)), dest = Amount(r.at(kIcmsDest)), rem = Amount(r.at(kIcmsRem));
+        const std::string& situation = document->at(5);
+        if (document->at(1) == "1") {
+          if (situation == "01" || situation == "07") continue;  // extemporaneous: DEB_ESP_DIFAL
+          by_uf[own].debitos += rem;
+          if (other.empty()) continue;
+          Difal& d = by_uf[other];
+          d.debitos += dest;
+          d.debitos_fcp += fcp;
+          if (d.primeiro == nullptr && (dest > 0 || fcp > 0) && other != uf_) d.primeiro = &r;
+        } else {
+          by_uf[own].creditos += dest;
+          if (other.empty()) continue;
+          by_uf[other].creditos += rem;
+          by_uf[other].creditos_fcp += fcp;
+        }
+      } else if (!reg.empty() && reg[0] != 'C' && reg[0] != 'D') {
+        document = nullptr;
+      }
+    }
+    std::map<std::string, std::vector<const Record*>> e310_by_uf;
+    std::string current;
+    for (const Record& r : records_) {
+      if (r.reg() == "E300") current = r.at(1);
+      if (r.reg() == "E310") e310_by_uf[current].push_back(&r);
+    }
+    for (const auto& [uf, d] : by_uf) {
+      if (d.primeiro != nullptr && e310_by_uf.count(uf) == 0 && !HasE300(uf)) {
+        sink_.At(kRegraE300, *d.primeiro, "VL_ICMS_UF_DEST", d.primeiro->at(kIcmsDest),
+                 "com DIFAL ou FCP da UF " + uf + ", e o bloco E não tem a apuração do DIFAL e do FCP dessa UF (E300 "
+                 "e E310)");
+      }
+    }
+    if (header_.dt_ini < 20170101) return;  // the earlier E310 kept the two taxes together
+    for (const auto& [uf, list] : e310_by_uf) {
+      // Several periods of a state share the documents by their dates: not added up here.
+      if (list.size() != 1 || list.front()->f.size() < 22) continue;
+      const Record& e310 = *list.front();
+      const auto it = by_uf.find(uf);
+      const Difal d = it == by_uf.end() ? Difal{} : it->second;
+      const std::pair<size_t, long long> totals[] = {
+          {3, d.debitos}, {5, d.creditos}, {13, d.debitos_fcp}, {15, d.creditos_fcp}};
+      for (const auto& [k, expected] : totals) {
+        if (Amount(e310.at(k)) == expected) continue;
+        const std::string name = kCamposLeiaute[RegistroDoLeiaute("E310")->primeiro + k].nome;
+        sink_.At(kRegraE300, e310, name, e310.at(k),
+                 "da UF " + uf + " com " + name + " " + Money(Amount(e310.at(k))) +
+                     ", e o DIFAL e o FCP dos documentos (C101, D101) dessa UF somam " + Money(expected));
+      }
+    }
+  }
+
+  bool HasE300(const std::string& uf) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const Record& r) { return r.reg() == "E300" && r.at(1) == uf; });
+  }
+
+  // What is left to carry to the next period: the credits and deductions beyond the debits.
+  void CheckDifalCarry() {
+    if (header_.dt_ini < 20170101) return;
+    struct Carry {
+      const char* tax;
+      size_t previous, debits, other_debits, credits, other_credits, deductions, carry;
+      const char* name;
+    };
+    static constexpr Carry kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
+                                         {"FCP", 12, 13, 14, 15, 16, 18, 20, "VL_SLD_CRED_TRANSPORTAR_FCP"}};
+    for (const Record& r : records_) {
+      if (r.reg() != "E310" || r.f.size() < 22) continue;
+      for (const Carry& c : kCarries) {
+        const long long balance = Amount(r.at(c.previous)) + Amount(r.at(c.credits)) + Amount(r.at(c.other_credits)) +
+                                  Amount(r.at(c.deductions)) - Amount(r.at(c.debits)) - Amount(r.at(c.other_debits));
+        const long long expected = std::max(balance, 0LL);
+        if (Amount(r.at(c.carry)) == expected) continue;
+        const std::string name = c.name;
+        sink_.At(kRegraE310, r, name, r.at(c.carry),
+                 "com o saldo credor a transportar do " + std::string(c.tax) + " " + Money(Amount(r.at(c.carry))) +
+                     ", e créditos e deduções menos débitos dão " + Money(expected));
+      }
+    }
+  }
+
+  // A state where the company is registered as a substitute (0015) has its ICMS-ST apportionment.
+  void CheckSubstituteRegistrations() {
+    std::set<std::string> e200;
+    for (const Record& r : records_) {
+      if (r.reg() == "E200") e200.insert(r.at(1));
+    }
+    for (const Record& r : records_) {
+      if (r.reg() == "0015" && e200.count(r.at(1)) == 0) {
+        sink_.At(kRegraE200, r, "UF_ST", r.at(1),
+                 "com inscrição de substituto tributário na UF " + r.at(1) +
+                     ", e o bloco E não tem a apuração do ICMS-ST dessa UF (E200 e E210)");
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- block H
+  // H020 completes the items of an inventory of motive 02 to 05, H030 those of motive 06 (each of
+  // them); a file with the ICMS-ST refund records has the inventory of motive 06 of the day before.
+  void CheckInventories() {
+    const Record* h005 = nullptr;
+    const Record* item = nullptr;
+    bool item_has_h030 = false;
+    auto close_item = [&] {
+      if (item != nullptr && h005 != nullptr && h005->at(3) == "06" && !item_has_h030) {
+        sink_.At(kRegraInventario, *item, "COD_ITEM", item->at(1),
+                 "sem H030 num inventário de motivo 06 (mercadorias sujeitas à substituição tributária)");
+      }
+      item = nullptr;
+    };
+    bool asks_for_st = false;
+    const Record* first_asking = nullptr;
+    bool has_st_inventory = false;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (std::find(std::begin(kPedemInventarioSt), std::end(kPedemInventarioSt), reg) != std::end(kPedemInventarioSt)) {
+        asks_for_st = true;
+        if (first_asking == nullptr) first_asking = &r;
+      }
+      if (reg == "H005") {
+        close_item();
+        h005 = &r;
+        if (r.at(3) == "06" && DateKey(r.at(1)) != 0 && NextDay(DateKey(r.at(1))) == header_.dt_ini)
+          has_st_inventory = true;
+      } else if (reg == "H010") {
+        close_item();
+        item = &r;
+        item_has_h030 = false;
+      } else if (reg == "H020" && h005 != nullptr && (h005->at(3) == "01" || h005->at(3) == "06")) {
+        sink_.At(kRegraInventario, r, "CST_ICMS", r.at(1),
+                 "num inventário de motivo " + h005->at(3) + ": o H020 só completa os motivos 02 a 05");
+      } else if (reg == "H030") {
+        item_has_h030 = true;
+        if (h005 != nullptr && h005->at(3) != "06") {
+          sink_.At(kRegraInventario, r, "VL_ICMS_OP", r.at(1),
+                   "num inventário de motivo " + h005->at(3) + ": o H030 só é informado no motivo 06");
+        }
+      } else if (!reg.empty() && reg[0] != 'H') {
+        close_item();
+        h005 = nullptr;
+      }
+    }
+    close_item();
+    if (asks_for_st && !has_st_inventory && header_.dt_ini >= 20200101) {
+      sink_.At(kRegraInventarioSt, *first_asking, "", first_asking->reg(),
+               "no arquivo, e falta o inventário de motivo 06 (H005) do dia anterior ao início do período, que o "
+               "ressarcimento, a restituição ou a complementação do ICMS-ST pedem");
+    }
+  }
+
+  // ---------------------------------------------------------------- block G
+  // The CIAP's period is one of the ICMS apportionment's; a good's balance at the start of the
+  // period (SI) is dated on its first day, and a good has one movement of each kind.
+  void CheckCiap() {
+    std::set<std::pair<std::string, std::string>> e100;
+    for (const Record& r : records_) {
+      if (r.reg() == "E100") e100.emplace(r.at(1), r.at(2));
+    }
+    const Record* g110 = nullptr;
+    std::set<std::pair<std::string, std::string>> movements;
+    for (const Record& r : records_) {
+      if (r.reg() == "G110") {
+        g110 = &r;
+        movements.clear();
+        if (!e100.empty() && e100.count({r.at(1), r.at(2)}) == 0) {
+          sink_.At(kRegraG110, r, "DT_INI", r.at(1),
+                   "com o período de " + r.at(1) + " a " + r.at(2) + ", que não é o de um período de apuração do "
+                   "ICMS (E100)");
+        }
+      } else if (r.reg() == "G125" && g110 != nullptr) {
+        if (!movements.emplace(r.at(1), r.at(3)).second) {
+          sink_.At(kRegraG110, r, "TIPO_MOV", r.at(3),
+                   "repetido para o bem " + r.at(1) + " com o mesmo tipo de movimentação " + r.at(3));
+        }
+        if (r.at(3) == "SI" && r.at(2) != g110->at(1)) {
+          sink_.At(kRegraG110, r, "DT_MOV", r.at(2),
+                   "de saldo inicial (SI) com DT_MOV " + r.at(2) + ", que deve ser o início do período do G110 (" +
+                       g110->at(1) + ")");
+        }
+      }
+    }
+  }
+
+  const std::vector<Record>& records_;
+  const Header& header_;
+  Sink& sink_;
+  std::string uf_;
+};
+
+}  // namespace
+
+void CheckBlockRules(const std::vector<Record>& records, const Header& header, Sink& sink) {
+  BlockRules(records, header, sink).Run();
+}
+
+}  // namespace sped_check::detail
