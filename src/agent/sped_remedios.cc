@@ -125,6 +125,9 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraInventarioSt, "",
      "cadastre o inventário das mercadorias sujeitas à substituição tributária do último dia do mês anterior "
      "(motivo 06) e ligue a geração do inventário nos parâmetros do SPED (SpedGeraInventario)"},
+    {sped_check::kRegraItemBlocoK, "",
+     "corrija o tipo do item no cadastro do produto (mercadoria, matéria-prima, produto acabado...) ou o "
+     "apontamento da produção: um insumo não é o próprio produto"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

@@ -5,6 +5,7 @@
 // D101) in their states' apportionments, and the inventories and the CIAP the file's other records
 // call for. Rules that are data are rows of the tables below.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -183,6 +184,9 @@ constexpr DataRegistro kDatas[] = {
     {"1105", "DT_DOC", Relacao::kAteOFim, ""},
     {"1300", "DT_FECH", Relacao::kNoPeriodo, ""},
     {"1391", "DT_REGISTRO", Relacao::kAteOFim, ""},
+    {"1910", "DT_INI", Relacao::kNoPeriodo, ""},
+    {"1910", "DT_FIN", Relacao::kNoPeriodo, ""},
+    {"1910", "DT_FIN", Relacao::kNaoAntesDe, "DT_INI"},
     {"E250", "MES_REF", Relacao::kMesAteOInicio, ""},
     {"E316", "MES_REF", Relacao::kMesAteOInicio, ""},
     {"1926", "MES_REF", Relacao::kMesAteOInicio, ""},
@@ -228,6 +232,33 @@ constexpr Soma kSomas[] = {
     {"1300", "FECH_FISICO", "1310", "FECH_FISICO", "", "", false, kRegraSomasBloco1, 0},
 };
 
+// ---------------------------------------------------------------- items of block K
+// The kinds of item (TIPO_ITEM of 0200) a record of production or stock may name, and the record whose
+// item it must differ from: its parent (`irmaos` false) or any of the records of that code under the
+// same parent (the products of a joint production).
+constexpr std::string_view kInsumos = "00|01|02|03|04|05|10";
+constexpr std::string_view kProduzidos = "03|04";
+struct ItemDoBlocoK {
+  std::string_view reg, campo;
+  std::string_view tipos;  // empty: any kind
+  std::string_view outro_reg, outro_campo;
+  bool irmaos;
+};
+constexpr ItemDoBlocoK kItensDoBlocoK[] = {
+    {"K200", "COD_ITEM", "00|01|02|03|04|05|06|10", "", "", false},
+    {"K280", "COD_ITEM", "00|01|02|03|04|05|06|10", "", "", false},
+    {"K215", "COD_ITEM_DES", "", "K210", "COD_ITEM_ORI", false},
+    {"K235", "COD_ITEM", kInsumos, "K230", "COD_ITEM", false},
+    {"K250", "COD_ITEM", kProduzidos, "", "", false},
+    {"K255", "COD_ITEM", kInsumos, "K250", "COD_ITEM", false},
+    {"K265", "COD_ITEM", kInsumos, "K260", "COD_ITEM", false},
+    {"K275", "COD_ITEM", kInsumos, "", "", false},
+    {"K291", "COD_ITEM", kProduzidos, "", "", false},
+    {"K292", "COD_ITEM", kInsumos, "K291", "COD_ITEM", true},
+    {"K301", "COD_ITEM", kProduzidos, "", "", false},
+    {"K302", "COD_ITEM", kInsumos, "K301", "COD_ITEM", true},
+};
+
 // Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
 // day before the period.
 constexpr std::string_view kPedemInventarioSt[] = {"C180", "C181", "C185", "C186", "C330",
@@ -251,6 +282,8 @@ class BlockRules {
     CheckSubstituteRegistrations();
     CheckInventories();
     CheckCiap();
+    CheckItemsOfBlockK();
+    CheckSeparateApportionments();
   }
 
  private:
@@ -648,6 +681,15 @@ class BlockRules {
                    "com o período de " + r.at(1) + " a " + r.at(2) + ", que não é o de um período de apuração do "
                    "ICMS (E100)");
         }
+        CheckCiapIndex(r);
+      } else if (r.reg() == "G126") {
+        // The credit of a document's parcel is at most the parcel by the index of the exits.
+        const double ceiling = Number(r.at(4)) * Number(r.at(7));
+        if (Number(r.at(8)) > ceiling + 0.01 + 1e-9) {
+          sink_.At(kRegraG110, r, "VL_PARC_APROP", r.at(8),
+                   "com VL_PARC_APROP " + r.at(8) + " maior que VL_PARC_PASS vezes IND_PER_SAI (" + r.at(4) + " x " +
+                       r.at(7) + ")");
+        }
       } else if (r.reg() == "G125" && g110 != nullptr) {
         if (!movements.emplace(r.at(1), r.at(3)).second) {
           sink_.At(kRegraG110, r, "TIPO_MOV", r.at(3),
@@ -658,6 +700,101 @@ class BlockRules {
                    "de saldo inicial (SI) com DT_MOV " + r.at(2) + ", que deve ser o início do período do G110 (" +
                        g110->at(1) + ")");
         }
+      }
+    }
+  }
+
+  // The index of the exits is the taxed exits over all of them (eight decimals, rounded or cut), and
+  // the credit of the period the parcels by it (to the cent).
+  void CheckCiapIndex(const Record& g110) {
+    const double taxed = Number(g110.at(5)), total = Number(g110.at(6)), index = Number(g110.at(7));
+    if (total > 0) {
+      const double expected = taxed / total;
+      if (std::abs(index - expected) > 1e-8 + 1e-12) {
+        sink_.At(kRegraG110, g110, "IND_PER_SAI", g110.at(7),
+                 "com IND_PER_SAI " + g110.at(7) + ", e VL_TRIB_EXP por VL_TOTAL dá " + FormatIndex(expected));
+        return;
+      }
+    }
+    const double credit = Number(g110.at(4)) * index;
+    if (std::abs(Number(g110.at(8)) - credit) > 0.01 + 1e-9) {
+      sink_.At(kRegraG110, g110, "ICMS_APROP", g110.at(8),
+               "com ICMS_APROP " + g110.at(8) + ", e SOM_PARC vezes IND_PER_SAI dá " + Money(std::llround(credit * 100) * 10000));
+    }
+  }
+
+  static std::string FormatIndex(double value) {
+    const long long scaled = std::llround(value * 1e8);
+    return std::to_string(scaled / 100000000) + "," + std::to_string(scaled % 100000000 + 100000000).substr(1);
+  }
+
+  //! A decimal of the file ("0,12345678") as a double, for the ratios the guide states without rounding.
+  //! Read by hand rather than by the C library, whose decimal point follows the process's locale.
+  static double Number(const std::string& text) {
+    double value = 0, scale = 0;
+    for (const char c : text) {
+      if (c == ',') {
+        scale = 1;
+      } else if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+        if (scale != 0) scale *= 10;
+      }
+    }
+    const double number = scale == 0 ? value : value / scale;
+    return !text.empty() && text[0] == '-' ? -number : number;
+  }
+
+  // ---------------------------------------------------------------- block K
+  void CheckItemsOfBlockK() {
+    std::unordered_map<std::string, std::string> tipo_of_item;
+    for (const Record& r : records_) {
+      if (r.reg() == "0200") tipo_of_item[r.at(1)] = r.at(6);
+    }
+    // The items of each code the rows compare with, since the last record above it.
+    std::map<std::string, std::vector<std::string>> seen;
+    for (const Record& r : records_) {
+      if (r.reg().empty() || r.reg()[0] != 'K') continue;
+      const int nivel = LevelOf(r.reg());
+      for (auto& [reg, items] : seen) {
+        if (nivel < LevelOf(reg)) items.clear();
+      }
+      for (const ItemDoBlocoK& k : kItensDoBlocoK) {
+        if (k.reg != r.reg()) continue;
+        const size_t i = FieldIndex(k.reg, k.campo);
+        if (i == 0 || r.at(i).empty()) continue;
+        const std::string& item = r.at(i);
+        const auto tipo = tipo_of_item.find(item);  // an item without its 0200 is the references' finding
+        if (!k.tipos.empty() && tipo != tipo_of_item.end() && !InList(k.tipos, tipo->second)) {
+          sink_.At(kRegraItemBlocoK, r, std::string(k.campo), item,
+                   "com o item " + item + " de tipo " + tipo->second + " (0200), e o registro só admite os tipos " +
+                       std::string(k.tipos));
+        }
+        if (k.outro_reg.empty()) continue;
+        const std::vector<std::string>& others = seen[std::string(k.outro_reg)];
+        if (std::find(others.begin(), others.end(), item) != others.end()) {
+          sink_.At(kRegraItemBlocoK, r, std::string(k.campo), item,
+                   "com o item " + item + " igual ao " + std::string(k.outro_campo) + " do " + std::string(k.outro_reg) +
+                       ": o insumo ou o destino é outro item");
+        }
+      }
+      for (const ItemDoBlocoK& k : kItensDoBlocoK) {
+        if (k.outro_reg != r.reg()) continue;
+        std::vector<std::string>& items = seen[std::string(k.outro_reg)];
+        if (!k.irmaos) items.clear();
+        const size_t i = FieldIndex(k.outro_reg, k.outro_campo);
+        if (i != 0) items.push_back(r.at(i));
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- block 1
+  // Each separate apportionment of the ICMS (1900) stands once for its kind.
+  void CheckSeparateApportionments() {
+    std::set<std::string> kinds;
+    for (const Record& r : records_) {
+      if (r.reg() == "1900" && !kinds.insert(r.at(1)).second) {
+        sink_.At(kRegraOcorrencia, r, "IND_APUR_ICMS", r.at(1),
+                 "repetido para o indicador de apuração " + r.at(1) + ": uma sub-apuração de cada indicador");
       }
     }
   }

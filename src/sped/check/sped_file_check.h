@@ -104,6 +104,7 @@ inline constexpr char kRegraE300[] = "E300";                           // DIFAL/
 inline constexpr char kRegraE316[] = "E316";                           // DIFAL/FCP obligations against E310
 inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 1 totals of their children
 inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
+inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -199,6 +200,8 @@ inline constexpr Rule kRegras[] = {
     {kRegraSomasBloco1, Severity::kError, "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos"},
     {kRegraInventarioSt, Severity::kError,
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
+    {kRegraItemBlocoK, Severity::kError,
+     "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

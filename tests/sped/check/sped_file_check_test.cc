@@ -397,6 +397,11 @@ void AddSubstitution(Lines& l) {
   Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|", "|C190|000|1102|18,00|100,00|100,00|18,00|50,00|5,00|");
 }
 
+// The purchase's item with the information its supplier's ICMS-ST refund asks for.
+void AddRefundOfSubstitution(Lines& l) {
+  Insert(l, "|C190|000|1102|", {"|C180|1|1,000000|UN|100,000000|18,000000|0,000000|0,000000||||"});
+}
+
 // The purchase turned into a sale of the company to its participant, with its own key.
 void MakeTheItemASale(Lines& l, const std::string& cst) {
   Replace(l, "|C100|0|1|F000001|55|00|1|123|35240111444777000161550010000001231000001238|",
@@ -575,6 +580,16 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          l.push_back("|1200|SP000001|0,00|10,00|0,00|5,00|5,00|");
        },
        sped_check::kRegraSomasBloco1, "1200", "CRED_UTIL", "5,00", "e a soma do VL_CRED_UTIL dos 1210, 0,00"},
+      {"an ICMS-ST refund without the inventory of the day before", AddRefundOfSubstitution,
+       sped_check::kRegraInventarioSt, "C180", "", "C180", "falta o inventário de motivo 06 (H005)"},
+      {"a production of an item bought for resale",
+       [](Lines& l) {
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|",
+                {"|K010|0|", "|K100|01012024|31012024|", "|K200|31012024|000001|10,000|0||",
+                 "|K250|15012024|000001|1,000|"});
+       },
+       sped_check::kRegraItemBlocoK, "K250", "COD_ITEM", "000001", "de tipo 00 (0200), e o registro só admite os tipos 03|04"},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -712,6 +727,13 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
        [](Lines& l) {
          Replace(l, "|K001|1|", "|K001|0|");
          Insert(l, "|1001|", {"|K010|0|", "|K100|01012024|31012024|", "|K200|31012024|000001|10,000|1|F000001|"});
+       }},
+      {"an ICMS-ST refund with the inventory of goods under substitution of the day before",
+       [](Lines& l) {
+         AddRefundOfSubstitution(l);
+         AddInventory(l);
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
+         Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
        }},
       {"an ICMS-ST obligation of an earlier month with its adjustment",
        [](Lines& l) {
