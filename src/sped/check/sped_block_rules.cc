@@ -519,13 +519,13 @@ class BlockRules {
           if (other.empty()) continue;
           Difal& d = by_uf[other];
           d.debitos += dest;
-          d.debitos_fcp += fcp;
+          if (other != uf_) d.debitos_fcp += fcp;  // the company's own state's FCP is never here
           if (d.primeiro == nullptr && (dest > 0 || fcp > 0) && other != uf_) d.primeiro = &r;
         } else {
           by_uf[own].creditos += dest;
           if (other.empty()) continue;
           by_uf[other].creditos += rem;
-          by_uf[other].creditos_fcp += fcp;
+          if (other != uf_) by_uf[other].creditos_fcp += fcp;
         }
       } else if (!reg.empty() && reg[0] != 'C' && reg[0] != 'D') {
         document = nullptr;
