@@ -283,6 +283,7 @@ class BlockRules {
     CheckInventories();
     CheckCiap();
     CheckItemsOfBlockK();
+    CheckDocumentAdjustmentsInApportionments();
     CheckSeparateApportionments();
   }
 
@@ -742,6 +743,58 @@ class BlockRules {
     }
     const double number = scale == 0 ? value : value / scale;
     return !text.empty() && text[0] == '-' ? -number : number;
+  }
+
+  // ---------------------------------------------------------------- documents' adjustments
+  // The documents' adjustments (C197, C597, D197) that the apportionments add up beside their own:
+  // the deductions of the ICMS (third position 6, fourth 0) with E111's of kind 4 in VL_TOT_DED, and
+  // the ICMS-ST ones (fourth position 1) of a state in its E210, credits (third 0 to 2) and debits
+  // (third 3 to 5, an extemporaneous document's going to DEB_ESP_ST). Several periods share the
+  // documents by their dates, and the adjustments of other document groups (C857, C897, D737) are
+  // not read here: such files are not added up.
+  void CheckDocumentAdjustmentsInApportionments() {
+    long long deductions = 0;
+    std::map<std::string, std::pair<long long, long long>> st_by_uf;  // credits, debits
+    std::string situation;
+    int e110 = 0;
+    std::map<std::string, int> e210;
+    std::string current_uf;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "C857" || reg == "C897" || reg == "D737") return;
+      if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
+      if (reg == "E110") ++e110;
+      if (reg == "E200") current_uf = r.at(1);
+      if (reg == "E210") ++e210[current_uf];
+      if (reg == "E111" && r.at(1).size() == 8 && r.at(1)[2] == '0' && r.at(1)[3] == '4') deductions += Amount(r.at(3));
+      if (reg != "C197" && reg != "C597" && reg != "D197") continue;
+      const std::string& code = r.at(1);
+      if (code.size() < 4) continue;
+      if (code[2] == '6' && code[3] == '0') deductions += Amount(r.at(6));
+      if (code[3] != '1') continue;
+      auto& [credits, debits] = st_by_uf[code.substr(0, 2)];
+      if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
+      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
+    }
+    for (const Record& r : records_) {
+      if (r.reg() == "E200") current_uf = r.at(1);
+      if (r.reg() == "E110" && e110 == 1 && Amount(r.at(11)) != deductions) {
+        sink_.At(kRegraE110, r, "VL_TOT_DED", r.at(11),
+                 "VL_TOT_DED " + Money(Amount(r.at(11))) + " e as deduções dos E111 (tipo 4) e dos ajustes dos "
+                 "documentos (terceiro caractere 6) somam " + Money(deductions));
+      }
+      if (r.reg() != "E210" || e210[current_uf] != 1) continue;
+      const auto it = st_by_uf.find(current_uf);
+      const std::pair<long long, long long> sums = it == st_by_uf.end() ? std::pair<long long, long long>{} : it->second;
+      const std::pair<size_t, long long> fields[] = {{6, sums.first}, {9, sums.second}};
+      for (const auto& [k, expected] : fields) {
+        if (Amount(r.at(k)) == expected) continue;
+        const std::string name = k == 6 ? "VL_AJ_CREDITOS_ST" : "VL_AJ_DEBITOS_ST";
+        sink_.At(kRegraE210, r, name, r.at(k),
+                 "da UF " + current_uf + " com " + name + " " + Money(Amount(r.at(k))) +
+                     ", e os ajustes de ICMS-ST dos documentos (C197, C597, D197) dessa UF somam " + Money(expected));
+      }
+    }
   }
 
   // ---------------------------------------------------------------- block K

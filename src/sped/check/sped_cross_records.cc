@@ -141,8 +141,8 @@ constexpr size_t kNFCeEmpty[] = {3, 22, 23, 24, 25, 26, 27, 28};
 const std::set<std::string> kNFCeChildren = {"C185", "C190", "C191", "C195", "C197"};
 
 // E110's fields by index, and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
-// credit adjustments and reversals come only from E111; deductions and special debits have other
-// sources too, so there the E111s are a floor.
+// credit adjustments and reversals come only from E111; special debits have other sources too, so
+// there the E111s are a floor. The deductions are added up with the documents' ones apart.
 constexpr size_t kE110Fields = 14;
 constexpr const char* kE110Names[kE110Fields + 1] = {
     "REG",           "VL_TOT_DEBITOS",     "VL_AJ_DEBITOS",     "VL_TOT_AJ_DEBITOS", "VL_ESTORNOS_CRED",
@@ -153,8 +153,8 @@ struct AdjustmentTotal {
   size_t e110;
   bool only_source;
 };
-constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true},   {'2', 7, true},
-                                            {'3', 8, true}, {'4', 11, false}, {'5', 14, false}};
+constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true}, {'2', 7, true},
+                                            {'3', 8, true}, {'5', 14, false}};
 // Analytic records of the other document groups, whose ICMS would count in the debits too: a file
 // holding one is not added up here.
 const std::set<std::string> kOtherAnalytic = {"C320", "C390", "C490", "C690", "C790", "C850",
