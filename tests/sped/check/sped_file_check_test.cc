@@ -735,6 +735,12 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
          Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
          Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
        }},
+      {"a deduction of a document's adjustment in the apportionment's deductions, besides E111's",
+       [](Lines& l) {
+         Insert(l, "|C100|1|0||55|02|", {"|C195|OBS1||", "|C197|SP60000001|DEDUCAO||0,00|0,00|5,00|0,00|"});
+         Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
+         Replace(l, "|0,00|0,00|33,20|0,00|", "|5,00|0,00|38,20|0,00|");
+       }},
       {"an ICMS-ST obligation of an earlier month with its adjustment",
        [](Lines& l) {
          Insert(l, "|G001|",
