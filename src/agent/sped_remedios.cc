@@ -128,6 +128,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraItemBlocoK, "",
      "corrija o tipo do item no cadastro do produto (mercadoria, matéria-prima, produto acabado...) ou o "
      "apontamento da produção: um insumo não é o próprio produto"},
+    {sped_check::kRegraChaveRegistro, "",
+     "junte no ERP os lançamentos repetidos do mesmo item, documento ou código no período (um por chave)"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

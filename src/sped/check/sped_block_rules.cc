@@ -259,6 +259,41 @@ constexpr ItemDoBlocoK kItensDoBlocoK[] = {
     {"K302", "COD_ITEM", kInsumos, "K301", "COD_ITEM", true},
 };
 
+// ---------------------------------------------------------------- keys
+// The fields that identify a record among its kin under the same parent (the guide's "chave do
+// registro"): two records with the same values in them are one record written twice. An optional
+// field of the key takes part empty when it is not given, as the guide's "quando houver" keys say;
+// `preenchido` leaves out the records whose first key field is empty (a key only when identified).
+struct ChaveRegistro {
+  std::string_view reg, campos;
+  bool preenchido;
+};
+constexpr ChaveRegistro kChaves[] = {
+    {"E510", "CFOP|CST_IPI", false},
+    {"G130", "IND_EMIT|COD_PART|COD_MOD|SERIE|NUM_DOC|CHV_NFE_CTE", false},
+    {"G140", "NUM_ITEM|COD_ITEM", false},
+    {"K210", "COD_DOC_OS|COD_ITEM_ORI", false},
+    {"K215", "COD_ITEM_DES", false},
+    {"K220", "DT_MOV|COD_ITEM_ORI|COD_ITEM_DEST", false},
+    {"K230", "COD_DOC_OP|COD_ITEM", false},
+    {"K235", "DT_SAÍDA|COD_ITEM|COD_INS_SUBST", false},
+    {"K250", "DT_PROD|COD_ITEM", false},
+    {"K255", "DT_CONS|COD_ITEM|COD_INS_SUBST", false},
+    {"K260", "COD_OP_OS|COD_ITEM|DT_RET", false},
+    {"K265", "COD_ITEM", false},
+    {"K275", "COD_ITEM", false},
+    {"K280", "DT_EST|COD_ITEM|IND_EST|COD_PART", false},
+    {"K290", "COD_DOC_OP", true},
+    {"K291", "COD_ITEM", false},
+    {"K292", "COD_ITEM", false},
+    {"K301", "COD_ITEM", false},
+    {"K302", "COD_ITEM", false},
+    {"1390", "COD_PROD", false},
+    {"1391", "DT_REGISTRO|COD_ITEM", false},
+    {"1900", "IND_APUR_ICMS", false},
+    {"1975", "ALIQ_IMP_BASE", false},
+};
+
 // Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
 // day before the period.
 constexpr std::string_view kPedemInventarioSt[] = {"C180", "C181", "C185", "C186", "C330",
@@ -284,7 +319,7 @@ class BlockRules {
     CheckCiap();
     CheckItemsOfBlockK();
     CheckDocumentAdjustmentsInApportionments();
-    CheckSeparateApportionments();
+    CheckKeys();
   }
 
  private:
@@ -840,14 +875,39 @@ class BlockRules {
     }
   }
 
-  // ---------------------------------------------------------------- block 1
-  // Each separate apportionment of the ICMS (1900) stands once for its kind.
-  void CheckSeparateApportionments() {
-    std::set<std::string> kinds;
+  // ---------------------------------------------------------------- keys
+  void CheckKeys() {
+    struct Keyed {
+      const ChaveRegistro* chave;
+      std::vector<size_t> campos;
+      int nivel;
+      std::set<std::string> seen;
+    };
+    std::vector<Keyed> keyed;
+    for (const ChaveRegistro& c : kChaves) {
+      Keyed k{&c, {}, LevelOf(c.reg), {}};
+      for (size_t start = 0; start <= c.campos.size();) {
+        const size_t bar = std::min(c.campos.find('|', start), c.campos.size());
+        k.campos.push_back(FieldIndex(c.reg, c.campos.substr(start, bar - start)));
+        start = bar + 1;
+      }
+      if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
+    }
     for (const Record& r : records_) {
-      if (r.reg() == "1900" && !kinds.insert(r.at(1)).second) {
-        sink_.At(kRegraOcorrencia, r, "IND_APUR_ICMS", r.at(1),
-                 "repetido para o indicador de apuração " + r.at(1) + ": uma sub-apuração de cada indicador");
+      if (r.reg().empty()) continue;
+      const int nivel = LevelOf(r.reg());
+      for (Keyed& k : keyed) {
+        if (nivel >= 0 && nivel < k.nivel) k.seen.clear();  // a new parent
+        if (r.reg() != k.chave->reg) continue;
+        if (k.chave->preenchido && Blank(r.at(k.campos.front()))) continue;
+        std::string key;
+        for (size_t i : k.campos) key += r.at(i) + "|";
+        if (k.seen.insert(key).second) continue;
+        key.pop_back();
+        const std::string_view first = k.chave->campos.substr(0, k.chave->campos.find('|'));
+        sink_.At(kRegraChaveRegistro, r, std::string(first), key,
+                 "repetido com " + std::string(k.chave->campos) + " " + key +
+                     ": o leiaute admite um registro por chave sob o mesmo registro pai");
       }
     }
   }

@@ -105,6 +105,7 @@ inline constexpr char kRegraE316[] = "E316";                           // DIFAL/
 inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 1 totals of their children
 inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
 inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
+inline constexpr char kRegraChaveRegistro[] = "CHAVE_REGISTRO";        // a record twice with the same key fields
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -202,6 +203,8 @@ inline constexpr Rule kRegras[] = {
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
     {kRegraItemBlocoK, Severity::kError,
      "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
+    {kRegraChaveRegistro, Severity::kError,
+     "registro repetido com a mesma chave sob o mesmo pai (E510, G130, G140, bloco K, 1390, 1391, 1900, 1975)"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

@@ -580,6 +580,13 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          l.push_back("|1200|SP000001|0,00|10,00|0,00|5,00|5,00|");
        },
        sped_check::kRegraSomasBloco1, "1200", "CRED_UTIL", "5,00", "e a soma do VL_CRED_UTIL dos 1210, 0,00"},
+      {"an IPI consolidation written twice for its CFOP and CST",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E500|0|01012024|31012024|", "|E510|1102|00|50,00|50,00|5,00|", "|E510|1102|00|50,00|50,00|5,00|",
+                 "|E520|0,00|0,00|10,00|0,00|0,00|10,00|0,00|"});
+       },
+       sped_check::kRegraChaveRegistro, "E510", "CFOP", "1102|00", "repetido com CFOP|CST_IPI 1102|00"},
       {"an ICMS-ST refund without the inventory of the day before", AddRefundOfSubstitution,
        sped_check::kRegraInventarioSt, "C180", "", "C180", "falta o inventário de motivo 06 (H005)"},
       {"a production of an item bought for resale",
