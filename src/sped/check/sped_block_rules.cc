@@ -295,9 +295,20 @@ constexpr ChaveRegistro kChaves[] = {
 };
 
 // Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
-// day before the period.
-constexpr std::string_view kPedemInventarioSt[] = {"C180", "C181", "C185", "C186", "C330",
-                                                   "C380", "C430", "C480", "C815", "C870"};
+// day before the period, holding each of their items (from 2020; C181 and C186 from 2021): the
+// item is the record's own or the one of the item record above it.
+struct PedeInventarioSt {
+  std::string_view reg;
+  std::string_view reg_item;  // the record that names the item: the record itself or its parent
+  size_t campo_item;          // COD_ITEM's index there
+  int desde;
+};
+constexpr PedeInventarioSt kPedemInventarioSt[] = {
+    {"C180", "C170", 2, 20200101}, {"C181", "C170", 2, 20210101}, {"C185", "C185", 2, 20200101},
+    {"C186", "C186", 2, 20210101}, {"C330", "C321", 1, 20200101}, {"C380", "C370", 2, 20200101},
+    {"C430", "C425", 1, 20200101}, {"C480", "C470", 1, 20200101}, {"C815", "C810", 2, 20200101},
+    {"C870", "C870", 1, 20200101},
+};
 
 // C101 and D101: the FCP and the DIFAL of the destination, and the DIFAL of the origin.
 constexpr size_t kFcpDest = 1, kIcmsDest = 2, kIcmsRem = 3;
@@ -658,20 +669,29 @@ class BlockRules {
       }
       item = nullptr;
     };
-    bool asks_for_st = false;
     const Record* first_asking = nullptr;
     bool has_st_inventory = false;
+    bool st_stock = false;  // an inventory of motive 06 with value: without one, no item is asked for
+    std::map<std::string, const Record*> last_of;  // the last record of each code, for the items above
+    std::map<std::string, const Record*> st_items;   // item -> first record asking for it
+    std::set<std::string> inventoried;               // items of an inventory of motive 06 with value
     for (const Record& r : records_) {
       const std::string& reg = r.reg();
-      if (std::find(std::begin(kPedemInventarioSt), std::end(kPedemInventarioSt), reg) != std::end(kPedemInventarioSt)) {
-        asks_for_st = true;
+      if (!reg.empty() && reg[0] == 'C') last_of[reg] = &r;
+      for (const PedeInventarioSt& p : kPedemInventarioSt) {
+        if (p.reg != reg || header_.dt_ini < p.desde) continue;
         if (first_asking == nullptr) first_asking = &r;
+        const auto source = last_of.find(std::string(p.reg_item));
+        if (source != last_of.end() && !source->second->at(p.campo_item).empty())
+          st_items.emplace(source->second->at(p.campo_item), &r);
       }
+      if (reg == "H010" && h005 != nullptr && h005->at(3) == "06") inventoried.insert(r.at(1));
       if (reg == "H005") {
         close_item();
         h005 = &r;
         if (r.at(3) == "06" && DateKey(r.at(1)) != 0 && NextDay(DateKey(r.at(1))) == header_.dt_ini)
           has_st_inventory = true;
+        if (r.at(3) == "06" && Amount(r.at(2)) > 0) st_stock = true;
       } else if (reg == "H010") {
         close_item();
         item = &r;
@@ -691,10 +711,17 @@ class BlockRules {
       }
     }
     close_item();
-    if (asks_for_st && !has_st_inventory && header_.dt_ini >= 20200101) {
+    if (first_asking == nullptr) return;
+    if (!has_st_inventory) {
       sink_.At(kRegraInventarioSt, *first_asking, "", first_asking->reg(),
                "no arquivo, e falta o inventário de motivo 06 (H005) do dia anterior ao início do período, que o "
                "ressarcimento, a restituição ou a complementação do ICMS-ST pedem");
+      return;
+    }
+    for (const auto& [item, r] : st_items) {
+      if (!st_stock || inventoried.count(item) != 0) continue;
+      sink_.At(kRegraInventarioSt, *r, "COD_ITEM", item,
+               "do item " + item + ", que não está no inventário de motivo 06 (H010 sob o H005 de MOT_INV 06)");
     }
   }
 

@@ -589,6 +589,16 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        sped_check::kRegraChaveRegistro, "E510", "CFOP", "1102|00", "repetido com CFOP|CST_IPI 1102|00"},
       {"an ICMS-ST refund without the inventory of the day before", AddRefundOfSubstitution,
        sped_check::kRegraInventarioSt, "C180", "", "C180", "falta o inventário de motivo 06 (H005)"},
+      {"an ICMS-ST refund of an item the inventory of goods under substitution leaves out",
+       [](Lines& l) {
+         AddRefundOfSubstitution(l);
+         AddInventory(l);
+         Insert(l, "|0400|", {"|0200|000002|OUTRO|||UN|00|22021000||22||0,00||"});
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
+         Replace(l, "|H010|000001|", "|H010|000002|");
+         Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
+       },
+       sped_check::kRegraInventarioSt, "C180", "COD_ITEM", "000001", "que não está no inventário de motivo 06"},
       {"a production of an item bought for resale",
        [](Lines& l) {
          Replace(l, "|K001|1|", "|K001|0|");
