@@ -167,6 +167,7 @@ constexpr DataRegistro kDatas[] = {
     {"K230", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
     {"K250", "DT_PROD", Relacao::kNoK100, ""},
     {"K255", "DT_CONS", Relacao::kNoK100, ""},
+    {"K235", "DT_SAÍDA", Relacao::kNoK100, ""},
     {"K260", "DT_SAÍDA", Relacao::kAteOFimDoK100, ""},
     {"K260", "DT_RET", Relacao::kNoK100, ""},
     {"K260", "DT_RET", Relacao::kNaoAntesDe, "DT_SAÍDA"},
@@ -331,6 +332,36 @@ class BlockRules {
     CheckItemsOfBlockK();
     CheckDocumentAdjustmentsInApportionments();
     CheckKeys();
+    CheckIpiOfDocuments();
+  }
+
+  // The IPI of the consolidation (E510) is the documents' (C190), debits of the exits and credits of
+  // the entries. Several periods share the documents by their dates: not added up here.
+  void CheckIpiOfDocuments() {
+    long long documents[2] = {0, 0}, consolidated[2] = {0, 0};  // exits, entries
+    const Record* e500 = nullptr;
+    int periods = 0;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "E500") {
+        e500 = &r;
+        ++periods;
+      }
+      if (reg != "C190" && reg != "E510") continue;
+      const std::string& cfop = r.at(reg == "C190" ? 2 : 1);
+      const long long ipi = Amount(r.at(reg == "C190" ? 10 : 5));
+      if (cfop.empty()) continue;
+      const int side = cfop[0] == '5' || cfop[0] == '6' ? 0 : cfop[0] >= '1' && cfop[0] <= '3' ? 1 : -1;
+      if (side < 0) continue;
+      (reg == "C190" ? documents : consolidated)[side] += ipi;
+    }
+    if (e500 == nullptr || periods != 1) return;
+    for (int side = 0; side < 2; ++side) {
+      if (documents[side] == consolidated[side]) continue;
+      sink_.At(kRegraE520, *e500, "VL_IPI", Money(consolidated[side]),
+               std::string("com o IPI ") + (side == 0 ? "das saídas" : "das entradas") + " dos E510 " +
+                   Money(consolidated[side]) + ", e o dos documentos (C190) " + Money(documents[side]));
+    }
   }
 
  private:

@@ -397,6 +397,15 @@ void AddSubstitution(Lines& l) {
   Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|", "|C190|000|1102|18,00|100,00|100,00|18,00|50,00|5,00|");
 }
 
+// The purchase of an industry, with the IPI it credits: in the document, its item and its analytic record.
+void AddIpiToThePurchase(Lines& l) {
+  Replace(l, "|03012024|100,00|1|", "|03012024|110,00|1|");
+  Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|100,00|18,00|0,00|0,00|10,00|||||");
+  Replace(l, "|0|||0,00|0,00|0,00|", "|0|00||100,00|10,00|10,00|");
+  Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+          "|C190|000|1102|18,00|110,00|100,00|18,00|0,00|0,00|0,00|10,00||");
+}
+
 // The purchase's item with the information its supplier's ICMS-ST refund asks for.
 void AddRefundOfSubstitution(Lines& l) {
   Insert(l, "|C190|000|1102|", {"|C180|1|1,000000|UN|100,000000|18,000000|0,000000|0,000000||||"});
@@ -507,6 +516,7 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        "com o saldo devedor do DIFAL 0,00, e débitos menos créditos dão 10,00"},
       {"an IPI apportionment without the credits of its CFOPs",
        [](Lines& l) {
+         AddIpiToThePurchase(l);
          Insert(l, "|G001|",
                 {"|E500|0|01012024|31012024|", "|E510|1102|00|100,00|100,00|10,00|",
                  "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"});
@@ -582,6 +592,7 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        sped_check::kRegraSomasBloco1, "1200", "CRED_UTIL", "5,00", "e a soma do VL_CRED_UTIL dos 1210, 0,00"},
       {"an IPI consolidation written twice for its CFOP and CST",
        [](Lines& l) {
+         AddIpiToThePurchase(l);
          Insert(l, "|G001|",
                 {"|E500|0|01012024|31012024|", "|E510|1102|00|50,00|50,00|5,00|", "|E510|1102|00|50,00|50,00|5,00|",
                  "|E520|0,00|0,00|10,00|0,00|0,00|10,00|0,00|"});
