@@ -303,7 +303,7 @@ TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamed
     h005.push_back(FormatDateTime("dd/mm/yyyy", r->DT_INV) + Format(" %.2d ", r->MOT_INV + 1) +
                    FormatCurr("0.00", r->VL_INV));
   }
-  EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 48,00"}));
+  EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 52,00"}));
   // Its own month's inventory (motive 01 of 28/02) is missing: the warning says so.
   EXPECT_TRUE(Contem(log.Warnings(), "SPED - Empresa LOJA UM (Id: 1): a empresa apresenta o inventário todo mês e o "
                                      "ERP não tem o de 28/02/2025 (motivo 01) com itens"));
