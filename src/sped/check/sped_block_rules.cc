@@ -196,41 +196,57 @@ constexpr DataRegistro kDatas[] = {
 // ---------------------------------------------------------------- totals of a record's children
 // A field of a record (or the sum of several, "A+B") against the sum of one field of its children,
 // those whose adjustment code (their field 2) has the third and fourth characters given (empty: any).
-// A floor where other sources add to the total.
+// A floor where other sources add to the total; a ceiling where the children detail part of it, and
+// only when there are children.
+enum class Comparacao { kIgual, kPiso, kTeto };
 struct Soma {
   std::string_view pai, campos_pai, filho, campo_filho;
   std::string_view terceiro, quarto;
-  bool piso;
+  Comparacao comparacao;
   const char* regra;
   int desde;
 };
+constexpr Comparacao kIgual = Comparacao::kIgual, kPiso = Comparacao::kPiso, kTeto = Comparacao::kTeto;
 constexpr Soma kSomas[] = {
-    {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", false, kRegraAjustesApuracao, 0},
-    {"E210", "VL_OUT_CRED_ST", "E220", "VL_AJ_APUR", "1", "23", true, kRegraAjustesApuracao, 0},
-    {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", true, kRegraAjustesApuracao, 0},
-    {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", true, kRegraAjustesApuracao, 0},
-    {"E310", "VL_OUT_DEB_DIFAL", "E311", "VL_AJ_APUR", "2", "01", false, kRegraAjustesApuracao, 20170101},
-    {"E310", "VL_OUT_CRED_DIFAL", "E311", "VL_AJ_APUR", "2", "23", false, kRegraAjustesApuracao, 20170101},
-    {"E310", "VL_DEDUÇÕES_DIFAL", "E311", "VL_AJ_APUR", "2", "4", true, kRegraAjustesApuracao, 20170101},
-    {"E310", "DEB_ESP_DIFAL", "E311", "VL_AJ_APUR", "2", "5", true, kRegraAjustesApuracao, 20170101},
-    {"E310", "VL_OUT_DEB_FCP", "E311", "VL_AJ_APUR", "3", "01", false, kRegraAjustesApuracao, 20170101},
-    {"E310", "VL_OUT_CRED_FCP", "E311", "VL_AJ_APUR", "3", "23", false, kRegraAjustesApuracao, 20170101},
-    {"E310", "VL_DEDUÇÕES_FCP", "E311", "VL_AJ_APUR", "3", "4", true, kRegraAjustesApuracao, 20170101},
-    {"E310", "DEB_ESP_FCP", "E311", "VL_AJ_APUR", "3", "5", true, kRegraAjustesApuracao, 20170101},
-    {"E310", "VL_RECOL_DIFAL+DEB_ESP_DIFAL+VL_RECOL_FCP+DEB_ESP_FCP", "E316", "VL_OR", "", "", false, kRegraE316,
+    {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", kIgual, kRegraAjustesApuracao, 0},
+    {"E210", "VL_OUT_CRED_ST", "E220", "VL_AJ_APUR", "1", "23", kPiso, kRegraAjustesApuracao, 0},
+    {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", kPiso, kRegraAjustesApuracao, 0},
+    {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", kPiso, kRegraAjustesApuracao, 0},
+    {"E310", "VL_OUT_DEB_DIFAL", "E311", "VL_AJ_APUR", "2", "01", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_CRED_DIFAL", "E311", "VL_AJ_APUR", "2", "23", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_DEDUÇÕES_DIFAL", "E311", "VL_AJ_APUR", "2", "4", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "DEB_ESP_DIFAL", "E311", "VL_AJ_APUR", "2", "5", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_DEB_FCP", "E311", "VL_AJ_APUR", "3", "01", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_CRED_FCP", "E311", "VL_AJ_APUR", "3", "23", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_DEDUÇÕES_FCP", "E311", "VL_AJ_APUR", "3", "4", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "DEB_ESP_FCP", "E311", "VL_AJ_APUR", "3", "5", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_RECOL_DIFAL+DEB_ESP_DIFAL+VL_RECOL_FCP+DEB_ESP_FCP", "E316", "VL_OR", "", "", kIgual, kRegraE316,
      20170101},
-    {"1920", "VL_TOT_AJ_DEBITOS_OA", "1921", "VL_AJ_APUR", "0", "0", false, kRegraSomasBloco1, 0},
-    {"1920", "VL_ESTORNOS_CRED_OA", "1921", "VL_AJ_APUR", "0", "1", false, kRegraSomasBloco1, 0},
-    {"1920", "VL_TOT_AJ_CREDITOS_OA", "1921", "VL_AJ_APUR", "0", "2", false, kRegraSomasBloco1, 0},
-    {"1920", "VL_ESTORNOS_DEB_OA", "1921", "VL_AJ_APUR", "0", "3", false, kRegraSomasBloco1, 0},
-    {"1920", "VL_ICMS_RECOLHER_OA+DEB_ESP_OA", "1926", "VL_OR", "", "", false, kRegraSomasBloco1, 0},
-    {"1200", "CRED_UTIL", "1210", "VL_CRED_UTIL", "", "", false, kRegraSomasBloco1, 0},
-    {"1250", "VL_CREDITO_ICMS_OP", "1255", "VL_CREDITO_ICMS_OP_MOT", "", "", false, kRegraSomasBloco1, 0},
-    {"1250", "VL_ICMS_ST_REST", "1255", "VL_ICMS_ST_REST_MOT", "", "", false, kRegraSomasBloco1, 0},
-    {"1250", "VL_FCP_ST_REST", "1255", "VL_FCP_ST_REST_MOT", "", "", false, kRegraSomasBloco1, 0},
-    {"1250", "VL_ICMS_ST_COMPL", "1255", "VL_ICMS_ST_COMPL_MOT", "", "", false, kRegraSomasBloco1, 0},
-    {"1250", "VL_FCP_ST_COMPL", "1255", "VL_FCP_ST_COMPL_MOT", "", "", false, kRegraSomasBloco1, 0},
-    {"1300", "FECH_FISICO", "1310", "FECH_FISICO", "", "", false, kRegraSomasBloco1, 0},
+    {"1920", "VL_TOT_AJ_DEBITOS_OA", "1921", "VL_AJ_APUR", "0", "0", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_ESTORNOS_CRED_OA", "1921", "VL_AJ_APUR", "0", "1", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_TOT_AJ_CREDITOS_OA", "1921", "VL_AJ_APUR", "0", "2", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_ESTORNOS_DEB_OA", "1921", "VL_AJ_APUR", "0", "3", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_ICMS_RECOLHER_OA+DEB_ESP_OA", "1926", "VL_OR", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1200", "CRED_UTIL", "1210", "VL_CRED_UTIL", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_CREDITO_ICMS_OP", "1255", "VL_CREDITO_ICMS_OP_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_ICMS_ST_REST", "1255", "VL_ICMS_ST_REST_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_FCP_ST_REST", "1255", "VL_FCP_ST_REST_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_ICMS_ST_COMPL", "1255", "VL_ICMS_ST_COMPL_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_FCP_ST_COMPL", "1255", "VL_FCP_ST_COMPL_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1300", "FECH_FISICO", "1310", "FECH_FISICO", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"G125", "VL_IMOB_ICMS_OP", "G140", "VL_ICMS_OP_APLICADO", "", "", kTeto, kRegraG110, 0},
+    {"G125", "VL_IMOB_ICMS_ST", "G140", "VL_ICMS_ST_APLICADO", "", "", kTeto, kRegraG110, 0},
+    {"G125", "VL_IMOB_ICMS_FRT", "G140", "VL_ICMS_FRT_APLICADO", "", "", kTeto, kRegraG110, 0},
+    {"G125", "VL_IMOB_ICMS_DIF", "G140", "VL_ICMS_DIF_APLICADO", "", "", kTeto, kRegraG110, 0},
+};
+
+// A field that is the others of its record added and subtracted ("A+B-C").
+struct Formula {
+  std::string_view reg, campo, expressao;
+  const char* regra;
+};
+constexpr Formula kFormulas[] = {
+    {"1200", "SLD_CRED_FIM", "SLD_CRED+CRED_APR+CRED_RECEB-CRED_UTIL", kRegraSomasBloco1},
 };
 
 // ---------------------------------------------------------------- items of block K
@@ -333,6 +349,45 @@ class BlockRules {
     CheckDocumentAdjustmentsInApportionments();
     CheckKeys();
     CheckIpiOfDocuments();
+    CheckProductionOrders();
+  }
+
+  // A production order's quantity (K230 QTD_ENC) is above zero when the order lies within the
+  // production period or is not identified, and zero when it ended before the file's period; its
+  // consumption (K235) is dated within the order.
+  void CheckProductionOrders() {
+    const Record* k100 = nullptr;
+    const Record* k230 = nullptr;
+    for (const Record& r : records_) {
+      if (r.reg() == "K100") k100 = &r;
+      if (r.reg() == "K230" && r.f.size() >= 6) {
+        k230 = &r;
+        const int ini = DateKey(r.at(1)), fin = DateKey(r.at(2));
+        const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
+        const long long qtd = Amount(r.at(5));  // QTD_ENC
+        const bool inside = ini != 0 && fin != 0 && k_ini != 0 && ini >= k_ini && fin <= k_fin;
+        const bool unidentified = Blank(r.at(1)) && Blank(r.at(2)) && Blank(r.at(3));
+        if ((inside || unidentified) && qtd <= 0) {
+          sink_.At(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
+                   "com QTD_ENC " + r.at(5) + (unidentified ? " sem ordem de produção identificada"
+                                                             : " de uma ordem iniciada e encerrada no período") +
+                       ": a quantidade produzida é maior que zero");
+        } else if (fin != 0 && fin < header_.dt_ini && qtd != 0) {
+          sink_.At(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
+                   "com QTD_ENC " + r.at(5) + " de uma ordem encerrada em " + r.at(2) +
+                       ", antes do período: a quantidade é zero");
+        }
+      } else if (r.reg() == "K235" && k230 != nullptr) {
+        const int saida = DateKey(r.at(1)), ini = DateKey(k230->at(1)), fin = DateKey(k230->at(2));
+        if (saida != 0 && ((ini != 0 && saida < ini) || (fin != 0 && saida > fin))) {
+          sink_.At(kRegraDataRegistro, r, "DT_SAÍDA", r.at(1),
+                   "com DT_SAÍDA " + r.at(1) + " fora da ordem de produção do K230 (" + k230->at(1) + " a " +
+                       k230->at(2) + ")");
+        }
+      } else if (!r.reg().empty() && r.reg()[0] == 'K' && LevelOf(r.reg()) <= 3) {
+        k230 = nullptr;
+      }
+    }
   }
 
   // The IPI of the consolidation (E510) is the documents' (C190), debits of the exits and credits of
@@ -512,11 +567,15 @@ class BlockRules {
       if (nivel_pai < 0 || k_filho == 0 || std::count(k_pai.begin(), k_pai.end(), size_t{0}) != 0) continue;
       const Record* pai = nullptr;
       long long soma = 0;
+      int filhos = 0;
       auto close = [&] {
         if (pai == nullptr) return;
         long long declarado = 0;
         for (size_t k : k_pai) declarado += Amount(pai->at(k));
-        if (s.piso ? declarado < soma : declarado != soma) {
+        const bool falha = s.comparacao == kIgual   ? declarado != soma
+                           : s.comparacao == kPiso ? declarado < soma
+                                                   : filhos > 0 && declarado > soma;
+        if (falha) {
           const std::string filtro =
               s.terceiro.empty() ? std::string()
                                  : " de código com terceiro caractere " + std::string(s.terceiro) + " e quarto " +
@@ -524,9 +583,10 @@ class BlockRules {
           // The finding names the first field of a sum of several.
           const std::string_view primeiro = s.campos_pai.substr(0, s.campos_pai.find('+'));
           sink_.At(s.regra, *pai, std::string(primeiro), Money(declarado),
-                   "com " + std::string(s.campos_pai) + " " + Money(declarado) + (s.piso ? ", menor que " : ", e ") +
+                   "com " + std::string(s.campos_pai) + " " + Money(declarado) +
+                       (s.comparacao == kPiso ? ", menor que " : s.comparacao == kTeto ? ", maior que " : ", e ") +
                        "a soma do " + std::string(s.campo_filho) + " dos " + std::string(s.filho) + filtro +
-                       (s.piso ? " (" + Money(soma) + ")" : ", " + Money(soma)));
+                       (s.comparacao == kIgual ? ", " + Money(soma) : " (" + Money(soma) + ")"));
         }
         pai = nullptr;
       };
@@ -537,6 +597,7 @@ class BlockRules {
           const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
           if (registro != nullptr && r.f.size() == registro->campos) pai = &r;
           soma = 0;
+          filhos = 0;
           continue;
         }
         const int nivel = LevelOf(r.reg());
@@ -550,8 +611,32 @@ class BlockRules {
                                     s.quarto.find(codigo[3]) == std::string_view::npos))
           continue;
         soma += Amount(r.at(k_filho));
+        ++filhos;
       }
       close();
+    }
+    for (const Formula& f : kFormulas) CheckFormula(f);
+  }
+
+  void CheckFormula(const Formula& f) {
+    const size_t k = FieldIndex(f.reg, f.campo);
+    std::vector<std::pair<size_t, int>> termos;  // field, sign
+    int sinal = 1;
+    for (size_t start = 0; start <= f.expressao.size();) {
+      const size_t next = std::min(f.expressao.find_first_of("+-", start), f.expressao.size());
+      termos.emplace_back(FieldIndex(f.reg, f.expressao.substr(start, next - start)), sinal);
+      if (next < f.expressao.size()) sinal = f.expressao[next] == '-' ? -1 : 1;
+      start = next + 1;
+    }
+    if (k == 0 || std::any_of(termos.begin(), termos.end(), [](const auto& t) { return t.first == 0; })) return;
+    for (const Record& r : records_) {
+      if (r.reg() != f.reg || Blank(r.at(k))) continue;
+      long long esperado = 0;
+      for (const auto& [campo, sinal_do_termo] : termos) esperado += sinal_do_termo * Amount(r.at(campo));
+      if (Amount(r.at(k)) == esperado) continue;
+      sink_.At(f.regra, r, std::string(f.campo), r.at(k),
+               "com " + std::string(f.campo) + " " + Money(Amount(r.at(k))) + ", e " + std::string(f.expressao) +
+                   " dá " + Money(esperado));
     }
   }
 

@@ -769,6 +769,13 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
          Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
          Replace(l, "|0,00|0,00|33,20|0,00|", "|5,00|0,00|38,20|0,00|");
        }},
+      {"a production without an identified order, with an input of another item",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0200|000002|PRODUTO|||UN|04|22021000||22||0,00||"});
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|",
+                {"|K010|1|", "|K100|01012024|31012024|", "|K230||||000002|5,000|", "|K235|15012024|000001|2,000||"});
+       }},
       {"an ICMS-ST obligation of an earlier month with its adjustment",
        [](Lines& l) {
          Insert(l, "|G001|",
