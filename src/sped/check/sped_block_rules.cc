@@ -227,6 +227,7 @@ constexpr Soma kSomas[] = {
     {"1920", "VL_TOT_AJ_CREDITOS_OA", "1921", "VL_AJ_APUR", "0", "2", kIgual, kRegraSomasBloco1, 0},
     {"1920", "VL_ESTORNOS_DEB_OA", "1921", "VL_AJ_APUR", "0", "3", kIgual, kRegraSomasBloco1, 0},
     {"1920", "VL_ICMS_RECOLHER_OA+DEB_ESP_OA", "1926", "VL_OR", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_TOT_DED", "1921", "VL_AJ_APUR", "0", "4", kPiso, kRegraSomasBloco1, 0},
     {"1200", "CRED_UTIL", "1210", "VL_CRED_UTIL", "", "", kIgual, kRegraSomasBloco1, 0},
     {"1250", "VL_CREDITO_ICMS_OP", "1255", "VL_CREDITO_ICMS_OP_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
     {"1250", "VL_ICMS_ST_REST", "1255", "VL_ICMS_ST_REST_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
@@ -350,6 +351,27 @@ class BlockRules {
     CheckKeys();
     CheckIpiOfDocuments();
     CheckProductionOrders();
+    CheckSeparateApportionmentBalances();
+  }
+
+  // A separate apportionment (1920) adds up as the ICMS's own: debits less credits is the balance
+  // owed, or the credit carried when negative, and what is paid is the balance less the deductions.
+  void CheckSeparateApportionmentBalances() {
+    for (const Record& r : records_) {
+      if (r.reg() != "1920" || r.f.size() < 13) continue;
+      long long v[13] = {};
+      for (size_t k = 1; k < 13; ++k) v[k] = Amount(r.at(k));
+      const long long balance = v[1] + v[2] + v[3] - (v[4] + v[5] + v[6] + v[7]);
+      if (v[8] != std::max(balance, 0LL) || v[11] != std::max(-balance, 0LL)) {
+        sink_.At(kRegraSomasBloco1, r, "VL_SLD_APURADO_OA", r.at(8),
+                 "com VL_SLD_APURADO_OA " + Money(v[8]) + " e VL_SLD_CREDOR_TRANSP_OA " + Money(v[11]) +
+                     ", e débitos menos créditos dão " + Money(balance));
+      } else if (v[8] >= v[9] && v[10] != v[8] - v[9]) {
+        sink_.At(kRegraSomasBloco1, r, "VL_ICMS_RECOLHER_OA", r.at(10),
+                 "com VL_ICMS_RECOLHER_OA " + Money(v[10]) + ", e o saldo apurado menos as deduções é " +
+                     Money(v[8] - v[9]));
+      }
+    }
   }
 
   // A production order's quantity (K230 QTD_ENC) is above zero when the order lies within the
