@@ -69,6 +69,7 @@ enum class Condicao {
   kUmSo,           // `campo` and `outro` are never both filled
   kAoMenosUm,      // `campo` or `outro` is filled
   kDiferente,      // `campo` differs from `outro`
+  kZeroSe,         // `campo` is not above zero when `outro` holds one of `valores`
 };
 // `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero. An
 // `outro` of the form "0000.X" is field X of the file's 0000.
@@ -123,6 +124,10 @@ constexpr CampoCondicional kCamposCondicionais[] = {
     {"K280", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
     {"K220", "COD_ITEM_DEST", Condicao::kDiferente, "COD_ITEM_ORI", "",
      "a reclassificação vai de um item a outro"},
+    {"1391", "QTD_RESIDUO_DDG", Condicao::kZeroSe, "TP_RESIDUO", "01|03", "o tipo de resíduo não produz DDG"},
+    {"1391", "QTD_RESIDUO_WDG", Condicao::kZeroSe, "TP_RESIDUO", "01|02", "o tipo de resíduo não produz WDG"},
+    {"1391", "QTD_RESIDUO_CANA", Condicao::kZeroSe, "TP_RESIDUO", "02|03|04",
+     "o tipo de resíduo não é bagaço de cana"},
 };
 
 // Numbers and amounts the guide wants above zero when given (an empty one is the mandatory
@@ -248,6 +253,7 @@ struct Formula {
 };
 constexpr Formula kFormulas[] = {
     {"1200", "SLD_CRED_FIM", "SLD_CRED+CRED_APR+CRED_RECEB-CRED_UTIL", kRegraSomasBloco1},
+    {"1391", "QTD_RESIDUO", "QTD_RESIDUO_DDG+QTD_RESIDUO_WDG+QTD_RESIDUO_CANA", kRegraSomasBloco1},
 };
 
 // ---------------------------------------------------------------- items of block K
@@ -352,6 +358,38 @@ class BlockRules {
     CheckIpiOfDocuments();
     CheckProductionOrders();
     CheckSeparateApportionmentBalances();
+    CheckSeparatePeriods();
+  }
+
+  // The periods of each separate apportionment (1910 under its 1900) cover the file's period with
+  // no gap and no overlap, as E100's do.
+  void CheckSeparatePeriods() {
+    std::map<std::string, std::vector<std::pair<int, const Record*>>> by_kind;
+    std::string kind;
+    for (const Record& r : records_) {
+      if (r.reg() == "1900") kind = r.at(1);
+      if (r.reg() == "1910" && DateKey(r.at(1)) != 0 && DateKey(r.at(2)) != 0)
+        by_kind[kind].emplace_back(DateKey(r.at(1)), &r);
+    }
+    for (auto& [ind, periods] : by_kind) {
+      std::stable_sort(periods.begin(), periods.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      int expected = header_.dt_ini;
+      for (const auto& [ini, r] : periods) {
+        if (ini != expected) {
+          sink_.At(kRegraDataRegistro, *r, "DT_INI", r->at(1),
+                   (ini > expected ? "deixa de fora os dias desde " : "sobrepõe os dias desde ") +
+                       Ddmmyyyy(std::min(ini, expected)) + " na apuração em separado " + ind);
+        }
+        expected = NextDay(DateKey(r->at(2)));
+      }
+      const Record& last = *periods.back().second;
+      if (DateKey(last.at(2)) < header_.dt_fin) {
+        sink_.At(kRegraDataRegistro, last, "DT_FIN", last.at(2),
+                 "termina antes do fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) +
+                     "): falta período na apuração em separado " + ind);
+      }
+    }
   }
 
   // A separate apportionment (1920) adds up as the ICMS's own: debits less credits is the balance
@@ -512,6 +550,9 @@ class BlockRules {
         break;
       case Condicao::kAoMenosUm:
         if (!preenchido && !outro_preenchido) problema = "sem " + campo + " nem " + outro_nome;
+        break;
+      case Condicao::kZeroSe:
+        if (Amount(valor) > 0 && matches()) problema = "com " + campo + " " + valor + " e " + outro_nome + " " + outro_valor;
         break;
       case Condicao::kDiferente:
         if (preenchido && valor == outro_valor) problema = "com " + campo + " igual a " + outro_nome + " (" + valor + ")";
