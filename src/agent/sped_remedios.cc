@@ -151,6 +151,11 @@ constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
      "complete o endereço da empresa (logradouro, bairro, CEP) no cadastro da empresa"},
     {sped_check::kRegraRegistroObrigatorio, "0100", "",
      "informe o contabilista nos parâmetros do SPED da empresa (cadastro do contador)"},
+    // Blocks E and G: the apportionments the company's activity and its documents call for.
+    {sped_check::kRegraRegistroObrigatorio, "E500", "",
+     "o estabelecimento industrial apura o IPI: confira o tipo de atividade da empresa e o IPI das notas"},
+    {sped_check::kRegraRegistroObrigatorio, "E520", "", "confira o IPI das notas do período"},
+    {sped_check::kRegraRegistroObrigatorio, "E310", "", "confira o DIFAL e o FCP das notas do período por estado"},
     {sped_check::kRegraRegistroObrigatorio, "H005", "",
      "confira o inventário do período e o parâmetro SPEDGERAINVENTARIO da empresa"},
     {"", "0000", "", "corrija o nome, o CNPJ/CPF, a UF e a inscrição estadual no cadastro da empresa"},
