@@ -166,19 +166,19 @@ void TSpedFiscal::GerarC100Entrada(const TNotaFiscal& nota) {
   r.CHV_NFE = nota.Chave;
   r.DT_DOC = nota.DataEmissao;
   r.DT_E_S = nota.DataEntradaSaida;
-  r.VL_DOC = Moeda(nota.ValorDocumento);
+  r.VL_DOC = nota.ValorDocumento;
   r.IND_PGTO = nota.IndPagamento;
-  r.VL_DESC = Moeda(nota.ValorDesconto);
-  r.VL_MERC = Moeda(nota.ValorMercadorias);
+  r.VL_DESC = nota.ValorDesconto;
+  r.VL_MERC = nota.ValorMercadorias;
   r.IND_FRT = nota.IndFrete;
-  r.VL_FRT = Moeda(nota.ValorFrete);
-  r.VL_SEG = Moeda(nota.ValorSeguro);
-  r.VL_OUT_DA = Moeda(nota.ValorOutras);
-  r.VL_BC_ICMS = Moeda(nota.BaseICMS);
-  r.VL_ICMS = Moeda(nota.ValorICMS);
-  r.VL_BC_ICMS_ST = Moeda(nota.BaseICMSST);
-  r.VL_ICMS_ST = Moeda(nota.ValorICMSST);
-  r.VL_IPI = Moeda(nota.ValorIPI);
+  r.VL_FRT = nota.ValorFrete;
+  r.VL_SEG = nota.ValorSeguro;
+  r.VL_OUT_DA = nota.ValorOutras;
+  r.VL_BC_ICMS = nota.BaseICMS;
+  r.VL_ICMS = nota.ValorICMS;
+  r.VL_BC_ICMS_ST = nota.BaseICMSST;
+  r.VL_ICMS_ST = nota.ValorICMSST;
+  r.VL_IPI = nota.ValorIPI;
   GerarParticipanteFornecedor(nota.IdFornecedor);
 }
 
@@ -196,14 +196,14 @@ void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFi
   for (const TLinhaItemEntrada& linha_item : repositorio_->ItensNotaEntrada(nota.IdNota)) {
     repositorio_->LerItemNotaEntrada(linha, linha_item, nota, item);
     if (!AproveitaCredito(item.CFOP, item.CST)) {
-      item.AliquotaICMS = item.BaseICMS = item.ValorICMS = 0;
-      item.AliquotaST = item.BaseICMSST = item.ValorICMSST = 0;
+      item.AliquotaICMS = item.BaseICMS = item.ValorICMS = Currency();
+      item.AliquotaST = item.BaseICMSST = item.ValorICMSST = Currency();
     }
-    base_st += Moeda(item.BaseICMSST);
-    icms_st += Moeda(item.ValorICMSST);
-    base += Moeda(item.BaseICMS);
-    icms += Moeda(item.ValorICMS);
-    ipi += Moeda(item.ValorIPI);
+    base_st += item.BaseICMSST;
+    icms_st += item.ValorICMSST;
+    base += item.BaseICMS;
+    icms += item.ValorICMS;
+    ipi += item.ValorIPI;
     documento += ValorOperacaoItem(item);
     // The entries' IPI situation of the SPED inputs, whatever the supplier declared.
     item.CSTIPI = parametros_->Entradas.Codigos[TOperacao::kIPI].CST;

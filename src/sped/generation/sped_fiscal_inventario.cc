@@ -20,8 +20,6 @@ constexpr uint8_t kPrimeiroMotivoComICMS = 1, kUltimoMotivoComICMS = 4;
 constexpr int kTiposICMSComAliquota[] = {0, 3};
 constexpr int kTipoICMSIsento = 1;
 
-long double Centavos(long double valor) { return RoundHalfEven(valor, 2); }
-
 //! The last day of a month given as IndiceMes.
 TDateTime UltimoDiaDoMes(int mes) { return DateOf(EndOfTheMonth(EncodeDate(mes / 12, mes % 12 + 1, 1))); }
 
@@ -146,7 +144,7 @@ void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventa
   r.UNID = item.UNID_INV;
   r.QTD = produto.Quantidade;
   r.VL_UNIT = produto.Custo;
-  r.VL_ITEM = Currency::FromDouble(Centavos(static_cast<long double>(produto.Quantidade) * produto.Custo));
+  r.VL_ITEM = produto.Valor;
   r.IND_PROP = 0;  // the informant's own goods in its own hands
   r.COD_CTA = parametros_->ContaInventario;
 
@@ -155,12 +153,12 @@ void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventa
     const int tipo = linha.TipoICMS.value_or(kTipoICMSIsento);
     bool com_aliquota = false;
     for (int t : kTiposICMSComAliquota) com_aliquota = com_aliquota || t == tipo;
-    const double aliquota = com_aliquota ? linha.AliqIcms : 0;
+    const Currency aliquota = com_aliquota ? linha.AliqIcms : Currency();
     TRegistroH020& icms = *bloco.AddRecordH020();
     icms.CST_ICMS = CSTDoTipoICMS(linha.TipoICMS);
-    if (aliquota > 0) {
+    if (aliquota > Currency()) {
       icms.BC_ICMS = r.VL_ITEM;
-      icms.VL_ICMS = Currency::FromDouble(Centavos(r.VL_ITEM.ToLongDouble() * aliquota / 100));
+      icms.VL_ICMS = PercentualEmCentavos(r.VL_ITEM, aliquota);
     }
   }
   bloco.RegH001()->RegH005.Last()->VL_INV += r.VL_ITEM;

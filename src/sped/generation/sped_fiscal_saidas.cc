@@ -68,23 +68,23 @@ void TSpedFiscal::GerarC100Saida(const TNotaFiscal& nota) {
   r.COD_PART = nota.CodParticipante;
   r.DT_DOC = nota.DataEmissao;
   r.DT_E_S = nota.DataEntradaSaida;
-  r.VL_DOC = Moeda(nota.ValorDocumento);
+  r.VL_DOC = nota.ValorDocumento;
   r.IND_PGTO = kIndPgtoVista;
-  r.VL_DESC = Moeda(nota.ValorDesconto);
-  r.VL_MERC = Moeda(nota.TotalProdutos);
+  r.VL_DESC = nota.ValorDesconto;
+  r.VL_MERC = nota.TotalProdutos;
   r.IND_FRT = kIndFrtSemFrete;
-  r.VL_FRT = Moeda(nota.ValorFrete);
-  r.VL_SEG = Moeda(nota.ValorSeguro);
-  r.VL_OUT_DA = Moeda(nota.ValorOutras);
-  r.VL_BC_ICMS = Moeda(nota.BaseICMS);
-  r.VL_ICMS = Moeda(nota.ValorICMS);
+  r.VL_FRT = nota.ValorFrete;
+  r.VL_SEG = nota.ValorSeguro;
+  r.VL_OUT_DA = nota.ValorOutras;
+  r.VL_BC_ICMS = nota.BaseICMS;
+  r.VL_ICMS = nota.ValorICMS;
   // An NFC-e carries no ST, IPI, PIS or COFINS totals in its C100.
   if (nota.Modelo != kModeloNFCe) {
-    r.VL_BC_ICMS_ST = Moeda(nota.TotalBaseICMSST);
-    r.VL_ICMS_ST = Moeda(nota.TotalICMSST);
-    r.VL_IPI = Moeda(nota.TotalIPI);
-    r.VL_PIS = Moeda(nota.TotalPIS);
-    r.VL_COFINS = Moeda(nota.TotalCOFINS);
+    r.VL_BC_ICMS_ST = nota.TotalBaseICMSST;
+    r.VL_ICMS_ST = nota.TotalICMSST;
+    r.VL_IPI = nota.TotalIPI;
+    r.VL_PIS = nota.TotalPIS;
+    r.VL_COFINS = nota.TotalCOFINS;
   }
   GerarParticipanteNota(nota);
   // A customer or supplier the ERP does not have gets no 0150: the note goes without a participant
