@@ -3,9 +3,9 @@
 #include "foundation/str_utils.h"
 #include "foundation/variant.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
-TRegistroC170& TSpedFiscal::AdicionarC170(const TItemNota& item, int numero) {
+TRegistroC170& TGeracaoSped::AdicionarC170(const TItemNota& item, int numero) {
   TRegistroC170& r = *sped_fiscal_->Bloco_C().AddRecordC170();
   r.NUM_ITEM = ZeroPad(Variant(numero), 3);
   r.COD_ITEM = ZeroPad(Variant(item.IdProduto), 6);
@@ -40,7 +40,7 @@ TRegistroC170& TSpedFiscal::AdicionarC170(const TItemNota& item, int numero) {
   return r;
 }
 
-TRegistroC190& TSpedFiscal::AdicionarC190(const TLinhaC190& linha) {
+TRegistroC190& TGeracaoSped::AdicionarC190(const TLinhaC190& linha) {
   TRegistroC190& r = *sped_fiscal_->Bloco_C().AddRecordC190();
   r.CST_ICMS = linha.CST;
   r.CFOP = linha.CFOP;
