@@ -433,6 +433,16 @@ struct UploadFailure {
   bool keep_temporary = false;
 };
 
+// Deletes a file of the login folder; the reason it was not, or "". The refusal is read from the
+// reply: libcurl takes a failed command for a wedged connection and closes it, and a file already
+// gone is no reason to log in again.
+std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
+  const CURLcode rc = ftp.Commands({"*DELE " + name});
+  if (rc != CURLE_OK) return ftp.Reason(rc);
+  if (ftp.Response() >= 400) return "o servidor não apagou o arquivo (resposta do servidor: " + ftp.reply() + ")";
+  return "";
+}
+
 // The replace on a server that refuses to rename onto an existing file (those of Windows). The earlier
 // file steps aside under a name of ours first and is deleted only once the new one holds the final
 // name, so that at every moment a complete file sits under the final name or under the aside name.
@@ -450,9 +460,9 @@ UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std
     return {reason, true};
   }
   // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
-  rc = ftp.Commands({"DELE " + aside});
-  if (rc != CURLE_OK) {
-    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + ftp.Reason(rc) +
+  const std::string not_deleted = DeleteFile(ftp, aside);
+  if (!not_deleted.empty()) {
+    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
                                      "); a próxima execução o remove"));
   }
   return {};
@@ -470,9 +480,15 @@ bool NotImplemented(long response) { return response == 500 || response == 501 |
 
 RemoteSize SizeOf(CurlFtp& ftp, const std::string& name) {
   RemoteSize size;
-  const CURLcode rc = ftp.Commands({"SIZE " + name});
+  // "*": a refusal is an answer here, not a failure; libcurl takes any failed command for a wedged
+  // control connection and closes it, which would cost a login for each name found free.
+  const CURLcode rc = ftp.Commands({"*SIZE " + name});
+  if (rc != CURLE_OK) {
+    size.reason = ftp.Reason(rc);
+    return size;
+  }
   const long response = ftp.Response();
-  if (rc == CURLE_OK && response == 213) {
+  if (response == 213) {
     // "213 <bytes>"
     const std::string& reply = ftp.reply();
     const size_t start = reply.find_first_not_of(' ', 3);
@@ -484,17 +500,13 @@ RemoteSize SizeOf(CurlFtp& ftp, const std::string& name) {
       return size;
     }
     size.kind = RemoteSize::Unanswered;
-    return size;
-  }
-  if (rc == CURLE_QUOTE_ERROR && response == 550) {
+  } else if (response == 550) {
     size.kind = RemoteSize::Absent;
-    return size;
-  }
-  if (rc == CURLE_QUOTE_ERROR && NotImplemented(response)) {
+  } else if (NotImplemented(response)) {
     size.kind = RemoteSize::Unanswered;
-    return size;
+  } else {
+    size.reason = "resposta do servidor ao SIZE: " + ftp.reply();
   }
-  size.reason = ftp.Reason(rc);
   return size;
 }
 
@@ -606,7 +618,7 @@ FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name,
     // failed half-way keeps it: it may be the only complete copy of the new file. A server that
     // stopped answering is not asked again: the next run removes what it kept.
     if (!failure.keep_temporary && (rc == CURLE_OK || sent > 0) && !MeansUnreachable(rc))
-      ftp.Commands({"DELE " + temporary});
+      DeleteFile(ftp, temporary);
     return result;
   }
   result.ok = true;
@@ -726,8 +738,7 @@ std::vector<std::string> FtpSession::Delete(const std::vector<std::string>& name
     } else if (!IsPlainRemoteName(names[i])) {
       reasons[i] = "nome de arquivo remoto recusado";
     } else {
-      const CURLcode rc = ftp->Commands({"DELE " + names[i]});
-      if (rc != CURLE_OK) reasons[i] = ftp->Reason(rc);
+      reasons[i] = DeleteFile(*ftp, names[i]);
     }
   }
   return reasons;
