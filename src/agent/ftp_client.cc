@@ -144,7 +144,6 @@ class CurlFtp {
   CurlFtp& operator=(const CurlFtp&) = delete;
 
   bool Started() const { return easy_ != nullptr && multi_ != nullptr; }
-  const std::string& key() const { return key_; }
 
   //! A request for `name` in the login folder (the folder itself when empty), with the session's
   //! settings; `configure` adds the request's own and must set everything a second attempt needs
@@ -566,9 +565,15 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
   }
   if (taken && existing == FtpExisting::Keep)
     return {"já existe no servidor um arquivo com esse nome, que não será substituído"};
+  if (taken) {
+    // Servers of Windows refuse to rename onto a file: that refusal is an answer, read from the
+    // reply, where a failed command would have libcurl drop the connection and its login.
+    const CURLcode onto = ftp.Commands({"RNFR " + temporary, "*RNTO " + remote_name});
+    if (onto == CURLE_OK && ftp.Response() < 400) return {};
+    return ReplaceAside(ftp, temporary, remote_name);
+  }
   const CURLcode rename_rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
   if (rename_rc == CURLE_OK) return {};
-  if (taken) return ReplaceAside(ftp, temporary, remote_name);
   return {"o servidor não renomeou o arquivo enviado: " + ftp.Reason(rename_rc)};
 }
 
