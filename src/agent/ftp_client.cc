@@ -124,6 +124,8 @@ std::string TlsRemedy(CURLcode rc, long response, const std::string& reply, cons
 
 // How long to wait, at most, when libcurl is busy with nothing it can name a socket for (see Drive).
 constexpr long kIdleWaitMaxMs = 100;
+// How long a control connection may sit unused and still be used again (libcurl's default too).
+constexpr long kIdleConnectionMaxSeconds = 118;
 
 // One FTP control connection and its login, kept across requests. Every request runs through a
 // multi handle of our own: see Drive for why not curl_easy_perform.
@@ -227,6 +229,13 @@ class CurlFtp {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target_.timeout_seconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    // The control connection waits while a company's SPED file is built. Probes keep a firewall or
+    // NAT between us from forgetting it in silence (a command would then wait out the whole
+    // timeout); past the idle age a new connection and login are made rather than trust an old one.
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPIDLE, 30L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPINTVL, 30L);
+    curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, kIdleConnectionMaxSeconds);
     if (target_.tls == FtpTls::Exigido) {
       // AUTH TLS before USER: a server that does not take it is left before the password is sent,
       // and every data connection is protected too (PROT P).
