@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "fiscal/cfop.h"
 #include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 
@@ -150,10 +151,9 @@ constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true},   {'
 const std::set<std::string> kOtherAnalytic = {"C320", "C390", "C490", "C690", "C790", "C850",
                                               "C890", "D300", "D390", "D410", "D690", "D696"};
 
-bool ExitCFOP(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '5' || cfop[0] == '6' || cfop[0] == '7'); }
-bool EntryCFOP(const std::string& cfop) {
-  return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3');
-}
+// The direction of a CFOP is the fiscal leaf's table, the one the generation writes by.
+bool ExitCFOP(const std::string& cfop) { return CFOPDeSaida(cfop); }
+bool EntryCFOP(const std::string& cfop) { return CFOPDeEntrada(cfop); }
 
 // 1010's indicators by field index and the records of block 1 each answers for.
 struct Indicator {
@@ -723,6 +723,7 @@ void CheckCrossRecords(const std::vector<Record>& records, const Header& header,
   CrossChecker(records, header, sink).Run();
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);
+  CheckStatementRules(records, header, sink);
 }
 
 }  // namespace sped_check::detail
