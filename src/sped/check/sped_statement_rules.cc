@@ -44,6 +44,7 @@ struct AcimaDeZero {
 };
 constexpr AcimaDeZero kAcimaDeZero[] = {
     {"0220", "FAT_CONV"},
+    {"0221", "QTD_CONTIDA"},
     {"C100", "NUM_DOC"},
     {"C112", "VL_DA"},
     {"C113", "NUM_DOC"},
@@ -212,8 +213,13 @@ constexpr Condicional kCondicionais[] = {
     // An industry (IND_ATIV 0) gives the NCM of the goods it makes or buys to make them; goods of
     // use and consumption, fixed assets, services, other inputs and others are spared.
     {"0200", "COD_NCM", Exigencia::kPreenchido, {"0000.IND_ATIV", "0"}, {"TIPO_ITEM", "00|01|02|03|04|05|06"}},
+    // A product's atomic items are those of goods for resale.
+    {"0221", "", Exigencia::kAusente, {"0200.TIPO_ITEM", "00", true}, {}, kRegraRegistroIndevido},
     {"C112", "COD_AUT", Exigencia::kPreenchido, {"NUM_DA", ""}},
+    // A referenced document is not a coupon.
+    {"C113", "COD_MOD", Exigencia::kVazio, {"COD_MOD", "02|2D|2E"}, {}, kRegraValores},
     {"C175", "CNPJ", Exigencia::kPreenchido, {"IND_VEIC_OPER", "1"}},
+    {"C176", "CHAVE_NFE_ULT_E", Exigencia::kPreenchido, {"COD_MOD_ULT_E", "55"}},
     {"C176", "CHAVE_NFE_RET", Exigencia::kVazio, {"COD_RESP_RET", "2", true}},
     {"C176", "COD_PART_NFE_RET", Exigencia::kVazio, {"COD_RESP_RET", "2", true}},
     {"C176", "COD_PART_NFE_RET", Exigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
@@ -234,6 +240,8 @@ constexpr Condicional kCondicionais[] = {
     {"C191", "VL_FCP_OP", Exigencia::kZero, {"C190.CST_ICMS", kCstFcpOp, true}},
     {"C191", "VL_FCP_ST", Exigencia::kZero, {"C190.CST_ICMS", kCstFcpSt, true}},
     {"C191", "VL_FCP_RET", Exigencia::kZero, {"C190.CST_ICMS", kCstFcpRet, true}},
+    // A taxed partial total numbered by the printer ("01T1800") says its number.
+    {"C420", "NR_TOT", Exigencia::kPreenchido, {"COD_TOT_PAR", "??T????|??S????"}},
     {"C420", "DESCR_NR_TOT", Exigencia::kVazio, {"NR_TOT", ""}},
     // The items of a reduction Z's taxed, substituted, exempt and untaxed totals; profile A gives
     // them coupon by coupon (C470) instead.
@@ -268,6 +276,7 @@ constexpr Condicional kCondicionais[] = {
     {"D100", "CHV_CTE_REF", Exigencia::kPreenchido, {"TP_CT-e", "3|6"}},
     {"D100", "CHV_CTE_REF", Exigencia::kVazio, {"TP_CT-e", "3|6", true}},
     {"D300", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70|?90", true}, {}, kRegraCstValores},
+    {"D365", "NR_TOT", Exigencia::kPreenchido, {"COD_TOT_PAR", "??T????"}},
     {"D365", "DESCR_NR_TOT", Exigencia::kVazio, {"NR_TOT", ""}},
     {"D510", "VL_BC_ICMS", Exigencia::kZero, {"IND_REC", "1|5|9"}},
     {"D510", "ALIQ_ICMS", Exigencia::kZero, {"IND_REC", "1|5|9"}},
