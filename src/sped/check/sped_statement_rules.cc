@@ -193,6 +193,7 @@ struct Condicional {
   Se e = {};
   const char* regra = kRegraPreenchimento;
   std::string_view filho = {};  // kComFilho: the record it must have below it
+  Se tambem = {};               // a third condition
 };
 // CSTs of the ICMS (any origin) and CSOSNs under which the guide lets the analytic record's FCP be given.
 constexpr std::string_view kCstFcpOp = "?00|?10|?20|?51|?70|?90";
@@ -273,6 +274,11 @@ constexpr Condicional kCondicionais[] = {
     {"C690", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70", true}, {}, kRegraCstValores},
     {"C790", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70", true}, {}, kRegraCstValores},
     {"C800", "CNPJ_CPF", Exigencia::kVazio, {}},
+    // Where a freight bought starts and ends (9999999 abroad, 9999998 a simplified CT-e).
+    {"D100", "COD_MUN_ORIG", Exigencia::kPreenchido, {"IND_OPER", "0"}, {"COD_MOD", "57|63|67"}, kRegraPreenchimento,
+     {}, {"COD_SIT", "02|03|04|05", true}},
+    {"D100", "COD_MUN_DEST", Exigencia::kPreenchido, {"IND_OPER", "0"}, {"COD_MOD", "57|63|67"}, kRegraPreenchimento,
+     {}, {"COD_SIT", "02|03|04|05", true}},
     {"D100", "CHV_CTE_REF", Exigencia::kPreenchido, {"TP_CT-e", "3|6"}},
     {"D100", "CHV_CTE_REF", Exigencia::kVazio, {"TP_CT-e", "3|6", true}},
     {"D300", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70|?90", true}, {}, kRegraCstValores},
@@ -797,7 +803,7 @@ class StatementRules {
     const Item& item = items_[i];
     const Record& r = *item.r;
     for (const Condicional& row : kCondicionais) {
-      if (row.reg != r.reg() || !Holds(item, row.se) || !Holds(item, row.e)) continue;
+      if (row.reg != r.reg() || !Holds(item, row.se) || !Holds(item, row.e) || !Holds(item, row.tambem)) continue;
       const std::string why = Because(item, row);
       switch (row.exigencia) {
         case Exigencia::kAusente:

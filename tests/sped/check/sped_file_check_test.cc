@@ -681,6 +681,8 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
       // The guide's statements on single fields of blocks 0, C and D.
       {"a supplier abroad, without CNPJ, CPF or IE and with the municipality 9999999",
        [](Lines& l) { Replace(l, "|FORNECEDOR|1058|11444777000161|||3304557|", "|FORNECEDOR|02496||||9999999|"); }},
+      {"a freight bought from abroad, whose origin is the guide's code 9999999",
+       [](Lines& l) { Replace(l, "|||3550308|3304557|", "|||9999999|3304557|"); }},
       {"a complementary document's item without quantity",
        [](Lines& l) {
          Replace(l, "|55|00|1|123|3524", "|55|06|1|123|3524");
