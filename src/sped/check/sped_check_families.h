@@ -22,6 +22,8 @@ void CheckStatementRules(const std::vector<Record>& records, const Header& heade
 
 //! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
 std::string_view UfOfIbgePrefix(std::string_view prefix);
+//! Whether an access key has its 44 positions and a right check digit.
+bool AccessKeyValid(std::string_view key);
 //! yyyymmdd of the day after a yyyymmdd date.
 int NextDay(int yyyymmdd);
 //! A yyyymmdd date as the file writes it: "31012024".

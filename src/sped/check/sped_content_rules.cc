@@ -486,6 +486,8 @@ class ContentChecker {
 
 }  // namespace
 
+bool AccessKeyValid(std::string_view key) { return KeyWellFormed(key) && KeyCheckDigitValid(key); }
+
 std::string_view UfOfIbgePrefix(std::string_view prefix) {
   for (const UfIbge& u : kUfsIbge) {
     if (u.codigo == prefix) return u.uf;

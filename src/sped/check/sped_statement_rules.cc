@@ -466,8 +466,9 @@ constexpr Formula kFormulas[] = {
 
 // Registrations, municipalities and states in the records beyond 0000 and 0150: a CNPJ or CPF by its
 // check digits (a field of either by its length), an IE by the state of a municipality or state
-// field of the record, an IBGE municipality code, a state's abbreviation.
-enum class Identificacao : uint8_t { kCnpj, kCpf, kCnpjOuCpf, kIe, kMunicipio, kUf };
+// field of the record, an IBGE municipality code, a state's abbreviation; and the access keys of the
+// documents these records name, by their check digit (the access keys' own rule).
+enum class Identificacao : uint8_t { kCnpj, kCpf, kCnpjOuCpf, kIe, kMunicipio, kUf, kChave };
 struct CampoDeIdentificacao {
   std::string_view reg, campo;
   Identificacao tipo;
@@ -529,6 +530,15 @@ constexpr CampoDeIdentificacao kIdentificacoes[] = {
     {"D420", "COD_MUN_ORIG", Identificacao::kMunicipio},
     {"D600", "COD_MUN", Identificacao::kMunicipio},
     {"D697", "UF", Identificacao::kUf},
+    {"C116", "CHV_CFE", Identificacao::kChave},
+    {"C176", "CHAVE_NFE_ULT_E", Identificacao::kChave},
+    {"C176", "CHAVE_NFE_RET", Identificacao::kChave},
+    {"C181", "CHV_DFE_SAIDA", Identificacao::kChave},
+    {"C186", "CHV_DFE_ENTRADA", Identificacao::kChave},
+    {"C465", "CHV_CFE", Identificacao::kChave},
+    {"C800", "CHV_CFE", Identificacao::kChave},
+    {"D700", "CHV_DOCe", Identificacao::kChave},
+    {"D700", "CHV_DOCe_REF", Identificacao::kChave},
 };
 
 // Records whose field table the guide's text does not give readably, with their fields as the
@@ -1020,7 +1030,8 @@ class StatementRules {
       if (k == 0 || r.at(k).empty()) continue;
       const std::string& value = r.at(k);
       const std::string fault = Fault(r, row, value);
-      if (!fault.empty()) sink_.At(kRegraIdentificacao, r, std::string(row.campo), value, fault);
+      const char* regra = row.tipo == Identificacao::kChave ? kRegraChaveDv : kRegraIdentificacao;
+      if (!fault.empty()) sink_.At(regra, r, std::string(row.campo), value, fault);
     }
   }
 
@@ -1051,6 +1062,10 @@ class StatementRules {
       case Identificacao::kMunicipio:
         if (value.size() == 7 && AllDigits(value) && IsValidMunicipalityCode(std::stoll(value))) return "";
         return "com " + campo + " " + value + ", que não é um código de município da tabela do IBGE (7 dígitos)";
+      case Identificacao::kChave:
+        return AccessKeyValid(value) ? ""
+                                     : "com " + campo + " " + value +
+                                           ", que não é uma chave de acesso de 44 posições com dígito verificador válido";
       case Identificacao::kUf:
         return std::find(std::begin(kUfs), std::end(kUfs), value) != std::end(kUfs)
                    ? ""
