@@ -170,7 +170,8 @@ inline constexpr Rule kRegras[] = {
     {kRegraCstValores, Severity::kError,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
     {kRegraUnidadeConversao, Severity::kError,
-     "unidade do C170 diferente da UNID_INV do item com o seu 0220 (exceto uso e consumo)"},
+     "unidade do C170 (e dos C180 a C880 que citam um item) diferente da UNID_INV do item com o seu 0220 (exceto uso e "
+     "consumo)"},
     {kRegraH010Unid, Severity::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
     {kRegraDataPeriodo, Severity::kError,
      "períodos do E100, E200, E300 e E500 dentro do 0000, sem lacuna nem sobreposição"},

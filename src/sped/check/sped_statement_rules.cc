@@ -541,6 +541,19 @@ constexpr CampoDeIdentificacao kIdentificacoes[] = {
     {"D700", "CHV_DOCe_REF", Identificacao::kChave},
 };
 
+// Units of the other records that name an item, by the item's own field or by the item above them:
+// one other than the item's stock unit needs its conversion (0220), as a document's item does
+// (goods of use and consumption, not kept in stock, aside).
+struct UnidadeDoItem {
+  std::string_view reg, unid, item;  // item: "COD_ITEM" or "C170.COD_ITEM"
+};
+constexpr UnidadeDoItem kUnidades[] = {
+    {"C180", "UNID", "C170.COD_ITEM"}, {"C181", "UNID", "C170.COD_ITEM"}, {"C185", "UNID", "COD_ITEM"},
+    {"C186", "UNID", "COD_ITEM"},      {"C330", "UNID", "C321.COD_ITEM"}, {"C380", "UNID", "C370.COD_ITEM"},
+    {"C425", "UNID", "COD_ITEM"},      {"C430", "UNID", "C425.COD_ITEM"}, {"C480", "UNID", "C470.COD_ITEM"},
+    {"C815", "UNID", "C810.COD_ITEM"}, {"C880", "UNID", "C870.COD_ITEM"},
+};
+
 // Records whose field table the guide's text does not give readably, with their fields as the
 // guide lists them, in order (REG first).
 struct CamposLidos {
@@ -667,6 +680,13 @@ class StatementRules {
       for (size_t l = level; l-- > 0;) {
         if (open[l] != nullptr) item.above.push_back(open[l]);
       }
+      if (r.reg() == "0200") {
+        last_item_ = &stock_[r.at(1)];
+        last_item_->unid_inv = r.at(5);
+        last_item_->tipo_item = r.at(6);
+      } else if (r.reg() == "0220" && last_item_ != nullptr) {
+        last_item_->conversions.insert(r.at(1));
+      }
       items_.push_back(std::move(item));
       open[level] = &r;
       std::fill(open.begin() + static_cast<long>(level) + 1, open.end(), nullptr);
@@ -686,6 +706,7 @@ class StatementRules {
       CheckCfops(i);
       CheckFormulas(item);
       CheckIdentifications(item);
+      CheckUnits(item);
     }
     CheckKeys();
   }
@@ -1074,6 +1095,27 @@ class StatementRules {
     return "";
   }
 
+  // ------------------------------------------------ units of items
+  void CheckUnits(const Item& item) {
+    const Record& r = *item.r;
+    for (const UnidadeDoItem& row : kUnidades) {
+      if (row.reg != r.reg()) continue;
+      const size_t k = Field(r, row.unid);
+      const auto [holder, ki] = Resolve(item, row.item);
+      if (k == 0 || holder == nullptr || ki == 0) continue;
+      const std::string& unid = r.at(k);
+      const auto it = stock_.find(holder->at(ki));
+      // An item without a stock unit, or not in 0200, is another rule's finding.
+      if (unid.empty() || it == stock_.end() || it->second.unid_inv.empty() || unid == it->second.unid_inv ||
+          it->second.tipo_item == "07" || it->second.conversions.count(unid) != 0) {
+        continue;
+      }
+      sink_.At(kRegraUnidadeConversao, r, std::string(row.unid), unid,
+               "do item " + holder->at(ki) + " na unidade " + unid + ", diferente da unidade de estoque " +
+                   it->second.unid_inv + " do 0200, sem o fator de conversão (0220) para " + unid);
+    }
+  }
+
   // ------------------------------------------------ records stated once
   void CheckKeys() {
     for (const ChaveUnica& row : kChaves) {
@@ -1105,10 +1147,18 @@ class StatementRules {
     }
   }
 
+  // What the units of the records need of an item of 0200.
+  struct Stock {
+    std::string unid_inv, tipo_item;
+    std::set<std::string> conversions;
+  };
+
   const Header& header_;
   Sink& sink_;
   FieldNames names_;
   std::vector<Item> items_;
+  std::unordered_map<std::string, Stock> stock_;
+  Stock* last_item_ = nullptr;
 };
 
 }  // namespace
