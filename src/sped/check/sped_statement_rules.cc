@@ -182,6 +182,27 @@ constexpr Ordem kOrdens[] = {
     {"D355", "VL_BRT", "GT_FIN", false, kRegraComparacao},
 };
 
+// Ranges of documents that may not overlap within their group (series, subseries, model), and
+// numbers that fall within the range of the record above them.
+struct Intervalo {
+  std::string_view reg, ini, fim, grupo;
+  Se exceto = {};
+};
+constexpr Intervalo kIntervalos[] = {
+    {"C300", "NUM_DOC_INI", "NUM_DOC_FIN", "SER|SUB"},
+    // The NF3e (66) of a utility may repeat its order numbers.
+    {"C700", "NRO_ORD_INI", "NRO_ORD_FIN", "SER", {"COD_MOD", "66"}},
+    {"D300", "NUM_DOC_INI", "NUM_DOC_FIN", "COD_MOD|SER|SUB"},
+    {"D695", "NRO_ORD_INI", "NRO_ORD_FIN", "COD_MOD|SER"},
+};
+struct NoIntervalo {
+  std::string_view reg, campo, ini, fim;  // ini and fim of the record above: "C300.NUM_DOC_INI"
+};
+constexpr NoIntervalo kNosIntervalos[] = {
+    {"C310", "NUM_DOC_CANC", "C300.NUM_DOC_INI", "C300.NUM_DOC_FIN"},
+    {"D411", "NUM_DOC_CANC", "D410.NUM_DOC_INI", "D410.NUM_DOC_FIN"},
+};
+
 // What a field must hold when the conditions hold: filled, empty, zero (or empty) or above zero.
 // `campo` may name two fields of which exactly one is filled ("CNPJ|CPF"); an empty `campo` with
 // kAusente says the record itself must not stand there.
@@ -707,8 +728,10 @@ class StatementRules {
       CheckFormulas(item);
       CheckIdentifications(item);
       CheckUnits(item);
+      CheckWithinRange(item);
     }
     CheckKeys();
+    CheckRanges();
   }
 
  private:
@@ -1093,6 +1116,52 @@ class StatementRules {
                    : "com " + campo + " " + value + ", que não é a sigla de uma UF";
     }
     return "";
+  }
+
+  // ------------------------------------------------ ranges of documents
+  void CheckWithinRange(const Item& item) {
+    const Record& r = *item.r;
+    for (const NoIntervalo& row : kNosIntervalos) {
+      if (row.reg != r.reg()) continue;
+      const size_t k = Field(r, row.campo);
+      const auto [holder, ki] = Resolve(item, row.ini);
+      const auto [holder_fim, kf] = Resolve(item, row.fim);
+      if (k == 0 || r.at(k).empty() || holder == nullptr || ki == 0 || holder_fim == nullptr || kf == 0) continue;
+      const long long n = Amount(r.at(k));
+      if (n >= Amount(holder->at(ki)) && n <= Amount(holder_fim->at(kf))) continue;
+      sink_.At(kRegraComparacao, r, std::string(row.campo), r.at(k),
+               "com " + std::string(row.campo) + " " + r.at(k) + " fora do intervalo do " + holder->reg() + " (" +
+                   holder->at(ki) + " a " + holder_fim->at(kf) + ")");
+    }
+  }
+
+  void CheckRanges() {
+    for (const Intervalo& row : kIntervalos) {
+      std::map<std::string, std::vector<std::pair<std::pair<long long, long long>, const Record*>>> by_group;
+      for (const Item& item : items_) {
+        const Record& r = *item.r;
+        if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
+        const size_t a = Field(r, row.ini), b = Field(r, row.fim);
+        if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
+        std::string group;
+        for (std::string_view campo : Split(row.grupo)) group += r.at(Field(r, campo)) + "|";
+        by_group[group].push_back({{Amount(r.at(a)), Amount(r.at(b))}, &r});
+      }
+      for (auto& [group, ranges] : by_group) {
+        std::stable_sort(ranges.begin(), ranges.end(),
+                         [](const auto& x, const auto& y) { return x.first.first < y.first.first; });
+        for (size_t i = 1; i < ranges.size(); ++i) {
+          const auto& [previous, before] = ranges[i - 1];
+          const auto& [current, r] = ranges[i];
+          // The same range twice is the keys' finding.
+          if (current == previous || current.first > previous.second) continue;
+          const size_t a = Field(*r, row.ini), b = Field(*r, row.fim);
+          sink_.At(kRegraChaveRegistro, *r, std::string(row.ini), r->at(a),
+                   "com o intervalo " + r->at(a) + " a " + r->at(b) + ", que se sobrepõe ao da linha " +
+                       std::to_string(before->line) + " (" + Readable(row.grupo) + " iguais)");
+        }
+      }
+    }
   }
 
   // ------------------------------------------------ units of items
