@@ -203,10 +203,11 @@ constexpr NoIntervalo kNosIntervalos[] = {
     {"D411", "NUM_DOC_CANC", "D410.NUM_DOC_INI", "D410.NUM_DOC_FIN"},
 };
 
-// What a field must hold when the conditions hold: filled, empty, zero (or empty) or above zero.
+// What a field must hold when the conditions hold: filled, empty, zero (or empty), above zero or one
+// of the values `exigidos`.
 // `campo` may name two fields of which exactly one is filled ("CNPJ|CPF"); an empty `campo` with
 // kAusente says the record itself must not stand there.
-enum class Exigencia : uint8_t { kPreenchido, kVazio, kZero, kAcimaDeZero, kUmDosDois, kAusente, kComFilho };
+enum class Exigencia : uint8_t { kPreenchido, kVazio, kZero, kAcimaDeZero, kUmDosDois, kAusente, kComFilho, kEntre };
 struct Condicional {
   std::string_view reg, campo;
   Exigencia exigencia;
@@ -215,6 +216,7 @@ struct Condicional {
   const char* regra = kRegraPreenchimento;
   std::string_view filho = {};  // kComFilho: the record it must have below it
   Se tambem = {};               // a third condition
+  std::string_view exigidos = {};  // kEntre: the values the field may hold
 };
 // CSTs of the ICMS (any origin) and CSOSNs under which the guide lets the analytic record's FCP be given.
 constexpr std::string_view kCstFcpOp = "?00|?10|?20|?51|?70|?90";
@@ -238,7 +240,8 @@ constexpr Condicional kCondicionais[] = {
     // A product's atomic items are those of goods for resale.
     {"0221", "", Exigencia::kAusente, {"0200.TIPO_ITEM", "00", true}, {}, kRegraRegistroIndevido},
     {"C112", "COD_AUT", Exigencia::kPreenchido, {"NUM_DA", ""}},
-    // A referenced document is not a coupon.
+    // A referenced document of a third party is an entry, and not a coupon.
+    {"C113", "IND_OPER", Exigencia::kEntre, {"IND_EMIT", "1"}, {}, kRegraPreenchimento, {}, {}, "0"},
     {"C113", "COD_MOD", Exigencia::kVazio, {"COD_MOD", "02|2D|2E"}, {}, kRegraValores},
     {"C175", "CNPJ", Exigencia::kPreenchido, {"IND_VEIC_OPER", "1"}},
     {"C176", "CHAVE_NFE_ULT_E", Exigencia::kPreenchido, {"COD_MOD_ULT_E", "55"}},
@@ -338,7 +341,8 @@ constexpr Condicional kCondicionais[] = {
     {"D600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
 };
 
-// A total of a record that is the sum of a field of the records below it.
+// A total of a record that is the sum of a field of the records below it (their number when the
+// field is empty).
 struct Soma {
   std::string_view pai, campo, filho, campo_filho;
   Se se = {};
@@ -351,6 +355,7 @@ constexpr Soma kSomas[] = {
     // Profile B gives a reduction Z's taxed, substituted, exempt and untaxed totals item by item.
     {"C420", "VLR_ACUM_TOT", "C425", "VL_ITEM", {"0000.IND_PERFIL", "B"}, {"COD_TOT_PAR", "T????|??T????|F?|I?|N?"}},
     {"C460", "VL_DOC", "C470", "VL_ITEM", {"COD_SIT", "02", true}},
+    {"C600", "QTD_CANC", "C601", ""},
     {"C600", "VL_BC_ICMS", "C610", "VL_BC_ICMS"},
     {"C600", "VL_ICMS", "C610", "VL_ICMS"},
     {"C600", "VL_BC_ICMS_ST", "C610", "VL_BC_ICMS_ST"},
@@ -363,6 +368,7 @@ constexpr Soma kSomas[] = {
     {"D300", "VL_BC_ICMS", "D310", "VL_BC_ICMS"},
     {"D300", "VL_ICMS", "D310", "VL_ICMS"},
     {"D355", "VL_BRT", "D365", "VLR_ACUM_TOT"},
+    {"D365", "VLR_ACUM_TOT", "D370", "VL_SERV", {"COD_TOT_PAR", "T????|??T????"}},
     {"D700", "VL_BC_ICMS", "D730", "VL_BC_ICMS"},
     {"D700", "VL_ICMS", "D730", "VL_ICMS"},
     {"D750", "VL_BC_ICMS", "D760", "VL_BC_ICMS"},
@@ -396,7 +402,7 @@ struct CfopDoRegistro {
   std::string_view mesmo_grupo = {};
 };
 constexpr CfopDoRegistro kCfops[] = {
-    {"C185", "567"},
+    {"C185", "567", {}, "C100"},
     {"C320", "5"},
     {"C390", "5"},
     {"C470", "5"},
@@ -427,6 +433,7 @@ constexpr ChaveUnica kChaves[] = {
     {"0221", "COD_ITEM_ATOMICO", "0200"},
     {"0600", "DT_ALT|COD_CCUS", ""},
     {"C110", "COD_INF", "C100"},
+    {"C113", "IND_EMIT|COD_PART|COD_MOD|SER|NUM_DOC", "C100"},
     {"C111", "NUM_PROC", "C110"},
     {"C114", "ECF_FAB|NUM_DOC|DT_DOC", "C100"},
     {"C116", "NR_SAT|NUM_CFE|DT_DOC", "C100"},
@@ -900,6 +907,11 @@ class StatementRules {
         case Exigencia::kAcimaDeZero:
           if (Amount(value) <= 0) fault = "com " + campo + " " + Shown(value) + ", que deve ser maior que zero " + why;
           break;
+        case Exigencia::kEntre:
+          if (!AmongValues(row.exigidos, value)) {
+            fault = "com " + campo + " " + Shown(value) + ", que deve ser " + Readable(row.exigidos) + " " + why;
+          }
+          break;
         default:
           break;
       }
@@ -943,11 +955,22 @@ class StatementRules {
       for (size_t c = begin; c < end; ++c) {
         const Record& child = *items_[c].r;
         if (child.reg() != row.filho) continue;
+        if (row.campo_filho.empty()) {
+          sum += Amount("1");
+          field = 1;
+          continue;
+        }
         if (field == 0) field = Field(child, row.campo_filho);
         if (field != 0) sum += Amount(child.at(field));
       }
       if (field == 0 && sum == 0 && Amount(r.at(k)) == 0) continue;
       if (Amount(r.at(k)) == sum) continue;
+      if (row.campo_filho.empty()) {
+        sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
+                 "com " + std::string(row.campo) + " " + r.at(k) + ", e tem " + std::to_string(sum / Amount("1")) + " " +
+                     std::string(row.filho));
+        continue;
+      }
       sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
                "com " + std::string(row.campo) + " " + Money(Amount(r.at(k))) + ", e o " + std::string(row.campo_filho) +
                    " dos seus " + std::string(row.filho) + " soma " + Money(sum));
