@@ -123,11 +123,13 @@ constexpr AcimaDeZero kAcimaDeZero[] = {
 
 // Dates the guide bounds: by the period of 0000 or by another date of the record or of the record
 // above it. A date after DT_FIN is the documents' date rule; the others are the relations'.
-enum class Limite : uint8_t { kAteDtFin, kDesdeDtIni, kAteOutra, kDesdeOutra };
+enum class Limite : uint8_t { kAteDtFin, kDesdeDtIni, kAteOutra, kDesdeOutra, kAntesDe };
 struct DataLimitada {
   std::string_view reg, campo;
   Limite limite;
   std::string_view outra = {};  // "C100.DT_DOC" or a field of the record
+  Se se = {};                   // kAntesDe: the documents it applies to
+  int antes_de = 0;             // kAntesDe: yyyymmdd
 };
 constexpr DataLimitada kDatas[] = {
     {"0175", "DT_ALT", Limite::kDesdeDtIni},
@@ -149,6 +151,8 @@ constexpr DataLimitada kDatas[] = {
     {"C700", "DT_DOC_FIN", Limite::kAteDtFin},
     {"C800", "DT_DOC", Limite::kAteDtFin},
     {"C860", "DT_DOC", Limite::kAteDtFin},
+    // The printed transport documents replaced by the CT-e and the BP-e end with 2018.
+    {"D100", "DT_DOC", Limite::kAntesDe, {}, {"COD_MOD", "07|09|10|11|26|27"}, 20190101},
     {"D162", "DT_DOC", Limite::kAteDtFin},
     {"D180", "DT_DOC", Limite::kAteDtFin},
     {"D300", "DT_DOC", Limite::kAteDtFin},
@@ -285,7 +289,9 @@ constexpr Condicional kCondicionais[] = {
     {"C500", "COD_GRUPO_TENSAO", Exigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
     {"C500", "TP_LIGACAO", Exigencia::kVazio, {"COD_MOD", "66"}},
     {"C500", "COD_GRUPO_TENSAO", Exigencia::kVazio, {"COD_MOD", "66"}},
-    {"C500", "COD_PART", Exigencia::kVazio, {"COD_MOD", "66"}, {"IND_OPER", "1"}, kRegraPreenchimento},
+    // An NF3e issued names its participant only when the consumer is identified (IND_DEST 1).
+    {"C500", "COD_PART", Exigencia::kVazio, {"COD_MOD", "66"}, {"IND_OPER", "1"}, kRegraPreenchimento, {},
+     {"IND_DEST", "1", true}},
     {"C500", "COD_MOD_DOC_REF", Exigencia::kPreenchido, {"FIN_DOCe", "2"}},
     {"C500", "COD_MOD_DOC_REF", Exigencia::kVazio, {"FIN_DOCe", "2", true}},
     {"C500", "CHV_DOCe_REF", Exigencia::kPreenchido, {"COD_MOD_DOC_REF", "66"}},
@@ -827,6 +833,13 @@ class StatementRules {
             sink_.At(kRegraDataRelacao, r, campo, r.at(k),
                      "com " + campo + " " + r.at(k) + " anterior ao início do período (" + Ddmmyyyy(header_.dt_ini) +
                          ")");
+          }
+          break;
+        case Limite::kAntesDe:
+          if (date >= row.antes_de && Holds(item, row.se)) {
+            sink_.At(kRegraDataRelacao, r, campo, r.at(k),
+                     "com " + campo + " " + r.at(k) + " " + "(" + Describe(item, row.se) +
+                         "), e o modelo só é aceito para datas anteriores a " + Ddmmyyyy(row.antes_de));
           }
           break;
         case Limite::kAteOutra:
