@@ -226,7 +226,8 @@ struct Condicional {
 constexpr std::string_view kCstFcpOp = "?00|?10|?20|?51|?70|?90";
 constexpr std::string_view kCstFcpSt = "?10|?30|?70|?90|201|202|203|900";
 constexpr std::string_view kCstFcpRet = "?60|500";
-constexpr std::string_view kBrasil = "01058|1058";
+// Brazil, and an empty country (the mandatory fields' finding) read as Brazil, as its registrations say.
+constexpr std::string_view kBrasil = "01058|1058|";
 // Records the file's profile (0000 IND_PERFIL) does not present: the consumer notes and coupons
 // summarised by day (C300, C350) are profile B's and A's alone, the coupons' items (C460) and the
 // utilities' items (C510) are profile A's, the consolidations (C600, D600) profile B's.
@@ -238,6 +239,10 @@ constexpr Condicional kCondicionais[] = {
     {"0150", "CPF", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Cnpj},
     {"0150", "COD_MUN", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {"COD_MUN", "|9999999", true},
      kRegra0150CodMun},
+    // The IE is judged by the state of the municipality, and SUFRAMA is a registration of Brazil's: a
+    // participant abroad has neither.
+    {"0150", "IE", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Ie},
+    {"0150", "SUFRAMA", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}},
     // An industry (IND_ATIV 0) gives the NCM of the goods it makes or buys to make them; goods of
     // use and consumption, fixed assets, services, other inputs and others are spared.
     {"0200", "COD_NCM", Exigencia::kPreenchido, {"0000.IND_ATIV", "0"}, {"TIPO_ITEM", "00|01|02|03|04|05|06"}},
@@ -588,6 +593,16 @@ constexpr UnidadeDoItem kUnidades[] = {
     {"C815", "UNID", "C810.COD_ITEM"}, {"C880", "UNID", "C870.COD_ITEM"},
 };
 
+// The records of the ICMS-ST complements and refunds whose item gives, in its 0200, the internal
+// rate the refund is figured by (ALIQ_ICMS).
+struct AliquotaDoItem {
+  std::string_view reg, item;
+};
+constexpr AliquotaDoItem kAliquotasDosItens[] = {
+    {"C180", "C170.COD_ITEM"}, {"C185", "COD_ITEM"}, {"C330", "C321.COD_ITEM"}, {"C380", "C370.COD_ITEM"},
+    {"C430", "C425.COD_ITEM"}, {"C480", "C470.COD_ITEM"}, {"C810", "COD_ITEM"},     {"C870", "COD_ITEM"},
+};
+
 // Records whose field table the guide's text does not give readably, with their fields as the
 // guide lists them, in order (REG first).
 struct CamposLidos {
@@ -718,6 +733,7 @@ class StatementRules {
         last_item_ = &stock_[r.at(1)];
         last_item_->unid_inv = r.at(5);
         last_item_->tipo_item = r.at(6);
+        last_item_->r0200 = &r;
       } else if (r.reg() == "0220" && last_item_ != nullptr) {
         last_item_->conversions.insert(r.at(1));
       }
@@ -741,6 +757,7 @@ class StatementRules {
       CheckFormulas(item);
       CheckIdentifications(item);
       CheckUnits(item);
+      CheckItemRate(item);
       CheckWithinRange(item);
     }
     CheckKeys();
@@ -1154,6 +1171,23 @@ class StatementRules {
     return "";
   }
 
+  void CheckItemRate(const Item& item) {
+    for (const AliquotaDoItem& row : kAliquotasDosItens) {
+      if (row.reg != item.r->reg()) continue;
+      const auto [holder, ki] = Resolve(item, row.item);
+      if (holder == nullptr || ki == 0) continue;
+      const auto it = stock_.find(holder->at(ki));
+      if (it == stock_.end() || it->second.r0200 == nullptr || it->second.rate_told) continue;
+      const Record& r0200 = *it->second.r0200;
+      const size_t k = Field(r0200, "ALIQ_ICMS");
+      if (k == 0 || !r0200.at(k).empty()) continue;
+      it->second.rate_told = true;
+      sink_.At(kRegraPreenchimento, r0200, "ALIQ_ICMS", "",
+               "do item " + holder->at(ki) + " sem ALIQ_ICMS, obrigatória para o item de um " + std::string(row.reg) +
+                   " (linha " + std::to_string(item.r->line) + ")");
+    }
+  }
+
   // ------------------------------------------------ ranges of documents
   void CheckWithinRange(const Item& item) {
     const Record& r = *item.r;
@@ -1256,6 +1290,8 @@ class StatementRules {
   struct Stock {
     std::string unid_inv, tipo_item;
     std::set<std::string> conversions;
+    const Record* r0200 = nullptr;
+    bool rate_told = false;  // its missing rate reported once
   };
 
   const Header& header_;
