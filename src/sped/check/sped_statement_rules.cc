@@ -289,6 +289,12 @@ constexpr Condicional kCondicionais[] = {
     {"C460", "NOM_ADQ", Exigencia::kVazio, {"COD_SIT", "02"}},
     {"C470", "", Exigencia::kAusente, {"C460.COD_SIT", "02"}, {}, kRegraRegistroIndevido},
     {"C470", "", Exigencia::kAusente, {"C460.COD_MOD", "60"}, {}, kRegraRegistroIndevido},
+    // The class of consumption of an energy or gas bill is of the guide's list; an NF3e has none.
+    {"C500", "COD_CONS", Exigencia::kEntre, {"COD_MOD", "06|28"}, {"COD_CONS", "", true}, kRegraValores, {}, {},
+     "01|02|03|04|05|06|07|08"},
+    {"C500", "COD_CONS", Exigencia::kVazio, {"COD_MOD", "66"}},
+    {"C600", "COD_CONS", Exigencia::kEntre, {"COD_MOD", "06|28"}, {"COD_CONS", "", true}, kRegraValores, {}, {},
+     "01|02|03|04|05|06|07|08"},
     {"C500", "SUB", Exigencia::kVazio, {"COD_MOD", "66"}},
     {"C500", "TP_LIGACAO", Exigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
     {"C500", "COD_GRUPO_TENSAO", Exigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
