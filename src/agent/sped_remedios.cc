@@ -130,6 +130,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraRegistroIndevido, "",
      "confira o perfil nos parâmetros do SPED da empresa e a operação (entrada ou saída) do documento de onde vem o "
      "registro {registro}"},
+    {sped_check::kRegraC100Repetido, "",
+     "confira no ERP se a nota {valor} foi lançada duas vezes (aceito pelo validador com aviso)"},
     {sped_check::kRegraIdentificacao, "",
      "corrija o CNPJ/CPF, a inscrição estadual, a cidade (código IBGE) ou a UF de onde vem o campo {campo} do "
      "registro {registro} (contabilista, transportador, local de coleta ou entrega)"},

@@ -105,6 +105,7 @@ inline constexpr char kRegraCfopRegistro[] = "CFOP_REGISTRO";         // a CFOP 
 inline constexpr char kRegraChaveRegistro[] = "CHAVE_REGISTRO";       // a record twice with the same key
 inline constexpr char kRegraRegistroIndevido[] = "REGISTRO_INDEVIDO";  // a record of another operation or profile
 inline constexpr char kRegraIdentificacao[] = "IDENTIFICACAO";        // CNPJ, CPF, IE, municipality, UF of other records
+inline constexpr char kRegraC100Repetido[] = "C100_REPETIDO";         // two printed notes of one number (warning)
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -115,8 +116,8 @@ struct Rule {
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
 // list, a document whose value is not its analytic records' operations, a February without the
-// inventory of 31 December, and a reduction Z whose grand total is below its day's sale (a printer
-// restarted).
+// inventory of 31 December, a reduction Z whose grand total is below its day's sale (a printer
+// restarted), and two printed notes of one number.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -205,6 +206,9 @@ inline constexpr Rule kRegras[] = {
      "registro que a operação do documento (entrada, saída) ou o perfil do 0000 não apresenta"},
     {kRegraIdentificacao, Severity::kError,
      "CNPJ, CPF, IE, município e UF dos registros além do 0000 e do 0150 (contabilista, coleta, entrega, transporte)"},
+    {kRegraC100Repetido, Severity::kWarning,
+     "dois C100 de modelo que não 55 ou 65 com IND_EMIT, COD_SIT, COD_PART, SER e NUM_DOC iguais (advertência do "
+     "validador)"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

@@ -443,12 +443,17 @@ constexpr CfopDoRegistro kCfops[] = {
 // A record stated once per combination of fields under its parent (`escopo`) or in the whole file.
 struct ChaveUnica {
   std::string_view reg, campos, escopo;
+  const char* regra = kRegraChaveRegistro;
+  Se exceto = {};
 };
 constexpr ChaveUnica kChaves[] = {
     {"0210", "COD_ITEM_COMP", "0200"},
     {"0220", "UNID_CONV", "0200"},
     {"0221", "COD_ITEM_ATOMICO", "0200"},
     {"0600", "DT_ALT|COD_CCUS", ""},
+    // Two printed notes of the same number are accepted with a notice; electronic ones have the
+    // document's own rule.
+    {"C100", "IND_EMIT|COD_SIT|COD_PART|SER|NUM_DOC", "", kRegraC100Repetido, {"COD_MOD", "55|65"}},
     {"C110", "COD_INF", "C100"},
     {"C113", "IND_EMIT|COD_PART|COD_MOD|SER|NUM_DOC", "C100"},
     {"C111", "NUM_PROC", "C110"},
@@ -1272,7 +1277,7 @@ class StatementRules {
           scope = &r;
           seen.clear();
         }
-        if (r.reg() != row.reg) continue;
+        if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
         if (!row.escopo.empty() && (item.above.empty() || std::find(item.above.begin(), item.above.end(), scope) ==
                                                               item.above.end())) {
           continue;  // a child without its parent is the hierarchy's rule
@@ -1285,7 +1290,7 @@ class StatementRules {
           key += (k == 0 ? std::string() : r.at(k)) + "|";
         }
         if (!complete || seen.insert(key).second) continue;
-        sink_.At(kRegraChaveRegistro, r, std::string(Split(row.campos).front()), key.substr(0, key.size() - 1),
+        sink_.At(row.regra, r, std::string(Split(row.campos).front()), key.substr(0, key.size() - 1),
                  "repetido com " + Readable(row.campos) + " " + key.substr(0, key.size() - 1) +
                      (row.escopo.empty() ? " no arquivo" : " sob o mesmo " + std::string(row.escopo)));
       }

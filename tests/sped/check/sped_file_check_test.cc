@@ -352,7 +352,8 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_NE(std::string(r.description), "");
   }
   const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc,
-                                          sped_check::kRegraInventarioFevereiro, sped_check::kRegraC405GtFin};
+                                          sped_check::kRegraInventarioFevereiro, sped_check::kRegraC405GtFin,
+                                          sped_check::kRegraC100Repetido};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }
