@@ -93,6 +93,9 @@ constexpr Reference kReferences[] = {
     {"D500", 19, "0450"}, {"D510", 16, "0150"}, {"D510", 2, "0200"},  {"D510", 5, "0190"}, {"D610", 2, "0200"},
     {"D610", 4, "0190"},  {"D690", 10, "0460"}, {"D696", 10, "0460"}, {"D700", 3, "0150"}, {"D700", 18, "0450"},
     {"D730", 8, "0460"},  {"D735", 1, "0460"},  {"D737", 3, "0200"},  {"D760", 8, "0460"},
+    // The supplier of the last entry of an item sold with ICMS-ST, and the one who withheld it, may
+    // have no document in the month.
+    {"C176", 5, "0150"},  {"C176", 20, "0150"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.

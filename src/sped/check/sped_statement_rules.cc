@@ -764,6 +764,7 @@ class StatementRules {
       CheckConditionals(i);
       CheckSums(i);
       CheckCombinations(i);
+      CheckTransportTotals(i);
       CheckCfops(i);
       CheckFormulas(item);
       CheckIdentifications(item);
@@ -1062,6 +1063,35 @@ class StatementRules {
                        " de CST|CFOP|alíquota " + combination + " somam " + Money(it->second[p]));
         }
       }
+    }
+  }
+
+  // A taxed total of a transport's reduction Z ("T1800", "01T1800") is the base of the day's analytic
+  // records (D390) of its rate.
+  void CheckTransportTotals(size_t i) {
+    if (items_[i].r->reg() != "D355") return;
+    std::map<long long, long long> base_by_rate;
+    std::vector<std::pair<const Record*, long long>> taxed;  // D365 and its rate
+    const auto [begin, end] = Below(i);
+    for (size_t c = begin; c < end; ++c) {
+      const Record& r = *items_[c].r;
+      if (r.reg() == "D390") {
+        const size_t aliq = Field(r, "ALIQ_ICMS"), bc = Field(r, "VL_BC_ICMS");
+        if (aliq != 0 && bc != 0) base_by_rate[Amount(r.at(aliq))] += Amount(r.at(bc));
+      } else if (r.reg() == "D365") {
+        std::string_view code = r.at(Field(r, "COD_TOT_PAR"));
+        if (code.size() == 7) code.remove_prefix(2);
+        if (code.size() == 5 && code[0] == 'T' && AllDigits(code.substr(1))) {
+          taxed.emplace_back(&r, Amount(std::string(code.substr(1, 2)) + "," + std::string(code.substr(3))));
+        }
+      }
+    }
+    for (const auto& [r, rate] : taxed) {
+      const size_t k = Field(*r, "VLR_ACUM_TOT");
+      if (k == 0 || Amount(r->at(k)) == base_by_rate[rate]) continue;
+      sink_.At(kRegraSomaRegistros, *r, "VLR_ACUM_TOT", r->at(k),
+               "do totalizador " + r->at(Field(*r, "COD_TOT_PAR")) + " com " + Money(Amount(r->at(k))) +
+                   ", e a base (VL_BC_ICMS) dos D390 da alíquota soma " + Money(base_by_rate[rate]));
     }
   }
 
