@@ -614,6 +614,13 @@ constexpr AliquotaDoItem kAliquotasDosItens[] = {
     {"C430", "C425.COD_ITEM"}, {"C480", "C470.COD_ITEM"}, {"C810", "COD_ITEM"},     {"C870", "COD_ITEM"},
 };
 
+// The CF-e-SAT (model 59) a record names is the company's, of the number the record gives: its key
+// holds the issuer's CNPJ at positions 7 to 20 and the coupon's number at 32 to 37.
+struct CupomEletronico {
+  std::string_view reg, chave, numero;
+};
+constexpr CupomEletronico kCuponsEletronicos[] = {{"C116", "CHV_CFE", "NUM_CFE"}, {"C800", "CHV_CFE", "NUM_CFE"}};
+
 // Records whose field table the guide's text does not give readably, with their fields as the
 // guide lists them, in order (REG first).
 struct CamposLidos {
@@ -771,6 +778,7 @@ class StatementRules {
       CheckUnits(item);
       CheckItemRate(item);
       CheckWithinRange(item);
+      CheckCouponKey(item);
     }
     CheckKeys();
     CheckRanges();
@@ -1226,6 +1234,24 @@ class StatementRules {
       sink_.At(kRegraPreenchimento, r0200, "ALIQ_ICMS", "",
                "do item " + holder->at(ki) + " sem ALIQ_ICMS, obrigatória para o item de um " + std::string(row.reg) +
                    " (linha " + std::to_string(item.r->line) + ")");
+    }
+  }
+
+  void CheckCouponKey(const Item& item) {
+    const Record& r = *item.r;
+    for (const CupomEletronico& row : kCuponsEletronicos) {
+      if (row.reg != r.reg()) continue;
+      const size_t kc = Field(r, row.chave), kn = Field(r, row.numero);
+      if (kc == 0 || kn == 0 || !AccessKeyValid(r.at(kc))) continue;  // a bad key is its check digit's finding
+      const std::string& key = r.at(kc);
+      const std::string cnpj = header_.r0000 == nullptr ? std::string() : header_.r0000->at(6);
+      std::string fault;
+      if (!cnpj.empty() && key.compare(6, 14, cnpj) != 0) {
+        fault = ": a chave traz CNPJ " + key.substr(6, 14) + ", e a empresa é " + cnpj;
+      } else if (!r.at(kn).empty() && Amount(key.substr(31, 6)) != Amount(r.at(kn))) {
+        fault = ": a chave traz número " + key.substr(31, 6) + ", e o registro, " + std::string(row.numero) + " " + r.at(kn);
+      }
+      if (!fault.empty()) sink_.At(kRegraChaveDocumento, r, std::string(row.chave), key, "com " + std::string(row.chave) + fault);
     }
   }
 
