@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
-#include <type_traits>
 #include <utility>
 
 #include "foundation/data/thread_connection_pool.h"
@@ -62,6 +61,13 @@ struct TPorNotaESequencia {
   }
 };
 
+template <class Row>
+void Ordenar(std::vector<Row>&, std::nullptr_t) {}  // the rows as the engine gave them
+template <class Row, class Ordem>
+void Ordenar(std::vector<Row>& linhas, Ordem ordem) {
+  std::stable_sort(linhas.begin(), linhas.end(), ordem);
+}
+
 }  // namespace
 
 template <class Row, class Ordem>
@@ -72,7 +78,7 @@ std::future<std::vector<Row>> TRepositorioDadosSped::Antecipar(std::unique_ptr<T
   // The work holds its own copy of the text and the column table, which is constant data.
   return trabalhador->Executar([sql = std::move(sql), colunas, ordem] {
     std::vector<Row> linhas = Consultar<Row>(sql, colunas);
-    if constexpr (!std::is_same_v<Ordem, std::nullptr_t>) std::stable_sort(linhas.begin(), linhas.end(), ordem);
+    Ordenar(linhas, ordem);
     return linhas;
   });
 }
