@@ -65,7 +65,7 @@ template <class Row>
 void Ordenar(std::vector<Row>&, std::nullptr_t) {}  // the rows as the engine gave them
 template <class Row, class Ordem>
 void Ordenar(std::vector<Row>& linhas, Ordem ordem) {
-  std::stable_sort(linhas.begin(), linhas.end(), ordem);
+  if (!std::is_sorted(linhas.begin(), linhas.end(), ordem)) std::stable_sort(linhas.begin(), linhas.end(), ordem);
 }
 
 }  // namespace
