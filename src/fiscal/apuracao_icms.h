@@ -14,6 +14,11 @@ enum class TLadoApuracao { kDebito, kCredito, kNenhum };
 //! already taxed by a cash register's document (5929, 6929), which count nowhere.
 TLadoApuracao LadoDaApuracao(std::string_view cfop);
 
+//! Whether the ICMS withheld by substitution on an entry of CFOP `cfop` is no credit of the month's
+//! ST apportionment (E210): goods received under substitution for resale or use (1410, 1411, 1414,
+//! 1415 and the other state's 2...), and fuels (1660 to 1662, 2660 to 2662).
+bool CFOPSemCreditoST(std::string_view cfop);
+
 //! Whether COD_OR is an obligation code of table 5.4 (000 the month's own ICMS, 003, 004, 005, 006,
 //! 090).
 bool CodigoObrigacaoICMS(std::string_view cod_or);
