@@ -242,7 +242,9 @@ void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
     std::shared_ptr<TBlock> block;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!changed_.wait(lock, stop, [this] { return !to_compress_.empty(); })) return;
+      // Stopped, a thread takes no further block even when some wait.
+      changed_.wait(lock, stop, [this] { return !to_compress_.empty(); });
+      if (stop.stop_requested()) return;
       block = to_compress_.front();
       to_compress_.pop_front();
     }
@@ -268,8 +270,8 @@ void TArchiveWorkers::SenderLoop(std::stop_token stop) {
     std::shared_ptr<TJob> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!changed_.wait(lock, stop, [this] { return !no_more_uploads_ && to_send_.count(next_send_) != 0; }))
-        return;
+      changed_.wait(lock, stop, [this] { return !no_more_uploads_ && to_send_.count(next_send_) != 0; });
+      if (stop.stop_requested()) return;  // no upload starts after a stop, ready or not
       const auto next = to_send_.find(next_send_++);
       job = next->second;
       to_send_.erase(next);
