@@ -41,7 +41,7 @@ constexpr std::array<int, QuantosCST<kComo>()> CodigosCST() {
 }
 constexpr auto kCSTTributados = CodigosCST<ipTributado>();
 constexpr auto kCSTSemICMS = CodigosCST<ipSemICMS>();
-constexpr double kAliquotaPadrao = 17;
+constexpr Currency kAliquotaPadrao = Currency::FromInt(17);
 
 // Sale types of the ERP.
 constexpr int kDevolucaoCompra = 8, kRemessa = 9, kRetornoRemessa = 10, kCompra = 11, kCompraInsumo = 13;
@@ -80,15 +80,15 @@ int CodigoCST(std::string_view cst) {
   return StrToIntDef(cst, 0);
 }
 
-double AliquotaPorCST(int codigo, double aliquota) {
-  if (Contem(kCSTTributados, codigo) && aliquota == 0) return kAliquotaPadrao;
-  if (Contem(kCSTSemICMS, codigo)) return 0;
+Currency AliquotaPorCST(int codigo, Currency aliquota) {
+  if (Contem(kCSTTributados, codigo) && aliquota.IsZero()) return kAliquotaPadrao;
+  if (Contem(kCSTSemICMS, codigo)) return Currency();
   return aliquota;
 }
 
-double BaseCalculoPorCST(int codigo, double valor) { return Contem(kCSTSemICMS, codigo) ? 0 : valor; }
+Currency BaseCalculoPorCST(int codigo, Currency valor) { return Contem(kCSTSemICMS, codigo) ? Currency() : valor; }
 
-double ValorICMSPorCST(int codigo, double valor) { return Contem(kCSTSemICMS, codigo) ? 0 : valor; }
+Currency ValorICMSPorCST(int codigo, Currency valor) { return Contem(kCSTSemICMS, codigo) ? Currency() : valor; }
 
 bool TipoVendaComFornecedor(int tipo_venda) { return Contem(kTiposComFornecedor, tipo_venda); }
 
@@ -103,13 +103,13 @@ TValoresPorItem ValoresPorItemDoXml(const TNFe& nfe) {
   const bool deduzida = Absoluto(t.vNF - (soma - t.vICMSDeson)) < Absoluto(t.vNF - soma);
   int maior = 0;
   for (int i = 0; i < nfe.Det.Count(); ++i) maior = std::max(maior, nfe.Det.GetItem(i).Prod.nItem);
-  TValoresPorItem valores(static_cast<size_t>(maior) + 1, 0.0);
+  TValoresPorItem valores(static_cast<size_t>(maior) + 1);
   for (int i = 0; i < nfe.Det.Count(); ++i) {
     const TDetCollectionItem& det = nfe.Det.GetItem(i);
     if (det.Prod.nItem < 1) continue;
     const uint8_t indicador = static_cast<uint8_t>(det.Imposto.ICMS.indDeduzDeson);
     if (indicador == kDeduzDesonSim || (indicador == kDeduzDesonVazio && deduzida)) {
-      valores[static_cast<size_t>(det.Prod.nItem)] = det.Imposto.ICMS.vICMSDeson.ToDouble();
+      valores[static_cast<size_t>(det.Prod.nItem)] = det.Imposto.ICMS.vICMSDeson;
     }
   }
   return valores;
