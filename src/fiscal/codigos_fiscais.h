@@ -166,9 +166,16 @@ TICMSProprio ICMSProprioDoCST(std::string_view cst);
 //! fund withheld with it goes to C191.
 bool ICMSCobradoAntesPorST(std::string_view cst_icms);
 
-//! The CSOSNs of the Simples Nacional in the order the NF-e model numbers them, the empty code first.
-inline constexpr std::string_view kCSOSNsICMS[] = {"", "101", "102", "103", "201", "202", "203", "300", "400",
-                                                   "500", "900"};
+//! A CSOSN of the Simples Nacional and the code of the NF-e group that carries it: the layout has one
+//! group for the CSOSNs without credit (102) and one for those with ST and without credit (202).
+struct TCSOSN {
+  std::string_view codigo;
+  std::string_view grupo;
+};
+//! In the order the NF-e model numbers them, the empty code first.
+inline constexpr TCSOSN kCSOSNsICMS[] = {
+    {"", ""},       {"101", "101"}, {"102", "102"}, {"103", "102"}, {"201", "201"}, {"202", "202"},
+    {"203", "202"}, {"300", "102"}, {"400", "102"}, {"500", "500"}, {"900", "900"}};
 
 //! The CSTs of IBS and CBS in the order the NF-e model numbers them, the empty code first.
 inline constexpr std::string_view kCSTsIBSCBS[] = {"",    "000", "010", "011", "200", "220", "221",

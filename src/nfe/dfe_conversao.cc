@@ -24,6 +24,11 @@ constexpr auto ColunaCSTIcms() {
 }
 constexpr auto kTCSTIcms = ColunaCSTIcms<&TCSTICMS::lido>();
 constexpr auto kTCSTIcmsWritten = ColunaCSTIcms<&TCSTICMS::escrito>();
+constexpr auto kTCSOSNIcms = [] {
+  std::array<std::string_view, std::size(kCSOSNsICMS)> codes{};
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = kCSOSNsICMS[i].codigo;
+  return codes;
+}();
 constexpr std::string_view kTtpIntegra[] = {"", "1", "2"};
 constexpr std::string_view kTRegTribISSQN[] = {"1", "2", "3", "4", "5", "6", "0"};
 constexpr std::string_view kTindIncentivo[] = {"1", "2"};
@@ -58,7 +63,7 @@ DFE_CONVERSIONS(TOrigemMercadoria, kTOrigemMercadoria)
 DFE_TO_STR(TCSTIcms, TCSTIcmsToStr, kTCSTIcmsWritten)
 DFE_STR_TO(TCSTIcms, StrToTCSTIcms, kTCSTIcms)
 DFE_STR_TO_RAISE(TCSTIcms, kTCSTIcms)
-DFE_CONVERSIONS(TCSOSNIcms, kCSOSNsICMS)
+DFE_CONVERSIONS(TCSOSNIcms, kTCSOSNIcms)
 DFE_CONVERSIONS(TCSTPIS, kCSTsPisCofins)
 DFE_CONVERSIONS(TCSTCofins, kCSTsPisCofins)
 DFE_CONVERSIONS(TtpIntegra, kTtpIntegra)
@@ -74,10 +79,6 @@ DFE_STR_TO_RAISE(TTpCredPresIBSZFM, kTTpCredPresIBSZFM)
 DFE_CONVERSIONS(TtpALCZFMCBS, kTtpALCZFMCBS)
 
 void CSOSNGroupCode(TCSOSNIcms value, std::string& group) {
-  const std::string code = TCSOSNIcmsToStr(value);
-  if (code.empty()) return;
-  // The layout has one group for the CSOSNs without credit and one for the ST ones without credit.
-  if (code == "103" || code == "300" || code == "400") group = "102";
-  else if (code == "203") group = "202";
-  else group = code;
+  if (value >= std::size(kCSOSNsICMS) || kCSOSNsICMS[value].codigo.empty()) return;
+  group = kCSOSNsICMS[value].grupo;
 }

@@ -18,7 +18,8 @@ TEST(CstIcmsTest, IcmsChargedBeforeBySubstitutionIsTheFormerC191Condition) {
     cst.insert(0, 3 - cst.size(), '0');
     EXPECT_EQ(ICMSCobradoAntesPorST(cst), antiga(cst)) << cst;
   }
-  for (std::string_view csosn : kCSOSNsICMS) EXPECT_EQ(ICMSCobradoAntesPorST(csosn), csosn == "500") << csosn;
+  for (const TCSOSN& csosn : kCSOSNsICMS)
+    EXPECT_EQ(ICMSCobradoAntesPorST(csosn.codigo), csosn.codigo == "500") << csosn.codigo;
   for (const char* outro : {"", "60", "6", "0600", "é60"}) EXPECT_EQ(ICMSCobradoAntesPorST(outro), antiga(outro)) << outro;
 }
 
