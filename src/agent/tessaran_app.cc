@@ -351,7 +351,7 @@ void TTessaranApp::ProcessCompanies() {
         // A server found dead earlier in this run would only cost each company another timeout.
         std::string unreachable;
         if (configuracao_ != nullptr &&
-            FtpServerUnreachable(Ftp(), &unreachable)) {
+            ftp_unreachable_.Known(Ftp(), &unreachable)) {
           ++failed_companies_;
           company_failed_ = true;
           LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
@@ -400,11 +400,12 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
   const FtpTarget ftp = Ftp();
-  TFtpDestino destino = FtpDestino(ftp);
+  FtpSession& sessao = SessaoFtp();
+  TFtpDestino destino = FtpDestino(sessao);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
-  destino.listar = [ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+  destino.listar = [&sessao, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
     FtpListResult listing = listar();
-    if (listing.ok) listing.names = RemoveUploadLeftovers(ftp, std::move(listing.names), cpf_cnpj);
+    if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj);
     return listing;
   };
   TArquivosEntregues& entregues = XmlDeliveries();
@@ -549,7 +550,7 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
 }
 
 bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = FtpUploadFd(Ftp(), local_file, remote_name, existing);
+  const FtpUploadResult result = SessaoFtp().UploadFd(local_file, remote_name, existing);
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason);
@@ -570,6 +571,11 @@ FtpTarget TTessaranApp::Ftp() const {
   if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/')
     ftp.ca_file = (pastas_.Configuracao.parent_path() / ftp.ca_file).string();
   return ftp;
+}
+
+FtpSession& TTessaranApp::SessaoFtp() {
+  if (ftp_session_ == nullptr) ftp_session_ = std::make_unique<FtpSession>(Ftp(), &ftp_unreachable_);
+  return *ftp_session_;
 }
 
 TSpedRun& TTessaranApp::SpedRun() {

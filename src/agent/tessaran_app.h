@@ -81,6 +81,8 @@ class TTessaranApp {
   void SendSped(TEmpresa& empresa);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
+  //! The run's FTP session on that server, made at its first use: one login for every company.
+  FtpSession& SessaoFtp();
   //! Stores the file open at `local_file` under the remote name on the configured FTP server; a
   //! failure is logged with the server's reason and counted against the run.
   bool UploadFile(int local_file, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
@@ -182,6 +184,8 @@ class TTessaranApp {
   std::unique_ptr<TSQLConnection> main_connection_;
   std::unique_ptr<TThreadConnectionPool> pool_;
   std::unique_ptr<TSessaoAtiva> sessao_;
+  FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
+  std::unique_ptr<FtpSession> ftp_session_;
   std::function<void(const std::exception&)> exception_handler_;
   int failed_companies_ = 0;
   int failed_uploads_ = 0;
