@@ -87,7 +87,6 @@ void TTessaranApp::OpenLogFile() {
 }
 
 TTessaranApp::~TTessaranApp() {
-  DefinirAvisosDiarios(nullptr);
   CloseSession();
   FreeConnectionPool();
   CloseMainConnection();
@@ -263,7 +262,6 @@ void TTessaranApp::LoadConfiguration() {
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
   avisos_ = std::make_unique<TAvisosDiarios>(pastas_.ArquivoDeEstado(kAvisosFileName));
-  DefinirAvisosDiarios(avisos_.get());
 }
 
 // What started, in one line: enough to tell two runs apart when reading the log later.
@@ -420,7 +418,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
                     entregues.Problema()));
     return;
   }
-  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend};
+  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get()};
   // Counted as each archive is marked, so that the closing line still counts what reached the server
   // when the pass fails later (the database lost, say).
   const TMarcador mark = [this](int empresa, const std::vector<int>& ids) {
