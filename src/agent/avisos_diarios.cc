@@ -1,5 +1,6 @@
 #include "agent/avisos_diarios.h"
 
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -55,4 +56,9 @@ bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) 
 
 void DefinirAvisosDiarios(TAvisosDiarios* avisos) { g_avisos = avisos; }
 
-bool AvisoDoDia(const std::string& chave) { return g_avisos == nullptr || g_avisos->PrimeiraVezHoje(chave, Now()); }
+bool AvisoDoDia(const std::string& chave) {
+  // Companies exported side by side ask at once; the record is read and rewritten whole.
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  return g_avisos == nullptr || g_avisos->PrimeiraVezHoje(chave, Now());
+}
