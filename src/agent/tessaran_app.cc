@@ -476,6 +476,8 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std
       std::unique_lock<std::mutex> lock(caminhada.Lock);
       caminhada.ContatoFtpConhecido.wait(lock, [&] { return caminhada.ContatoFtp; });
     }
+    // A stop that came while this worker waited: the company is left for the next run, not started.
+    if (StopRequested() || caminhada.Parar.stop_requested()) break;
     TContaEmpresa& conta = caminhada.Contas[i];
     {
       TLogBlock block;
