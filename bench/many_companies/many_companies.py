@@ -243,7 +243,9 @@ def phase_of(text):
 
 def company_times(log_path):
     """[(company id, seconds, export seconds, SPED seconds)] from the log's timestamps, in run order,
-    and the seconds from each kind of line to the next one, over every company."""
+    and the seconds from each kind of line to the next one, over every company. With several workers
+    each company's lines come together but the companies overlap in time: a company lasts from its
+    first line to its last one, and a step only to the next line of the same company."""
     events, last, day = [], None, 0.0
     with open(log_path, encoding="utf-8", errors="replace") as f:
         for line in f:
@@ -251,24 +253,25 @@ def company_times(log_path):
             if not m:
                 continue
             t = int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3)) + int(m.group(4)) / 1000 + day
-            if last is not None and t < last - 1:  # past midnight
+            if last is not None and t < last - 43200:  # past midnight, not the next company's block
                 day += 86400
                 t += 86400
             last = t
             events.append((t, m.group(5)))
     out, current, phases = [], None, {}
-    for (t, text), (t_next, _) in zip(events, events[1:]):
-        if not text.startswith(RUN_END):
+    for (t, text), (t_next, text_next) in zip(events, events[1:]):
+        if not text.startswith(RUN_END) and not START.match(text_next) and not text_next.startswith(RUN_END):
             phases[phase_of(text)] = phases.get(phase_of(text), 0.0) + (t_next - t)
     for t, text in events:
         m = START.match(text)
         if m or text.startswith(RUN_END):
             if current:
-                cid, t0, ts = current
-                out.append((cid, t - t0, (ts or t) - t0, t - (ts or t)))
-            current = (int(m.group(1)), t, None) if m else None
-        elif current and current[2] is None and text.startswith(SPED_START):
-            current = (current[0], current[1], t)
+                cid, t0, ts, t_last = current
+                out.append((cid, t_last - t0, (ts or t_last) - t0, t_last - (ts or t_last)))
+            current = (int(m.group(1)), t, None, t) if m else None
+        elif current:
+            ts = t if current[2] is None and text.startswith(SPED_START) else current[2]
+            current = (current[0], current[1], ts, t)
     return out, phases
 
 
