@@ -113,6 +113,7 @@ TEST_F(WorkersRunTest, SeveralWorkersDeliverWhatOneDoesAndTheLogReadsTheSame) {
   const fs::path sped = dir_.path() / "sped";
   std::map<std::string, std::string> logs, closing;
   std::map<std::string, std::map<std::string, int>> entries;
+  std::map<std::string, std::map<std::string, std::string>> sped_files;
   for (const std::string workers : {"1", "4"}) {
     SCOPED_TRACE(workers);
     fs::remove_all(sped);
@@ -135,14 +136,15 @@ TEST_F(WorkersRunTest, SeveralWorkersDeliverWhatOneDoesAndTheLogReadsTheSame) {
     entries[workers] = EntriesOnServer(ftp.root());
     for (const auto& [entry, count] : entries[workers]) EXPECT_EQ(count, 1) << entry;
     EXPECT_EQ(Pending(), "0");
-    size_t sped_files = 0;
-    for (const std::string& name : FilesIn(ftp.root())) sped_files += Contains(name, "-SPED_");
-    EXPECT_EQ(sped_files, 2u) << log;
+    for (const std::string& name : FilesIn(ftp.root()))
+      if (Contains(name, "-SPED_")) sped_files[workers][name] = ReadFile(ftp.root() / name);
+    EXPECT_EQ(sped_files[workers].size(), 2u) << log;
     EXPECT_TRUE(EndsWithClosingLine(log)) << log;
   }
   // 2 invoices of company 1 in the window, 1 of company 2, 5 of each other company.
   EXPECT_EQ(entries["4"].size(), 3u + (kLastExtra - kFirstExtra + 1) * 5u);
   EXPECT_EQ(entries["4"], entries["1"]);
+  EXPECT_TRUE(sped_files["4"] == sped_files["1"]);
   EXPECT_NE(closing["1"], "");
   EXPECT_EQ(closing["4"], closing["1"]);
   EXPECT_TRUE(logs["4"] == logs["1"]) << FirstDifference(logs["4"], logs["1"]);
