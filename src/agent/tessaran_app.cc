@@ -491,6 +491,8 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std
     while (caminhada.ProximaEscrita < caminhada.Contas.size() && caminhada.Contas[caminhada.ProximaEscrita].Terminada)
       caminhada.Contas[caminhada.ProximaEscrita++].Linhas.Write();
   }
+  // A worker that stops may hold the first company unstarted: the others must not wait for it.
+  if (StopRequested() || caminhada.Parar.stop_requested()) FtpContactKnown();
   ConnectionPool->Release(connection);
 }
 
