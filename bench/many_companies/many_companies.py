@@ -212,12 +212,17 @@ def run_once(args, binary, db, label):
         ftp_stats = stop_ftp(ftp, stats_path)
     logs = sorted(os.path.join(run_dir, "app", "Logs", f) for f in os.listdir(os.path.join(run_dir, "app", "Logs")))
     per_company, phases = company_times(logs[-1]) if logs else ([], {})
+    workers = 1
+    if logs:
+        with open(logs[-1], encoding="utf-8", errors="replace") as f:
+            m = re.search(r"Empresas processadas por (\d+) trabalhadores", f.read())
+            workers = int(m.group(1)) if m else 1
     sped_bytes = [os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(os.path.join(run_dir, "sped"))
                   for f in fs if f.endswith(".txt")]
     result = {
         "label": label, "exit": child.returncode, "wall": wall, "user": ru.ru_utime, "sys": ru.ru_stime,
         "maxrss_kb": ru.ru_maxrss, "ftp": ftp_stats, "companies": per_company, "phases": phases, "sort_peak": watch.peak,
-        "sped_max_bytes": max(sped_bytes) if sped_bytes else 0, "sped_files": len(sped_bytes),
+        "sped_max_bytes": max(sped_bytes) if sped_bytes else 0, "sped_files": len(sped_bytes), "workers": workers,
     }
     if args.keep_logs:
         kept = os.path.join(args.work, "logs", "%s-%d" % (label, int(time.time())))
@@ -288,7 +293,8 @@ def describe(r, args):
     ftp = r["ftp"]
     first = [c[1] for c in r["companies"][:10]]
     lastten = [c[1] for c in r["companies"][-10:]]
-    log("  [%s] exit %d, %d companies timed, %d SPED files" % (r["label"], r["exit"], n, r["sped_files"]))
+    log("  [%s] exit %d, %d companies timed, %d SPED files, %d worker(s)"
+        % (r["label"], r["exit"], n, r["sped_files"], r.get("workers", 1)))
     log("    total %.2f s; per company %.3f s (export %.3f s, SPED %.3f s)"
         % (r["wall"], r["wall"] / max(n, 1), mean([c[2] for c in r["companies"]]), mean([c[3] for c in r["companies"]])))
     log("    first ten %.3f s/company, last ten %.3f s/company: last/first %.2fx   (target: at most 1.00x)"
@@ -373,7 +379,8 @@ def main():
     for label, rs in results.items():
         wall = statistics.median(r["wall"] for r in rs)
         cpu = statistics.median(r["user"] + r["sys"] for r in rs)
-        idle = statistics.median(r["ftp"].get("passive_wait_seconds", 0.0) for r in rs)
+        # Workers wait side by side: the run loses about the waits' sum shared among them.
+        idle = statistics.median(r["ftp"].get("passive_wait_seconds", 0.0) / r.get("workers", 1) for r in rs)
         med[label] = (wall, cpu, wall - idle)
         per = wall / args.companies
         log("  %-20s total %.2f s, %.3f s/company, CPU %.2f s (%.0f%% of one core, %.0f%% of %d cores); "
