@@ -79,7 +79,6 @@ class TLogger {
   bool Enabled = true;
 
  private:
-  friend class TLogBlock;
   friend class TLogLines;
   // Whether some appender takes an event of that level.
   bool Admits(TLogLevel level) const;
