@@ -4,17 +4,10 @@
 
 #include "foundation/text.h"
 
-namespace {
-
-// Most of an item's values are zero: those skip the extended-precision rounding, which gives 0 too.
-Currency M(double value) { return value == 0 ? Currency() : Currency::FromDouble(value); }
-
-}  // namespace
-
 Currency ValorOperacaoItem(const TItemNota& item) {
   // The import tax (VII) is not part of the operation value.
-  return M(item.TotalBruto) + M(item.ValorSTTotais) + M(item.Frete) + M(item.Seguro) + M(item.Acrescimo) +
-         M(item.Outros) + M(item.ValorIPI) + M(item.ValorFCPST) - M(item.Desconto) - M(item.ValorDesoneracao);
+  return item.TotalBruto + item.ValorSTTotais + item.Frete + item.Seguro + item.Acrescimo + item.Outros +
+         item.ValorIPI + item.ValorFCPST - item.Desconto - item.ValorDesoneracao;
 }
 
 void TAcumuladorC190::Limpar() { linhas_.clear(); }
@@ -22,7 +15,7 @@ void TAcumuladorC190::Limpar() { linhas_.clear(); }
 void TAcumuladorC190::Acumular(const TItemNota& item) {
   const std::string cst = utf8::Left(item.CST, 3);
   const std::string cfop = utf8::Left(item.CFOP, 4);
-  const Currency aliquota = M(item.AliquotaICMS);
+  const Currency aliquota = item.AliquotaICMS;
   // A note has a handful of combinations: a scan in order of appearance beats hashing a built key.
   auto it = std::find_if(linhas_.begin(), linhas_.end(), [&](const TLinhaC190& l) {
     return l.ALIQ_ICMS == aliquota && l.CST == cst && l.CFOP == cfop;
@@ -36,11 +29,11 @@ void TAcumuladorC190::Acumular(const TItemNota& item) {
   }
   TLinhaC190& linha = *it;
   linha.VL_OPR += ValorOperacaoItem(item);
-  linha.VL_BC_ICMS += M(item.BaseICMS);
-  linha.VL_ICMS += M(item.ValorICMS);
-  linha.VL_BC_ICMS_ST += M(item.BaseICMSST);
-  linha.VL_ICMS_ST += M(item.ValorICMSST);
-  linha.VL_RED_BC += M(item.ReducaoBaseICMS);
-  linha.VL_IPI += M(item.ValorIPI);
-  linha.VL_FCP_RET += M(item.ValorFCPST);
+  linha.VL_BC_ICMS += item.BaseICMS;
+  linha.VL_ICMS += item.ValorICMS;
+  linha.VL_BC_ICMS_ST += item.BaseICMSST;
+  linha.VL_ICMS_ST += item.ValorICMSST;
+  linha.VL_RED_BC += item.ReducaoBaseICMS;
+  linha.VL_IPI += item.ValorIPI;
+  linha.VL_FCP_RET += item.ValorFCPST;
 }

@@ -11,7 +11,7 @@
 
 //! An item's share of the operation value of its document and of its C190: the gross total with ST,
 //! freight, insurance, additions, other charges, IPI and FCP ST retained, less discount and ICMS
-//! relief (the import tax is not part of it), each at the records' four decimals.
+//! relief (the import tax is not part of it): an exact sum.
 Currency ValorOperacaoItem(const TItemNota& item);
 
 struct TLinhaC190 {
@@ -34,8 +34,8 @@ struct TLinhaC190 {
 class TAcumuladorC190 {
  public:
   void Limpar();
-  //! Adds the item to the row of its CST, CFOP and rate (the rate as the record keeps it, to four
-  //! decimals), appending the row when it is the first of its kind. The operation value is the
+  //! Adds the item to the row of its CST, CFOP and rate, appending the row when it is the first of
+  //! its kind. The operation value is the
   //! gross total with ST, freight, insurance, additions, other charges, IPI and FCP ST retained,
   //! less discount and ICMS relief.
   void Acumular(const TItemNota& item);

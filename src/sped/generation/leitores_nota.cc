@@ -20,7 +20,7 @@ constexpr uint8_t kFreteNenhum = 6;
 // CST codes whose items are taxed with the full rate, and those that carry no ICMS of their own.
 constexpr std::array<int, 4> kCSTTributados = {0, 10, 20, 70};
 constexpr std::array<int, 5> kCSTSemICMS = {30, 40, 41, 50, 60};
-constexpr double kAliquotaPadrao = 17;
+constexpr Currency kAliquotaPadrao = Currency::FromInt(17);
 
 // Sale types of the ERP.
 constexpr int kDevolucaoCompra = 8, kRemessa = 9, kRetornoRemessa = 10, kCompra = 11, kCompraInsumo = 13;
@@ -59,15 +59,15 @@ int CodigoCST(std::string_view cst) {
   return StrToIntDef(cst, 0);
 }
 
-double AliquotaPorCST(int codigo, double aliquota) {
-  if (Contem(kCSTTributados, codigo) && aliquota == 0) return kAliquotaPadrao;
-  if (Contem(kCSTSemICMS, codigo)) return 0;
+Currency AliquotaPorCST(int codigo, Currency aliquota) {
+  if (Contem(kCSTTributados, codigo) && aliquota.IsZero()) return kAliquotaPadrao;
+  if (Contem(kCSTSemICMS, codigo)) return Currency();
   return aliquota;
 }
 
-double BaseCalculoPorCST(int codigo, double valor) { return Contem(kCSTSemICMS, codigo) ? 0 : valor; }
+Currency BaseCalculoPorCST(int codigo, Currency valor) { return Contem(kCSTSemICMS, codigo) ? Currency() : valor; }
 
-double ValorICMSPorCST(int codigo, double valor) { return Contem(kCSTSemICMS, codigo) ? 0 : valor; }
+Currency ValorICMSPorCST(int codigo, Currency valor) { return Contem(kCSTSemICMS, codigo) ? Currency() : valor; }
 
 bool TipoVendaComFornecedor(int tipo_venda) { return Contem(kTiposComFornecedor, tipo_venda); }
 
@@ -82,13 +82,13 @@ TValoresPorItem ValoresPorItemDoXml(const TNFe& nfe) {
   const bool deduzida = Absoluto(t.vNF - (soma - t.vICMSDeson)) < Absoluto(t.vNF - soma);
   int maior = 0;
   for (int i = 0; i < nfe.Det.Count(); ++i) maior = std::max(maior, nfe.Det.GetItem(i).Prod.nItem);
-  TValoresPorItem valores(static_cast<size_t>(maior) + 1, 0.0);
+  TValoresPorItem valores(static_cast<size_t>(maior) + 1);
   for (int i = 0; i < nfe.Det.Count(); ++i) {
     const TDetCollectionItem& det = nfe.Det.GetItem(i);
     if (det.Prod.nItem < 1) continue;
     const uint8_t indicador = static_cast<uint8_t>(det.Imposto.ICMS.indDeduzDeson);
     if (indicador == kDeduzDesonSim || (indicador == kDeduzDesonVazio && deduzida)) {
-      valores[static_cast<size_t>(det.Prod.nItem)] = det.Imposto.ICMS.vICMSDeson.ToDouble();
+      valores[static_cast<size_t>(det.Prod.nItem)] = det.Imposto.ICMS.vICMSDeson;
     }
   }
   return valores;

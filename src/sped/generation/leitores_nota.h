@@ -19,11 +19,11 @@ uint8_t IndicadorFrete(int tipo_frete);
 //! The integer of the last two characters of a three-character CST; of the whole text otherwise.
 int CodigoCST(std::string_view cst);
 //! Taxed codes (0, 10, 20, 70) without a rate take 17; untaxed ones (30, 40, 41, 50, 60) 0.
-double AliquotaPorCST(int codigo, double aliquota);
+Currency AliquotaPorCST(int codigo, Currency aliquota);
 //! Untaxed codes (30, 40, 41, 50, 60) keep no ICMS base.
-double BaseCalculoPorCST(int codigo, double valor);
+Currency BaseCalculoPorCST(int codigo, Currency valor);
 //! Untaxed codes (30, 40, 41, 50, 60) keep no ICMS value.
-double ValorICMSPorCST(int codigo, double valor);
+Currency ValorICMSPorCST(int codigo, Currency valor);
 
 //! Purchase-like sale types whose participant is the supplier: devolução de compra, remessa,
 //! retorno de remessa, compra, compra de insumo.

@@ -1,8 +1,9 @@
 // The rows the SPED data module reads, as typed values: one struct per query of the module, the
 // list of its columns (read by name, once per query), the reader that copies a query's rows into
 // them, and the in-memory tables that find a row by its key or a note's items without scanning.
-// Money columns of the note headers are Currency, read exactly (the utility and freight records
-// take them as they are stored); the item rows hold doubles, the kind their readers compute with.
+// Money and rates are Currency, read exactly from their NUMERIC columns: a value reaches its record
+// as the ERP stored it, and the records' sums add exact values. Quantities (the ERP keeps four
+// decimals, the layout three to five) stay double.
 #pragma once
 
 #include <algorithm>
@@ -62,9 +63,9 @@ struct TLinhaProduto {
   bool TemQuantidade = false;
   double QtdeEmbalagem = 0;
   double Qtde = 0;
-  double Custo = 0;
+  Currency Custo;  // the unit cost
   std::optional<int> TipoICMS;  // NULL when neither the product nor its NCM names an ICMS group
-  double AliqIcms = 0;
+  Currency AliqIcms;
 };
 
 struct TLinhaNotaEntrada {
@@ -122,9 +123,9 @@ struct TLinhaItemEntrada {
   std::string Descricao;
   std::string CFOP;
   double Qtde = 0;
-  double TotalBruto = 0;
-  double Desconto = 0;
-  double TotalLiquido = 0;
+  Currency TotalBruto;
+  Currency Desconto;
+  Currency TotalLiquido;
   std::string Embalagem;
   double QtdeEmbalagem = 0;
   std::string TribEmbalagem;
@@ -134,32 +135,32 @@ struct TLinhaItemEntrada {
   int TipoICMS = 0;
   std::optional<int> IdGrupoPisCofins;
   std::string CSTIcms;
-  double IcmsBaseCalculo = 0;
-  double IcmsAliquota = 0;
-  double IcmsValor = 0;
-  double IcmsReducao = 0;
-  double ICMSpCredSN = 0;
-  double ICMSvCredICMSSN = 0;
-  double IcmsSubBaseCalculo = 0;
-  double IcmsSubAliquota = 0;
-  double IcmsSubValor = 0;
-  double FCPSTRecolhidoValor = 0;
+  Currency IcmsBaseCalculo;
+  Currency IcmsAliquota;
+  Currency IcmsValor;
+  Currency IcmsReducao;
+  Currency ICMSpCredSN;
+  Currency ICMSvCredICMSSN;
+  Currency IcmsSubBaseCalculo;
+  Currency IcmsSubAliquota;
+  Currency IcmsSubValor;
+  Currency FCPSTRecolhidoValor;
   std::string IPICST;
-  double IPIPercentual = 0;
-  double IPIValor = 0;
-  double IPIBaseCalculo = 0;
+  Currency IPIPercentual;
+  Currency IPIValor;
+  Currency IPIBaseCalculo;
   std::string PisCST;
-  double PisBaseCalculo = 0;
-  double PisAliquota = 0;
-  double PisValor = 0;
+  Currency PisBaseCalculo;
+  Currency PisAliquota;
+  Currency PisValor;
   std::string CofinsCST;
-  double CofinsBaseCalculo = 0;
-  double CofinsAliquota = 0;
-  double CofinsValor = 0;
-  double Outros = 0;
-  double Seguro = 0;
-  double Acrescimo = 0;
-  double FreteNota = 0;
+  Currency CofinsBaseCalculo;
+  Currency CofinsAliquota;
+  Currency CofinsValor;
+  Currency Outros;
+  Currency Seguro;
+  Currency Acrescimo;
+  Currency FreteNota;
   int XML_NITEM = 0;
 };
 
@@ -203,27 +204,27 @@ struct TLinhaItemEmitido {
   int TipoICMS = 0;
   std::string CFOP;
   std::string ICMS_CST;  // the CST, or the CSOSN when the item has one
-  double ICMS_PICMS = 0;
-  double ICMS_VBC = 0;
-  double ICMS_VICMS = 0;
-  double ICMS_VBCST = 0;
-  double ICMS_PICMSST = 0;
-  double ICMS_VICMSST = 0;
+  Currency ICMS_PICMS;
+  Currency ICMS_VBC;
+  Currency ICMS_VICMS;
+  Currency ICMS_VBCST;
+  Currency ICMS_PICMSST;
+  Currency ICMS_VICMSST;
   std::string IPI_CST;
-  double IPI_VBC = 0;
+  Currency IPI_VBC;
   std::string PIS_CST;
-  double PIS_VBC = 0;
-  double PIS_VPIS = 0;
+  Currency PIS_VBC;
+  Currency PIS_VPIS;
   std::string COFINS_CST;
-  double COFINS_VBC = 0;
-  double COFINS_VCOFINS = 0;
-  double TotalBruto = 0;
-  double Desconto = 0;
-  double VFRETE = 0;
-  double VSEG = 0;
-  double VII = 0;
-  double Acrescimo = 0;
-  double VOUTRO = 0;
+  Currency COFINS_VBC;
+  Currency COFINS_VCOFINS;
+  Currency TotalBruto;
+  Currency Desconto;
+  Currency VFRETE;
+  Currency VSEG;
+  Currency VII;
+  Currency Acrescimo;
+  Currency VOUTRO;
 };
 
 // A purchase CST/CFOP rule.
@@ -240,13 +241,13 @@ struct TLinhaPisCofins {
   int Empresa = 0;
   int IdGrupoPisCofins = 0;
   std::string EntradaPisCST;
-  double EntradaPisAliq = 0;
+  Currency EntradaPisAliq;
   std::string EntradaCofinsCST;
-  double EntradaCofinsAliq = 0;
+  Currency EntradaCofinsAliq;
   std::string SaidaPisCST;
-  double SaidaPisAliq = 0;
+  Currency SaidaPisAliq;
   std::string SaidaCofinsCST;
-  double SaidaCofinsAliq = 0;
+  Currency SaidaCofinsAliq;
 };
 
 // The operation type (nature code of 0400) of a nature and ICMS group.

@@ -1,19 +1,21 @@
 // The values the purchase and sales steps take from one note and one item: the data module's readers
 // fill them from a document row (and, for purchases, from the note's stored NF-e XML), applying the
-// CST, CFOP, rate and relief rules the EFD records need. Plain values; nothing here is owned
-// except the relief array.
+// CST, CFOP, rate and relief rules the EFD records need. Money and rates are Currency, exact from the
+// row to the record; the quantity is a double. Plain values; nothing here is owned except the relief
+// array.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "foundation/currency.h"
 #include "foundation/date_time.h"
 
 struct TCobr;
 
 //! The ICMS relief of each item of a purchase, indexed by the item's nItem (index 0 is never set).
-using TValoresPorItem = std::vector<double>;
+using TValoresPorItem = std::vector<Currency>;
 
 // One note as the C100 of a purchase or of an issued note needs it. Cells a reader does not fill
 // keep what the previous note of the same walk left there.
@@ -33,24 +35,24 @@ struct TNotaFiscal {
   int IdCliente = 0;
   int IdNatureza = 0;
   uint8_t Situacao = 0;  // ordinal of COD_SIT
-  double ValorDocumento = 0;
-  double ValorDesconto = 0;
-  double ValorMercadorias = 0;
-  double ValorFrete = 0;
-  double ValorSeguro = 0;
-  double ValorOutras = 0;
-  double ValorFCPST = 0;
-  double BaseICMS = 0;
-  double ValorICMS = 0;
-  double BaseICMSST = 0;
-  double ValorICMSST = 0;
-  double ValorIPI = 0;
-  double TotalProdutos = 0;
-  double TotalBaseICMSST = 0;
-  double TotalICMSST = 0;
-  double TotalIPI = 0;
-  double TotalPIS = 0;
-  double TotalCOFINS = 0;
+  Currency ValorDocumento;
+  Currency ValorDesconto;
+  Currency ValorMercadorias;
+  Currency ValorFrete;
+  Currency ValorSeguro;
+  Currency ValorOutras;
+  Currency ValorFCPST;
+  Currency BaseICMS;
+  Currency ValorICMS;
+  Currency BaseICMSST;
+  Currency ValorICMSST;
+  Currency ValorIPI;
+  Currency TotalProdutos;
+  Currency TotalBaseICMSST;
+  Currency TotalICMSST;
+  Currency TotalIPI;
+  Currency TotalPIS;
+  Currency TotalCOFINS;
   std::string CodParticipante;
   //! The billing group of the purchase's XML; not owned, valid until the data module loads the
   //! next purchase XML.
@@ -68,36 +70,36 @@ struct TItemNota {
   uint8_t TipoICMS = 0;
   int IdGrupoICMS = 0;
   std::string CST;  // at most 3 characters
-  double AliquotaICMS = 0;
-  double BaseICMS = 0;
-  double ValorICMS = 0;
-  double ReducaoBaseICMS = 0;
-  double AliquotaST = 0;
-  double BaseICMSST = 0;
-  double ValorICMSST = 0;
-  double ValorSTTotais = 0;  // the ST value that goes into the note and C190 operation totals
-  double ValorDesoneracao = 0;
-  double ValorFCPST = 0;
+  Currency AliquotaICMS;
+  Currency BaseICMS;
+  Currency ValorICMS;
+  Currency ReducaoBaseICMS;
+  Currency AliquotaST;
+  Currency BaseICMSST;
+  Currency ValorICMSST;
+  Currency ValorSTTotais;  // the ST value that goes into the note and C190 operation totals
+  Currency ValorDesoneracao;
+  Currency ValorFCPST;
   std::string CodNatureza;
   std::string CSTIPI;  // at most 3 characters
-  double AliquotaIPI = 0;
-  double BaseIPI = 0;
-  double ValorIPI = 0;
+  Currency AliquotaIPI;
+  Currency BaseIPI;
+  Currency ValorIPI;
   std::string CSTPIS;  // at most 3 characters
-  double AliquotaPIS = 0;
-  double BasePIS = 0;
-  double ValorPIS = 0;
+  Currency AliquotaPIS;
+  Currency BasePIS;
+  Currency ValorPIS;
   std::string CSTCOFINS;  // at most 3 characters
-  double AliquotaCOFINS = 0;
-  double BaseCOFINS = 0;
-  double ValorCOFINS = 0;
-  double TotalBruto = 0;
-  double Desconto = 0;
-  double Frete = 0;
-  double Seguro = 0;
-  double ValorII = 0;
-  double Acrescimo = 0;
-  double Outros = 0;
+  Currency AliquotaCOFINS;
+  Currency BaseCOFINS;
+  Currency ValorCOFINS;
+  Currency TotalBruto;
+  Currency Desconto;
+  Currency Frete;
+  Currency Seguro;
+  Currency ValorII;
+  Currency Acrescimo;
+  Currency Outros;
 };
 
 // The key of a purchase CST/CFOP rule: operation, product-group type, the ERP's ICMS type and

@@ -3,6 +3,7 @@
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 #include "foundation/variant.h"
+#include "sped/generation/regras_sped.h"
 
 namespace {
 
@@ -55,10 +56,11 @@ TProdutoSPED::TProdutoSPED(const TLinhaProduto& linha, uint8_t tipo_empresa) {
   DescricaoUnidade = Trim(tributada.empty() ? linha.EmbalagemDescricao : linha.UnidadeTributadaDescricao);
   if (!linha.TemQuantidade) return;
   Quantidade = linha.Qtde;
-  Custo = linha.Custo;
+  Custo = linha.Custo.ToDouble();
+  Valor = ValorEmCentavos(linha.Qtde, linha.Custo);
   if (linha.TribQtde > 0 && tipo_empresa != kTipoEmpresaFarmacia) {
     // Quantity and cost in the taxable unit.
     Quantidade = linha.TribQtde * linha.Qtde;
-    Custo = linha.Custo / linha.TribQtde;
+    Custo = linha.Custo.ToDouble() / linha.TribQtde;
   }
 }

@@ -36,5 +36,8 @@ class TProdutoSPED {
   std::string Unidade;
   std::string DescricaoUnidade;
   double Quantidade = 0;
-  double Custo = 0;
+  double Custo = 0;  // the unit cost, to six decimals in H010: the taxable unit's is a quotient
+  //! The item's value, the quantity times the unit cost in cents: the same product in the taxable
+  //! unit as in the package, so it is taken exactly from the row's own quantity and cost.
+  Currency Valor;
 };

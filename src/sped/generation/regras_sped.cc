@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 
 #include "erp/cliente_tabelas.h"
 #include "foundation/date_utils.h"
@@ -62,6 +65,25 @@ constexpr std::string_view kCNAEsInventarioMensal[] = {"4681801", "4681802"};
 // The ICMS type an unknown or missing one counts as in H020: exempt.
 constexpr int kTipoICMSIsento = 1;
 
+// An exact product of two counts of ten-thousandths (so in 10^-8) holds in 128 bits whatever the two
+// values; it is brought to cents by one division.
+using Produto = __int128;
+constexpr int64_t kDezMilesimosPorCentavo = Currency::kScale / 100;
+
+//! n / d rounded half to even (d > 0); the quotient as Currency cents, or ECurrencyRangeError.
+Currency CentavosMeioPar(Produto n, Produto d) {
+  Produto q = n / d;
+  const Produto r = n % d;
+  const Produto dobro = (r < 0 ? -r : r) * 2;
+  if (dobro > d || (dobro == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+  const Produto limite = std::numeric_limits<int64_t>::max() / kDezMilesimosPorCentavo;
+  // The message of a value out of range names it, as any conversion does.
+  if (q > limite || q < -limite) {
+    return Currency::FromDouble(static_cast<long double>(n) / static_cast<long double>(d) / 100);
+  }
+  return Currency::FromRaw(static_cast<int64_t>(q) * kDezMilesimosPorCentavo);
+}
+
 bool SoDigitos(std::string_view texto) {
   return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -113,6 +135,22 @@ std::string CSTDoTipoICMS(std::optional<int> tipo_icms) {
 
 std::string ProgressoSped(int numero, int total) {
   return ZeroPad(Variant(numero), 5) + "/" + ZeroPad(Variant(total), 5);
+}
+
+Currency PercentualEmCentavos(Currency base, Currency aliquota) {
+  // base and rate in 10^-4, their product in 10^-8 of a percent: 10^-10 of the unit, 10^-8 of a cent.
+  return CentavosMeioPar(static_cast<Produto>(base.Raw()) * aliquota.Raw(), Produto{100'000'000});
+}
+
+Currency ValorEmCentavos(double quantidade, Currency preco) {
+  const long double dez_milesimos = std::nearbyint(static_cast<long double>(quantidade) * Currency::kScale);
+  // A quantity beyond what 64 bits count is a damaged row: its value is out of range all the same.
+  if (!(dez_milesimos >= -0x1p63L && dez_milesimos < 0x1p63L)) {
+    return Currency::FromDouble(static_cast<long double>(quantidade) * preco.ToLongDouble());
+  }
+  // In 10^-8 of the unit, 10^-6 of a cent.
+  const Produto produto = static_cast<Produto>(static_cast<int64_t>(dez_milesimos)) * preco.Raw();
+  return CentavosMeioPar(produto, Produto{1'000'000});
 }
 
 std::string CodigoParticipante(char tipo, int id) { return std::string(1, tipo) + ZeroPad(Variant(id), 6); }

@@ -41,9 +41,12 @@ bool SomarAjusteE110(TTotaisE110& totais, std::string_view cod_aj_apur, Currency
 //! 6 digits.
 std::string CodigoParticipante(char tipo, int id);
 
-//! A value of the generation's arithmetic as the records keep it: four decimals, half to even;
-//! ECurrencyRangeError when it does not fit.
-inline Currency Moeda(double valor) { return Currency::FromDouble(valor); }
+//! `aliquota` percent of `base` in cents: the exact product rounded once, half to even (12.50 at 1%
+//! is 0.12, 30.00 at 1.65% is 0.50). ECurrencyRangeError when it does not fit.
+Currency PercentualEmCentavos(Currency base, Currency aliquota);
+//! `quantidade` units at `preco` each, in cents: the exact product rounded once, half to even. The
+//! quantity counts with the four decimals the ERP keeps (a finer one is rounded to them first).
+Currency ValorEmCentavos(double quantidade, Currency preco);
 
 //! Runs `passo`; a money value out of range inside it (a conversion or a total) is raised again with
 //! `onde()` in front of its message: the document, item or inventory row it came from, so that the

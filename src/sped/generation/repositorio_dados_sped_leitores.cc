@@ -25,15 +25,13 @@ constexpr const char* kModeloNFCe = "65";
 // The ICMS CSTs of substitution: entries with them take the SPED inputs' ST CST.
 const std::vector<std::string> kCSTSubstituicao = {"010", "020", "030", "060", "070"};
 
-double D(Currency valor) { return valor.ToDouble(); }
-
 std::string Digitos3(std::string_view texto) { return ZeroPad(Variant(std::string(texto)), 3); }
 
 // A value and a rate of PIS or COFINS reprocessed from the product's group: the base is the item's
 // net total when the group has a rate.
-void Reprocessar(double total_liquido, double aliquota, double& base, double& valor) {
-  base = aliquota > 0 ? total_liquido : 0;
-  valor = static_cast<double>(RoundHalfEven(static_cast<long double>(base) * aliquota / 100, 2));
+void Reprocessar(Currency total_liquido, Currency aliquota, Currency& base, Currency& valor) {
+  base = aliquota > Currency() ? total_liquido : Currency();
+  valor = PercentualEmCentavos(base, aliquota);
 }
 
 }  // namespace
@@ -69,18 +67,18 @@ void TRepositorioDadosSped::LerNotaEntrada(const TLinhaNotaEntrada& linha, TNota
   nota.IndFrete = IndicadorFrete(StrToIntDef(Trim(linha.FreteNotaTipo), 0));
   nota.IdFornecedor = linha.IdFornecedor;
   nota.Situacao = kSituacaoRegular;
-  nota.ValorDocumento = D(linha.TotalNota);
-  nota.ValorDesconto = D(linha.Descontos);
-  nota.ValorMercadorias = D(linha.TotalProdutos);
-  nota.ValorFrete = D(linha.FreteNotaValor);
-  nota.ValorSeguro = D(linha.Seguro);
-  nota.ValorOutras = D(linha.Outros);
-  nota.ValorFCPST = D(linha.FCPSTRecolhidoValor);
-  nota.BaseICMS = entradas.GerarBaseIcmsNormal ? D(linha.IcmsBaseCalculo) : 0;
-  nota.ValorICMS = entradas.GerarBaseIcmsNormal ? D(linha.IcmsValor) : 0;
-  nota.BaseICMSST = entradas.GerarBaseIcmsSubst ? D(linha.IcmsSTBaseCalculo) : 0;
-  nota.ValorICMSST = entradas.GerarBaseIcmsSubst ? D(linha.IcmsSTValor) : 0;
-  nota.ValorIPI = D(linha.IPIValor);
+  nota.ValorDocumento = linha.TotalNota;
+  nota.ValorDesconto = linha.Descontos;
+  nota.ValorMercadorias = linha.TotalProdutos;
+  nota.ValorFrete = linha.FreteNotaValor;
+  nota.ValorSeguro = linha.Seguro;
+  nota.ValorOutras = linha.Outros;
+  nota.ValorFCPST = linha.FCPSTRecolhidoValor;
+  nota.BaseICMS = entradas.GerarBaseIcmsNormal ? linha.IcmsBaseCalculo : Currency();
+  nota.ValorICMS = entradas.GerarBaseIcmsNormal ? linha.IcmsValor : Currency();
+  nota.BaseICMSST = entradas.GerarBaseIcmsSubst ? linha.IcmsSTBaseCalculo : Currency();
+  nota.ValorICMSST = entradas.GerarBaseIcmsSubst ? linha.IcmsSTValor : Currency();
+  nota.ValorIPI = linha.IPIValor;
   nota.CodParticipante = CodigoParticipante('F', linha.IdFornecedor);
 
   std::string falha;
@@ -113,22 +111,22 @@ void TRepositorioDadosSped::LerNotaEmitida(const TLinhaNotaEmitida& linha, TNota
   nota.Situacao = StartsText("C", linha.Status)   ? kSituacaoCancelada
                   : StartsText("Z", linha.Status) ? kSituacaoInutilizada
                                                   : kSituacaoRegular;
-  nota.ValorDocumento = D(linha.Valor);
-  nota.ValorDesconto = D(linha.Desconto);
-  nota.ValorMercadorias = D(linha.TotalBruto);
-  nota.ValorFrete = D(linha.TT_VFRETE);
-  nota.ValorSeguro = D(linha.TT_VSEG);
-  nota.ValorOutras = D(linha.TT_VOUTRO);
-  nota.BaseICMS = D(linha.TT_VBC);
-  nota.ValorICMS = D(linha.TT_VICMS);
-  nota.BaseICMSST = 0;
-  nota.ValorICMSST = 0;
-  nota.TotalProdutos = D(linha.TT_VPROD);
-  nota.TotalBaseICMSST = D(linha.TT_VBCST);
-  nota.TotalICMSST = D(linha.TT_VST);
-  nota.TotalIPI = D(linha.TT_VIPI);
-  nota.TotalPIS = D(linha.TT_VPIS);
-  nota.TotalCOFINS = D(linha.TT_VCOFINS);
+  nota.ValorDocumento = linha.Valor;
+  nota.ValorDesconto = linha.Desconto;
+  nota.ValorMercadorias = linha.TotalBruto;
+  nota.ValorFrete = linha.TT_VFRETE;
+  nota.ValorSeguro = linha.TT_VSEG;
+  nota.ValorOutras = linha.TT_VOUTRO;
+  nota.BaseICMS = linha.TT_VBC;
+  nota.ValorICMS = linha.TT_VICMS;
+  nota.BaseICMSST = Currency();
+  nota.ValorICMSST = Currency();
+  nota.TotalProdutos = linha.TT_VPROD;
+  nota.TotalBaseICMSST = linha.TT_VBCST;
+  nota.TotalICMSST = linha.TT_VST;
+  nota.TotalIPI = linha.TT_VIPI;
+  nota.TotalPIS = linha.TT_VPIS;
+  nota.TotalCOFINS = linha.TT_VCOFINS;
   if (TipoVendaComFornecedor(linha.TipoVenda) && linha.IdFornecedor >= 1) {
     nota.CodParticipante = CodigoParticipante('F', linha.IdFornecedor);
   } else if (nota.Modelo != kModeloNFCe) {
@@ -157,7 +155,7 @@ void TRepositorioDadosSped::LerItemNotaEntrada(const TLinhaNotaEntrada& nota_lin
   if (linha.TribQtde > 0) item.Quantidade *= linha.TribQtde;
   item.TotalBruto = linha.TotalBruto;
   item.Desconto = linha.Desconto;
-  if (linha.ICMSpCredSN > 0) {
+  if (linha.ICMSpCredSN > Currency()) {
     // A Simples Nacional supplier: the credit it grants is the item's ICMS.
     item.AliquotaICMS = linha.ICMSpCredSN;
     item.ValorICMS = linha.ICMSvCredICMSSN;
@@ -248,11 +246,11 @@ void TRepositorioDadosSped::LerItemNotaEmitida(const TLinhaItemEmitido& linha, c
   item.ValorICMSST = linha.ICMS_VICMSST;
   item.ValorSTTotais = item.ValorICMSST;
   item.AliquotaST = linha.ICMS_PICMSST;
-  item.BaseICMSST = item.AliquotaST > 0 ? linha.ICMS_VBCST : 0;
+  item.BaseICMSST = item.AliquotaST > Currency() ? linha.ICMS_VBCST : Currency();
   // A document that enters goods declares the entry counterpart of the exit IPI situation.
   item.CSTIPI = utf8::Left(EhCFOPSaida(item.CFOP) ? linha.IPI_CST : InverterCSTIPI(linha.IPI_CST), 3);
   item.BaseIPI = linha.IPI_VBC;
-  item.ValorIPI = 0;
+  item.ValorIPI = Currency();
   item.CSTPIS = utf8::Left(linha.PIS_CST, 3);
   item.BasePIS = linha.PIS_VBC;
   item.ValorPIS = linha.PIS_VPIS;

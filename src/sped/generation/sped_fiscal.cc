@@ -7,7 +7,6 @@
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "sped/generation/sql_sped.h"
-#include "sped/generation/trabalhador_banco.h"
 
 namespace {
 
@@ -20,38 +19,12 @@ bool RemoveMarcas(TActiveRecordState estado) {
 }  // namespace
 
 TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), parametros_(std::move(parametros)) {
-  if (parametros_ == nullptr) {
-    registro_ = std::make_unique<TParametros>(codigo_empresa_, IdUsuarioAgente());
-    parametros_ = Create<TParametrosSPED>(empresa_, *registro_);
-  }
+    : TGeracaoSped(empresa, std::move(parametros)) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
-  sped_fiscal_ = std::make_unique<TDfxSPEDFiscal>();
-  sped_fiscal_->SetCurMascara("#0.00");
-  sped_fiscal_->SetDelimitador("|");
-  sped_fiscal_->SetTrimString(true);
-  // The writer's checks do not stop the file; each must reach the log, naming its record.
-  sped_fiscal_->SetOnError([](const std::string& mensagem) {
-    if (Logger != nullptr) Logger->Warn("SPED - " + mensagem);
-  });
 }
 
-TSpedFiscal::~TSpedFiscal() {
-  // The thread is never left behind: a generation that stopped before collecting the stamp waits
-  // for it here.
-  EncerrarMarcas();
-}
-
-std::string TSpedFiscal::UFEmpresa() const { return empresa_.GetEndereco().GetUF(); }
-
-std::string TSpedFiscal::PrefixoEmpresa() const {
-  return Format("Empresa %s (Id: %d): ", empresa_.GetNomeFantasia(), codigo_empresa_);
-}
-
-void TSpedFiscal::DefinirPeriodo(TDateTime inicio) {
-  DataINI = inicio;
-  DataFIM = inicio + 30;
-}
+// The stamp still running is waited for by its owner, a member: before anything else goes.
+TSpedFiscal::~TSpedFiscal() = default;
 
 bool TSpedFiscal::Save() {
   GravarSped();
@@ -63,12 +36,7 @@ void TSpedFiscal::GravarSped() {
   struct Separador {
     ~Separador() { LogSeparator(); }
   } separador;
-  // An earlier stamp of this object ends before the rows it touches are stamped again; its failure,
-  // if any, is superseded by this one.
-  EncerrarMarcas();
-  falha_marcas_ = nullptr;
-  falha_marcas_informada_ = false;
-  marca_ao_lado_ = false;
+  marcas_.Reiniciar();
   EliminarMarcas();
   GravarRegistroSped();
   MarcarCompras();
@@ -147,42 +115,10 @@ void TSpedFiscal::MarcarNotasEmitidas() {
   }
   // The big UPDATE mostly waits on the database's forced writes: it runs on a thread and connection
   // of its own while the generation reads the lookups and the purchases, which it never touches.
-  if (trabalhador_marcas_ == nullptr) trabalhador_marcas_ = std::make_unique<TTrabalhadorBanco>();
-  marca_ao_lado_ = true;
-  marca_notas_emitidas_ = trabalhador_marcas_->Executar([marcar] {
-    TQueryBuilder builder;  // on the thread's own connection
-    marcar(builder);
-  });
+  marcas_.Iniciar(marcar);
 }
 
-void TSpedFiscal::EncerrarMarcas() noexcept {
-  const bool informada = falha_marcas_informada_;
-  try {
-    try {
-      AguardarMarcas();
-    } catch (const std::exception& e) {
-      if (!informada) LogError(std::string("SPED - A marcação das notas emitidas falhou: ") + e.what());
-    } catch (...) {
-      if (!informada) LogError("SPED - A marcação das notas emitidas falhou por um erro desconhecido");
-    }
-  } catch (...) {
-    // Called from the destructor: nothing may leave it.
-  }
-}
-
-void TSpedFiscal::AguardarMarcas() {
-  if (marca_notas_emitidas_.valid()) {
-    try {
-      marca_notas_emitidas_.get();
-    } catch (...) {
-      falha_marcas_ = std::current_exception();
-    }
-  }
-  if (falha_marcas_) {
-    falha_marcas_informada_ = true;
-    std::rethrow_exception(falha_marcas_);
-  }
-}
+void TSpedFiscal::AguardarMarcas() { marcas_.Aguardar(); }
 
 void TSpedFiscal::Carregar(int id) {
   IdSped = 0;

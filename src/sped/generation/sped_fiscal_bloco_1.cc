@@ -1,10 +1,10 @@
-// Block 1 of TSpedFiscal: the 1010 with its indicators and, when the SPED inputs ask for them and the
+// Block 1 of TGeracaoSped: the 1010 with its indicators and, when the SPED inputs ask for them and the
 // period's layout has the record, the month's card receipts per acquirer in 1601.
 #include "erp/rec_por_meio_eletronico.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr const char* kSim = "S";
 
 }  // namespace
 
-void TSpedFiscal::GerarBloco1(const TMonthYear& competencia) {
+void TGeracaoSped::GerarBloco1(const TMonthYear& competencia) {
   TBloco_1& bloco = sped_fiscal_->Bloco_1();
   bloco.Reg1001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistro1010& r = *bloco.AddRecord1010();
@@ -33,12 +33,12 @@ void TSpedFiscal::GerarBloco1(const TMonthYear& competencia) {
   GerarRecebimentos1601(competencia);
 }
 
-void TSpedFiscal::ProcessarMovimentoCartoes(const TMonthYear& competencia) {
+void TGeracaoSped::ProcessarMovimentoCartoes(const TMonthYear& competencia) {
   std::unique_ptr<TRecebimentos> calculados = GerarRecebimentos(codigo_empresa_, competencia);
   if (calculados->Count() > 0) calculados->Salvar();
 }
 
-void TSpedFiscal::GerarRecebimentos1601(const TMonthYear& competencia) {
+void TGeracaoSped::GerarRecebimentos1601(const TMonthYear& competencia) {
   TBloco_1& bloco = sped_fiscal_->Bloco_1();
   TRecebimentos recebimentos;
   const int total = recebimentos.Carregar(codigo_empresa_, competencia);

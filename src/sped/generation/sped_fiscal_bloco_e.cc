@@ -1,4 +1,4 @@
-// Block E of TSpedFiscal: the month's ICMS apportionment (E100/E110 with its adjustment E111 and the
+// Block E of TGeracaoSped: the month's ICMS apportionment (E100/E110 with its adjustment E111 and the
 // obligations E116 of what it leaves to pay) and, for the company's state and every state met, the
 // apportionment of ICMS withheld by substitution (E200/E210, with the obligations E250 of what it
 // leaves to pay), from the totals the purchase and sales steps summed.
@@ -8,7 +8,7 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -62,24 +62,24 @@ std::string ColunasACriar(const TParametrosSPED& p) {
 
 }  // namespace
 
-TTotaisSTPorUF& TSpedFiscal::TotaisSTDaUF(const std::string& uf) {
+TTotaisSTPorUF& TGeracaoSped::TotaisSTDaUF(const std::string& uf) {
   for (auto& [codigo, totais] : TotaisST) {
     if (codigo == uf) return totais;
   }
   return TotaisST.emplace_back(uf, TTotaisSTPorUF{}).second;
 }
 
-void TSpedFiscal::SomarDebitoST(const std::string& cod_part, Currency valor) {
+void TGeracaoSped::SomarDebitoST(const std::string& cod_part, Currency valor) {
   if (valor != Currency()) TotaisSTDaUF(UFParticipante(cod_part)).DebitoST += valor;
 }
 
-void TSpedFiscal::SomarCreditoST(const std::string& cod_part, Currency valor) {
+void TGeracaoSped::SomarCreditoST(const std::string& cod_part, Currency valor) {
   if (valor != Currency()) TotaisSTDaUF(UFParticipante(cod_part)).CreditoST += valor;
 }
 
-void TSpedFiscal::LimparTotaisST() { TotaisST.clear(); }
+void TGeracaoSped::LimparTotaisST() { TotaisST.clear(); }
 
-void TSpedFiscal::SomarICMSApuracao(const std::string& cfop, Currency valor) {
+void TGeracaoSped::SomarICMSApuracao(const std::string& cfop, Currency valor) {
   switch (LadoDaApuracao(cfop)) {
     case TLadoApuracao::kDebito: E110.VL_TOT_DEBITOS += valor; break;
     case TLadoApuracao::kCredito: E110.VL_TOT_CREDITOS += valor; break;
@@ -87,7 +87,7 @@ void TSpedFiscal::SomarICMSApuracao(const std::string& cfop, Currency valor) {
   }
 }
 
-void TSpedFiscal::GerarBlocoE() {
+void TGeracaoSped::GerarBlocoE() {
   Log("SPED - Montando Totalizador ICMS...");
   TBloco_E& bloco = sped_fiscal_->Bloco_E();
   bloco.RegE001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
@@ -138,7 +138,7 @@ void TSpedFiscal::GerarBlocoE() {
   }
 }
 
-void TSpedFiscal::GerarE116(Currency valor) {
+void TGeracaoSped::GerarE116(Currency valor) {
   const TParametrosSPED& p = *parametros_;
   const std::vector<std::string> faltas = FaltasDaObrigacao(
       {p.IcmsCodObrigacao, CodigoObrigacaoICMS, "IcmsCodObrigacao", "000 para o ICMS do período", p.IcmsCodReceita,
@@ -155,7 +155,7 @@ void TSpedFiscal::GerarE116(Currency valor) {
                      p.IcmsDiaVencimento, p.IcmsCodReceita, DataINI);
 }
 
-void TSpedFiscal::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais) {
+void TGeracaoSped::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& totais) {
   TBloco_E& bloco = sped_fiscal_->Bloco_E();
   TRegistroE200& e200 = *bloco.AddRecordE200();
   e200.UF = uf;
@@ -177,7 +177,7 @@ void TSpedFiscal::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& tot
   if (a_recolher > zero) GerarE250(r, uf, a_recolher);
 }
 
-void TSpedFiscal::GerarE250(TRegistroE210& e210, const std::string& uf, Currency valor) {
+void TGeracaoSped::GerarE250(TRegistroE210& e210, const std::string& uf, Currency valor) {
   const TParametrosSPED& p = *parametros_;
   const std::vector<std::string> faltas = FaltasDaObrigacao(
       {p.IcmsStCodObrigacao, CodigoObrigacaoICMSST, "IcmsStCodObrigacao",

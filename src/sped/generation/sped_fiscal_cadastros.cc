@@ -1,4 +1,4 @@
-// The registers of block 0 that TSpedFiscal fills as the documents name them: participants (0150),
+// The registers of block 0 that TGeracaoSped fills as the documents name them: participants (0150),
 // units (0190), items (0200) and natures of operation (0400), each written once per code and file,
 // the first occurrence deciding its values.
 #include "erp/adquirente.h"
@@ -8,7 +8,7 @@
 #include "foundation/text.h"
 #include "sped/generation/produto_sped.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string DescricaoDaUnidade(const TLinhaProduto* produto, const std::string& 
 
 }  // namespace
 
-TRegistro0150* TSpedFiscal::NovoParticipante(const std::string& cod_part) {
+TRegistro0150* TGeracaoSped::NovoParticipante(const std::string& cod_part) {
   if (cadastros_.Participantes.count(cod_part) != 0) return nullptr;
   TRegistro0150* r = sped_fiscal_->Bloco_0().AddRecord0150();
   r->COD_PART = cod_part;
@@ -57,7 +57,7 @@ TRegistro0150* TSpedFiscal::NovoParticipante(const std::string& cod_part) {
   return r;
 }
 
-void TSpedFiscal::GerarParticipanteFornecedor(int id_fornecedor) {
+void TGeracaoSped::GerarParticipanteFornecedor(int id_fornecedor) {
   const TLinhaParticipante* linha = repositorio_->LocalizarFornecedor(id_fornecedor);
   if (linha == nullptr) return;
   TRegistro0150* r = NovoParticipante(CodigoParticipante('F', linha->Id));
@@ -66,7 +66,7 @@ void TSpedFiscal::GerarParticipanteFornecedor(int id_fornecedor) {
   if (r->END.empty()) r->END = kEnderecoPadrao;
 }
 
-void TSpedFiscal::GerarParticipanteCliente(int id_cliente) {
+void TGeracaoSped::GerarParticipanteCliente(int id_cliente) {
   const TLinhaParticipante* linha = repositorio_->LocalizarCliente(id_cliente);
   if (linha == nullptr) return;
   TRegistro0150* r = NovoParticipante(CodigoParticipante('C', id_cliente));
@@ -76,7 +76,7 @@ void TSpedFiscal::GerarParticipanteCliente(int id_cliente) {
   r->COMPL = ComplementoCurto(r->COMPL);
 }
 
-bool TSpedFiscal::GerarParticipanteAdquirente(int id_adquirente, std::string& cod_part) {
+bool TGeracaoSped::GerarParticipanteAdquirente(int id_adquirente, std::string& cod_part) {
   cod_part.clear();
   if (!TAdquirente::Existe(codigo_empresa_, id_adquirente)) return false;
   auto adquirente = Create<TAdquirente>(codigo_empresa_);
@@ -97,7 +97,7 @@ bool TSpedFiscal::GerarParticipanteAdquirente(int id_adquirente, std::string& co
   return true;
 }
 
-void TSpedFiscal::GerarProdutoItem(const TItemNota& item) {
+void TGeracaoSped::GerarProdutoItem(const TItemNota& item) {
   const TLinhaProduto* produto = repositorio_->LocalizarProduto(item.IdProduto);
   const std::string unidade = Trim(item.Unidade);
   TRegistro0200* registro = nullptr;
@@ -115,7 +115,7 @@ void TSpedFiscal::GerarProdutoItem(const TItemNota& item) {
   }
 }
 
-void TSpedFiscal::GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& produto, const std::string& unidade) {
+void TGeracaoSped::GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& produto, const std::string& unidade) {
   for (const auto& conversao : item.Reg0220) {
     if (conversao->UNID_CONV == unidade) return;
   }
@@ -131,7 +131,7 @@ void TSpedFiscal::GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& pr
   }
 }
 
-TRegistro0200& TSpedFiscal::GerarRegistro0200(const TProdutoSPED& produto) {
+TRegistro0200& TGeracaoSped::GerarRegistro0200(const TProdutoSPED& produto) {
   const auto [onde, novo] = cadastros_.Itens.emplace(produto.Codigo, nullptr);
   if (!novo) return *onde->second;
   TRegistro0200& r = *sped_fiscal_->Bloco_0().AddRecord0200();
@@ -151,7 +151,7 @@ TRegistro0200& TSpedFiscal::GerarRegistro0200(const TProdutoSPED& produto) {
   return r;
 }
 
-void TSpedFiscal::GerarRegistro0190(const std::string& unidade, const std::string& descricao) {
+void TGeracaoSped::GerarRegistro0190(const std::string& unidade, const std::string& descricao) {
   const std::string unid = Trim(unidade);
   if (unid.empty() || !cadastros_.Unidades.insert(unid).second) return;
   TRegistro0190& r = *sped_fiscal_->Bloco_0().AddRecord0190();
@@ -159,7 +159,7 @@ void TSpedFiscal::GerarRegistro0190(const std::string& unidade, const std::strin
   r.DESCR = DefaultIfBlank(Trim(descricao), "Embalagem " + unid);
 }
 
-void TSpedFiscal::GerarNatureza0400(const std::string& cod_nat) {
+void TGeracaoSped::GerarNatureza0400(const std::string& cod_nat) {
   if (cod_nat.empty() || cadastros_.Naturezas.count(cod_nat) != 0) return;
   const TLinhaTipoOperacao* tipo = repositorio_->LocalizarTipoOperacao(cod_nat);
   cadastros_.Naturezas.insert(cod_nat);

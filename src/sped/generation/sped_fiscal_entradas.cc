@@ -1,4 +1,4 @@
-// The purchases of TSpedFiscal: goods notes as C100 with their items, bill and analytic totals; utility
+// The purchases of TGeracaoSped: goods notes as C100 with their items, bill and analytic totals; utility
 // bills as C500, communication bills as D500 and freight documents as D100, each with its analytic
 // record. The ICMS of their analytic records goes to the apportionment by CFOP, as the validator sums
 // it, and their ICMS ST to the totals per state.
@@ -12,7 +12,7 @@
 #include "nfe/nfe.h"
 #include "sped/efd/conversoes_efd.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ bool NaLista(const std::string& valor, const std::vector<std::string>& lista) {
 
 }  // namespace
 
-void TSpedFiscal::GerarEntradas() {
+void TGeracaoSped::GerarEntradas() {
   TParametros& registro = parametros_->Registro();
   regra_credito_.Aproveita = registro[TParametroEnum::SpedAproveitaCreditoICMS].AsBoolean();
   regra_credito_.CFOPs = Lista(registro[TParametroEnum::SpedCFOPsAproveitaCreditoICMS].AsString());
@@ -139,7 +139,7 @@ void TSpedFiscal::GerarEntradas() {
   c100_atual_ = nullptr;
 }
 
-void TSpedFiscal::GerarEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota) {
+void TGeracaoSped::GerarEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota) {
   repositorio_->LerNotaEntrada(linha, nota);
   if (OutroModelo(nota.Modelo) != nullptr) {
     GerarOutrosModelos(linha);
@@ -153,7 +153,7 @@ void TSpedFiscal::GerarEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota
   GerarC190Entrada();
 }
 
-void TSpedFiscal::GerarC100Entrada(const TNotaFiscal& nota) {
+void TGeracaoSped::GerarC100Entrada(const TNotaFiscal& nota) {
   TRegistroC100& r = *sped_fiscal_->Bloco_C().AddRecordC100();
   c100_atual_ = &r;
   r.IND_OPER = nota.IndOperacao;
@@ -166,28 +166,28 @@ void TSpedFiscal::GerarC100Entrada(const TNotaFiscal& nota) {
   r.CHV_NFE = nota.Chave;
   r.DT_DOC = nota.DataEmissao;
   r.DT_E_S = nota.DataEntradaSaida;
-  r.VL_DOC = Moeda(nota.ValorDocumento);
+  r.VL_DOC = nota.ValorDocumento;
   r.IND_PGTO = nota.IndPagamento;
-  r.VL_DESC = Moeda(nota.ValorDesconto);
-  r.VL_MERC = Moeda(nota.ValorMercadorias);
+  r.VL_DESC = nota.ValorDesconto;
+  r.VL_MERC = nota.ValorMercadorias;
   r.IND_FRT = nota.IndFrete;
-  r.VL_FRT = Moeda(nota.ValorFrete);
-  r.VL_SEG = Moeda(nota.ValorSeguro);
-  r.VL_OUT_DA = Moeda(nota.ValorOutras);
-  r.VL_BC_ICMS = Moeda(nota.BaseICMS);
-  r.VL_ICMS = Moeda(nota.ValorICMS);
-  r.VL_BC_ICMS_ST = Moeda(nota.BaseICMSST);
-  r.VL_ICMS_ST = Moeda(nota.ValorICMSST);
-  r.VL_IPI = Moeda(nota.ValorIPI);
+  r.VL_FRT = nota.ValorFrete;
+  r.VL_SEG = nota.ValorSeguro;
+  r.VL_OUT_DA = nota.ValorOutras;
+  r.VL_BC_ICMS = nota.BaseICMS;
+  r.VL_ICMS = nota.ValorICMS;
+  r.VL_BC_ICMS_ST = nota.BaseICMSST;
+  r.VL_ICMS_ST = nota.ValorICMSST;
+  r.VL_IPI = nota.ValorIPI;
   GerarParticipanteFornecedor(nota.IdFornecedor);
 }
 
-bool TSpedFiscal::AproveitaCredito(const std::string& cfop, const std::string& cst) const {
+bool TGeracaoSped::AproveitaCredito(const std::string& cfop, const std::string& cst) const {
   const std::string situacao = utf8::Sub(cst, utf8::Length(cst) >= 2 ? utf8::Length(cst) - 2 : 0);
   return regra_credito_.Aproveita && NaLista(cfop, regra_credito_.CFOPs) && NaLista(situacao, regra_credito_.CSTs);
 }
 
-void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota) {
+void TGeracaoSped::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFiscal& nota) {
   TRegistroC100& c100 = *c100_atual_;
   // The document's totals are its items' as written: what the analytic records add up to.
   Currency documento, base, icms, base_st, icms_st, ipi;
@@ -196,14 +196,14 @@ void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFi
   for (const TLinhaItemEntrada& linha_item : repositorio_->ItensNotaEntrada(nota.IdNota)) {
     repositorio_->LerItemNotaEntrada(linha, linha_item, nota, item);
     if (!AproveitaCredito(item.CFOP, item.CST)) {
-      item.AliquotaICMS = item.BaseICMS = item.ValorICMS = 0;
-      item.AliquotaST = item.BaseICMSST = item.ValorICMSST = 0;
+      item.AliquotaICMS = item.BaseICMS = item.ValorICMS = Currency();
+      item.AliquotaST = item.BaseICMSST = item.ValorICMSST = Currency();
     }
-    base_st += Moeda(item.BaseICMSST);
-    icms_st += Moeda(item.ValorICMSST);
-    base += Moeda(item.BaseICMS);
-    icms += Moeda(item.ValorICMS);
-    ipi += Moeda(item.ValorIPI);
+    base_st += item.BaseICMSST;
+    icms_st += item.ValorICMSST;
+    base += item.BaseICMS;
+    icms += item.ValorICMS;
+    ipi += item.ValorIPI;
     documento += ValorOperacaoItem(item);
     // The entries' IPI situation of the SPED inputs, whatever the supplier declared.
     item.CSTIPI = parametros_->Entradas.Codigos[TOperacao::kIPI].CST;
@@ -222,7 +222,7 @@ void TSpedFiscal::GerarC170Entrada(const TLinhaNotaEntrada& linha, const TNotaFi
   c100.VL_IPI = ipi;
 }
 
-void TSpedFiscal::GerarC140Entrada(const TNotaFiscal& nota) {
+void TGeracaoSped::GerarC140Entrada(const TNotaFiscal& nota) {
   if (!parametros_->SpedGeraFaturaNotas || nota.IndPagamento != kIndPgtoPrazo) return;
   // A bill without its installments (a note whose XML is missing, unreadable or has no billing
   // group) would be a C140 without number, value or due dates, which the validator refuses.
@@ -248,7 +248,7 @@ void TSpedFiscal::GerarC140Entrada(const TNotaFiscal& nota) {
   }
 }
 
-void TSpedFiscal::GerarC190Entrada() {
+void TGeracaoSped::GerarC190Entrada() {
   for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
     const TRegistroC190& r = AdicionarC190(linha);
     SomarICMSApuracao(r.CFOP, r.VL_ICMS);
@@ -260,7 +260,7 @@ void TSpedFiscal::GerarC190Entrada() {
   }
 }
 
-void TSpedFiscal::GerarC191Entrada(const TLinhaC190& linha) {
+void TGeracaoSped::GerarC191Entrada(const TLinhaC190& linha) {
   const Currency zero;
   const bool tem_fcp = linha.VL_FCP_OP != zero || linha.VL_FCP_ST != zero || linha.VL_FCP_RET != zero;
   // The poverty fund withheld before belongs to goods received under substitution.
@@ -272,7 +272,7 @@ void TSpedFiscal::GerarC191Entrada(const TLinhaC190& linha) {
   r.VL_FCP_RET = linha.VL_FCP_RET;
 }
 
-void TSpedFiscal::GerarOutrosModelos(const TLinhaNotaEntrada& linha) {
+void TGeracaoSped::GerarOutrosModelos(const TLinhaNotaEntrada& linha) {
   const TModeloDocumento* modelo = OutroModelo(linha.Modelo);
   if (modelo == nullptr) return;
   // A bill the company takes no credit of (energy or communication of a shop, most freight) is
@@ -288,7 +288,7 @@ void TSpedFiscal::GerarOutrosModelos(const TLinhaNotaEntrada& linha) {
   }
 }
 
-void TSpedFiscal::GerarC500(const TLinhaNotaEntrada& n) {
+void TGeracaoSped::GerarC500(const TLinhaNotaEntrada& n) {
   TBloco_C& bloco = sped_fiscal_->Bloco_C();
   bloco.RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistroC500& r = *bloco.AddRecordC500();
@@ -312,7 +312,7 @@ void TSpedFiscal::GerarC500(const TLinhaNotaEntrada& n) {
   if (CFOPDeSaidaNoPais(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_ST);
 }
 
-void TSpedFiscal::GerarD500(const TLinhaNotaEntrada& n) {
+void TGeracaoSped::GerarD500(const TLinhaNotaEntrada& n) {
   TBloco_D& bloco = sped_fiscal_->Bloco_D();
   bloco.RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistroD500& r = *bloco.AddRecordD500();
@@ -332,7 +332,7 @@ void TSpedFiscal::GerarD500(const TLinhaNotaEntrada& n) {
   if (CFOPDeSaidaNoPais(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_UF);
 }
 
-void TSpedFiscal::GerarD100(const TLinhaNotaEntrada& n) {
+void TGeracaoSped::GerarD100(const TLinhaNotaEntrada& n) {
   TBloco_D& bloco = sped_fiscal_->Bloco_D();
   bloco.RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistroD100& r = *bloco.AddRecordD100();

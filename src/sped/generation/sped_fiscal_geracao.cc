@@ -1,4 +1,4 @@
-// The generation sequence of TSpedFiscal: the file's folder and name, the writer's setup, the header
+// The generation sequence of TGeracaoSped: the file's folder and name, the writer's setup, the header
 // records of block 0 and the order of the steps.
 #include <cctype>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool PastaDoWindows(const std::string& pasta) {
 
 }  // namespace
 
-void TSpedFiscal::GerarSped() {
+void TGeracaoSped::GerarSped() {
   const TMonthYear competencia = MonthYearOf(DataINI);
   Log("SPED - Iniciando...");
   NaturezasSemCadastro.clear();
@@ -69,9 +69,9 @@ void TSpedFiscal::GerarSped() {
   SalvarArquivo();
 }
 
-std::string TSpedFiscal::NomeCompletoArquivo() const { return sped_fiscal_->Path() + sped_fiscal_->Arquivo(); }
+std::string TGeracaoSped::NomeCompletoArquivo() const { return sped_fiscal_->Path() + sped_fiscal_->Arquivo(); }
 
-void TSpedFiscal::ConfigurarComponente() {
+void TGeracaoSped::ConfigurarComponente() {
   TDfxSPEDFiscal& sped = *sped_fiscal_;
   sped.SetDT_INI(DataINI);
   sped.SetDT_FIN(DataFIM);
@@ -95,7 +95,7 @@ void TSpedFiscal::ConfigurarComponente() {
   GerarRegistro0100(parametros_->Contador());
 }
 
-std::string TSpedFiscal::PastaArquivoSped() const {
+std::string TGeracaoSped::PastaArquivoSped() const {
   const std::string configurada = Trim(parametros_->SpedCaminhoDoArquivo);
   std::string base = Trim(parametros_->CaminhoArquivo());
   if (!configurada.empty()) {
@@ -119,7 +119,7 @@ std::string TSpedFiscal::PastaArquivoSped() const {
   return pasta.lexically_normal().string() + "/";
 }
 
-std::string TSpedFiscal::NomeArquivoSped() const {
+std::string TGeracaoSped::NomeArquivoSped() const {
   std::string partes;
   for (const TParteArquivo& parte : kPartes) {
     if (!((*parametros_).*parte.Gera)) continue;
@@ -130,7 +130,7 @@ std::string TSpedFiscal::NomeArquivoSped() const {
          ").txt";
 }
 
-void TSpedFiscal::GerarRegistro0000(IEmpresa& empresa) {
+void TGeracaoSped::GerarRegistro0000(IEmpresa& empresa) {
   Log("SPED - Montando dados da Empresa...");
   TBloco_0& bloco = sped_fiscal_->Bloco_0();
   const IEndereco& endereco = empresa.GetEndereco();
@@ -161,7 +161,7 @@ void TSpedFiscal::GerarRegistro0000(IEmpresa& empresa) {
   r0005.EMAIL.clear();
 }
 
-void TSpedFiscal::GerarRegistro0100(TContador& contador) {
+void TGeracaoSped::GerarRegistro0100(TContador& contador) {
   contador.LerRegistro();
   Log("SPED - Montando dados do Contador...");
   const TEndereco& endereco = contador.Endereco();
@@ -181,27 +181,15 @@ void TSpedFiscal::GerarRegistro0100(TContador& contador) {
   r.COD_MUN = endereco.GetCodigoIBGE();
 }
 
-void TSpedFiscal::SalvarArquivo() {
+void TGeracaoSped::SalvarArquivo() {
   Log("SPED - Salvando arquivo texto...");
   sped_fiscal_->SalvarArquivoSped();
 }
 
-void TSpedFiscal::ZerarTotais() {
+void TGeracaoSped::ZerarTotais() {
   E110 = TTotaisE110{};
   LimparTotaisST();
   cadastros_ = TCadastrosArquivo{};
   c100_atual_ = nullptr;
   aviso_itens_nfce_ = false;
-}
-
-std::string TSpedFiscal::UFParticipante(const std::string& cod_part) const {
-  std::string uf = UFEmpresa();
-  if (!cod_part.empty()) {
-    auto it = cadastros_.Participantes.find(cod_part);
-    if (it != cadastros_.Participantes.end() && it->second->COD_MUN > 0) {
-      uf = UFDoCodigoIBGE(it->second->COD_MUN / 100000);
-    }
-  }
-  if (utf8::Length(uf) != 2 || uf.find('.') != std::string::npos) uf = UFEmpresa();
-  return uf;
 }

@@ -1,4 +1,4 @@
-// The stock of TSpedFiscal: the inventory of block H (H005, H010 and, for the motives that need it,
+// The stock of TGeracaoSped: the inventory of block H (H005, H010 and, for the motives that need it,
 // H020) and the company's whole product list in 0200.
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "sped/generation/inventario_sped.h"
 #include "sped/generation/produto_sped.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ constexpr uint8_t kPrimeiroMotivoComICMS = 1, kUltimoMotivoComICMS = 4;
 // The ICMS types whose inventory keeps the state's rate: taxed and taxed with substitution.
 constexpr int kTiposICMSComAliquota[] = {0, 3};
 constexpr int kTipoICMSIsento = 1;
-
-long double Centavos(long double valor) { return RoundHalfEven(valor, 2); }
 
 //! The last day of a month given as IndiceMes.
 TDateTime UltimoDiaDoMes(int mes) { return DateOf(EndOfTheMonth(EncodeDate(mes / 12, mes % 12 + 1, 1))); }
@@ -34,7 +32,7 @@ TDateTime DataDoInventario(const TInventarioSPED& inventario, TDateTime padrao) 
 
 }  // namespace
 
-std::vector<TSpedFiscal::TInventarioArmazenado> TSpedFiscal::InventariosDaEmpresa() {
+std::vector<TGeracaoSped::TInventarioArmazenado> TGeracaoSped::InventariosDaEmpresa() {
   std::string sql = Format(
       "SELECT IdInventario, Ano, Mes, motivo_inventario FROM TSPDInventario WHERE Empresa = %d AND Mes BETWEEN 1 "
       "AND 12 AND Ano > 0",
@@ -52,11 +50,11 @@ std::vector<TSpedFiscal::TInventarioArmazenado> TSpedFiscal::InventariosDaEmpres
   return inventarios;
 }
 
-bool TSpedFiscal::InventarioMensal() const {
+bool TGeracaoSped::InventarioMensal() const {
   return parametros_->InventarioMensal || CNAEComInventarioMensal(empresa_.GetCNAE());
 }
 
-void TSpedFiscal::GerarInventario() {
+void TGeracaoSped::GerarInventario() {
   Log("SPED - Montando Invetário....");
   const DateParts inicio = DecodeDate(DataINI);
   const int periodo = IndiceMes(inicio.year, inicio.month);
@@ -88,14 +86,14 @@ void TSpedFiscal::GerarInventario() {
   if (!bloco.RegH001()->RegH005.Empty()) bloco.RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
 }
 
-bool TSpedFiscal::TemInventario(TDateTime dia, uint8_t motivo) const {
+bool TGeracaoSped::TemInventario(TDateTime dia, uint8_t motivo) const {
   for (const auto& h005 : sped_fiscal_->Bloco_H().RegH001()->RegH005) {
     if (h005->MOT_INV == motivo && h005->DT_INV == dia) return true;
   }
   return false;
 }
 
-void TSpedFiscal::GerarInventarioDeFimDeAno(int ano) {
+void TGeracaoSped::GerarInventarioDeFimDeAno(int ano) {
   const TDateTime fim_de_ano = EncodeDate(ano, 12, 31);
   if (TemInventario(fim_de_ano, kMotivoInventarioFinalDoPeriodo)) return;
   // The guide asks every February's file for the stock of 31 December; a value of zero is how it
@@ -109,7 +107,7 @@ void TSpedFiscal::GerarInventarioDeFimDeAno(int ano) {
                  PrefixoEmpresa(), ano, ano));
 }
 
-bool TSpedFiscal::GerarBlocoH(int id_inventario) {
+bool TGeracaoSped::GerarBlocoH(int id_inventario) {
   std::vector<TLinhaProduto> linhas;
   {
     IQueryPtr query = repositorio_->AbrirInventario(codigo_empresa_, id_inventario);
@@ -135,7 +133,7 @@ bool TSpedFiscal::GerarBlocoH(int id_inventario) {
   return true;
 }
 
-void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero) {
+void TGeracaoSped::GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero) {
   LogDebug("Gerando Inventário... Item " + ZeroPad(Variant(numero), 5));
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   const TProdutoSPED produto(linha, empresa_.GetTipo());
@@ -146,7 +144,7 @@ void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventa
   r.UNID = item.UNID_INV;
   r.QTD = produto.Quantidade;
   r.VL_UNIT = produto.Custo;
-  r.VL_ITEM = Currency::FromDouble(Centavos(static_cast<long double>(produto.Quantidade) * produto.Custo));
+  r.VL_ITEM = produto.Valor;
   r.IND_PROP = 0;  // the informant's own goods in its own hands
   r.COD_CTA = parametros_->ContaInventario;
 
@@ -155,18 +153,18 @@ void TSpedFiscal::GerarItemInventario(const TLinhaProduto& linha, const TInventa
     const int tipo = linha.TipoICMS.value_or(kTipoICMSIsento);
     bool com_aliquota = false;
     for (int t : kTiposICMSComAliquota) com_aliquota = com_aliquota || t == tipo;
-    const double aliquota = com_aliquota ? linha.AliqIcms : 0;
+    const Currency aliquota = com_aliquota ? linha.AliqIcms : Currency();
     TRegistroH020& icms = *bloco.AddRecordH020();
     icms.CST_ICMS = CSTDoTipoICMS(linha.TipoICMS);
-    if (aliquota > 0) {
+    if (aliquota > Currency()) {
       icms.BC_ICMS = r.VL_ITEM;
-      icms.VL_ICMS = Currency::FromDouble(Centavos(r.VL_ITEM.ToLongDouble() * aliquota / 100));
+      icms.VL_ICMS = PercentualEmCentavos(r.VL_ITEM, aliquota);
     }
   }
   bloco.RegH001()->RegH005.Last()->VL_INV += r.VL_ITEM;
 }
 
-void TSpedFiscal::GerarProdutos() {
+void TGeracaoSped::GerarProdutos() {
   Log("SPED - Processando Produtos...");
   const std::vector<const TLinhaProduto*> produtos = repositorio_->ProdutosPorCodigoBarras();
   int numero = 0;

@@ -1,4 +1,4 @@
-// The sales of TSpedFiscal: the company's own NF-e and NFC-e of the period as C100, their items as
+// The sales of TGeracaoSped: the company's own NF-e and NFC-e of the period as C100, their items as
 // C170 when the SPED inputs ask for them, and their analytic totals as C190. Their ICMS goes to the
 // apportionment by CFOP (an entry the company issued is a credit) and their ICMS ST to the totals
 // per state.
@@ -10,7 +10,7 @@
 #include "foundation/variant.h"
 #include "sped/generation/leitores_nota.h"
 #include "sped/generation/regras_sped.h"
-#include "sped/generation/sped_fiscal.h"
+#include "sped/generation/geracao_sped.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr const char* kModeloNFCe = "65";
 
 }  // namespace
 
-void TSpedFiscal::GerarSaidas() {
+void TGeracaoSped::GerarSaidas() {
   Log("SPED - Buscando Clientes...");
   repositorio_->AbrirClientes();
   Log("SPED - Buscando Fornecedores Cadastrados...");
@@ -51,7 +51,7 @@ void TSpedFiscal::GerarSaidas() {
   }
 }
 
-void TSpedFiscal::GerarC100Saida(const TNotaFiscal& nota) {
+void TGeracaoSped::GerarC100Saida(const TNotaFiscal& nota) {
   TRegistroC100& r = *sped_fiscal_->Bloco_C().AddRecordC100();
   r.IND_OPER = nota.IndOperacao;
   r.IND_EMIT = kIndEmitPropria;
@@ -68,23 +68,23 @@ void TSpedFiscal::GerarC100Saida(const TNotaFiscal& nota) {
   r.COD_PART = nota.CodParticipante;
   r.DT_DOC = nota.DataEmissao;
   r.DT_E_S = nota.DataEntradaSaida;
-  r.VL_DOC = Moeda(nota.ValorDocumento);
+  r.VL_DOC = nota.ValorDocumento;
   r.IND_PGTO = kIndPgtoVista;
-  r.VL_DESC = Moeda(nota.ValorDesconto);
-  r.VL_MERC = Moeda(nota.TotalProdutos);
+  r.VL_DESC = nota.ValorDesconto;
+  r.VL_MERC = nota.TotalProdutos;
   r.IND_FRT = kIndFrtSemFrete;
-  r.VL_FRT = Moeda(nota.ValorFrete);
-  r.VL_SEG = Moeda(nota.ValorSeguro);
-  r.VL_OUT_DA = Moeda(nota.ValorOutras);
-  r.VL_BC_ICMS = Moeda(nota.BaseICMS);
-  r.VL_ICMS = Moeda(nota.ValorICMS);
+  r.VL_FRT = nota.ValorFrete;
+  r.VL_SEG = nota.ValorSeguro;
+  r.VL_OUT_DA = nota.ValorOutras;
+  r.VL_BC_ICMS = nota.BaseICMS;
+  r.VL_ICMS = nota.ValorICMS;
   // An NFC-e carries no ST, IPI, PIS or COFINS totals in its C100.
   if (nota.Modelo != kModeloNFCe) {
-    r.VL_BC_ICMS_ST = Moeda(nota.TotalBaseICMSST);
-    r.VL_ICMS_ST = Moeda(nota.TotalICMSST);
-    r.VL_IPI = Moeda(nota.TotalIPI);
-    r.VL_PIS = Moeda(nota.TotalPIS);
-    r.VL_COFINS = Moeda(nota.TotalCOFINS);
+    r.VL_BC_ICMS_ST = nota.TotalBaseICMSST;
+    r.VL_ICMS_ST = nota.TotalICMSST;
+    r.VL_IPI = nota.TotalIPI;
+    r.VL_PIS = nota.TotalPIS;
+    r.VL_COFINS = nota.TotalCOFINS;
   }
   GerarParticipanteNota(nota);
   // A customer or supplier the ERP does not have gets no 0150: the note goes without a participant
@@ -99,7 +99,7 @@ void TSpedFiscal::GerarC100Saida(const TNotaFiscal& nota) {
   }
 }
 
-void TSpedFiscal::GerarC170Saida(const TNotaFiscal& nota) {
+void TGeracaoSped::GerarC170Saida(const TNotaFiscal& nota) {
   if (nota.Situacao != kCodSitRegular) return;
   // The layout has no items (C170) under an NFC-e: its analytic records carry it, whatever
   // parameter 470 asks.
@@ -133,7 +133,7 @@ void TSpedFiscal::GerarC170Saida(const TNotaFiscal& nota) {
   }
 }
 
-void TSpedFiscal::GerarC190Saida() {
+void TGeracaoSped::GerarC190Saida() {
   const std::string participante = ParticipanteUltimoC100();
   for (const TLinhaC190& linha : repositorio_->RegistroC190().Linhas()) {
     const TRegistroC190& r = AdicionarC190(linha);
@@ -142,7 +142,7 @@ void TSpedFiscal::GerarC190Saida() {
   }
 }
 
-void TSpedFiscal::GerarParticipanteNota(const TNotaFiscal& nota) {
+void TGeracaoSped::GerarParticipanteNota(const TNotaFiscal& nota) {
   if (TipoVendaComFornecedor(nota.TipoVenda) && nota.IdFornecedor > 0) {
     GerarParticipanteFornecedor(nota.IdFornecedor);
   } else if (!nota.CodParticipante.empty()) {
@@ -150,7 +150,7 @@ void TSpedFiscal::GerarParticipanteNota(const TNotaFiscal& nota) {
   }
 }
 
-std::string TSpedFiscal::ParticipanteUltimoC100() const {
+std::string TGeracaoSped::ParticipanteUltimoC100() const {
   const TRegistroC100* ultimo = sped_fiscal_->Bloco_C().RegC001()->RegC100.Last();
   return ultimo != nullptr ? ultimo->COD_PART : std::string();
 }

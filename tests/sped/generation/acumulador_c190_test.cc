@@ -7,12 +7,14 @@
 
 namespace {
 
-TItemNota Item(const char* cst, const char* cfop, double aliquota, double bruto) {
+Currency M(long double valor) { return Currency::FromDouble(valor); }
+
+TItemNota Item(const char* cst, const char* cfop, long double aliquota, long double bruto) {
   TItemNota item;
   item.CST = cst;
   item.CFOP = cfop;
-  item.AliquotaICMS = aliquota;
-  item.TotalBruto = bruto;
+  item.AliquotaICMS = M(aliquota);
+  item.TotalBruto = M(bruto);
   return item;
 }
 
@@ -23,11 +25,11 @@ std::string Texto(const TLinhaC190& l) {
 
 TEST(AcumuladorC190Test, ItemsOfTheSameCstCfopAndRateAddUpAndOthersOpenRowsInOrder) {
   TItemNota primeiro = Item("000", "5102", 18, 100);
-  primeiro.BaseICMS = 100;
-  primeiro.ValorICMS = 18;
+  primeiro.BaseICMS = M(100);
+  primeiro.ValorICMS = M(18);
   TItemNota mesmo = Item("000", "5102", 18, 50.5);
-  mesmo.BaseICMS = 50.5;
-  mesmo.ValorICMS = 9.09;
+  mesmo.BaseICMS = M(50.5);
+  mesmo.ValorICMS = M(9.09);
   TAcumuladorC190 c190;
   for (const TItemNota& item : {primeiro, Item("060", "5405", 0, 30), mesmo, Item("000", "5102", 12, 10),
                                 Item("0600", "54051", 0, 1)}) {
@@ -47,19 +49,19 @@ TEST(AcumuladorC190Test, ItemsOfTheSameCstCfopAndRateAddUpAndOthersOpenRowsInOrd
 
 TEST(AcumuladorC190Test, TheOperationValueTakesChargesTaxesAndDeductionsButNotTheImportTax) {
   TItemNota item = Item("010", "1403", 18, 100);
-  item.ValorSTTotais = 12;
-  item.ValorICMSST = 11;  // the record's ST value; the operation takes ValorSTTotais
-  item.BaseICMSST = 60;
-  item.Frete = 5;
-  item.Seguro = 2;
-  item.Acrescimo = 1;
-  item.Outros = 3;
-  item.ValorIPI = 4;
-  item.ValorFCPST = 0.5;
-  item.Desconto = 7;
-  item.ValorDesoneracao = 1.25;
-  item.ValorII = 1000;
-  item.ReducaoBaseICMS = 8;
+  item.ValorSTTotais = M(12);
+  item.ValorICMSST = M(11);  // the record's ST value; the operation takes ValorSTTotais
+  item.BaseICMSST = M(60);
+  item.Frete = M(5);
+  item.Seguro = M(2);
+  item.Acrescimo = M(1);
+  item.Outros = M(3);
+  item.ValorIPI = M(4);
+  item.ValorFCPST = M(0.5);
+  item.Desconto = M(7);
+  item.ValorDesoneracao = M(1.25);
+  item.ValorII = M(1000);
+  item.ReducaoBaseICMS = M(8);
   TAcumuladorC190 c190;
   c190.Acumular(item);
   c190.Acumular(item);

@@ -19,6 +19,8 @@ namespace {
 
 using sped_testing::SpedDatabaseTest;
 
+Currency M(long double valor) { return Currency::FromDouble(valor); }
+
 // A billed NF-e with three installments and three items, relief on the second (indDeduzDeson "1")
 // and the third ("0"); its total does not have the relief taken off. Items are numbered by their
 // position in the document.
@@ -56,9 +58,9 @@ TEST(IndicadoresTest, AnIssuedItemKeepsTheIcmsItsCstAllows) {
   };
   for (const Caso& c : casos) {
     const int codigo = CodigoCST(c.cst);
-    EXPECT_EQ(AliquotaPorCST(codigo, c.aliquota), c.aliquota_esperada) << c.cst;
-    EXPECT_EQ(BaseCalculoPorCST(codigo, c.base), c.base_esperada) << c.cst;
-    EXPECT_EQ(ValorICMSPorCST(codigo, c.valor), c.valor_esperado) << c.cst;
+    EXPECT_EQ(AliquotaPorCST(codigo, M(c.aliquota)), M(c.aliquota_esperada)) << c.cst;
+    EXPECT_EQ(BaseCalculoPorCST(codigo, M(c.base)), M(c.base_esperada)) << c.cst;
+    EXPECT_EQ(ValorICMSPorCST(codigo, M(c.valor)), M(c.valor_esperado)) << c.cst;
   }
   EXPECT_EQ(CodigoCST("60"), 60);
   EXPECT_EQ(CodigoCST("0102"), 102);
@@ -172,7 +174,7 @@ TEST_F(LeitoresTest, PurchaseItemValuesCreditRuleKeyAndReliefByXmlItem) {
   nota_linha.IdOperacao = 1;
   nota_linha.UF = "MT";  // another state than the company's
   TNotaFiscal nota;
-  nota.ValoresPorItem = {0, 0, 3.5};
+  nota.ValoresPorItem = {M(0), M(0), M(3.5)};
   TLinhaItemEntrada linha;
   linha.IdProdutoPrincipal = 100;
   linha.Descricao = "  Refrigerante 2L ";
@@ -181,11 +183,11 @@ TEST_F(LeitoresTest, PurchaseItemValuesCreditRuleKeyAndReliefByXmlItem) {
   linha.IdGrupoTipo = 1;
   linha.TipoICMS = 2;
   linha.CFOP = "1102";
-  linha.TotalBruto = 50;
-  linha.ICMSpCredSN = 2.5;
-  linha.ICMSvCredICMSSN = 1.25;
-  linha.IcmsValor = 9;
-  linha.IcmsSubValor = 4;
+  linha.TotalBruto = M(50);
+  linha.ICMSpCredSN = M(2.5);
+  linha.ICMSvCredICMSSN = M(1.25);
+  linha.IcmsValor = M(9);
+  linha.IcmsSubValor = M(4);
   linha.XML_NITEM = 2;
   TItemNota item;
   Dados().LerItemNotaEntrada(nota_linha, linha, nota, item);
@@ -195,15 +197,15 @@ TEST_F(LeitoresTest, PurchaseItemValuesCreditRuleKeyAndReliefByXmlItem) {
   EXPECT_EQ(item.CFOP, "2403");
   EXPECT_EQ(item.CodNatureza, "1");
   // A Simples Nacional supplier's credit is the item's ICMS, over the gross total.
-  EXPECT_EQ(item.AliquotaICMS, 2.5);
-  EXPECT_EQ(item.ValorICMS, 1.25);
-  EXPECT_EQ(item.BaseICMS, 50);
-  EXPECT_EQ(item.ValorSTTotais, 4);
-  EXPECT_EQ(item.ValorDesoneracao, 3.5);
+  EXPECT_EQ(item.AliquotaICMS, M(2.5));
+  EXPECT_EQ(item.ValorICMS, M(1.25));
+  EXPECT_EQ(item.BaseICMS, M(50));
+  EXPECT_EQ(item.ValorSTTotais, M(4));
+  EXPECT_EQ(item.ValorDesoneracao, M(3.5));
   for (int n_item : {0, 3}) {
     linha.XML_NITEM = n_item;
     Dados().LerItemNotaEntrada(nota_linha, linha, nota, item);
-    EXPECT_EQ(item.ValorDesoneracao, 0) << n_item;
+    EXPECT_EQ(item.ValorDesoneracao, M(0)) << n_item;
   }
 }
 
@@ -224,25 +226,28 @@ TEST_F(LeitoresTest, PisAndCofinsAreReprocessedFromTheCompanysGroupRoundedToCent
       {"group 5", 5, 100, "50", 100, 1.65, "50", 100, 7.6},
       // 12.50 at 1% is 0.125: the tie goes to the even cent; no COFINS rate, no base.
       {"half a cent", 7, 12.5, "50", 12.5, 0.12, "70", 0, 0},
+      // 30.00 at 1.65% is 0.495 exactly, a tie that goes up to the even cent; in binary floating
+      // point 1.65 is a hair below and the product fell to 0.49.
+      {"a tie binary rates miss", 5, 30, "50", 30, 0.5, "50", 30, 2.28},
       {"no group: parameter 596", std::nullopt, 100, "70", 0, 0, "70", 0, 0},
       {"group without a row: the item's own", 6, 100, "01", 10, 0.1, "01", 10, 0.7},
   };
   for (const Caso& c : casos) {
     TLinhaItemEntrada linha;
     linha.IdGrupoPisCofins = c.grupo;
-    linha.TotalLiquido = c.liquido;
+    linha.TotalLiquido = M(c.liquido);
     linha.PisCST = linha.CofinsCST = "01";
-    linha.PisBaseCalculo = linha.CofinsBaseCalculo = 10;
-    linha.PisValor = 0.1;
-    linha.CofinsValor = 0.7;
+    linha.PisBaseCalculo = linha.CofinsBaseCalculo = M(10);
+    linha.PisValor = M(0.1);
+    linha.CofinsValor = M(0.7);
     TItemNota item;
     Dados().LerItemNotaEntrada(nota_linha, linha, nota, item);
     EXPECT_EQ(item.CSTPIS, c.pis) << c.nome;
-    EXPECT_EQ(item.BasePIS, c.base_pis) << c.nome;
-    EXPECT_EQ(item.ValorPIS, c.valor_pis) << c.nome;
+    EXPECT_EQ(item.BasePIS, M(c.base_pis)) << c.nome;
+    EXPECT_EQ(item.ValorPIS, M(c.valor_pis)) << c.nome;
     EXPECT_EQ(item.CSTCOFINS, c.cofins) << c.nome;
-    EXPECT_EQ(item.BaseCOFINS, c.base_cofins) << c.nome;
-    EXPECT_EQ(item.ValorCOFINS, c.valor_cofins) << c.nome;
+    EXPECT_EQ(item.BaseCOFINS, M(c.base_cofins)) << c.nome;
+    EXPECT_EQ(item.ValorCOFINS, M(c.valor_cofins)) << c.nome;
   }
   Parametros().Entradas.ReprocessarPisCofins = false;
   TLinhaItemEntrada linha;
@@ -265,20 +270,20 @@ TEST_F(LeitoresTest, IssuedItemRatesIpiCstAndNature) {
   linha.TipoICMS = 2;
   linha.CFOP = "5405";
   linha.ICMS_CST = "60";
-  linha.ICMS_VBC = 100;
-  linha.ICMS_PICMS = 18;
-  linha.ICMS_VICMS = 18;
-  linha.ICMS_VICMSST = 5;
-  linha.ICMS_VBCST = 40;
+  linha.ICMS_VBC = M(100);
+  linha.ICMS_PICMS = M(18);
+  linha.ICMS_VICMS = M(18);
+  linha.ICMS_VICMSST = M(5);
+  linha.ICMS_VBCST = M(40);
   TItemNota item;
   Dados().LerItemNotaEmitida(linha, nota, item);
   EXPECT_EQ(item.CST, "060");
-  EXPECT_EQ(item.AliquotaICMS + item.BaseICMS + item.ValorICMS, 0);
+  EXPECT_EQ(item.AliquotaICMS + item.BaseICMS + item.ValorICMS, Currency());
   EXPECT_EQ(item.Quantidade, 2);
   EXPECT_EQ(item.Unidade, "CX");
   EXPECT_EQ(item.CodNatureza, "5405");
-  EXPECT_EQ(item.ValorSTTotais, 5);
-  EXPECT_EQ(item.BaseICMSST, 0);  // no ST rate: no ST base
+  EXPECT_EQ(item.ValorSTTotais, M(5));
+  EXPECT_EQ(item.BaseICMSST, M(0));  // no ST rate: no ST base
   EXPECT_EQ(item.CSTIPI, "");     // an exit keeps its IPI CST, empty or not
 
   linha.CFOP = "1202";  // a return that enters goods
@@ -405,9 +410,9 @@ TEST_F(LeitoresTest, ReliefPerItemFollowsIndDeduzDesonOrTheNotesTotal) {
     TValoresPorItem esperado;
   };
   const Caso casos[] = {
-      {"indDeduzDeson 1 and 0", faturado, {0, 0, 12.345, 0}},
-      {"absent, total not deducted", sem_indicador, {0, 0, 0, 0}},
-      {"absent, total deducted", deduzida, {0, 0, 12.345, 0}},
+      {"indDeduzDeson 1 and 0", faturado, {M(0), M(0), M(12.345), M(0)}},
+      {"absent, total not deducted", sem_indicador, {M(0), M(0), M(0), M(0)}},
+      {"absent, total deducted", deduzida, {M(0), M(0), M(12.345), M(0)}},
       {"no relief on the note", sem_desoneracao, {}},
   };
   for (const Caso& c : casos) {
@@ -438,12 +443,12 @@ TEST_F(LeitoresTest, APurchaseNoteTakesItsRowItsBillAndItsReliefAndReportsAnUnre
   EXPECT_EQ(nota.IndOperacao, 1);
   EXPECT_EQ(nota.IndPagamento, 1);
   EXPECT_EQ(nota.IndFrete, 5);
-  EXPECT_EQ(nota.ValorDocumento, 1029.06);
-  EXPECT_EQ(nota.BaseICMS, 500);
-  EXPECT_EQ(nota.ValorICMSST, 0);
+  EXPECT_EQ(nota.ValorDocumento, M(1029.06));
+  EXPECT_EQ(nota.BaseICMS, M(500));
+  EXPECT_EQ(nota.ValorICMSST, M(0));
   ASSERT_NE(nota.Cobranca, nullptr);
   EXPECT_EQ(nota.Cobranca->Dup.Count(), 3);
-  EXPECT_EQ(nota.ValoresPorItem, (TValoresPorItem{0, 0, 12.345, 0}));
+  EXPECT_EQ(nota.ValoresPorItem, (TValoresPorItem{M(0), M(0), M(12.345), M(0)}));
   EXPECT_TRUE(log.Warnings().empty());
 
   linha.XML = "<nfeProc><NFe><infNFe></NFe>";

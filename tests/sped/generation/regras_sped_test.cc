@@ -1,5 +1,6 @@
 // The fixed rules of the generation: layout version by period, document filters, profile, IBGE
-// state codes, the E110 total of an E111 adjustment, the H020 CST of an ICMS type.
+// state codes, the E110 total of an E111 adjustment, the H020 CST of an ICMS type, the amounts
+// computed from a rate or a quantity.
 #include "sped/generation/regras_sped.h"
 
 #include <gmock/gmock.h>
@@ -110,6 +111,39 @@ TEST(RegrasSpedTest, AnAdjustmentGoesIntoTheTotalItsFourthCharacterNames) {
   }
 }
 
+
+// A computed amount is the exact product rounded once to the cent, half to even. The ties are the
+// cases that matter: in binary floating point 1.65, 0.005 or 1.505 are a hair off, and the cent with
+// them.
+TEST(RegrasSpedTest, AComputedAmountIsTheExactProductRoundedOnceToTheEvenCent) {
+  const auto r = [](long double valor) { return Currency::FromDouble(valor); };
+  struct Percentual {
+    long double base, aliquota, esperado;
+  };
+  const Percentual percentuais[] = {
+      {30, 1.65L, 0.5L},     {10, 1.65L, 0.16L},   {12.5L, 1, 0.12L},     {11.25L, 18, 2.02L},
+      {1.18L, 25, 0.3L},     {54.5L, 17, 9.26L},   {-30, 1.65L, -0.5L},   {100, 7.6L, 7.6L},
+      {0.0001L, 99.9999L, 0}, {0, 18, 0},         {922337203685.47L, 100, 922337203685.47L},
+  };
+  for (const Percentual& c : percentuais) {
+    EXPECT_EQ(PercentualEmCentavos(r(c.base), r(c.aliquota)), r(c.esperado)) << c.base << " a " << c.aliquota;
+  }
+  struct Valor {
+    double quantidade;
+    long double preco, esperado;
+  };
+  const Valor valores[] = {
+      {3, 1.505L, 4.52L}, {1, 0.005L, 0},    {1, 0.015L, 0.02L},   {1, 0.025L, 0.02L},
+      {2.5, 0.333L, 0.83L}, {0.125, 0.2L, 0.02L}, {-3, 1.505L, -4.52L}, {1234.5678, 0, 0},
+  };
+  for (const Valor& c : valores) {
+    EXPECT_EQ(ValorEmCentavos(c.quantidade, r(c.preco)), r(c.esperado)) << c.quantidade << " x " << c.preco;
+  }
+  // An amount past what money holds is an error naming it, never a wrapped value.
+  EXPECT_THROW(PercentualEmCentavos(r(900000000000000), r(200)), ECurrencyRangeError);
+  EXPECT_THROW(ValorEmCentavos(1e12, r(1000000)), ECurrencyRangeError);
+  EXPECT_THROW(ValorEmCentavos(1e300, r(1)), ECurrencyRangeError);
+}
 
 TEST(RegrasSpedTest, TheInventoryCstFollowsTheIcmsTypeAndAnUnknownTypeIsExempt) {
   EXPECT_EQ(CSTDoTipoICMS(0), "000");

@@ -233,9 +233,10 @@ TEST_F(RepositorioDadosSpedTest, TheInventoryHoldsActiveProductsWithTheRateOfThe
     ASSERT_EQ(linhas.size(), 2u) << codigo;  // product 102 is inactive
     EXPECT_EQ(linhas[0].IdProduto, 100);
     EXPECT_EQ(linhas[0].TipoICMS, std::optional<int>(2));  // from its NCM's group
-    EXPECT_EQ(linhas[0].AliqIcms, 0);
+    EXPECT_EQ(linhas[0].AliqIcms, Currency());
     EXPECT_EQ(linhas[1].IdProduto, 101);
-    EXPECT_EQ(linhas[1].AliqIcms, codigo == 1 ? 18 : 17) << codigo;
+    EXPECT_EQ(linhas[1].AliqIcms, Currency::FromInt(codigo == 1 ? 18 : 17)) << codigo;
+    EXPECT_EQ(linhas[1].Custo, Currency::FromDouble(2.5));
     EXPECT_EQ(linhas[1].TribQtde, 0.5);
     EXPECT_EQ(linhas[1].Qtde, 3);
     EXPECT_TRUE(linhas[1].TemQuantidade);

@@ -222,7 +222,7 @@ TEST_F(PassosTest, AnInventoryRowCountsInTheTaxableUnitExceptInAPharmacy) {
   linha.GrupoTipo = "ser";
   linha.TemQuantidade = true;
   linha.Qtde = 3;
-  linha.Custo = 12;
+  linha.Custo = Currency::FromInt(12);
   linha.TribQtde = 4;
   const TProdutoSPED loja(linha, 2);
   EXPECT_EQ(loja.Codigo, "000007");
@@ -335,6 +335,34 @@ TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamed
     EXPECT_EQ(lista.GetItem(0)->DT_INV, EncodeDate(2024, 12, 31));
     EXPECT_EQ(lista.GetItem(0)->VL_INV, Currency::FromInt(10));
   }
+}
+
+// An inventory's values are rounded once, on the exact products, half to even: 3 at 1,505 is
+// 4,515 and 11,25 at 18% is 2,025, two ties that binary floating point put a cent off (4,51 and 2,03).
+// Product 101 is counted in its taxable unit (half a box): its value is the same product.
+TEST_F(PassosTest, AnInventorysValuesAreTheExactProductsRoundedOnceToTheEvenCent) {
+  ExecSQL("DELETE FROM TSPDInventarioProduto WHERE Empresa = 1 AND IdInventario = 4");
+  ExecSQL("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) "
+          "VALUES (1, 4, 100, 3, 1.505)");
+  ExecSQL("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) "
+          "VALUES (1, 4, 101, 3, 3.75)");
+  GeradorPassos& gerador = Novo(1);
+  gerador.IdInventario = 4;  // motive 02 of 28/02/2025: its items carry their ICMS in H020
+  gerador.GerarInventario();
+  const TRegistroH005List& lista = gerador.SPEDFiscal().Bloco_H().RegH001()->RegH005;
+  const auto h005 = std::find_if(lista.begin(), lista.end(),
+                                 [](const auto& r) { return r->DT_INV == EncodeDate(2025, 2, 28); });
+  ASSERT_NE(h005, lista.end());
+  ASSERT_EQ((*h005)->RegH010.Count(), 2);
+  const TRegistroH010& cafe = *(*h005)->RegH010.GetItem(0);
+  EXPECT_EQ(cafe.VL_ITEM, Currency::FromDouble(4.52));
+  const TRegistroH010& caixa = *(*h005)->RegH010.GetItem(1);
+  EXPECT_DOUBLE_EQ(caixa.QTD * caixa.VL_UNIT, 11.25);
+  EXPECT_EQ(caixa.VL_ITEM, Currency::FromDouble(11.25));
+  ASSERT_EQ(caixa.RegH020.Count(), 1);
+  EXPECT_EQ(caixa.RegH020.GetItem(0)->BC_ICMS, Currency::FromDouble(11.25));
+  EXPECT_EQ(caixa.RegH020.GetItem(0)->VL_ICMS, Currency::FromDouble(2.02));
+  EXPECT_EQ((*h005)->VL_INV, Currency::FromDouble(15.77));
 }
 
 TEST_F(PassosTest, CardReceiptsGoToBlockOneOnlyInLayoutsThatHaveTheirRecord) {
