@@ -356,10 +356,19 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
   }
 }
 
+TFtpDestino FtpDestino(FtpSession& session) {
+  return {[&session] { return session.List(); },
+          [&session](const TArquivoLocal& local, const std::string& remote) {
+            const FtpUploadResult r = session.UploadFd(local.fd, remote);
+            return TUploadOutcome{r.ok, r.reason};
+          }};
+}
+
 TFtpDestino FtpDestino(const FtpTarget& target) {
-  return {[target] { return FtpList(target); },
-          [target](const TArquivoLocal& local, const std::string& remote) {
-            const FtpUploadResult r = FtpUploadFd(target, local.fd, remote);
+  auto session = std::make_shared<FtpSession>(target);
+  return {[session] { return session->List(); },
+          [session](const TArquivoLocal& local, const std::string& remote) {
+            const FtpUploadResult r = session->UploadFd(local.fd, remote);
             return TUploadOutcome{r.ok, r.reason};
           }};
 }

@@ -110,7 +110,9 @@ struct TFtpDestino {
   TLister listar;
   TUploader enviar;
 };
-//! The FTP server of `target` as the pass's destination.
+//! The FTP server of `session` as the pass's destination; the session must outlive it.
+TFtpDestino FtpDestino(FtpSession& session);
+//! The FTP server of `target` as the pass's destination, in a session of its own.
 TFtpDestino FtpDestino(const FtpTarget& target);
 
 //! What the pass did for one company; each pending invoice left behind is counted under its reason.

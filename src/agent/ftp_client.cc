@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -63,16 +65,6 @@ FtpEndpoint Refuse(const std::string& text, const std::string& reason) {
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-// The servers this process could not reach, by "host:port", with the first failure's words. A
-// failure of this kind says nothing about a single file: the next company would only wait again.
-struct UnreachableServers {
-  std::mutex mutex;
-  std::map<std::string, std::string> reasons;
-};
-UnreachableServers& Unreachable() {
-  static UnreachableServers servers;
-  return servers;
-}
 std::string EndpointKey(const FtpEndpoint& endpoint) { return endpoint.host + ":" + std::to_string(endpoint.port); }
 bool MeansUnreachable(CURLcode rc) {
   return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_OPERATION_TIMEDOUT;
@@ -130,24 +122,88 @@ std::string TlsRemedy(CURLcode rc, long response, const std::string& reply, cons
   return "";
 }
 
-// One FTP connection kept across the requests of one operation (list, or send, check and rename).
-class FtpSession {
+// How long to wait, at most, when libcurl is busy with nothing it can name a socket for (see Drive).
+constexpr long kIdleWaitMaxMs = 100;
+// How long a control connection may sit unused and still be used again (libcurl's default too).
+constexpr long kIdleConnectionMaxSeconds = 118;
+
+// One FTP control connection and its login, kept across requests. Every request runs through a
+// multi handle of our own: see Drive for why not curl_easy_perform.
+class CurlFtp {
  public:
-  FtpSession(const FtpTarget& target, const FtpEndpoint& endpoint)
-      : target_(target), curl_(curl_easy_init(), &curl_easy_cleanup) {
+  CurlFtp(const FtpTarget& target, const FtpEndpoint& endpoint, FtpUnreachableServers* unreachable)
+      : target_(target), unreachable_(unreachable), easy_(curl_easy_init()), multi_(curl_multi_init()) {
     base_url_ = "ftp://" + (endpoint.host.find(':') != std::string::npos ? "[" + endpoint.host + "]" : endpoint.host);
     port_ = endpoint.port;
     key_ = EndpointKey(endpoint);
   }
+  ~CurlFtp() {
+    // The multi handle holds the connection: closing it logs out (QUIT).
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+  }
+  CurlFtp(const CurlFtp&) = delete;
+  CurlFtp& operator=(const CurlFtp&) = delete;
 
-  bool Started() const { return curl_ != nullptr; }
+  bool Started() const { return easy_ != nullptr && multi_ != nullptr; }
 
   //! A request for `name` in the login folder (the folder itself when empty), with the session's
-  //! settings; `configure` adds the request's own.
+  //! settings; `configure` adds the request's own and must set everything a second attempt needs
+  //! from the start (a body's offset, a buffer): a control connection the server closed since the
+  //! last request is logged into again and the request made once more.
   template <typename Configure>
   CURLcode Perform(const std::string& name, Configure configure) {
-    CURL* c = curl_.get();
-    curl_easy_reset(c);  // keeps the connection open for the next request
+    CURLcode rc = PerformOnce(name, configure, false);
+    long connects = 0;
+    curl_easy_getinfo(easy_, CURLINFO_NUM_CONNECTS, &connects);
+    if (rc != CURLE_OK && connects == 0 && LostConnection(rc)) rc = PerformOnce(name, configure, true);
+    if (MeansUnreachable(rc) && unreachable_ != nullptr) unreachable_->Remember(key_, Reason(rc));
+    return rc;
+  }
+
+  //! Sends raw commands to the login folder (a rename, a delete); fails when the server refuses one.
+  CURLcode Commands(std::initializer_list<std::string> commands) {
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> list(nullptr, &curl_slist_free_all);
+    for (const std::string& command : commands) list.reset(curl_slist_append(list.release(), command.c_str()));
+    return Perform("", [&](CURL* c) {
+      curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+      curl_easy_setopt(c, CURLOPT_QUOTE, list.get());
+    });
+  }
+
+  //! The client's or the server's words for a failed request.
+  std::string Reason(CURLcode rc) {
+    long response = Response();
+    std::string reason = error_[0] != '\0' ? error_ : curl_easy_strerror(rc);
+    // The server's own words tell "wrong password" from "quota exceeded"; the caller masks
+    // secrets before the text is logged.
+    if (response != 0 && !reply_.empty()) reason += " (resposta do servidor: " + reply_ + ")";
+    else if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
+    return reason + TlsRemedy(rc, response, reply_, target_);
+  }
+
+  long Response() {
+    long response = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &response);
+    return response;
+  }
+  //! The server's last reply line of the request.
+  const std::string& reply() const { return reply_; }
+  CURL* handle() { return easy_; }
+  const FtpTarget& target() const { return target_; }
+
+ private:
+  // A connection that was open before the request and is gone now: the server closed it (an idle
+  // timeout's "421", a restart) while we were not looking, or during the request's first command.
+  bool LostConnection(CURLcode rc) {
+    return rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING ||
+           rc == CURLE_FTP_WEIRD_SERVER_REPLY || Response() == 421;
+  }
+
+  template <typename Configure>
+  CURLcode PerformOnce(const std::string& name, Configure& configure, bool fresh) {
+    CURL* c = easy_;
+    curl_easy_reset(c);  // the connection stays in the multi handle's cache for the next request
     std::string url = base_url_ + "/";
     if (!name.empty()) {
       // Escaped, so that it can only ever name a file in the login folder.
@@ -164,6 +220,7 @@ class FtpSession {
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV, as the ERP's FTP servers expect
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+    if (fresh) curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
     // No limit on the whole transfer: an archive of 1500 invoices over a slow rural link may take
     // many minutes, and a cut at a fixed time would fail it on every run. Only silence fails.
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);  // the connection and the login
@@ -172,6 +229,13 @@ class FtpSession {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, target_.timeout_seconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    // The control connection waits while a company's SPED file is built. Probes keep a firewall or
+    // NAT between us from forgetting it in silence (a command would then wait out the whole
+    // timeout); past the idle age a new connection and login are made rather than trust an old one.
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPIDLE, 30L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPINTVL, 30L);
+    curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, kIdleConnectionMaxSeconds);
     if (target_.tls == FtpTls::Exigido) {
       // AUTH TLS before USER: a server that does not take it is left before the password is sent,
       // and every data connection is protected too (PROT P).
@@ -188,42 +252,60 @@ class FtpSession {
       curl_easy_setopt(c, CURLOPT_PASSWORD, target_.password.c_str());
     }
     configure(c);
-    const CURLcode rc = curl_easy_perform(c);
-    if (MeansUnreachable(rc)) {
-      const std::lock_guard<std::mutex> lock(Unreachable().mutex);
-      Unreachable().reasons.emplace(key_, Reason(rc));
+    return Drive();
+  }
+
+  // The request run to its end. curl_easy_perform would do the same with one flaw: once the
+  // passive reply is read in the same step as the command that asked for it (a quick server,
+  // loopback), libcurl 7.88 has set up the data connection but not started it, names no socket
+  // and no timer to wait for, and curl_easy_perform then sleeps its whole second-long poll before
+  // the next step opens the connection. Here a step that names nothing to wait for is followed
+  // at once by the next, backing off to kIdleWaitMaxMs in case it stays so (as libcurl's own advice
+  // for curl_multi_fdset's -1 has it).
+  CURLcode Drive() {
+    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    long idle_wait = 1;
+    for (;;) {
+      int running = 0;
+      if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+        result = CURLE_OUT_OF_MEMORY;
+        break;
+      }
+      bool done = false;
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        result = message->data.result;
+        done = true;
+      }
+      if (done || running == 0) break;
+      long timeout = -1;
+      curl_multi_timeout(multi_, &timeout);
+      fd_set read_set, write_set, error_set;
+      FD_ZERO(&read_set);
+      FD_ZERO(&write_set);
+      FD_ZERO(&error_set);
+      int max_fd = -1;
+      curl_multi_fdset(multi_, &read_set, &write_set, &error_set, &max_fd);
+      long wait = 1000;
+      if (max_fd < 0) {
+        wait = idle_wait;
+        idle_wait = std::min(idle_wait * 2, kIdleWaitMaxMs);
+      } else {
+        idle_wait = 1;
+      }
+      if (timeout >= 0 && timeout < wait) wait = timeout;
+      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait), nullptr);
     }
-    return rc;
+    curl_multi_remove_handle(multi_, easy_);
+    return result;
   }
 
-  //! Sends raw commands to the login folder (a rename, a delete); fails when the server refuses one.
-  CURLcode Commands(std::initializer_list<std::string> commands) {
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> list(nullptr, &curl_slist_free_all);
-    for (const std::string& command : commands) list.reset(curl_slist_append(list.release(), command.c_str()));
-    return Perform("", [&](CURL* c) {
-      curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-      curl_easy_setopt(c, CURLOPT_QUOTE, list.get());
-    });
-  }
-
-  //! The client's or the server's words for a failed request.
-  std::string Reason(CURLcode rc) {
-    long response = 0;
-    curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &response);
-    std::string reason = error_[0] != '\0' ? error_ : curl_easy_strerror(rc);
-    // The server's own words tell "wrong password" from "quota exceeded"; the caller masks
-    // secrets before the text is logged.
-    if (response != 0 && !reply_.empty()) reason += " (resposta do servidor: " + reply_ + ")";
-    else if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
-    return reason + TlsRemedy(rc, response, reply_, target_);
-  }
-
-  CURL* handle() { return curl_.get(); }
-  const FtpTarget& target() const { return target_; }
-
- private:
   const FtpTarget& target_;
-  std::unique_ptr<CURL, void (*)(CURL*)> curl_;
+  FtpUnreachableServers* unreachable_;
+  CURL* easy_;
+  CURLM* multi_;
   std::string base_url_;
   long port_ = 21;
   std::string key_;
@@ -256,33 +338,6 @@ std::vector<std::string> SplitListing(const std::string& body) {
     if (!line.empty()) names.push_back(std::move(line));
   }
   return names;
-}
-
-FtpListResult ListFolder(FtpSession& session) {
-  const FtpTarget& target = session.target();
-  FtpListResult result;
-  BoundedBody body;
-  body.max_bytes = target.listing_max_bytes;
-  const CURLcode rc = session.Perform("", [&](CURL* c) {
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, target.listing_max_seconds);
-  });
-  if (body.overflow) {
-    result.reason = "a listagem da pasta do FTP passou de " + std::to_string(target.listing_max_bytes) +
-                    " bytes e foi interrompida; retire da pasta os arquivos já recolhidos";
-    return result;
-  }
-  if (rc != CURLE_OK) {
-    result.reason = "não foi possível listar a pasta do FTP: " + session.Reason(rc);
-    if (rc == CURLE_OPERATION_TIMEDOUT)
-      result.reason += " (a listagem pode levar no máximo " + std::to_string(target.listing_max_seconds) + " s)";
-    return result;
-  }
-  result.ok = true;
-  result.names = SplitListing(body.text);
-  return result;
 }
 
 }  // namespace
@@ -344,28 +399,6 @@ bool IsPlainRemoteName(const std::string& name) {
 
 namespace {
 
-// The words of an earlier failure to reach the server, for an operation that is not tried again.
-bool KnownUnreachable(const FtpEndpoint& endpoint, std::string& reason) {
-  const std::lock_guard<std::mutex> lock(Unreachable().mutex);
-  const auto found = Unreachable().reasons.find(EndpointKey(endpoint));
-  if (found == Unreachable().reasons.end()) return false;
-  reason = "o servidor FTP não respondeu antes nesta execução (" + found->second +
-           "); não será tentado de novo até a próxima execução";
-  return true;
-}
-
-}  // namespace
-
-bool FtpServerUnreachable(const FtpTarget& target, std::string* reason) {
-  const FtpEndpoint endpoint = ParseFtpHost(target.host);
-  std::string words;
-  if (!endpoint.ok || !KnownUnreachable(endpoint, words)) return false;
-  if (reason != nullptr) *reason = words;
-  return true;
-}
-
-namespace {
-
 // "<final>.<pid>-<8 hex digits><suffix>" gives "<final>"; any other name gives "".
 std::string OwnNameTarget(const std::string& name, std::string_view suffix) {
   if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
@@ -389,50 +422,6 @@ std::string UploadTemporaryTarget(const std::string& name) { return OwnNameTarge
 
 std::string AsideTarget(const std::string& name) { return OwnNameTarget(name, kAsideSuffix); }
 
-std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names) {
-  static CurlGlobal global;
-  std::vector<std::string> reasons(names.size());
-  const FtpEndpoint endpoint = ParseFtpHost(target.host);
-  std::string refused;
-  if (!endpoint.ok) refused = endpoint.error;
-  if (refused.empty()) KnownUnreachable(endpoint, refused);
-  if (!refused.empty()) {
-    std::fill(reasons.begin(), reasons.end(), refused);
-    return reasons;
-  }
-  FtpSession session(target, endpoint);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!IsPlainRemoteName(names[i])) {
-      reasons[i] = "nome de arquivo remoto recusado";
-      continue;
-    }
-    if (!session.Started()) {
-      reasons[i] = "falha ao iniciar o cliente FTP";
-      continue;
-    }
-    const CURLcode rc = session.Commands({"DELE " + names[i]});
-    if (rc != CURLE_OK) reasons[i] = session.Reason(rc);
-  }
-  return reasons;
-}
-
-FtpListResult FtpList(const FtpTarget& target) {
-  static CurlGlobal global;
-  FtpListResult result;
-  const FtpEndpoint endpoint = ParseFtpHost(target.host);
-  if (!endpoint.ok) {
-    result.reason = endpoint.error;
-    return result;
-  }
-  if (KnownUnreachable(endpoint, result.reason)) return result;
-  FtpSession session(target, endpoint);
-  if (!session.Started()) {
-    result.reason = "falha ao iniciar o cliente FTP";
-    return result;
-  }
-  return ListFolder(session);
-}
-
 namespace {
 
 // The earlier file's name while a replace puts the new one in its place.
@@ -452,58 +441,150 @@ struct UploadFailure {
   bool keep_temporary = false;
 };
 
+// Deletes a file of the login folder; the reason it was not, or "". The refusal is read from the
+// reply: libcurl takes a failed command for a wedged connection and closes it, and a file already
+// gone is no reason to log in again.
+std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
+  const CURLcode rc = ftp.Commands({"*DELE " + name});
+  if (rc != CURLE_OK) return ftp.Reason(rc);
+  if (ftp.Response() >= 400) return "o servidor não apagou o arquivo (resposta do servidor: " + ftp.reply() + ")";
+  return "";
+}
+
 // The replace on a server that refuses to rename onto an existing file (those of Windows). The earlier
 // file steps aside under a name of ours first and is deleted only once the new one holds the final
 // name, so that at every moment a complete file sits under the final name or under the aside name.
-UploadFailure ReplaceAside(FtpSession& session, const std::string& temporary, const std::string& remote_name) {
+UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name) {
   const std::string aside = AsideName(remote_name);
-  CURLcode rc = session.Commands({"RNFR " + remote_name, "RNTO " + aside});
+  CURLcode rc = ftp.Commands({"RNFR " + remote_name, "RNTO " + aside});
   if (rc != CURLE_OK)
-    return {"o servidor não renomeou o arquivo anterior para substituí-lo: " + session.Reason(rc), true};
-  rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+    return {"o servidor não renomeou o arquivo anterior para substituí-lo: " + ftp.Reason(rc), true};
+  rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
   if (rc != CURLE_OK) {
-    std::string reason = "o servidor não renomeou o arquivo enviado: " + session.Reason(rc);
-    const CURLcode back = session.Commands({"RNFR " + aside, "RNTO " + remote_name});
+    std::string reason = "o servidor não renomeou o arquivo enviado: " + ftp.Reason(rc);
+    const CURLcode back = ftp.Commands({"RNFR " + aside, "RNTO " + remote_name});
     if (back != CURLE_OK)
-      reason += "; o arquivo anterior ficou no servidor como " + aside + " (" + session.Reason(back) + ")";
+      reason += "; o arquivo anterior ficou no servidor como " + aside + " (" + ftp.Reason(back) + ")";
     return {reason, true};
   }
   // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
-  rc = session.Commands({"DELE " + aside});
-  if (rc != CURLE_OK) {
-    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" +
-                                     session.Reason(rc) + "); a próxima execução o remove"));
+  const std::string not_deleted = DeleteFile(ftp, aside);
+  if (!not_deleted.empty()) {
+    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
+                                     "); a próxima execução o remove"));
   }
   return {};
 }
 
-// The steps after the file arrived under its temporary name: its size on the server, the final
-// name still free, the rename.
-UploadFailure CheckAndRename(FtpSession& session, const std::string& temporary, const std::string& remote_name,
-                             curl_off_t local_size, FtpExisting existing) {
-  const CURLcode size_rc = session.Perform(temporary, [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); });
-  if (size_rc != CURLE_OK) return {"não foi possível conferir o arquivo enviado: " + session.Reason(size_rc)};
-  curl_off_t remote_size = -1;
-  curl_easy_getinfo(session.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote_size);
-  // A server that cannot tell a size (no SIZE command) is taken at its word of a complete transfer.
-  if (remote_size >= 0 && remote_size != local_size) {
-    return {"a transferência foi interrompida: o servidor recebeu " + std::to_string(remote_size) + " de " +
-            std::to_string(local_size) + " bytes"};
+// What the server's SIZE says of a name of the login folder.
+struct RemoteSize {
+  enum Kind { Known, Absent, Unanswered, Failed } kind = Failed;
+  curl_off_t bytes = -1;
+  std::string reason;  // Failed: why
+};
+
+// Replies that mean the command is not there (RFC 3659's SIZE is an extension), not that the file is not.
+bool NotImplemented(long response) { return response == 500 || response == 501 || response == 502 || response == 504; }
+
+RemoteSize SizeOf(CurlFtp& ftp, const std::string& name) {
+  RemoteSize size;
+  // "*": a refusal is an answer here, not a failure; libcurl takes any failed command for a wedged
+  // control connection and closes it, which would cost a login for each name found free.
+  const CURLcode rc = ftp.Commands({"*SIZE " + name});
+  if (rc != CURLE_OK) {
+    size.reason = ftp.Reason(rc);
+    return size;
   }
-  const FtpListResult listing = ListFolder(session);
-  if (!listing.ok) return {listing.reason};
-  const bool taken = std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end();
-  if (taken && existing == FtpExisting::Keep)
-    return {"já existe no servidor um arquivo com esse nome, que não será substituído"};
-  const CURLcode rename_rc = session.Commands({"RNFR " + temporary, "RNTO " + remote_name});
-  if (rename_rc == CURLE_OK) return {};
-  if (taken) return ReplaceAside(session, temporary, remote_name);
-  return {"o servidor não renomeou o arquivo enviado: " + session.Reason(rename_rc)};
+  const long response = ftp.Response();
+  if (response == 213) {
+    // "213 <bytes>"
+    const std::string& reply = ftp.reply();
+    const size_t start = reply.find_first_not_of(' ', 3);
+    curl_off_t bytes = -1;
+    if (start != std::string::npos &&
+        std::from_chars(reply.data() + start, reply.data() + reply.size(), bytes).ec == std::errc{} && bytes >= 0) {
+      size.kind = RemoteSize::Known;
+      size.bytes = bytes;
+      return size;
+    }
+    size.kind = RemoteSize::Unanswered;
+  } else if (response == 550) {
+    size.kind = RemoteSize::Absent;
+  } else if (NotImplemented(response)) {
+    size.kind = RemoteSize::Unanswered;
+  } else {
+    size.reason = "resposta do servidor ao SIZE: " + ftp.reply();
+  }
+  return size;
 }
 
-}  // namespace
+FtpListResult ListWith(CurlFtp& ftp) {
+  const FtpTarget& target = ftp.target();
+  FtpListResult result;
+  BoundedBody body;
+  body.max_bytes = target.listing_max_bytes;
+  const CURLcode rc = ftp.Perform("", [&](CURL* c) {
+    body.text.clear();
+    body.overflow = false;
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, target.listing_max_seconds);
+  });
+  if (body.overflow) {
+    result.reason = "a listagem da pasta do FTP passou de " + std::to_string(target.listing_max_bytes) +
+                    " bytes e foi interrompida; retire da pasta os arquivos já recolhidos";
+    return result;
+  }
+  if (rc != CURLE_OK) {
+    result.reason = "não foi possível listar a pasta do FTP: " + ftp.Reason(rc);
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+      result.reason += " (a listagem pode levar no máximo " + std::to_string(target.listing_max_seconds) + " s)";
+    return result;
+  }
+  result.ok = true;
+  result.names = SplitListing(body.text);
+  return result;
+}
 
-namespace {
+// The steps after the file arrived under its temporary name: its size on the server, the final
+// name still free, the rename. Both are asked with SIZE; a server without it is taken at its word
+// of a complete transfer, and its listing tells whether the final name is taken.
+UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                             curl_off_t local_size, FtpExisting existing) {
+  const RemoteSize sent = SizeOf(ftp, temporary);
+  if (sent.kind == RemoteSize::Failed) return {"não foi possível conferir o arquivo enviado: " + sent.reason};
+  if (sent.kind == RemoteSize::Absent)
+    return {"não foi possível conferir o arquivo enviado: o servidor não o encontrou (resposta do servidor: " +
+            ftp.reply() + ")"};
+  if (sent.kind == RemoteSize::Known && sent.bytes != local_size) {
+    return {"a transferência foi interrompida: o servidor recebeu " + std::to_string(sent.bytes) + " de " +
+            std::to_string(local_size) + " bytes"};
+  }
+  bool taken = false;
+  // Only a server that just told the temporary file's size is believed when it finds no final name:
+  // some refuse SIZE for reasons of their own (a transfer type) with the same 550.
+  const RemoteSize final_size = sent.kind == RemoteSize::Known ? SizeOf(ftp, remote_name) : RemoteSize{};
+  if (final_size.kind == RemoteSize::Known) {
+    taken = true;
+  } else if (final_size.kind != RemoteSize::Absent) {
+    const FtpListResult listing = ListWith(ftp);
+    if (!listing.ok) return {listing.reason};
+    taken = std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end();
+  }
+  if (taken && existing == FtpExisting::Keep)
+    return {"já existe no servidor um arquivo com esse nome, que não será substituído"};
+  if (taken) {
+    // Servers of Windows refuse to rename onto a file: that refusal is an answer, read from the
+    // reply, where a failed command would have libcurl drop the connection and its login.
+    const CURLcode onto = ftp.Commands({"RNFR " + temporary, "*RNTO " + remote_name});
+    if (onto == CURLE_OK && ftp.Response() < 400) return {};
+    return ReplaceAside(ftp, temporary, remote_name);
+  }
+  const CURLcode rename_rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
+  if (rename_rc == CURLE_OK) return {};
+  return {"o servidor não renomeou o arquivo enviado: " + ftp.Reason(rename_rc)};
+}
 
 // The file read from its descriptor at an offset of our own: nothing else moves it, and no name is
 // looked up again between the check of the file and its upload.
@@ -523,45 +604,27 @@ size_t ReadDescriptor(char* buffer, size_t size, size_t count, void* source) {
   }
 }
 
-}  // namespace
-
-FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name, FtpExisting existing) {
-  static CurlGlobal global;
+FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name, FtpExisting existing) {
   FtpUploadResult result;
-  if (!IsPlainRemoteName(remote_name)) {
-    result.reason = "nome de arquivo remoto recusado (deve ser um arquivo da pasta de entrada, sem \"/\", "
-                    "\"\\\" ou \"..\")";
-    return result;
-  }
-  const FtpEndpoint endpoint = ParseFtpHost(target.host);
-  if (!endpoint.ok) {
-    result.reason = endpoint.error;
-    return result;
-  }
-  if (KnownUnreachable(endpoint, result.reason)) return result;
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     result.reason = "o arquivo a enviar não pôde ser lido";
     return result;
   }
-  FtpSession session(target, endpoint);
-  if (!session.Started()) {
-    result.reason = "falha ao iniciar o cliente FTP";
-    return result;
-  }
   const std::string temporary = UploadTemporaryName(remote_name);
   const curl_off_t local_size = static_cast<curl_off_t>(st.st_size);
   DescriptorReader reader{fd};
-  const CURLcode rc = session.Perform(temporary, [&](CURL* c) {
+  const CURLcode rc = ftp.Perform(temporary, [&](CURL* c) {
+    reader.offset = 0;
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadDescriptor);
     curl_easy_setopt(c, CURLOPT_READDATA, &reader);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, local_size);
   });
   curl_off_t sent = 0;
-  curl_easy_getinfo(session.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
+  curl_easy_getinfo(ftp.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
   const UploadFailure failure =
-      rc == CURLE_OK ? CheckAndRename(session, temporary, remote_name, local_size, existing) : UploadFailure{session.Reason(rc)};
+      rc == CURLE_OK ? CheckAndRename(ftp, temporary, remote_name, local_size, existing) : UploadFailure{ftp.Reason(rc)};
   if (!failure.reason.empty()) {
     result.reason = failure.reason;
     // Whatever arrived under the temporary name is removed when the server still lets us; a
@@ -569,15 +632,103 @@ FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& 
     // failed half-way keeps it: it may be the only complete copy of the new file. A server that
     // stopped answering is not asked again: the next run removes what it kept.
     if (!failure.keep_temporary && (rc == CURLE_OK || sent > 0) && !MeansUnreachable(rc))
-      session.Commands({"DELE " + temporary});
+      DeleteFile(ftp, temporary);
     return result;
   }
   result.ok = true;
   return result;
 }
 
-FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
-                          const std::string& remote_name, FtpExisting existing) {
+}  // namespace
+
+struct FtpUnreachableServers::State {
+  mutable std::mutex mutex;
+  std::map<std::string, std::string> reasons;  // by "host:port"
+};
+
+FtpUnreachableServers::FtpUnreachableServers() : state_(std::make_unique<State>()) {}
+FtpUnreachableServers::~FtpUnreachableServers() = default;
+
+void FtpUnreachableServers::Remember(const std::string& key, const std::string& reason) {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->reasons.emplace(key, reason);
+}
+
+bool FtpUnreachableServers::Known(const std::string& key, std::string& reason) const {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  const auto found = state_->reasons.find(key);
+  if (found == state_->reasons.end()) return false;
+  reason = "o servidor FTP não respondeu antes nesta execução (" + found->second +
+           "); não será tentado de novo até a próxima execução";
+  return true;
+}
+
+bool FtpUnreachableServers::Known(const FtpTarget& target, std::string* reason) const {
+  const FtpEndpoint endpoint = ParseFtpHost(target.host);
+  std::string words;
+  if (!endpoint.ok || !Known(EndpointKey(endpoint), words)) return false;
+  if (reason != nullptr) *reason = words;
+  return true;
+}
+
+struct FtpSession::State {
+  State(FtpTarget t, FtpUnreachableServers* u) : target(std::move(t)), unreachable(u) {}
+
+  // The connection, made at the first operation; empty with the reason when none can be.
+  CurlFtp* Connection(std::string& reason) {
+    static CurlGlobal global;
+    if (!endpoint) endpoint = ParseFtpHost(target.host);
+    if (!endpoint->ok) {
+      reason = endpoint->error;
+      return nullptr;
+    }
+    if (unreachable != nullptr && unreachable->Known(EndpointKey(*endpoint), reason)) return nullptr;
+    if (ftp == nullptr) ftp = std::make_unique<CurlFtp>(target, *endpoint, unreachable);
+    if (!ftp->Started()) {
+      reason = "falha ao iniciar o cliente FTP";
+      return nullptr;
+    }
+    return ftp.get();
+  }
+
+  std::mutex mutex;  // one operation at a time on the connection
+  FtpTarget target;
+  FtpUnreachableServers* unreachable;
+  std::optional<FtpEndpoint> endpoint;
+  std::unique_ptr<CurlFtp> ftp;
+};
+
+FtpSession::FtpSession(FtpTarget target, FtpUnreachableServers* unreachable)
+    : state_(std::make_unique<State>(std::move(target), unreachable)) {}
+FtpSession::~FtpSession() = default;
+FtpSession::FtpSession(FtpSession&&) noexcept = default;
+FtpSession& FtpSession::operator=(FtpSession&&) noexcept = default;
+
+const FtpTarget& FtpSession::target() const { return state_->target; }
+
+FtpListResult FtpSession::List() {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  FtpListResult result;
+  CurlFtp* ftp = state_->Connection(result.reason);
+  if (ftp == nullptr) return result;
+  return ListWith(*ftp);
+}
+
+FtpUploadResult FtpSession::UploadFd(int fd, const std::string& remote_name, FtpExisting existing) {
+  FtpUploadResult result;
+  if (!IsPlainRemoteName(remote_name)) {
+    result.reason = "nome de arquivo remoto recusado (deve ser um arquivo da pasta de entrada, sem \"/\", "
+                    "\"\\\" ou \"..\")";
+    return result;
+  }
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  CurlFtp* ftp = state_->Connection(result.reason);
+  if (ftp == nullptr) return result;
+  return UploadWith(*ftp, fd, remote_name, existing);
+}
+
+FtpUploadResult FtpSession::Upload(const std::filesystem::path& local_file, const std::string& remote_name,
+                                   FtpExisting existing) {
   // Opened once, never through a link; what is checked and sent is what this descriptor reads.
   const int fd = ::open(local_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -585,11 +736,42 @@ FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& 
     result.reason = "não foi possível abrir " + local_file.string() + ": " + std::strerror(errno);
     return result;
   }
-  FtpUploadResult result = FtpUploadFd(target, fd, remote_name, existing);
+  FtpUploadResult result = UploadFd(fd, remote_name, existing);
   ::close(fd);
   return result;
 }
 
+std::vector<std::string> FtpSession::Delete(const std::vector<std::string>& names) {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  std::vector<std::string> reasons(names.size());
+  std::string refused;
+  CurlFtp* ftp = state_->Connection(refused);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (ftp == nullptr) {
+      reasons[i] = refused;
+    } else if (!IsPlainRemoteName(names[i])) {
+      reasons[i] = "nome de arquivo remoto recusado";
+    } else {
+      reasons[i] = DeleteFile(*ftp, names[i]);
+    }
+  }
+  return reasons;
+}
+
+FtpListResult FtpList(const FtpTarget& target) { return FtpSession(target).List(); }
+
+FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name, FtpExisting existing) {
+  return FtpSession(target).UploadFd(fd, remote_name, existing);
+}
+
+FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
+                          const std::string& remote_name, FtpExisting existing) {
+  return FtpSession(target).Upload(local_file, remote_name, existing);
+}
+
+std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names) {
+  return FtpSession(target).Delete(names);
+}
 bool ParseFtpTls(const std::string& text, FtpTls& tls) {
   const std::string value = AnsiLowerCase(Trim(text));
   if (value.empty() || value == "nao" || value == "não") {

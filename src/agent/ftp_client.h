@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,28 +74,77 @@ struct FtpListResult {
   std::string reason;
 };
 
-//! The names of the files in the folder where the login lands.
-FtpListResult FtpList(const FtpTarget& target);
+//! The servers one run found unreachable (the connection refused, the name unknown, no answer in
+//! time), with the first failure's words. Owned by the run and shared by its sessions, each of which
+//! then fails at once with that reason instead of trying again: a dead server costs one timeout per
+//! run, not one per company. Safe to share between threads.
+class FtpUnreachableServers {
+ public:
+  FtpUnreachableServers();
+  ~FtpUnreachableServers();
+  FtpUnreachableServers(const FtpUnreachableServers&) = delete;
+  FtpUnreachableServers& operator=(const FtpUnreachableServers&) = delete;
 
-//! Stores the file open at `fd` (read from its start, whatever its name is now) under `remote_name`
-//! as FtpUpload does; the descriptor is neither moved nor closed.
+  //! Whether the server of `target` was found unreachable; `reason` receives the words to log.
+  bool Known(const FtpTarget& target, std::string* reason = nullptr) const;
+  //! Records the server "host:port" `key` as unreachable, keeping the first failure's words.
+  void Remember(const std::string& key, const std::string& reason);
+  //! The words for an operation not tried because of an earlier failure of `key`; false when none.
+  bool Known(const std::string& key, std::string& reason) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+//! One login on the server of a target kept for many operations: the control connection stays open
+//! between them, so that a run of many companies logs in once instead of once per file. A server
+//! that closed the connection meanwhile (its idle timeout, a restart) is logged into again once,
+//! without the caller seeing it; a failure of that second attempt is the operation's.
+//! One session per thread of work: its operations run one at a time (they are serialised).
+class FtpSession {
+ public:
+  //! `unreachable`, when given, is consulted before each operation and told of a server found
+  //! unreachable; it must outlive the session.
+  explicit FtpSession(FtpTarget target, FtpUnreachableServers* unreachable = nullptr);
+  ~FtpSession();  // logs out
+  FtpSession(FtpSession&&) noexcept;
+  FtpSession& operator=(FtpSession&&) noexcept;
+
+  const FtpTarget& target() const;
+
+  //! The names of the files in the folder where the login lands.
+  FtpListResult List();
+
+  //! Stores the file open at `fd` (read from its start, whatever its name is now) under
+  //! `remote_name` in the folder where the login lands: sent under a temporary name, its size on the
+  //! server compared with the local file's, then renamed. Fails when the name is not plain
+  //! (IsPlainRemoteName), when a file of that name is already there and `existing` is Keep, or when
+  //! any step fails (a failed rename is a failed upload); a failure leaves nothing of this upload on
+  //! the server, except a replace that failed half-way: the earlier file is put back (or stays under
+  //! its aside name, kAsideSuffix) and the new one under its temporary name. The descriptor is
+  //! neither moved nor closed.
+  FtpUploadResult UploadFd(int fd, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
+  //! UploadFd of `local_file`, opened once and never through a link.
+  FtpUploadResult Upload(const std::filesystem::path& local_file, const std::string& remote_name,
+                         FtpExisting existing = FtpExisting::Keep);
+
+  //! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
+  //! not keep the others. Returns, for each name, the reason it failed (empty when it was deleted).
+  std::vector<std::string> Delete(const std::vector<std::string>& names);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+//! The same operations in a session of their own, for a single operation.
+FtpListResult FtpList(const FtpTarget& target);
 FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name,
                             FtpExisting existing = FtpExisting::Keep);
-
-//! Stores `local_file` under `remote_name` in the folder where the login lands: sent under a
-//! temporary name, its size on the server compared with the local file's, then renamed. Fails when
-//! the name is not plain (IsPlainRemoteName), when a file of that name is already there and
-//! `existing` is Keep, or when any step fails (a failed rename is a failed upload); a failure leaves
-//! nothing of this upload on the server, except a replace that failed half-way: the earlier file is
-//! put back (or stays under its aside name, kAsideSuffix) and the new one under its temporary name.
 FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
                           const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
-
-//! Whether an earlier operation of this process found the server of `target` unreachable: the
-//! connection refused, the name unknown, or no answer in time. Every later FtpList and FtpUpload to
-//! it then fails at once with that reason, so that a dead server costs one timeout per run, not one
-//! per company. `reason` receives the first failure's words.
-bool FtpServerUnreachable(const FtpTarget& target, std::string* reason = nullptr);
+std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names);
 
 //! A name of its own for a file uploaded as `remote_name` while it travels: "<remote_name>.<pid>-<8
 //! hex digits>.parcial", new at each call.
@@ -106,7 +156,3 @@ std::string UploadTemporaryTarget(const std::string& name);
 //! The final name an aside copy left by a replace stands for ("<final>.<pid>-<random>.anterior"),
 //! or "" for any other name.
 std::string AsideTarget(const std::string& name);
-
-//! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
-//! not keep the others. Returns, for each name, the reason it failed (empty when it was deleted).
-std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names);

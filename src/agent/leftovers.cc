@@ -122,11 +122,11 @@ std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing
   return leftovers;
 }
 
-std::vector<std::string> RemoveUploadLeftovers(const FtpTarget& target, std::vector<std::string> listing,
+std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
                                                const std::string& cpf_cnpj) {
   const std::vector<std::string> leftovers = UploadLeftovers(listing, cpf_cnpj);
   if (leftovers.empty()) return listing;
-  const std::vector<std::string> reasons = FtpDelete(target, leftovers);
+  const std::vector<std::string> reasons = session.Delete(leftovers);
   for (size_t i = 0; i < leftovers.size(); ++i) {
     if (reasons[i].empty())
       Log("Envio incompleto de uma execução interrompida removido do FTP: " + leftovers[i]);

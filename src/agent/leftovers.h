@@ -36,7 +36,7 @@ bool IsSpedFileName(const std::string& name);
 //! finished: temporaries of an archive "<n>_xmls_<cpf_cnpj>.7z" or of a SPED file "<cpf_cnpj>-SPED_...".
 std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing, const std::string& cpf_cnpj);
 
-//! Deletes UploadLeftovers(listing, cpf_cnpj) from the server of `target`, logging each, and returns
+//! Deletes UploadLeftovers(listing, cpf_cnpj) from the server of `session`, logging each, and returns
 //! the listing without them.
-std::vector<std::string> RemoveUploadLeftovers(const FtpTarget& target, std::vector<std::string> listing,
+std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
                                                const std::string& cpf_cnpj);

@@ -111,6 +111,7 @@ struct TTessaranApp::TCaminhada {
 };
 
 thread_local TTessaranApp::TContaEmpresa* TTessaranApp::conta_atual_ = nullptr;
+thread_local std::unique_ptr<FtpSession>* TTessaranApp::sessao_ftp_do_trabalhador_ = nullptr;
 
 namespace {
 
@@ -413,7 +414,7 @@ void TTessaranApp::ProcessCompanies() {
   ProcessCompanies([this](TEmpresa& empresa) {
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
-    if (configuracao_ != nullptr && FtpServerUnreachable(Ftp(), &unreachable)) {
+    if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
       ++failed_companies_;
       Conta().Falhou = true;
       LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes", empresa.NomeFantasia,
@@ -469,6 +470,9 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std
     caminhada.ContatoFtpConhecido.notify_all();
     return;
   }
+  // The worker's own FTP login, kept for all its companies and closed when it ends.
+  std::unique_ptr<FtpSession> sessao_ftp;
+  sessao_ftp_do_trabalhador_ = &sessao_ftp;
   while (!stop.stop_requested() && !caminhada.Parar.stop_requested() && !StopRequested()) {
     const size_t i = caminhada.Proxima++;
     if (i >= caminhada.Contas.size()) break;
@@ -493,6 +497,8 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std
   }
   // A worker that stops may hold the first company unstarted: the others must not wait for it.
   if (StopRequested() || caminhada.Parar.stop_requested()) FtpContactKnown();
+  sessao_ftp_do_trabalhador_ = nullptr;
+  sessao_ftp.reset();
   ConnectionPool->Release(connection);
 }
 
@@ -584,12 +590,13 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
   const FtpTarget ftp = Ftp();
-  TFtpDestino destino = FtpDestino(ftp);
+  FtpSession& sessao = SessaoFtp();
+  TFtpDestino destino = FtpDestino(sessao);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
-  destino.listar = [this, ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+  destino.listar = [this, &sessao, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
     FtpListResult listing = listar();
     FtpContactKnown();
-    if (listing.ok) listing.names = RemoveUploadLeftovers(ftp, std::move(listing.names), cpf_cnpj);
+    if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj);
     return listing;
   };
   TArquivosEntregues& entregues = XmlDeliveries();
@@ -742,7 +749,7 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
 }
 
 bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = FtpUploadFd(Ftp(), local_file, remote_name, existing);
+  const FtpUploadResult result = SessaoFtp().UploadFd(local_file, remote_name, existing);
   FtpContactKnown();
   if (!result.ok) {
     ++failed_uploads_;
@@ -764,6 +771,13 @@ FtpTarget TTessaranApp::Ftp() const {
   if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/')
     ftp.ca_file = (pastas_.Configuracao.parent_path() / ftp.ca_file).string();
   return ftp;
+}
+
+FtpSession& TTessaranApp::SessaoFtp() {
+  // A session runs one operation at a time: workers side by side each need their own.
+  std::unique_ptr<FtpSession>& sessao = sessao_ftp_do_trabalhador_ != nullptr ? *sessao_ftp_do_trabalhador_ : ftp_session_;
+  if (sessao == nullptr) sessao = std::make_unique<FtpSession>(Ftp(), &ftp_unreachable_);
+  return *sessao;
 }
 
 TSpedRun& TTessaranApp::SpedRun() {

@@ -99,6 +99,9 @@ class TTessaranApp {
   void SendSped(TEmpresa& empresa);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
+  //! The FTP session on that server of the calling thread, made at its first use: on a worker of
+  //! the company loop the worker's own (one login for all its companies), elsewhere the run's.
+  FtpSession& SessaoFtp();
   //! Stores the file open at `local_file` under the remote name on the configured FTP server; a
   //! failure is logged with the server's reason and counted against the run.
   bool UploadFile(int local_file, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
@@ -200,6 +203,7 @@ class TTessaranApp {
   // The account of the company the calling thread is processing.
   TContaEmpresa& Conta();
   static thread_local TContaEmpresa* conta_atual_;  // null outside a company
+  static thread_local std::unique_ptr<FtpSession>* sessao_ftp_do_trabalhador_;  // null off a worker
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
@@ -221,6 +225,8 @@ class TTessaranApp {
   std::unique_ptr<TSQLConnection> main_connection_;
   std::unique_ptr<TThreadConnectionPool> pool_;
   std::unique_ptr<TSessaoAtiva> sessao_;
+  FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
+  std::unique_ptr<FtpSession> ftp_session_;
   std::function<void(const std::exception&)> exception_handler_;
   std::mutex exception_handler_lock_;  // one crash report handled at a time
   int workers_ = 1;

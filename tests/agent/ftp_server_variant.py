@@ -2,7 +2,7 @@
 """The tests' local FTP server with the faults of a real link.
 
 Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD [NO_RENAME_ONTO
-       [FAIL_STEP [TLS CERT_FILE]]]
+       [FAIL_STEP [TLS CERT_FILE [DROP [NO_SIZE]]]]]
   DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
   CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
              them, and the server still answers "226 Transfer complete" as a peer that lost the link
@@ -22,9 +22,14 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              the certificate and its key), not required; "exige": required on the control and data
              connections, a login without it refused with pyftpdlib's "550 SSL/TLS required";
              "exige-530": the same refusal in vsftpd's words, "530 Non-anonymous sessions must use
-             encryption."; "sem": no TLS at all, AUTH answered "500". Every command's name (never its
-             argument) is appended to ROOT + ".commands", with "+TLS" once the control connection is
-             protected, so that a test can tell whether a password was sent and how.
+             encryption."; "sem": no TLS at all, AUTH answered "500".
+  DROP       when the server closes a client's control connection, as an idle timeout does: "-" never;
+             "421": right after each rename it completed, with a "421" first; "proximo": at the first
+             command after each rename it completed, which gets "421" instead of an answer
+  NO_SIZE    1: SIZE is not implemented ("502"), as on servers without RFC 3659
+Every command's name (never its argument) is appended to ROOT + ".commands", with "+TLS" once the
+control connection is protected, so that a test can tell how often the client logged in, whether a
+password was sent and how.
 Prints "PORT <n>" like ftp_server.py.
 """
 import os
@@ -39,6 +44,8 @@ def main():
     no_rename_onto = len(sys.argv) > 9 and sys.argv[9] == "1"
     fail_step = sys.argv[10] if len(sys.argv) > 10 and sys.argv[10] != "-" else None
     tls = sys.argv[11] if len(sys.argv) > 11 and sys.argv[11] != "-" else None
+    drop = sys.argv[13] if len(sys.argv) > 13 and sys.argv[13] != "-" else None
+    no_size = len(sys.argv) > 14 and sys.argv[14] == "1"
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -52,7 +59,14 @@ def main():
         pass
 
     if tls:
-        install_tls(Handler, base, tls, sys.argv[12] if len(sys.argv) > 12 else None, root)
+        install_tls(Handler, base, tls, sys.argv[12] if len(sys.argv) > 12 else None)
+    install_record(Handler, root)
+    if drop:
+        install_drop(Handler, drop)
+    if no_size:
+        def size_not_implemented(self, path):
+            self.respond("502 Command \"SIZE\" not implemented.")
+        Handler.ftp_SIZE = size_not_implemented
 
     if delay > 0:
         def slow(self, line, cmd, arg, handle=FTPHandler.pre_process_command):
@@ -100,7 +114,37 @@ def main():
     ftp_server.serve(root, user, password, 0, address, Handler)
 
 
-def install_tls(handler, base, mode, cert_file, root):
+def install_record(handler, root):
+    def record(self, cmd, *args, handle=handler.process_command, **kwargs):
+        with open(root.rstrip("/") + ".commands", "a") as out:
+            out.write(cmd + (" +TLS" if getattr(self, "_ssl_established", False) else "") + "\n")
+        return handle(self, cmd, *args, **kwargs)
+    handler.process_command = record
+
+
+def install_drop(handler, mode):
+    def rnto(self, path, handle=handler.ftp_RNTO):
+        handle(self, path)
+        if not self.fs.lexists(path):
+            return
+        if mode == "421":
+            self.respond("421 Control connection timed out.")
+            self.close_when_done()
+        else:
+            self._drop_next = True
+    handler.ftp_RNTO = rnto
+
+    if mode == "proximo":
+        def process(self, cmd, *args, handle=handler.process_command, **kwargs):
+            if getattr(self, "_drop_next", False):
+                self.respond("421 Control connection timed out.")
+                self.close_when_done()
+                return
+            return handle(self, cmd, *args, **kwargs)
+        handler.process_command = process
+
+
+def install_tls(handler, base, mode, cert_file):
     if mode != "sem":
         from pyftpdlib.handlers import TLS_DTPHandler
 
@@ -120,9 +164,7 @@ def install_tls(handler, base, mode, cert_file, root):
         handler.tls_control_required = mode.startswith("exige")
         handler.tls_data_required = mode.startswith("exige")
 
-    def record(self, cmd, *args, handle=base.process_command, **kwargs):
-        with open(root.rstrip("/") + ".commands", "a") as out:
-            out.write(cmd + (" +TLS" if getattr(self, "_ssl_established", False) else "") + "\n")
+    def refuse(self, cmd, *args, handle=base.process_command, **kwargs):
         if mode == "exige-530" and cmd in ("USER", "PASS") and not self._ssl_established:
             self.respond("530 Non-anonymous sessions must use encryption.")
             return
@@ -130,7 +172,7 @@ def install_tls(handler, base, mode, cert_file, root):
             self.respond("500 Command \"AUTH\" not understood.")
             return
         return handle(self, cmd, *args, **kwargs)
-    handler.process_command = record
+    handler.process_command = refuse
 
 
 def install_failing_step(handler, base, step, root):

@@ -18,10 +18,15 @@ struct FtpServerFaults {
   // was whole under neither its name nor an aside name go to the file named by violations_file().
   std::string fail_replace_step{};
   // TLS on the server ("oferece", "exige", "exige-530" or "sem"; see ftp_server_variant.py), with
-  // `tls_cert` a PEM file holding its certificate and key. With any of them the names of the commands
-  // received go to commands_file().
+  // `tls_cert` a PEM file holding its certificate and key.
   std::string tls{};
   std::string tls_cert{};
+  // When the server closes a client's control connection ("421" right after each rename it completed,
+  // "proximo" at the command after it; see ftp_server_variant.py), as an idle timeout would.
+  std::string drop_connection{};
+  bool no_size = false;  // SIZE answered "502 not implemented"
+  // With this or any fault above, the names of the commands received go to commands_file().
+  bool record_commands = false;
 };
 
 //! Makes in `folder` a certificate authority (ca.pem) and two server certificates it signed, each a

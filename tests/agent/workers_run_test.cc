@@ -124,7 +124,9 @@ TEST_F(WorkersRunTest, SeveralWorkersDeliverWhatOneDoesAndTheLogReadsTheSame) {
     MakeDatabase(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10) +
                  sped_run::Sale(2, 101, kDay10) + MoreCompanies(5));
     tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
-    LocalFtpServer ftp(dir_.path() / ("ftp" + workers), "agente", "segr3do");
+    FtpServerFaults recorded;
+    recorded.record_commands = true;
+    LocalFtpServer ftp(dir_.path() / ("ftp" + workers), "agente", "segr3do", recorded);
     WriteIniWith(ftp, "Trabalhadores=" + workers + "\r\n");
 
     const RunResult run = Run({});
@@ -140,6 +142,11 @@ TEST_F(WorkersRunTest, SeveralWorkersDeliverWhatOneDoesAndTheLogReadsTheSame) {
       if (Contains(name, "-SPED_")) sped_files[workers][name] = ReadFile(ftp.root() / name);
     EXPECT_EQ(sped_files[workers].size(), 2u) << log;
     EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+    // Each worker logs in once and keeps its session for all its companies.
+    int logins = 0;
+    std::istringstream commands(ReadFile(ftp.commands_file()));
+    for (std::string line; std::getline(commands, line);) logins += line.rfind("PASS", 0) == 0;
+    EXPECT_EQ(logins, std::stoi(workers)) << log;
   }
   // 2 invoices of company 1 in the window, 1 of company 2, 5 of each other company.
   EXPECT_EQ(entries["4"].size(), 3u + (kLastExtra - kFirstExtra + 1) * 5u);
