@@ -219,12 +219,20 @@ def run_once(args, binary, db, label):
         with open(logs[-1], encoding="utf-8", errors="replace") as f:
             m = re.search(r"Empresas processadas por (\d+) trabalhadores", f.read())
             workers = int(m.group(1)) if m else 1
-    sped_bytes = [os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(os.path.join(run_dir, "sped"))
-                  for f in fs if f.endswith(".txt")]
+    sped_root = os.path.join(run_dir, "sped")
+    sped_paths = sorted(os.path.join(d, f) for d, _, fs in os.walk(sped_root) for f in fs if f.endswith(".txt"))
+    sped_bytes = [os.path.getsize(path) for path in sped_paths]
+    # The files' names and bytes in one digest: two binaries that must write the same files are compared by it.
+    digest = hashlib.sha1()
+    for path in sped_paths:
+        digest.update(os.path.relpath(path, sped_root).encode() + b"\0")
+        with open(path, "rb") as f:
+            digest.update(f.read())
     result = {
         "label": label, "exit": child.returncode, "wall": wall, "user": ru.ru_utime, "sys": ru.ru_stime,
         "maxrss_kb": ru.ru_maxrss, "ftp": ftp_stats, "companies": per_company, "phases": phases, "sort_peak": watch.peak,
-        "sped_max_bytes": max(sped_bytes) if sped_bytes else 0, "sped_files": len(sped_bytes), "workers": workers,
+        "sped_max_bytes": max(sped_bytes) if sped_bytes else 0, "sped_files": len(sped_bytes),
+        "sped_digest": digest.hexdigest(), "workers": workers,
     }
     if args.keep_logs:
         kept = os.path.join(args.work, "logs", "%s-%d" % (label, int(time.time())))
@@ -397,6 +405,9 @@ def main():
         (wn, cn, xn), (wb, cb, xb) = med[sides[0][0]], med[sides[1][0]]
         log("  new/base: time %.2fx, CPU %.2fx, time without the passive wait %.2fx   (target for 200 companies: "
             "at most 0.25x of 158-162 s)" % (wn / wb, cn / cb, xn / xb))
+        digests = {r["sped_digest"] for rs in results.values() for r in rs}
+        log("  SPED files of every run, new and base: %s" % ("the same bytes" if len(digests) == 1 else
+                                                              "DIFFERENT (%d versions)" % len(digests)))
     bad = [r for rs in results.values() for r in rs if r["exit"] != 0]
     return 1 if bad else 0
 

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -248,23 +250,68 @@ Figures Generate(const fs::path& database) {
   return f;
 }
 
-// The statements a generation of the period opens, completed as its data module completes them.
-std::vector<std::string> GenerationQueries(int id_sped) {
+// A statement a generation opens, and the registry ids it names in which column.
+struct Statement {
+  std::string sql;
+  const char* produto = nullptr;  // the column naming products
+  const char* cliente = nullptr;
+  const char* fornecedor = nullptr;
+};
+
+// The statements a generation of the period opens, completed as its data module completes them. The
+// registries' rows come after, for the ids these name.
+std::vector<Statement> GenerationQueries(int id_sped) {
   using namespace sql_sped;
   const std::string compras = Format("Nta.Empresa = %d AND Nta.IdSped = %d", kEmpresa, id_sped);
   const std::string emitidas = CondicaoEmitidasDoPeriodo(kEmpresa, kInicio, kFim);
-  return {kProdutos, kEmbalagens, kCFOP, kNCM, kCompraTributacao, kPisCofins, kGrupoICMS, kNatOperacao,
-          kTipoOperacao, kClientes, kFornecedores,
-          std::string(kNotasEntrada) + "WHERE " + compras + kOrdemNotas,
-          std::string(kItensEntrada) + " WHERE " + compras + " AND Mvt.Valido = 'S'" + kOrdemItensEntrada,
-          std::string(kConferenciaNotasEntrada) + "WHERE " + compras + kOrdemNotas,
-          std::string(kNotasEmitidas) + "WHERE " + emitidas + kOrdemNotas,
-          std::string(kItensEmitidos) + " WHERE " + emitidas + kOrdemItensEmitidos,
-          std::string(kConferenciaItensEmitidos) + "WHERE " + emitidas + " ORDER BY Pdt.IdNota, Pdt.Sequencia"};
+  return {{kCFOP},
+          {kNCM},
+          {kCompraTributacao},
+          {kPisCofins},
+          {kGrupoICMS},
+          {kNatOperacao},
+          {kTipoOperacao},
+          {std::string(kNotasEntrada) + "WHERE " + compras + kOrdemNotas, nullptr, nullptr, "IdFornecedor"},
+          {std::string(kItensEntrada) + " WHERE " + compras + " AND Mvt.Valido = 'S'" + kOrdemItensEntrada,
+           "IdProdutoPrincipal"},
+          {std::string(kConferenciaNotasEntrada) + "WHERE " + compras + kOrdemNotas},
+          {std::string(kNotasEmitidas) + "WHERE " + emitidas, nullptr, "IdCliente", "IdFornecedor"},
+          {std::string(kItensEmitidos) + " WHERE " + emitidas, "IdProduto"},
+          {std::string(kConferenciaItensEmitidos) + "WHERE " + emitidas}};
+}
+
+// The registry's rows of the ids, a thousand to a statement, as the data module reads them.
+std::vector<std::string> RegistryQueries(const char* sql, const char* column, const std::set<int>& ids) {
+  std::vector<std::string> out;
+  std::string list;
+  int n = 0;
+  for (int id : ids) {
+    list += (n == 0 ? "" : ",") + std::to_string(id);
+    if (++n == 1000) {
+      out.push_back(Format("%s WHERE %s IN (%s)", sql, column, list));
+      list.clear();
+      n = 0;
+    }
+  }
+  if (n > 0) out.push_back(Format("%s WHERE %s IN (%s)", sql, column, list));
+  return out;
+}
+
+// Reads every row of `sql`, each field's value taken once; adds the ids of `named` columns to their sets.
+void ReadAll(const std::string& sql, Figures& f, const std::vector<std::pair<const char*, std::set<int>*>>& named = {}) {
+  IQueryPtr query = NewQuery();
+  query->Query().SetForwardOnly(true);  // read once, as the data module reads it
+  query->OpenSQL(sql);
+  TDataSet& rows = query->Fields();
+  for (; !query->Eof(); query->Next()) {
+    ++f.rows;
+    for (int i = 0; i < rows.FieldCount(); ++i) f.bytes += static_cast<long long>(rows.Fields(i).AsBytes().size());
+    for (const auto& [column, ids] : named) ids->insert(rows.FieldByName(column).AsInteger());
+  }
 }
 
 // The queries alone: the period stamped first (not timed), then every row of every statement read,
-// each field's value taken once.
+// each field's value taken once, and the registries' rows of the ids the documents name.
 Figures QueriesOnly(const fs::path& database) {
   BenchDatabase db(database);
   auto empresa = Create<TEmpresa>();
@@ -281,15 +328,18 @@ Figures QueriesOnly(const fs::path& database) {
   f.rss_before_kb = SelfMaxRssKb();
   const double cpu_start = SelfCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  for (const std::string& sql : GenerationQueries(id_sped)) {
-    IQueryPtr query = NewQuery();
-    query->Query().SetForwardOnly(true);  // read once, as the data module reads it
-    query->OpenSQL(sql);
-    TDataSet& rows = query->Fields();
-    for (; !query->Eof(); query->Next()) {
-      ++f.rows;
-      for (int i = 0; i < rows.FieldCount(); ++i) f.bytes += static_cast<long long>(rows.Fields(i).AsBytes().size());
-    }
+  std::set<int> produtos, clientes, fornecedores;
+  for (const Statement& s : GenerationQueries(id_sped)) {
+    std::vector<std::pair<const char*, std::set<int>*>> named;
+    if (s.produto != nullptr) named.emplace_back(s.produto, &produtos);
+    if (s.cliente != nullptr) named.emplace_back(s.cliente, &clientes);
+    if (s.fornecedor != nullptr) named.emplace_back(s.fornecedor, &fornecedores);
+    ReadAll(s.sql, f, named);
+  }
+  for (const std::string& sql : RegistryQueries(sql_sped::kProdutos, "Pdt.IdProduto", produtos)) ReadAll(sql, f);
+  for (const std::string& sql : RegistryQueries(sql_sped::kClientes, "Cli.IdPessoa", clientes)) ReadAll(sql, f);
+  for (const std::string& sql : RegistryQueries(sql_sped::kFornecedores, "Fcd.IdFornecedor", fornecedores)) {
+    ReadAll(sql, f);
   }
   f.seconds = SecondsSince(start);
   f.cpu_seconds = SelfCpuSeconds() - cpu_start;

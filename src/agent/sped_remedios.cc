@@ -103,6 +103,38 @@ constexpr TRemedio kRemedios[] = {
      "confira o valor total da nota e os valores dos itens (aceito pelo validador com aviso)"},
     {sped_check::kRegraCodigoAjuste, "",
      "informe no ajuste da nota um código da tabela 5.3 de {uf} (dez posições, começando por {uf})"},
+    // The guide's statements on single fields of blocks 0, C and D.
+    {sped_check::kRegraValorPositivo, "",
+     "corrija no ERP o dado de onde vem o campo {campo} do registro {registro} (número, quantidade, fator de "
+     "conversão ou valor): zero não é aceito"},
+    {sped_check::kRegraDataRelacao, "",
+     "corrija no ERP a data de onde vem o campo {campo} do registro {registro} (vencimento de parcela, data do "
+     "documento referenciado ou de alteração), que deve estar na ordem das datas do documento e do período"},
+    {sped_check::kRegraComparacao, "",
+     "corrija no ERP os números do registro {registro}: o inicial não passa do final, nem os cancelados do total"},
+    {sped_check::kRegraC405GtFin, "",
+     "confira o grande total e a venda bruta da redução Z no ERP (aceito pelo validador com aviso se o ECF foi "
+     "reiniciado)"},
+    {sped_check::kRegraPreenchimento, "",
+     "corrija no ERP o dado de onde vem o campo {campo} do registro {registro}: se ele é informado depende de outro "
+     "campo (país do participante, atividade da empresa, tipo do item, modelo ou situação do documento, CST)"},
+    {sped_check::kRegraSomaRegistros, "",
+     "confira os totais e os itens do documento ({registro}) no ERP: o total é a soma dos itens de mesmo CST, CFOP "
+     "e alíquota"},
+    {sped_check::kRegraCfopRegistro, "",
+     "corrija o CFOP do item ({registro}) no ERP ou na natureza de operação: o grupo (entrada 1/2/3, saída 5/6/7) "
+     "é o da operação do documento"},
+    {sped_check::kRegraChaveRegistro, "",
+     "retire a repetição no ERP: o registro {registro} aparece duas vezes com os mesmos dados ({valor}), como uma "
+     "embalagem do produto ou uma parcela da nota lançada duas vezes"},
+    {sped_check::kRegraRegistroIndevido, "",
+     "confira o perfil nos parâmetros do SPED da empresa e a operação (entrada ou saída) do documento de onde vem o "
+     "registro {registro}"},
+    {sped_check::kRegraC100Repetido, "",
+     "confira no ERP se a nota {valor} foi lançada duas vezes (aceito pelo validador com aviso)"},
+    {sped_check::kRegraIdentificacao, "",
+     "corrija o CNPJ/CPF, a inscrição estadual, a cidade (código IBGE) ou a UF de onde vem o campo {campo} do "
+     "registro {registro} (contabilista, transportador, local de coleta ou entrega)"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

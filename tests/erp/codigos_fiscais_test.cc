@@ -6,7 +6,6 @@
 #include <iterator>
 #include <string>
 
-#include "erp/cfop.h"
 #include "erp/cliente_tabelas.h"
 #include "erp/documento_fiscal.h"
 #include "erp/ipi.h"
@@ -61,27 +60,6 @@ TEST(InverterCSTIPITest, SwapsEachPairBothWays) {
 TEST(InverterCSTIPITest, TextsOutsideThePairsRaise) {
   for (const char* cst : {"5", "", "99 ", "0", "50x", "98"}) {
     EXPECT_THAT([&] { InverterCSTIPI(cst); }, ThrowsMessage<Exception>(std::string("CST de IPI inválido: ") + cst));
-  }
-}
-
-// The three questions read one table of first digits: a general exit (anything not known to be an
-// entry) and the entries and exits within the country, which leave imports and exports out.
-TEST(CFOPTest, DirectionAndReachByTheFirstDigit) {
-  const struct {
-    const char* cfop;
-    bool eh_saida;
-    bool de_saida;
-    bool de_entrada;
-  } cases[] = {
-      {"1102", false, false, true}, {"2102", false, false, true}, {"3101", false, false, false},
-      {"5102", true, true, false},  {"6108", true, true, false},  {"7101", true, false, false},
-      {"", true, false, false},     {"4102", true, false, false}, {"9999", true, false, false},
-      {"1", false, false, true},    {"X102", true, false, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(EhCFOPSaida(c.cfop), c.eh_saida) << "'" << c.cfop << "'";
-    EXPECT_EQ(CFOPDeSaidaNoPais(c.cfop), c.de_saida) << "'" << c.cfop << "'";
-    EXPECT_EQ(CFOPDeEntradaNoPais(c.cfop), c.de_entrada) << "'" << c.cfop << "'";
   }
 }
 

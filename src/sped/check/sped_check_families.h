@@ -16,9 +16,14 @@ namespace sped_check::detail {
 void CheckDocumentRules(const std::vector<Record>& records, const Header& header, Sink& sink);
 //! Periods and balances of block E, the inventory's date and the CIAP of block G.
 void CheckApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! The guide's statements on single fields of blocks 0, C and D: amounts above zero, dates,
+//! conditional fields, totals of children, analytic records against items, CFOPs, keys, profiles.
+void CheckStatementRules(const std::vector<Record>& records, const Header& header, Sink& sink);
 
 //! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
 std::string_view UfOfIbgePrefix(std::string_view prefix);
+//! Whether an access key has its 44 positions and a right check digit.
+bool AccessKeyValid(std::string_view key);
 //! yyyymmdd of the day after a yyyymmdd date.
 int NextDay(int yyyymmdd);
 //! A yyyymmdd date as the file writes it: "31012024".

@@ -418,10 +418,13 @@ class ContentChecker {
     }
   }
 
-  // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST).
+  // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST),
+  // or the guide's codes for abroad (9999999) and for a simplified CT-e or its substitute (9999998).
   void CheckTransportMunicipalities(const Record& r) {
     for (size_t k : {size_t{23}, size_t{24}}) {
-      if (!r.at(k).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(k), "", "de uma UF");
+      const std::string& code = r.at(k);
+      if (code.empty() || code == "9999999" || code == "9999998") continue;
+      CheckMunicipality(kRegraDocumentoCodMun, r, code, "", "de uma UF");
     }
   }
 
@@ -482,6 +485,8 @@ class ContentChecker {
 };
 
 }  // namespace
+
+bool AccessKeyValid(std::string_view key) { return KeyWellFormed(key) && KeyCheckDigitValid(key); }
 
 std::string_view UfOfIbgePrefix(std::string_view prefix) {
   for (const UfIbge& u : kUfsIbge) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "fiscal/cfop.h"
 #include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 
@@ -78,6 +79,23 @@ constexpr Reference kReferences[] = {
     {"H010", 2, "0190"},  {"C425", 3, "0190"},  {"C470", 4, "0190"},  {"C170", 11, "0400"}, {"C110", 1, "0450"},
     {"C190", 11, "0460"}, {"C195", 1, "0460"},  {"C590", 10, "0460"}, {"C490", 7, "0460"}, {"D190", 8, "0460"},
     {"D195", 1, "0460"},  {"D590", 10, "0460"}, {"D100", 21, "0450"}, {"C500", 22, "0450"},
+    // The other records of blocks C and D that name a participant, an item, a unit, an information
+    // or an observation.
+    {"C180", 3, "0190"},  {"C181", 3, "0190"},  {"C185", 2, "0200"},  {"C185", 7, "0190"}, {"C186", 2, "0200"},
+    {"C186", 7, "0190"},  {"C320", 8, "0460"},  {"C321", 1, "0200"},  {"C321", 3, "0190"}, {"C330", 3, "0190"},
+    {"C370", 2, "0200"},  {"C370", 4, "0190"},  {"C380", 3, "0190"},  {"C390", 8, "0460"}, {"C430", 3, "0190"},
+    {"C480", 3, "0190"},  {"C495", 2, "0200"},  {"C495", 5, "0190"},  {"C510", 17, "0150"}, {"C510", 2, "0200"},
+    {"C510", 5, "0190"},  {"C595", 1, "0460"},  {"C597", 3, "0200"},  {"C610", 2, "0200"}, {"C610", 4, "0190"},
+    {"C690", 10, "0460"}, {"C790", 10, "0460"}, {"C810", 2, "0200"},  {"C810", 4, "0190"}, {"C815", 3, "0190"},
+    {"C850", 7, "0460"},  {"C855", 1, "0460"},  {"C857", 3, "0200"},  {"C870", 1, "0200"}, {"C870", 3, "0190"},
+    {"C880", 3, "0190"},  {"C890", 7, "0460"},  {"C895", 1, "0460"},  {"C897", 3, "0200"}, {"D110", 2, "0200"},
+    {"D140", 1, "0150"},  {"D197", 3, "0200"},  {"D300", 18, "0460"}, {"D390", 10, "0460"}, {"D400", 1, "0150"},
+    {"D500", 19, "0450"}, {"D510", 16, "0150"}, {"D510", 2, "0200"},  {"D510", 5, "0190"}, {"D610", 2, "0200"},
+    {"D610", 4, "0190"},  {"D690", 10, "0460"}, {"D696", 10, "0460"}, {"D700", 3, "0150"}, {"D700", 18, "0450"},
+    {"D730", 8, "0460"},  {"D735", 1, "0460"},  {"D737", 3, "0200"},  {"D760", 8, "0460"},
+    // The supplier of the last entry of an item sold with ICMS-ST, and the one who withheld it, may
+    // have no document in the month.
+    {"C176", 5, "0150"},  {"C176", 20, "0150"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
@@ -150,10 +168,9 @@ constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true},   {'
 const std::set<std::string> kOtherAnalytic = {"C320", "C390", "C490", "C690", "C790", "C850",
                                               "C890", "D300", "D390", "D410", "D690", "D696"};
 
-bool ExitCFOP(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '5' || cfop[0] == '6' || cfop[0] == '7'); }
-bool EntryCFOP(const std::string& cfop) {
-  return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3');
-}
+// The direction of a CFOP is the fiscal leaf's table, the one the generation writes by.
+bool ExitCFOP(const std::string& cfop) { return CFOPDeSaida(cfop); }
+bool EntryCFOP(const std::string& cfop) { return CFOPDeEntrada(cfop); }
 
 // 1010's indicators by field index and the records of block 1 each answers for.
 struct Indicator {
@@ -723,6 +740,7 @@ void CheckCrossRecords(const std::vector<Record>& records, const Header& header,
   CrossChecker(records, header, sink).Run();
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);
+  CheckStatementRules(records, header, sink);
 }
 
 }  // namespace sped_check::detail

@@ -59,6 +59,17 @@ const CstRule* RuleOf(std::string_view cst) {
   return nullptr;
 }
 
+// Other records of exits for which the guide states the ICMS by tax situation as it does for an
+// exit's item: by field index, the CST, base, rate and ICMS. C510 counts on an exit's bill only.
+struct IcmsPorSituacao {
+  std::string_view reg;
+  size_t cst, bc, aliq, icms;
+};
+constexpr IcmsPorSituacao kIcmsPorSituacao[] = {
+    {"C510", 8, 10, 11, 12}, {"C610", 7, 10, 9, 11}, {"D300", 6, 15, 8, 16}, {"D390", 1, 8, 3, 9},
+    {"D610", 7, 10, 9, 11},  {"D690", 1, 5, 3, 6},   {"D696", 1, 5, 3, 6},
+};
+
 // Partial totals of the reduction Z that are not part of the gross sale.
 constexpr std::string_view kOutsideGrossSale[] = {"AT", "AS", "OPNF", "DO", "AO", "Can-O", "IOF"};
 
@@ -112,6 +123,10 @@ class DocumentRules {
       } else if (reg == "C490" && c405 != nullptr) {
         CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
         analytic_by_rate_[Rate(r.at(3))] += Amount(r.at(4));
+      }
+      for (const IcmsPorSituacao& row : kIcmsPorSituacao) {
+        if (row.reg != reg || (reg == "C510" && (document == nullptr || document->at(1) != "1"))) continue;
+        CheckExitItem(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0);
       }
       if (reg != "C405" && !UnderReductionZ(reg)) CloseReductionZ(c405);
     }

@@ -94,6 +94,18 @@ inline constexpr char kRegraG110[] = "G110";                          // CIAP: G
 inline constexpr char kRegraDocumentoCodMun[] = "DOCUMENTO_COD_MUN";  // IBGE codes in D100 and C500
 inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
 inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
+// The guide's statements on single fields of blocks 0, C and D.
+inline constexpr char kRegraValorPositivo[] = "VALOR_POSITIVO";       // a number or amount that must be above zero
+inline constexpr char kRegraDataRelacao[] = "DATA_RELACAO";           // a date before DT_INI or out of order with another
+inline constexpr char kRegraComparacao[] = "COMPARACAO";              // a range's start after its end, a part above its whole
+inline constexpr char kRegraC405GtFin[] = "C405_GT_FIN";              // grand total below the day's sale (warning)
+inline constexpr char kRegraPreenchimento[] = "PREENCHIMENTO_CONDICIONAL";  // a field filled or empty by another
+inline constexpr char kRegraSomaRegistros[] = "SOMA_REGISTROS";       // a total against its children or items
+inline constexpr char kRegraCfopRegistro[] = "CFOP_REGISTRO";         // a CFOP the record or its document does not take
+inline constexpr char kRegraChaveRegistro[] = "CHAVE_REGISTRO";       // a record twice with the same key
+inline constexpr char kRegraRegistroIndevido[] = "REGISTRO_INDEVIDO";  // a record of another operation or profile
+inline constexpr char kRegraIdentificacao[] = "IDENTIFICACAO";        // CNPJ, CPF, IE, municipality, UF of other records
+inline constexpr char kRegraC100Repetido[] = "C100_REPETIDO";         // two printed notes of one number (warning)
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -103,8 +115,9 @@ struct Rule {
 };
 
 // Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, a document whose value is not its analytic records' operations, and a February without
-// the inventory of 31 December.
+// list, a document whose value is not its analytic records' operations, a February without the
+// inventory of 31 December, a reduction Z whose grand total is below its day's sale (a printer
+// restarted), and two printed notes of one number.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -158,7 +171,8 @@ inline constexpr Rule kRegras[] = {
     {kRegraCstValores, Severity::kError,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
     {kRegraUnidadeConversao, Severity::kError,
-     "unidade do C170 diferente da UNID_INV do item com o seu 0220 (exceto uso e consumo)"},
+     "unidade do C170 (e dos C180 a C880 que citam um item) diferente da UNID_INV do item com o seu 0220 (exceto uso e "
+     "consumo)"},
     {kRegraH010Unid, Severity::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
     {kRegraDataPeriodo, Severity::kError,
      "períodos do E100, E200, E300 e E500 dentro do 0000, sem lacuna nem sobreposição"},
@@ -175,6 +189,26 @@ inline constexpr Rule kRegras[] = {
      "COD_MUN_ORIG e COD_MUN_DEST do D100, COD_MUN_DEST do C500: códigos IBGE de 7 dígitos"},
     {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
     {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
+    // The guide's statements on single fields of blocks 0, C and D.
+    {kRegraValorPositivo, Severity::kError, "número, quantidade ou valor que o leiaute exige maior que zero"},
+    {kRegraDataRelacao, Severity::kError,
+     "data não anterior a DT_INI do 0000 ou na ordem de outra data (vencimento, documento, intervalo)"},
+    {kRegraComparacao, Severity::kError, "início de intervalo até o fim, cancelados até o total, GT_FIN até VL_BRT"},
+    {kRegraC405GtFin, Severity::kWarning,
+     "GT_FIN do C405 menor que VL_BRT, aceito se o ECF reiniciou (advertência do validador)"},
+    {kRegraPreenchimento, Severity::kError,
+     "campo preenchido ou vazio conforme outro campo do registro, do registro pai ou do 0000"},
+    {kRegraSomaRegistros, Severity::kError,
+     "total do registro igual à soma dos filhos, e registro analítico igual aos itens do mesmo CST, CFOP e alíquota"},
+    {kRegraCfopRegistro, Severity::kError, "CFOP do grupo que o registro ou o seu documento admite"},
+    {kRegraChaveRegistro, Severity::kError, "registro uma só vez para a sua chave, no arquivo ou sob o pai"},
+    {kRegraRegistroIndevido, Severity::kError,
+     "registro que a operação do documento (entrada, saída) ou o perfil do 0000 não apresenta"},
+    {kRegraIdentificacao, Severity::kError,
+     "CNPJ, CPF, IE, município e UF dos registros além do 0000 e do 0150 (contabilista, coleta, entrega, transporte)"},
+    {kRegraC100Repetido, Severity::kWarning,
+     "dois C100 de modelo que não 55 ou 65 com IND_EMIT, COD_SIT, COD_PART, SER e NUM_DOC iguais (advertência do "
+     "validador)"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

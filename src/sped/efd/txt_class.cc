@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "foundation/file_system.h"
 #include "foundation/text.h"
@@ -154,21 +155,50 @@ char* WriteWhole(char* p, uint64_t n) {
   return std::to_chars(p, p + 20, n).ptr;
 }
 
+// A magnitude of ten-thousandths at a plain mask of kDecimals decimals: its whole units and the
+// decimals kept, the dropped ones rounded half away from zero, as the general mask formatter rounds.
+struct Rounded {
+  uint64_t whole;
+  uint32_t fraction;
+};
+template <int kDecimals>
+constexpr Rounded RoundAt(uint64_t magnitude) {
+  constexpr uint32_t kPow10[] = {1, 10, 100, 1000, 10000};
+  constexpr uint32_t kScale = kPow10[4 - kDecimals], kUnit = kPow10[kDecimals];
+  Rounded r{magnitude / 10000, static_cast<uint32_t>(magnitude % 10000)};
+  r.fraction = (r.fraction + kScale / 2) / kScale;
+  if (r.fraction == kUnit) {
+    ++r.whole;
+    r.fraction = 0;
+  }
+  return r;
+}
+
+uint64_t Magnitude(int64_t raw) { return raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw); }
+
+// Calls f with the 0 to 4 decimals of a plain mask as a constant (more than 4 are 4).
+template <class F>
+decltype(auto) WithDecimals(int decimals, F&& f) {
+  switch (decimals) {
+    case 0:
+      return f(std::integral_constant<int, 0>());
+    case 1:
+      return f(std::integral_constant<int, 1>());
+    case 2:
+      return f(std::integral_constant<int, 2>());
+    case 3:
+      return f(std::integral_constant<int, 3>());
+    default:
+      return f(std::integral_constant<int, 4>());
+  }
+}
+
 // The exact four decimals of a Currency at a plain mask of kDecimals decimals, the last one rounded
 // half away from zero and a zero result without sign: what the general mask formatter gives,
 // without its cost. Writes at most 24 bytes at p and returns the end.
 template <int kDecimals>
 char* WriteCurrencyAt(char* p, int64_t raw) {
-  constexpr uint32_t kPow10[] = {1, 10, 100, 1000, 10000};
-  constexpr uint32_t kScale = kPow10[4 - kDecimals], kUnit = kPow10[kDecimals];
-  const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-  uint64_t whole = magnitude / 10000;
-  auto fraction = static_cast<uint32_t>(magnitude % 10000);
-  fraction = (fraction + kScale / 2) / kScale;  // the dropped decimals, halves away from zero
-  if (fraction == kUnit) {
-    ++whole;
-    fraction = 0;
-  }
+  auto [whole, fraction] = RoundAt<kDecimals>(Magnitude(raw));
   if (raw < 0 && (whole != 0 || fraction != 0)) *p++ = '-';
   p = WriteWhole(p, whole);
   if constexpr (kDecimals > 0) {
@@ -185,18 +215,7 @@ char* WriteCurrencyAt(char* p, int64_t raw) {
 
 // The same for the 0 to 4 decimals of a plain mask.
 char* WriteCurrency(char* p, Currency value, int decimals) {
-  switch (decimals) {
-    case 0:
-      return WriteCurrencyAt<0>(p, value.Raw());
-    case 1:
-      return WriteCurrencyAt<1>(p, value.Raw());
-    case 2:
-      return WriteCurrencyAt<2>(p, value.Raw());
-    case 3:
-      return WriteCurrencyAt<3>(p, value.Raw());
-    default:
-      return WriteCurrencyAt<4>(p, value.Raw());
-  }
+  return WithDecimals(decimals, [&](auto d) { return WriteCurrencyAt<decltype(d)::value>(p, value.Raw()); });
 }
 
 void AppendPlainCurrency(std::string& out, Currency value, int decimals) {
@@ -276,6 +295,18 @@ bool IsPlain(std::string_view s, char delim) {
 }
 
 }  // namespace
+
+Currency MoedaEscrita(Currency Value, int Decimais) {
+  return WithDecimals(Decimais, [&](auto d) {
+    constexpr int kDecimais = decltype(d)::value;
+    constexpr int64_t kPasso[] = {10000, 1000, 100, 10, 1};
+    const Rounded r = RoundAt<kDecimais>(Magnitude(Value.Raw()));
+    // Signed parts, so that the most negative amount is built without passing through its opposite.
+    const int64_t sinal = Value.Raw() < 0 ? -1 : 1;
+    return Currency::FromInt(sinal * static_cast<int64_t>(r.whole)) +
+           Currency::FromRaw(sinal * r.fraction * kPasso[kDecimais]);
+  });
+}
 
 void TDfxTXTClass::SetDelimitador(const std::string& value) {
   delimitador_ = value;

@@ -26,6 +26,12 @@ class TLinhaTXT;
 //! one large write, few enough that the memory stays small whatever the size of the file.
 inline constexpr int kLinhasBufferSped = 1000;
 
+//! The amount a money field of a plain mask with Decimais decimals ("#0.00": 2; 0 to 4) holds once
+//! written: the dropped decimals rounded half away from zero, by the rounding the field itself uses.
+//! Amounts grouped by their written form (the rate of an analytic record) are grouped by this, so
+//! that two amounts written alike fall into one group.
+Currency MoedaEscrita(Currency Value, int Decimais);
+
 //! Receives a check message of the writer.
 using TErrorEvent = TCallback<void(const std::string& MsnError)>;
 

@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "foundation/text.h"
+#include "sped/efd/txt_class.h"
+
+namespace {
+
+// ALIQ_ICMS of C190 (and of C170) has two decimals in the layout, those of the file's money mask.
+constexpr int kDecimaisAliquota = 2;
+
+}  // namespace
 
 Currency ValorOperacaoItem(const TItemNota& item) {
   // The import tax (VII) is not part of the operation value.
@@ -15,7 +23,9 @@ void TAcumuladorC190::Limpar() { linhas_.clear(); }
 void TAcumuladorC190::Acumular(const TItemNota& item) {
   const std::string cst = utf8::Left(item.CST, 3);
   const std::string cfop = utf8::Left(item.CFOP, 4);
-  const Currency aliquota = item.AliquotaICMS;
+  // The validator refuses two C190 of one combination, and it reads the rate as written: 12.00 and
+  // 12.004 both write "12,00", so they are one row, keyed by the rate the file shows.
+  const Currency aliquota = MoedaEscrita(item.AliquotaICMS, kDecimaisAliquota);
   // A note has a handful of combinations: a scan in order of appearance beats hashing a built key.
   auto it = std::find_if(linhas_.begin(), linhas_.end(), [&](const TLinhaC190& l) {
     return l.ALIQ_ICMS == aliquota && l.CST == cst && l.CFOP == cfop;

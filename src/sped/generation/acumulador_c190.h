@@ -1,6 +1,7 @@
-// The analytic totals (C190) of the note being written: one row per CST, CFOP and ICMS rate, in the
-// order the combinations first appear. The purchase and sales steps empty it before each note,
-// add every item and turn its rows into C190 (and C191) records.
+// The analytic totals (C190) of the note being written: one row per CST, CFOP and ICMS rate as the
+// file writes them (the rate at its two decimals), in the order the combinations first appear. The
+// purchase and sales steps empty it before each note, add every item and turn its rows into C190
+// (and C191) records.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ Currency ValorOperacaoItem(const TItemNota& item);
 struct TLinhaC190 {
   std::string CST;   // 3 characters
   std::string CFOP;  // 4 characters
-  Currency ALIQ_ICMS;
+  Currency ALIQ_ICMS;  // as the file writes it: two decimals
   Currency VL_OPR;
   Currency VL_BC_ICMS;
   Currency VL_ICMS;
@@ -34,9 +35,9 @@ struct TLinhaC190 {
 class TAcumuladorC190 {
  public:
   void Limpar();
-  //! Adds the item to the row of its CST, CFOP and rate, appending the row when it is the first of
-  //! its kind. The operation value is the
-  //! gross total with ST, freight, insurance, additions, other charges, IPI and FCP ST retained,
+  //! Adds the item to the row of its CST, CFOP and written rate, appending the row when it is the
+  //! first of its kind; the row keeps the written rate and the exact sums. The operation value is
+  //! the gross total with ST, freight, insurance, additions, other charges, IPI and FCP ST retained,
   //! less discount and ICMS relief.
   void Acumular(const TItemNota& item);
   const std::vector<TLinhaC190>& Linhas() const { return linhas_; }

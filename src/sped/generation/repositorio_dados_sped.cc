@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "foundation/data/thread_connection_pool.h"
@@ -33,14 +34,53 @@ void Avisar(const std::string& mensagem) {
   if (Logger != nullptr) Logger->Warn(mensagem);
 }
 
-}  // namespace
+template <class Row>
+typename TCadastroSobDemanda<Row>::TLeitura Leitura(std::span<const TColuna<Row>> colunas) {
+  return [colunas](const std::string& sql) { return Consultar<Row>(sql, colunas); };
+}
+
+//! The ids that `linhas` name through `campo`.
+template <class Row>
+std::vector<int> Ids(const std::vector<Row>& linhas, int Row::*campo) {
+  std::vector<int> ids;
+  ids.reserve(linhas.size());
+  for (const Row& linha : linhas) ids.push_back(linha.*campo);
+  return ids;
+}
+
+// The order of the issued notes and their items, which the engine would sort at the declared width of
+// every column they carry: by note, then by the item's sequence.
+struct TPorNota {
+  template <class Row>
+  bool operator()(const Row& a, const Row& b) const { return a.IdNota < b.IdNota; }
+};
+struct TPorNotaESequencia {
+  template <class Row>
+  bool operator()(const Row& a, const Row& b) const {
+    return std::tie(a.IdNota, a.Sequencia) < std::tie(b.IdNota, b.Sequencia);
+  }
+};
 
 template <class Row>
+void Ordenar(std::vector<Row>&, std::nullptr_t) {}  // the rows as the engine gave them
+template <class Row, class Ordem>
+void Ordenar(std::vector<Row>& linhas, Ordem ordem) {
+  if (!std::is_sorted(linhas.begin(), linhas.end(), ordem)) std::stable_sort(linhas.begin(), linhas.end(), ordem);
+}
+
+}  // namespace
+
+template <class Row, class Ordem>
 std::future<std::vector<Row>> TRepositorioDadosSped::Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador,
-                                                               std::string sql, std::span<const TColuna<Row>> colunas) {
+                                                               std::string sql, std::span<const TColuna<Row>> colunas,
+                                                               Ordem ordem) {
   if (trabalhador == nullptr) trabalhador = std::make_unique<TTrabalhadorBanco>();
   // The work holds its own copy of the text and the column table, which is constant data.
-  return trabalhador->Executar([sql = std::move(sql), colunas] { return Consultar<Row>(sql, colunas); });
+  return trabalhador->Executar([sql = std::move(sql), colunas, ordem] {
+    std::vector<Row> linhas = Consultar<Row>(sql, colunas);
+    Ordenar(linhas, ordem);
+    return linhas;
+  });
 }
 
 template <class Row>
@@ -52,7 +92,12 @@ std::vector<Row> TRepositorioDadosSped::Receber(TAntecipadas<Row>& antecipadas, 
   return leitura.get();  // the reading's failure, raised where the lookup is opened
 }
 
-TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador) : gerador_(gerador) {
+TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador)
+    : gerador_(gerador),
+      produtos_(sql_sped::kProdutos, "Pdt.IdProduto", &TLinhaProduto::IdProduto, Leitura(ColunasProdutos)),
+      clientes_(sql_sped::kClientes, "Cli.IdPessoa", &TLinhaParticipante::Id, Leitura(ColunasClientes)),
+      fornecedores_(sql_sped::kFornecedores, "Fcd.IdFornecedor", &TLinhaParticipante::Id,
+                    Leitura(ColunasFornecedores)) {
   if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   conexao_ = ConnectionPool->Acquire();
 }
@@ -60,8 +105,7 @@ TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador) : gerador_(ge
 TRepositorioDadosSped::~TRepositorioDadosSped() {
   nfe_.reset();
   // The in-memory datasets and their queries go before the connection they were read through.
-  for (TClientDataSet* dados : {&cds_embalagem_, &cds_cfop_, &cds_ncm_, &cds_grupo_icms_}) dados->Close();
-  q_embalagem_.reset();
+  for (TClientDataSet* dados : {&cds_cfop_, &cds_ncm_, &cds_grupo_icms_}) dados->Close();
   q_cfop_.reset();
   q_ncm_.reset();
   q_grupo_icms_.reset();
@@ -72,26 +116,23 @@ TRepositorioDadosSped::~TRepositorioDadosSped() {
 
 void TRepositorioDadosSped::AbrirCadastros() {
   // The lookups of plain rows depend on nothing read before them: they are read on the read-ahead
-  // thread while this one reads the in-memory datasets, in the order they are taken. Customers and
-  // suppliers come once for each step that opens them, as each step reads them again.
+  // thread while this one reads the in-memory datasets, in the order they are taken. The products,
+  // customers and suppliers are shared by every company of the database: a file reads those its
+  // documents name, when it reads the documents, and the whole product registry only to list it.
   const TParametrosSPED& parametros = gerador_.Parametros();
   DescartarAntecipadas();
-  produtos_antecipados_.push_back(Antecipar(sql_sped::kProdutos, ColunasProdutos));
+  if (parametros.SpedGeraProdutos) produtos_antecipados_.push_back(Antecipar(sql_sped::kProdutos, ColunasProdutos));
   compra_tributacao_antecipada_.push_back(Antecipar(sql_sped::kCompraTributacao, ColunasCompraTributacao));
   pis_cofins_antecipados_.push_back(Antecipar(sql_sped::kPisCofins, ColunasPisCofins));
   nat_operacao_antecipada_.push_back(Antecipar(sql_sped::kNatOperacao, ColunasNatOperacao));
   tipo_operacao_antecipada_.push_back(Antecipar(sql_sped::kTipoOperacao, ColunasTipoOperacao));
-  if (parametros.SpedGeraEntradas) fornecedores_antecipados_.push_back(Antecipar(sql_sped::kFornecedores, ColunasFornecedores));
-  if (parametros.SpedGeraSaidas) {
-    clientes_antecipados_.push_back(Antecipar(sql_sped::kClientes, ColunasClientes));
-    fornecedores_antecipados_.push_back(Antecipar(sql_sped::kFornecedores, ColunasFornecedores));
-    // The month's longest reading, needed only after the purchases: it goes on meanwhile.
-    AnteciparNotasEmitidas();
-  }
+  // The month's longest reading, needed only after the purchases: it goes on meanwhile.
+  if (parametros.SpedGeraSaidas) AnteciparNotasEmitidas();
   Log("SPED - Buscando Produtos...");
   AbrirProdutos();
+  // The units a file names come with its products: each product row carries the descriptions of its
+  // package and of its taxable unit.
   Log("SPED - Buscando Unidades de Medida...");
-  AbrirTabela(cds_embalagem_, *(q_embalagem_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kEmbalagens);
   Log("SPED - Buscando Naturezas de Operação...");
   AbrirTabela(cds_cfop_, *(q_cfop_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kCFOP);
   Log("SPED - Buscando Códigos NCMs...");
@@ -110,8 +151,6 @@ void TRepositorioDadosSped::AbrirCadastros() {
 
 void TRepositorioDadosSped::DescartarAntecipadas() {
   produtos_antecipados_.clear();
-  clientes_antecipados_.clear();
-  fornecedores_antecipados_.clear();
   compra_tributacao_antecipada_.clear();
   pis_cofins_antecipados_.clear();
   nat_operacao_antecipada_.clear();
@@ -128,16 +167,25 @@ void TRepositorioDadosSped::AbrirTabela(TClientDataSet& dados, TSQLQuery& consul
 }
 
 void TRepositorioDadosSped::AbrirProdutos() {
-  produtos_.Carregar(Receber(produtos_antecipados_, sql_sped::kProdutos, ColunasProdutos), [](const TLinhaProduto& p) { return p.IdProduto; });
+  produtos_.Limpar();
+  if (!produtos_antecipados_.empty()) produtos_.CarregarTudo(Receber(produtos_antecipados_, sql_sped::kProdutos, ColunasProdutos));
 }
 
-void TRepositorioDadosSped::AbrirClientes() {
-  clientes_.Carregar(Receber(clientes_antecipados_, sql_sped::kClientes, ColunasClientes), [](const TLinhaParticipante& p) { return p.Id; });
+void TRepositorioDadosSped::AbrirClientes() { clientes_.Limpar(); }
+
+void TRepositorioDadosSped::AbrirFornecedores() { fornecedores_.Limpar(); }
+
+void TRepositorioDadosSped::BuscarCadastrosDasCompras() {
+  fornecedores_.Buscar(Ids(notas_entrada_, &TLinhaNotaEntrada::IdFornecedor));
+  // A purchase item is the stock's principal product.
+  produtos_.Buscar(Ids(itens_entrada_.Linhas(), &TLinhaItemEntrada::IdProdutoPrincipal));
 }
 
-void TRepositorioDadosSped::AbrirFornecedores() {
-  fornecedores_.Carregar(Receber(fornecedores_antecipados_, sql_sped::kFornecedores, ColunasFornecedores),
-                         [](const TLinhaParticipante& p) { return p.Id; });
+void TRepositorioDadosSped::BuscarCadastrosDasEmitidas() {
+  // Each note names a customer or, for the sale types of a supplier, a supplier: both are read.
+  clientes_.Buscar(Ids(notas_emitidas_, &TLinhaNotaEmitida::IdCliente));
+  fornecedores_.Buscar(Ids(notas_emitidas_, &TLinhaNotaEmitida::IdFornecedor));
+  produtos_.Buscar(Ids(itens_emitidos_.Linhas(), &TLinhaItemEmitido::IdProduto));
 }
 
 void TRepositorioDadosSped::AbrirCompraTributacao() {
@@ -162,28 +210,22 @@ void TRepositorioDadosSped::AbrirTipoOperacao() {
                           [](const TLinhaTipoOperacao& t) { return t.CodNat; });
 }
 
-const TLinhaProduto* TRepositorioDadosSped::LocalizarProduto(int id_produto) {
-  if (!produtos_.Aberta()) AbrirProdutos();
-  return produtos_.Localizar(id_produto);
-}
+const TLinhaProduto* TRepositorioDadosSped::LocalizarProduto(int id_produto) { return produtos_.Localizar(id_produto); }
 
 std::vector<const TLinhaProduto*> TRepositorioDadosSped::ProdutosPorCodigoBarras() {
-  if (!produtos_.Aberta()) AbrirProdutos();
-  std::vector<const TLinhaProduto*> ordem;
-  ordem.reserve(produtos_.Linhas().size());
-  for (const TLinhaProduto& p : produtos_.Linhas()) ordem.push_back(&p);
-  std::stable_sort(ordem.begin(), ordem.end(),
-                   [](const TLinhaProduto* a, const TLinhaProduto* b) { return a->CodBarras < b->CodBarras; });
+  if (!produtos_.Completo()) produtos_.CarregarTudo(Consultar(sql_sped::kProdutos, ColunasProdutos));
+  std::vector<const TLinhaProduto*> ordem = produtos_.Linhas();
+  std::sort(ordem.begin(), ordem.end(), [](const TLinhaProduto* a, const TLinhaProduto* b) {
+    return std::tie(a->CodBarras, a->IdProduto) < std::tie(b->CodBarras, b->IdProduto);
+  });
   return ordem;
 }
 
 const TLinhaParticipante* TRepositorioDadosSped::LocalizarCliente(int id_cliente) {
-  if (!clientes_.Aberta()) AbrirClientes();
   return clientes_.Localizar(id_cliente);
 }
 
 const TLinhaParticipante* TRepositorioDadosSped::LocalizarFornecedor(int id_fornecedor) {
-  if (!fornecedores_.Aberta()) AbrirFornecedores();
   return fornecedores_.Localizar(id_fornecedor);
 }
 
@@ -227,6 +269,7 @@ void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
   itens_entrada_.Carregar(Consultar(std::string(sql_sped::kItensEntrada) + " WHERE " + condicao +
                                         " AND Mvt.Valido = 'S'" + sql_sped::kOrdemItensEntrada,
                                     ColunasItensEntrada));
+  BuscarCadastrosDasCompras();
   AvisarComprasForaDaLeitura(conferencia.get());
 }
 
@@ -261,14 +304,13 @@ void TRepositorioDadosSped::AnteciparNotasEmitidas() {
   const std::string condicao =
       sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
   TEmitidasAntecipadas antecipadas;
-  antecipadas.itens = Antecipar(
-      leitor_itens_, std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao + sql_sped::kOrdemItensEmitidos,
-      ColunasItensEmitidos);
-  antecipadas.notas =
-      Antecipar(std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao + sql_sped::kOrdemNotas, ColunasNotasEmitidas);
-  antecipadas.conferencia = Antecipar(std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao +
-                                          " ORDER BY Pdt.IdNota, Pdt.Sequencia",
-                                      ColunasConferenciaItensEmitidos);
+  antecipadas.itens = Antecipar(leitor_itens_, std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao,
+                                ColunasItensEmitidos, TPorNotaESequencia());
+  antecipadas.notas = Antecipar(leitor_, std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao,
+                                ColunasNotasEmitidas, TPorNota());
+  antecipadas.conferencia =
+      Antecipar(leitor_, std::string(sql_sped::kConferenciaItensEmitidos) + "WHERE " + condicao,
+                ColunasConferenciaItensEmitidos, TPorNotaESequencia());
   emitidas_antecipadas_ = std::move(antecipadas);
 }
 
@@ -281,6 +323,7 @@ void TRepositorioDadosSped::LerNotasEmitidas() {
   itens_emitidos_.Carregar(leitura.itens.get());
   notas_emitidas_ = leitura.notas.get();
   conferencia_itens_emitidos_ = leitura.conferencia.get();
+  BuscarCadastrosDasEmitidas();
 }
 
 bool TRepositorioDadosSped::MarcaAlemDaLeitura() {
@@ -323,5 +366,8 @@ IQueryPtr TRepositorioDadosSped::AbrirInventario(int empresa, int id_inventario)
 std::vector<TLinhaProduto> TRepositorioDadosSped::LerInventario(IQuery& inventario) {
   std::vector<TLinhaProduto> linhas = LerLinhas<TLinhaProduto>(inventario.Query(), ColunasInventario);
   for (TLinhaProduto& linha : linhas) linha.TemQuantidade = true;
+  // By product, in memory: the engine would sort every row with its descriptions at their declared width.
+  std::stable_sort(linhas.begin(), linhas.end(),
+                   [](const TLinhaProduto& a, const TLinhaProduto& b) { return a.IdProduto < b.IdProduto; });
   return linhas;
 }

@@ -1,6 +1,8 @@
-// TRepositorioDadosSped: what a SPED generation reads from the ERP database. The lookups (products,
-// customers, suppliers, purchase rules, PIS/COFINS groups, natures, operation types) are read whole
-// once and found by key in memory; the period's purchase and issued notes are read once with their
+// TRepositorioDadosSped: what a SPED generation reads from the ERP database. The registries every
+// company shares (products, customers, suppliers) are read for the ids the month's documents name, as
+// they are read, so that a company's file costs the same however many companies the database holds;
+// the other lookups (purchase rules, PIS/COFINS groups, natures, operation types) are read whole once.
+// All are found by key in memory; the period's purchase and issued notes are read once with their
 // items, grouped by note. It also keeps the C190 totals of the note being written, the NF-e
 // component through which purchase XML is read (owned, made on first use) and the readers that turn
 // rows into note and item values. The statements that depend on nothing read so far (the lookups of
@@ -10,6 +12,7 @@
 // generator must outlive it.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <future>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "foundation/data/client_dataset.h"
 #include "foundation/data/kro_query.h"
 #include "sped/generation/acumulador_c190.h"
+#include "sped/generation/cadastro_sob_demanda.h"
 #include "sped/generation/linhas_sped.h"
 #include "sped/generation/nota_fiscal.h"
 
@@ -40,18 +44,21 @@ class TRepositorioDadosSped {
   TRepositorioDadosSped& operator=(const TRepositorioDadosSped&) = delete;
 
   // ------------------------------------------------------------ lookups
-  //! Reads the nine lookups, each after its log line. A lookup asked for before is read then. The
-  //! plain-row lookups, and the customers and suppliers the steps the SPED inputs turn on will ask
-  //! for, are read ahead while the others are read.
+  //! Reads the lookups, each after its log line; products only when the file lists them all (the
+  //! SPED inputs' SpedGeraProdutos), else the documents' products are read with the documents. A
+  //! lookup asked for before is read then. The plain-row lookups are read ahead while the others are.
   void AbrirCadastros();
-  //! Customers and suppliers, read when the purchase and sales steps ask for them.
+  //! Customers and suppliers: the purchase and sales steps start their own, read for the ids of the
+  //! notes each step reads.
   void AbrirClientes();
   void AbrirFornecedores();
 
-  //! The product row of the id, or nullptr.
+  //! The product row of the id (read now when no document read so far named it), or nullptr.
   const TLinhaProduto* LocalizarProduto(int id_produto);
-  //! Every product, the ones without barcode first, then by barcode; equal barcodes by id.
+  //! Every product of the database, the ones without barcode first, then by barcode; equal barcodes
+  //! by id.
   std::vector<const TLinhaProduto*> ProdutosPorCodigoBarras();
+  //! The participant row of the id (read now when no note read so far named it), or nullptr.
   const TLinhaParticipante* LocalizarCliente(int id_cliente);
   const TLinhaParticipante* LocalizarFornecedor(int id_fornecedor);
   //! The operation type of the nature and ICMS group as text; "1" when there is none.
@@ -82,7 +89,7 @@ class TRepositorioDadosSped {
   //! The inventory's active products with quantities, cost, ICMS type and the rate of the company's
   //! state, on the thread's connection; a forward-only query, to be read once (LerInventario).
   IQueryPtr AbrirInventario(int empresa, int id_inventario);
-  //! The rows of an inventory query from its current position.
+  //! The rows of an inventory query from its current position, by product.
   static std::vector<TLinhaProduto> LerInventario(IQuery& inventario);
 
   // ------------------------------------------------------------ C190 of the current note
@@ -118,10 +125,10 @@ class TRepositorioDadosSped {
   std::future<std::vector<Row>> Antecipar(std::string sql, std::span<const TColuna<Row>> colunas) {
     return Antecipar(leitor_, std::move(sql), colunas);
   }
-  //! The same on `trabalhador`'s thread (started on first use).
-  template <class Row>
+  //! The same on `trabalhador`'s thread (started on first use), the rows put in `ordem` there.
+  template <class Row, class Ordem = std::nullptr_t>
   static std::future<std::vector<Row>> Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador, std::string sql,
-                                                 std::span<const TColuna<Row>> colunas);
+                                                 std::span<const TColuna<Row>> colunas, Ordem ordem = nullptr);
   //! The oldest rows read ahead for a lookup, or its rows read now when none are waiting.
   template <class Row>
   static std::vector<Row> Receber(TAntecipadas<Row>& antecipadas, const char* sql,
@@ -130,6 +137,9 @@ class TRepositorioDadosSped {
   //! Drops the rows read ahead and not taken (an earlier generation's): a generation takes fresh ones.
   void DescartarAntecipadas();
   void AbrirProdutos();
+  //! Reads the products and participants the notes just read name, many to a statement.
+  void BuscarCadastrosDasCompras();
+  void BuscarCadastrosDasEmitidas();
   void AbrirCompraTributacao();
   void AbrirPisCofins();
   void AbrirNatOperacao();
@@ -164,24 +174,22 @@ class TRepositorioDadosSped {
 
   // Lookups read ahead, each taken by the next opening of its lookup.
   TAntecipadas<TLinhaProduto> produtos_antecipados_;
-  TAntecipadas<TLinhaParticipante> clientes_antecipados_;
-  TAntecipadas<TLinhaParticipante> fornecedores_antecipados_;
   TAntecipadas<TLinhaCompraTributacao> compra_tributacao_antecipada_;
   TAntecipadas<TLinhaPisCofins> pis_cofins_antecipados_;
   TAntecipadas<TLinhaNatOperacao> nat_operacao_antecipada_;
   TAntecipadas<TLinhaTipoOperacao> tipo_operacao_antecipada_;
 
-  TTabelaLinhas<TLinhaProduto, int> produtos_;
-  TTabelaLinhas<TLinhaParticipante, int> clientes_;
-  TTabelaLinhas<TLinhaParticipante, int> fornecedores_;
+  TCadastroSobDemanda<TLinhaProduto> produtos_;
+  TCadastroSobDemanda<TLinhaParticipante> clientes_;
+  TCadastroSobDemanda<TLinhaParticipante> fornecedores_;
   TTabelaLinhas<TLinhaCompraTributacao, TChaveCompra, THashTupla> compra_tributacao_;
   TTabelaLinhas<TLinhaPisCofins, TChavePar, THashTupla> pis_cofins_;
   TTabelaLinhas<TLinhaNatOperacao, TChavePar, THashTupla> nat_operacao_;
   TTabelaLinhas<TLinhaTipoOperacao, int> tipo_operacao_;
 
   // Lookups of the ERP that no step searches, kept as they were read.
-  std::unique_ptr<TSQLQuery> q_embalagem_, q_cfop_, q_ncm_, q_grupo_icms_;
-  TClientDataSet cds_embalagem_, cds_cfop_, cds_ncm_, cds_grupo_icms_;
+  std::unique_ptr<TSQLQuery> q_cfop_, q_ncm_, q_grupo_icms_;
+  TClientDataSet cds_cfop_, cds_ncm_, cds_grupo_icms_;
 
   std::vector<TLinhaNotaEntrada> notas_entrada_;
   TItensPorNota<TLinhaItemEntrada> itens_entrada_;

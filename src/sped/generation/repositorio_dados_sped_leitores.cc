@@ -1,7 +1,7 @@
 // The readers of TRepositorioDadosSped: note and item rows into the values of C100, C170 and C190.
 #include <cmath>
 
-#include "erp/cfop.h"
+#include "fiscal/cfop.h"
 #include "erp/ipi.h"
 #include "erp/parametro_enum.h"
 #include "foundation/format.h"

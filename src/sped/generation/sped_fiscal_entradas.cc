@@ -2,7 +2,7 @@
 // bills as C500, communication bills as D500 and freight documents as D100, each with its analytic
 // record. The ICMS of their analytic records goes to the apportionment by CFOP, as the validator sums
 // it, and their ICMS ST to the totals per state.
-#include "erp/cfop.h"
+#include "fiscal/cfop.h"
 #include "erp/parametro_enum.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"

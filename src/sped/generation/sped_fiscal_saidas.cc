@@ -2,7 +2,7 @@
 // C170 when the SPED inputs ask for them, and their analytic totals as C190. Their ICMS goes to the
 // apportionment by CFOP (an entry the company issued is a credit) and their ICMS ST to the totals
 // per state.
-#include "erp/cfop.h"
+#include "fiscal/cfop.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"

@@ -14,8 +14,7 @@ const char* const kClientes =
     "FROM TGerPessoa Cli\n"
     "LEFT JOIN TGerCidade Cid ON Cid.IdCidade = Cli.IdCidade\n"
     "LEFT JOIN TGerEstados Etd ON Etd.UF = Cid.UF\n"
-    "LEFT JOIN TGerPaises Pai ON Pai.Sigla = Etd.Pais\n"
-    "ORDER BY Cli.IdPessoa";
+    "LEFT JOIN TGerPaises Pai ON Pai.Sigla = Etd.Pais";
 
 const char* const kFornecedores =
     "SELECT Fcd.IdFornecedor, Fcd.Nome, Fcd.Tipo AS Pessoa, Fcd.CpfCnpj, Fcd.RGIE, Cid.CodigoIBGE, Pai.Codigo AS Pais,\n"
@@ -23,16 +22,8 @@ const char* const kFornecedores =
     "FROM TPagFornecedor Fcd\n"
     "LEFT JOIN TGerCidade Cid ON Cid.IdCidade = Fcd.IdCidade\n"
     "LEFT JOIN TGerEstados Etd ON Etd.UF = Cid.UF\n"
-    "LEFT JOIN TGerPaises Pai ON Pai.Sigla = Etd.Pais\n"
-    "ORDER BY Fcd.IdFornecedor";
+    "LEFT JOIN TGerPaises Pai ON Pai.Sigla = Etd.Pais";
 
-const char* const kEmbalagens =
-    "SELECT Pdt.Embalagem, CAST(COUNT(*) AS INT) AS \"COUNT\", UMD.descricao\n"
-    "FROM TEstProduto Pdt\n"
-    "LEFT JOIN TEstUnidadeMedida UMD ON (UMD.abreviatura = Pdt.Embalagem)\n"
-    "GROUP BY Pdt.Embalagem, UMD.descricao";
-
-// Ordered by id so that products of the same barcode keep one order from file to file.
 const char* const kProdutos =
     "SELECT Pdt.IdProduto, Pdt.Descricao, Pdt.Embalagem, UMD.Descricao AS EmbalagemDescricao, Pdt.UnidadeTributada,\n"
     "       Und.Descricao AS UnidadeTributadaDescricao, Pdt.UndTributadaQtde AS TribQtde, Pdt.CodBarras, Pdt.CodNcm,\n"
@@ -43,8 +34,7 @@ const char* const kProdutos =
     "LEFT JOIN TEstSubGrupo Sub ON Sub.IdSubGrupo = Pdt.IdSubGrupo\n"
     "LEFT JOIN TEstGrupo Grp ON Grp.IdGrupo = Sub.IdGrupo\n"
     "LEFT JOIN TEstUnidadeMedida UMD ON UMD.abreviatura = Pdt.Embalagem\n"
-    "LEFT JOIN TEstUnidadeMedida Und ON Und.Abreviatura = Pdt.UnidadeTributada\n"
-    "ORDER BY Pdt.IdProduto";
+    "LEFT JOIN TEstUnidadeMedida Und ON Und.Abreviatura = Pdt.UnidadeTributada";
 
 const char* const kCFOP =
     "Select *\n"
@@ -67,15 +57,17 @@ const char* const kNatOperacao = "SELECT N.IDNATUREZA, N.IDGRUPOICMS, N.IDOPERAC
 
 const char* const kTipoOperacao = "SELECT T.IDOPERACAO COD_NAT, T.DESCRICAO FROM TESTTIPOOPERACAO T";
 
+// The documents' queries select only what the file takes: the engine sorts a row at the declared width
+// of every column it carries, and the error columns of notes and items (2,000 characters each) made a
+// large month's sort files gigabytes long.
 const char* const kNotasEntrada =
-    "SELECT Nta.IdNota, Nta.Marcado, Nta.IdOperacao, Nta.IdFornecedor, Nta.IdSped, Nta.IgnoradaSped,\n"
-    "       Fcd.Nome as Fornecedor, Fcd.CPFCNPJ, Cd1.UF, Cd1.CodigoIBGE Cod_Mun_Dest, Cd2.CodigoIBGE Cod_Mun_Orig,\n"
-    "       Nta.Nota AS Numero, Nta.ChaveAcesso, Nta.Modelo, Nta.Serie, Nta.TipoPagamento, Nta.DataSped,\n"
-    "       Nta.DataEmissao, Nta.DataChegada, Nta.Descontos, Nta.TotalNota, Nta.TotalProdutos, Nta.FreteNotaTipo,\n"
-    "       Nta.FreteNotaValor, Nta.Seguro, Nta.FCPSTRecolhidoValor,\n"
+    "SELECT Nta.IdNota, Nta.IdOperacao, Nta.IdFornecedor, Nta.IdSped, Cd1.UF, Cd1.CodigoIBGE Cod_Mun_Dest,\n"
+    "       Cd2.CodigoIBGE Cod_Mun_Orig, Nta.Nota AS Numero, Nta.ChaveAcesso, Nta.Modelo, Nta.Serie,\n"
+    "       Nta.TipoPagamento, Nta.DataSped, Nta.DataEmissao, Nta.DataChegada, Nta.Descontos, Nta.TotalNota,\n"
+    "       Nta.TotalProdutos, Nta.FreteNotaTipo, Nta.FreteNotaValor, Nta.Seguro, Nta.FCPSTRecolhidoValor,\n"
     "       COALESCE(Nta.Outros, 0) + COALESCE(Nta.Despesas, 0) As Outros,\n"
     "       Nta.IcmsCST, Nta.IcmsBaseCalculo, Nta.IcmsAliquota, Nta.IcmsValor, Nta.IcmsSTBaseCalculo,\n"
-    "       Nta.IcmsSTValor, Nta.IPIValor, Nta.EntradaSaida, Nta.Erros, Nta.TIPOLIGACAO, Nta.GRUPOTENSAO,\n"
+    "       Nta.IcmsSTValor, Nta.IPIValor, Nta.EntradaSaida, Nta.TIPOLIGACAO, Nta.GRUPOTENSAO,\n"
     "       Nta.SERVICOSNAOTRIBUTADOSICMS, Nta.VALORCOBRADOPARATERCEIROS, Nta.VALORPIS, Nta.VALORCOFINS,\n"
     "       Nta.VALOROPERACAO, Nta.CLASSECONSUMO, Nta.VALORREDUCAOBASECALCULO, Nta.TIPOASSINANTE, Nta.Despesas,\n"
     "       Nta.CFOP, Nta.XML\n"
@@ -89,21 +81,16 @@ const char* const kNotasEntrada =
 // The product-company row is the note's company's: joined on the product alone, an item would come
 // once per company that has the product.
 const char* const kItensEntrada =
-    "SELECT Nta.IdNota, Mvt.IdMovimento, Mvt.IdProduto, Est.IdProdutoPrincipal, Est.Descricao, Est.CodNcm,\n"
-    "       Est.CodBarras, Pdt.CFOP, Mvt.Qtde, Mvt.Valor, Mvt.TotalBruto, Mvt.Desconto, Mvt.DescontoPercentual,\n"
-    "       Mvt.DescontoEmValor, Mvt.TotalLiquido, Est.Embalagem, Est.QtdeEmbalagem,\n"
+    "SELECT Nta.IdNota, Mvt.IdMovimento, Mvt.IdProduto, Est.IdProdutoPrincipal, Est.Descricao, Pdt.CFOP, Mvt.Qtde,\n"
+    "       Mvt.TotalBruto, Mvt.Desconto, Mvt.TotalLiquido, Est.Embalagem, Est.QtdeEmbalagem,\n"
     "       Est.UnidadeTributada AS TribEmbalagem, Est.UndTributadaQtde AS TribQtde, Grp.IdTipo As IdGrupoTipo,\n"
     "       CAST(COALESCE(Est.IdTributacao, Ncm.IdGrupoIcms) AS INTEGER) AS IdGrupoICMS,\n"
     "       CAST(COALESCE(Tr1.Tipo, Tr2.Tipo) AS INTEGER) AS TipoICMS, pro2.IdGrupoPisCofins, Pdt.CSTIcms,\n"
     "       Pdt.IcmsBaseCalculo, Pdt.IcmsAliquota, Pdt.IcmsValor, Pdt.IcmsReducao, Pdt.ICMSpCredSN,\n"
-    "       Pdt.ICMSvCredICMSSN, Pdt.IcmsSubMargem, Pdt.IcmsSubBaseCalculo, Pdt.IcmsSubAliquota, Pdt.IcmsSubValor,\n"
-    "       Pdt.GarantidoMargem, Pdt.GarantidoBaseCalculo, Pdt.GarantidoAliquota, Pdt.GarantidoValor,\n"
-    "       Pdt.FCPSTRecolhidoValor, Pdt.IPICST, Pdt.IPIPercentual, Pdt.IPIValor, Pdt.IPIEmValor,\n"
-    "       Mvt.TotalBruto AS IPIBaseCalculo, Pdt.PisCST, Pdt.PisBaseCalculo, Pdt.PisAliquota, Pdt.PisValor,\n"
-    "       Pdt.CofinsCST, Pdt.CofinsBaseCalculo, Pdt.CofinsAliquota, Pdt.CofinsValor, Pdt.BaseIsentas, Pdt.Outros,\n"
-    "       Pdt.Seguro, Pdt.Acrescimo, Pdt.Despesas, Pdt.FreteExtra, Pdt.FreteNota, Pdt.FreteNotaAliquota,\n"
-    "       Pdt.FreteNotaIcms, Pdt.AbcFarmaCusto, Pdt.AbcFarmaMargem, Pdt.AbcFarmaPreco,\n"
-    "       CAST('N' AS VARCHAR(1)) AS Editado, Pdt.Marcado, Pdt.XML_NITEM, Pdt.Erros\n"
+    "       Pdt.ICMSvCredICMSSN, Pdt.IcmsSubBaseCalculo, Pdt.IcmsSubAliquota, Pdt.IcmsSubValor,\n"
+    "       Pdt.FCPSTRecolhidoValor, Pdt.IPICST, Pdt.IPIPercentual, Pdt.IPIValor, Mvt.TotalBruto AS IPIBaseCalculo,\n"
+    "       Pdt.PisCST, Pdt.PisBaseCalculo, Pdt.PisAliquota, Pdt.PisValor, Pdt.CofinsCST, Pdt.CofinsBaseCalculo,\n"
+    "       Pdt.CofinsAliquota, Pdt.CofinsValor, Pdt.Outros, Pdt.Seguro, Pdt.Acrescimo, Pdt.FreteNota, Pdt.XML_NITEM\n"
     "FROM TNFNNota Nta\n"
     "LEFT JOIN TEstProdutoMovimento Mvt ON Nta.Empresa = Mvt.Empresa AND Nta.IdNota = Mvt.IdNotaEntrada\n"
     "LEFT JOIN TNFNProduto Pdt ON Pdt.Empresa = Mvt.Empresa AND Pdt.IdMovimento = Mvt.IdMovimento\n"
@@ -117,31 +104,22 @@ const char* const kItensEntrada =
     "LEFT JOIN TNFNOperacao Opr ON Opr.IdOperacao = Nta.IdOperacao";
 
 const char* const kNotasEmitidas =
-    "SELECT 0 AS Marcado, Nta.IdNota, Nta.IdFornecedor, Nta.IdCliente, Nta.IdNatureza,\n"
-    "       Nta.Data_Emissao AS DataEmissao, Nta.DataSPED, Nta.Modelo, Nta.Serie, Nta.Chave,\n"
-    "       COALESCE(Nta.nNF, 0) AS Numero, CASE WHEN Nta.TPNF = 1 THEN 'S' ELSE 'E' END AS Tipo, Nta.Impressa,\n"
-    "       Nta.Status, Fcd.Nome AS FcdNome, Fcd.Email AS FcdEmail, Fcd.CpfCnpj AS FcdCNPJ, Cli.Nome AS Cliente,\n"
-    "       Cli.Email, Cli.CPFCNPJ, Nta.TT_VPROD, COALESCE(Nta.TT_VNF, 0) + COALESCE(Nta.TT_VDesc, 0) TotalBruto,\n"
-    "       Nta.TT_VNF AS Valor, Nta.TT_VDesc AS Desconto, Nta.TT_VFrete, Nta.TT_VSeg, Nta.TT_VOutro, Nta.TT_VBC,\n"
-    "       Nta.TT_VICMS, Nta.TT_VBCST, Nta.TT_VST, Nta.TT_VIPI, Nta.TT_VPIS, Nta.TT_VCOFINS, Nta.ReferenteCupom,\n"
-    "       Nta.TipoVenda, Nta.VerProc, Nta.RecebimentoStatus, Nta.Erro AS Erros\n"
-    "FROM TNFENota Nta\n"
-    "LEFT JOIN TPagFornecedor Fcd ON Fcd.IdFornecedor = Nta.IdFornecedor\n"
-    "LEFT JOIN TGerPessoa Cli ON Cli.IdPessoa = Nta.IdCliente\n";
+    "SELECT Nta.IdNota, Nta.IdFornecedor, Nta.IdCliente, Nta.IdNatureza, Nta.Data_Emissao AS DataEmissao,\n"
+    "       Nta.DataSPED, Nta.Modelo, Nta.Serie, Nta.Chave, COALESCE(Nta.nNF, 0) AS Numero, Nta.Status,\n"
+    "       Nta.TT_VPROD, COALESCE(Nta.TT_VNF, 0) + COALESCE(Nta.TT_VDesc, 0) TotalBruto, Nta.TT_VNF AS Valor,\n"
+    "       Nta.TT_VDesc AS Desconto, Nta.TT_VFrete, Nta.TT_VSeg, Nta.TT_VOutro, Nta.TT_VBC, Nta.TT_VICMS,\n"
+    "       Nta.TT_VBCST, Nta.TT_VST, Nta.TT_VIPI, Nta.TT_VPIS, Nta.TT_VCOFINS, Nta.TipoVenda\n"
+    "FROM TNFENota Nta\n";
 
 const char* const kItensEmitidos =
-    "SELECT Nta.IdNota, Pdt.sequencia, Est.IdProduto, Est.IdProdutoPrincipal, Pdt.Qtde, Pdt.TotalBruto,\n"
-    "       Pdt.Desconto, Pdt.Acrescimo, Pdt.VTOTTRIB, Pdt.VSEG, Pdt.VII, Pdt.VFRETE, Pdt.VOUTRO,\n"
-    "       (COALESCE(Pdt.TotalBruto, 0) - COALESCE(Pdt.Desconto, 0)) AS TotalLiquido, Est.Descricao,\n"
-    "       Est.Embalagem, Est.CodNcm, Est.CodBarras, Est.IdTributacao, Tri.CFOP,\n"
+    "SELECT Nta.IdNota, Pdt.Sequencia, Est.IdProduto, Pdt.Qtde, Pdt.TotalBruto, Pdt.Desconto, Pdt.Acrescimo,\n"
+    "       Pdt.VSEG, Pdt.VII, Pdt.VFRETE, Pdt.VOUTRO, Est.Descricao, Est.Embalagem, Tri.CFOP,\n"
     "       CAST(COALESCE(Est.IdTributacao, Ncm.IdGrupoIcms) AS INTEGER) AS IdGrupoICMS,\n"
-    "       CAST(COALESCE(Tr1.Tipo, Tr2.Tipo) AS INTEGER) AS TipoICMS, Pdt.TribEAN, Pdt.TribEmbalagem,\n"
-    "       Pdt.TribQtde, Pdt.TribUnitario,\n"
+    "       CAST(COALESCE(Tr1.Tipo, Tr2.Tipo) AS INTEGER) AS TipoICMS,\n"
     "       CASE WHEN COALESCE(Tri.ICMS_CSOSN, 0) = 0 THEN Tri.ICMS_CST ELSE Tri.ICMS_CSOSN END AS ICMS_CST,\n"
     "       Tri.ICMS_VBC, Tri.ICMS_PIcms, Tri.ICMS_VIcms, Tri.ICMS_ST_VBCST Icms_VBCST,\n"
-    "       Tri.ICMS_ST_PICMSST Icms_PIcmsST, Tri.ICMS_ST_VICMSST Icms_VIcmsST, Tri.IPI_CST, Tri.IPI_CLENQ,\n"
-    "       Tri.IPI_CENQ, Tri.IPI_VBC, Tri.PIS_CST, Tri.PIS_VBC, Tri.PIS_VPIS, Tri.COFINS_CST, Tri.COFINS_VBC,\n"
-    "       Tri.COFINS_VCOFINS, Pdt.Marcado, Pdt.Erros\n"
+    "       Tri.ICMS_ST_PICMSST Icms_PIcmsST, Tri.ICMS_ST_VICMSST Icms_VIcmsST, Tri.IPI_CST, Tri.IPI_VBC,\n"
+    "       Tri.PIS_CST, Tri.PIS_VBC, Tri.PIS_VPIS, Tri.COFINS_CST, Tri.COFINS_VBC, Tri.COFINS_VCOFINS\n"
     "FROM TNFENota Nta\n"
     "JOIN TNFEProdutos Pdt ON (Pdt.Empresa = Nta.Empresa AND Pdt.IdNota = Nta.IdNota)\n"
     "JOIN TEstProduto Est ON (Est.IdProduto=Pdt.CodigoProduto)\n"
@@ -152,10 +130,11 @@ const char* const kItensEmitidos =
     "Pdt.Sequencia = Tri.IdSeQuencia)";
 
 // A file is the same every time it is made from the same rows: notes, movements and items in a
-// fixed order.
+// fixed order. The purchases are sorted by the engine; the issued notes and their items, the bulk of a
+// month, are read unsorted and put in that order in memory, which spares the engine a sort of every
+// item through its temporary files.
 const char* const kOrdemNotas = " ORDER BY Nta.IdNota";
 const char* const kOrdemItensEntrada = " ORDER BY Nta.IdNota, Mvt.IdMovimento";
-const char* const kOrdemItensEmitidos = " ORDER BY Nta.IdNota, Pdt.Sequencia";
 
 const char* const kConferenciaNotasEntrada =
     "SELECT Nta.IdNota, Nta.Nota, Nta.ChaveAcesso FROM TNFNNota Nta\n"
@@ -184,8 +163,7 @@ std::string Inventario(std::string_view uf, int empresa, int id_inventario) {
       "LEFT JOIN TEstTributacao Tr2 ON Tr2.IdTributacao = Ncm.IdGrupoICMS\n"
       "LEFT JOIN TEstTributacaoEstados Alq ON Alq.IdTributacao = COALESCE(Pdt.IdTributacao, Ncm.IdGrupoICMS)\n"
       "     AND Alq.Estado = %s\n"
-      "WHERE Inv.Empresa = %d AND Inv.IdInventario = %d AND Pdt.Ativo = 'S'\n"
-      "ORDER BY Pdt.IdProduto",
+      "WHERE Inv.Empresa = %d AND Inv.IdInventario = %d AND Pdt.Ativo = 'S'",
       QuotedStr(uf), empresa, id_inventario);
 }
 

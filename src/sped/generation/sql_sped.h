@@ -9,11 +9,14 @@
 
 namespace sql_sped {
 
-// Lookups, read whole.
+// Registries shared by every company of the database, read for the ids a month names (" WHERE ...
+// IN (...)" completes them) or, the products, whole when the file lists them all. No order: the rows
+// are found by id.
 extern const char* const kClientes;
 extern const char* const kFornecedores;
-extern const char* const kEmbalagens;
 extern const char* const kProdutos;
+
+// Lookups, read whole.
 extern const char* const kCFOP;
 extern const char* const kCompraTributacao;
 extern const char* const kPisCofins;
@@ -22,20 +25,20 @@ extern const char* const kGrupoICMS;
 extern const char* const kNatOperacao;
 extern const char* const kTipoOperacao;
 
-// Documents: the text, then " WHERE ..." (items) or "WHERE ..." (notes), then the order.
+// Documents: the text, then " WHERE ..." (items) or "WHERE ..." (notes), then, for the purchases, the
+// order; the issued notes and their items are put in order in memory.
 extern const char* const kNotasEntrada;
 extern const char* const kItensEntrada;
 extern const char* const kNotasEmitidas;
 extern const char* const kItensEmitidos;
 extern const char* const kOrdemNotas;
 extern const char* const kOrdemItensEntrada;
-extern const char* const kOrdemItensEmitidos;
 
 // The documents a selection should yield, to tell which ones the joins of the reading left out.
 extern const char* const kConferenciaNotasEntrada;
 extern const char* const kConferenciaItensEmitidos;
 
-//! The inventory query: the company's state (quoted here), the company and the inventory.
+//! The inventory query: the company's state (quoted here), the company and the inventory. Unordered.
 std::string Inventario(std::string_view uf, int empresa, int id_inventario);
 
 //! "(col >= 'first day' AND col < 'day after the last')": whole days, whatever the column's type.

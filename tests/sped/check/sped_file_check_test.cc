@@ -352,7 +352,8 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_NE(std::string(r.description), "");
   }
   const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc,
-                                          sped_check::kRegraInventarioFevereiro};
+                                          sped_check::kRegraInventarioFevereiro, sped_check::kRegraC405GtFin,
+                                          sped_check::kRegraC100Repetido};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }
@@ -382,6 +383,14 @@ void AddReductionZ(Lines& l) {
   Insert(l, "|D001|",
          {"|C400|2D|ECF|FAB123|1|", "|C405|15012024|1|10|100|1000,00|100,00|", "|C420|T1800|100,00|||",
           "|C490|000|5102|18,00|100,00|100,00|18,00||"});
+}
+
+// The day's one coupon of the reduction Z (profile A gives the coupons and their items), of the
+// quantity cancelled and the value given.
+void AddCoupon(Lines& l, const std::string& qtd_canc = "", const std::string& vl_doc = "100,00") {
+  AddReductionZ(l);
+  Insert(l, "|C490|",
+         {"|C460|2D|00|1|15012024|" + vl_doc + "|||||", "|C470|000001|1,000|" + qtd_canc + "|UN|100,00|000|5102|18,00|||"});
 }
 
 // An inventory of the end of the last year, of the one item, in its stock unit.
@@ -511,6 +520,47 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          Replace(l, "|1000,00|100,00|", "|1000,00|90,00|");
        },
        sped_check::kRegraC400, "C405", "VL_BRT", "90,00", "com VL_BRT 90,00, e os totalizadores parciais (C420) somam 100,00"},
+      // The guide's statements on single fields of blocks 0, C and D, one family each.
+      {"an item of a regular document without quantity", [](Lines& l) { Replace(l, "|ITEM|1,00000|", "|ITEM|0,00000|"); },
+       sped_check::kRegraValorPositivo, "C170", "QTD", "0,00000", "com QTD 0,00000, que deve ser maior que zero"},
+      {"an installment due before the document's issue",
+       [](Lines& l) { Insert(l, "|C170|", {"|C140|1|00||1|1|100,00|", "|C141|1|01012024|100,00|"}); },
+       sped_check::kRegraDataRelacao, "C141", "DT_VCTO", "01012024",
+       "com DT_VCTO 01012024 anterior a C100.DT_DOC 02012024"},
+      {"a coupon's item with more cancelled than sold", [](Lines& l) { AddCoupon(l, "2,000"); },
+       sped_check::kRegraComparacao, "C470", "QTD_CANC", "2,000", "com QTD_CANC 2,000, que deve ser menor que QTD 1,000"},
+      {"an FCP of substitution under an analytic record without substitution",
+       [](Lines& l) { Insert(l, "|C100|1|0||55|02|", {"|C191|0,00|1,00|0,00|"}); }, sped_check::kRegraPreenchimento,
+       "C191", "VL_FCP_ST", "1,00", "que só é informado em outra situação (com C190.CST_ICMS 000)"},
+      {"a participant of Brazil without CNPJ or CPF",
+       [](Lines& l) { Replace(l, "|1058|11444777000161|||3304557|", "|1058||||3304557|"); }, sped_check::kRegra0150Cnpj,
+       "0150", "CNPJ", "", "sem CNPJ nem CPF: CNPJ e CPF se excluem e um deles é obrigatório (com COD_PAIS 1058)"},
+      {"a coupon whose value is not its items'", [](Lines& l) { AddCoupon(l, "", "90,00"); },
+       sped_check::kRegraSomaRegistros, "C460", "VL_DOC", "90,00", "com VL_DOC 90,00, e o VL_ITEM dos seus C470 soma 100,00"},
+      {"a day's analytic record of coupons of another state",
+       [](Lines& l) {
+         AddReductionZ(l);
+         Replace(l, "|C490|000|5102|", "|C490|000|6102|");
+       },
+       sped_check::kRegraCfopRegistro, "C490", "CFOP", "6102", "o registro só admite CFOP de saída iniciado por 5"},
+      {"a product's conversion given twice for the same unit",
+       [](Lines& l) {
+         Insert(l, "|0200|", {"|0190|CX|CAIXA|"});
+         Insert(l, "|0400|", {"|0220|CX|12,000000||", "|0220|CX|10,000000||"});
+       },
+       sped_check::kRegraChaveRegistro, "0220", "UNID_CONV", "CX", "repetido com UNID_CONV CX sob o mesmo 0200"},
+      {"the volumes carried of an entry", [](Lines& l) { Insert(l, "|C170|", {"|C160||ABC1234|1|100,00|100,00|SP|"}); },
+       sped_check::kRegraRegistroIndevido, "C160", "", "", "que não é apresentado (com C100.IND_OPER 0)"},
+      {"a reduction Z of profile B without its items",
+       [](Lines& l) {
+         Replace(l, "|||A|1|", "|||B|1|");
+         AddReductionZ(l);
+       },
+       sped_check::kRegraRegistroObrigatorio, "C420", "", "C425", "sem o registro C425 (com COD_TOT_PAR T1800",
+       {sped_check::kRegraSomaRegistros}},
+      {"an accountant with a CPF of wrong check digits",
+       [](Lines& l) { Replace(l, "|CONTADOR|11144477735|", "|CONTADOR|11144477736|"); }, sped_check::kRegraIdentificacao,
+       "0100", "CPF", "11144477736", "com CPF 11144477736 inválido (dígitos verificadores)"},
       {"a document's adjustment code of another state",
        [](Lines& l) {
          Insert(l, "|C100|1|0||55|02|", {"|C195|OBS1||", "|C197|RJ10000001|AJUSTE||0,00|0,00|0,00|0,00|"});
@@ -628,6 +678,29 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
          Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|0,00|0,00|0,00|0,00|0,00|||||");
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|", "|E110|0,00|0,00|0,00|0,00|10,20|");
          Replace(l, "|0,00|0,00|0,00|33,20|", "|0,00|0,00|0,00|15,20|");
+       }},
+      // The guide's statements on single fields of blocks 0, C and D.
+      {"a supplier abroad, without CNPJ, CPF or IE and with the municipality 9999999",
+       [](Lines& l) { Replace(l, "|FORNECEDOR|1058|11444777000161|||3304557|", "|FORNECEDOR|02496||||9999999|"); }},
+      {"a freight bought from abroad, whose origin is the guide's code 9999999",
+       [](Lines& l) { Replace(l, "|||3550308|3304557|", "|||9999999|3304557|"); }},
+      {"a complementary document's item without quantity",
+       [](Lines& l) {
+         Replace(l, "|55|00|1|123|3524", "|55|06|1|123|3524");
+         Replace(l, "|ITEM|1,00000|", "|ITEM|0,00000|");
+       }},
+      {"an FCP of the operation itself under an analytic record of CST 000",
+       [](Lines& l) { Insert(l, "|C100|1|0||55|02|", {"|C191|2,00|0,00|0,00|"}); }},
+      {"a reduction Z of profile A with its coupon and the coupon's items", [](Lines& l) { AddCoupon(l); }},
+      {"a cancelled coupon, with its model, situation and number only",
+       [](Lines& l) {
+         AddCoupon(l);
+         Insert(l, "|C490|", {"|C460|2D|02|2|||||||"});
+       }},
+      {"a reduction Z whose grand total is below its day's sale, of a restarted printer (a notice only)",
+       [](Lines& l) {
+         AddReductionZ(l);
+         Replace(l, "|1000,00|100,00|", "|50,00|100,00|");
        }},
       {"an amount to pay with its obligation",
        [](Lines& l) {

@@ -188,6 +188,33 @@ TEST_F(FormatterTest, PlainMasksAgreeWithTheGeneralMaskFormatter) {
   }
 }
 
+// Amounts grouped by their written form are grouped by MoedaEscrita: it must give what the field
+// shows, ties and near-ties of every plain mask included, and nothing past the mask's decimals.
+TEST_F(FormatterTest, TheWrittenAmountIsWhatItsFieldShows) {
+  const int64_t raws[] = {0, 1, 4, 5, 6, 49, 50, 51, 499, 500, 501, 4999, 5000, 5001, 9949, 9950, 9999,
+                          120000, 120040, 120049, 120050, 120051, 999995000, INT64_C(922337203685470000)};
+  constexpr int64_t kPasso[] = {10000, 1000, 100, 10, 1};
+  for (int decimais = 0; decimais <= 4; ++decimais) {
+    const std::string mask = decimais == 0 ? "#0" : "#0." + std::string(static_cast<size_t>(decimais), '0');
+    for (int64_t raw : raws) {
+      for (int64_t sign : {1, -1}) {
+        const Currency valor = Currency::FromRaw(sign * raw);
+        const Currency escrita = MoedaEscrita(valor, decimais);
+        EXPECT_EQ(w.FormataMoeda(escrita, 0, 2, mask), w.FormataMoeda(valor, 0, 2, mask)) << mask << " " << sign * raw;
+        EXPECT_EQ(escrita.Raw() % kPasso[decimais], 0) << mask << " " << sign * raw;
+      }
+    }
+  }
+  // The two rates of one analytic row, and the next one that the field shows apart.
+  EXPECT_EQ(MoedaEscrita(Currency::FromRaw(120040), 2), Currency::FromInt(12));
+  EXPECT_EQ(MoedaEscrita(Currency::FromRaw(120050), 2), Currency::FromRaw(120100));
+  EXPECT_EQ(MoedaEscrita(Currency::FromRaw(-120050), 2), Currency::FromRaw(-120100));
+  // The ends of the range: the most negative amount is kept, a rounding past the largest raises.
+  const Currency menor = Currency::FromRaw(std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(MoedaEscrita(menor, 4), menor);
+  EXPECT_THROW(MoedaEscrita(Currency::FromRaw(std::numeric_limits<int64_t>::max()), 0), ECurrencyRangeError);
+}
+
 TEST_F(FormatterTest, FloatingMoneyTakesTheCurrencyRounding) {
   // Ties at the fifth decimal (exact in binary), near-ties, and plain values, both signs.
   const long double values[] = {0.03125L, 0.09375L, 0.15625L, 1.00005, 2.00015, 0.12345, 1.23455,

@@ -1,4 +1,4 @@
-// The analytic totals of a note: one row per CST, CFOP and rate, in first-appearance order.
+// The analytic totals of a note: one row per CST, CFOP and written rate, in first-appearance order.
 #include "sped/generation/acumulador_c190.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +45,22 @@ TEST(AcumuladorC190Test, ItemsOfTheSameCstCfopAndRateAddUpAndOthersOpenRowsInOrd
   c190.Acumular(Item("060", "5405", 0, 7));
   ASSERT_EQ(c190.Linhas().size(), 1u);
   EXPECT_EQ(c190.Linhas()[0].VL_OPR, Currency::FromInt(7));
+}
+
+// The validator reads the rate as the file writes it, at two decimals: rates written alike are one
+// row, holding the written rate and the exact sums, and a rate written apart is a row of its own.
+TEST(AcumuladorC190Test, RatesWrittenAlikeShareOneRowWithTheWrittenRate) {
+  TItemNota quebrada = Item("000", "5102", 12.004, 50.05);
+  quebrada.BaseICMS = M(50.05);
+  quebrada.ValorICMS = M(6.0080);
+  TItemNota inteira = Item("000", "5102", 12, 100);
+  inteira.BaseICMS = M(100);
+  inteira.ValorICMS = M(12);
+  TAcumuladorC190 c190;
+  for (const TItemNota& item : {quebrada, Item("000", "5102", 12.005, 10), inteira}) c190.Acumular(item);
+  ASSERT_EQ(c190.Linhas().size(), 2u);
+  EXPECT_EQ(Texto(c190.Linhas()[0]), "000|5102|12|150,05|150,05|18,008");
+  EXPECT_EQ(Texto(c190.Linhas()[1]), "000|5102|12,01|10|0|0");
 }
 
 TEST(AcumuladorC190Test, TheOperationValueTakesChargesTaxesAndDeductionsButNotTheImportTax) {

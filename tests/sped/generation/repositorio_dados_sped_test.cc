@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "foundation/format.h"
 #include "foundation/text.h"
+#include "sped/generation/geracao_fixture.h"
 #include "sped/generation/sped_fixture.h"
 #include "support/log_capture.h"
 
@@ -241,6 +245,95 @@ TEST_F(RepositorioDadosSpedTest, TheInventoryHoldsActiveProductsWithTheRateOfThe
     EXPECT_EQ(linhas[1].Qtde, 3);
     EXPECT_TRUE(linhas[1].TemQuantidade);
   }
+}
+
+// The registry is shared by every company of the database: February's month of company 1 (its file
+// without the whole product list) beside many products, customers and suppliers that only company
+// 7's documents of the same month, or none, name.
+class CadastrosDeOutrasEmpresasTest : public sped_testing::GeracaoTest {
+ protected:
+  static constexpr int kAlheios = 10000;  // products, customers and suppliers of each kind
+
+  std::string Sql() const override {
+    return GeracaoTest::Sql() + Format(R"SQL(
+INSERT INTO TEstUnidadeMedida (Abreviatura, Descricao) VALUES ('PC', 'Peça');
+SET TERM ^ ;
+EXECUTE BLOCK AS DECLARE i INT = 0; BEGIN
+  WHILE (i < %d) DO BEGIN
+    INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, CodNcm, IdSubGrupo,
+      IdTributacao, Ativo) VALUES (200000 + :i, 200000 + :i, 'Produto alheio ' || :i, 'PC', 1, '96081000', 1, 1, 'S');
+    INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, CPFCNPJ, IdCidade) VALUES (300000 + :i, 'F', 'Cliente alheio',
+      '52998224725', 100);
+    INSERT INTO TPagFornecedor (IdFornecedor, Nome, Tipo, CpfCnpj, IdCidade) VALUES (400000 + :i, 'Fornecedor alheio',
+      'J', '22333444000150', 200);
+    i = i + 1;
+  END
+END^
+SET TERM ; ^
+INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, IdCliente,
+  IdNatureza, TT_VPROD, TT_VNF) VALUES (7, 11, 'P', '55', 1, 71, '51250212345678000195550010000000711000000712',
+  '2025-02-15 11:00:00', '2025-02-15', 300000, 1, 10, 10);
+INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) VALUES (7, 11, 1, 200000, 1, 10);
+INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST) VALUES (7, 11, 1, '6102', 0);
+INSERT INTO TNFNNota (Empresa, IdNota, IdOperacao, IdFornecedor, Nota, Modelo, Serie, DataSPED, TotalNota)
+  VALUES (7, 8, 1, 400000, 1000, '55', '1', '2025-02-10', 10);
+INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdNotaEntrada, IdProduto, Qtde, TotalBruto, Valido)
+  VALUES (7, 50, 8, 200001, 1, 10, 'S');
+)SQL",
+                                       kAlheios);
+  }
+
+  //! The rows the engine has read, by a scan or through an index, since the database opened.
+  static long long LinhasLidas() {
+    return StrToInt64(Valor("SELECT r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS FROM MON$DATABASE d "
+                            "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = d.MON$STAT_ID"));
+  }
+
+  static std::vector<std::string> LinhasDoArquivo(const std::string& bytes) {
+    std::vector<std::string> linhas;
+    for (size_t inicio = 0; inicio < bytes.size();) {
+      size_t fim = bytes.find('\n', inicio);
+      if (fim == std::string::npos) fim = bytes.size();
+      std::string linha = bytes.substr(inicio, fim - inicio);
+      if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+      linhas.push_back(linha);
+      inicio = fim + 1;
+    }
+    return linhas;
+  }
+
+  //! The participant, unit and item lines (0150, 0190, 0200) of the file, in order.
+  static std::vector<std::string> Cadastros(const std::vector<std::string>& linhas) {
+    std::vector<std::string> cadastros;
+    for (const std::string& linha : linhas) {
+      if (linha.starts_with("|0150|") || linha.starts_with("|0190|") || linha.starts_with("|0200|")) {
+        cadastros.push_back(linha);
+      }
+    }
+    return cadastros;
+  }
+};
+
+TEST_F(CadastrosDeOutrasEmpresasTest, TheFileListsWhatItsMonthNamesAndTheRegistryIsReadOnlyForThat) {
+  // Without the whole product list, the file's items are those its documents and inventory name.
+  ExecSQL("UPDATE TGerParametros SET Valor = 'False' WHERE Parametro = 'SPEDGERAPRODUTOS' AND Empresa = 1");
+  auto empresa = Empresa(1);
+  auto gerador = Gerador(*empresa);
+  gerador->GravarSped();
+  const long long antes = LinhasLidas();
+  gerador->GerarSped();
+  const long long lidas = LinhasLidas() - antes;
+
+  std::ifstream arquivo(gerador->NomeCompletoArquivo(), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+  // The same participants, units and items, in the same order and with the same values, as in the
+  // golden file (which lists every product after them: 102 there is the registry's, not the month's).
+  std::vector<std::string> esperado =
+      Cadastros(LinhasDoArquivo(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt")));
+  std::erase_if(esperado, [](const std::string& linha) { return linha.starts_with("|0200|000102|"); });
+  EXPECT_EQ(Cadastros(LinhasDoArquivo(Win1252ToUtf8(bytes))), esperado);
+  // The other companies' registry is not read: reading it whole took a row of each, several times.
+  EXPECT_LT(lidas, kAlheios) << "linhas lidas: " << lidas;
 }
 
 }  // namespace

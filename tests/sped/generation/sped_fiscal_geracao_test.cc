@@ -308,6 +308,36 @@ TEST_F(GeracaoTest, AnEntryTheCompanyIssuesCountsInTheCreditsNotTheDebits) {
   EXPECT_EQ(e110.at(5), "107,64");  // the purchases' 89,64 and its 18,00
 }
 
+// The ERP keeps rates at four decimals, the file writes them at two: two items of one sale at 12.00%
+// and 12.004% are one C190 of rate "12,00" with the sums of both, as the validator refuses two C190
+// of one CST, CFOP and rate; each item keeps its C170 and the month's debits take both.
+TEST_F(GeracaoTest, ItemsWhoseRatesAreWrittenAlikeShareOneAnalyticRecord) {
+  ExecSQL("INSERT INTO TNFeNota (Empresa, IdNota, Status, Modelo, Serie, nNF, Chave, Data_Emissao, DataSPED, "
+          "IdCliente, IdNatureza, TipoVenda, TT_VPROD, TT_VNF, TT_VBC, TT_VICMS) VALUES (1, 8, 'P', '55', 1, 1007, "
+          "'35250212345678000195550010000010071000010077', '2025-02-20 10:00:00', '2025-02-20', 20, 1, 1, 150, 150, "
+          "150, 18)");
+  ExecSQL("INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) "
+          "VALUES (1, 8, 1, 101, 1, 100)");
+  ExecSQL("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+          "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 8, 1, '5102', 0, 100, 12, 12, '53')");
+  ExecSQL("INSERT INTO TNFEProdutos (Empresa, IdNota, Sequencia, CodigoProduto, Qtde, TotalBruto) "
+          "VALUES (1, 8, 2, 101, 1, 50)");
+  ExecSQL("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdNota, IdSequencia, CFOP, ICMS_CST, ICMS_VBC, "
+          "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 8, 2, '5102', 0, 50, 12.004, 6, '53')");
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  const auto c100 = std::find_if(sped.lines.begin(), sped.lines.end(),
+                                 [](const std::string& l) { return l.starts_with("|C100|1|0|C000020|55|00|1|1007|"); });
+  ASSERT_NE(c100, sped.lines.end());
+  std::vector<std::string> filhos;
+  for (auto l = c100 + 1; l != sped.lines.end() && !l->starts_with("|C100|") && l->starts_with("|C"); ++l) {
+    if (l->starts_with("|C170|") || l->starts_with("|C190|")) filhos.push_back(*l);
+  }
+  EXPECT_THAT(filhos, ::testing::ElementsAre(HasSubstr("|C170|001|000101|"), HasSubstr("|C170|002|000101|"),
+                                             "|C190|000|5102|12,00|150,00|150,00|18,00|0,00|0,00|0,00|0,00||"));
+  EXPECT_EQ(SpedFile::Fields(sped.LinesOf("E110").at(0)).at(1), "74,40");  // the sales' 56,40 and its 18,00
+}
+
 // Water sold by the box of 12 and kept in stock by the bottle: the box has its conversion to the
 // stock unit, and the inventory counts bottles. A product without its factor gets 1, with a warning.
 TEST_F(GeracaoTest, AnItemSoldInAUnitOtherThanItsStockUnitHasItsConversionAndTheInventoryItsStockUnit) {

@@ -1,4 +1,4 @@
-#include "erp/cfop.h"
+#include "fiscal/cfop.h"
 
 #include <optional>
 
@@ -39,3 +39,13 @@ bool EhCFOPSaida(std::string_view cfop) {
 bool CFOPDeSaidaNoPais(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Saida); }
 
 bool CFOPDeEntradaNoPais(std::string_view cfop) { return NoPais(cfop, TSentidoCFOP::Entrada); }
+
+bool CFOPDeEntrada(std::string_view cfop) {
+  const std::optional<TGrupoCFOP> grupo = GrupoDoCFOP(cfop);
+  return grupo && grupo->sentido == TSentidoCFOP::Entrada;
+}
+
+bool CFOPDeSaida(std::string_view cfop) {
+  const std::optional<TGrupoCFOP> grupo = GrupoDoCFOP(cfop);
+  return grupo && grupo->sentido == TSentidoCFOP::Saida;
+}

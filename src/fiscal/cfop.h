@@ -1,6 +1,6 @@
 // The direction and reach of a fiscal operation code (CFOP), told by its first digit: 1, 2 and 3 are
 // entries (within the state, from another state, from abroad), 5, 6 and 7 the matching exits. One
-// table answers every question the ERP and the SPED generation ask of it.
+// table answers every question the ERP, the SPED generation and the SPED file's check ask of it.
 #pragma once
 
 #include <string_view>
@@ -12,3 +12,7 @@ bool EhCFOPSaida(std::string_view cfop);
 bool CFOPDeSaidaNoPais(std::string_view cfop);
 //! True for an entry within the country (first digit 1 or 2); imports and unknown codes are not.
 bool CFOPDeEntradaNoPais(std::string_view cfop);
+//! True for an entry of any reach (first digit 1, 2 or 3); unknown codes and the empty text are not.
+bool CFOPDeEntrada(std::string_view cfop);
+//! True for an exit of any reach (first digit 5, 6 or 7); unknown codes and the empty text are not.
+bool CFOPDeSaida(std::string_view cfop);
