@@ -1,5 +1,6 @@
 #include "agent/avisos_diarios.h"
 
+#include <mutex>
 #include <optional>
 #include <sstream>
 

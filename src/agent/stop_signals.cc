@@ -17,7 +17,7 @@ struct TStopSignal {
 constexpr TStopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 
 std::atomic<int> g_signal{0};    // the first stop signal taken, 0 before any
-bool g_logged = false;            // main thread only
+std::atomic<bool> g_logged{false};  // the arrival was logged, by whichever thread saw it first
 
 sigset_t StopSet() {
   sigset_t set;
@@ -56,8 +56,7 @@ void TStopSignals::Watch(std::stop_token quit) {
 
 bool StopRequested() {
   if (g_signal == 0) return false;
-  if (!g_logged) {
-    g_logged = true;
+  if (!g_logged.exchange(true)) {
     LogWarn("Sinal " + StopSignalName() +
             " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
             "concluído");

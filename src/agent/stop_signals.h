@@ -30,8 +30,8 @@ class TStopSignals {
   std::jthread watcher_;
 };
 
-//! Whether a stop signal arrived in this run. The first call that sees it logs, at WARN, which signal
-//! arrived; call it from the main thread only.
+//! Whether a stop signal arrived in this run. The first call that sees it, on any thread, logs at
+//! WARN which signal arrived.
 bool StopRequested();
 //! The first stop signal that arrived ("SIGTERM"), empty when none did.
 std::string StopSignalName();

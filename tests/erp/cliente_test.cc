@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cadastros_fixture.h"
+#include "erp/parametros.h"
 #include "foundation/data/database_errors.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/data/thread_connection_pool.h"
@@ -256,7 +257,9 @@ TEST_F(ClienteTest, SavingOneLiveCustomerRefreshesTheOthersOfTheSameId) {
 // connection, leaves this thread's live customers as they are while this thread may be using them.
 TEST_F(ClienteTest, ACustomerSavedOnAnotherThreadLeavesThisThreadsLiveCustomersAlone) {
   auto aqui = TCliente::CarregarCliente(1, 20);
-  std::jthread([] {
+  // A worker reads the parameters of the company it processes: here the same company's.
+  std::jthread([parametros = ParametrosAtivos] {
+    const TParametrosEmUso em_uso(*parametros);
     auto la = TCliente::CarregarCliente(1, 20);
     la->Nome = "MARIA DE OUTRA THREAD";
     la->Save();
