@@ -160,7 +160,8 @@ class CurlFtp {
     const auto now = std::chrono::steady_clock::now();
     const bool reused = connected_ && now - last_request_ < std::chrono::seconds(kIdleConnectionMaxSeconds);
     CURLcode rc = PerformOnce(name, configure, false);
-    if (rc != CURLE_OK && reused && LostConnection(rc)) rc = PerformOnce(name, configure, true);
+    repeated_ = rc != CURLE_OK && reused && LostConnection(rc);
+    if (repeated_) rc = PerformOnce(name, configure, true);
     connected_ = rc == CURLE_OK || (Response() != 0 && !LostConnection(rc));
     last_request_ = std::chrono::steady_clock::now();
     if (MeansUnreachable(rc) && unreachable_ != nullptr) unreachable_->Remember(key_, Reason(rc));
@@ -195,6 +196,9 @@ class CurlFtp {
   }
   //! The server's last reply line of the request.
   const std::string& reply() const { return reply_; }
+  //! Whether the last request was made twice, its first attempt's connection lost: what the server
+  //! did of the first is unknown.
+  bool Repeated() const { return repeated_; }
   CURL* handle() { return easy_; }
   const FtpTarget& target() const { return target_; }
 
@@ -318,6 +322,7 @@ class CurlFtp {
   char error_[CURL_ERROR_SIZE] = {0};
   std::string reply_;  // the server's last reply line of the request
   bool connected_ = false;  // the last request left its control connection open
+  bool repeated_ = false;   // the last request was made again on a new login
   std::chrono::steady_clock::time_point last_request_{};
 };
 
@@ -461,7 +466,7 @@ std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
     const std::string reason = "o servidor não apagou o arquivo (resposta do servidor: " + ftp.reply() + ")";
     // A delete the server did before the connection dropped with its reply is repeated on a new
     // login and finds nothing: gone is what was asked.
-    return ftp.Response() == 550 && KnownAbsent(ftp, name) ? "" : reason;
+    return ftp.Response() == 550 && ftp.Repeated() && KnownAbsent(ftp, name) ? "" : reason;
   }
   return "";
 }

@@ -66,8 +66,6 @@ def main():
     if tls:
         install_tls(Handler, base, tls, sys.argv[12] if len(sys.argv) > 12 else None)
     install_record(Handler, root)
-    if drop:
-        install_drop(Handler, drop)
     if no_size:
         def size_not_implemented(self, path):
             self.respond("502 Command \"SIZE\" not implemented.")
@@ -116,6 +114,10 @@ def main():
     if fail_step:
         install_failing_step(Handler, FTPHandler, fail_step, root)
 
+    # Over the refusals above: a cut falls after what the server really did.
+    if drop:
+        install_drop(Handler, drop)
+
     ftp_server.serve(root, user, password, 0, address, Handler)
 
 
@@ -137,12 +139,18 @@ def install_drop(handler, mode):
     install_silence(handler)
 
     def rnto(self, path, handle=handler.ftp_RNTO):
-        if mode in ("rnto-sem-resposta", "morre-apos-rnto") and (self._rnfr or "").endswith(".parcial"):
+        source = self._rnfr or ""
+        if mode in ("rnto-sem-resposta", "morre-apos-rnto") and source.endswith(".parcial"):
+            def renamed():
+                return self.fs.lexists(path) and not self.fs.lexists(source)
             if mode == "morre-apos-rnto":
                 self._silent = True
                 handle(self, path)
-                os._exit(0)
-            return without_reply(self, lambda: handle(self, path))
+                if renamed():
+                    os._exit(0)
+                self._silent = False
+                return self.respond(self._swallowed)
+            return without_reply(self, lambda: handle(self, path), renamed)
         handle(self, path)
         if not self.fs.lexists(path):
             return
@@ -166,16 +174,22 @@ def install_drop(handler, mode):
 def install_silence(handler):
     def respond(self, resp, *args, handle=handler.respond, **kwargs):
         if getattr(self, "_silent", False):
+            self._swallowed = resp
             return
         return handle(self, resp, *args, **kwargs)
     handler.respond = respond
 
 
-def without_reply(channel, command):
-    # The command is done and the control connection closed with no reply sent.
+def without_reply(channel, command, done=lambda: True):
+    # The command is done and the control connection closed with no reply sent; one the server
+    # refused is answered as usual.
     channel._silent = True
     command()
-    channel.close()
+    channel._silent = False
+    if done():
+        channel.close()
+    elif getattr(channel, "_swallowed", None):
+        channel.respond(channel._swallowed)
 
 
 def install_cut(handler, mode):
@@ -187,7 +201,7 @@ def install_cut(handler, mode):
         def dele(self, path, handle=handler.ftp_DELE):
             if not self.fs.lexists(path):
                 return handle(self, path)
-            without_reply(self, lambda: handle(self, path))
+            without_reply(self, lambda: handle(self, path), lambda: not self.fs.lexists(path))
         handler.ftp_DELE = dele
         return
 
