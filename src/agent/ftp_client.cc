@@ -476,7 +476,7 @@ enum class Landing { Landed, NotLanded, Unknown };
 Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                              curl_off_t local_size);
 UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                                curl_off_t local_size, std::string reason);
+                                curl_off_t local_size, const std::string& why);
 
 // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
 UploadFailure DropAside(CurlFtp& ftp, const std::string& aside) {
@@ -501,7 +501,7 @@ UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std
   if (rc != CURLE_OK) {
     std::string reason = "o servidor não renomeou o arquivo enviado: " + ftp.Reason(rc);
     // The earlier file is aside: whatever holds the final name now is the new one, when it is whole.
-    const UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, reason);
+    const UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rc));
     if (settled.uncertain) {
       UploadFailure failure(settled.reason + "; o arquivo anterior ficou no servidor como " + aside, true);
       failure.uncertain = true;
@@ -632,16 +632,14 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
     if (onto != CURLE_OK) {
       // Not the refusal of a rename onto a file: the rename may have been done with its reply lost.
       // Stepping the final name aside now would step the new file aside.
-      UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size,
-                                                "o servidor não renomeou o arquivo enviado: " + ftp.Reason(onto));
+      UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(onto));
       if (settled.reason.empty() || settled.uncertain) return settled;
     }
     return ReplaceAside(ftp, temporary, remote_name, local_size);
   }
   const CURLcode rename_rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
   if (rename_rc == CURLE_OK) return {};
-  return AfterFailedRename(ftp, temporary, remote_name, local_size,
-                           "o servidor não renomeou o arquivo enviado: " + ftp.Reason(rename_rc));
+  return AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rename_rc));
 }
 
 // A server that dropped the connection after it did a rename and before it said so answers the
@@ -668,22 +666,22 @@ Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const s
   return listed(remote_name) && !listed(temporary) ? Landing::Landed : Landing::NotLanded;
 }
 
+// `why`: the client's or the server's words for the failed rename.
 UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                                curl_off_t local_size, std::string reason) {
+                                curl_off_t local_size, const std::string& why) {
   switch (WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size)) {
     case Landing::Landed:
       LogWarn("O servidor FTP renomeou " + temporary + " para " + remote_name +
               " sem que a resposta chegasse (a conexão caiu); o arquivo está completo com o nome final");
       return {};
     case Landing::NotLanded:
-      return {std::move(reason)};
+      return {"o servidor não renomeou o arquivo enviado: " + why};
     case Landing::Unknown:
       break;
   }
   // Neither sent again nor removed: the next run reads the folder and finds which name it holds.
-  UploadFailure failure(std::move(reason) + "; a conexão caiu depois do pedido de renomeação e o servidor não "
-                                            "pôde ser consultado: não se sabe se " + remote_name +
-                            " chegou completo",
+  UploadFailure failure("a renomeação do arquivo enviado para " + remote_name + " não teve resposta (" + why +
+                            ") e o servidor não pôde ser consultado depois: não se sabe se o arquivo chegou",
                         true);
   failure.uncertain = true;
   return failure;

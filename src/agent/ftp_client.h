@@ -129,7 +129,8 @@ class FtpSession {
   //! its temporary one is an upload done; a server that cannot be asked leaves it `uncertain`.
   //! A failure leaves nothing of this upload on
   //! the server, except a replace that failed half-way: the earlier file is put back (or stays under
-  //! its aside name, kAsideSuffix) and the new one under its temporary name. The descriptor is
+  //! its aside name, kAsideSuffix) and the new one under its temporary name, and an uncertain one,
+  //! which leaves the server's names as they are for the next run to read. The descriptor is
   //! neither moved nor closed.
   FtpUploadResult UploadFd(int fd, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
   //! UploadFd of `local_file`, opened once and never through a link.
