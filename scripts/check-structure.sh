@@ -7,6 +7,9 @@
 #   (fiscal/), below all three: it includes the foundation only, and the ERP includes neither nfe
 #   nor sped. The SPED file checker (sped/check) reads bytes: foundation and the fiscal leaf only.
 # - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
+# - Code tables are written once: a list of CSTs, CSOSNs or CFOPs (a constant named after them
+#   initialised with codes) lives in fiscal/, read by everyone through its tables and lookups. The
+#   file checker's rule tables (sped/check) name CSTs by the guide's rules and stay its own.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
 # Usage: check-structure.sh <src folder>
@@ -51,6 +54,25 @@ if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
 found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)
 if [ -n "$found" ]; then
   echo "only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):"
+  echo "$found"
+  status=1
+fi
+# A constant named after CSTs, CSOSNs or CFOPs whose initialiser (on its line or the next) holds a
+# code of 2 to 4 digits in quotes or a list of numbers.
+found=$(find "$SRC" \( -path "$SRC/fiscal" -o -path "$SRC/sped/check" \) -prune -o -type f \
+          \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print | sort |
+        xargs awk -v codes='"[0-9][0-9][0-9]?[0-9]?"|[{][ \t]*[0-9]+[ \t]*,' '
+          FNR == 1 { pending = "" }
+          pending != "" { if ($0 ~ codes) print pending; pending = "" }
+          tolower($0) ~ /(cst|csosn|cfop)[a-z0-9_]*(\[[^]]*\])?[ \t]*=[ \t]*[{]/ {
+            rest = $0
+            sub(/^[^=]*=/, "", rest)
+            if (rest ~ codes) print FILENAME ":" FNR ": " $0
+            else pending = FILENAME ":" FNR ": " $0
+          }')
+if [ -n "$found" ]; then
+  echo "a list of CST, CSOSN or CFOP codes outside fiscal/ (add it to fiscal/codigos_fiscais.h or"
+  echo "fiscal/apuracao_icms.h, or use the table there, and test the move over every code):"
   echo "$found"
   status=1
 fi

@@ -189,6 +189,8 @@ def run_once(args, binary, db, label):
             # No DataUltimoSPED: a SPED file is due, so every company runs both steps.
             ini.write("[Dados]\nDataBase=%s\n[FTP]\nHost=127.0.0.1:%d\nUserName=bench\nPassword=bench-pw\n"
                       % (erp, port))
+            if args.workers:
+                ini.write("[Tessaran]\nTrabalhadores=%d\n" % args.workers)
         fbtmp = os.path.join(run_dir, "fbtmp")
         env = dict(os.environ, FIREBIRD=args.firebird, FIREBIRD_TMP=fbtmp, TEMP=os.path.join(run_dir, "tmp"),
                    TMPDIR=os.path.join(run_dir, "tmp"), TZ=os.environ.get("TZ", "America/Sao_Paulo"))
@@ -212,6 +214,11 @@ def run_once(args, binary, db, label):
         ftp_stats = stop_ftp(ftp, stats_path)
     logs = sorted(os.path.join(run_dir, "app", "Logs", f) for f in os.listdir(os.path.join(run_dir, "app", "Logs")))
     per_company, phases = company_times(logs[-1]) if logs else ([], {})
+    workers = 1
+    if logs:
+        with open(logs[-1], encoding="utf-8", errors="replace") as f:
+            m = re.search(r"Empresas processadas por (\d+) trabalhadores", f.read())
+            workers = int(m.group(1)) if m else 1
     sped_root = os.path.join(run_dir, "sped")
     sped_paths = sorted(os.path.join(d, f) for d, _, fs in os.walk(sped_root) for f in fs if f.endswith(".txt"))
     sped_bytes = [os.path.getsize(path) for path in sped_paths]
@@ -225,7 +232,7 @@ def run_once(args, binary, db, label):
         "label": label, "exit": child.returncode, "wall": wall, "user": ru.ru_utime, "sys": ru.ru_stime,
         "maxrss_kb": ru.ru_maxrss, "ftp": ftp_stats, "companies": per_company, "phases": phases, "sort_peak": watch.peak,
         "sped_max_bytes": max(sped_bytes) if sped_bytes else 0, "sped_files": len(sped_bytes),
-        "sped_digest": digest.hexdigest(),
+        "sped_digest": digest.hexdigest(), "workers": workers,
     }
     if args.keep_logs:
         kept = os.path.join(args.work, "logs", "%s-%d" % (label, int(time.time())))
@@ -251,7 +258,9 @@ def phase_of(text):
 
 def company_times(log_path):
     """[(company id, seconds, export seconds, SPED seconds)] from the log's timestamps, in run order,
-    and the seconds from each kind of line to the next one, over every company."""
+    and the seconds from each kind of line to the next one, over every company. With several workers
+    each company's lines come together but the companies overlap in time: a company lasts from its
+    first line to its last one, and a step only to the next line of the same company."""
     events, last, day = [], None, 0.0
     with open(log_path, encoding="utf-8", errors="replace") as f:
         for line in f:
@@ -259,24 +268,25 @@ def company_times(log_path):
             if not m:
                 continue
             t = int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3)) + int(m.group(4)) / 1000 + day
-            if last is not None and t < last - 1:  # past midnight
+            if last is not None and t < last - 43200:  # past midnight, not the next company's block
                 day += 86400
                 t += 86400
             last = t
             events.append((t, m.group(5)))
     out, current, phases = [], None, {}
-    for (t, text), (t_next, _) in zip(events, events[1:]):
-        if not text.startswith(RUN_END):
+    for (t, text), (t_next, text_next) in zip(events, events[1:]):
+        if not text.startswith(RUN_END) and not START.match(text_next) and not text_next.startswith(RUN_END):
             phases[phase_of(text)] = phases.get(phase_of(text), 0.0) + (t_next - t)
     for t, text in events:
         m = START.match(text)
         if m or text.startswith(RUN_END):
             if current:
-                cid, t0, ts = current
-                out.append((cid, t - t0, (ts or t) - t0, t - (ts or t)))
-            current = (int(m.group(1)), t, None) if m else None
-        elif current and current[2] is None and text.startswith(SPED_START):
-            current = (current[0], current[1], t)
+                cid, t0, ts, t_last = current
+                out.append((cid, t_last - t0, (ts or t_last) - t0, t_last - (ts or t_last)))
+            current = (int(m.group(1)), t, None, t) if m else None
+        elif current:
+            ts = t if current[2] is None and text.startswith(SPED_START) else current[2]
+            current = (current[0], current[1], ts, t)
     return out, phases
 
 
@@ -293,7 +303,8 @@ def describe(r, args):
     ftp = r["ftp"]
     first = [c[1] for c in r["companies"][:10]]
     lastten = [c[1] for c in r["companies"][-10:]]
-    log("  [%s] exit %d, %d companies timed, %d SPED files" % (r["label"], r["exit"], n, r["sped_files"]))
+    log("  [%s] exit %d, %d companies timed, %d SPED files, %d worker(s)"
+        % (r["label"], r["exit"], n, r["sped_files"], r.get("workers", 1)))
     log("    total %.2f s; per company %.3f s (export %.3f s, SPED %.3f s)"
         % (r["wall"], r["wall"] / max(n, 1), mean([c[2] for c in r["companies"]]), mean([c[3] for c in r["companies"]])))
     log("    first ten %.3f s/company, last ten %.3f s/company: last/first %.2fx   (target: at most 1.00x)"
@@ -345,6 +356,8 @@ def main():
     p.add_argument("--binary", default=None, help="this tree's tessaran (default: build/bin/tessaran)")
     p.add_argument("--firebird", default=None, help="client configuration folder (default: <build>/firebird-client)")
     p.add_argument("--work", default="/tmp/tessaran-bench-many", help="cache, runs and base builds")
+    p.add_argument("--workers", type=int, default=0,
+                   help="[Tessaran] Trabalhadores of the runs (default: none, the agent's own default)")
     p.add_argument("--keep-logs", action="store_true", help="copy each run's log under WORK/logs")
     args = p.parse_args()
     args.work = os.path.abspath(args.work)
@@ -378,7 +391,8 @@ def main():
     for label, rs in results.items():
         wall = statistics.median(r["wall"] for r in rs)
         cpu = statistics.median(r["user"] + r["sys"] for r in rs)
-        idle = statistics.median(r["ftp"].get("passive_wait_seconds", 0.0) for r in rs)
+        # Workers wait side by side: the run loses about the waits' sum shared among them.
+        idle = statistics.median(r["ftp"].get("passive_wait_seconds", 0.0) / r.get("workers", 1) for r in rs)
         med[label] = (wall, cpu, wall - idle)
         per = wall / args.companies
         log("  %-20s total %.2f s, %.3f s/company, CPU %.2f s (%.0f%% of one core, %.0f%% of %d cores); "

@@ -47,24 +47,20 @@ TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, int64_t memo
       upload_(std::move(upload)),
       memory_budget_(memory_budget),
       block_bytes_(std::max<int64_t>(1, block_bytes)) {
-  try {
-    for (int i = 0; i < compressors_; ++i) threads_.emplace_back([this] { CompressorLoop(); });
-    threads_.emplace_back([this] { SenderLoop(); });
-  } catch (...) {
-    Stop();
-    throw;
-  }
+  // A thread that cannot start leaves those started to the members' destruction: each is stopped
+  // through its token and joined.
+  for (int i = 0; i < compressors_; ++i)
+    threads_.emplace_back([this](std::stop_token stop) { CompressorLoop(stop); });
+  threads_.emplace_back([this](std::stop_token stop) { SenderLoop(stop); });
 }
 
 TArchiveWorkers::~TArchiveWorkers() { Stop(); }
 
+// Every thread is asked first and joined after, so that the blocks in compression are all given up
+// at once rather than one thread after another.
 void TArchiveWorkers::Stop() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
-  for (std::thread& thread : threads_) {
+  for (std::jthread& thread : threads_) thread.request_stop();
+  for (std::jthread& thread : threads_) {
     if (thread.joinable()) thread.join();
   }
 }
@@ -200,9 +196,9 @@ void TArchiveWorkers::Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinis
 
 // A block that cannot be compressed fails its archive; the archive's other blocks still run (they
 // are cheap to let finish and keep the counts simple) and no file of it is written.
-void TArchiveWorkers::Compress(TBlock& block) {
+void TArchiveWorkers::Compress(TBlock& block, std::stop_token stop) {
   try {
-    block.folder->Compress(&stop_);
+    block.folder->Compress(stop);
   } catch (...) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!block.job->result.error) block.job->result.error = std::current_exception();
@@ -212,8 +208,8 @@ void TArchiveWorkers::Compress(TBlock& block) {
 // Writes the archive once its last block is compressed and hands it on: to the sender, or, with
 // no entry or a failure, straight back with its place in the sending order left empty. A failure
 // leaves no file of the archive's own.
-void TArchiveWorkers::WriteArchive(TJob& job) {
-  if (stop_) return;
+void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
+  if (stop.stop_requested()) return;
   if (!job.result.error && !job.result.ids.empty()) {
     try {
       std::vector<const SevenZipFolder*> folders;
@@ -241,17 +237,18 @@ void TArchiveWorkers::WriteArchive(TJob& job) {
   changed_.notify_all();
 }
 
-void TArchiveWorkers::CompressorLoop() {
+void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
   for (;;) {
     std::shared_ptr<TBlock> block;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || !to_compress_.empty(); });
-      if (stop_) return;
+      // Stopped, a thread takes no further block even when some wait.
+      changed_.wait(lock, stop, [this] { return !to_compress_.empty(); });
+      if (stop.stop_requested()) return;
       block = to_compress_.front();
       to_compress_.pop_front();
     }
-    Compress(*block);
+    Compress(*block, stop);
     bool last = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -262,19 +259,19 @@ void TArchiveWorkers::CompressorLoop() {
       last = --block->job->blocks_left == 0 && block->job->closed;
     }
     changed_.notify_all();
-    if (last) WriteArchive(*block->job);
+    if (last) WriteArchive(*block->job, stop);
   }
 }
 
 // One sender, in the order the archives were opened: one FTP connection at a time, as servers that
 // limit a user's connections expect, while the compressors go on.
-void TArchiveWorkers::SenderLoop() {
+void TArchiveWorkers::SenderLoop(std::stop_token stop) {
   for (;;) {
     std::shared_ptr<TJob> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || (!no_more_uploads_ && to_send_.count(next_send_) != 0); });
-      if (stop_) return;
+      changed_.wait(lock, stop, [this] { return !no_more_uploads_ && to_send_.count(next_send_) != 0; });
+      if (stop.stop_requested()) return;  // no upload starts after a stop, ready or not
       const auto next = to_send_.find(next_send_++);
       job = next->second;
       to_send_.erase(next);

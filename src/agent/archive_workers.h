@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,10 +89,11 @@ class TArchiveWorkers {
   struct TBlock;
   void Stop();
   void Submit(TJob& job, const TFinishedHandler& finished);
-  void Compress(TBlock& block);
-  void WriteArchive(TJob& job);
-  void CompressorLoop();
-  void SenderLoop();
+  void Compress(TBlock& block, std::stop_token stop);
+  // Writes nothing once `stop` is requested: the workers are going away.
+  void WriteArchive(TJob& job, std::stop_token stop = {});
+  void CompressorLoop(std::stop_token stop);
+  void SenderLoop(std::stop_token stop);
   // Takes the finished archives out under the lock; the handler runs without it.
   std::vector<std::shared_ptr<TJob>> TakeFinished();
   void Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinishedHandler& finished);
@@ -102,7 +103,7 @@ class TArchiveWorkers {
   const int64_t memory_budget_;
   const int64_t block_bytes_;
   std::mutex mutex_;
-  std::condition_variable changed_;  // any change of the queues, of the memory or of stop_
+  std::condition_variable_any changed_;  // any change of the queues or of the memory; a stop request
   std::deque<std::shared_ptr<TBlock>> to_compress_;
   std::deque<std::shared_ptr<TJob>> finished_;
   std::map<int, std::shared_ptr<TJob>> open_jobs_;  // by the order opened, until written
@@ -113,8 +114,9 @@ class TArchiveWorkers {
   int64_t memory_taken_ = 0;  // what those blocks, and the compressed blocks kept, count for
   int64_t memory_peak_ = 0;
   int outstanding_ = 0;       // opened and not handed back yet
-  std::atomic<bool> stop_{false};
   bool no_more_uploads_ = false;  // Abandon: the sender takes no further archive
   bool uploading_ = false;        // the sender holds an archive it took
-  std::vector<std::thread> threads_;
+  // Last, so that the threads end before anything they use: a stop request reaches each through its
+  // token (its waits and the block it compresses).
+  std::vector<std::jthread> threads_;
 };

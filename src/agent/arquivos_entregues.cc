@@ -139,7 +139,23 @@ TArquivosEntregues TArquivosEntregues::Carregar(const fs::path& arquivo) {
   return registro;
 }
 
+TArquivosEntregues::TArquivosEntregues(TArquivosEntregues&& outro) noexcept
+    : arquivo_(std::move(outro.arquivo_)), problema_(std::move(outro.problema_)), arquivos_(std::move(outro.arquivos_)) {}
+
+TArquivosEntregues& TArquivosEntregues::operator=(TArquivosEntregues&& outro) noexcept {
+  arquivo_ = std::move(outro.arquivo_);
+  problema_ = std::move(outro.problema_);
+  arquivos_ = std::move(outro.arquivos_);
+  return *this;
+}
+
+std::vector<TArquivoEntregue> TArquivosEntregues::Arquivos() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return arquivos_;
+}
+
 std::set<int> TArquivosEntregues::NotasAguardando(int empresa) const {
+  const std::lock_guard<std::mutex> guard(lock_);
   std::set<int> ids;
   for (const TArquivoEntregue& a : arquivos_) {
     if (a.Empresa != empresa) continue;
@@ -149,6 +165,7 @@ std::set<int> TArquivosEntregues::NotasAguardando(int empresa) const {
 }
 
 void TArquivosEntregues::Registrar(const TArquivoEntregue& arquivo) {
+  const std::lock_guard<std::mutex> guard(lock_);
   std::vector<TArquivoEntregue> novos = arquivos_;
   novos.push_back(arquivo);
   Gravar(novos);
@@ -156,6 +173,7 @@ void TArquivosEntregues::Registrar(const TArquivoEntregue& arquivo) {
 }
 
 void TArquivosEntregues::Remover(const TArquivoEntregue& arquivo) {
+  const std::lock_guard<std::mutex> guard(lock_);
   std::vector<TArquivoEntregue> novos = arquivos_;
   const auto it = std::find(novos.begin(), novos.end(), arquivo);
   if (it == novos.end()) return;
@@ -165,6 +183,7 @@ void TArquivosEntregues::Remover(const TArquivoEntregue& arquivo) {
 }
 
 void TArquivosEntregues::Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo) {
+  const std::lock_guard<std::mutex> guard(lock_);
   std::vector<TArquivoEntregue> novos = arquivos_;
   const auto it = std::find(novos.begin(), novos.end(), antigo);
   if (it == novos.end())

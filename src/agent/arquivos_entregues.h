@@ -3,12 +3,14 @@
 // once the marking commits: a marking that fails (a row an ERP session holds, a lost connection, a
 // stopped server, a kill) is finished later from this record, and those invoices are never packed
 // again. It lives beside the run lock, never in the ERP database (the database is what failed), and
-// only one run at a time reads and writes it (the run lock).
+// only one run at a time reads and writes it (the run lock). Within the run, the workers that export
+// companies side by side share the one record: each change is made and written whole under its lock.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,13 +51,16 @@ class TArquivosEntregues {
   //! written by others is refused: Problema() says why and nothing is ever written over it, so that
   //! nobody can have invoices marked that never left, and no record of an archive delivered is lost.
   static TArquivosEntregues Carregar(const std::filesystem::path& arquivo);
+  //! Only before the record is shared between threads.
+  TArquivosEntregues(TArquivosEntregues&& outro) noexcept;
+  TArquivosEntregues& operator=(TArquivosEntregues&& outro) noexcept;
 
   //! Empty when the record was read; otherwise why it was refused (Portuguese, naming the file).
   const std::string& Problema() const { return problema_; }
   const std::filesystem::path& Caminho() const { return arquivo_; }
 
-  //! The archives recorded, in the order they were delivered.
-  const std::vector<TArquivoEntregue>& Arquivos() const { return arquivos_; }
+  //! The archives recorded, in the order they were delivered (a copy: another thread may add one).
+  std::vector<TArquivoEntregue> Arquivos() const;
   //! The ids of the company's invoices in archives recorded and not marked yet.
   std::set<int> NotasAguardando(int empresa) const;
 
@@ -74,5 +79,6 @@ class TArquivosEntregues {
 
   std::filesystem::path arquivo_;
   std::string problema_;
+  mutable std::mutex lock_;  // over arquivos_ and the file's writes
   std::vector<TArquivoEntregue> arquivos_;
 };

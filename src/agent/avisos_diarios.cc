@@ -1,5 +1,6 @@
 #include "agent/avisos_diarios.h"
 
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -8,12 +9,6 @@
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/text.h"
-
-namespace {
-
-TAvisosDiarios* g_avisos = nullptr;
-
-}  // namespace
 
 TAvisosDiarios::TAvisosDiarios(std::filesystem::path file) : file_(std::move(file)) {
   // A record that cannot be read only repeats today's warnings; it never stops the run.
@@ -32,6 +27,8 @@ TAvisosDiarios::TAvisosDiarios(std::filesystem::path file) : file_(std::move(fil
 }
 
 bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) {
+  // Companies of one run may warn from several threads; the file is rewritten whole each time.
+  const std::lock_guard<std::mutex> lock(mutex_);
   const std::string hoje = FormatDateTime("dd/mm/yyyy", agora);
   std::string& day = days_[chave];
   if (day == hoje) return false;
@@ -53,6 +50,11 @@ bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) 
   return true;
 }
 
-void DefinirAvisosDiarios(TAvisosDiarios* avisos) { g_avisos = avisos; }
+bool TAvisosDiarios::Falhou() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return falhou_;
+}
 
-bool AvisoDoDia(const std::string& chave) { return g_avisos == nullptr || g_avisos->PrimeiraVezHoje(chave, Now()); }
+bool AvisoDoDia(TAvisosDiarios* avisos, const std::string& chave, TDateTime agora) {
+  return avisos == nullptr || avisos->PrimeiraVezHoje(chave, agora);
+}

@@ -1,10 +1,12 @@
 // Warnings that matter once a day, not on every run: a report that nothing new can change (invoices
 // that left the export window) would otherwise fill a log read daily with the same lines. The days
-// already warned are kept in a small file beside the run lock.
+// already warned are kept in a small file beside the run lock. The application owns the record and
+// hands it to the steps that warn.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "foundation/date_time.h"
@@ -19,15 +21,14 @@ class TAvisosDiarios {
   //! gives true (repeating a warning is better than losing it) and is an error of the run.
   bool PrimeiraVezHoje(const std::string& chave, TDateTime agora);
   //! Whether a record could not be written (logged at ERROR once): the run then did not finish its work.
-  bool Falhou() const { return falhou_; }
+  bool Falhou() const;
 
  private:
+  mutable std::mutex mutex_;
   std::filesystem::path file_;
   std::map<std::string, std::string> days_;  // key → dd/mm/yyyy
   bool falhou_ = false;
 };
 
-//! The process's record, set by the application at start; without one every warning is due.
-void DefinirAvisosDiarios(TAvisosDiarios* avisos);
-//! PrimeiraVezHoje of the process's record with Now(), or true without one.
-bool AvisoDoDia(const std::string& chave);
+//! PrimeiraVezHoje of `avisos` (not owned), or true without a record: every warning is then due.
+bool AvisoDoDia(TAvisosDiarios* avisos, const std::string& chave, TDateTime agora);

@@ -623,7 +623,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
 // Pending invoices that left the window unexported are never sent by a later run: said
 // once a day per company (the same lines on every run would bury the rest of the log), with what
 // the administrator can do about them.
-void ReportExpiredPending(const TExportCompany& empresa) {
+void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos) {
   const std::string inicio = InicioDaJanelaSql();
   IQueryPtr expired = OpenQueryFmt(
       "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, " + inicio + " AS Limite FROM TNFeNota " +
@@ -640,7 +640,7 @@ void ReportExpiredPending(const TExportCompany& empresa) {
       count, empresa.NomeFantasia, empresa.Codigo, kJanelaExportacaoDias,
       FormatDateTime("dd/mm/yyyy", expired->FieldByName("MaisAntiga").AsDateTime()), empresa.Codigo,
       FormatDateTime("dd.mm.yyyy", expired->FieldByName("Limite").AsDateTime()));
-  if (AvisoDoDia("notas-fora-da-janela." + std::to_string(empresa.Codigo)))
+  if (AvisoDoDia(avisos, "notas-fora-da-janela." + std::to_string(empresa.Codigo), Now()))
     LogAt(LogLevel::Warn, message);
   else
     LogDebug(message + " (já avisado hoje)");
@@ -783,11 +783,11 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
       const FtpListResult listing = destino.listar();
       if (listing.ok) ResolveInterrupted(empresa, registro, listing.names);
     }
-    ReportExpiredPending(empresa);
+    ReportExpiredPending(empresa, registro.avisos);
     return result;
   }
   PackAndSend(empresa, notas, destino, temp_folder, mark, registro, result);
-  ReportExpiredPending(empresa);
+  ReportExpiredPending(empresa, registro.avisos);
   LogSummary(empresa, result);
   return result;
 }

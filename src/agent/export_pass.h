@@ -18,6 +18,8 @@
 #include "foundation/data/kro_query.h"
 #include "foundation/exceptions.h"
 
+class TAvisosDiarios;
+
 inline constexpr int kXmlsPorArquivo = 1500;
 //! How many days back, counted from today, an invoice's emission date keeps it in the export: an
 //! older pending invoice is no longer sent and is reported once a day instead.
@@ -142,6 +144,8 @@ struct TRegistroEntregas {
   TArquivosEntregues* entregues = nullptr;
   std::string destino;   // the FTP account, for the record
   bool reenviar = false;  // /F: the invoices of recorded archives are sent again too
+  //! The run's daily warnings (not owned); without them every warning of the pass is due.
+  TAvisosDiarios* avisos = nullptr;
 };
 
 using TMarcador = std::function<void(int, const std::vector<int>&)>;

@@ -56,12 +56,28 @@ void TSessaoAtiva::SelecionarEmpresa(int codigo) {
   CriarObjetosSessao();
   empresa_->Load(codigo);
   parametros_->DefinirContexto(empresa_->Codigo, usuario_->IdUsuario);
-  // The interest settings of the session's own company, applied after the reload that resets
-  // every value. Only the session writes them: the company loop's rows never touch the session's
-  // parameters, so whatever reads them sees the selected company's values all run long.
-  parametros_->GetItem(TParametroEnum::GerJurosTipo).SetValor(Variant(empresa_->JurosTipo));
-  parametros_->GetItem(TParametroEnum::GerJurosCarencia).SetValor(Variant(empresa_->JurosCarencia));
-  parametros_->GetItem(TParametroEnum::GerJuros).SetValor(Variant(empresa_->Juros));
-  parametros_->GetItem(TParametroEnum::GerMulta).SetValor(Variant(empresa_->Multa));
-  parametros_->GetItem(TParametroEnum::GerIdCidadePadrao).SetValor(Variant(empresa_->GetIdCidade()));
+  // Applied after the reload that resets every value. The company loop never touches the session's
+  // registry: each company it processes reads a registry of its own (TContextoEmpresa).
+  AplicarDadosDaEmpresa(*parametros_, *empresa_);
 }
+
+void AplicarDadosDaEmpresa(TParametros& parametros, TEmpresa& empresa) {
+  parametros.GetItem(TParametroEnum::GerJurosTipo).SetValor(Variant(empresa.JurosTipo));
+  parametros.GetItem(TParametroEnum::GerJurosCarencia).SetValor(Variant(empresa.JurosCarencia));
+  parametros.GetItem(TParametroEnum::GerJuros).SetValor(Variant(empresa.Juros));
+  parametros.GetItem(TParametroEnum::GerMulta).SetValor(Variant(empresa.Multa));
+  parametros.GetItem(TParametroEnum::GerIdCidadePadrao).SetValor(Variant(empresa.GetIdCidade()));
+}
+
+namespace {
+
+std::unique_ptr<TParametros> ParametrosDaEmpresa(TEmpresa& empresa, int id_usuario) {
+  auto parametros = std::make_unique<TParametros>(empresa.GetCodigo(), id_usuario);
+  AplicarDadosDaEmpresa(*parametros, empresa);
+  return parametros;
+}
+
+}  // namespace
+
+TContextoEmpresa::TContextoEmpresa(TEmpresa& empresa, int id_usuario)
+    : parametros_(ParametrosDaEmpresa(empresa, id_usuario)), em_uso_(*parametros_) {}

@@ -1,7 +1,8 @@
 // TSessaoAtiva: the session of the running agent. It owns the session objects (the selected
 // company, the user "TESSARAN" and the ERP parameter registry), points the ERP's session user and
-// parameter registry at them while it lives, and names the terminal it runs on. The agent makes one at
-// start-up, selects company 1 and keeps it for the whole run. Main thread only.
+// the main thread's parameter registry at them while it lives, and names the terminal it runs on. The
+// agent makes one at start-up, selects company 1 and keeps it for the whole run. Main thread only.
+// TContextoEmpresa: the ERP context of one company of the loop on the thread that processes it.
 #pragma once
 
 #include <memory>
@@ -42,11 +43,33 @@ class TSessaoAtiva : public ISessaoAtiva {
 
   //! The selected company and the session user, owned by the session; null before a selection.
   TEmpresa* Empresa() const { return empresa_.get(); }
-  TUsuario* Usuario() const { return usuario_.get(); }
+  const TUsuario* Usuario() const { return usuario_.get(); }
 
  private:
   std::string terminal_;
   std::unique_ptr<TEmpresa> empresa_;
   std::unique_ptr<TParametros> parametros_;
   std::unique_ptr<TUsuario> usuario_;
+};
+
+//! The company's own values that the ERP keeps in its parameters in memory (interest settings and
+//! the default city), over what `parametros` loaded from the database; nothing is written.
+void AplicarDadosDaEmpresa(TParametros& parametros, TEmpresa& empresa);
+
+// One company of the loop, on the thread that processes it: a parameter registry loaded for that
+// company and the session user (what a parameter read during its processing must give), with the
+// company's own values applied, made the thread's ParametrosAtivos while this lives. The session
+// stays on its company; two companies processed side by side never share a registry.
+class TContextoEmpresa {
+ public:
+  //! Loads the registry through the calling thread's connection; `empresa` must be loaded.
+  TContextoEmpresa(TEmpresa& empresa, int id_usuario);
+  TContextoEmpresa(const TContextoEmpresa&) = delete;
+  TContextoEmpresa& operator=(const TContextoEmpresa&) = delete;
+
+  TParametros& Parametros() { return *parametros_; }
+
+ private:
+  std::unique_ptr<TParametros> parametros_;
+  TParametrosEmUso em_uso_;  // after parametros_, which it points the thread at
 };

@@ -143,9 +143,9 @@ void PutLzma2Folder(std::string& out, uint8_t dictionary_property) {
   PutByte(out, dictionary_property);
 }
 
-// Compresses `size` bytes at `data` into one LZMA2 stream; false when `stop` turned true first.
+// Compresses `size` bytes at `data` into one LZMA2 stream; false when a stop was requested first.
 bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std::string& packed,
-                 const std::atomic<bool>* stop) {
+                 const std::stop_token& stop) {
   lzma_options_lzma options = EncoderOptions(dictionary_property);
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   lzma_stream stream = LZMA_STREAM_INIT;
@@ -160,7 +160,7 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
   stream.avail_out = packed.size();
   for (;;) {
     if (stream.avail_in == 0 && fed < size) {
-      if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+      if (stop.stop_requested()) {
         lzma_end(&stream);
         return false;
       }
@@ -239,7 +239,7 @@ class SevenZipWriter {
     // The header itself travels compressed, as 7-Zip writes it: the entries' names repeat a lot.
     std::string packed_header;
     const uint8_t header_property = DictionaryProperty(static_cast<int64_t>(header.size()));
-    Lzma2Encode(header.data(), header.size(), header_property, packed_header, nullptr);
+    Lzma2Encode(header.data(), header.size(), header_property, packed_header, {});
     std::string encoded;
     PutByte(encoded, kEncodedHeader);
     PutByte(encoded, kPackInfo);
@@ -381,7 +381,7 @@ void SevenZipFolder::Add(const std::string& name, std::string_view content) {
   unpacked_ += static_cast<int64_t>(content.size());
 }
 
-void SevenZipFolder::Compress(const std::atomic<bool>* stop) {
+void SevenZipFolder::Compress(std::stop_token stop) {
   if (compressed_) return;
   dictionary_property_ = DictionaryProperty(unpacked_);
   if (unpacked_ > 0 && !Lzma2Encode(text_.data(), text_.size(), dictionary_property_, packed_, stop))

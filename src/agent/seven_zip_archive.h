@@ -5,10 +5,10 @@
 // `7z t` checks each entry's CRC.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +33,9 @@ class SevenZipFolder {
   //! The bytes of the entries added so far (before compression).
   int64_t Bytes() const { return unpacked_; }
   int Entries() const { return static_cast<int>(entries_.size()); }
-  //! Compresses the entries and drops their text. Gives up, raising, once `stop` turns true.
-  void Compress(const std::atomic<bool>* stop = nullptr);
+  //! Compresses the entries and drops their text. Gives up, raising, once a stop is requested
+  //! through `stop`.
+  void Compress(std::stop_token stop = {});
   //! The compressed stream's size (0 before Compress).
   int64_t PackedBytes() const { return static_cast<int64_t>(packed_.size()); }
   //! Memory the compression of `bytes` of entries takes at most: the encoder, the text and the

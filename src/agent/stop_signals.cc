@@ -17,8 +17,7 @@ struct TStopSignal {
 constexpr TStopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 
 std::atomic<int> g_signal{0};    // the first stop signal taken, 0 before any
-std::atomic<bool> g_quit{false};  // the watcher ends
-bool g_logged = false;            // main thread only
+std::atomic<bool> g_logged{false};  // the arrival was logged, by whichever thread saw it first
 
 sigset_t StopSet() {
   sigset_t set;
@@ -36,20 +35,18 @@ std::unique_ptr<TStopSignals> TStopSignals::Install() {
   // between an upload and its marking: a write to it fails instead.
   signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<TStopSignals> stop(new TStopSignals());
-  stop->watcher_ = std::thread([s = stop.get()] { s->Watch(); });
+  stop->watcher_ = std::jthread([](std::stop_token quit) { Watch(quit); });
   return stop;
 }
 
-TStopSignals::~TStopSignals() {
-  g_quit = true;
-  if (watcher_.joinable()) watcher_.join();
-}
+// The watcher's stop is requested and joined by its jthread.
+TStopSignals::~TStopSignals() = default;
 
 // Waits in short slices so that the destructor is never kept waiting for a signal that never comes.
-void TStopSignals::Watch() {
+void TStopSignals::Watch(std::stop_token quit) {
   const sigset_t set = StopSet();
   const timespec slice{0, 200 * 1000 * 1000};
-  while (!g_quit) {
+  while (!quit.stop_requested()) {
     const int number = sigtimedwait(&set, nullptr, &slice);
     if (number <= 0) continue;  // the slice ended (EAGAIN) or another signal interrupted (EINTR)
     int none = 0;
@@ -59,8 +56,7 @@ void TStopSignals::Watch() {
 
 bool StopRequested() {
   if (g_signal == 0) return false;
-  if (!g_logged) {
-    g_logged = true;
+  if (!g_logged.exchange(true)) {
     LogWarn("Sinal " + StopSignalName() +
             " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
             "concluído");

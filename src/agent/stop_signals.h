@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -24,12 +25,13 @@ class TStopSignals {
 
  private:
   TStopSignals() = default;
-  void Watch();
-  std::thread watcher_;
+  //! Records the stop signals until `quit` is requested.
+  static void Watch(std::stop_token quit);
+  std::jthread watcher_;
 };
 
-//! Whether a stop signal arrived in this run. The first call that sees it logs, at WARN, which signal
-//! arrived; call it from the main thread only.
+//! Whether a stop signal arrived in this run. The first call that sees it, on any thread, logs at
+//! WARN which signal arrived.
 bool StopRequested();
 //! The first stop signal that arrived ("SIGTERM"), empty when none did.
 std::string StopSignalName();

@@ -1,9 +1,13 @@
 #include "agent/tessaran_app.h"
 
 #include <algorithm>
+#include <charconv>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
@@ -23,6 +27,7 @@
 #include "erp/parametros.h"
 #include "foundation/configuracoes.h"
 #include "foundation/data/exception_handler.h"
+#include "foundation/data/kro_query.h"
 #include "foundation/data/sql_connection.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/date_time.h"
@@ -61,6 +66,65 @@ std::string Failures(const std::vector<std::string>& names, const char* none) {
 
 }  // namespace
 
+int TrabalhadoresPadrao() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kTrabalhadoresPadraoMaximo);
+}
+
+int TrabalhadoresDaConfiguracao(const std::string& texto, const std::string& ini_file) {
+  const std::string valor = Trim(texto);
+  if (valor.empty()) return TrabalhadoresPadrao();
+  int n = 0;
+  const auto [fim, erro] = std::from_chars(valor.data(), valor.data() + valor.size(), n);
+  if (erro != std::errc() || fim != valor.data() + valor.size() || n < 1 || n > kTrabalhadoresMaximo)
+    throw KroException(Format("Configuração inválida: [Tessaran] Trabalhadores \"%s\" em %s; use um número de 1 a %d "
+                              "(empresas processadas ao mesmo tempo; 1 processa uma de cada vez) ou apague a chave "
+                              "para usar o padrão desta máquina (%d)",
+                              valor, ini_file, kTrabalhadoresMaximo, TrabalhadoresPadrao()));
+  return n;
+}
+
+// One company of the walk as the run accounts for it. Written only by the thread that processes the
+// company, read after the walk: no lock.
+struct TTessaranApp::TContaEmpresa {
+  int Codigo = 0;
+  bool Iniciada = false;     // reached: a stop signal did not keep it from starting
+  std::string Nome;          // "Loja 1 (Id: 1)"
+  bool Falhou = false;       // its step raised, or failed without raising (an upload, its SPED)
+  enum class TSped { Nenhum, Entregue, JaEntregue, Falhou } Sped = TSped::Nenhum;
+  std::string NomeSped;      // NomeFantasia, as the SPED account names it
+  TLogLines Linhas;          // its lines, held until those of the companies before it are written
+  bool Terminada = false;
+};
+
+// The companies of one walk and how far the workers are.
+struct TTessaranApp::TCaminhada {
+  std::vector<TContaEmpresa> Contas;
+  std::atomic<size_t> Proxima{0};
+  std::stop_source Parar;  // the walk itself failed: no worker takes another company
+  std::mutex Lock;         // over what follows
+  size_t ProximaEscrita = 0;
+  std::exception_ptr Falha;
+  // Until the first company has heard from the FTP server (or ended), it goes alone: a server that
+  // is down then costs the run one timeout, and the companies after it fail at once, as one by one.
+  bool ContatoFtp = false;
+  std::condition_variable ContatoFtpConhecido;
+};
+
+thread_local TTessaranApp::TContaEmpresa* TTessaranApp::conta_atual_ = nullptr;
+thread_local std::unique_ptr<FtpSession>* TTessaranApp::sessao_ftp_do_trabalhador_ = nullptr;
+
+namespace {
+
+std::vector<int> CodigosEmpresasAtivas() {
+  std::vector<int> codigos;
+  IQueryPtr query = NewQuery(ThreadConnection);
+  query->OpenSQL("SELECT Codigo FROM TGerEmpresa WHERE Ativa='S'");
+  for (; !query->Eof(); query->Next()) codigos.push_back(query->Fields().Fields(0).AsInteger());
+  return codigos;
+}
+
+}  // namespace
+
 TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(command_line)) {
   // Relative names (the INI file above all) are relative to the program, not to the caller.
   std::filesystem::current_path(AppPath());
@@ -87,7 +151,6 @@ void TTessaranApp::OpenLogFile() {
 }
 
 TTessaranApp::~TTessaranApp() {
-  DefinirAvisosDiarios(nullptr);
   CloseSession();
   FreeConnectionPool();
   CloseMainConnection();
@@ -179,6 +242,7 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
     ++failed_companies_;
     // An exception's text may carry a server's message, where a password can stand.
     LogError("Erro " + TLogManager::MaskSecrets(e.what()));
+    const std::lock_guard<std::mutex> guard(exception_handler_lock_);
     if (exception_handler_) exception_handler_(e);
     return false;
   }
@@ -241,6 +305,7 @@ void TTessaranApp::LoadConfiguration() {
   const std::string defaults_file = ArquivoDePadroes().string();
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   configuracao_ = CarregarConfiguracoes(ini_file_name, defaults);
+  workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
   ApplyTimeZone();
   LogStart();
   if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, Now()); !aviso.empty()) LogWarn(aviso);
@@ -263,7 +328,6 @@ void TTessaranApp::LoadConfiguration() {
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
   avisos_ = std::make_unique<TAvisosDiarios>(pastas_.ArquivoDeEstado(kAvisosFileName));
-  DefinirAvisosDiarios(avisos_.get());
 }
 
 // What started, in one line: enough to tell two runs apart when reading the log later.
@@ -308,7 +372,7 @@ void TTessaranApp::LogResumo(int exit_code) const {
       Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "
              "%s; código de saída %d",
              static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
-             archives_sent_, invoices_sent_, unmarked, sped, exit_code);
+             archives_sent_.load(), invoices_sent_.load(), unmarked, sped, exit_code);
   Log(line);
   // A run that did not do its work ends on an error line in the journal too.
   if (journal_ != nullptr)
@@ -345,35 +409,157 @@ void TTessaranApp::OpenSession() {
 }
 
 void TTessaranApp::ProcessCompanies() {
-  ParaCadaEmpresa(
-      [this](TEmpresa& empresa) {
-        // From here on every warning and error names the company by its name, not its code alone.
-        TLogManager::SetCompany(empresa.GetCodigo(), empresa.NomeFantasia);
-        companies_reached_.back() = CompanyName(empresa.NomeFantasia, empresa.GetCodigo());
-        // A server found dead earlier in this run would only cost each company another timeout.
-        std::string unreachable;
-        if (configuracao_ != nullptr &&
-            ftp_unreachable_.Known(Ftp(), &unreachable)) {
-          ++failed_companies_;
-          company_failed_ = true;
-          LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes",
-                          empresa.NomeFantasia, empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
-          return;
-        }
-        ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
-      },
-      [this](int codigo, const std::function<void()>& passo) {
-        if (StopRequested()) {
-          not_reached_.push_back(codigo);
-          return;
-        }
-        SpedRun().CompanyReached();
-        TLogManager::SetCompany(codigo, "");
-        companies_reached_.push_back(CompanyName("", codigo));
-        company_failed_ = false;
-        if (!RunGuarded(passo) || company_failed_) companies_failed_.push_back(companies_reached_.back());
-        TLogManager::ClearCompany();
-      });
+  ProcessCompanies([this](TEmpresa& empresa) {
+    // A server found dead earlier in this run would only cost each company another timeout.
+    std::string unreachable;
+    if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
+      ++failed_companies_;
+      Conta().Falhou = true;
+      LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes", empresa.NomeFantasia,
+                      empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
+      return;
+    }
+    ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
+  });
+}
+
+// The companies are read first, then handed out one by one: a worker takes the next company as soon
+// as it is free, so one company of 20,000 invoices holds up only its own worker.
+void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo) {
+  TCaminhada caminhada;
+  for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
+  const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
+  // Workers clone the main connection through the process's pool; without one, the walk is this thread's.
+  if (workers <= 1 || ConnectionPool == nullptr) {
+    // One company after another, on this thread, with its lines written as they come: today's log.
+    for (TContaEmpresa& conta : caminhada.Contas) {
+      if (StopRequested()) break;
+      ProcessCompanyAt(conta, passo);
+    }
+  } else {
+    // What the workers share is made here, before they start, instead of by whichever comes first.
+    SpedRun();
+    XmlDeliveries();
+    LogFmt("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
+    caminhada_ = &caminhada;
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < workers; ++i)
+      threads.emplace_back([&](std::stop_token stop) { Worker(stop, caminhada, passo); });
+    // Joined, not destroyed: a jthread's destructor asks its worker to stop first.
+    for (std::jthread& thread : threads) thread.join();
+    caminhada_ = nullptr;
+    // The lines of companies after one that never ended (a failed walk) still reach the log.
+    for (TContaEmpresa& conta : caminhada.Contas) conta.Linhas.Write();
+  }
+  AccountWalk(caminhada);
+  if (caminhada.Falha) std::rethrow_exception(caminhada.Falha);
+}
+
+void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TEmpresa&)>& passo) {
+  TSQLConnection* connection = nullptr;
+  try {
+    // Held for the whole walk: every query of this thread's companies goes through it.
+    connection = ConnectionPool->Acquire();
+  } catch (...) {
+    const std::lock_guard<std::mutex> guard(caminhada.Lock);
+    if (!caminhada.Falha) caminhada.Falha = std::current_exception();
+    caminhada.Parar.request_stop();
+    caminhada.ContatoFtp = true;
+    caminhada.ContatoFtpConhecido.notify_all();
+    return;
+  }
+  // The worker's own FTP login, kept for all its companies and closed when it ends.
+  std::unique_ptr<FtpSession> sessao_ftp;
+  sessao_ftp_do_trabalhador_ = &sessao_ftp;
+  while (!stop.stop_requested() && !caminhada.Parar.stop_requested() && !StopRequested()) {
+    const size_t i = caminhada.Proxima++;
+    if (i >= caminhada.Contas.size()) break;
+    if (i > 0) {
+      std::unique_lock<std::mutex> lock(caminhada.Lock);
+      caminhada.ContatoFtpConhecido.wait(lock, [&] { return caminhada.ContatoFtp; });
+    }
+    // A stop that came while this worker waited: the company is left for the next run, not started.
+    if (StopRequested() || caminhada.Parar.stop_requested()) break;
+    TContaEmpresa& conta = caminhada.Contas[i];
+    {
+      TLogBlock block;
+      ProcessCompanyAt(conta, passo);
+      conta.Linhas = block.End();
+    }
+    if (i == 0) FtpContactKnown();
+    // The log reads in the companies' order: each company's block once every one before it is written.
+    const std::lock_guard<std::mutex> guard(caminhada.Lock);
+    conta.Terminada = true;
+    while (caminhada.ProximaEscrita < caminhada.Contas.size() && caminhada.Contas[caminhada.ProximaEscrita].Terminada)
+      caminhada.Contas[caminhada.ProximaEscrita++].Linhas.Write();
+  }
+  // A worker that stops may hold the first company unstarted: the others must not wait for it.
+  if (StopRequested() || caminhada.Parar.stop_requested()) FtpContactKnown();
+  sessao_ftp_do_trabalhador_ = nullptr;
+  sessao_ftp.reset();
+  ConnectionPool->Release(connection);
+}
+
+void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TEmpresa&)>& passo) {
+  conta.Iniciada = true;
+  conta_atual_ = &conta;
+  TLogManager::SetCompany(conta.Codigo, "");
+  conta.Nome = CompanyName("", conta.Codigo);
+  const bool ok = RunGuarded([&] {
+    auto empresa = Create<TEmpresa>();
+    empresa->Load(conta.Codigo);
+    // From here on every warning and error names the company by its name, not its code alone.
+    TLogManager::SetCompany(empresa->GetCodigo(), empresa->NomeFantasia);
+    conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
+    // A parameter read during this company's work is this company's, whatever other workers read.
+    const TContextoEmpresa contexto(*empresa, UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0);
+    passo(*empresa);
+  });
+  if (!ok) conta.Falhou = true;
+  TLogManager::ClearCompany();
+  conta_atual_ = nullptr;
+}
+
+// Replayed in the companies' order, so that the closing line and the SPED account read the same
+// whatever the workers' timing.
+void TTessaranApp::AccountWalk(const TCaminhada& caminhada) {
+  for (const TContaEmpresa& conta : caminhada.Contas) {
+    if (!conta.Iniciada) {
+      not_reached_.push_back(conta.Codigo);
+      continue;
+    }
+    SpedRun().CompanyReached();
+    companies_reached_.push_back(conta.Nome);
+    if (conta.Falhou) companies_failed_.push_back(conta.Nome);
+    switch (conta.Sped) {
+      case TContaEmpresa::TSped::Nenhum: break;
+      case TContaEmpresa::TSped::Entregue:
+        SpedRun().FileDelivered(conta.NomeSped);
+        sped_delivered_.push_back(conta.Nome);
+        break;
+      case TContaEmpresa::TSped::JaEntregue:
+        SpedRun().FileAlreadyDelivered(conta.NomeSped);
+        sped_delivered_.push_back(conta.Nome);
+        break;
+      case TContaEmpresa::TSped::Falhou: SpedRun().FileFailed(conta.NomeSped); break;
+    }
+  }
+}
+
+void TTessaranApp::FtpContactKnown() {
+  if (caminhada_ == nullptr) return;
+  const std::lock_guard<std::mutex> guard(caminhada_->Lock);
+  if (caminhada_->ContatoFtp) return;
+  caminhada_->ContatoFtp = true;
+  caminhada_->ContatoFtpConhecido.notify_all();
+}
+
+TTessaranApp::TContaEmpresa& TTessaranApp::Conta() {
+  if (conta_atual_ != nullptr) return *conta_atual_;
+  // A pass called outside the walk (a test of one step) accounts for nothing.
+  thread_local TContaEmpresa avulsa;
+  avulsa = TContaEmpresa();
+  return avulsa;
 }
 
 void TTessaranApp::ReportStop() const {
@@ -405,8 +591,9 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   FtpSession& sessao = SessaoFtp();
   TFtpDestino destino = FtpDestino(sessao);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
-  destino.listar = [&sessao, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+  destino.listar = [this, &sessao, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
     FtpListResult listing = listar();
+    FtpContactKnown();
     if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj);
     return listing;
   };
@@ -415,12 +602,12 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   // nothing is exported, and the company's SPED step still goes.
   if (!entregues.Problema().empty()) {
     ++failed_companies_;
-    company_failed_ = true;
+    Conta().Falhou = true;
     LogError(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
                     entregues.Problema()));
     return;
   }
-  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend};
+  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get()};
   // Counted as each archive is marked, so that the closing line still counts what reached the server
   // when the pass fails later (the database lost, say).
   const TMarcador mark = [this](int empresa, const std::vector<int>& ids) {
@@ -429,7 +616,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     invoices_sent_ += static_cast<int>(ids.size());
   };
   const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), mark, registro);
-  if (result.ArchivesFailed > 0) company_failed_ = true;
+  if (result.ArchivesFailed > 0) Conta().Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }
 
@@ -441,13 +628,15 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
   // A stop asked for during the export: no SPED file is started after it.
   if (StopRequested()) return;
   const TEmpresaSped quem{empresa.NomeFantasia, empresa.GetCodigo(), empresa.GetEndereco().GetUF()};
+  TContaEmpresa& conta = Conta();
+  conta.NomeSped = quem.Nome;
   try {
     if (!DeliverSped(empresa, quem)) {
-      SpedRun().FileFailed(quem.Nome);
-      company_failed_ = true;
+      conta.Sped = TContaEmpresa::TSped::Falhou;
+      conta.Falhou = true;
     }
   } catch (...) {
-    SpedRun().FileFailed(quem.Nome);
+    conta.Sped = TContaEmpresa::TSped::Falhou;
     throw;
   }
 }
@@ -470,24 +659,29 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
   // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
   const std::string sha256 = Sha256DosPedacos([&](const auto& pedaco) { arquivo.Pedacos(pedaco); });
-  TEntregasSped& entregas = SpedDeliveries();
   // The account that receives the file: a month sent to another server or login was not sent here.
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
-  if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
-    Log(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
-                                      remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
-    SpedRun().FileAlreadyDelivered(quem.Nome);
-    sped_delivered_.push_back(CompanyName(empresa.NomeFantasia, empresa.GetCodigo()));
-    return true;
+  {
+    const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
+    TEntregasSped& entregas = SpedDeliveries();
+    if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
+      Log(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
+                                        remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
+      Conta().Sped = TContaEmpresa::TSped::JaEntregue;
+      return true;
+    }
   }
   LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
   if (!UploadFile(arquivo.Aberto->Fd(), remote_name, FtpExisting::Replace)) return false;
   Log("Arquivo enviado com sucesso");
-  entregas.Registrar(quem.Codigo,
-                     {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
-  SpedRun().FileDelivered(quem.Nome);
-  sped_delivered_.push_back(CompanyName(empresa.NomeFantasia, empresa.GetCodigo()));
+  {
+    // Every company's delivery goes into the one file, written whole each time.
+    const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
+    SpedDeliveries().Registrar(
+        quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
+  }
+  Conta().Sped = TContaEmpresa::TSped::Entregue;
   return true;
 }
 
@@ -502,6 +696,7 @@ TEntregasSped& TTessaranApp::SpedDeliveries() {
 }
 
 TArquivosEntregues& TTessaranApp::XmlDeliveries() {
+  const std::lock_guard<std::mutex> guard(xml_deliveries_lock_);
   if (xml_deliveries_ == nullptr) {
     xml_deliveries_ =
         std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)));
@@ -553,6 +748,7 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
 
 bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
   const FtpUploadResult result = SessaoFtp().UploadFd(local_file, remote_name, existing);
+  FtpContactKnown();
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason);
@@ -576,8 +772,10 @@ FtpTarget TTessaranApp::Ftp() const {
 }
 
 FtpSession& TTessaranApp::SessaoFtp() {
-  if (ftp_session_ == nullptr) ftp_session_ = std::make_unique<FtpSession>(Ftp(), &ftp_unreachable_);
-  return *ftp_session_;
+  // A session runs one operation at a time: workers side by side each need their own.
+  std::unique_ptr<FtpSession>& sessao = sessao_ftp_do_trabalhador_ != nullptr ? *sessao_ftp_do_trabalhador_ : ftp_session_;
+  if (sessao == nullptr) sessao = std::make_unique<FtpSession>(Ftp(), &ftp_unreachable_);
+  return *sessao;
 }
 
 TSpedRun& TTessaranApp::SpedRun() {
@@ -633,4 +831,6 @@ void TTessaranApp::FreeConfiguration() { configuracao_.reset(); }
 
 void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
   configuracao_ = std::move(configuracao);
+  if (configuracao_ != nullptr)
+    workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());
 }

@@ -6,7 +6,9 @@
 // makes a file), the log file (and the journal's share under systemd), the state folder's check,
 // the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception handler, main
 // connection, connection pool, session, company loop (stopped early by a stop signal,
-// see stop_signals.h). The application owns the configuration, the exception handler, the metrics
+// see stop_signals.h). The loop hands whole companies to a few workers, each with its own database
+// connection and FTP session; what the companies share (the delivery records, the run's account) is
+// guarded here, and each company's log lines are written together, in the companies' order. The application owns the configuration, the exception handler, the metrics
 // clients (the agent creates none), the main connection, the pool and the session, and hands them
 // to the parts that use them; it installs the connection and the pool as the main thread's
 // ThreadConnection and the process's ConnectionPool.
@@ -14,9 +16,12 @@
 // last, which writes the log file's closing line; the lock goes last of all.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,19 @@ enum TExitCode : int {
 //! The lock file of the one-run-at-a-time rule, in the instance's state folder.
 inline constexpr char kRunLockFileName[] = "tessaran.lock";
 
+//! Companies processed at once without [Tessaran] Trabalhadores: one per core, at most
+//! kTrabalhadoresPadraoMaximo. Each worker holds a connection to the ERP's server, which serves the
+//! ERP's desktops too, and an FTP session: past a few, the run gains less than the server loses.
+inline constexpr int kTrabalhadoresPadraoMaximo = 4;
+//! The most [Tessaran] Trabalhadores may ask for.
+inline constexpr int kTrabalhadoresMaximo = 16;
+//! The default for this machine.
+int TrabalhadoresPadrao();
+//! The workers `texto` ([Tessaran] Trabalhadores as written in `ini_file`) asks for; empty: the
+//! default. KroException naming the key, the file and the remedy when it is no number from 1 to
+//! kTrabalhadoresMaximo.
+int TrabalhadoresDaConfiguracao(const std::string& texto, const std::string& ini_file);
+
 class TTessaranApp {
  public:
   //! Makes the executable's folder the working folder and takes the ROOT logger; the log file is
@@ -81,14 +99,22 @@ class TTessaranApp {
   void SendSped(TEmpresa& empresa);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
-  //! The run's FTP session on that server, made at its first use: one login for every company.
+  //! The FTP session on that server of the calling thread, made at its first use: on a worker of
+  //! the company loop the worker's own (one login for all its companies), elsewhere the run's.
   FtpSession& SessaoFtp();
   //! Stores the file open at `local_file` under the remote name on the configured FTP server; a
   //! failure is logged with the server's reason and counted against the run.
   bool UploadFile(int local_file, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
   //! The company loop: each active company's load and passes inside the guard, so one company
-  //! that cannot be read or processed does not stop the others.
+  //! that cannot be read or processed does not stop the others. With more than one worker (and the
+  //! process's connection pool) the companies go side by side, each whole on one worker; a stop
+  //! signal lets the companies under way end and starts no other. The run's account (closing line,
+  //! SPED account) is in the companies' order whatever the workers' timing.
   void ProcessCompanies();
+  //! The same loop with `passo` as each company's work inside the guard, in place of its passes.
+  void ProcessCompanies(const std::function<void(TEmpresa&)>& passo);
+  //! Companies processed at once: from the configuration, else 1.
+  int Workers() const { return workers_; }
   //! After a loop that walked every company: writes today's date as the last SPED upload into the
   //! INI file when a file was due and every company had it uploaded; otherwise says why it stays.
   void RecordSpedDate();
@@ -112,8 +138,8 @@ class TTessaranApp {
   void LogResumo(int exit_code) const;
 
   //! Companies whose step failed and archives whose upload failed, so far.
-  int FailedCompanies() const { return failed_companies_; }
-  int FailedUploads() const { return failed_uploads_; }
+  int FailedCompanies() const { return failed_companies_.load(); }
+  int FailedUploads() const { return failed_uploads_.load(); }
 
   //! Receives every exception the per-company guard catches (the crash-report handler).
   void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
@@ -163,6 +189,21 @@ class TTessaranApp {
   void CreateConnectionPool();
   void OpenSession();
   bool ProcessCompaniesToTheEnd();
+  // One company of the walk, on the calling thread: load, context and `passo` inside the guard.
+  struct TContaEmpresa;
+  void ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TEmpresa&)>& passo);
+  // A worker of the walk: its own connection, then companies until none is left or a stop.
+  struct TCaminhada;
+  void Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TEmpresa&)>& passo);
+  // The walk's account, in the companies' order, into the run's.
+  void AccountWalk(const TCaminhada& caminhada);
+  // The walk now knows whether the FTP server answers: the other workers may start.
+  void FtpContactKnown();
+  TCaminhada* caminhada_ = nullptr;  // the walk under way with workers; null otherwise
+  // The account of the company the calling thread is processing.
+  TContaEmpresa& Conta();
+  static thread_local TContaEmpresa* conta_atual_;  // null outside a company
+  static thread_local std::unique_ptr<FtpSession>* sessao_ftp_do_trabalhador_;  // null off a worker
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
@@ -187,22 +228,25 @@ class TTessaranApp {
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
   std::unique_ptr<FtpSession> ftp_session_;
   std::function<void(const std::exception&)> exception_handler_;
-  int failed_companies_ = 0;
-  int failed_uploads_ = 0;
+  std::mutex exception_handler_lock_;  // one crash report handled at a time
+  int workers_ = 1;
+  std::atomic<int> failed_companies_{0};
+  std::atomic<int> failed_uploads_{0};
   std::vector<int> not_reached_;  // companies a stop signal kept from starting
   std::unique_ptr<TSpedRun> sped_run_;
   std::filesystem::path sped_deliveries_file_;
+  std::mutex sped_deliveries_lock_;  // over sped_deliveries_, its creation and its writes
   std::unique_ptr<TEntregasSped> sped_deliveries_;
   bool sped_date_failed_ = false;
+  std::mutex xml_deliveries_lock_;  // over the creation of xml_deliveries_ (the record locks itself)
   std::unique_ptr<TArquivosEntregues> xml_deliveries_;
-  bool company_failed_ = false;  // the company being walked failed without an exception (an upload, its SPED)
   // The run's account for the closing line.
   std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order
   std::vector<std::string> companies_failed_;
   std::vector<std::string> sped_delivered_;
   bool configuration_read_ = false;
-  int archives_sent_ = 0;
-  int invoices_sent_ = 0;
+  std::atomic<int> archives_sent_{0};
+  std::atomic<int> invoices_sent_{0};
   std::unique_ptr<TAvisosDiarios> avisos_;
   TPastasInstancia pastas_;
   TJournalAppender* journal_ = nullptr;  // owned by the ROOT logger; null outside systemd

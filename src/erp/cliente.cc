@@ -209,12 +209,12 @@ TCliente::TCliente(int empresa, const std::string& nome, const std::string& cpf_
 }
 
 TCliente::~TCliente() {
-  if (inscrito_) EventBus().Unsubscribe(this);
+  if (inscrito_) Connection().Events().Unsubscribe(this);
 }
 
 void TCliente::Initialize() {
   if (inscrito_) return;
-  EventBus().Subscribe(this, {&TClienteAtualizado::StaticClass()});
+  Connection().Events().Subscribe(this, {&TClienteAtualizado::StaticClass()});
   inscrito_ = true;
 }
 
@@ -379,7 +379,7 @@ bool TCliente::Save() {
   }
   SetState(TActiveRecordState::arsEditando);
   const bool valido = TActiveRecord::Save();
-  EventBus().Publish(std::make_unique<TClienteAtualizado>(*this));
+  Connection().Events().Publish(std::make_unique<TClienteAtualizado>(*this));
   return valido;
 }
 

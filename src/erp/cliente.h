@@ -133,7 +133,7 @@ class TCliente : public TActiveRecord,
 
   //! Every field, the addresses, the details and the state.
   void AssignTo(TActiveRecord& dest) const override;
-  //! Joins the refresh of live customers (TClienteAtualizado on the event bus).
+  //! Joins the refresh of live customers (TClienteAtualizado on its connection's event bus).
   void Initialize() override;
   //! Validates (EValidationError with the messages), then writes the person row, the tax profile,
   //! the company link and the addresses in one transaction, so that a failure leaves the stored

@@ -8,24 +8,6 @@ const std::array<std::string_view, 4> NomesRegimeTributario = {"Simples Nacional
                                                                "Regime Normal", "MEI"};
 const std::array<std::string_view, 2> NomesRegimeTributarioNFe = {"Regime Normal", "Simples Nacional"};
 
-const std::array<TSituacaoICMS, 15> SituacoesICMS = {{
-    {"Tributado", "00"},
-    {"Isento", "40"},
-    {"Substituição", "60"},
-    {"Tributado c/ Substituição", "10"},
-    {"Combustível: Monofásico", "61"},
-    {"Com Diferimento", "51"},
-    {"Não Incidência", "41"},
-    {"Com redução da BC", "20"},
-    {"Isento com ST", "30"},
-    {"Com suspensão", "50"},
-    {"Com red. da BC e cobrança de ST", "70"},
-    {"Outras", "90"},
-    {"Combustíveis: Monofásica própria", "02"},
-    {"Combustíveis: Monofásica c/ retenção", "15"},
-    {"Combustíveis: Monofásica c/ recolhimento diferido", "53"},
-}};
-
 // The names of the fiscal leaf's reasons for ICMS relief, which the ERP numbers in the same order.
 const std::array<std::string_view, 14> MotivosDesoneracaoICMS = [] {
   static_assert(std::size(kMotivosDesoneracaoICMS) == 14);

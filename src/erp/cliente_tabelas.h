@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/codigos_fiscais.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 
@@ -17,13 +18,8 @@ KRO_DECLARE_EXCEPTION(ETabelaIndiceInvalido, KroException);
 
 extern const std::array<std::string_view, 4> NomesRegimeTributario;
 extern const std::array<std::string_view, 2> NomesRegimeTributarioNFe;
-// An ICMS situation of the ERP (a product's or customer's ICMS type) and the CST it stands for.
-struct TSituacaoICMS {
-  std::string_view Nome;
-  std::string_view CST;
-};
-//! The ICMS situations by the ERP's ICMS type (0 to 14).
-extern const std::array<TSituacaoICMS, 15> SituacoesICMS;
+//! The ICMS situations by the ERP's ICMS type (0 to 14): the fiscal leaf's table.
+inline constexpr const std::array<TSituacaoICMS, 15>& SituacoesICMS = kSituacoesICMS;
 extern const std::array<std::string_view, 14> MotivosDesoneracaoICMS;
 //! Operation kinds of sales documents (0 to 20).
 extern const std::array<std::string_view, 21> NomesTipoOperacao;

@@ -74,7 +74,7 @@ bool TGrupoProduto::Save() {
   if (!TActiveRecord::Save()) throw EValidationError(GetErrors().Text());
   if (estado == TActiveRecordState::arsIncluindo || estado == TActiveRecordState::arsEditando) Gravar(estado);
   if (estado == TActiveRecordState::arsExcluindo) Excluir();
-  EventBus().Publish(std::make_unique<TGrupoProdutoAtualizado>(*this, estado));
+  Connection().Events().Publish(std::make_unique<TGrupoProdutoAtualizado>(*this, estado));
   return true;
 }
 

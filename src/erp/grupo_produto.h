@@ -1,6 +1,6 @@
 // TGrupoProduto: a product group of the ERP, one row of TEstGrupo. The group's purpose (finalidade)
 // decides the item type of the SPED file; the purpose and product-kind tables are constant data read
-// by position. Every save or delete announces itself on the event bus with TGrupoProdutoAtualizado.
+// by position. Every save or delete announces itself on its connection's event bus with TGrupoProdutoAtualizado.
 #pragma once
 
 #include <array>

@@ -15,7 +15,7 @@
 #include "foundation/system_info.h"
 #include "foundation/text.h"
 
-TParametros* ParametrosAtivos = nullptr;
+constinit thread_local TParametros* ParametrosAtivos = nullptr;
 
 namespace {
 

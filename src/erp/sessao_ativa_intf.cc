@@ -1,3 +1,3 @@
 #include "erp/sessao_ativa_intf.h"
 
-TUsuario* UsuarioAtivo = nullptr;
+const TUsuario* UsuarioAtivo = nullptr;

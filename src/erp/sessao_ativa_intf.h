@@ -1,7 +1,8 @@
 // The session of the running program: the selected company, the session user and the parameters.
 // The application owns the session and hands it to whoever needs the company; the ERP's records
 // still read the session user (the author they write) and the parameter registry through the two
-// non-owning pointers the session sets while it lives. Main thread only.
+// non-owning pointers the session sets while it lives. The session itself is the main thread's; the
+// company loop's workers read the user it set and each use a registry of their own company.
 #pragma once
 
 #include <string>
@@ -29,5 +30,6 @@ class ISessaoAtiva {
 };
 
 // The session user, owned by the session; null when no company is selected. The author column of
-// the rows the ERP's records write comes from it.
-extern TUsuario* UsuarioAtivo;
+// the rows the ERP's records write comes from it. Set on the main thread before the company loop
+// starts and never changed while it runs: the loop's workers read it, none writes it.
+extern const TUsuario* UsuarioAtivo;

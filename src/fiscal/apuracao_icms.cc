@@ -17,6 +17,10 @@ constexpr TExcecaoCFOP kExcecoes[] = {
     {"6929", TLadoApuracao::kNenhum},
 };
 
+// Entries under substitution for resale or use, and fuels: their ST was paid by the supplier.
+constexpr std::string_view kCFOPsSemCreditoST[] = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
+                                                   "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
+
 // Table 5.4: the obligations of the ICMS of the informant's own operations.
 constexpr std::string_view kCodigosObrigacao[] = {"000", "003", "004", "005", "006", "090"};
 // Table 5.4: the obligations the validator takes for the ICMS withheld by substitution, 999 the ST
@@ -45,6 +49,8 @@ TLadoApuracao LadoDaApuracao(std::string_view cfop) {
     default: return TLadoApuracao::kNenhum;
   }
 }
+
+bool CFOPSemCreditoST(std::string_view cfop) { return NaTabela(kCFOPsSemCreditoST, cfop); }
 
 bool CodigoObrigacaoICMS(std::string_view cod_or) { return NaTabela(kCodigosObrigacao, cod_or); }
 

@@ -108,3 +108,19 @@ std::string TdfxBandeiraCartaoToStr(TdfxBandeiraCartao value) { return LookupVal
 TdfxBandeiraCartao StrToTdfxBandeiraCartao(bool& ok, std::string_view code) {
   return static_cast<TdfxBandeiraCartao>(LookupCodeValue(ok, code, kTdfxBandeiraCartao));
 }
+
+const TCSTICMS* ProcurarCSTICMS(std::string_view lido) {
+  for (const TCSTICMS& linha : kCSTsICMS)
+    if (linha.lido == lido) return &linha;
+  return nullptr;
+}
+
+TICMSProprio ICMSProprioDoCST(std::string_view cst) {
+  const TCSTICMS* linha = ProcurarCSTICMS(cst);
+  return linha == nullptr ? ipComoInformado : linha->icms_proprio;
+}
+
+bool ICMSCobradoAntesPorST(std::string_view cst_icms) {
+  // Characters, not bytes: the text comes from the database and need not be digits.
+  return cst_icms == "500" || utf8::Sub(cst_icms, 1, 2) == "60";
+}

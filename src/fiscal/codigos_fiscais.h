@@ -1,9 +1,11 @@
-// The code tables that the ERP, the NF-e reader and the EFD writer share (the company's CRT, the
-// customer's tax regime and state-registration indicator, the card brand, the CSTs of PIS, COFINS
-// and IPI, the reasons for ICMS relief) and the lookups every fiscal code table is read through.
+// The code tables that the ERP, the NF-e reader, the EFD writer and the SPED generation share (the
+// company's CRT, the customer's tax regime and state-registration indicator, the card brand, the CSTs
+// of ICMS, PIS, COFINS, IPI, IBS and CBS, the CSOSNs, the ERP's ICMS situations, the reasons for ICMS
+// relief) and the lookups every fiscal code table is read through.
 // Each enumeration is one byte holding the ordinal its table gives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -100,6 +102,109 @@ struct TCSTIPI {
 inline constexpr TCSTIPI kCSTsIPI[] = {
     {"00", "50"}, {"49", "99"}, {"50", "00"}, {"99", "49"}, {"01", "51"}, {"02", "52"}, {"03", "53"},
     {"04", "54"}, {"05", "55"}, {"51", "01"}, {"52", "02"}, {"53", "03"}, {"54", "04"}, {"55", "05"}};
+
+//! What the SPED generation does with an item's own ICMS by its CST.
+enum TICMSProprio : uint8_t {
+  ipComoInformado,  // rate, base and value as the item carries them
+  ipTributado,      // taxed in full: an item without a rate takes the standard one
+  ipSemICMS,        // exempt, not taxed, suspended or charged before by substitution: no rate, base or value
+};
+
+//! An ICMS CST of the NF-e and CT-e models: the code read from a document's group and the code written
+//! back (the partilha and repasse groups, "10part" or "41rep", and the CT-e's "91" write their base
+//! CST); what the SPED generation does with an item's own ICMS; and whether an entry with it takes the
+//! SPED inputs' code of substitution rather than the normal one (the ERP counts 20 among them).
+struct TCSTICMS {
+  std::string_view lido;
+  std::string_view escrito;
+  TICMSProprio icms_proprio;
+  bool entrada_substituicao;
+};
+//! In the order the NF-e model numbers them, the empty code first.
+inline constexpr TCSTICMS kCSTsICMS[] = {
+    {"", "", ipComoInformado, false},
+    {"00", "00", ipTributado, false},
+    {"10", "10", ipTributado, true},
+    {"20", "20", ipTributado, true},
+    {"30", "30", ipSemICMS, true},
+    {"40", "40", ipSemICMS, false},
+    {"41", "41", ipSemICMS, false},
+    {"45", "45", ipComoInformado, false},
+    {"50", "50", ipSemICMS, false},
+    {"51", "51", ipComoInformado, false},
+    {"60", "60", ipSemICMS, true},
+    {"70", "70", ipTributado, true},
+    {"80", "80", ipComoInformado, false},
+    {"81", "81", ipComoInformado, false},
+    {"90", "90", ipComoInformado, false},
+    {"91", "90", ipComoInformado, false},
+    {"SN", "SN", ipComoInformado, false},
+    {"10part", "10", ipTributado, true},
+    {"90part", "90", ipComoInformado, false},
+    {"41rep", "41", ipSemICMS, false},
+    {"60rep", "60", ipSemICMS, true},
+    {"02", "02", ipComoInformado, false},
+    {"15", "15", ipComoInformado, false},
+    {"53", "53", ipComoInformado, false},
+    {"61", "61", ipComoInformado, false},
+    {"01", "01", ipComoInformado, false},
+    {"12", "12", ipComoInformado, false},
+    {"13", "13", ipComoInformado, false},
+    {"14", "14", ipComoInformado, false},
+    {"21", "21", ipComoInformado, false},
+    {"72", "72", ipComoInformado, false},
+    {"73", "73", ipComoInformado, false},
+    {"74", "74", ipComoInformado, false},
+    {"20part", "20", ipTributado, true}};
+
+//! The row of an ICMS CST as read ("60", "10part"); null for a code outside the table.
+const TCSTICMS* ProcurarCSTICMS(std::string_view lido);
+//! What the SPED generation does with the ICMS of an item of CST `cst` (two digits, without the origin).
+TICMSProprio ICMSProprioDoCST(std::string_view cst);
+//! Whether the ICMS of an analytic total of CST_ICMS `cst_icms` (the origin digit and the CST, or a
+//! CSOSN) was charged before by substitution: CST 60 whatever the origin, or CSOSN 500. The poverty
+//! fund withheld with it goes to C191.
+bool ICMSCobradoAntesPorST(std::string_view cst_icms);
+
+//! A CSOSN of the Simples Nacional and the code of the NF-e group that carries it: the layout has one
+//! group for the CSOSNs without credit (102) and one for those with ST and without credit (202).
+struct TCSOSN {
+  std::string_view codigo;
+  std::string_view grupo;
+};
+//! In the order the NF-e model numbers them, the empty code first.
+inline constexpr TCSOSN kCSOSNsICMS[] = {
+    {"", ""},       {"101", "101"}, {"102", "102"}, {"103", "102"}, {"201", "201"}, {"202", "202"},
+    {"203", "202"}, {"300", "102"}, {"400", "102"}, {"500", "500"}, {"900", "900"}};
+
+//! The CSTs of IBS and CBS in the order the NF-e model numbers them, the empty code first.
+inline constexpr std::string_view kCSTsIBSCBS[] = {"",    "000", "010", "011", "200", "220", "221",
+                                                   "222", "400", "410", "510", "515", "550", "620",
+                                                   "800", "810", "811", "820", "830"};
+
+//! An ICMS situation the ERP offers for a product or a customer (its ICMS type, 0 to 14, is the
+//! position) and the CST it stands for.
+struct TSituacaoICMS {
+  std::string_view Nome;
+  std::string_view CST;
+};
+inline constexpr std::array<TSituacaoICMS, 15> kSituacoesICMS = {{
+    {"Tributado", "00"},
+    {"Isento", "40"},
+    {"Substituição", "60"},
+    {"Tributado c/ Substituição", "10"},
+    {"Combustível: Monofásico", "61"},
+    {"Com Diferimento", "51"},
+    {"Não Incidência", "41"},
+    {"Com redução da BC", "20"},
+    {"Isento com ST", "30"},
+    {"Com suspensão", "50"},
+    {"Com red. da BC e cobrança de ST", "70"},
+    {"Outras", "90"},
+    {"Combustíveis: Monofásica própria", "02"},
+    {"Combustíveis: Monofásica c/ retenção", "15"},
+    {"Combustíveis: Monofásica c/ recolhimento diferido", "53"},
+}};
 
 // ---- Reasons for ICMS relief (motDesICMS), with the names the ERP shows for them ("<code> - <what>"),
 // in the order both the NF-e model and the ERP number them.

@@ -40,6 +40,7 @@ void TConfiguracoes::Load() {
   PastaXML = ReadString("FTP", "PastaXML", "C:\\Zerb\\NFe\\NotasEletronicas");
   TransmiteSPED = ReadBool("Tessaran", "TransmiteSPED", true);
   FusoHorario = ReadString("Tessaran", "FusoHorario", "");
+  Trabalhadores = ReadString("Tessaran", "Trabalhadores", "");
   DataUltimoSpedTexto = ReadString("Tessaran", "DataUltimoSped", "");
   DataUltimoSped = StrToDateIni(DataUltimoSpedTexto);
   // Writing the flag back would only add a key the administrator never wrote, on every start, even

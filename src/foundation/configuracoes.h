@@ -21,6 +21,7 @@ class TConfiguracoes : public TIniConfig {
   std::string DataUltimoSpedTexto;  // the stored text, for a warning that names it
   bool TransmiteSPED = true;
   std::string FusoHorario;  // [Tessaran] FusoHorario, an IANA zone name; empty: the machine's zone
+  std::string Trabalhadores;  // [Tessaran] Trabalhadores as written: companies processed at once; empty: the default
 
   //! Reads the agent's keys; writes nothing.
   void Load() override;

@@ -72,20 +72,3 @@ void TEventBus::Publish(std::unique_ptr<TEvent> event) {
     if (event->Handled) break;
   }
 }
-
-namespace {
-
-std::unique_ptr<TEventBus>& GlobalBus() {
-  static std::unique_ptr<TEventBus> bus;
-  return bus;
-}
-
-}  // namespace
-
-TEventBus& EventBus() {
-  std::unique_ptr<TEventBus>& bus = GlobalBus();
-  if (!bus) bus = std::make_unique<TEventBus>();
-  return *bus;
-}
-
-void FreeEventBus() { GlobalBus().reset(); }

@@ -1,6 +1,7 @@
 // In-process publish and subscribe: an entity announces that a record was saved and the live objects
-// of the same kind refresh themselves. The bus owns every event published to it; it never owns its
-// subscribers, which must unsubscribe before they die.
+// of the same kind refresh themselves. Each bus has one owner (every database connection owns the bus
+// of the records read through it) and is used from that owner's thread. The bus owns every event
+// published to it; it never owns its subscribers, which must unsubscribe before they die.
 #pragma once
 
 #include <memory>
@@ -87,8 +88,3 @@ class TEventBus {
 
   std::vector<std::unique_ptr<TEventHandlerGroup>> groups_;
 };
-
-//! The process-wide bus, created on first use (again after FreeEventBus).
-TEventBus& EventBus();
-//! Frees the process-wide bus; done at exit.
-void FreeEventBus();

@@ -25,9 +25,25 @@ struct Registry {
   std::mutex mutex;
   std::vector<std::unique_ptr<TLogger>> loggers;
   std::vector<std::string> secrets;
-  std::string company_named;  // "Loja 1 (Id: 1)": how a line that already names the company does it
-  std::string company_label;  // what a WARN or ERROR line gets at its end; empty between companies
 };
+
+// The company of the calling thread's lines: workers process companies side by side.
+struct CompanyContext {
+  std::string named;  // "Loja 1 (Id: 1)": how a line that already names the company does it
+  std::string label;  // what a WARN or ERROR line gets at its end; empty between companies
+};
+thread_local CompanyContext t_company;
+
+// The lines of the calling thread's open block.
+thread_local bool t_in_block = false;
+thread_local TLogLines t_held;
+
+// One writer at a time reaches the appenders, so that a block is written whole. Recursive: an
+// appender that logs about itself (a file that cannot be written) comes back through here.
+std::recursive_mutex& OutputMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
 
 Registry& TheRegistry() {
   static Registry registry;
@@ -75,10 +91,8 @@ std::string OneLine(std::string_view message) {
 // ERP's text, line breaks and all: the line is made one line only after it is added.
 std::string WithCompany(std::string message, TLogLevel level) {
   if (level != LogLevel::Warn && level != LogLevel::Error && level != LogLevel::Fatal) return message;
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  if (registry.company_label.empty() || message.find(registry.company_named) != std::string::npos) return message;
-  return message + " " + registry.company_label;
+  if (t_company.label.empty() || message.find(t_company.named) != std::string::npos) return message;
+  return message + " " + t_company.label;
 }
 
 }  // namespace
@@ -91,7 +105,8 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
   if (event.Message.empty()) return "";
   // One pass over the layout: what a placeholder brings in (the message above all) is never scanned
   // again, so a message holding "%c" or "%d" stays as it was written.
-  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", Now()), LevelName(event.Level),
+  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", event.Time != 0 ? event.Time : Now()),
+                                LevelName(event.Level),
                                 event.Message, event.LoggerName};
   constexpr char kKeys[] = {'d', 'p', 'm', 'c'};
   bool used[4] = {false, false, false, false};
@@ -115,12 +130,30 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
 
 void TLogger::Log(std::string_view message, TLogLevel level) {
   if (!Enabled || level > Threshold) return;
+  if (t_in_block && !Admits(level)) return;
   TLogEvent event;
   event.Message = message == kLogSeparator
                       ? std::string(message)
                       : OneLine(WithCompany(TLogManager::MaskUnambiguousSecrets(message), level));
   event.Level = level;
   event.LoggerName = Name;
+  event.Time = Now();
+  if (t_in_block) {
+    t_held.lines_.push_back({this, std::move(event)});
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> lock(OutputMutex());
+  Dispatch(event);
+}
+
+bool TLogger::Admits(TLogLevel level) const {
+  for (const auto& appender : appenders_)
+    if (level <= appender->Threshold) return true;
+  return false;
+}
+
+void TLogger::Dispatch(const TLogEvent& event) {
+  const TLogLevel level = event.Level;
   for (const auto& appender : appenders_) {
     if (level > appender->Threshold) continue;
     try {
@@ -186,18 +219,35 @@ std::string TLogManager::MaskUnambiguousSecrets(std::string_view message) {
 }
 
 void TLogManager::SetCompany(int code, std::string_view name) {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
   const std::string id = "(Id: " + std::to_string(code) + ")";
-  registry.company_named = name.empty() ? "empresa " + id : std::string(name) + " " + id;
-  registry.company_label = "(empresa " + (name.empty() ? "" : std::string(name) + ", ") + id.substr(1);
+  t_company.named = name.empty() ? "empresa " + id : std::string(name) + " " + id;
+  t_company.label = "(empresa " + (name.empty() ? "" : std::string(name) + ", ") + id.substr(1);
 }
 
 void TLogManager::ClearCompany() {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  registry.company_named.clear();
-  registry.company_label.clear();
+  t_company.named.clear();
+  t_company.label.clear();
+}
+
+void TLogLines::Write() {
+  std::vector<THeld> lines;
+  lines.swap(lines_);
+  if (lines.empty()) return;
+  std::lock_guard<std::recursive_mutex> lock(OutputMutex());
+  for (const THeld& held : lines) held.Logger->Dispatch(held.Event);
+}
+
+TLogBlock::TLogBlock() : holding_(!t_in_block) { t_in_block = true; }
+
+TLogBlock::~TLogBlock() { End().Write(); }
+
+TLogLines TLogBlock::End() {
+  TLogLines lines;
+  if (!holding_) return lines;
+  holding_ = false;
+  t_in_block = false;
+  lines.lines_.swap(t_held.lines_);
+  return lines;
 }
 
 void Log(std::string_view message) {

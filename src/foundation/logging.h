@@ -1,6 +1,7 @@
 // Named loggers with a level threshold and appenders, and the process-wide shortcuts Log, LogFmt and
 // LogSeparator through which every module writes its progress to the ROOT logger.
-// The log manager owns the loggers; each logger owns its appenders.
+// The log manager owns the loggers; each logger owns its appenders. Any thread may log; the company a
+// line belongs to and a block of lines kept together (TLogBlock) are the calling thread's.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/date_time.h"
 #include "foundation/format.h"
 
 using TLogLevel = uint8_t;
@@ -34,6 +36,7 @@ struct TLogEvent {
   std::string Message;
   TLogLevel Level = LogLevel::Info;
   std::string LoggerName;
+  TDateTime Time = 0;  // when it was logged; 0: when it is written
 };
 
 class TLogAppender {
@@ -45,7 +48,7 @@ class TLogAppender {
 
   //! Writes one event; may raise, the logger swallows it.
   virtual void Append(const TLogEvent& event) = 0;
-  //! The Layout with %d (local time hh:nn:ss.zzz), %p (level), %m (message) and %c (logger name)
+  //! The Layout with %d (the event's local time hh:nn:ss.zzz), %p (level), %m (message) and %c (logger name)
   //! replaced at their first occurrence; an empty message gives an empty text.
   std::string FormatEvent(const TLogEvent& event) const;
 
@@ -62,6 +65,7 @@ class TLogger {
   TLogger& operator=(const TLogger&) = delete;
 
   //! Hands the event to every appender whose threshold admits it; a failing appender is ignored.
+  //! Inside a TLogBlock of the calling thread the event waits for the block's end.
   void Log(std::string_view message, TLogLevel level);
   void Info(std::string_view message) { Log(message, LogLevel::Info); }
   void Warn(std::string_view message) { Log(message, LogLevel::Warn); }
@@ -75,7 +79,49 @@ class TLogger {
   bool Enabled = true;
 
  private:
+  friend class TLogLines;
+  // Whether some appender takes an event of that level.
+  bool Admits(TLogLevel level) const;
+  void Dispatch(const TLogEvent& event);
+
   std::vector<std::unique_ptr<TLogAppender>> appenders_;
+};
+
+//! Log lines held back, each with the time it was logged, to be written later as one block.
+class TLogLines {
+ public:
+  //! Writes the lines, no other thread's line between them, and holds none after. Every logger they
+  //! were given to must still exist.
+  void Write();
+  bool Empty() const { return lines_.empty(); }
+
+ private:
+  friend class TLogger;
+  friend class TLogBlock;
+  struct THeld {
+    TLogger* Logger;
+    TLogEvent Event;
+  };
+  std::vector<THeld> lines_;
+};
+
+//! Keeps the calling thread's log lines while it lives and writes them as one block when it ends
+//! (or hands them over with End): no other thread's line comes between them. The companies that run
+//! side by side each keep their lines together this way. A block inside another one of the same
+//! thread adds nothing; the outer one writes. Lines that no appender takes are not kept.
+class TLogBlock {
+ public:
+  TLogBlock();
+  ~TLogBlock();
+  TLogBlock(const TLogBlock&) = delete;
+  TLogBlock& operator=(const TLogBlock&) = delete;
+
+  //! Stops holding and hands over the lines held, for the caller to write when it chooses; the
+  //! block then writes nothing. An inner block hands over nothing.
+  TLogLines End();
+
+ private:
+  bool holding_ = false;
 };
 
 class TLogManager {
@@ -97,11 +143,12 @@ class TLogManager {
   //! `message` with the secrets that cannot be mistaken for an id or a counter masked; what every
   //! log line goes through.
   static std::string MaskUnambiguousSecrets(std::string_view message);
-  //! The company the run is working on: every WARN and ERROR line from now on names it (unless
-  //! the line already does), so that a line read alone says whose it is. An empty name is a company
-  //! known only by its code (its row could not be read).
+  //! The company the calling thread is working on: every WARN and ERROR line it logs from now on
+  //! names it (unless the line already does), so that a line read alone says whose it is. An empty
+  //! name is a company known only by its code (its row could not be read). Other threads' lines
+  //! keep their own company.
   static void SetCompany(int code, std::string_view name);
-  //! Between companies: lines name no company.
+  //! Between companies: the calling thread's lines name no company.
   static void ClearCompany();
 };
 

@@ -15,36 +15,25 @@ constexpr std::string_view kTDfxProcessoEmissao[] = {"0", "1", "2", "3", "4"};
 constexpr std::string_view kTIndicadorEx[] = {"", "1", "0"};
 constexpr std::string_view kTTipoNFe[] = {"0", "1"};
 constexpr std::string_view kTOrigemMercadoria[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ""};
-// Each CST as read and as written: the partilha and repasse variants share their base group's code.
-struct TCSTIcmsCodigo {
-  std::string_view lido;
-  std::string_view escrito;
-};
-constexpr TCSTIcmsCodigo kCSTsIcms[] = {
-    {"", ""},         {"00", "00"},     {"10", "10"},     {"20", "20"},    {"30", "30"}, {"40", "40"},
-    {"41", "41"},     {"45", "45"},     {"50", "50"},     {"51", "51"},    {"60", "60"}, {"70", "70"},
-    {"80", "80"},     {"81", "81"},     {"90", "90"},     {"91", "90"},    {"SN", "SN"}, {"10part", "10"},
-    {"90part", "90"}, {"41rep", "41"},  {"60rep", "60"},  {"02", "02"},    {"15", "15"}, {"53", "53"},
-    {"61", "61"},     {"01", "01"},     {"12", "12"},     {"13", "13"},    {"14", "14"}, {"21", "21"},
-    {"72", "72"},     {"73", "73"},     {"74", "74"},     {"20part", "20"}};
-template <std::string_view TCSTIcmsCodigo::*kColuna>
+// The ICMS CSTs are the fiscal leaf's, each as read and as written.
+template <std::string_view TCSTICMS::*kColuna>
 constexpr auto ColunaCSTIcms() {
-  std::array<std::string_view, std::size(kCSTsIcms)> codes{};
-  for (size_t i = 0; i < codes.size(); ++i) codes[i] = kCSTsIcms[i].*kColuna;
+  std::array<std::string_view, std::size(kCSTsICMS)> codes{};
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = kCSTsICMS[i].*kColuna;
   return codes;
 }
-constexpr auto kTCSTIcms = ColunaCSTIcms<&TCSTIcmsCodigo::lido>();
-constexpr auto kTCSTIcmsWritten = ColunaCSTIcms<&TCSTIcmsCodigo::escrito>();
-constexpr std::string_view kTCSOSNIcms[] = {"",    "101", "102", "103", "201", "202",
-                                            "203", "300", "400", "500", "900"};
+constexpr auto kTCSTIcms = ColunaCSTIcms<&TCSTICMS::lido>();
+constexpr auto kTCSTIcmsWritten = ColunaCSTIcms<&TCSTICMS::escrito>();
+constexpr auto kTCSOSNIcms = [] {
+  std::array<std::string_view, std::size(kCSOSNsICMS)> codes{};
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = kCSOSNsICMS[i].codigo;
+  return codes;
+}();
 constexpr std::string_view kTtpIntegra[] = {"", "1", "2"};
 constexpr std::string_view kTRegTribISSQN[] = {"1", "2", "3", "4", "5", "6", "0"};
 constexpr std::string_view kTindIncentivo[] = {"1", "2"};
 constexpr std::string_view kTtpEnteGov[] = {"", "1", "2", "3", "4", "5", "6"};
 constexpr std::string_view kTtpOperGov[] = {"", "1", "2", "3", "4"};
-constexpr std::string_view kTCSTIBSCBS[] = {"",    "000", "010", "011", "200", "220", "221",
-                                            "222", "400", "410", "510", "515", "550", "620",
-                                            "800", "810", "811", "820", "830"};
 constexpr std::string_view kTcCredPres[] = {"",   "01", "02", "03", "04", "05", "06",
                                             "07", "08", "09", "10", "11", "12", "13"};
 constexpr std::string_view kTIndAceitacao[] = {"0", "1"};
@@ -82,7 +71,7 @@ DFE_CONVERSIONS(TRegTribISSQN, kTRegTribISSQN)
 DFE_CONVERSIONS(TindIncentivo, kTindIncentivo)
 DFE_CONVERSIONS(TtpEnteGov, kTtpEnteGov)
 DFE_CONVERSIONS(TtpOperGov, kTtpOperGov)
-DFE_CONVERSIONS(TCSTIBSCBS, kTCSTIBSCBS)
+DFE_CONVERSIONS(TCSTIBSCBS, kCSTsIBSCBS)
 DFE_CONVERSIONS(TcCredPres, kTcCredPres)
 DFE_CONVERSIONS(TIndAceitacao, kTIndAceitacao)
 DFE_TO_STR(TTpCredPresIBSZFM, TTpCredPresIBSZFMToStr, kTTpCredPresIBSZFM)
@@ -90,10 +79,6 @@ DFE_STR_TO_RAISE(TTpCredPresIBSZFM, kTTpCredPresIBSZFM)
 DFE_CONVERSIONS(TtpALCZFMCBS, kTtpALCZFMCBS)
 
 void CSOSNGroupCode(TCSOSNIcms value, std::string& group) {
-  const std::string code = TCSOSNIcmsToStr(value);
-  if (code.empty()) return;
-  // The layout has one group for the CSOSNs without credit and one for the ST ones without credit.
-  if (code == "103" || code == "300" || code == "400") group = "102";
-  else if (code == "203") group = "202";
-  else group = code;
+  if (value >= std::size(kCSOSNsICMS) || kCSOSNsICMS[value].codigo.empty()) return;
+  group = kCSOSNsICMS[value].grupo;
 }

@@ -147,8 +147,9 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
     EXPECT_TRUE(Contains(first_log, "[ERROR] Arquivo " + kArchive + " entregue no FTP, mas suas 22 nota(s) não foram "
                                     "marcadas como exportadas (TNFeNota.Exportada): "))
         << first_log;
-    EXPECT_TRUE(Contains(first_log, "; 1 arquivo(s) entregue(s) sem marcação das notas (" + kArchive +
-                                        " (Loja 1, Id: 1)); "))
+    // Beside the other company's archive when the workers had both under way at the fault.
+    EXPECT_TRUE(std::regex_search(first_log, std::regex("; [12] arquivo\\(s\\) entregue\\(s\\) sem marcação das notas "
+                                                        "\\([^;]*" + kArchive + " \\(Loja 1, Id: 1\\)[^;]*\\); ")))
         << first_log;
   }
   if (c.fault == Fault::kLockHeld) {

@@ -3,6 +3,7 @@
 // arrives once under its name and every invoice is marked.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -60,6 +61,8 @@ TEST_P(FtpSessionRunTest, TheRunDeliversEveryFileOnceOnOneLoginWhileTheServerKee
     faults.no_size = c.no_size;
     LocalFtpServer ftp(dir_.path() / (std::string("ftp-") + c.caso), "agente", "segr3do", faults);
     WriteIni(ftp.host(), "segr3do", database_.string());
+    // One worker, so one session: side by side each worker logs in once (see WorkersRunTest).
+    std::ofstream(app_ / "Zerb.ini", std::ios::app) << "[Tessaran]\r\nTrabalhadores=1\r\n";
 
     const RunResult run = Run({});
     const std::string log = LogOf(run);

@@ -6,10 +6,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "agent/tessaran_app.h"
 #include "erp/erp_fixture.h"
+#include "foundation/configuracoes.h"
 #include "foundation/data/exception_handler.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/system_info.h"
+#include "support/temp_dir.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -114,6 +123,60 @@ TEST_F(SessaoAtivaTest, TheCrashReportReadsTheSessionOnlyWhileItLives) {
   EXPECT_FALSE(ActiveSessionFacts);
   EXPECT_EQ(UsuarioAtivo, nullptr);
   EXPECT_EQ(ParametrosAtivos, nullptr);
+}
+
+// The company loop on two workers: whatever reads a parameter during a company's processing gets that
+// company's value (its own rows, its city, its interest settings), while the session, and the main
+// thread reading through it, stay on company 1.
+TEST_F(SessaoAtivaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
+  ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (71, 'SPEDCAMINHODOARQUIVO', "
+          "'/sped/loja-sete', 7)");
+  TSessaoAtiva sessao;
+  sessao.SelecionarEmpresa(1);
+  tessaran::testing::TempDir dir;
+  const std::string ini = (dir.path() / "Zerb.ini").string();
+  std::ofstream(ini) << "[Dados]\nDataBase=" << DatabasePath() << "\n[FTP]\nHost=127.0.0.1\n[Tessaran]\nTrabalhadores=2\n";
+  TTessaranApp app(TCommandLine({}));
+  app.SetConfiguration(CarregarConfiguracoes(
+      ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
+  ASSERT_EQ(app.Workers(), 2);
+
+  struct Lido {
+    int empresa_do_registro = 0;
+    int cidade = 0;
+    int juros_tipo = 0;
+    std::string pasta;
+    bool fora_da_thread_principal = false;
+  };
+  std::mutex lock;
+  std::map<int, Lido> lidos;
+  const std::thread::id principal = std::this_thread::get_id();
+  app.ProcessCompanies([&](TEmpresa& empresa) {
+    Lido lido{ParametrosAtivos->Empresa(), Parametro(TParametroEnum::GerIdCidadePadrao).AsInteger(),
+              Parametro(TParametroEnum::GerJurosTipo).AsInteger(),
+              Parametro(TParametroEnum::SpedCaminhoDoArquivo).AsString(), std::this_thread::get_id() != principal};
+    const std::lock_guard<std::mutex> guard(lock);
+    lidos[empresa.GetCodigo()] = lido;
+  });
+  ExecSQL("DELETE FROM TGerParametros");
+
+  ASSERT_EQ(lidos.size(), 3u);
+  const std::string padrao = lidos.at(1).pasta;
+  EXPECT_NE(padrao, "/sped/loja-sete");
+  for (const auto& [codigo, cidade, juros_tipo, pasta] :
+       {std::tuple{1, 100, 2, padrao}, std::tuple{4, 0, 0, padrao}, std::tuple{7, 200, 0, std::string("/sped/loja-sete")}}) {
+    SCOPED_TRACE(codigo);
+    EXPECT_EQ(lidos.at(codigo).empresa_do_registro, codigo);
+    EXPECT_EQ(lidos.at(codigo).cidade, cidade);
+    EXPECT_EQ(lidos.at(codigo).juros_tipo, juros_tipo);
+    EXPECT_EQ(lidos.at(codigo).pasta, pasta);
+    EXPECT_TRUE(lidos.at(codigo).fora_da_thread_principal);
+  }
+  // The session's own registry, on the main thread, is company 1's all along.
+  EXPECT_EQ(ParametrosAtivos->Empresa(), 1);
+  EXPECT_EQ(Parametro(TParametroEnum::GerIdCidadePadrao).AsInteger(), 100);
+  // Companies 5 and 6 cannot be loaded (a city that does not exist, an unknown CRT).
+  EXPECT_EQ(app.FailedCompanies(), 2);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "cadastros_fixture.h"
+#include "erp/parametros.h"
 #include "foundation/data/database_errors.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/data/thread_connection_pool.h"
@@ -249,6 +251,21 @@ TEST_F(ClienteTest, SavingOneLiveCustomerRefreshesTheOthersOfTheSameId) {
   EXPECT_EQ(outro->Nome, "MARIA ALTERADA");
   EXPECT_EQ(outro->EnderecoPrincipal().Endereco, "Rua B");
   EXPECT_EQ(diferente->Nome, "ACME LTDA");
+}
+
+// Each connection has its own bus: a customer saved on another thread, through that thread's
+// connection, leaves this thread's live customers as they are while this thread may be using them.
+TEST_F(ClienteTest, ACustomerSavedOnAnotherThreadLeavesThisThreadsLiveCustomersAlone) {
+  auto aqui = TCliente::CarregarCliente(1, 20);
+  // A worker reads the parameters of the company it processes: here the same company's.
+  std::jthread([parametros = ParametrosAtivos] {
+    const TParametrosEmUso em_uso(*parametros);
+    auto la = TCliente::CarregarCliente(1, 20);
+    la->Nome = "MARIA DE OUTRA THREAD";
+    la->Save();
+  }).join();
+  EXPECT_EQ(aqui->Nome, "MARIA SOUZA");
+  EXPECT_EQ(TCliente::CarregarCliente(1, 20)->Nome, "MARIA DE OUTRA THREAD");
 }
 
 // Both interfaces read the same customer: a person with its address in its own row and no tax

@@ -85,6 +85,37 @@ TEST(ClienteTabelasTest, ReliefReasonNamesLeadWithTheirCode) {
   EXPECT_EQ(TabelaItem(MotivosDesoneracaoICMS, 12, "MotivosDesoneracaoICMS"), "16 - Olimpiadas Rio 2016");
 }
 
+// The ERP's ICMS situations moved to the fiscal leaf: every ICMS type reads the name and the CST of
+// the ERP's own table, and each CST is one the NF-e model writes.
+TEST(ClienteTabelasTest, IcmsSituationsReadAsTheErpsOwnTableDid) {
+  const std::pair<const char*, const char*> antigas[] = {
+      {"Tributado", "00"},
+      {"Isento", "40"},
+      {"Substituição", "60"},
+      {"Tributado c/ Substituição", "10"},
+      {"Combustível: Monofásico", "61"},
+      {"Com Diferimento", "51"},
+      {"Não Incidência", "41"},
+      {"Com redução da BC", "20"},
+      {"Isento com ST", "30"},
+      {"Com suspensão", "50"},
+      {"Com red. da BC e cobrança de ST", "70"},
+      {"Outras", "90"},
+      {"Combustíveis: Monofásica própria", "02"},
+      {"Combustíveis: Monofásica c/ retenção", "15"},
+      {"Combustíveis: Monofásica c/ recolhimento diferido", "53"},
+  };
+  ASSERT_EQ(SituacoesICMS.size(), std::size(antigas));
+  for (size_t tipo = 0; tipo < std::size(antigas); ++tipo) {
+    const long long ordinal = static_cast<long long>(tipo);
+    EXPECT_EQ(NomeSituacaoICMS(ordinal), antigas[tipo].first) << tipo;
+    EXPECT_EQ(CodigoSituacaoICMS(ordinal), antigas[tipo].second) << tipo;
+    const TCSTICMS* cst = ProcurarCSTICMS(antigas[tipo].second);
+    ASSERT_NE(cst, nullptr) << tipo;
+    EXPECT_EQ(cst->escrito, antigas[tipo].second) << tipo;
+  }
+}
+
 TEST(ClienteTabelasTest, OrdinalOutsideTheTableRaisesInsteadOfReadingPastIt) {
   const std::pair<long long, const char*> cases[] = {{15, "CodigosSituacaoICMS"}, {-1, "CodigosSituacaoICMS"}};
   for (const auto& [ordinal, table] : cases) {

@@ -21,8 +21,10 @@ class GrupoProdutoTest : public erp_testing::CadastrosTest {};
 // Records the state of every TGrupoProdutoAtualizado published while it lives.
 class OuvinteGrupos : public IEventHandler {
  public:
-  OuvinteGrupos() { EventBus().Subscribe(this, {&TGrupoProdutoAtualizado::StaticClass()}); }
-  ~OuvinteGrupos() override { EventBus().Unsubscribe(this); }
+  // The groups of these tests are read through the main thread's connection.
+  OuvinteGrupos() { Bus().Subscribe(this, {&TGrupoProdutoAtualizado::StaticClass()}); }
+  ~OuvinteGrupos() override { Bus().Unsubscribe(this); }
+  static TEventBus& Bus() { return ConnectionPool->MainConnection().Events(); }
   void Handle(TEvent& event) override {
     auto& atualizado = static_cast<TGrupoProdutoAtualizado&>(event);
     estados.push_back(atualizado.Estado);

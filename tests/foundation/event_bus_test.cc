@@ -153,14 +153,4 @@ TEST_F(EventBusTest, SubscribersLeavingDuringDeliveryAreSkippedAndNobodyElseIs) 
                                                "c:TRegistroSalvo"}));
 }
 
-TEST(EventBusGlobal, IsRecreatedAfterBeingFreed) {
-  std::vector<std::string> journal;
-  Recorder a("a", journal);
-  EventBus().Subscribe(&a, {&TOutroEvento::StaticClass()});
-  FreeEventBus();
-  EventBus().Publish(std::make_unique<TOutroEvento>());  // a new, empty bus
-  EXPECT_TRUE(journal.empty());
-  FreeEventBus();
-}
-
 }  // namespace

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <barrier>
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -230,6 +233,61 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
     EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.message;
   }
   TLogManager::ClearCompany();
+}
+
+// Two companies processed side by side: each thread's lines name its own company, and each block
+// reaches the appenders whole, each line with the time it was logged, whatever the other thread
+// wrote meanwhile; a line outside any block goes at once.
+TEST_F(LoggingTest, ABlockKeepsItsThreadsLinesTogetherWithTheirOwnTimesAndCompany) {
+  std::vector<std::string> lines;
+  TLogger* root = TLogManager::GetLogger("ROOT");
+  auto capture = std::make_unique<CaptureAppender>("captura", &lines);
+  capture->Layout = "%d %p:%m";
+  root->AddAppender(std::move(capture));
+  std::atomic<int> second{0};
+  SetClock([&] { return EncodeDateTime(2026, 3, 10, 12, 0, second.load(), 0); });
+  std::barrier step(2);
+  // Both threads log their two lines in turns, the clock moving between the turns.
+  auto two_lines = [&](int code, const char* name) {
+    TLogManager::SetCompany(code, name);
+    for (int i = 1; i <= 2; ++i) {
+      step.arrive_and_wait();
+      if (code == 1) second = i;
+      step.arrive_and_wait();
+      root->Log(Format("%s linha %d", name, i), i == 2 ? LogLevel::Warn : LogLevel::Info);
+    }
+  };
+  std::thread first([&] {
+    TLogBlock block;
+    two_lines(1, "Loja 1");
+    TLogLines held = block.End();
+    step.arrive_and_wait();  // the other thread's block is written meanwhile
+    step.arrive_and_wait();
+    held.Write();
+  });
+  std::thread second_thread([&] {
+    {
+      TLogBlock block;
+      two_lines(2, "Loja 2");
+      step.arrive_and_wait();
+    }
+    second = 30;
+    TLogManager::ClearCompany();
+    root->Info("entre empresas");
+    step.arrive_and_wait();
+  });
+  first.join();
+  second_thread.join();
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "12:00:01.000 INFO:Loja 2 linha 1",
+                       "12:00:02.000 WARN:Loja 2 linha 2 (empresa Loja 2, Id: 2)",
+                       "12:00:30.000 INFO:entre empresas",
+                       "12:00:01.000 INFO:Loja 1 linha 1",
+                       "12:00:02.000 WARN:Loja 1 linha 2 (empresa Loja 1, Id: 1)",
+                   }));
+  // The main thread's company was never set by the others.
+  root->Warn("geral");
+  EXPECT_EQ(lines.back(), "12:00:30.000 WARN:geral");
 }
 
 TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {

@@ -230,3 +230,57 @@ TEST(CstTables, ReliefReasonsConvertAsTheModelsOwnTableDid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ICMS CSTs, the CSOSNs and the IBS/CBS CSTs moved to the fiscal leaf's tables: every code and
+// every ordinal converts as the model's own tables did, the partilha and repasse groups writing their
+// base CST.
+TEST(CstTables, IcmsCsosnAndIbsCbsConvertAsTheModelsOwnTablesDid) {
+  struct Antigo {
+    std::string lido;
+    std::string escrito;
+  };
+  const std::vector<Antigo> icms = {
+      {"", ""},         {"00", "00"},    {"10", "10"},    {"20", "20"},   {"30", "30"}, {"40", "40"},
+      {"41", "41"},     {"45", "45"},    {"50", "50"},    {"51", "51"},   {"60", "60"}, {"70", "70"},
+      {"80", "80"},     {"81", "81"},    {"90", "90"},    {"91", "90"},   {"SN", "SN"}, {"10part", "10"},
+      {"90part", "90"}, {"41rep", "41"}, {"60rep", "60"}, {"02", "02"},   {"15", "15"}, {"53", "53"},
+      {"61", "61"},     {"01", "01"},    {"12", "12"},    {"13", "13"},   {"14", "14"}, {"21", "21"},
+      {"72", "72"},     {"73", "73"},    {"74", "74"},    {"20part", "20"}};
+  for (size_t ordinal = 0; ordinal < icms.size(); ++ordinal) {
+    TCSTIcms lido{};
+    ASSERT_TRUE(StrToTCSTIcms(icms[ordinal].lido, lido)) << icms[ordinal].lido;
+    EXPECT_EQ(static_cast<int>(ordinal), static_cast<int>(lido)) << icms[ordinal].lido;
+    EXPECT_EQ(static_cast<int>(ordinal), static_cast<int>(StrToTCSTIcmsRaise(icms[ordinal].lido)));
+    EXPECT_EQ(icms[ordinal].escrito, TCSTIcmsToStr(static_cast<TCSTIcms>(ordinal))) << ordinal;
+  }
+  EXPECT_EQ("", TCSTIcmsToStr(static_cast<TCSTIcms>(icms.size())));
+  for (const char* outside : {"0", "060", "10PART", "99"}) {
+    TCSTIcms value = static_cast<TCSTIcms>(5);
+    EXPECT_FALSE(StrToTCSTIcms(outside, value)) << outside;
+    EXPECT_EQ(5, static_cast<int>(value)) << outside;
+    EXPECT_THROW(StrToTCSTIcmsRaise(outside), EDfxException) << outside;
+  }
+
+  const std::vector<std::vector<std::string>> listas = {
+      {"", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"},
+      {"", "000", "010", "011", "200", "220", "221", "222", "400", "410", "510", "515", "550", "620", "800", "810",
+       "811", "820", "830"}};
+  const std::vector<std::function<std::string(int)>> para_texto = {
+      [](int v) { return TCSOSNIcmsToStr(static_cast<TCSOSNIcms>(v)); },
+      [](int v) { return TCSTIBSCBSToStr(static_cast<TCSTIBSCBS>(v)); }};
+  const std::vector<std::function<int(const std::string&)>> de_texto = {
+      [](const std::string& c) { return static_cast<int>(StrToTCSOSNIcmsRaise(c)); },
+      [](const std::string& c) { return static_cast<int>(StrToTCSTIBSCBSRaise(c)); }};
+  for (size_t t = 0; t < listas.size(); ++t) {
+    for (size_t ordinal = 0; ordinal < listas[t].size(); ++ordinal) {
+      EXPECT_EQ(listas[t][ordinal], para_texto[t](static_cast<int>(ordinal))) << t << " " << ordinal;
+      EXPECT_EQ(static_cast<int>(ordinal), de_texto[t](listas[t][ordinal])) << listas[t][ordinal];
+    }
+    EXPECT_EQ("", para_texto[t](static_cast<int>(listas[t].size()))) << t;
+    EXPECT_THROW(de_texto[t]("999"), EDfxException) << t;
+  }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/data/database_errors.h"
+#include "foundation/event_bus.h"
 
 enum class TTransIsolationLevel { xilDIRTYREAD, xilREADCOMMITTED, xilREPEATABLEREAD, xilCUSTOM };
 
@@ -100,12 +101,18 @@ class TSQLConnection {
   //! Starts a new transaction of the layer's own (read-only or read-write, read committed).
   unsigned int StartOwnTransaction(bool read_only);
 
+  //! Where the records read through this connection announce their saves to the live records of
+  //! the same connection. A connection serves one thread, so a record is never refreshed from
+  //! another thread while that thread uses it.
+  TEventBus& Events() { return events_; }
+
  private:
   void RequireConnected() const;
   unsigned int db_handle_ = 0;
   TRoute route_ = TRoute::kServer;
   std::optional<TRoute> followed_route_;
   unsigned int explicit_tr_ = 0;
+  TEventBus events_;
 };
 
 //! Raises EDatabaseError from a client library status vector (the server's text verbatim).

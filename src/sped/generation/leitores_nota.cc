@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "fiscal/codigos_fiscais.h"
 #include "foundation/text.h"
 #include "nfe/nfe.h"
 
@@ -17,9 +18,29 @@ constexpr uint8_t kPagamentoNenhum = 4;
 constexpr std::array<std::pair<int, uint8_t>, 4> kIndicadoresFrete = {{{0, 2}, {1, 0}, {2, 1}, {9, 5}}};
 constexpr uint8_t kFreteNenhum = 6;
 
-// CST codes whose items are taxed with the full rate, and those that carry no ICMS of their own.
-constexpr std::array<int, 4> kCSTTributados = {0, 10, 20, 70};
-constexpr std::array<int, 5> kCSTSemICMS = {30, 40, 41, 50, 60};
+// CST codes whose items are taxed with the full rate, and those that carry no ICMS of their own, as
+// numbers (the readers compare CodigoCST): the two-digit rows of the fiscal leaf's table.
+constexpr bool DoisDigitos(std::string_view cst) {
+  return cst.size() == 2 && cst[0] >= '0' && cst[0] <= '9' && cst[1] >= '0' && cst[1] <= '9';
+}
+template <TICMSProprio kComo>
+constexpr size_t QuantosCST() {
+  size_t quantos = 0;
+  for (const TCSTICMS& linha : kCSTsICMS) quantos += linha.icms_proprio == kComo && DoisDigitos(linha.lido);
+  return quantos;
+}
+template <TICMSProprio kComo>
+constexpr std::array<int, QuantosCST<kComo>()> CodigosCST() {
+  std::array<int, QuantosCST<kComo>()> codigos{};
+  size_t i = 0;
+  for (const TCSTICMS& linha : kCSTsICMS) {
+    if (linha.icms_proprio == kComo && DoisDigitos(linha.lido))
+      codigos[i++] = (linha.lido[0] - '0') * 10 + (linha.lido[1] - '0');
+  }
+  return codigos;
+}
+constexpr auto kCSTTributados = CodigosCST<ipTributado>();
+constexpr auto kCSTSemICMS = CodigosCST<ipSemICMS>();
 constexpr Currency kAliquotaPadrao = Currency::FromInt(17);
 
 // Sale types of the ERP.

@@ -4,6 +4,7 @@
 #include "fiscal/cfop.h"
 #include "erp/ipi.h"
 #include "erp/parametro_enum.h"
+#include "fiscal/codigos_fiscais.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
@@ -22,8 +23,13 @@ constexpr const char* kCFOPSaidaPadrao = "5102";
 constexpr const char* kCFOPEntradaPadrao = "1102";
 constexpr const char* kModeloNFCe = "65";
 
-// The ICMS CSTs of substitution: entries with them take the SPED inputs' ST CST.
-const std::vector<std::string> kCSTSubstituicao = {"010", "020", "030", "060", "070"};
+// Whether an entry's CST (the origin digit and the situation) takes the SPED inputs' ST CST: the
+// fiscal leaf's situations of substitution, for goods of national origin (0) only.
+bool CSTSubstituicao(std::string_view cst) {
+  if (cst.size() != 3 || cst[0] != '0') return false;
+  const TCSTICMS* linha = ProcurarCSTICMS(cst.substr(1));
+  return linha != nullptr && linha->entrada_substituicao;
+}
 
 std::string Digitos3(std::string_view texto) { return ZeroPad(Variant(std::string(texto)), 3); }
 
@@ -273,7 +279,7 @@ std::string TRepositorioDadosSped::AjustarCST(std::string_view cst, const TChave
   if (ind_operacao == kSaida) return utf8::Left(resultado, 3);
   const TOperacao& entradas = gerador_.Parametros().Entradas;
   if (entradas.ModoCST == kModoCodigosConfigurados) {
-    const bool substituicao = StrInArray(resultado, kCSTSubstituicao);
+    const bool substituicao = CSTSubstituicao(resultado);
     const std::string& configurado =
         entradas.Codigos[substituicao ? TOperacao::kFF : TOperacao::kTT].CST;
     if (!configurado.empty()) {

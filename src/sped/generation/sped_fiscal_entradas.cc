@@ -4,6 +4,8 @@
 // it, and their ICMS ST to the totals per state.
 #include "fiscal/cfop.h"
 #include "erp/parametro_enum.h"
+#include "fiscal/apuracao_icms.h"
+#include "fiscal/codigos_fiscais.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
@@ -41,11 +43,6 @@ constexpr uint8_t kCodSitRegular = 0, kCodSitRegimeEspecial = 8;
 constexpr uint8_t kIndEmitTerceiros = 1;
 constexpr uint8_t kIndPgtoPrazo = 1;
 constexpr uint8_t kIndTitDuplicata = 0;
-
-// Entry CFOPs whose ICMS ST is no credit of the period: goods received under substitution for
-// resale or use, and fuels.
-const std::vector<std::string> kCFOPSemCreditoST = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
-                                                    "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
 
 //! What a utility bill, communication bill or freight document has in common: the supplier's
 //! regular document, its number with 9 digits and the model with 2, its value and its ICMS.
@@ -253,7 +250,7 @@ void TGeracaoSped::GerarC190Entrada() {
     const TRegistroC190& r = AdicionarC190(linha);
     SomarICMSApuracao(r.CFOP, r.VL_ICMS);
     if (CFOPDeSaidaNoPais(r.CFOP)) SomarDebitoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
-    if (CFOPDeEntradaNoPais(linha.CFOP) && !StrInArray(r.CFOP, kCFOPSemCreditoST)) {
+    if (CFOPDeEntradaNoPais(linha.CFOP) && !CFOPSemCreditoST(r.CFOP)) {
       SomarCreditoST(c100_atual_->COD_PART, r.VL_ICMS_ST);
     }
     GerarC191Entrada(linha);
@@ -264,7 +261,7 @@ void TGeracaoSped::GerarC191Entrada(const TLinhaC190& linha) {
   const Currency zero;
   const bool tem_fcp = linha.VL_FCP_OP != zero || linha.VL_FCP_ST != zero || linha.VL_FCP_RET != zero;
   // The poverty fund withheld before belongs to goods received under substitution.
-  const bool substituicao = linha.CST == "500" || utf8::Sub(linha.CST, 1, 2) == "60";
+  const bool substituicao = ICMSCobradoAntesPorST(linha.CST);
   if (!tem_fcp || !substituicao) return;
   TRegistroC191& r = *sped_fiscal_->Bloco_C().AddRecordC191();
   r.VL_FCP_OP = linha.VL_FCP_OP;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/text.h"
 #include "nfe/nfe.h"
@@ -66,6 +69,23 @@ TEST(IndicadoresTest, AnIssuedItemKeepsTheIcmsItsCstAllows) {
   EXPECT_EQ(CodigoCST("0102"), 102);
 }
 
+// The CSTs taxed in full and those without ICMS of their own moved to the fiscal leaf's ICMS table:
+// every code, and a few outside 0 to 99, gives the rate, base and value the former lists gave.
+TEST(IndicadoresTest, IcmsByCstAsTheFormerListsGaveIt) {
+  const std::vector<int> tributados = {0, 10, 20, 70};
+  const std::vector<int> sem_icms = {30, 40, 41, 50, 60};
+  const auto na = [](const std::vector<int>& lista, int codigo) {
+    return std::find(lista.begin(), lista.end(), codigo) != lista.end();
+  };
+  for (int codigo = -2; codigo <= 1000; ++codigo) {
+    const bool tributado = na(tributados, codigo), sem = na(sem_icms, codigo);
+    EXPECT_EQ(AliquotaPorCST(codigo, M(0)), M(tributado ? 17 : 0)) << codigo;
+    EXPECT_EQ(AliquotaPorCST(codigo, M(12)), M(sem ? 0 : 12)) << codigo;
+    EXPECT_EQ(BaseCalculoPorCST(codigo, M(100)), M(sem ? 0 : 100)) << codigo;
+    EXPECT_EQ(ValorICMSPorCST(codigo, M(18)), M(sem ? 0 : 18)) << codigo;
+  }
+}
+
 class LeitoresTest : public SpedDatabaseTest {
  protected:
   void SetUp() override {
@@ -118,6 +138,21 @@ TEST_F(LeitoresTest, AjustarCSTByDirectionAndMode) {
   Parametros().Entradas.ModoCST = 1;
   Parametros().Entradas.Codigos[TOperacao::kFF].CST.clear();
   EXPECT_EQ(Dados().AjustarCST("010", {}, 0), "010") << "no configured ST CST";
+}
+
+// The CSTs of substitution moved to the fiscal leaf's ICMS table: over every three-digit CST, an
+// entry takes the configured ST CST exactly where the generation's own list sent it.
+TEST_F(LeitoresTest, AjustarCSTTakesTheStCstForTheCodesOfTheFormerList) {
+  const std::vector<std::string> substituicao = {"010", "020", "030", "060", "070"};
+  Parametros().Entradas.ModoCST = kModoCodigosConfigurados;
+  Parametros().Entradas.Codigos[TOperacao::kTT].CST = "90";
+  Parametros().Entradas.Codigos[TOperacao::kFF].CST = "61";
+  for (int n = 0; n < 1000; ++n) {
+    std::string cst = std::to_string(n);
+    cst.insert(0, 3 - cst.size(), '0');
+    const bool st = std::find(substituicao.begin(), substituicao.end(), cst) != substituicao.end();
+    EXPECT_EQ(Dados().AjustarCST(cst, {}, 0), cst.substr(0, 1) + (st ? "61" : "90")) << cst;
+  }
 }
 
 TEST_F(LeitoresTest, AjustarCFOPByDirectionAndMode) {
