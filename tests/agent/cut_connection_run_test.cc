@@ -87,6 +87,12 @@ TEST_P(CutConnectionRunTest, EveryInvoiceEndsInOneArchiveOnTheServerAndMarked) {
   const std::string first_log = LogOf(first);
   EXPECT_EQ(first.exit_code, c.first_exit) << first_log;
   EXPECT_TRUE(Contains(first_log, c.first_says)) << first_log;
+  // An archive the server may or may not hold is not counted as delivered in the closing line.
+  if (c.first_exit == 2 && Contains(first_log, "não se sabe se ele chegou")) {
+    EXPECT_TRUE(Contains(first_log, "1 arquivo(s) de entrega incerta, conferido(s) no FTP na próxima execução"))
+        << first_log;
+    EXPECT_FALSE(Contains(first_log, "entregue(s) sem marcação das notas")) << first_log;
+  }
 
   int exit_code = first.exit_code;
   std::string log = first_log;
