@@ -8,8 +8,9 @@
 #   nor sped. The SPED file checker (sped/check) reads bytes: foundation and the fiscal leaf only.
 # - Where the program lives is asked of the system in one place (AppExePath, foundation/file_system).
 # - Code tables are written once: a list of CSTs, CSOSNs or CFOPs (a constant named after them
-#   initialised with codes) lives in fiscal/, read by everyone through its tables and lookups. The
-#   file checker's rule tables (sped/check) name CSTs by the guide's rules and stay its own.
+#   initialised with codes) lives in fiscal/, read by everyone through its tables and lookups. Two
+#   rule tables of the file checker (sped/check) stay its own: kCstRules, the guide's amounts by CST,
+#   and kCfops, the first digits of CFOP each record admits.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
 # Usage: check-structure.sh <src folder>
@@ -59,11 +60,12 @@ if [ -n "$found" ]; then
 fi
 # A constant named after CSTs, CSOSNs or CFOPs whose initialiser (on its line or the next) holds a
 # code of 2 to 4 digits in quotes or a list of numbers.
-found=$(find "$SRC" \( -path "$SRC/fiscal" -o -path "$SRC/sped/check" \) -prune -o -type f \
+found=$(find "$SRC" -path "$SRC/fiscal" -prune -o -type f \
           \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print | sort |
         xargs awk -v codes='"[0-9][0-9][0-9]?[0-9]?"|[{][ \t]*[0-9]+[ \t]*,' '
           FNR == 1 { pending = "" }
           pending != "" { if ($0 ~ codes) print pending; pending = "" }
+          FILENAME ~ /\/sped\/check\// && $0 ~ /constexpr [A-Za-z]+ (kCstRules|kCfops)\[\] = [{]/ { next }
           tolower($0) ~ /(cst|csosn|cfop)[a-z0-9_]*(\[[^]]*\])?[ \t]*=[ \t]*[{]/ {
             rest = $0
             sub(/^[^=]*=/, "", rest)

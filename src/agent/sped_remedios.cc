@@ -121,6 +121,13 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraSomaRegistros, "",
      "confira os totais e os itens do documento ({registro}) no ERP: o total é a soma dos itens de mesmo CST, CFOP "
      "e alíquota"},
+    {sped_check::kRegraCodigoTabela, "",
+     "corrija no item da nota, no cadastro do produto ou na natureza de operação o código ({valor}): o CST do ICMS "
+     "é a origem (0 a 8) seguida da tributação, os CST do IPI, do PIS e da COFINS são os das suas tabelas, e o "
+     "CFOP tem quatro dígitos iniciados por 1, 2, 3 (entrada), 5, 6 ou 7 (saída)"},
+    {sped_check::kRegraCfopDesconhecido, "",
+     "confira o CFOP {valor} no cadastro de CFOP e na natureza de operação do ERP; se é um código novo da tabela "
+     "oficial, o arquivo é aceito com aviso"},
     {sped_check::kRegraCfopRegistro, "",
      "corrija o CFOP do item ({registro}) no ERP ou na natureza de operação: o grupo (entrada 1/2/3, saída 5/6/7) "
      "é o da operação do documento"},

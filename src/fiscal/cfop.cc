@@ -1,5 +1,7 @@
 #include "fiscal/cfop.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -16,6 +18,11 @@ constexpr TGrupoCFOP kGruposCFOP[] = {
     {'1', TSentidoCFOP::Entrada, false}, {'2', TSentidoCFOP::Entrada, false}, {'3', TSentidoCFOP::Entrada, true},
     {'5', TSentidoCFOP::Saida, false},   {'6', TSentidoCFOP::Saida, false},   {'7', TSentidoCFOP::Saida, true},
 };
+
+constexpr std::string_view kCFOPs[] = {
+#include "fiscal/cfop_tabela.inc"
+};
+static_assert(std::is_sorted(std::begin(kCFOPs), std::end(kCFOPs)), "cfop_tabela.inc is kept sorted");
 
 std::optional<TGrupoCFOP> GrupoDoCFOP(std::string_view cfop) {
   if (cfop.empty()) return std::nullopt;
@@ -48,4 +55,13 @@ bool CFOPDeEntrada(std::string_view cfop) {
 bool CFOPDeSaida(std::string_view cfop) {
   const std::optional<TGrupoCFOP> grupo = GrupoDoCFOP(cfop);
   return grupo && grupo->sentido == TSentidoCFOP::Saida;
+}
+
+bool CFOPBemFormado(std::string_view cfop) {
+  return cfop.size() == 4 && GrupoDoCFOP(cfop).has_value() &&
+         std::all_of(cfop.begin(), cfop.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CFOPNaTabela(std::string_view cfop) {
+  return std::binary_search(std::begin(kCFOPs), std::end(kCFOPs), cfop);
 }

@@ -16,3 +16,9 @@ bool CFOPDeEntradaNoPais(std::string_view cfop);
 bool CFOPDeEntrada(std::string_view cfop);
 //! True for an exit of any reach (first digit 5, 6 or 7); unknown codes and the empty text are not.
 bool CFOPDeSaida(std::string_view cfop);
+
+//! True for a code of the CFOP's form: four digits, the first 1, 2, 3, 5, 6 or 7.
+bool CFOPBemFormado(std::string_view cfop);
+//! True for a code of our copy of the CFOP table (Ajuste SINIEF 07/01 as amended; cfop_tabela.inc).
+//! The copy may lag the official table: a well-formed code missing from it is doubtful, not wrong.
+bool CFOPNaTabela(std::string_view cfop);

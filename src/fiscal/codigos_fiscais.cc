@@ -1,5 +1,8 @@
 #include "fiscal/codigos_fiscais.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "fiscal/dfx_exception.h"
 #include "foundation/text.h"
 
@@ -123,4 +126,24 @@ TICMSProprio ICMSProprioDoCST(std::string_view cst) {
 bool ICMSCobradoAntesPorST(std::string_view cst_icms) {
   // Characters, not bytes: the text comes from the database and need not be digits.
   return cst_icms == "500" || utf8::Sub(cst_icms, 1, 2) == "60";
+}
+
+bool CSOSNValido(std::string_view csosn) {
+  return !csosn.empty() && std::any_of(std::begin(kCSOSNsICMS), std::end(kCSOSNsICMS),
+                                       [&](const TCSOSN& linha) { return linha.codigo == csosn; });
+}
+
+bool CSTICMSDaEFD(std::string_view cst_icms) {
+  if (CSOSNValido(cst_icms)) return true;
+  if (cst_icms.size() != 3 || cst_icms[0] < '0' || cst_icms[0] > '8') return false;
+  return std::find(std::begin(kTributacoesICMSEFD), std::end(kTributacoesICMSEFD), cst_icms.substr(1)) !=
+         std::end(kTributacoesICMSEFD);
+}
+
+bool CSTIPIValido(std::string_view cst) {
+  return std::any_of(std::begin(kCSTsIPI), std::end(kCSTsIPI), [&](const TCSTIPI& linha) { return linha.cst == cst; });
+}
+
+bool CSTPisCofinsValido(std::string_view cst) {
+  return std::find(std::begin(kCSTsPisCofins), std::end(kCSTsPisCofins), cst) != std::end(kCSTsPisCofins);
 }

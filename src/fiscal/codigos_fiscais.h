@@ -177,6 +177,22 @@ inline constexpr TCSOSN kCSOSNsICMS[] = {
     {"", ""},       {"101", "101"}, {"102", "102"}, {"103", "102"}, {"201", "201"}, {"202", "202"},
     {"203", "202"}, {"300", "102"}, {"400", "102"}, {"500", "500"}, {"900", "900"}};
 
+//! The taxation part of an ICMS CST the EFD takes (table 4.3.1, its table B, with the fuels' single-
+//! phase codes 02, 15, 53 and 61 of 2023): the codes of the NF-e model's CT-e and partilha forms are
+//! written back to these before they reach the file.
+inline constexpr std::string_view kTributacoesICMSEFD[] = {"00", "02", "10", "15", "20", "30", "40", "41",
+                                                           "50", "51", "53", "60", "61", "70", "90"};
+
+//! Whether a CST_ICMS field of the EFD holds a code of table 4.3.1: the origin (0 to 8) and a taxation
+//! of kTributacoesICMSEFD, or the CSOSN a company of the Simples Nacional writes in the same field.
+bool CSTICMSDaEFD(std::string_view cst_icms);
+//! Whether `csosn` is a CSOSN of the Simples Nacional (kCSOSNsICMS, the empty code excluded).
+bool CSOSNValido(std::string_view csosn);
+//! Whether `cst` is an IPI CST (kCSTsIPI).
+bool CSTIPIValido(std::string_view cst);
+//! Whether `cst` is a CST of PIS and COFINS (kCSTsPisCofins).
+bool CSTPisCofinsValido(std::string_view cst);
+
 //! The CSTs of IBS and CBS in the order the NF-e model numbers them, the empty code first.
 inline constexpr std::string_view kCSTsIBSCBS[] = {"",    "000", "010", "011", "200", "220", "221",
                                                    "222", "400", "410", "510", "515", "550", "620",

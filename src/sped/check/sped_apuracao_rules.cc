@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fiscal/apuracao_icms.h"
 #include "sped/check/sped_check_families.h"
 
 namespace sped_check::detail {
@@ -63,12 +64,9 @@ constexpr AjusteEstrutura kAjustes[] = {
     {"E311", 8, "23", "012345"},
 };
 
-// Returns of ICMS-ST (E210's VL_DEVOL_ST) and refunds (VL_RESSARC_ST) by the CFOP of their entries.
-constexpr std::string_view kDevolucaoSt[] = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
-                                             "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
-bool IsDevolucaoSt(std::string_view cfop) {
-  return std::find(std::begin(kDevolucaoSt), std::end(kDevolucaoSt), cfop) != std::end(kDevolucaoSt);
-}
+// Returns of ICMS-ST (E210's VL_DEVOL_ST) and refunds (VL_RESSARC_ST) by the CFOP of their entries:
+// the entries whose ST is no credit of the apportionment, as the generation sums them.
+bool IsDevolucaoSt(std::string_view cfop) { return CFOPSemCreditoST(cfop); }
 bool IsRessarcimentoSt(std::string_view cfop) { return cfop == "1603" || cfop == "2603"; }
 
 // The ICMS-ST of a state's documents, as E210 adds it up.

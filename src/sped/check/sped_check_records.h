@@ -82,5 +82,8 @@ void CheckTables(const std::vector<Record>& records, const Header& header, Sink&
 //! The contents the validator refuses in single records: version, registrations, municipality
 //! codes, units, addresses, access keys, negative amounts, dates after the period.
 void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! The code fields every record shares (CST_ICMS, CST_IPI, CST_PIS, CST_COFINS, CFOP) against the
+//! fiscal leaf's tables.
+void CheckCodes(const std::vector<Record>& records, const Header& header, Sink& sink);
 
 }  // namespace sped_check::detail

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fiscal/codigos_fiscais.h"
 #include "sped/check/sped_check_families.h"
 
 namespace sped_check::detail {
@@ -46,13 +47,8 @@ constexpr CstRule kCstRules[] = {
 // A company of the Simples Nacional writes the CSOSN of its exits in the same three positions. Its
 // codes 300, 400 and 500 read as well as origin 3, 4 or 5 with situation 00: the file alone cannot
 // tell them apart, so neither reading is imposed on them.
-constexpr std::string_view kCsosn[] = {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
-
 const CstRule* RuleOf(std::string_view cst) {
-  if (cst.size() != 3) return nullptr;
-  for (std::string_view csosn : kCsosn) {
-    if (cst == csosn) return nullptr;
-  }
+  if (cst.size() != 3 || CSOSNValido(cst)) return nullptr;
   for (const CstRule& r : kCstRules) {
     if (r.cst == cst.substr(1)) return &r;
   }

@@ -73,6 +73,7 @@ Report CheckSpedBytes(std::string_view bytes, Scope scope) {
   detail::CheckTables(records, header, sink, scope == Scope::kArquivoCompleto);
   if (scope == Scope::kArquivoCompleto) {
     detail::CheckContents(records, header, sink);
+    detail::CheckCodes(records, header, sink);
     detail::CheckCrossRecords(records, header, sink);
   }
   // In the order of the lines, so that a reader goes through the file once.

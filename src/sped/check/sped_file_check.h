@@ -117,6 +117,8 @@ inline constexpr char kRegraE316[] = "E316";                           // DIFAL/
 inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 1 totals of their children
 inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
 inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
+inline constexpr char kRegraCodigoTabela[] = "CODIGO_TABELA";          // a CST outside its table, a CFOP of no CFOP's form
+inline constexpr char kRegraCfopDesconhecido[] = "CFOP_DESCONHECIDO";  // well formed, not in the list
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -125,8 +127,8 @@ struct Rule {
   const char* description;  // Portuguese, one line
 };
 
-// Warnings are what the validator accepts with a notice: a municipality newer than the product's
-// list, a document whose value is not its analytic records' operations, a February without the
+// Warnings are what the validator accepts with a notice: a municipality or a CFOP newer than the
+// product's list, a document whose value is not its analytic records' operations, a February without the
 // inventory of 31 December, a reduction Z whose grand total is below its day's sale (a printer
 // restarted), and two printed notes of one number.
 inline constexpr Rule kRegras[] = {
@@ -235,6 +237,9 @@ inline constexpr Rule kRegras[] = {
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
     {kRegraItemBlocoK, Severity::kError,
      "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
+    {kRegraCodigoTabela, Severity::kError,
+     "CST_ICMS, CST_IPI, CST_PIS e CST_COFINS das suas tabelas, CFOP de quatro dígitos iniciado por 1, 2, 3, 5, 6 ou 7"},
+    {kRegraCfopDesconhecido, Severity::kWarning, "CFOP bem formado que não está na tabela de CFOP do programa"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

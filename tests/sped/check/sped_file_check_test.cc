@@ -122,6 +122,33 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        },
        sped_check::kRegraE110Creditos, Severity::kError, "E110", "VL_TOT_CREDITOS", "18,00",
        "VL_TOT_CREDITOS 18,00 e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) 28,20"},
+      // The code fields against their tables, item and analytic record alike.
+      {[](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|099|1102|");
+         Replace(l, "|C190|000|1102|", "|C190|099|1102|");
+       },
+       sped_check::kRegraCodigoTabela, Severity::kError, "C170", "CST_ICMS", "099",
+       "com CST_ICMS 099, que não é um código da tabela 4.3.1", 2},
+      {[](Lines& l) { Replace(l, "|0,00|0|||0,00|", "|0,00|0|77||0,00|"); }, sped_check::kRegraCodigoTabela,
+       Severity::kError, "C170", "CST_IPI", "77", "com CST_IPI 77, que não é um código da tabela de situação "
+       "tributária do IPI"},
+      {[](Lines& l) { Replace(l, "|0,00|0|||0,00|0,00|0,00|||", "|0,00|0|||0,00|0,00|0,00|48||"); },
+       sped_check::kRegraCodigoTabela, Severity::kError, "C170", "CST_PIS", "48", "com CST_PIS 48"},
+      // Well formed but not in the product's list: the official table may be newer.
+      {[](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|000|1990|");
+         Replace(l, "|C190|000|1102|", "|C190|000|1990|");
+       },
+       sped_check::kRegraCfopDesconhecido, Severity::kWarning, "C170", "CFOP", "1990",
+       "com CFOP 1990, bem formado mas ausente da tabela de CFOP", 2},
+      // No CFOP begins with 4: the item and its analytic record are refused, and by the same fault
+      // their document's direction and the month's credits.
+      {[](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|000|4102|");
+         Replace(l, "|C190|000|1102|", "|C190|000|4102|");
+       },
+       sped_check::kRegraCodigoTabela, Severity::kError, "C170", "CFOP", "4102",
+       "com CFOP 4102, que não tem a forma de um CFOP", 5},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -258,6 +285,24 @@ TEST(SpedFileCheck, TheGuidesTablesAcceptWhatTheGuideAllows) {
        }},
       {"IND_PERFIL C", [](Lines& l) { Replace(l, "|||A|1|", "|||C|1|"); }},
       {"TIPO_ITEM 99", [](Lines& l) { Replace(l, "|UN|00|22021000|", "|UN|99|22021000|"); }},
+      // Every origin and every taxation of table 4.3.1, the CSOSN of a company of the Simples
+      // Nacional, and the CSTs of IPI, PIS and COFINS of their tables.
+      {"CST_ICMS 890 (origem 8, tributação 90)",
+       [](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|890|1102|");
+         Replace(l, "|C190|000|1102|", "|C190|890|1102|");
+       }},
+      {"CST_ICMS 102, um CSOSN",
+       [](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|102|1102|");
+         Replace(l, "|C190|000|1102|", "|C190|102|1102|");
+       }},
+      {"CST_IPI 49, CST_PIS e CST_COFINS 70",
+       [](Lines& l) { Replace(l, "|0|||0,00|0,00|0,00||||||||", "|0|49||0,00|0,00|0,00|70||||||70|"); }},
+      {"CFOP 1949 da tabela", [](Lines& l) {
+         Replace(l, "|0|000|1102|", "|0|000|1949|");
+         Replace(l, "|C190|000|1102|", "|C190|000|1949|");
+       }},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -353,7 +398,7 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
   }
   const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc,
                                           sped_check::kRegraInventarioFevereiro, sped_check::kRegraC405GtFin,
-                                          sped_check::kRegraC100Repetido};
+                                          sped_check::kRegraC100Repetido, sped_check::kRegraCfopDesconhecido};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }

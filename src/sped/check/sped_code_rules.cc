@@ -1,0 +1,86 @@
+// The code fields that records of every block share, judged against the fiscal leaf's tables: the
+// validator refuses a CST that its table lacks and a CFOP that is not one. The records are found by
+// the field's name in the guide's tables, so a record the guide adds with such a field is judged too.
+// A well-formed CFOP missing from our copy of the table only warns: the official one may be newer.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fiscal/cfop.h"
+#include "fiscal/codigos_fiscais.h"
+#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_leiaute_tabelas.h"
+
+namespace sped_check::detail {
+
+namespace {
+
+// A field and the table its code must exist in. CFOP has no predicate: its form is an error and its
+// absence from the list a warning (CheckCfop).
+struct CampoDeCodigo {
+  std::string_view campo;
+  bool (*existe)(std::string_view codigo);
+  std::string_view tabela;  // how the message names the table
+};
+constexpr CampoDeCodigo kCamposDeCodigo[] = {
+    {"CST_ICMS", CSTICMSDaEFD,
+     "da tabela 4.3.1 (origem de 0 a 8 seguida da tributação 00, 02, 10, 15, 20, 30, 40, 41, 50, 51, 53, 60, 61, 70 "
+     "ou 90) nem um CSOSN do Simples Nacional"},
+    {"CST_IPI", CSTIPIValido, "da tabela de situação tributária do IPI (4.3.2)"},
+    {"CST_PIS", CSTPisCofinsValido, "da tabela de situação tributária do PIS (4.3.3)"},
+    {"CST_COFINS", CSTPisCofinsValido, "da tabela de situação tributária da COFINS (4.3.4)"},
+    {"CFOP", nullptr, "de CFOP"},
+};
+
+// Per record of the guide, the positions of its code fields and their rows above; built once.
+using CamposDoRegistro = std::vector<std::pair<size_t, const CampoDeCodigo*>>;
+
+const CamposDoRegistro& CamposDe(const RegistroLeiaute& registro) {
+  static const std::vector<CamposDoRegistro> por_registro = [] {
+    std::vector<CamposDoRegistro> out(std::size(kRegistrosLeiaute));
+    for (size_t i = 0; i < out.size(); ++i) {
+      const RegistroLeiaute& r = kRegistrosLeiaute[i];
+      for (size_t k = 1; k < r.campos; ++k) {
+        for (const CampoDeCodigo& c : kCamposDeCodigo) {
+          if (c.campo == kCamposLeiaute[r.primeiro + k].nome) out[i].emplace_back(k, &c);
+        }
+      }
+    }
+    return out;
+  }();
+  return por_registro[static_cast<size_t>(&registro - kRegistrosLeiaute)];
+}
+
+void CheckCfop(const Record& r, const std::string& cfop, Sink& sink) {
+  if (!CFOPBemFormado(cfop)) {
+    sink.At(kRegraCodigoTabela, r, "CFOP", cfop,
+            "com CFOP " + cfop + ", que não tem a forma de um CFOP (quatro dígitos, o primeiro 1, 2, 3, 5, 6 ou 7)");
+  } else if (!CFOPNaTabela(cfop)) {
+    sink.At(kRegraCfopDesconhecido, r, "CFOP", cfop,
+            "com CFOP " + cfop + ", bem formado mas ausente da tabela de CFOP do programa (Ajuste SINIEF 07/01)");
+  }
+}
+
+}  // namespace
+
+void CheckCodes(const std::vector<Record>& records, const Header& header, Sink& sink) {
+  for (const Record& r : records) {
+    const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+    // Fields are found at the guide's positions only where the line has the guide's form.
+    if (registro == nullptr || r.f.size() != registro->campos || !TableApplies(*registro, header)) continue;
+    for (const auto& [k, campo] : CamposDe(*registro)) {
+      const std::string& codigo = r.f[k];
+      if (codigo.empty()) continue;  // a mandatory field left empty is the tables' finding
+      if (campo->existe == nullptr) {
+        CheckCfop(r, codigo, sink);
+      } else if (!campo->existe(codigo)) {
+        sink.At(kRegraCodigoTabela, r, std::string(campo->campo), codigo,
+                "com " + std::string(campo->campo) + " " + codigo + ", que não é um código " +
+                    std::string(campo->tabela));
+      }
+    }
+  }
+}
+
+}  // namespace sped_check::detail

@@ -1,0 +1,20 @@
+// The file checker's own rule tables the structure check lets pass: the guide's amounts by CST and
+// the first digits of CFOP each record admits.
+#include <string_view>
+
+namespace {
+
+struct CstRule {
+  std::string_view cst;
+  bool aliq_needed;
+};
+constexpr CstRule kCstRules[] = {
+    {"00", true}, {"40", false}};
+
+struct CfopDoRegistro {
+  std::string_view reg, primeiros;
+};
+constexpr CfopDoRegistro kCfops[] = {
+    {"C320", "5"}, {"D390", "56"}};
+
+}  // namespace
