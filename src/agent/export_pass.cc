@@ -360,7 +360,7 @@ TFtpDestino FtpDestino(FtpSession& session) {
   return {[&session] { return session.List(); },
           [&session](const TArquivoLocal& local, const std::string& remote) {
             const FtpUploadResult r = session.UploadFd(local.fd, remote);
-            return TUploadOutcome{r.ok, r.reason};
+            return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
 
@@ -369,7 +369,7 @@ TFtpDestino FtpDestino(const FtpTarget& target) {
   return {[session] { return session->List(); },
           [session](const TArquivoLocal& local, const std::string& remote) {
             const FtpUploadResult r = session->UploadFd(local.fd, remote);
-            return TUploadOutcome{r.ok, r.reason};
+            return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
 
@@ -474,6 +474,7 @@ class ArchiveSettler {
       return;
     }
     const int count = static_cast<int>(archive.ids.size());
+    if (!archive.outcome.ok && archive.outcome.uncertain && Unsettled(archive)) return;
     if (!archive.outcome.ok) {
       Forget(archive.name);
       DropDigests(archive.ids);
@@ -528,6 +529,25 @@ class ArchiveSettler {
                                    name, MotivoDaFalha(e)));
       return false;
     }
+  }
+  // An archive that may be on the server keeps its record as being sent: the next run settles it
+  // from the server's listing, as it does an archive a kill interrupted, and its invoices are neither
+  // marked nor packed again meanwhile. False when it has no record, which leaves them to be sent again.
+  bool Unsettled(const TFinishedArchive& archive) {
+    const auto it = sending_.find(archive.name);
+    if (it == sending_.end()) return false;
+    sending_.erase(it);
+    DropDigests(archive.ids);
+    const int count = static_cast<int>(archive.ids.size());
+    ++result_.ArchivesFailed;
+    result_.InvoicesUnsettled += count;
+    LogFalhaEnvio(archive.name, count, archive.size, archive.outcome.reason);
+    LogAt(LogLevel::Error,
+          Format("Arquivo %s: a conexão com o FTP caiu ao concluir o envio e não se sabe se ele chegou. Ele fica em %s "
+                 "e a próxima execução confere a pasta do FTP: se estiver lá, suas %d nota(s) são marcadas sem novo "
+                 "envio; se não, vão de novo",
+                 archive.name, registro_.entregues->Caminho().string(), count));
+    return true;
   }
   void Forget(const std::string& name) {
     const auto it = sending_.find(name);
@@ -632,6 +652,7 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
       {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
       {r.InvoicesUnmarked, "entregues e não marcadas"},
+      {r.InvoicesUnsettled, "em arquivos de entrega incerta, conferidos na próxima execução"},
       {r.InvoicesDelivered, "entregues antes e ainda não marcadas"},
   };
   int pending = 0;
@@ -733,7 +754,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
       settle.ForgetUnsent();
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
                             result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
-                            result.InvoicesUnmarked;
+                            result.InvoicesUnmarked + result.InvoicesUnsettled;
       result.InvoicesInterrupted = std::max(0, count - accounted);
       LogAt(LogLevel::Warn,
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "

@@ -96,6 +96,7 @@ void CheckCompanyIdentity(const TExportCompany& empresa);
 struct TUploadOutcome {
   bool ok = false;
   std::string reason;
+  bool uncertain = false;  // failed, but the archive may be on the server under its name (FtpUploadResult)
 };
 //! An archive ready to go: the descriptor it was written through, from which it is read and sent
 //! (never reopened by its name, which another user may have redirected), and its path for messages.
@@ -127,6 +128,8 @@ struct TExportResult {
   int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
   int InvoicesForNextRun = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
   int InvoicesNotSent = 0;           // in archives whose upload failed
+  int InvoicesUnsettled = 0;         // in archives whose upload failed uncertain (counted in ArchivesFailed):
+                                     // the next run's listing says whether they were delivered
   int InvoicesInterrupted = 0;       // left when a stop signal ended the pass
   int InvoicesDelivered = 0;         // in archives an earlier pass delivered and could not mark: not packed
   int ArchivesUnmarked = 0;          // uploaded (counted in ArchivesUploaded) and not marked

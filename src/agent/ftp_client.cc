@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <map>
@@ -153,10 +154,16 @@ class CurlFtp {
   //! last request is logged into again and the request made once more.
   template <typename Configure>
   CURLcode Perform(const std::string& name, Configure configure) {
+    // Whether the request goes over the connection an earlier one left open. libcurl's count of the
+    // connections a request made cannot tell: it counts a transfer's data connection too, so that a
+    // file or a listing cut on a reused connection would never be tried again.
+    const auto now = std::chrono::steady_clock::now();
+    const bool reused = connected_ && now - last_request_ < std::chrono::seconds(kIdleConnectionMaxSeconds);
     CURLcode rc = PerformOnce(name, configure, false);
-    long connects = 0;
-    curl_easy_getinfo(easy_, CURLINFO_NUM_CONNECTS, &connects);
-    if (rc != CURLE_OK && connects == 0 && LostConnection(rc)) rc = PerformOnce(name, configure, true);
+    repeated_ = rc != CURLE_OK && reused && LostConnection(rc);
+    if (repeated_) rc = PerformOnce(name, configure, true);
+    connected_ = rc == CURLE_OK || (Response() != 0 && !LostConnection(rc));
+    last_request_ = std::chrono::steady_clock::now();
     if (MeansUnreachable(rc) && unreachable_ != nullptr) unreachable_->Remember(key_, Reason(rc));
     return rc;
   }
@@ -189,6 +196,9 @@ class CurlFtp {
   }
   //! The server's last reply line of the request.
   const std::string& reply() const { return reply_; }
+  //! Whether the last request was made twice, its first attempt's connection lost: what the server
+  //! did of the first is unknown.
+  bool Repeated() const { return repeated_; }
   CURL* handle() { return easy_; }
   const FtpTarget& target() const { return target_; }
 
@@ -311,6 +321,9 @@ class CurlFtp {
   std::string key_;
   char error_[CURL_ERROR_SIZE] = {0};
   std::string reply_;  // the server's last reply line of the request
+  bool connected_ = false;  // the last request left its control connection open
+  bool repeated_ = false;   // the last request was made again on a new login
+  std::chrono::steady_clock::time_point last_request_{};
 };
 
 // A listing's text, up to its cap: past it the transfer is abandoned (curl's write error).
@@ -439,22 +452,47 @@ struct UploadFailure {
   UploadFailure(std::string why, bool keep = false) : reason(std::move(why)), keep_temporary(keep) {}
   std::string reason;  // empty: the file is under its final name
   bool keep_temporary = false;
+  bool uncertain = false;  // the file may be under its final name (FtpUploadResult::uncertain)
 };
 
 // Deletes a file of the login folder; the reason it was not, or "". The refusal is read from the
 // reply: libcurl takes a failed command for a wedged connection and closes it, and a file already
 // gone is no reason to log in again.
+bool KnownAbsent(CurlFtp& ftp, const std::string& name);
 std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
   const CURLcode rc = ftp.Commands({"*DELE " + name});
   if (rc != CURLE_OK) return ftp.Reason(rc);
-  if (ftp.Response() >= 400) return "o servidor não apagou o arquivo (resposta do servidor: " + ftp.reply() + ")";
+  if (ftp.Response() >= 400) {
+    const std::string reason = "o servidor não apagou o arquivo (resposta do servidor: " + ftp.reply() + ")";
+    // A delete the server did before the connection dropped with its reply is repeated on a new
+    // login and finds nothing: gone is what was asked.
+    return ftp.Response() == 550 && ftp.Repeated() && KnownAbsent(ftp, name) ? "" : reason;
+  }
   return "";
+}
+
+// Where a rename whose reply the client never read left the file.
+enum class Landing { Landed, NotLanded, Unknown };
+Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                             curl_off_t local_size);
+UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                                curl_off_t local_size, const std::string& why);
+
+// The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
+UploadFailure DropAside(CurlFtp& ftp, const std::string& aside) {
+  const std::string not_deleted = DeleteFile(ftp, aside);
+  if (!not_deleted.empty()) {
+    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
+                                     "); a próxima execução o remove"));
+  }
+  return {};
 }
 
 // The replace on a server that refuses to rename onto an existing file (those of Windows). The earlier
 // file steps aside under a name of ours first and is deleted only once the new one holds the final
 // name, so that at every moment a complete file sits under the final name or under the aside name.
-UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name) {
+UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                           curl_off_t local_size) {
   const std::string aside = AsideName(remote_name);
   CURLcode rc = ftp.Commands({"RNFR " + remote_name, "RNTO " + aside});
   if (rc != CURLE_OK)
@@ -462,18 +500,20 @@ UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std
   rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
   if (rc != CURLE_OK) {
     std::string reason = "o servidor não renomeou o arquivo enviado: " + ftp.Reason(rc);
+    // The earlier file is aside: whatever holds the final name now is the new one, when it is whole.
+    const UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rc));
+    if (settled.uncertain) {
+      UploadFailure failure(settled.reason + "; o arquivo anterior ficou no servidor como " + aside, true);
+      failure.uncertain = true;
+      return failure;
+    }
+    if (settled.reason.empty()) return DropAside(ftp, aside);
     const CURLcode back = ftp.Commands({"RNFR " + aside, "RNTO " + remote_name});
     if (back != CURLE_OK)
       reason += "; o arquivo anterior ficou no servidor como " + aside + " (" + ftp.Reason(back) + ")";
     return {reason, true};
   }
-  // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
-  const std::string not_deleted = DeleteFile(ftp, aside);
-  if (!not_deleted.empty()) {
-    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
-                                     "); a próxima execução o remove"));
-  }
-  return {};
+  return DropAside(ftp, aside);
 }
 
 // What the server's SIZE says of a name of the login folder.
@@ -516,6 +556,16 @@ RemoteSize SizeOf(CurlFtp& ftp, const std::string& name) {
     size.reason = "resposta do servidor ao SIZE: " + ftp.reply();
   }
   return size;
+}
+
+FtpListResult ListWith(CurlFtp& ftp);
+
+// Whether the server says, by SIZE or else by its listing, that the folder holds no `name`.
+bool KnownAbsent(CurlFtp& ftp, const std::string& name) {
+  const RemoteSize size = SizeOf(ftp, name);
+  if (size.kind == RemoteSize::Known || size.kind == RemoteSize::Failed) return false;
+  const FtpListResult listing = ListWith(ftp);
+  return listing.ok && std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end();
 }
 
 FtpListResult ListWith(CurlFtp& ftp) {
@@ -579,11 +629,62 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
     // reply, where a failed command would have libcurl drop the connection and its login.
     const CURLcode onto = ftp.Commands({"RNFR " + temporary, "*RNTO " + remote_name});
     if (onto == CURLE_OK && ftp.Response() < 400) return {};
-    return ReplaceAside(ftp, temporary, remote_name);
+    if (onto != CURLE_OK) {
+      // Not the refusal of a rename onto a file: the rename may have been done with its reply lost.
+      // Stepping the final name aside now would step the new file aside.
+      UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(onto));
+      if (settled.reason.empty() || settled.uncertain) return settled;
+    }
+    return ReplaceAside(ftp, temporary, remote_name, local_size);
   }
   const CURLcode rename_rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
   if (rename_rc == CURLE_OK) return {};
-  return {"o servidor não renomeou o arquivo enviado: " + ftp.Reason(rename_rc)};
+  return AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rename_rc));
+}
+
+// A server that dropped the connection after it did a rename and before it said so answers the
+// repeated RNFR with "no such file": the upload is done, and calling it failed would have its content
+// sent again, in another file. The file is its own when it holds the final name with the local
+// size and the temporary name is gone (the final name was free, or stepped aside, before the rename).
+Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                             curl_off_t local_size) {
+  const RemoteSize at_final = SizeOf(ftp, remote_name);
+  if (at_final.kind == RemoteSize::Failed) return Landing::Unknown;
+  if (at_final.kind == RemoteSize::Known) {
+    if (at_final.bytes != local_size) return Landing::NotLanded;
+    const RemoteSize at_temporary = SizeOf(ftp, temporary);
+    if (at_temporary.kind == RemoteSize::Failed) return Landing::Unknown;
+    if (at_temporary.kind == RemoteSize::Absent) return Landing::Landed;
+    if (at_temporary.kind == RemoteSize::Known) return Landing::NotLanded;
+  }
+  // No SIZE, or a 550 that may not mean absence: the listing tells.
+  const FtpListResult listing = ListWith(ftp);
+  if (!listing.ok) return Landing::Unknown;
+  const auto listed = [&](const std::string& name) {
+    return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
+  };
+  return listed(remote_name) && !listed(temporary) ? Landing::Landed : Landing::NotLanded;
+}
+
+// `why`: the client's or the server's words for the failed rename.
+UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                                curl_off_t local_size, const std::string& why) {
+  switch (WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size)) {
+    case Landing::Landed:
+      LogWarn("O servidor FTP renomeou " + temporary + " para " + remote_name +
+              " sem que a resposta chegasse (a conexão caiu); o arquivo está completo com o nome final");
+      return {};
+    case Landing::NotLanded:
+      return {"o servidor não renomeou o arquivo enviado: " + why};
+    case Landing::Unknown:
+      break;
+  }
+  // Neither sent again nor removed: the next run reads the folder and finds which name it holds.
+  UploadFailure failure("a renomeação do arquivo enviado para " + remote_name + " não teve resposta (" + why +
+                            ") e o servidor não pôde ser consultado depois: não se sabe se o arquivo chegou",
+                        true);
+  failure.uncertain = true;
+  return failure;
 }
 
 // The file read from its descriptor at an offset of our own: nothing else moves it, and no name is
@@ -627,6 +728,7 @@ FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name,
       rc == CURLE_OK ? CheckAndRename(ftp, temporary, remote_name, local_size, existing) : UploadFailure{ftp.Reason(rc)};
   if (!failure.reason.empty()) {
     result.reason = failure.reason;
+    result.uncertain = failure.uncertain;
     // Whatever arrived under the temporary name is removed when the server still lets us; a
     // transfer that never started (no login, no server) left nothing to remove. A replace that
     // failed half-way keeps it: it may be the only complete copy of the new file. A server that

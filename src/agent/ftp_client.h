@@ -66,6 +66,10 @@ enum class FtpExisting {
 struct FtpUploadResult {
   bool ok = false;
   std::string reason;  // the client's or the server's words when the upload failed; never a password
+  // Failed with the file perhaps complete under its final name: the connection was lost once the
+  // rename was sent, and the server could not be asked afterwards. Only its listing, later, says
+  // whether the file arrived; sending its content again meanwhile could deliver it twice.
+  bool uncertain = false;
 };
 
 struct FtpListResult {
@@ -120,9 +124,13 @@ class FtpSession {
   //! `remote_name` in the folder where the login lands: sent under a temporary name, its size on the
   //! server compared with the local file's, then renamed. Fails when the name is not plain
   //! (IsPlainRemoteName), when a file of that name is already there and `existing` is Keep, or when
-  //! any step fails (a failed rename is a failed upload); a failure leaves nothing of this upload on
+  //! any step fails. A rename whose reply was lost with the connection is settled by asking the
+  //! server for both names on a new login: the file found whole under its final name and gone from
+  //! its temporary one is an upload done; a server that cannot be asked leaves it `uncertain`.
+  //! A failure leaves nothing of this upload on
   //! the server, except a replace that failed half-way: the earlier file is put back (or stays under
-  //! its aside name, kAsideSuffix) and the new one under its temporary name. The descriptor is
+  //! its aside name, kAsideSuffix) and the new one under its temporary name, and an uncertain one,
+  //! which leaves the server's names as they are for the next run to read. The descriptor is
   //! neither moved nor closed.
   FtpUploadResult UploadFd(int fd, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
   //! UploadFd of `local_file`, opened once and never through a link.

@@ -135,6 +135,30 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraIdentificacao, "",
      "corrija o CNPJ/CPF, a inscrição estadual, a cidade (código IBGE) ou a UF de onde vem o campo {campo} do "
      "registro {registro} (contabilista, transportador, local de coleta ou entrega)"},
+    // The guide's statements on the records of blocks E, G, H, K and 1, field against field.
+    {sped_check::kRegraCampoCondicional, "",
+     "complete no ERP o dado que o outro campo pede: o cliente ou fornecedor de um item do inventário em poder de "
+     "terceiros, a conta contábil do inventário (ContaInventario nos parâmetros do SPED) nos perfis A e B, o "
+     "processo de uma guia, a ordem de produção"},
+    {sped_check::kRegraDataRegistro, "",
+     "corrija no ERP a data do estoque, da produção ou da exportação para dentro do período do SPED"},
+    {sped_check::kRegraMesRef, "",
+     "corrija o mês de referência da guia de ICMS-ST ou de DIFAL/FCP: não pode ser posterior ao mês do SPED"},
+    {sped_check::kRegraAjustesApuracao, "",
+     "confira os ajustes da apuração do ICMS-ST ou do DIFAL/FCP do período (códigos e valores)"},
+    {sped_check::kRegraE300, "",
+     "confira o DIFAL e o FCP das notas interestaduais a consumidor final e a cidade do cliente: cada UF de "
+     "destino tem a sua apuração"},
+    {sped_check::kRegraE316, "",
+     "lance as guias do DIFAL e do FCP a recolher do período por estado (valor, código de receita e vencimento)"},
+    {sped_check::kRegraSomasBloco1, "",
+     "confira os créditos, os ressarcimentos e os tanques de combustível do período no ERP"},
+    {sped_check::kRegraInventarioSt, "",
+     "cadastre o inventário das mercadorias sujeitas à substituição tributária do último dia do mês anterior "
+     "(motivo 06) e ligue a geração do inventário nos parâmetros do SPED (SpedGeraInventario)"},
+    {sped_check::kRegraItemBlocoK, "",
+     "corrija o tipo do item no cadastro do produto (mercadoria, matéria-prima, produto acabado...) ou o "
+     "apontamento da produção: um insumo não é o próprio produto"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the
@@ -156,6 +180,11 @@ constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
      "complete o endereço da empresa (logradouro, bairro, CEP) no cadastro da empresa"},
     {sped_check::kRegraRegistroObrigatorio, "0100", "",
      "informe o contabilista nos parâmetros do SPED da empresa (cadastro do contador)"},
+    // Blocks E and G: the apportionments the company's activity and its documents call for.
+    {sped_check::kRegraRegistroObrigatorio, "E500", "",
+     "o estabelecimento industrial apura o IPI: confira o tipo de atividade da empresa e o IPI das notas"},
+    {sped_check::kRegraRegistroObrigatorio, "E520", "", "confira o IPI das notas do período"},
+    {sped_check::kRegraRegistroObrigatorio, "E310", "", "confira o DIFAL e o FCP das notas do período por estado"},
     {sped_check::kRegraRegistroObrigatorio, "H005", "",
      "confira o inventário do período e o parâmetro SPEDGERAINVENTARIO da empresa"},
     {"", "0000", "", "corrija o nome, o CNPJ/CPF, a UF e a inscrição estadual no cadastro da empresa"},

@@ -360,13 +360,21 @@ void TTessaranApp::LogResumo(int exit_code) const {
                   sped_delivered_.empty() ? "" : " (" + Joined(sped_delivered_) + ")",
                   Failures(sped_failed, "nenhum com falha"));
   }
-  // Archives on the server whose invoices are not marked yet: the next run finishes them.
+  // Archives on the server whose invoices are not marked yet, and archives whose upload ended without
+  // an answer: the next run finishes the first and asks the server about the second. Calling the
+  // second "delivered" would tell an administrator more than the agent knows.
   std::string unmarked;
-  if (xml_deliveries_ != nullptr && !xml_deliveries_->Arquivos().empty()) {
-    std::vector<std::string> names;
-    for (const TArquivoEntregue& a : xml_deliveries_->Arquivos()) names.push_back(a.Descricao());
-    unmarked = Format("; %d arquivo(s) entregue(s) sem marcação das notas (%s)",
-                      static_cast<int>(names.size()), Joined(names));
+  if (xml_deliveries_ != nullptr) {
+    std::vector<std::string> delivered;
+    std::vector<std::string> uncertain;
+    for (const TArquivoEntregue& a : xml_deliveries_->Arquivos())
+      (a.Confirmado ? delivered : uncertain).push_back(a.Descricao());
+    if (!delivered.empty())
+      unmarked += Format("; %d arquivo(s) entregue(s) sem marcação das notas (%s)",
+                         static_cast<int>(delivered.size()), Joined(delivered));
+    if (!uncertain.empty())
+      unmarked += Format("; %d arquivo(s) de entrega incerta, conferido(s) no FTP na próxima execução (%s)",
+                         static_cast<int>(uncertain.size()), Joined(uncertain));
   }
   const std::string line =
       Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "

@@ -25,7 +25,12 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              encryption."; "sem": no TLS at all, AUTH answered "500".
   DROP       when the server closes a client's control connection, as an idle timeout does: "-" never;
              "421": right after each rename it completed, with a "421" first; "proximo": at the first
-             command after each rename it completed, which gets "421" instead of an answer
+             command after each rename it completed, which gets "421" instead of an answer. A link cut
+             after the server did a command and before its reply left, the connection closed with no
+             reply: "rnto-sem-resposta" at every rename of a ".parcial" file, "dele-sem-resposta" at
+             every delete, "stor-sem-226" once, when a file has arrived whole; "stor-cortado" once,
+             after 200 bytes of a file (it keeps them). The server killed: "morre-apos-rnto" once it
+             renamed a ".parcial" file, "morre-no-stor" after 200 bytes of a file.
   NO_SIZE    1: SIZE is not implemented ("502"), as on servers without RFC 3659
 Every command's name (never its argument) is appended to ROOT + ".commands", with "+TLS" once the
 control connection is protected, so that a test can tell how often the client logged in, whether a
@@ -61,8 +66,6 @@ def main():
     if tls:
         install_tls(Handler, base, tls, sys.argv[12] if len(sys.argv) > 12 else None)
     install_record(Handler, root)
-    if drop:
-        install_drop(Handler, drop)
     if no_size:
         def size_not_implemented(self, path):
             self.respond("502 Command \"SIZE\" not implemented.")
@@ -111,6 +114,10 @@ def main():
     if fail_step:
         install_failing_step(Handler, FTPHandler, fail_step, root)
 
+    # Over the refusals above: a cut falls after what the server really did.
+    if drop:
+        install_drop(Handler, drop)
+
     ftp_server.serve(root, user, password, 0, address, Handler)
 
 
@@ -122,8 +129,28 @@ def install_record(handler, root):
     handler.process_command = record
 
 
+CUT_AT = 200
+
+
 def install_drop(handler, mode):
+    if mode in ("stor-sem-226", "stor-cortado", "morre-no-stor", "dele-sem-resposta"):
+        return install_cut(handler, mode)
+
+    install_silence(handler)
+
     def rnto(self, path, handle=handler.ftp_RNTO):
+        source = self._rnfr or ""
+        if mode in ("rnto-sem-resposta", "morre-apos-rnto") and source.endswith(".parcial"):
+            def renamed():
+                return self.fs.lexists(path) and not self.fs.lexists(source)
+            if mode == "morre-apos-rnto":
+                self._silent = True
+                handle(self, path)
+                if renamed():
+                    os._exit(0)
+                self._silent = False
+                return self.respond(self._swallowed)
+            return without_reply(self, lambda: handle(self, path), renamed)
         handle(self, path)
         if not self.fs.lexists(path):
             return
@@ -142,6 +169,80 @@ def install_drop(handler, mode):
                 return
             return handle(self, cmd, *args, **kwargs)
         handler.process_command = process
+
+
+def install_silence(handler):
+    def respond(self, resp, *args, handle=handler.respond, **kwargs):
+        if getattr(self, "_silent", False):
+            self._swallowed = resp
+            return
+        return handle(self, resp, *args, **kwargs)
+    handler.respond = respond
+
+
+def without_reply(channel, command, done=lambda: True):
+    # The command is done and the control connection closed with no reply sent; one the server
+    # refused is answered as usual.
+    channel._silent = True
+    command()
+    channel._silent = False
+    if done():
+        channel.close()
+    elif getattr(channel, "_swallowed", None):
+        channel.respond(channel._swallowed)
+
+
+def install_cut(handler, mode):
+    from pyftpdlib.handlers import DTPHandler
+    install_silence(handler)
+    fired = []
+
+    if mode == "dele-sem-resposta":
+        def dele(self, path, handle=handler.ftp_DELE):
+            if not self.fs.lexists(path):
+                return handle(self, path)
+            without_reply(self, lambda: handle(self, path), lambda: not self.fs.lexists(path))
+        handler.ftp_DELE = dele
+        return
+
+    if mode == "stor-sem-226":
+        def respond(self, resp, *args, handle=handler.respond, **kwargs):
+            if resp.startswith("226") and getattr(self, "_cut_226", False) and not fired:
+                fired.append(1)
+                self._silent = True
+                self.ioloop.call_later(0, self.close)
+                return
+            return handle(self, resp, *args, **kwargs)
+        handler.respond = respond
+
+        def stor(self, file, mode="w", handle=handler.ftp_STOR):
+            self._cut_226 = True
+            return handle(self, file, mode)
+        handler.ftp_STOR = stor
+        return
+
+    class CutDTP(handler.dtp_handler if handler.dtp_handler is not None else DTPHandler):
+        def handle_read(self):
+            if fired or self.file_obj is None:
+                return super().handle_read()
+            chunk = self.recv(CUT_AT - self.tot_bytes_received)
+            self.tot_bytes_received += len(chunk)
+            if chunk:
+                self.file_obj.write(chunk)
+            if self.tot_bytes_received < CUT_AT and chunk:
+                return
+            fired.append(1)
+            self.file_obj.flush()
+            if mode == "morre-no-stor":
+                os._exit(0)
+            self._resp = ()
+            channel = self.cmd_channel
+            channel._silent = True
+            channel.close()
+
+        handle_read_event = handle_read
+
+    handler.dtp_handler = CutDTP
 
 
 def install_tls(handler, base, mode, cert_file):

@@ -144,6 +144,51 @@ TEST_F(FtpSessionTest, EveryFileArrivesOnceUnderItsNameWithOneLoginWhileTheServe
   }
 }
 
+// The server does a rename or a delete and the connection drops before its reply: the upload is told
+// by what the server holds afterwards, never failed with its file in place (the content would go
+// again in another file), and a server that cannot be asked leaves it uncertain, not failed.
+TEST_F(FtpSessionTest, ARenameOrDeleteWhoseReplyIsLostIsSettledByWhatTheServerHolds) {
+  struct Case {
+    const char* caso;
+    std::string drop;
+    bool windows;  // renames onto a file refused: a replace steps the earlier file aside, then deletes it
+    bool no_size;
+    FtpExisting existing;
+    bool ok;
+    bool uncertain;
+  };
+  const Case cases[] = {
+      {"NovoNome", "rnto-sem-resposta", false, false, FtpExisting::Keep, true, false},
+      {"NovoNomeSemSize", "rnto-sem-resposta", false, true, FtpExisting::Keep, true, false},
+      {"Substitui", "rnto-sem-resposta", false, false, FtpExisting::Replace, true, false},
+      {"SubstituiNoWindows", "rnto-sem-resposta", true, false, FtpExisting::Replace, true, false},
+      {"ApagaOAnteriorNoWindows", "dele-sem-resposta", true, false, FtpExisting::Replace, true, false},
+      {"ServidorMorreAposRenomear", "morre-apos-rnto", false, false, FtpExisting::Keep, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caso);
+    TempDir dir("tessaran-ftp-corte");
+    FtpServerFaults faults;
+    faults.drop_connection = c.drop;
+    faults.refuse_rename_onto_file = c.windows;
+    faults.no_size = c.no_size;
+    LocalFtpServer server(dir / "root", "agente", "segr3do", faults);
+    const std::string name = c.existing == FtpExisting::Replace ? "123-SPED.txt" : "7_xmls_123.7z";
+    if (c.existing == FtpExisting::Replace) std::ofstream(server.root() / name, std::ios::binary) << "mes anterior";
+    const std::string content(30000, 'n');
+    std::ofstream(dir / "novo", std::ios::binary) << content;
+    FtpSession session(FtpTarget{server.host(), "agente", "segr3do", 10});
+    ASSERT_TRUE(session.List().ok);  // the upload then goes over a reused connection
+
+    const FtpUploadResult sent = session.Upload(dir / "novo", name, c.existing);
+    EXPECT_EQ(sent.ok, c.ok) << sent.reason;
+    EXPECT_EQ(sent.uncertain, c.uncertain) << sent.reason;
+    // Whatever the client was told, the server holds the file once, whole, under its name.
+    EXPECT_EQ(ReadFile(server.root() / name), content);
+    EXPECT_EQ(FilesIn(server.root()), (std::set<std::string>{name}));
+  }
+}
+
 // A session deletes and lists on one login, a refused delete included, and logs out when it ends.
 TEST_F(FtpSessionTest, DeletesOnTheSameLoginAndLogsOutAtItsEnd) {
   TempDir dir("tessaran-ftp-sessao");

@@ -19,6 +19,8 @@ void CheckApuracaoRules(const std::vector<Record>& records, const Header& header
 //! The guide's statements on single fields of blocks 0, C and D: amounts above zero, dates,
 //! conditional fields, totals of children, analytic records against items, CFOPs, keys, profiles.
 void CheckStatementRules(const std::vector<Record>& records, const Header& header, Sink& sink);
+//! Fields that depend on each other, dates, totals of children and the DIFAL of blocks E, G, H, K, 1.
+void CheckBlockRules(const std::vector<Record>& records, const Header& header, Sink& sink);
 
 //! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
 std::string_view UfOfIbgePrefix(std::string_view prefix);

@@ -58,6 +58,12 @@ constexpr KeyedDocument kKeyedDocuments[] = {
     {"D100", 2, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
     {"C113", 0, 4, 5, 7, 9, 0, "CHV_DOCe", ""},
     {"E113", 0, 2, 3, 5, 9, 0, "CHV_DOCe", ""},
+    // The documents of the adjustments and refunds of blocks E and 1, whose key the guide checks too.
+    {"E240", 0, 2, 3, 5, 9, 0, "CHV_DOCe", ""},
+    {"E313", 0, 2, 3, 5, 6, 0, "CHV_DOCe", ""},
+    {"E531", 0, 2, 3, 5, 9, 0, "CHV_NFE", ""},
+    {"1923", 0, 2, 3, 5, 9, 0, "CHV_DOCe", ""},
+    {"1105", 0, 1, 2, 3, 4, 0, "CHV_NFE", ""},
 };
 
 // The models whose documents carry their access key in every situation but a voided number (COD_SIT

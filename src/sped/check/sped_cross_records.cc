@@ -61,7 +61,8 @@ struct Register {
 };
 constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
                                    {"0200", "item", false},        {"0400", "natureza", true},
-                                   {"0450", "informação", false},  {"0460", "observação", false}};
+                                   {"0450", "informação", false},  {"0460", "observação", false},
+                                   {"0300", "bem do ativo", false}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
 struct Reference {
@@ -96,6 +97,15 @@ constexpr Reference kReferences[] = {
     // The supplier of the last entry of an item sold with ICMS-ST, and the one who withheld it, may
     // have no document in the month.
     {"C176", 5, "0150"},  {"C176", 20, "0150"},
+    // Blocks E, G, K and 1.
+    {"E240", 7, "0200"},  {"E313", 1, "0150"},  {"E313", 8, "0200"},  {"E531", 1, "0150"}, {"E531", 7, "0200"},
+    {"1923", 1, "0150"},  {"1923", 7, "0200"},  {"G125", 1, "0300"},  {"G130", 2, "0150"}, {"G140", 2, "0200"},
+    {"G140", 4, "0190"},  {"K200", 2, "0200"},  {"K200", 5, "0150"},  {"K210", 4, "0200"}, {"K215", 1, "0200"},
+    {"K220", 2, "0200"},  {"K220", 3, "0200"},  {"K230", 4, "0200"},  {"K235", 2, "0200"}, {"K250", 2, "0200"},
+    {"K255", 2, "0200"},  {"K260", 2, "0200"},  {"K265", 1, "0200"},  {"K270", 4, "0200"}, {"K275", 1, "0200"},
+    {"K280", 2, "0200"},  {"K280", 6, "0150"},  {"K291", 1, "0200"},  {"K292", 1, "0200"}, {"K301", 1, "0200"},
+    {"K302", 1, "0200"},  {"1105", 6, "0200"},  {"1300", 1, "0200"},  {"1370", 2, "0200"}, {"1391", 17, "0200"},
+    {"1600", 1, "0150"},
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
@@ -149,8 +159,8 @@ constexpr size_t kNFCeEmpty[] = {3, 22, 23, 24, 25, 26, 27, 28};
 const std::set<std::string> kNFCeChildren = {"C185", "C190", "C191", "C195", "C197"};
 
 // E110's fields by index, and the E111 kinds (fourth character of COD_AJ_APUR) that feed them. Debit and
-// credit adjustments and reversals come only from E111; deductions and special debits have other
-// sources too, so there the E111s are a floor.
+// credit adjustments and reversals come only from E111; special debits have other sources too, so
+// there the E111s are a floor. The deductions are added up with the documents' ones apart.
 constexpr size_t kE110Fields = 14;
 constexpr const char* kE110Names[kE110Fields + 1] = {
     "REG",           "VL_TOT_DEBITOS",     "VL_AJ_DEBITOS",     "VL_TOT_AJ_DEBITOS", "VL_ESTORNOS_CRED",
@@ -161,8 +171,8 @@ struct AdjustmentTotal {
   size_t e110;
   bool only_source;
 };
-constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true},   {'2', 7, true},
-                                            {'3', 8, true}, {'4', 11, false}, {'5', 14, false}};
+constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true}, {'2', 7, true},
+                                            {'3', 8, true}, {'5', 14, false}};
 // Analytic records of the other document groups, whose ICMS would count in the debits too: a file
 // holding one is not added up here.
 const std::set<std::string> kOtherAnalytic = {"C320", "C390", "C490", "C690", "C790", "C850",
@@ -741,6 +751,7 @@ void CheckCrossRecords(const std::vector<Record>& records, const Header& header,
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);
   CheckStatementRules(records, header, sink);
+  CheckBlockRules(records, header, sink);
 }
 
 }  // namespace sped_check::detail

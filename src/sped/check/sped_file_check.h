@@ -94,7 +94,8 @@ inline constexpr char kRegraG110[] = "G110";                          // CIAP: G
 inline constexpr char kRegraDocumentoCodMun[] = "DOCUMENTO_COD_MUN";  // IBGE codes in D100 and C500
 inline constexpr char kRegraC100VlDoc[] = "C100_VL_DOC";              // VL_DOC against C190's VL_OPR (warning)
 inline constexpr char kRegraCodigoAjuste[] = "COD_AJ";                // adjustment codes of the document records
-// The guide's statements on single fields of blocks 0, C and D.
+// The guide's statements on single fields of blocks 0, C and D (amounts above zero and keys of the
+// other blocks too).
 inline constexpr char kRegraValorPositivo[] = "VALOR_POSITIVO";       // a number or amount that must be above zero
 inline constexpr char kRegraDataRelacao[] = "DATA_RELACAO";           // a date before DT_INI or out of order with another
 inline constexpr char kRegraComparacao[] = "COMPARACAO";              // a range's start after its end, a part above its whole
@@ -106,6 +107,16 @@ inline constexpr char kRegraChaveRegistro[] = "CHAVE_REGISTRO";       // a recor
 inline constexpr char kRegraRegistroIndevido[] = "REGISTRO_INDEVIDO";  // a record of another operation or profile
 inline constexpr char kRegraIdentificacao[] = "IDENTIFICACAO";        // CNPJ, CPF, IE, municipality, UF of other records
 inline constexpr char kRegraC100Repetido[] = "C100_REPETIDO";         // two printed notes of one number (warning)
+// The guide's statements on the records of blocks E, G, H, K and 1, field against field.
+inline constexpr char kRegraCampoCondicional[] = "CAMPO_CONDICIONAL";  // a field another one asks for or forbids
+inline constexpr char kRegraDataRegistro[] = "DATA_REGISTRO";          // dates against 0000, K100 or the record
+inline constexpr char kRegraMesRef[] = "MES_REF";                      // E250, E316, 1926 month of reference
+inline constexpr char kRegraAjustesApuracao[] = "AJUSTES_APURACAO";    // E210 and E310 totals of E220 and E311
+inline constexpr char kRegraE300[] = "E300";                           // DIFAL/FCP of C101, D101 by state
+inline constexpr char kRegraE316[] = "E316";                           // DIFAL/FCP obligations against E310
+inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 1 totals of their children
+inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
+inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -209,6 +220,21 @@ inline constexpr Rule kRegras[] = {
     {kRegraC100Repetido, Severity::kWarning,
      "dois C100 de modelo que não 55 ou 65 com IND_EMIT, COD_SIT, COD_PART, SER e NUM_DOC iguais (advertência do "
      "validador)"},
+    // The guide's statements on the records of blocks E, G, H, K and 1, field against field.
+    {kRegraCampoCondicional, Severity::kError,
+     "campo que outro campo torna obrigatório ou proíbe (H010 COD_PART com IND_PROP 1 ou 2, processos, ordens)"},
+    {kRegraDataRegistro, Severity::kError,
+     "datas dos blocos K e 1 dentro do período do 0000 ou do K100, ou antes do seu início"},
+    {kRegraMesRef, Severity::kError, "MES_REF do E250, E316 e 1926 até o mês do arquivo"},
+    {kRegraAjustesApuracao, Severity::kError, "totais de ajustes do E210 e do E310 iguais aos E220 e E311"},
+    {kRegraE300, Severity::kError,
+     "um E300 para cada UF com DIFAL ou FCP de destino nos C101 e D101, e os totais do E310 desses documentos"},
+    {kRegraE316, Severity::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
+    {kRegraSomasBloco1, Severity::kError, "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos"},
+    {kRegraInventarioSt, Severity::kError,
+     "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
+    {kRegraItemBlocoK, Severity::kError,
+     "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

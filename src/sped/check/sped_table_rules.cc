@@ -38,7 +38,11 @@ struct ListaDeTabela {
 };
 // Table 4.2.1, the item's genre: the chapters of the NCM (01 to 97; 77 is reserved) and 00 for a
 // service.
+// The states of the apportionments of ICMS-ST and of DIFAL (the table of UF).
+constexpr std::string_view kUfs = "AC|AL|AM|AP|BA|CE|DF|ES|GO|MA|MG|MS|MT|PA|PB|PE|PI|PR|RJ|RN|RO|RR|RS|SC|SE|SP|TO";
 constexpr ListaDeTabela kListasDeTabelas[] = {
+    {"E200", "UF", kUfs},
+    {"E300", "UF", kUfs},
     {"0200", "COD_GEN",
      "00|01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|29|30|31|32|33|34|35|"
      "36|37|38|39|40|41|42|43|44|45|46|47|48|49|50|51|52|53|54|55|56|57|58|59|60|61|62|63|64|65|66|67|68|69|70|71|"
@@ -135,6 +139,10 @@ constexpr Obrigatorio kObrigatorios[] = {
     {"H005", "H001", 0, "o bloco H com IND_MOV 0 informa o inventário (H005)"},
     {"K010", "K001", 20230101, "o bloco K com IND_MOV 0 informa o tipo de leiaute (K010)"},
     {"K100", "K001", 0, "o bloco K com IND_MOV 0 informa o período de apuração (K100)"},
+    // Blocks E and G, as the texts of E001, E300 and E500 say.
+    {"E500", "", 0, "o estabelecimento industrial ou equiparado (IND_ATIV 0) apura o IPI (E500)", 14, "0"},
+    {"E520", "E500", 0, "cada período de apuração do IPI tem a sua apuração (E520)"},
+    {"E310", "E300", 0, "cada período de apuração do DIFAL e do FCP tem a sua apuração (E310)"},
 };
 
 bool InList(std::string_view list, std::string_view value) {

@@ -156,9 +156,11 @@ void TGeracaoSped::GerarItemInventario(const TLinhaProduto& linha, const TInvent
     const Currency aliquota = com_aliquota ? linha.AliqIcms : Currency();
     TRegistroH020& icms = *bloco.AddRecordH020();
     icms.CST_ICMS = CSTDoTipoICMS(linha.TipoICMS);
+    // The base and the ICMS of H020 are the item's unit values, not the line's: the validator reads
+    // them as what one unit would be taxed at the change of regime.
     if (aliquota > Currency()) {
-      icms.BC_ICMS = r.VL_ITEM;
-      icms.VL_ICMS = PercentualEmCentavos(r.VL_ITEM, aliquota);
+      icms.BC_ICMS = ValorEmCentavos(1, Currency::FromDouble(produto.Custo));
+      icms.VL_ICMS = PercentualEmCentavos(icms.BC_ICMS, aliquota);
     }
   }
   bloco.RegH001()->RegH005.Last()->VL_INV += r.VL_ITEM;

@@ -396,7 +396,7 @@ void AddCoupon(Lines& l, const std::string& qtd_canc = "", const std::string& vl
 // An inventory of the end of the last year, of the one item, in its stock unit.
 void AddInventory(Lines& l) {
   Replace(l, "|H001|1|", "|H001|0|");
-  Insert(l, "|K001|", {"|H005|31122023|100,00|01|", "|H010|000001|UN|1,000|100,000000|100,00|0||||100,00|"});
+  Insert(l, "|K001|", {"|H005|31122023|100,00|01|", "|H010|000001|UN|1,000|100,000000|100,00|0|||1.1.04|100,00|"});
 }
 
 // The purchase with ICMS-ST of its supplier's state (RJ), in the document, its item and its analytic record.
@@ -404,6 +404,20 @@ void AddSubstitution(Lines& l) {
   Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|100,00|18,00|50,00|5,00|0,00|||||");
   Replace(l, "|100,00|18,00|18,00|0,00|0,00|0,00|0|", "|100,00|18,00|18,00|50,00|10,00|5,00|0|");
   Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|", "|C190|000|1102|18,00|100,00|100,00|18,00|50,00|5,00|");
+}
+
+// The purchase of an industry, with the IPI it credits: in the document, its item and its analytic record.
+void AddIpiToThePurchase(Lines& l) {
+  Replace(l, "|03012024|100,00|1|", "|03012024|110,00|1|");
+  Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|100,00|18,00|0,00|0,00|10,00|||||");
+  Replace(l, "|0|||0,00|0,00|0,00|", "|0|00||100,00|10,00|10,00|");
+  Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+          "|C190|000|1102|18,00|110,00|100,00|18,00|0,00|0,00|0,00|10,00||");
+}
+
+// The purchase's item with the information its supplier's ICMS-ST refund asks for.
+void AddRefundOfSubstitution(Lines& l) {
+  Insert(l, "|C190|000|1102|", {"|C180|1|1,000000|UN|100,000000|18,000000|0,000000|0,000000||||"});
 }
 
 // The purchase turned into a sale of the company to its participant, with its own key.
@@ -494,7 +508,8 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        [](Lines& l) {
          Insert(l, "|G001|",
                 {"|E200|SP|01012024|31012024|",
-                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|"});
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E220|SP100001|OUTRO DEBITO|5,00|"});
        },
        sped_check::kRegraE250, "E210", "VL_ICMS_RECOL_ST", "5,00",
        "as obrigações a recolher (E250) somam 0,00"},
@@ -502,13 +517,15 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
        [](Lines& l) {
          Insert(l, "|G001|",
                 {"|E300|SP|01012024|31012024|",
-                 "|E310|0|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
-                 "0,00|0,00|"});
+                 "|E310|0|0,00|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|",
+                 "|E311|SP200001|OUTRO DEBITO|10,00|"});
        },
        sped_check::kRegraE310, "E310", "VL_SLD_DEV_ANT_DIFAL", "0,00",
        "com o saldo devedor do DIFAL 0,00, e débitos menos créditos dão 10,00"},
       {"an IPI apportionment without the credits of its CFOPs",
        [](Lines& l) {
+         AddIpiToThePurchase(l);
          Insert(l, "|G001|",
                 {"|E500|0|01012024|31012024|", "|E510|1102|00|100,00|100,00|10,00|",
                  "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"});
@@ -567,6 +584,90 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
        },
        sped_check::kRegraCodigoAjuste, "C197", "COD_AJ", "RJ10000001", "de RJ, que não é a UF do 0000 (SP)"},
+      // Blocks E, G, H, K and 1, field against field.
+      {"an item of the inventory in a third party's hands without the participant",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|100,00|0|||1.1.04|", "|100,00|1|||1.1.04|");
+       },
+       sped_check::kRegraCampoCondicional, "H010", "COD_PART", "", "sem COD_PART com IND_PROP 1"},
+      {"an adjustment's document numbered zero",
+       [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|55|1||0|02012024|000001|5,00||"}); },
+       sped_check::kRegraValorPositivo, "E113", "NUM_DOC", "0", "com NUM_DOC 0, que deve ser maior que zero"},
+      {"a stock of the production period dated before its end",
+       [](Lines& l) {
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|", {"|K010|0|", "|K100|01012024|31012024|", "|K200|30012024|000001|10,000|0||"});
+       },
+       sped_check::kRegraDataRegistro, "K200", "DT_EST", "30012024",
+       "diferente do último dia do período de apuração do K100 (01012024 a 31012024)"},
+      {"an ICMS-ST obligation of a later month",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E220|SP100001|OUTRO DEBITO|5,00|", "|E250|001|5,00|10022024|0462|||||022024|"});
+       },
+       sped_check::kRegraMesRef, "E250", "MES_REF", "022024", "posterior ao mês do arquivo (012024)"},
+      {"an ICMS-ST debit without its adjustment",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E250|001|5,00|10022024|0462|||||012024|"});
+       },
+       sped_check::kRegraAjustesApuracao, "E210", "VL_OUT_DEB_ST", "5,00",
+       "com VL_OUT_DEB_ST 5,00, e a soma do VL_AJ_APUR dos E220"},
+      {"a sale with the DIFAL of another state without that state's apportionment",
+       [](Lines& l) {
+         MakeTheItemASale(l, "000");
+         Insert(l, "|C170|", {"|C101|2,00|10,00|0,00|"});
+       },
+       sped_check::kRegraE300, "C101", "VL_ICMS_UF_DEST", "10,00", "com DIFAL ou FCP da UF RJ",
+       {sped_check::kRegraE110, sped_check::kRegraE110Creditos}},
+      {"a DIFAL to pay without its obligation",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E300|SP|01012024|31012024|",
+                 "|E310|0|0,00|0,00|10,00|0,00|0,00|10,00|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|",
+                 "|E311|SP200001|OUTRO DEBITO|10,00|"});
+       },
+       sped_check::kRegraE316, "E310", "VL_RECOL_DIFAL", "10,00", "e a soma do VL_OR dos E316, 0,00"},
+      {"a credit used that its uses do not add up to",
+       [](Lines& l) {
+         Replace(l, "|1010|N|N|", "|1010|N|S|");
+         l.push_back("|1200|SP000001|0,00|10,00|0,00|5,00|5,00|");
+       },
+       sped_check::kRegraSomasBloco1, "1200", "CRED_UTIL", "5,00", "e a soma do VL_CRED_UTIL dos 1210, 0,00"},
+      {"an IPI consolidation written twice for its CFOP and CST",
+       [](Lines& l) {
+         AddIpiToThePurchase(l);
+         Insert(l, "|G001|",
+                {"|E500|0|01012024|31012024|", "|E510|1102|00|50,00|50,00|5,00|", "|E510|1102|00|50,00|50,00|5,00|",
+                 "|E520|0,00|0,00|10,00|0,00|0,00|10,00|0,00|"});
+       },
+       sped_check::kRegraChaveRegistro, "E510", "CFOP", "1102|00", "repetido com CFOP|CST_IPI 1102|00"},
+      {"an ICMS-ST refund without the inventory of the day before", AddRefundOfSubstitution,
+       sped_check::kRegraInventarioSt, "C180", "", "C180", "falta o inventário de motivo 06 (H005)"},
+      {"an ICMS-ST refund of an item the inventory of goods under substitution leaves out",
+       [](Lines& l) {
+         AddRefundOfSubstitution(l);
+         AddInventory(l);
+         Insert(l, "|0400|", {"|0200|000002|OUTRO|||UN|00|22021000||22||0,00||"});
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
+         Replace(l, "|H010|000001|", "|H010|000002|");
+         Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
+       },
+       sped_check::kRegraInventarioSt, "C180", "COD_ITEM", "000001", "que não está no inventário de motivo 06"},
+      {"a production of an item bought for resale",
+       [](Lines& l) {
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|",
+                {"|K010|0|", "|K100|01012024|31012024|", "|K200|31012024|000001|10,000|0||",
+                 "|K250|15012024|000001|1,000|"});
+       },
+       sped_check::kRegraItemBlocoK, "K250", "COD_ITEM", "000001", "de tipo 00 (0200), e o registro só admite os tipos 03|04"},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -707,6 +808,53 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
                  "|E110|0,00|0,00|40,00|0,00|28,20|0,00|5,00|0,00|0,00|6,80|0,00|6,80|0,00|0,00|");
          Insert(l, "|G001|", {"|E111|SP000001|OUTRO DEBITO|40,00|", "|E116|000|6,80|10022024|0462|||||012024|"});
+       }},
+      // Blocks E, G, H, K and 1, field against field.
+      {"an inventory of a company of profile C without the item's account",
+       [](Lines& l) {
+         AddInventory(l);
+         Replace(l, "|3550308|||A|1|", "|3550308|||C|1|");
+         Replace(l, "|0|||1.1.04|100,00|", "|0||||100,00|");
+       }},
+      {"an interstate purchase whose DIFAL is a credit of the company's state",
+       [](Lines& l) {
+         Insert(l, "|C170|", {"|C101|0,00|10,00|0,00|"});
+         Insert(l, "|G001|",
+                {"|E300|SP|01012024|31012024|",
+                 "|E310|0|0,00|0,00|0,00|10,00|0,00|0,00|0,00|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                 "0,00|0,00|"});
+       }},
+      {"a stock in a third party's hands with its participant, and a stock taken on the period's last day",
+       [](Lines& l) {
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|", {"|K010|0|", "|K100|01012024|31012024|", "|K200|31012024|000001|10,000|1|F000001|"});
+       }},
+      {"an ICMS-ST refund with the inventory of goods under substitution of the day before",
+       [](Lines& l) {
+         AddRefundOfSubstitution(l);
+         AddInventory(l);
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
+         Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
+       }},
+      {"a deduction of a document's adjustment in the apportionment's deductions, besides E111's",
+       [](Lines& l) {
+         Insert(l, "|C100|1|0||55|02|", {"|C195|OBS1||", "|C197|SP60000001|DEDUCAO||0,00|0,00|5,00|0,00|"});
+         Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
+         Replace(l, "|0,00|0,00|33,20|0,00|", "|5,00|0,00|38,20|0,00|");
+       }},
+      {"a production without an identified order, with an input of another item",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0200|000002|PRODUTO|||UN|04|22021000||22||0,00||"});
+         Replace(l, "|K001|1|", "|K001|0|");
+         Insert(l, "|1001|",
+                {"|K010|1|", "|K100|01012024|31012024|", "|K230||||000002|5,000|", "|K235|15012024|000001|2,000||"});
+       }},
+      {"an ICMS-ST obligation of an earlier month with its adjustment",
+       [](Lines& l) {
+         Insert(l, "|G001|",
+                {"|E200|SP|01012024|31012024|",
+                 "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
+                 "|E220|SP100001|OUTRO DEBITO|5,00|", "|E250|001|5,00|10022024|0462|||||122023|"});
        }},
   };
   for (const Case& c : cases) {

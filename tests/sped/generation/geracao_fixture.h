@@ -158,7 +158,7 @@ INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qt
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 2, 102, 1, 1);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 3, 100, 99, 1);
 INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 4, 100, 8, 5.5);
-INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 4, 101, 2, 2);
+INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) VALUES (1, 4, 101, 4, 2);
 
 INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, CPFCNPJ, RGIE, IdCidade, Numero, Bairro)
   VALUES (40, 'J', 'CIELO S.A.', '01.027.058/0001-91', '110.042.490.114', 100, '100', 'Alphaville');

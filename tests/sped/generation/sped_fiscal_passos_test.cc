@@ -303,7 +303,7 @@ TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamed
     h005.push_back(FormatDateTime("dd/mm/yyyy", r->DT_INV) + Format(" %.2d ", r->MOT_INV + 1) +
                    FormatCurr("0.00", r->VL_INV));
   }
-  EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 48,00"}));
+  EXPECT_EQ(h005, (std::vector<std::string>{"31/12/2024 01 61,00", "28/02/2025 02 52,00"}));
   // Its own month's inventory (motive 01 of 28/02) is missing: the warning says so.
   EXPECT_TRUE(Contem(log.Warnings(), "SPED - Empresa LOJA UM (Id: 1): a empresa apresenta o inventário todo mês e o "
                                      "ERP não tem o de 28/02/2025 (motivo 01) com itens"));
@@ -359,9 +359,10 @@ TEST_F(PassosTest, AnInventorysValuesAreTheExactProductsRoundedOnceToTheEvenCent
   const TRegistroH010& caixa = *(*h005)->RegH010.GetItem(1);
   EXPECT_DOUBLE_EQ(caixa.QTD * caixa.VL_UNIT, 11.25);
   EXPECT_EQ(caixa.VL_ITEM, Currency::FromDouble(11.25));
+  // H020 carries one unit's base and ICMS (7.50 at 18 %), not the line's.
   ASSERT_EQ(caixa.RegH020.Count(), 1);
-  EXPECT_EQ(caixa.RegH020.GetItem(0)->BC_ICMS, Currency::FromDouble(11.25));
-  EXPECT_EQ(caixa.RegH020.GetItem(0)->VL_ICMS, Currency::FromDouble(2.02));
+  EXPECT_EQ(caixa.RegH020.GetItem(0)->BC_ICMS, Currency::FromDouble(7.50));
+  EXPECT_EQ(caixa.RegH020.GetItem(0)->VL_ICMS, Currency::FromDouble(1.35));
   EXPECT_EQ((*h005)->VL_INV, Currency::FromDouble(15.77));
 }
 

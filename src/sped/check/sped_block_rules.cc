@@ -1,0 +1,1133 @@
+// The statements of the guide on the records of blocks E, G, H, K and 1 that a reader checks field
+// against field: a field that another one makes mandatory or forbids, an amount or a number that must
+// be above zero, a date that must fall within the file's period or its production period (K100), an
+// apportionment's total that is its adjustments' sum, the DIFAL and FCP of the documents (C101,
+// D101) in their states' apportionments, and the inventories and the CIAP the file's other records
+// call for. Rules that are data are rows of the tables below.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sped/check/sped_check_families.h"
+#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_leiaute_tabelas.h"
+
+namespace sped_check::detail {
+
+namespace {
+
+bool InList(std::string_view list, std::string_view value) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t bar = std::min(list.find('|', start), list.size());
+    if (list.substr(start, bar - start) == value) return true;
+    start = bar + 1;
+  }
+  return false;
+}
+
+bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// Fields whose name the guide's text breaks across its table's columns, so that the generated row
+// holds a piece of it: their place in the record.
+struct CampoPartido {
+  std::string_view reg, campo;
+  size_t indice;
+};
+constexpr CampoPartido kCamposPartidos[] = {
+    {"E310", "VL_SLD_CRED_TRANSPORTAR_FCP", 20},
+    {"E310", "DEB_ESP_FCP", 21},
+};
+
+//! The field's index in the guide's row of the record, or 0 when it has no such field.
+size_t FieldIndex(std::string_view reg, std::string_view name) {
+  for (const CampoPartido& c : kCamposPartidos) {
+    if (c.reg == reg && c.campo == name) return c.indice;
+  }
+  const RegistroLeiaute* r = RegistroDoLeiaute(reg);
+  if (r == nullptr) return 0;
+  for (size_t k = 1; k < r->campos; ++k) {
+    if (name == kCamposLeiaute[r->primeiro + k].nome) return k;
+  }
+  return 0;
+}
+
+int LevelOf(std::string_view reg) {
+  const RegistroLeiaute* r = RegistroDoLeiaute(reg);
+  return r == nullptr ? -1 : r->nivel;
+}
+
+// ---------------------------------------------------------------- fields that depend on another
+enum class Condicao {
+  kObrigatorioSe,  // `campo` is filled when `outro` holds one of `valores`
+  kVazioSe,        // `campo` is empty when `outro` holds one of `valores`
+  kUmSo,           // `campo` and `outro` are never both filled
+  kAoMenosUm,      // `campo` or `outro` is filled
+  kDiferente,      // `campo` differs from `outro`
+  kZeroSe,         // `campo` is not above zero when `outro` holds one of `valores`
+};
+// `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero. An
+// `outro` of the form "0000.X" is field X of the file's 0000.
+struct CampoCondicional {
+  std::string_view reg, campo;
+  Condicao condicao;
+  std::string_view outro, valores;
+  const char* motivo;
+};
+constexpr CampoCondicional kCamposCondicionais[] = {
+    {"H010", "COD_PART", Condicao::kObrigatorioSe, "IND_PROP", "1|2",
+     "o item em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
+    {"H010", "COD_CTA", Condicao::kObrigatorioSe, "0000.IND_PERFIL", "A|B",
+     "a conta contábil do item é obrigatória nos perfis A e B"},
+    {"K200", "COD_PART", Condicao::kObrigatorioSe, "IND_EST", "1|2",
+     "o estoque em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
+    {"K280", "COD_PART", Condicao::kObrigatorioSe, "IND_EST", "1|2",
+     "o estoque em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
+    {"E116", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E116", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E250", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E250", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E250", "IND_PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
+    {"E250", "PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
+    {"E316", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E316", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E316", "IND_PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
+    {"E316", "PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
+    {"1926", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"1926", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E113", "COD_PART", Condicao::kVazioSe, "COD_MOD", "59|63|65",
+     "o CF-e SAT, o BP-e e a NFC-e não nomeiam participante"},
+    {"1923", "COD_PART", Condicao::kVazioSe, "COD_MOD", "65", "a NFC-e não nomeia participante"},
+    {"E531", "SER", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a série (000 quando não tem)"},
+    {"E531", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
+    {"1105", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
+    {"G125", "NUM_PARC", Condicao::kObrigatorioSe, "VL_PARC_PASS", ">0",
+     "uma parcela passível de apropriação diz o seu número"},
+    {"K210", "DT_INI_OS", Condicao::kObrigatorioSe, "COD_DOC_OS", "*", "a ordem de serviço informa o seu início"},
+    {"K210", "DT_INI_OS", Condicao::kObrigatorioSe, "DT_FIN_OS", "*", "a ordem de serviço encerrada informa o seu início"},
+    {"K210", "COD_DOC_OS", Condicao::kObrigatorioSe, "DT_INI_OS", "*", "a ordem de serviço iniciada informa o seu código"},
+    {"K230", "DT_INI_OP", Condicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
+    {"K230", "DT_INI_OP", Condicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
+    {"K230", "COD_DOC_OP", Condicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
+    {"K290", "DT_INI_OP", Condicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
+    {"K290", "DT_INI_OP", Condicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
+    {"K290", "COD_DOC_OP", Condicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
+    {"K260", "QTD_RET", Condicao::kObrigatorioSe, "DT_RET", "*", "o retorno do reprocessamento informa a quantidade"},
+    {"K265", "QTD_CONS", Condicao::kAoMenosUm, "QTD_RET", "", "a mercadoria informa o consumo ou o retorno"},
+    {"K270", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K275", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K280", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K220", "COD_ITEM_DEST", Condicao::kDiferente, "COD_ITEM_ORI", "",
+     "a reclassificação vai de um item a outro"},
+    {"1391", "QTD_RESIDUO_DDG", Condicao::kZeroSe, "TP_RESIDUO", "01|03", "o tipo de resíduo não produz DDG"},
+    {"1391", "QTD_RESIDUO_WDG", Condicao::kZeroSe, "TP_RESIDUO", "01|02", "o tipo de resíduo não produz WDG"},
+    {"1391", "QTD_RESIDUO_CANA", Condicao::kZeroSe, "TP_RESIDUO", "02|03|04",
+     "o tipo de resíduo não é bagaço de cana"},
+};
+
+// Numbers and amounts the guide wants above zero when given (an empty one is the mandatory
+// fields' rule).
+struct CampoPositivo {
+  std::string_view reg, campo;
+};
+constexpr CampoPositivo kCamposPositivos[] = {
+    {"E113", "NUM_DOC"}, {"E240", "NUM_DOC"},    {"E313", "NUM_DOC"}, {"E313", "VL_AJ_ITEM"},
+    {"E531", "NUM_DOC"}, {"1105", "NUM_DOC"},    {"1923", "NUM_DOC"}, {"E220", "VL_AJ_APUR"},
+    {"E311", "VL_AJ_APUR"}, {"K220", "QTD_ORI"}, {"K220", "QTD_DEST"}, {"K291", "QTD"},
+    {"K292", "QTD"},     {"K301", "QTD"},        {"K302", "QTD"},
+};
+
+// ---------------------------------------------------------------- dates
+enum class Relacao {
+  kNoPeriodo,         // within DT_INI and DT_FIN of 0000
+  kAteOFim,           // up to DT_FIN of 0000
+  kAntesDoInicio,     // before DT_INI of 0000
+  kNoK100,            // within the production period (K100) it stands under
+  kAteOFimDoK100,     // up to the end of that period
+  kFimDoK100,         // the last day of that period
+  kNaoAntesDe,        // not before `outro` of the same record
+  kMesAteOInicio,     // a month mmyyyy not after the month of DT_INI of 0000
+};
+struct DataRegistro {
+  std::string_view reg, campo;
+  Relacao relacao;
+  std::string_view outro;
+};
+constexpr DataRegistro kDatas[] = {
+    {"K100", "DT_INI", Relacao::kNoPeriodo, ""},
+    {"K100", "DT_FIN", Relacao::kNoPeriodo, ""},
+    {"K100", "DT_FIN", Relacao::kNaoAntesDe, "DT_INI"},
+    {"K200", "DT_EST", Relacao::kFimDoK100, ""},
+    {"K210", "DT_INI_OS", Relacao::kAteOFimDoK100, ""},
+    {"K210", "DT_FIN_OS", Relacao::kNoK100, ""},
+    {"K210", "DT_FIN_OS", Relacao::kNaoAntesDe, "DT_INI_OS"},
+    {"K220", "DT_MOV", Relacao::kNoK100, ""},
+    {"K230", "DT_INI_OP", Relacao::kAteOFimDoK100, ""},
+    {"K230", "DT_FIN_OP", Relacao::kAteOFimDoK100, ""},
+    {"K230", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
+    {"K250", "DT_PROD", Relacao::kNoK100, ""},
+    {"K255", "DT_CONS", Relacao::kNoK100, ""},
+    {"K235", "DT_SAÍDA", Relacao::kNoK100, ""},
+    {"K260", "DT_SAÍDA", Relacao::kAteOFimDoK100, ""},
+    {"K260", "DT_RET", Relacao::kNoK100, ""},
+    {"K260", "DT_RET", Relacao::kNaoAntesDe, "DT_SAÍDA"},
+    {"K270", "DT_INI_AP", Relacao::kAntesDoInicio, ""},
+    {"K270", "DT_FIN_AP", Relacao::kAntesDoInicio, ""},
+    {"K280", "DT_EST", Relacao::kAntesDoInicio, ""},
+    {"K290", "DT_INI_OP", Relacao::kAteOFimDoK100, ""},
+    {"K290", "DT_FIN_OP", Relacao::kAteOFimDoK100, ""},
+    {"K290", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
+    {"K300", "DT_PROD", Relacao::kNoK100, ""},
+    {"1100", "DT_DE", Relacao::kAteOFim, ""},
+    {"1100", "DT_RE", Relacao::kAteOFim, ""},
+    {"1100", "DT_CHC", Relacao::kAteOFim, ""},
+    {"1100", "DT_AVB", Relacao::kAteOFim, ""},
+    {"1105", "DT_DOC", Relacao::kAteOFim, ""},
+    {"1300", "DT_FECH", Relacao::kNoPeriodo, ""},
+    {"1391", "DT_REGISTRO", Relacao::kAteOFim, ""},
+    {"1910", "DT_INI", Relacao::kNoPeriodo, ""},
+    {"1910", "DT_FIN", Relacao::kNoPeriodo, ""},
+    {"1910", "DT_FIN", Relacao::kNaoAntesDe, "DT_INI"},
+    {"E250", "MES_REF", Relacao::kMesAteOInicio, ""},
+    {"E316", "MES_REF", Relacao::kMesAteOInicio, ""},
+    {"1926", "MES_REF", Relacao::kMesAteOInicio, ""},
+};
+
+// ---------------------------------------------------------------- totals of a record's children
+// A field of a record (or the sum of several, "A+B") against the sum of one field of its children,
+// those whose adjustment code (their field 2) has the third and fourth characters given (empty: any).
+// A floor where other sources add to the total; a ceiling where the children detail part of it, and
+// only when there are children.
+enum class Comparacao { kIgual, kPiso, kTeto };
+struct Soma {
+  std::string_view pai, campos_pai, filho, campo_filho;
+  std::string_view terceiro, quarto;
+  Comparacao comparacao;
+  const char* regra;
+  int desde;
+};
+constexpr Comparacao kIgual = Comparacao::kIgual, kPiso = Comparacao::kPiso, kTeto = Comparacao::kTeto;
+constexpr Soma kSomas[] = {
+    {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", kIgual, kRegraAjustesApuracao, 0},
+    {"E210", "VL_OUT_CRED_ST", "E220", "VL_AJ_APUR", "1", "23", kPiso, kRegraAjustesApuracao, 0},
+    {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", kPiso, kRegraAjustesApuracao, 0},
+    {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", kPiso, kRegraAjustesApuracao, 0},
+    {"E310", "VL_OUT_DEB_DIFAL", "E311", "VL_AJ_APUR", "2", "01", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_CRED_DIFAL", "E311", "VL_AJ_APUR", "2", "23", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_DEDUÇÕES_DIFAL", "E311", "VL_AJ_APUR", "2", "4", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "DEB_ESP_DIFAL", "E311", "VL_AJ_APUR", "2", "5", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_DEB_FCP", "E311", "VL_AJ_APUR", "3", "01", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_OUT_CRED_FCP", "E311", "VL_AJ_APUR", "3", "23", kIgual, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_DEDUÇÕES_FCP", "E311", "VL_AJ_APUR", "3", "4", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "DEB_ESP_FCP", "E311", "VL_AJ_APUR", "3", "5", kPiso, kRegraAjustesApuracao, 20170101},
+    {"E310", "VL_RECOL_DIFAL+DEB_ESP_DIFAL+VL_RECOL_FCP+DEB_ESP_FCP", "E316", "VL_OR", "", "", kIgual, kRegraE316,
+     20170101},
+    {"1920", "VL_TOT_AJ_DEBITOS_OA", "1921", "VL_AJ_APUR", "0", "0", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_ESTORNOS_CRED_OA", "1921", "VL_AJ_APUR", "0", "1", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_TOT_AJ_CREDITOS_OA", "1921", "VL_AJ_APUR", "0", "2", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_ESTORNOS_DEB_OA", "1921", "VL_AJ_APUR", "0", "3", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_ICMS_RECOLHER_OA+DEB_ESP_OA", "1926", "VL_OR", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1920", "VL_TOT_DED", "1921", "VL_AJ_APUR", "0", "4", kPiso, kRegraSomasBloco1, 0},
+    {"1200", "CRED_UTIL", "1210", "VL_CRED_UTIL", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_CREDITO_ICMS_OP", "1255", "VL_CREDITO_ICMS_OP_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_ICMS_ST_REST", "1255", "VL_ICMS_ST_REST_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_FCP_ST_REST", "1255", "VL_FCP_ST_REST_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_ICMS_ST_COMPL", "1255", "VL_ICMS_ST_COMPL_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1250", "VL_FCP_ST_COMPL", "1255", "VL_FCP_ST_COMPL_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"1300", "FECH_FISICO", "1310", "FECH_FISICO", "", "", kIgual, kRegraSomasBloco1, 0},
+    {"G125", "VL_IMOB_ICMS_OP", "G140", "VL_ICMS_OP_APLICADO", "", "", kTeto, kRegraG110, 0},
+    {"G125", "VL_IMOB_ICMS_ST", "G140", "VL_ICMS_ST_APLICADO", "", "", kTeto, kRegraG110, 0},
+    {"G125", "VL_IMOB_ICMS_FRT", "G140", "VL_ICMS_FRT_APLICADO", "", "", kTeto, kRegraG110, 0},
+    {"G125", "VL_IMOB_ICMS_DIF", "G140", "VL_ICMS_DIF_APLICADO", "", "", kTeto, kRegraG110, 0},
+};
+
+// A field that is the others of its record added and subtracted ("A+B-C").
+struct Formula {
+  std::string_view reg, campo, expressao;
+  const char* regra;
+};
+constexpr Formula kFormulas[] = {
+    {"1200", "SLD_CRED_FIM", "SLD_CRED+CRED_APR+CRED_RECEB-CRED_UTIL", kRegraSomasBloco1},
+    {"1391", "QTD_RESIDUO", "QTD_RESIDUO_DDG+QTD_RESIDUO_WDG+QTD_RESIDUO_CANA", kRegraSomasBloco1},
+};
+
+// ---------------------------------------------------------------- items of block K
+// The kinds of item (TIPO_ITEM of 0200) a record of production or stock may name, and the record whose
+// item it must differ from: its parent (`irmaos` false) or any of the records of that code under the
+// same parent (the products of a joint production).
+constexpr std::string_view kInsumos = "00|01|02|03|04|05|10";
+constexpr std::string_view kProduzidos = "03|04";
+struct ItemDoBlocoK {
+  std::string_view reg, campo;
+  std::string_view tipos;  // empty: any kind
+  std::string_view outro_reg, outro_campo;
+  bool irmaos;
+};
+constexpr ItemDoBlocoK kItensDoBlocoK[] = {
+    {"K200", "COD_ITEM", "00|01|02|03|04|05|06|10", "", "", false},
+    {"K280", "COD_ITEM", "00|01|02|03|04|05|06|10", "", "", false},
+    {"K215", "COD_ITEM_DES", "", "K210", "COD_ITEM_ORI", false},
+    {"K235", "COD_ITEM", kInsumos, "K230", "COD_ITEM", false},
+    {"K250", "COD_ITEM", kProduzidos, "", "", false},
+    {"K255", "COD_ITEM", kInsumos, "K250", "COD_ITEM", false},
+    {"K265", "COD_ITEM", kInsumos, "K260", "COD_ITEM", false},
+    {"K275", "COD_ITEM", kInsumos, "", "", false},
+    {"K291", "COD_ITEM", kProduzidos, "", "", false},
+    {"K292", "COD_ITEM", kInsumos, "K291", "COD_ITEM", true},
+    {"K301", "COD_ITEM", kProduzidos, "", "", false},
+    {"K302", "COD_ITEM", kInsumos, "K301", "COD_ITEM", true},
+};
+
+// ---------------------------------------------------------------- keys
+// The fields that identify a record among its kin under the same parent (the guide's "chave do
+// registro"): two records with the same values in them are one record written twice. An optional
+// field of the key takes part empty when it is not given, as the guide's "quando houver" keys say;
+// `preenchido` leaves out the records whose first key field is empty (a key only when identified).
+struct ChaveRegistro {
+  std::string_view reg, campos;
+  bool preenchido;
+};
+constexpr ChaveRegistro kChaves[] = {
+    {"E510", "CFOP|CST_IPI", false},
+    {"G130", "IND_EMIT|COD_PART|COD_MOD|SERIE|NUM_DOC|CHV_NFE_CTE", false},
+    {"G140", "NUM_ITEM|COD_ITEM", false},
+    {"K210", "COD_DOC_OS|COD_ITEM_ORI", false},
+    {"K215", "COD_ITEM_DES", false},
+    {"K220", "DT_MOV|COD_ITEM_ORI|COD_ITEM_DEST", false},
+    {"K230", "COD_DOC_OP|COD_ITEM", false},
+    {"K235", "DT_SAÍDA|COD_ITEM|COD_INS_SUBST", false},
+    {"K250", "DT_PROD|COD_ITEM", false},
+    {"K255", "DT_CONS|COD_ITEM|COD_INS_SUBST", false},
+    {"K260", "COD_OP_OS|COD_ITEM|DT_RET", false},
+    {"K265", "COD_ITEM", false},
+    {"K275", "COD_ITEM", false},
+    {"K280", "DT_EST|COD_ITEM|IND_EST|COD_PART", false},
+    {"K290", "COD_DOC_OP", true},
+    {"K291", "COD_ITEM", false},
+    {"K292", "COD_ITEM", false},
+    {"K301", "COD_ITEM", false},
+    {"K302", "COD_ITEM", false},
+    {"1390", "COD_PROD", false},
+    {"1391", "DT_REGISTRO|COD_ITEM", false},
+    {"1900", "IND_APUR_ICMS", false},
+    {"1975", "ALIQ_IMP_BASE", false},
+};
+
+// Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
+// day before the period, holding each of their items (from 2020; C181 and C186 from 2021): the
+// item is the record's own or the one of the item record above it.
+struct PedeInventarioSt {
+  std::string_view reg;
+  std::string_view reg_item;  // the record that names the item: the record itself or its parent
+  size_t campo_item;          // COD_ITEM's index there
+  int desde;
+};
+constexpr PedeInventarioSt kPedemInventarioSt[] = {
+    {"C180", "C170", 2, 20200101}, {"C181", "C170", 2, 20210101}, {"C185", "C185", 2, 20200101},
+    {"C186", "C186", 2, 20210101}, {"C330", "C321", 1, 20200101}, {"C380", "C370", 2, 20200101},
+    {"C430", "C425", 1, 20200101}, {"C480", "C470", 1, 20200101}, {"C815", "C810", 2, 20200101},
+    {"C870", "C870", 1, 20200101},
+};
+
+// C101 and D101: the FCP and the DIFAL of the destination, and the DIFAL of the origin.
+constexpr size_t kFcpDest = 1, kIcmsDest = 2, kIcmsRem = 3;
+
+class BlockRules {
+ public:
+  BlockRules(const std::vector<Record>& records, const Header& header, Sink& sink)
+      : records_(records), header_(header), sink_(sink) {}
+
+  void Run() {
+    if (header_.r0000 == nullptr || header_.dt_ini == 0 || header_.dt_fin == 0) return;
+    uf_ = header_.r0000->at(8);
+    CheckFields();
+    CheckSums();
+    CheckDifalOfDocuments();
+    CheckDifalCarry();
+    CheckSubstituteRegistrations();
+    CheckInventories();
+    CheckCiap();
+    CheckItemsOfBlockK();
+    CheckDocumentAdjustmentsInApportionments();
+    CheckKeys();
+    CheckIpiOfDocuments();
+    CheckProductionOrders();
+    CheckSeparateApportionmentBalances();
+    CheckSeparatePeriods();
+  }
+
+  // The periods of each separate apportionment (1910 under its 1900) cover the file's period with
+  // no gap and no overlap, as E100's do.
+  void CheckSeparatePeriods() {
+    std::map<std::string, std::vector<std::pair<int, const Record*>>> by_kind;
+    std::string kind;
+    for (const Record& r : records_) {
+      if (r.reg() == "1900") kind = r.at(1);
+      if (r.reg() == "1910" && DateKey(r.at(1)) != 0 && DateKey(r.at(2)) != 0)
+        by_kind[kind].emplace_back(DateKey(r.at(1)), &r);
+    }
+    for (auto& [ind, periods] : by_kind) {
+      std::stable_sort(periods.begin(), periods.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      int expected = header_.dt_ini;
+      for (const auto& [ini, r] : periods) {
+        if (ini != expected) {
+          sink_.At(kRegraDataRegistro, *r, "DT_INI", r->at(1),
+                   (ini > expected ? "deixa de fora os dias desde " : "sobrepõe os dias desde ") +
+                       Ddmmyyyy(std::min(ini, expected)) + " na apuração em separado " + ind);
+        }
+        expected = NextDay(DateKey(r->at(2)));
+      }
+      const Record& last = *periods.back().second;
+      if (DateKey(last.at(2)) < header_.dt_fin) {
+        sink_.At(kRegraDataRegistro, last, "DT_FIN", last.at(2),
+                 "termina antes do fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) +
+                     "): falta período na apuração em separado " + ind);
+      }
+    }
+  }
+
+  // A separate apportionment (1920) adds up as the ICMS's own: debits less credits is the balance
+  // owed, or the credit carried when negative, and what is paid is the balance less the deductions.
+  void CheckSeparateApportionmentBalances() {
+    for (const Record& r : records_) {
+      if (r.reg() != "1920" || r.f.size() < 13) continue;
+      long long v[13] = {};
+      for (size_t k = 1; k < 13; ++k) v[k] = Amount(r.at(k));
+      const long long balance = v[1] + v[2] + v[3] - (v[4] + v[5] + v[6] + v[7]);
+      if (v[8] != std::max(balance, 0LL) || v[11] != std::max(-balance, 0LL)) {
+        sink_.At(kRegraSomasBloco1, r, "VL_SLD_APURADO_OA", r.at(8),
+                 "com VL_SLD_APURADO_OA " + Money(v[8]) + " e VL_SLD_CREDOR_TRANSP_OA " + Money(v[11]) +
+                     ", e débitos menos créditos dão " + Money(balance));
+      } else if (v[8] >= v[9] && v[10] != v[8] - v[9]) {
+        sink_.At(kRegraSomasBloco1, r, "VL_ICMS_RECOLHER_OA", r.at(10),
+                 "com VL_ICMS_RECOLHER_OA " + Money(v[10]) + ", e o saldo apurado menos as deduções é " +
+                     Money(v[8] - v[9]));
+      }
+    }
+  }
+
+  // A production order's quantity (K230 QTD_ENC) is above zero when the order lies within the
+  // production period or is not identified, and zero when it ended before the file's period; its
+  // consumption (K235) is dated within the order.
+  void CheckProductionOrders() {
+    const Record* k100 = nullptr;
+    const Record* k230 = nullptr;
+    for (const Record& r : records_) {
+      if (r.reg() == "K100") k100 = &r;
+      if (r.reg() == "K230" && r.f.size() >= 6) {
+        k230 = &r;
+        const int ini = DateKey(r.at(1)), fin = DateKey(r.at(2));
+        const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
+        const long long qtd = Amount(r.at(5));  // QTD_ENC
+        const bool inside = ini != 0 && fin != 0 && k_ini != 0 && ini >= k_ini && fin <= k_fin;
+        const bool unidentified = Blank(r.at(1)) && Blank(r.at(2)) && Blank(r.at(3));
+        if ((inside || unidentified) && qtd <= 0) {
+          sink_.At(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
+                   "com QTD_ENC " + r.at(5) + (unidentified ? " sem ordem de produção identificada"
+                                                             : " de uma ordem iniciada e encerrada no período") +
+                       ": a quantidade produzida é maior que zero");
+        } else if (fin != 0 && fin < header_.dt_ini && qtd != 0) {
+          sink_.At(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
+                   "com QTD_ENC " + r.at(5) + " de uma ordem encerrada em " + r.at(2) +
+                       ", antes do período: a quantidade é zero");
+        }
+      } else if (r.reg() == "K235" && k230 != nullptr) {
+        const int saida = DateKey(r.at(1)), ini = DateKey(k230->at(1)), fin = DateKey(k230->at(2));
+        if (saida != 0 && ((ini != 0 && saida < ini) || (fin != 0 && saida > fin))) {
+          sink_.At(kRegraDataRegistro, r, "DT_SAÍDA", r.at(1),
+                   "com DT_SAÍDA " + r.at(1) + " fora da ordem de produção do K230 (" + k230->at(1) + " a " +
+                       k230->at(2) + ")");
+        }
+      } else if (!r.reg().empty() && r.reg()[0] == 'K' && LevelOf(r.reg()) <= 3) {
+        k230 = nullptr;
+      }
+    }
+  }
+
+  // The IPI of the consolidation (E510) is the documents' (C190), debits of the exits and credits of
+  // the entries. Several periods share the documents by their dates: not added up here.
+  void CheckIpiOfDocuments() {
+    long long documents[2] = {0, 0}, consolidated[2] = {0, 0};  // exits, entries
+    const Record* e500 = nullptr;
+    int periods = 0;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "E500") {
+        e500 = &r;
+        ++periods;
+      }
+      if (reg != "C190" && reg != "E510") continue;
+      const std::string& cfop = r.at(reg == "C190" ? 2 : 1);
+      const long long ipi = Amount(r.at(reg == "C190" ? 10 : 5));
+      if (cfop.empty()) continue;
+      const int side = cfop[0] == '5' || cfop[0] == '6' ? 0 : cfop[0] >= '1' && cfop[0] <= '3' ? 1 : -1;
+      if (side < 0) continue;
+      (reg == "C190" ? documents : consolidated)[side] += ipi;
+    }
+    if (e500 == nullptr || periods != 1) return;
+    for (int side = 0; side < 2; ++side) {
+      if (documents[side] == consolidated[side]) continue;
+      sink_.At(kRegraE520, *e500, "VL_IPI", Money(consolidated[side]),
+               std::string("com o IPI ") + (side == 0 ? "das saídas" : "das entradas") + " dos E510 " +
+                   Money(consolidated[side]) + ", e o dos documentos (C190) " + Money(documents[side]));
+    }
+  }
+
+ private:
+  // ---------------------------------------------------------------- record by record
+  void CheckFields() {
+    const Record* k100 = nullptr;
+    const Record* e530 = nullptr;
+    for (const Record& r : records_) {
+      if (r.reg().empty()) continue;
+      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+      if (registro == nullptr || r.f.size() != registro->campos || !TableApplies(*registro, header_)) continue;
+      if (r.reg() == "K100") k100 = &r;
+      if (r.reg() == "K001" || r.reg() == "K990") k100 = nullptr;
+      if (r.reg() == "E530") e530 = &r;
+      if (r.reg() == "E531" && e530 != nullptr && e530->at(4) != "3") {
+        sink_.At(kRegraCampoCondicional, r, "IND_DOC", e530->at(4),
+                 "sob um E530 de IND_DOC " + e530->at(4) +
+                     ": as informações do documento do ajuste só são dadas para IND_DOC 3 (documento fiscal)");
+      }
+      for (const CampoCondicional& c : kCamposCondicionais) {
+        if (c.reg == r.reg()) CheckCondition(c, r);
+      }
+      for (const CampoPositivo& p : kCamposPositivos) {
+        if (p.reg != r.reg()) continue;
+        const size_t k = FieldIndex(p.reg, p.campo);
+        if (k == 0 || Blank(r.at(k)) || Amount(r.at(k)) > 0) continue;
+        sink_.At(kRegraValorPositivo, r, std::string(p.campo), r.at(k),
+                 "com " + std::string(p.campo) + " " + r.at(k) + ", que deve ser maior que zero");
+      }
+      for (const DataRegistro& d : kDatas) {
+        if (d.reg == r.reg()) CheckDate(d, r, k100);
+      }
+    }
+  }
+
+  void CheckCondition(const CampoCondicional& c, const Record& r) {
+    const size_t k = FieldIndex(c.reg, c.campo);
+    if (k == 0) return;
+    std::string outro_valor;
+    std::string outro_nome(c.outro);
+    if (c.outro.rfind("0000.", 0) == 0) {
+      const size_t j = FieldIndex("0000", c.outro.substr(5));
+      if (j == 0) return;
+      outro_valor = header_.r0000->at(j);
+    } else {
+      const size_t j = FieldIndex(c.reg, c.outro);
+      if (j == 0) return;
+      outro_valor = r.at(j);
+    }
+    const std::string& valor = r.at(k);
+    const bool preenchido = !Blank(valor), outro_preenchido = !Blank(outro_valor);
+    auto matches = [&] {
+      if (c.valores == "*") return outro_preenchido;
+      if (c.valores.empty()) return !outro_preenchido;
+      if (c.valores == ">0") return Amount(outro_valor) > 0;
+      return InList(c.valores, outro_valor);
+    };
+    const std::string campo(c.campo);
+    std::string problema;
+    switch (c.condicao) {
+      case Condicao::kObrigatorioSe:
+        if (!preenchido && matches())
+          problema = "sem " + campo + " com " + outro_nome + " " + (outro_preenchido ? outro_valor : "vazio");
+        break;
+      case Condicao::kVazioSe:
+        if (preenchido && matches())
+          problema = "com " + campo + " " + valor + " e " + outro_nome + " " + (outro_preenchido ? outro_valor : "vazio");
+        break;
+      case Condicao::kUmSo:
+        if (preenchido && outro_preenchido) problema = "com " + campo + " e " + outro_nome + " preenchidos";
+        break;
+      case Condicao::kAoMenosUm:
+        if (!preenchido && !outro_preenchido) problema = "sem " + campo + " nem " + outro_nome;
+        break;
+      case Condicao::kZeroSe:
+        if (Amount(valor) > 0 && matches()) problema = "com " + campo + " " + valor + " e " + outro_nome + " " + outro_valor;
+        break;
+      case Condicao::kDiferente:
+        if (preenchido && valor == outro_valor) problema = "com " + campo + " igual a " + outro_nome + " (" + valor + ")";
+        break;
+    }
+    if (!problema.empty()) sink_.At(kRegraCampoCondicional, r, campo, valor, problema + ": " + c.motivo);
+  }
+
+  void CheckDate(const DataRegistro& d, const Record& r, const Record* k100) {
+    const size_t k = FieldIndex(d.reg, d.campo);
+    if (k == 0 || Blank(r.at(k))) return;
+    const std::string& valor = r.at(k);
+    const std::string campo(d.campo);
+    if (d.relacao == Relacao::kMesAteOInicio) {
+      if (valor.size() != 6 || !AllDigits(valor)) return;
+      const int month = std::stoi(valor.substr(2)) * 100 + std::stoi(valor.substr(0, 2));
+      if (month > header_.dt_ini / 100) {
+        sink_.At(kRegraMesRef, r, campo, valor,
+                 "com " + campo + " " + valor + " posterior ao mês do arquivo (" + Ddmmyyyy(header_.dt_ini).substr(2) +
+                     ")");
+      }
+      return;
+    }
+    const int date = DateKey(valor);
+    if (date == 0) return;  // the field's form is the layout's rule
+    const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
+    const std::string periodo = Ddmmyyyy(header_.dt_ini) + " a " + Ddmmyyyy(header_.dt_fin);
+    const std::string producao = k100 == nullptr ? "" : k100->at(1) + " a " + k100->at(2);
+    std::string problema;
+    switch (d.relacao) {
+      case Relacao::kNoPeriodo:
+        if (date < header_.dt_ini || date > header_.dt_fin) problema = "fora do período do arquivo (" + periodo + ")";
+        break;
+      case Relacao::kAteOFim:
+        if (date > header_.dt_fin) problema = "posterior ao fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) + ")";
+        break;
+      case Relacao::kAntesDoInicio:
+        if (date >= header_.dt_ini)
+          problema = "que não é anterior ao início do período do arquivo (" + Ddmmyyyy(header_.dt_ini) + ")";
+        break;
+      case Relacao::kNoK100:
+        if (k_ini != 0 && k_fin != 0 && (date < k_ini || date > k_fin))
+          problema = "fora do período de apuração do K100 (" + producao + ")";
+        break;
+      case Relacao::kAteOFimDoK100:
+        if (k_fin != 0 && date > k_fin) problema = "posterior ao fim do período de apuração do K100 (" + producao + ")";
+        break;
+      case Relacao::kFimDoK100:
+        if (k_fin != 0 && date != k_fin) problema = "diferente do último dia do período de apuração do K100 (" + producao + ")";
+        break;
+      case Relacao::kNaoAntesDe: {
+        const size_t j = FieldIndex(d.reg, d.outro);
+        const int other = j == 0 ? 0 : DateKey(r.at(j));
+        if (other != 0 && date < other) problema = "anterior a " + std::string(d.outro) + " (" + r.at(j) + ")";
+        break;
+      }
+      case Relacao::kMesAteOInicio:
+        break;
+    }
+    if (!problema.empty()) sink_.At(kRegraDataRegistro, r, campo, valor, "com " + campo + " " + valor + " " + problema);
+  }
+
+  // ---------------------------------------------------------------- totals of children
+  void CheckSums() {
+    for (const Soma& s : kSomas) {
+      if (s.desde != 0 && header_.dt_ini < s.desde) continue;
+      const int nivel_pai = LevelOf(s.pai);
+      const size_t k_filho = FieldIndex(s.filho, s.campo_filho);
+      std::vector<size_t> k_pai;
+      for (size_t start = 0; start <= s.campos_pai.size();) {
+        const size_t plus = std::min(s.campos_pai.find('+', start), s.campos_pai.size());
+        k_pai.push_back(FieldIndex(s.pai, s.campos_pai.substr(start, plus - start)));
+        start = plus + 1;
+      }
+      if (nivel_pai < 0 || k_filho == 0 || std::count(k_pai.begin(), k_pai.end(), size_t{0}) != 0) continue;
+      const Record* pai = nullptr;
+      long long soma = 0;
+      int filhos = 0;
+      auto close = [&] {
+        if (pai == nullptr) return;
+        long long declarado = 0;
+        for (size_t k : k_pai) declarado += Amount(pai->at(k));
+        const bool falha = s.comparacao == kIgual   ? declarado != soma
+                           : s.comparacao == kPiso ? declarado < soma
+                                                   : filhos > 0 && declarado > soma;
+        if (falha) {
+          const std::string filtro =
+              s.terceiro.empty() ? std::string()
+                                 : " de código com terceiro caractere " + std::string(s.terceiro) + " e quarto " +
+                                       std::string(s.quarto);
+          // The finding names the first field of a sum of several.
+          const std::string_view primeiro = s.campos_pai.substr(0, s.campos_pai.find('+'));
+          sink_.At(s.regra, *pai, std::string(primeiro), Money(declarado),
+                   "com " + std::string(s.campos_pai) + " " + Money(declarado) +
+                       (s.comparacao == kPiso ? ", menor que " : s.comparacao == kTeto ? ", maior que " : ", e ") +
+                       "a soma do " + std::string(s.campo_filho) + " dos " + std::string(s.filho) + filtro +
+                       (s.comparacao == kIgual ? ", " + Money(soma) : " (" + Money(soma) + ")"));
+        }
+        pai = nullptr;
+      };
+      for (const Record& r : records_) {
+        if (r.reg().empty()) continue;
+        if (r.reg() == s.pai) {
+          close();
+          const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+          if (registro != nullptr && r.f.size() == registro->campos) pai = &r;
+          soma = 0;
+          filhos = 0;
+          continue;
+        }
+        const int nivel = LevelOf(r.reg());
+        if (nivel >= 0 && nivel <= nivel_pai) {
+          close();
+          continue;
+        }
+        if (pai == nullptr || r.reg() != s.filho) continue;
+        const std::string& codigo = r.at(1);
+        if (!s.terceiro.empty() && (codigo.size() < 4 || s.terceiro.find(codigo[2]) == std::string_view::npos ||
+                                    s.quarto.find(codigo[3]) == std::string_view::npos))
+          continue;
+        soma += Amount(r.at(k_filho));
+        ++filhos;
+      }
+      close();
+    }
+    for (const Formula& f : kFormulas) CheckFormula(f);
+  }
+
+  void CheckFormula(const Formula& f) {
+    const size_t k = FieldIndex(f.reg, f.campo);
+    std::vector<std::pair<size_t, int>> termos;  // field, sign
+    int sinal = 1;
+    for (size_t start = 0; start <= f.expressao.size();) {
+      const size_t next = std::min(f.expressao.find_first_of("+-", start), f.expressao.size());
+      termos.emplace_back(FieldIndex(f.reg, f.expressao.substr(start, next - start)), sinal);
+      if (next < f.expressao.size()) sinal = f.expressao[next] == '-' ? -1 : 1;
+      start = next + 1;
+    }
+    if (k == 0 || std::any_of(termos.begin(), termos.end(), [](const auto& t) { return t.first == 0; })) return;
+    for (const Record& r : records_) {
+      if (r.reg() != f.reg || Blank(r.at(k))) continue;
+      long long esperado = 0;
+      for (const auto& [campo, sinal_do_termo] : termos) esperado += sinal_do_termo * Amount(r.at(campo));
+      if (Amount(r.at(k)) == esperado) continue;
+      sink_.At(f.regra, r, std::string(f.campo), r.at(k),
+               "com " + std::string(f.campo) + " " + Money(Amount(r.at(k))) + ", e " + std::string(f.expressao) +
+                   " dá " + Money(esperado));
+    }
+  }
+
+  // ---------------------------------------------------------------- DIFAL and FCP of the documents
+  // Each state's apportionment (E300, E310) holds the DIFAL and the FCP the documents (C101, D101)
+  // give it: an exit's destination part and FCP go to the participant's state (the municipality of
+  // destination of a freight), its origin part to the company's (the freight's origin); an entry's
+  // are credits the other way round.
+  struct Difal {
+    long long debitos = 0, creditos = 0, debitos_fcp = 0, creditos_fcp = 0;
+    const Record* primeiro = nullptr;  // the first record that asks for the state's apportionment
+  };
+
+  void CheckDifalOfDocuments() {
+    std::unordered_map<std::string, std::string> uf_of_part;
+    std::map<std::string, Difal> by_uf;
+    const Record* document = nullptr;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "0150" && r.at(7).size() == 7) {
+        uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(r.at(7)).substr(0, 2)));
+      } else if (reg == "C100" || reg == "D100") {
+        document = &r;
+      } else if ((reg == "C101" || reg == "D101") && document != nullptr) {
+        std::string other, own = uf_;
+        if (document->reg() == "C100") {
+          const auto it = uf_of_part.find(document->at(3));
+          if (it != uf_of_part.end()) other = it->second;
+        } else {
+          const bool exit = document->at(1) == "1";
+          const std::string& dest = document->at(24);
+          const std::string& orig = document->at(23);
+          const std::string& far = exit ? dest : orig;
+          const std::string& near = exit ? orig : dest;
+          if (far.size() == 7) other = std::string(UfOfIbgePrefix(std::string_view(far).substr(0, 2)));
+          if (near.size() == 7) own = std::string(UfOfIbgePrefix(std::string_view(near).substr(0, 2)));
+        }
+        const long long fcp = Amount(r.at(kFcpDest)), dest = Amount(r.at(kIcmsDest)), rem = Amount(r.at(kIcmsRem));
+        const std::string& situation = document->at(5);
+        if (document->at(1) == "1") {
+          if (situation == "01" || situation == "07") continue;  // extemporaneous: DEB_ESP_DIFAL
+          by_uf[own].debitos += rem;
+          if (other.empty()) continue;
+          Difal& d = by_uf[other];
+          d.debitos += dest;
+          if (other != uf_) d.debitos_fcp += fcp;  // the company's own state's FCP is never here
+          if (d.primeiro == nullptr && (dest > 0 || fcp > 0) && other != uf_) d.primeiro = &r;
+        } else {
+          by_uf[own].creditos += dest;
+          if (other.empty()) continue;
+          by_uf[other].creditos += rem;
+          if (other != uf_) by_uf[other].creditos_fcp += fcp;
+        }
+      } else if (!reg.empty() && reg[0] != 'C' && reg[0] != 'D') {
+        document = nullptr;
+      }
+    }
+    std::map<std::string, std::vector<const Record*>> e310_by_uf;
+    std::string current;
+    for (const Record& r : records_) {
+      if (r.reg() == "E300") current = r.at(1);
+      if (r.reg() == "E310") e310_by_uf[current].push_back(&r);
+    }
+    for (const auto& [uf, d] : by_uf) {
+      if (d.primeiro != nullptr && e310_by_uf.count(uf) == 0 && !HasE300(uf)) {
+        sink_.At(kRegraE300, *d.primeiro, "VL_ICMS_UF_DEST", d.primeiro->at(kIcmsDest),
+                 "com DIFAL ou FCP da UF " + uf + ", e o bloco E não tem a apuração do DIFAL e do FCP dessa UF (E300 "
+                 "e E310)");
+      }
+    }
+    if (header_.dt_ini < 20170101) return;  // the earlier E310 kept the two taxes together
+    for (const auto& [uf, list] : e310_by_uf) {
+      // Several periods of a state share the documents by their dates: not added up here.
+      if (list.size() != 1 || list.front()->f.size() < 22) continue;
+      const Record& e310 = *list.front();
+      const auto it = by_uf.find(uf);
+      const Difal d = it == by_uf.end() ? Difal{} : it->second;
+      const std::pair<size_t, long long> totals[] = {
+          {3, d.debitos}, {5, d.creditos}, {13, d.debitos_fcp}, {15, d.creditos_fcp}};
+      for (const auto& [k, expected] : totals) {
+        if (Amount(e310.at(k)) == expected) continue;
+        const std::string name = kCamposLeiaute[RegistroDoLeiaute("E310")->primeiro + k].nome;
+        sink_.At(kRegraE300, e310, name, e310.at(k),
+                 "da UF " + uf + " com " + name + " " + Money(Amount(e310.at(k))) +
+                     ", e o DIFAL e o FCP dos documentos (C101, D101) dessa UF somam " + Money(expected));
+      }
+    }
+  }
+
+  bool HasE300(const std::string& uf) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const Record& r) { return r.reg() == "E300" && r.at(1) == uf; });
+  }
+
+  // What is left to carry to the next period: the credits and deductions beyond the debits.
+  void CheckDifalCarry() {
+    if (header_.dt_ini < 20170101) return;
+    struct Carry {
+      const char* tax;
+      size_t previous, debits, other_debits, credits, other_credits, deductions, carry;
+      const char* name;
+    };
+    static constexpr Carry kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
+                                         {"FCP", 12, 13, 14, 15, 16, 18, 20, "VL_SLD_CRED_TRANSPORTAR_FCP"}};
+    for (const Record& r : records_) {
+      if (r.reg() != "E310" || r.f.size() < 22) continue;
+      for (const Carry& c : kCarries) {
+        const long long balance = Amount(r.at(c.previous)) + Amount(r.at(c.credits)) + Amount(r.at(c.other_credits)) +
+                                  Amount(r.at(c.deductions)) - Amount(r.at(c.debits)) - Amount(r.at(c.other_debits));
+        const long long expected = std::max(balance, 0LL);
+        if (Amount(r.at(c.carry)) == expected) continue;
+        const std::string name = c.name;
+        sink_.At(kRegraE310, r, name, r.at(c.carry),
+                 "com o saldo credor a transportar do " + std::string(c.tax) + " " + Money(Amount(r.at(c.carry))) +
+                     ", e créditos e deduções menos débitos dão " + Money(expected));
+      }
+    }
+  }
+
+  // A state where the company is registered as a substitute (0015) has its ICMS-ST apportionment.
+  void CheckSubstituteRegistrations() {
+    std::set<std::string> e200;
+    for (const Record& r : records_) {
+      if (r.reg() == "E200") e200.insert(r.at(1));
+    }
+    for (const Record& r : records_) {
+      if (r.reg() == "0015" && e200.count(r.at(1)) == 0) {
+        sink_.At(kRegraE200, r, "UF_ST", r.at(1),
+                 "com inscrição de substituto tributário na UF " + r.at(1) +
+                     ", e o bloco E não tem a apuração do ICMS-ST dessa UF (E200 e E210)");
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- block H
+  // H020 completes the items of an inventory of motive 02 to 05, H030 those of motive 06 (each of
+  // them); a file with the ICMS-ST refund records has the inventory of motive 06 of the day before.
+  void CheckInventories() {
+    const Record* h005 = nullptr;
+    const Record* item = nullptr;
+    bool item_has_h030 = false;
+    auto close_item = [&] {
+      if (item != nullptr && h005 != nullptr && h005->at(3) == "06" && !item_has_h030) {
+        sink_.At(kRegraInventario, *item, "COD_ITEM", item->at(1),
+                 "sem H030 num inventário de motivo 06 (mercadorias sujeitas à substituição tributária)");
+      }
+      item = nullptr;
+    };
+    const Record* first_asking = nullptr;
+    bool has_st_inventory = false;
+    bool st_stock = false;  // an inventory of motive 06 with value: without one, no item is asked for
+    std::map<std::string, const Record*> last_of;  // the last record of each code, for the items above
+    std::map<std::string, const Record*> st_items;   // item -> first record asking for it
+    std::set<std::string> inventoried;               // items of an inventory of motive 06 with value
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (!reg.empty() && reg[0] == 'C') last_of[reg] = &r;
+      for (const PedeInventarioSt& p : kPedemInventarioSt) {
+        if (p.reg != reg || header_.dt_ini < p.desde) continue;
+        if (first_asking == nullptr) first_asking = &r;
+        const auto source = last_of.find(std::string(p.reg_item));
+        if (source != last_of.end() && !source->second->at(p.campo_item).empty())
+          st_items.emplace(source->second->at(p.campo_item), &r);
+      }
+      if (reg == "H010" && h005 != nullptr && h005->at(3) == "06") inventoried.insert(r.at(1));
+      if (reg == "H005") {
+        close_item();
+        h005 = &r;
+        if (r.at(3) == "06" && DateKey(r.at(1)) != 0 && NextDay(DateKey(r.at(1))) == header_.dt_ini)
+          has_st_inventory = true;
+        if (r.at(3) == "06" && Amount(r.at(2)) > 0) st_stock = true;
+      } else if (reg == "H010") {
+        close_item();
+        item = &r;
+        item_has_h030 = false;
+      } else if (reg == "H020" && h005 != nullptr && (h005->at(3) == "01" || h005->at(3) == "06")) {
+        sink_.At(kRegraInventario, r, "CST_ICMS", r.at(1),
+                 "num inventário de motivo " + h005->at(3) + ": o H020 só completa os motivos 02 a 05");
+      } else if (reg == "H030") {
+        item_has_h030 = true;
+        if (h005 != nullptr && h005->at(3) != "06") {
+          sink_.At(kRegraInventario, r, "VL_ICMS_OP", r.at(1),
+                   "num inventário de motivo " + h005->at(3) + ": o H030 só é informado no motivo 06");
+        }
+      } else if (!reg.empty() && reg[0] != 'H') {
+        close_item();
+        h005 = nullptr;
+      }
+    }
+    close_item();
+    if (first_asking == nullptr) return;
+    if (!has_st_inventory) {
+      sink_.At(kRegraInventarioSt, *first_asking, "", first_asking->reg(),
+               "no arquivo, e falta o inventário de motivo 06 (H005) do dia anterior ao início do período, que o "
+               "ressarcimento, a restituição ou a complementação do ICMS-ST pedem");
+      return;
+    }
+    for (const auto& [item, r] : st_items) {
+      if (!st_stock || inventoried.count(item) != 0) continue;
+      sink_.At(kRegraInventarioSt, *r, "COD_ITEM", item,
+               "do item " + item + ", que não está no inventário de motivo 06 (H010 sob o H005 de MOT_INV 06)");
+    }
+  }
+
+  // ---------------------------------------------------------------- block G
+  // The CIAP's period is one of the ICMS apportionment's; a good's balance at the start of the
+  // period (SI) is dated on its first day, and a good has one movement of each kind.
+  void CheckCiap() {
+    std::set<std::pair<std::string, std::string>> e100;
+    for (const Record& r : records_) {
+      if (r.reg() == "E100") e100.emplace(r.at(1), r.at(2));
+    }
+    const Record* g110 = nullptr;
+    std::set<std::pair<std::string, std::string>> movements;
+    for (const Record& r : records_) {
+      if (r.reg() == "G110") {
+        g110 = &r;
+        movements.clear();
+        if (!e100.empty() && e100.count({r.at(1), r.at(2)}) == 0) {
+          sink_.At(kRegraG110, r, "DT_INI", r.at(1),
+                   "com o período de " + r.at(1) + " a " + r.at(2) + ", que não é o de um período de apuração do "
+                   "ICMS (E100)");
+        }
+        CheckCiapIndex(r);
+      } else if (r.reg() == "G126") {
+        // The credit of a document's parcel is at most the parcel by the index of the exits.
+        const double ceiling = Number(r.at(4)) * Number(r.at(7));
+        if (Number(r.at(8)) > ceiling + 0.01 + 1e-9) {
+          sink_.At(kRegraG110, r, "VL_PARC_APROP", r.at(8),
+                   "com VL_PARC_APROP " + r.at(8) + " maior que VL_PARC_PASS vezes IND_PER_SAI (" + r.at(4) + " x " +
+                       r.at(7) + ")");
+        }
+      } else if (r.reg() == "G125" && g110 != nullptr) {
+        if (!movements.emplace(r.at(1), r.at(3)).second) {
+          sink_.At(kRegraG110, r, "TIPO_MOV", r.at(3),
+                   "repetido para o bem " + r.at(1) + " com o mesmo tipo de movimentação " + r.at(3));
+        }
+        if (r.at(3) == "SI" && r.at(2) != g110->at(1)) {
+          sink_.At(kRegraG110, r, "DT_MOV", r.at(2),
+                   "de saldo inicial (SI) com DT_MOV " + r.at(2) + ", que deve ser o início do período do G110 (" +
+                       g110->at(1) + ")");
+        }
+      }
+    }
+  }
+
+  // The index of the exits is the taxed exits over all of them (eight decimals, rounded or cut), and
+  // the credit of the period the parcels by it (to the cent).
+  void CheckCiapIndex(const Record& g110) {
+    const double taxed = Number(g110.at(5)), total = Number(g110.at(6)), index = Number(g110.at(7));
+    if (total > 0) {
+      const double expected = taxed / total;
+      if (std::abs(index - expected) > 1e-8 + 1e-12) {
+        sink_.At(kRegraG110, g110, "IND_PER_SAI", g110.at(7),
+                 "com IND_PER_SAI " + g110.at(7) + ", e VL_TRIB_EXP por VL_TOTAL dá " + FormatIndex(expected));
+        return;
+      }
+    }
+    const double credit = Number(g110.at(4)) * index;
+    if (std::abs(Number(g110.at(8)) - credit) > 0.01 + 1e-9) {
+      sink_.At(kRegraG110, g110, "ICMS_APROP", g110.at(8),
+               "com ICMS_APROP " + g110.at(8) + ", e SOM_PARC vezes IND_PER_SAI dá " + Money(std::llround(credit * 100) * 10000));
+    }
+  }
+
+  static std::string FormatIndex(double value) {
+    const long long scaled = std::llround(value * 1e8);
+    return std::to_string(scaled / 100000000) + "," + std::to_string(scaled % 100000000 + 100000000).substr(1);
+  }
+
+  //! A decimal of the file ("0,12345678") as a double, for the ratios the guide states without rounding.
+  //! Read by hand rather than by the C library, whose decimal point follows the process's locale.
+  static double Number(const std::string& text) {
+    double value = 0, scale = 0;
+    for (const char c : text) {
+      if (c == ',') {
+        scale = 1;
+      } else if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+        if (scale != 0) scale *= 10;
+      }
+    }
+    const double number = scale == 0 ? value : value / scale;
+    return !text.empty() && text[0] == '-' ? -number : number;
+  }
+
+  // ---------------------------------------------------------------- documents' adjustments
+  // The documents' adjustments (C197, C597, D197) that the apportionments add up beside their own:
+  // the deductions of the ICMS (third position 6, fourth 0) with E111's of kind 4 in VL_TOT_DED, and
+  // the ICMS-ST ones (fourth position 1) of a state in its E210, credits (third 0 to 2) and debits
+  // (third 3 to 5, an extemporaneous document's going to DEB_ESP_ST). Several periods share the
+  // documents by their dates, and the adjustments of other document groups (C857, C897, D737) are
+  // not read here: such files are not added up.
+  void CheckDocumentAdjustmentsInApportionments() {
+    long long deductions = 0;
+    std::map<std::string, std::pair<long long, long long>> st_by_uf;  // credits, debits
+    std::string situation;
+    int e110 = 0;
+    std::map<std::string, int> e210;
+    std::string current_uf;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "C857" || reg == "C897" || reg == "D737") return;
+      if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
+      if (reg == "E110") ++e110;
+      if (reg == "E200") current_uf = r.at(1);
+      if (reg == "E210") ++e210[current_uf];
+      if (reg == "E111" && r.at(1).size() == 8 && r.at(1)[2] == '0' && r.at(1)[3] == '4') deductions += Amount(r.at(3));
+      if (reg != "C197" && reg != "C597" && reg != "D197") continue;
+      const std::string& code = r.at(1);
+      if (code.size() < 4) continue;
+      if (code[2] == '6' && code[3] == '0') deductions += Amount(r.at(6));
+      if (code[3] != '1') continue;
+      auto& [credits, debits] = st_by_uf[code.substr(0, 2)];
+      if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
+      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
+    }
+    for (const Record& r : records_) {
+      if (r.reg() == "E200") current_uf = r.at(1);
+      if (r.reg() == "E110" && e110 == 1 && Amount(r.at(11)) != deductions) {
+        sink_.At(kRegraE110, r, "VL_TOT_DED", r.at(11),
+                 "VL_TOT_DED " + Money(Amount(r.at(11))) + " e as deduções dos E111 (tipo 4) e dos ajustes dos "
+                 "documentos (terceiro caractere 6) somam " + Money(deductions));
+      }
+      if (r.reg() != "E210" || e210[current_uf] != 1) continue;
+      const auto it = st_by_uf.find(current_uf);
+      const std::pair<long long, long long> sums = it == st_by_uf.end() ? std::pair<long long, long long>{} : it->second;
+      const std::pair<size_t, long long> fields[] = {{6, sums.first}, {9, sums.second}};
+      for (const auto& [k, expected] : fields) {
+        if (Amount(r.at(k)) == expected) continue;
+        const std::string name = k == 6 ? "VL_AJ_CREDITOS_ST" : "VL_AJ_DEBITOS_ST";
+        sink_.At(kRegraE210, r, name, r.at(k),
+                 "da UF " + current_uf + " com " + name + " " + Money(Amount(r.at(k))) +
+                     ", e os ajustes de ICMS-ST dos documentos (C197, C597, D197) dessa UF somam " + Money(expected));
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- block K
+  void CheckItemsOfBlockK() {
+    std::unordered_map<std::string, std::string> tipo_of_item;
+    for (const Record& r : records_) {
+      if (r.reg() == "0200") tipo_of_item[r.at(1)] = r.at(6);
+    }
+    // The items of each code the rows compare with, since the last record above it.
+    std::map<std::string, std::vector<std::string>> seen;
+    for (const Record& r : records_) {
+      if (r.reg().empty() || r.reg()[0] != 'K') continue;
+      const int nivel = LevelOf(r.reg());
+      for (auto& [reg, items] : seen) {
+        if (nivel < LevelOf(reg)) items.clear();
+      }
+      for (const ItemDoBlocoK& k : kItensDoBlocoK) {
+        if (k.reg != r.reg()) continue;
+        const size_t i = FieldIndex(k.reg, k.campo);
+        if (i == 0 || r.at(i).empty()) continue;
+        const std::string& item = r.at(i);
+        const auto tipo = tipo_of_item.find(item);  // an item without its 0200 is the references' finding
+        if (!k.tipos.empty() && tipo != tipo_of_item.end() && !InList(k.tipos, tipo->second)) {
+          sink_.At(kRegraItemBlocoK, r, std::string(k.campo), item,
+                   "com o item " + item + " de tipo " + tipo->second + " (0200), e o registro só admite os tipos " +
+                       std::string(k.tipos));
+        }
+        if (k.outro_reg.empty()) continue;
+        const std::vector<std::string>& others = seen[std::string(k.outro_reg)];
+        if (std::find(others.begin(), others.end(), item) != others.end()) {
+          sink_.At(kRegraItemBlocoK, r, std::string(k.campo), item,
+                   "com o item " + item + " igual ao " + std::string(k.outro_campo) + " do " + std::string(k.outro_reg) +
+                       ": o insumo ou o destino é outro item");
+        }
+      }
+      for (const ItemDoBlocoK& k : kItensDoBlocoK) {
+        if (k.outro_reg != r.reg()) continue;
+        std::vector<std::string>& items = seen[std::string(k.outro_reg)];
+        if (!k.irmaos) items.clear();
+        const size_t i = FieldIndex(k.outro_reg, k.outro_campo);
+        if (i != 0) items.push_back(r.at(i));
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- keys
+  void CheckKeys() {
+    struct Keyed {
+      const ChaveRegistro* chave;
+      std::vector<size_t> campos;
+      int nivel;
+      std::set<std::string> seen;
+    };
+    std::vector<Keyed> keyed;
+    for (const ChaveRegistro& c : kChaves) {
+      Keyed k{&c, {}, LevelOf(c.reg), {}};
+      for (size_t start = 0; start <= c.campos.size();) {
+        const size_t bar = std::min(c.campos.find('|', start), c.campos.size());
+        k.campos.push_back(FieldIndex(c.reg, c.campos.substr(start, bar - start)));
+        start = bar + 1;
+      }
+      if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
+    }
+    for (const Record& r : records_) {
+      if (r.reg().empty()) continue;
+      const int nivel = LevelOf(r.reg());
+      for (Keyed& k : keyed) {
+        if (nivel >= 0 && nivel < k.nivel) k.seen.clear();  // a new parent
+        if (r.reg() != k.chave->reg) continue;
+        if (k.chave->preenchido && Blank(r.at(k.campos.front()))) continue;
+        std::string key;
+        for (size_t i : k.campos) key += r.at(i) + "|";
+        if (k.seen.insert(key).second) continue;
+        key.pop_back();
+        const std::string_view first = k.chave->campos.substr(0, k.chave->campos.find('|'));
+        sink_.At(kRegraChaveRegistro, r, std::string(first), key,
+                 "repetido com " + std::string(k.chave->campos) + " " + key +
+                     ": o leiaute admite um registro por chave sob o mesmo registro pai");
+      }
+    }
+  }
+
+  const std::vector<Record>& records_;
+  const Header& header_;
+  Sink& sink_;
+  std::string uf_;
+};
+
+}  // namespace
+
+void CheckBlockRules(const std::vector<Record>& records, const Header& header, Sink& sink) {
+  BlockRules(records, header, sink).Run();
+}
+
+}  // namespace sped_check::detail
