@@ -192,7 +192,11 @@ int TTessaranApp::Run() {
   OpenSession();
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   MarkDeliveredArchives(true);
-  const bool walked = ProcessCompaniesToTheEnd();
+  bool walked = false;
+  {
+    const TStopSignalsLoggedOnArrival stop_news;
+    walked = ProcessCompaniesToTheEnd();
+  }
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
   if (!StopRequested()) MarkDeliveredArchives(false);

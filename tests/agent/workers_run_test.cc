@@ -10,7 +10,9 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "agent/agent_run_fixture.h"
 #include "agent/arquivos_entregues.h"
@@ -191,6 +193,14 @@ TEST_F(WorkersRunTest, AStopAmidSeveralWorkersLosesAndRepeatsNothing) {
   EXPECT_EQ(began.size() + not_reached.size(), 2u + (kLastExtra - kFirstExtra + 1)) << log;
   for (const std::string& company : not_reached) EXPECT_EQ(began.count(company), 0u) << company;
   EXPECT_GT(not_reached.size(), 0u) << log;
+  // The signal is the run's news: said once, when it came, not inside the block of the company whose
+  // worker happened to notice it first (there it read as that company's and came out of order).
+  const std::regex arrival("[^\n]*Sinal SIGTERM recebido[^\n]*");
+  std::vector<std::string> arrivals;
+  for (std::sregex_iterator it(log.begin(), log.end(), arrival), end; it != end; ++it) arrivals.push_back(it->str());
+  ASSERT_EQ(arrivals.size(), 1u) << log;
+  EXPECT_FALSE(Contains(arrivals[0], "(empresa")) << arrivals[0];
+  EXPECT_LT(log.find(arrivals[0]), log.find("Execução interrompida pelo sinal SIGTERM")) << log;
   for (const auto& [entry, count] : EntriesOnServer(ftp.root())) EXPECT_EQ(count, 1) << entry;
 
   const RunResult second = Run({"/I"});
