@@ -175,7 +175,7 @@ class CurlFtp {
     connected_ = rc == CURLE_OK || (Response() != 0 && !LostConnection(rc));
     last_request_ = std::chrono::steady_clock::now();
     if (unreachable_ != nullptr) {
-      if (MeansUnreachable(rc)) unreachable_->Remember(key_, Reason(rc));
+      if (MeansUnreachable(rc) || NeverGreeted(rc)) unreachable_->Remember(key_, Reason(rc));
       // The same user and password would be refused for every company of the run; trying them once
       // per worker only adds failed logins, which a server may answer by locking the account out.
       else if (rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_)) unreachable_->RememberRefusedLogin(key_, Reason(rc));
@@ -221,6 +221,14 @@ class CurlFtp {
   const FtpTarget& target() const { return target_; }
 
  private:
+  // The connection was made and dropped before the server said a word (a firewall or a proxy on the
+  // way that resets it, a server that closes at once): as dead as one that refuses, for every worker.
+  // A connection lost on the way after a reply is another matter: the request is tried again.
+  bool NeverGreeted(CURLcode rc) {
+    return (rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING || rc == CURLE_SEND_ERROR) && Response() == 0 &&
+           reply_.empty();
+  }
+
   // A connection that was open before the request and is gone now: the server closed it (an idle
   // timeout's "421", a restart) while we were not looking, or during the request's first command.
   bool LostConnection(CURLcode rc) {
