@@ -11,8 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
+#include "erp/parametros.h"
 #include "foundation/data/database_errors.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/data/transaction_scope.h"
@@ -493,6 +497,44 @@ TEST_F(GeracaoTest, WhenGerarSpedReturnsTheIssuedNotesOfTheFileAreStampedWithIts
                          "ORDER BY IdNota)",
                          gerador->IdSped)),
             "1,2,3,4,5");
+}
+
+// Two companies generated side by side, as two workers of the company loop do, each on its thread
+// with its own connection and parameters: each file is byte for byte the one it is alone, round
+// after round (the threads of one round end and their ids come back in the next ones).
+TEST_F(GeracaoTest, TwoCompaniesGeneratedSideBySideGetTheFilesEachGetsAlone) {
+  const std::map<int, std::string> sozinho = {{1, ReadSpedFile(Gerar(1)).bytes}, {7, ReadSpedFile(Gerar(7)).bytes}};
+  constexpr int kRodadas = 12;
+  for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    std::map<int, std::string> lado_a_lado;
+    std::map<int, std::string> falha;
+    std::mutex guarda;
+    {
+      std::vector<std::jthread> trabalhadores;
+      for (int codigo : {1, 7}) {
+        trabalhadores.emplace_back([&, codigo] {
+          TSQLConnection* conexao = ConnectionPool->Acquire();
+          try {
+            TParametros parametros(codigo, 0);
+            const TParametrosEmUso em_uso(parametros);
+            const std::string bytes = ReadSpedFile(Gerar(codigo)).bytes;
+            const std::lock_guard<std::mutex> trava(guarda);
+            lado_a_lado[codigo] = bytes;
+          } catch (const std::exception& e) {
+            const std::lock_guard<std::mutex> trava(guarda);
+            falha[codigo] = e.what();
+          }
+          ConnectionPool->Release(conexao);
+        });
+      }
+    }
+    for (int codigo : {1, 7}) {
+      SCOPED_TRACE("empresa " + std::to_string(codigo) + ", rodada " + std::to_string(rodada));
+      EXPECT_EQ(falha[codigo], "");
+      EXPECT_EQ(lado_a_lado[codigo], sozinho.at(codigo));
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 // The ERP refuses to stamp issued notes: the background stamp of every generation fails.
