@@ -97,6 +97,16 @@ bool AsksForEncryption(long response, const std::string& reply) {
   return response == 534;
 }
 
+// A login refused because the user has too many connections at once (ProFTPD's "530 Sorry, the
+// maximum number of clients ... for this user are already connected"): another worker's login may
+// still pass, so it is not taken as a wrong user or password.
+bool NamesAConnectionLimit(const std::string& reply) {
+  const std::string text = LowerCase(reply);
+  for (const char* word : {"maximum", "too many", "limit", "máximo", "already connected"})
+    if (text.find(word) != std::string::npos) return true;
+  return false;
+}
+
 // What the administrator can do about a failure that TLS explains, after the client's words.
 std::string TlsRemedy(CURLcode rc, long response, const std::string& reply, const FtpTarget& target) {
   const std::string ca = target.ca_file.empty() ? "o repositório de certificados do sistema"
@@ -164,7 +174,12 @@ class CurlFtp {
     if (repeated_) rc = PerformOnce(name, configure, true);
     connected_ = rc == CURLE_OK || (Response() != 0 && !LostConnection(rc));
     last_request_ = std::chrono::steady_clock::now();
-    if (MeansUnreachable(rc) && unreachable_ != nullptr) unreachable_->Remember(key_, Reason(rc));
+    if (unreachable_ != nullptr) {
+      if (MeansUnreachable(rc) || NeverGreeted(rc)) unreachable_->Remember(key_, Reason(rc));
+      // The same user and password would be refused for every company of the run; trying them once
+      // per worker only adds failed logins, which a server may answer by locking the account out.
+      else if (rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_)) unreachable_->RememberRefusedLogin(key_, Reason(rc));
+    }
     return rc;
   }
 
@@ -186,7 +201,10 @@ class CurlFtp {
     // secrets before the text is logged.
     if (response != 0 && !reply_.empty()) reason += " (resposta do servidor: " + reply_ + ")";
     else if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
-    return reason + TlsRemedy(rc, response, reply_, target_);
+    std::string remedy = TlsRemedy(rc, response, reply_, target_);
+    if (remedy.empty() && rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_))
+      remedy = "; o servidor FTP recusou o usuário ou a senha: confira UserName e Password da seção [FTP] da configuração";
+    return reason + remedy;
   }
 
   long Response() {
@@ -203,6 +221,14 @@ class CurlFtp {
   const FtpTarget& target() const { return target_; }
 
  private:
+  // The connection was made and dropped before the server said a word (a firewall or a proxy on the
+  // way that resets it, a server that closes at once): as dead as one that refuses, for every worker.
+  // A connection lost on the way after a reply is another matter: the request is tried again.
+  bool NeverGreeted(CURLcode rc) {
+    return (rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING || rc == CURLE_SEND_ERROR) && Response() == 0 &&
+           reply_.empty();
+  }
+
   // A connection that was open before the request and is gone now: the server closed it (an idle
   // timeout's "421", a restart) while we were not looking, or during the request's first command.
   bool LostConnection(CURLcode rc) {
@@ -753,15 +779,21 @@ FtpUnreachableServers::~FtpUnreachableServers() = default;
 
 void FtpUnreachableServers::Remember(const std::string& key, const std::string& reason) {
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->reasons.emplace(key, reason);
+  state_->reasons.emplace(key, "o servidor FTP não respondeu antes nesta execução (" + reason +
+                                   "); não será tentado de novo até a próxima execução");
+}
+
+void FtpUnreachableServers::RememberRefusedLogin(const std::string& key, const std::string& reason) {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->reasons.emplace(key, "o servidor FTP recusou o login antes nesta execução (" + reason +
+                                   "); não será tentado de novo até a próxima execução");
 }
 
 bool FtpUnreachableServers::Known(const std::string& key, std::string& reason) const {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   const auto found = state_->reasons.find(key);
   if (found == state_->reasons.end()) return false;
-  reason = "o servidor FTP não respondeu antes nesta execução (" + found->second +
-           "); não será tentado de novo até a próxima execução";
+  reason = found->second;
   return true;
 }
 

@@ -79,7 +79,7 @@ struct FtpListResult {
 };
 
 //! The servers one run found unreachable (the connection refused, the name unknown, no answer in
-//! time), with the first failure's words. Owned by the run and shared by its sessions, each of which
+//! time) or that refused its login, with the first failure's words. Owned by the run and shared by its sessions, each of which
 //! then fails at once with that reason instead of trying again: a dead server costs one timeout per
 //! run, not one per company. Safe to share between threads.
 class FtpUnreachableServers {
@@ -93,6 +93,9 @@ class FtpUnreachableServers {
   bool Known(const FtpTarget& target, std::string* reason = nullptr) const;
   //! Records the server "host:port" `key` as unreachable, keeping the first failure's words.
   void Remember(const std::string& key, const std::string& reason);
+  //! Records that the server "host:port" `key` refused the run's user and password: every later
+  //! login of the run would be refused the same way.
+  void RememberRefusedLogin(const std::string& key, const std::string& reason);
   //! The words for an operation not tried because of an earlier failure of `key`; false when none.
   bool Known(const std::string& key, std::string& reason) const;
 

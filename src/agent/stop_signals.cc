@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 
 #include "foundation/logging.h"
 
@@ -18,6 +19,19 @@ constexpr TStopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}
 
 std::atomic<int> g_signal{0};    // the first stop signal taken, 0 before any
 std::atomic<bool> g_logged{false};  // the arrival was logged, by whichever thread saw it first
+// While companies run side by side each worker holds its lines until its company ends: the arrival is
+// the run's news, not one company's, so the watcher writes it itself, when it comes. Guarded so that
+// the log is never written after the run let it go.
+std::mutex g_watcher_logs_mutex;
+bool g_watcher_logs = false;
+
+void LogArrival() {
+  if (!g_logged.exchange(true)) {
+    LogWarn("Sinal " + StopSignalName() +
+            " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
+            "concluído");
+  }
+}
 
 sigset_t StopSet() {
   sigset_t set;
@@ -51,17 +65,30 @@ void TStopSignals::Watch(std::stop_token quit) {
     if (number <= 0) continue;  // the slice ended (EAGAIN) or another signal interrupted (EINTR)
     int none = 0;
     g_signal.compare_exchange_strong(none, number);
+    std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
+    if (g_watcher_logs) LogArrival();
   }
 }
 
 bool StopRequested() {
   if (g_signal == 0) return false;
-  if (!g_logged.exchange(true)) {
-    LogWarn("Sinal " + StopSignalName() +
-            " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
-            "concluído");
+  {
+    std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
+    if (g_watcher_logs) return true;  // the watcher writes it
   }
+  LogArrival();
   return true;
+}
+
+TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival() {
+  std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
+  g_watcher_logs = true;
+  if (g_signal != 0) LogArrival();
+}
+
+TStopSignalsLoggedOnArrival::~TStopSignalsLoggedOnArrival() {
+  std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
+  g_watcher_logs = false;
 }
 
 std::string StopSignalName() {

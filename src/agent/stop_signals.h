@@ -31,7 +31,18 @@ class TStopSignals {
 };
 
 //! Whether a stop signal arrived in this run. The first call that sees it, on any thread, logs at
-//! WARN which signal arrived.
+//! WARN which signal arrived, unless a TStopSignalsLoggedOnArrival lives.
 bool StopRequested();
+
+//! While it lives the watcher logs the arrival of a stop signal itself, at once, outside any thread's
+//! held block of lines (a company's, with several workers), where it would read as that company's.
+//! Make it only while the run's log is open.
+class TStopSignalsLoggedOnArrival {
+ public:
+  TStopSignalsLoggedOnArrival();
+  ~TStopSignalsLoggedOnArrival();
+  TStopSignalsLoggedOnArrival(const TStopSignalsLoggedOnArrival&) = delete;
+  TStopSignalsLoggedOnArrival& operator=(const TStopSignalsLoggedOnArrival&) = delete;
+};
 //! The first stop signal that arrived ("SIGTERM"), empty when none did.
 std::string StopSignalName();

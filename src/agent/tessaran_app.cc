@@ -192,7 +192,11 @@ int TTessaranApp::Run() {
   OpenSession();
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   MarkDeliveredArchives(true);
-  const bool walked = ProcessCompaniesToTheEnd();
+  bool walked = false;
+  {
+    const TStopSignalsLoggedOnArrival stop_news;
+    walked = ProcessCompaniesToTheEnd();
+  }
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
   if (!StopRequested()) MarkDeliveredArchives(false);
@@ -618,9 +622,11 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get()};
   // Counted as each archive is marked, so that the closing line still counts what reached the server
   // when the pass fails later (the database lost, say).
+  // An archive whose marking fails is named apart in the closing line, as delivered and not marked:
+  // counted here too, it read as sent with none of its invoices.
   const TMarcador mark = [this](int empresa, const std::vector<int>& ids) {
-    ++archives_sent_;
     MarkExported(empresa, ids);
+    ++archives_sent_;
     invoices_sent_ += static_cast<int>(ids.size());
   };
   const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), mark, registro);

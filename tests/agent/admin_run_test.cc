@@ -212,7 +212,8 @@ TEST_F(AdminRunTest, TheLogSaysWhatStartedWhoFailedAndHowTheRunEnded) {
   EXPECT_FALSE(Contains(log, "Empacotando XMLs")) << log;
   EXPECT_TRUE(Contains(good.out, "Empacotando XMLs (1/1500)")) << good.out;
 
-  // A wrong FTP password: each company's error names it once and carries the server's reply.
+  // A wrong FTP password: the first company's error carries the server's reply and the remedy; the
+  // other company is not tried with it again. Each error names its company once.
   tessaran::testing::RunIsql(database_, "UPDATE TNFeNota SET Exportada = 'N';");
   std::string ini = std::regex_replace(ReadFile(app_ / "Zerb.ini"), std::regex("Password=segr3do"),
                                        "Password=outrasenha9");
@@ -220,10 +221,16 @@ TEST_F(AdminRunTest, TheLogSaysWhatStartedWhoFailedAndHowTheRunEnded) {
   const RunResult refused = Run({"/I"});
   const std::string refused_log = LogOf(refused);
   EXPECT_EQ(refused.exit_code, 2) << refused_log;
-  EXPECT_EQ(CountLines(refused_log, "\\[ERROR\\] Nenhum arquivo de XMLs da empresa Loja [12] \\(Id: [12]\\) foi "
+  EXPECT_EQ(CountLines(refused_log, "\\[ERROR\\] Nenhum arquivo de XMLs da empresa Loja 1 \\(Id: 1\\) foi "
                                     "enviado: não foi possível listar a pasta do FTP: .*\\(resposta do servidor: 530 "
-                                    "[^)]+\\)\\. As [12] nota\\(s\\) pendente\\(s\\) \\(1 arquivo\\(s\\) previsto\\(s\\)\\)"),
-            2)
+                                    "[^)]+\\); o servidor FTP recusou o usuário ou a senha: confira UserName e Password "
+                                    "da seção \\[FTP\\] da configuração\\. As 2 nota\\(s\\) pendente\\(s\\) \\(1 "
+                                    "arquivo\\(s\\) previsto\\(s\\)\\)"),
+            1)
+      << refused_log;
+  EXPECT_EQ(CountLines(refused_log, "\\[ERROR\\] Empresa Loja 2 \\(Id: 2\\) não processada: o servidor FTP recusou "
+                                    "o login antes nesta execução \\(.*resposta do servidor: 530 "),
+            1)
       << refused_log;
   EXPECT_EQ(CountLines(refused_log, "\\(empresa Loja"), 0) << refused_log;  // named once is enough
   EXPECT_FALSE(Contains(refused_log, "outrasenha9")) << refused_log;

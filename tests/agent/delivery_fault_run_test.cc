@@ -154,6 +154,15 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   }
   if (c.fault == Fault::kLockHeld) {
     EXPECT_TRUE(std::regex_search(first_log, std::regex("não foram marcadas .*(lock|deadlock)"))) << first_log;
+    // Each archive on the server is counted once: as sent (with its invoices) or as not marked.
+    std::smatch counted;
+    ASSERT_TRUE(std::regex_search(first_log, counted,
+                                  std::regex("; (\\d+) arquivo\\(s\\) de XMLs enviado\\(s\\) com \\d+ nota\\(s\\); (\\d+) "
+                                             "arquivo\\(s\\) entregue\\(s\\) sem marcação")))
+        << first_log;
+    int on_server = 0;
+    for (const std::string& name : FilesIn(ftp.root())) on_server += std::regex_match(name, std::regex("\\d+_xmls_.*\\.7z"));
+    EXPECT_EQ(std::stoi(counted[1].str()) + std::stoi(counted[2].str()), on_server) << first_log;
   }
   if (c.fault == Fault::kLockReleasedDuringTheRun) {
     EXPECT_TRUE(Contains(first_log, "Arquivo " + kArchive + " (Loja 1, Id: 1), entregue no FTP em ")) << first_log;

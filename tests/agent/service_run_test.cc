@@ -3,6 +3,7 @@
 // and what a killed run left behind.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <stop_token>
+#include <string>
 #include <thread>
 
 #include "agent/agent_run_fixture.h"
@@ -205,15 +209,18 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
   EXPECT_EQ(Marked(1), all);
 }
 
-// A server that refuses connections, and one that accepts them and never answers: the first company
+// A server that refuses connections, one that accepts them and never answers, and one whose connections
+// are reset before its greeting: the first company
 // finds it out, the later ones fail at once with one error each naming them, their invoices stay
 // pending, and the server is asked only once.
 TEST_F(ServiceRunTest, ADeadServerIsTriedOncePerRun) {
   MakeDatabase(Company(4, "12.345.678/0001-95", "'3'", "'S'") + Invoice(4, 1, "P", "N", 1));
-  for (const bool silent : {false, true}) {
-    SCOPED_TRACE(silent ? "silent" : "refusing");
+  for (const std::string mode : {"refusing", "silent", "resetting"}) {
+    SCOPED_TRACE(mode);
+    const bool silent = mode == "silent";
     // A bound socket that never listens refuses; one that listens and never accepts is silent: the
-    // kernel completes the connection and the server never greets.
+    // kernel completes the connection and the server never greets; one that accepts and resets each
+    // connection before a word is what a firewall or a proxy on the way may do.
     const int sock = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -221,8 +228,24 @@ TEST_F(ServiceRunTest, ADeadServerIsTriedOncePerRun) {
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     socklen_t length = sizeof address;
     getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    if (silent) {
+    if (mode != "refusing") {
       ASSERT_EQ(listen(sock, 16), 0);
+    }
+    std::atomic<int> reset{0};
+    std::jthread resetter;
+    if (mode == "resetting") {
+      resetter = std::jthread([sock, &reset](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+          pollfd ready{sock, POLLIN, 0};
+          if (poll(&ready, 1, 50) <= 0) continue;
+          const int c = accept(sock, nullptr, nullptr);
+          if (c < 0) continue;
+          const linger abort_it{1, 0};
+          setsockopt(c, SOL_SOCKET, SO_LINGER, &abort_it, sizeof abort_it);
+          close(c);
+          ++reset;
+        }
+      });
     }
     WriteIni("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "segr3do", database_.string());
     const RunResult run = Run({"/I"});
@@ -245,6 +268,11 @@ TEST_F(ServiceRunTest, ADeadServerIsTriedOncePerRun) {
       int connections = 0;
       for (int c; (c = accept(sock, nullptr, nullptr)) >= 0; ++connections) close(c);
       EXPECT_EQ(connections, 1);
+    }
+    if (mode == "resetting") {
+      resetter.request_stop();
+      resetter.join();
+      EXPECT_EQ(reset.load(), 1);
     }
     close(sock);
   }

@@ -7,10 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "agent/agent_run_fixture.h"
 #include "agent/arquivos_entregues.h"
@@ -191,6 +195,14 @@ TEST_F(WorkersRunTest, AStopAmidSeveralWorkersLosesAndRepeatsNothing) {
   EXPECT_EQ(began.size() + not_reached.size(), 2u + (kLastExtra - kFirstExtra + 1)) << log;
   for (const std::string& company : not_reached) EXPECT_EQ(began.count(company), 0u) << company;
   EXPECT_GT(not_reached.size(), 0u) << log;
+  // The signal is the run's news: said once, when it came, not inside the block of the company whose
+  // worker happened to notice it first (there it read as that company's and came out of order).
+  const std::regex arrival("[^\n]*Sinal SIGTERM recebido[^\n]*");
+  std::vector<std::string> arrivals;
+  for (std::sregex_iterator it(log.begin(), log.end(), arrival), end; it != end; ++it) arrivals.push_back(it->str());
+  ASSERT_EQ(arrivals.size(), 1u) << log;
+  EXPECT_FALSE(Contains(arrivals[0], "(empresa")) << arrivals[0];
+  EXPECT_LT(log.find(arrivals[0]), log.find("Execução interrompida pelo sinal SIGTERM")) << log;
   for (const auto& [entry, count] : EntriesOnServer(ftp.root())) EXPECT_EQ(count, 1) << entry;
 
   const RunResult second = Run({"/I"});
@@ -199,6 +211,32 @@ TEST_F(WorkersRunTest, AStopAmidSeveralWorkersLosesAndRepeatsNothing) {
   EXPECT_EQ(all.size(), 3u + (kLastExtra - kFirstExtra + 1) * 3u);
   for (const auto& [entry, count] : all) EXPECT_EQ(count, 1) << entry;
   EXPECT_EQ(Pending(), "0");
+}
+
+// A password the server refuses is tried once per run, not once per worker: every company fails with
+// the remedy, and the server sees one failed login where a few more could lock the account out.
+TEST_F(WorkersRunTest, ARefusedPasswordIsTriedOncePerRunAndNamesTheRemedy) {
+  MakeDatabase(MoreCompanies(2));
+  FtpServerFaults recorded;
+  recorded.record_commands = true;
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", recorded);
+  WriteIni(ftp.host(), "n4o-e-esta-senha", database_.string());
+  std::ofstream(app_ / "Zerb.ini", std::ios::app) << "[Tessaran]\r\nTrabalhadores=4\r\n";
+
+  const RunResult run = Run({"/I"});
+  const std::string log = LogOf(run);
+  EXPECT_EQ(run.exit_code, 2) << log;
+  int logins = 0;
+  std::istringstream commands(ReadFile(ftp.commands_file()));
+  for (std::string line; std::getline(commands, line);) logins += line.rfind("PASS", 0) == 0;
+  EXPECT_EQ(logins, 1) << log;
+  const std::regex refused("\\[ERROR\\] Empresa [^\n]*não processada: o servidor FTP recusou o login antes nesta "
+                           "execução [^\n]*confira UserName e Password da seção \\[FTP\\]");
+  const auto skipped = std::distance(std::sregex_iterator(log.begin(), log.end(), refused), std::sregex_iterator());
+  EXPECT_EQ(skipped, 2 + (kLastExtra - kFirstExtra + 1) - 1) << log;
+  EXPECT_TRUE(Contains(ClosingLine(log), std::to_string(2 + kLastExtra - kFirstExtra + 1) + " com falha")) << log;
+  EXPECT_TRUE(FilesIn(ftp.root()).empty());
+  EXPECT_NE(Pending(), "0");
 }
 
 // A worker count that is no number from 1 to 16 stops the start, naming the key and the remedy.
