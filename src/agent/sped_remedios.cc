@@ -152,13 +152,17 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraE316, "",
      "lance as guias do DIFAL e do FCP a recolher do período por estado (valor, código de receita e vencimento)"},
     {sped_check::kRegraSomasBloco1, "",
-     "confira os créditos, os ressarcimentos e os tanques de combustível do período no ERP"},
+     "confira os créditos, os ressarcimentos e complementos do ICMS-ST por motivo, os tanques de combustível e as "
+     "apurações em separado do período no ERP"},
     {sped_check::kRegraInventarioSt, "",
      "cadastre o inventário das mercadorias sujeitas à substituição tributária do último dia do mês anterior "
      "(motivo 06) e ligue a geração do inventário nos parâmetros do SPED (SpedGeraInventario)"},
     {sped_check::kRegraItemBlocoK, "",
      "corrija o tipo do item no cadastro do produto (mercadoria, matéria-prima, produto acabado...) ou o "
      "apontamento da produção: um insumo não é o próprio produto"},
+    {sped_check::kRegraGiaf, "",
+     "confira os valores da GIAF ({registro}) com o decreto concessivo do incentivo e o ajuste de dedução "
+     "(E111) da sub-apuração"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

@@ -117,6 +117,7 @@ inline constexpr char kRegraE316[] = "E316";                           // DIFAL/
 inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 1 totals of their children
 inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
 inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
+inline constexpr char kRegraGiaf[] = "GIAF";                         // incentives' guides (1960, 1970, 1975, 1980)
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -230,11 +231,16 @@ inline constexpr Rule kRegras[] = {
     {kRegraE300, Severity::kError,
      "um E300 para cada UF com DIFAL ou FCP de destino nos C101 e D101, e os totais do E310 desses documentos"},
     {kRegraE316, Severity::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
-    {kRegraSomasBloco1, Severity::kError, "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos"},
+    {kRegraSomasBloco1, Severity::kError,
+     "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos, o 1255 aos ressarcimentos e "
+     "complementos do bloco C do seu motivo, e o 1920 aos ajustes dos documentos da sub-apuração"},
     {kRegraInventarioSt, Severity::kError,
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
     {kRegraItemBlocoK, Severity::kError,
      "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
+    {kRegraGiaf, Severity::kError,
+     "GIAF (1960, 1970, 1975, 1980): parcelas até o seu total, créditos presumidos até o percentual, deduções e "
+     "saldos, e a dedução igual ao ajuste do E111 da sub-apuração"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

@@ -119,6 +119,10 @@ constexpr AcimaDeZero kAcimaDeZero[] = {
     {"D600", "QTD_CONS"},
     {"D700", "NUM_DOC"},
     {"D700", "NUM_DOC_REF"},
+    // Block 1: the energy bills of other states and the forms used.
+    {"1500", "NUM_DOC"},
+    {"1500", "VL_DOC"},
+    {"1500", "VL_FORN"},
 };
 
 // Dates the guide bounds: by the period of 0000 or by another date of the record or of the record
@@ -166,6 +170,7 @@ constexpr DataLimitada kDatas[] = {
     {"D695", "DT_DOC_FIN", Limite::kAteDtFin},
     {"D700", "DT_DOC", Limite::kAteDtFin},
     {"D700", "DT_E_S", Limite::kAteDtFin},
+    {"1500", "DT_DOC", Limite::kAteDtFin},
 };
 
 // Two numbers of a record in order: a range's start not after its end, what is cancelled not
@@ -184,6 +189,13 @@ constexpr Ordem kOrdens[] = {
     {"C700", "NRO_ORD_INI", "NRO_ORD_FIN", false, kRegraComparacao},
     {"C860", "DOC_INI", "DOC_FIM", false, kRegraComparacao},
     {"D355", "VL_BRT", "GT_FIN", false, kRegraComparacao},
+    // Block 1: the ranges of forms used and voided, and the parts of the incentives' totals (GIAF).
+    {"1700", "NUM_DOC_INI", "NUM_DOC_FIN", false, kRegraComparacao},
+    {"1710", "NUM_DOC_INI", "NUM_DOC_FIN", false, kRegraComparacao},
+    {"1960", "G1_04", "G1_03", false, kRegraGiaf},
+    {"1960", "G1_06", "G1_05", false, kRegraGiaf},
+    {"1970", "G3_02", "G3_01", false, kRegraGiaf},
+    {"1970", "G3_06", "G3_05", false, kRegraGiaf},
 };
 
 // Ranges of documents that may not overlap within their group (series, subseries, model), and
@@ -205,6 +217,9 @@ struct NoIntervalo {
 constexpr NoIntervalo kNosIntervalos[] = {
     {"C310", "NUM_DOC_CANC", "C300.NUM_DOC_INI", "C300.NUM_DOC_FIN"},
     {"D411", "NUM_DOC_CANC", "D410.NUM_DOC_INI", "D410.NUM_DOC_FIN"},
+    // The forms voided are some of those the range above them used.
+    {"1710", "NUM_DOC_INI", "1700.NUM_DOC_INI", "1700.NUM_DOC_FIN"},
+    {"1710", "NUM_DOC_FIN", "1700.NUM_DOC_INI", "1700.NUM_DOC_FIN"},
 };
 
 // What a field must hold when the conditions hold: filled, empty, zero (or empty), above zero or one
@@ -356,6 +371,12 @@ constexpr Condicional kCondicionais[] = {
     {"C510", "", Exigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
     {"C600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
     {"D600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
+    // Block 1. A mill's day gives the alcohol's conversions for the alcohols (1390 COD_PROD 01, 02)
+    // and the residual molasses for the sugar (03) alone.
+    {"1391", "ENT_ANID_HID", Exigencia::kVazio, {"1390.COD_PROD", "01|02", true}, {}, kRegraCampoCondicional},
+    {"1391", "ESTQ_INI_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "PROD_DIA_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "UTIL_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
 };
 
 // A total of a record that is the sum of a field of the records below it (their number when the
@@ -438,6 +459,8 @@ constexpr CfopDoRegistro kCfops[] = {
     {"D696", "56"},
     {"D730", "", "D700.IND_OPER"},
     {"D760", "567"},
+    // An energy bill of another state is an interstate exit, every item of one group.
+    {"1510", "6", {}, "1500"},
 };
 
 // A record stated once per combination of fields under its parent (`escopo`) or in the whole file.
