@@ -111,7 +111,8 @@ constexpr TRemedio kRemedios[] = {
      "corrija no ERP a data de onde vem o campo {campo} do registro {registro} (vencimento de parcela, data do "
      "documento referenciado ou de alteração), que deve estar na ordem das datas do documento e do período"},
     {sped_check::kRegraComparacao, "",
-     "corrija no ERP os números do registro {registro}: o inicial não passa do final, nem os cancelados do total"},
+     "corrija no ERP os números do registro {registro}: o inicial não passa do final, nem os cancelados do total, "
+     "e os itens de uma nota são numerados 1, 2, 3..."},
     {sped_check::kRegraC405GtFin, "",
      "confira o grande total e a venda bruta da redução Z no ERP (aceito pelo validador com aviso se o ECF foi "
      "reiniciado)"},

@@ -44,7 +44,6 @@ struct AcimaDeZero {
 };
 constexpr AcimaDeZero kAcimaDeZero[] = {
     {"0220", "FAT_CONV"},
-    {"0221", "QTD_CONTIDA"},
     {"C100", "NUM_DOC"},
     {"C112", "VL_DA"},
     {"C113", "NUM_DOC"},
@@ -802,6 +801,8 @@ class StatementRules {
       CheckItemRate(item);
       CheckWithinRange(item);
       CheckCouponKey(item);
+      CheckAtomicItem(item);
+      CheckItemNumbering(item);
     }
     CheckKeys();
     CheckRanges();
@@ -1260,6 +1261,40 @@ class StatementRules {
     }
   }
 
+  // A product holds at least one of its atomic item, and exactly one when the atomic item is the
+  // product itself.
+  void CheckAtomicItem(const Item& item) {
+    const Record& r = *item.r;
+    if (r.reg() != "0221" || item.above.empty() || item.above.front()->reg() != "0200") return;
+    const size_t k = Field(r, "QTD_CONTIDA"), atomico = Field(r, "COD_ITEM_ATOMICO");
+    if (k == 0 || atomico == 0 || r.at(k).empty() || Amount(r.at(k)) < 0) return;  // the mandatory and negative rules'
+    const std::string& item_pai = item.above.front()->at(1);
+    if (r.at(atomico) == item_pai && Amount(r.at(k)) != 1000000) {
+      sink_.At(kRegraCampoCondicional, r, "QTD_CONTIDA", r.at(k),
+               "com QTD_CONTIDA " + r.at(k) + " e COD_ITEM_ATOMICO igual ao item do 0200 (" + item_pai +
+                   "): o item atômico contém a si mesmo uma vez (1)");
+    } else if (Amount(r.at(k)) < 1000000) {
+      sink_.At(kRegraValorPositivo, r, "QTD_CONTIDA", r.at(k),
+               "com QTD_CONTIDA " + r.at(k) + ", que deve ser maior ou igual a 1");
+    }
+  }
+
+  // The items of a consumer note (C370 under C350) are numbered 1, 2, 3... in order.
+  void CheckItemNumbering(const Item& item) {
+    const Record& r = *item.r;
+    if (r.reg() == "C350") next_c370_ = 1;
+    if (r.reg() != "C370") return;
+    const size_t k = Field(r, "NUM_ITEM");
+    if (k == 0 || !AllDigits(r.at(k))) return;  // the form's rule
+    const long long number = Amount(r.at(k)) / 1000000;
+    if (number != next_c370_) {
+      sink_.At(kRegraComparacao, r, "NUM_ITEM", r.at(k),
+               "com NUM_ITEM " + r.at(k) + ", e os itens do documento são numerados a partir de 1, de um em um (este "
+               "seria o " + std::to_string(next_c370_) + ")");
+    }
+    next_c370_ = number + 1;
+  }
+
   void CheckCouponKey(const Item& item) {
     const Record& r = *item.r;
     for (const CupomEletronico& row : kCuponsEletronicos) {
@@ -1390,6 +1425,7 @@ class StatementRules {
   std::vector<Item> items_;
   std::unordered_map<std::string, Stock> stock_;
   Stock* last_item_ = nullptr;
+  long long next_c370_ = 1;
 };
 
 }  // namespace

@@ -701,6 +701,16 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
                  "|K250|15012024|000001|1,000|"});
        },
        sped_check::kRegraItemBlocoK, "K250", "COD_ITEM", "000001", "de tipo 00 (0200), e o registro só admite os tipos 03|04"},
+      {"an atomic item that holds itself twice",
+       [](Lines& l) { Insert(l, "|0400|", {"|0221|000001|2,000000|"}); }, sped_check::kRegraCampoCondicional, "0221",
+       "QTD_CONTIDA", "2,000000", "e COD_ITEM_ATOMICO igual ao item do 0200 (000001): o item atômico contém a si mesmo"},
+      {"a consumer note whose items are numbered from 2",
+       [](Lines& l) {
+         Insert(l, "|D001|",
+                {"|C350|1||1|15012024||100,00|100,00|0,00||||", "|C370|2|000001|1,000|UN|100,00|0,00|",
+                 "|C390|040|5102|0,00|100,00|0,00|0,00|0,00||"});
+       },
+       sped_check::kRegraComparacao, "C370", "NUM_ITEM", "2", "os itens do documento são numerados a partir de 1"},
       {"a refund by motive that no record of block C gives",
        [](Lines& l) {
          Replace(l, "|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|N|N|N|N|N|N|N|N|N|N|N|N|S|");
@@ -725,7 +735,7 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
          l.push_back("|1700|04|01|1||100|150|123|");
          l.push_back("|1710|140|160|");
        },
-       sped_check::kRegraComparacao, "1710", "NUM_DOC_FIN", "160", "160"},
+       sped_check::kRegraComparacao, "1710", "NUM_DOC_FIN", "160", "com NUM_DOC_FIN 160 fora do intervalo do 1700 (100 a 150)"},
       {"a separate apportionment without the credit its documents transfer to it",
        [](Lines& l) {
          AddCreditTransferOfThePurchase(l);
@@ -926,6 +936,21 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
       {"an alcohol mill's day with the transformation of alcohol", [](Lines& l) { AddMillDay(l, "01", "5,00", ""); }},
       {"a complementary energy bill to another state, with only the fields the guide keeps mandatory",
        [](Lines& l) { AddEnergyBill(l, "|1500|1|0|F000001|06|06|1|||1|05012024|||||||||||||||||", "6102"); }},
+      // Three units of a coupon's item refunded at 0,333333 each give 0,999999, which the motive's total
+      // writes to the cent.
+      {"a refund by motive that is its records' unit amounts by quantity, rounded to the cent",
+       [](Lines& l) {
+         AddCoupon(l);
+         Insert(l, "|C490|",
+                {"|C480|SP100|3,000000|UN|33,333333|6,000000|6,000000|6,000000|0,000000|0,000000|0,333333|0,000000|"
+                 "0,000000|0,000000|000|5102|"});
+         AddInventory(l);
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
+         Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
+         Replace(l, "|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|N|N|N|N|N|N|N|N|N|N|N|N|S|");
+         l.push_back("|1250|0,00|1,00|0,00|0,00|0,00|");
+         l.push_back("|1255|SP100|0,00|1,00|0,00|0,00|0,00|");
+       }},
       {"a separate apportionment with the credit its documents transfer to it",
        [](Lines& l) {
          AddCreditTransferOfThePurchase(l);
