@@ -111,7 +111,8 @@ constexpr TRemedio kRemedios[] = {
      "corrija no ERP a data de onde vem o campo {campo} do registro {registro} (vencimento de parcela, data do "
      "documento referenciado ou de alteração), que deve estar na ordem das datas do documento e do período"},
     {sped_check::kRegraComparacao, "",
-     "corrija no ERP os números do registro {registro}: o inicial não passa do final, nem os cancelados do total"},
+     "corrija no ERP os números do registro {registro}: o inicial não passa do final, nem os cancelados do total, "
+     "e os itens de uma nota são numerados 1, 2, 3..."},
     {sped_check::kRegraC405GtFin, "",
      "confira o grande total e a venda bruta da redução Z no ERP (aceito pelo validador com aviso se o ECF foi "
      "reiniciado)"},
@@ -159,13 +160,17 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraE316, "",
      "lance as guias do DIFAL e do FCP a recolher do período por estado (valor, código de receita e vencimento)"},
     {sped_check::kRegraSomasBloco1, "",
-     "confira os créditos, os ressarcimentos e os tanques de combustível do período no ERP"},
+     "confira os créditos, os ressarcimentos e complementos do ICMS-ST por motivo, os tanques de combustível e as "
+     "apurações em separado do período no ERP"},
     {sped_check::kRegraInventarioSt, "",
      "cadastre o inventário das mercadorias sujeitas à substituição tributária do último dia do mês anterior "
      "(motivo 06) e ligue a geração do inventário nos parâmetros do SPED (SpedGeraInventario)"},
     {sped_check::kRegraItemBlocoK, "",
      "corrija o tipo do item no cadastro do produto (mercadoria, matéria-prima, produto acabado...) ou o "
      "apontamento da produção: um insumo não é o próprio produto"},
+    {sped_check::kRegraGiaf, "",
+     "confira os valores da GIAF ({registro}) com o decreto concessivo do incentivo e o ajuste de dedução "
+     "(E111) da sub-apuração"},
 };
 
 // The rules read from the guide's tables name a field; where the value comes from depends on the

@@ -71,7 +71,8 @@ enum class Condicao {
   kDiferente,      // `campo` differs from `outro`
   kZeroSe,         // `campo` is not above zero when `outro` holds one of `valores`
 };
-// `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero. An
+// `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero, "=0" one
+// of zero. An
 // `outro` of the form "0000.X" is field X of the file's 0000.
 struct CampoCondicional {
   std::string_view reg, campo;
@@ -128,6 +129,8 @@ constexpr CampoCondicional kCamposCondicionais[] = {
     {"1391", "QTD_RESIDUO_WDG", Condicao::kZeroSe, "TP_RESIDUO", "01|02", "o tipo de resíduo não produz WDG"},
     {"1391", "QTD_RESIDUO_CANA", Condicao::kZeroSe, "TP_RESIDUO", "02|03|04",
      "o tipo de resíduo não é bagaço de cana"},
+    {"1960", "G1_07", Condicao::kZeroSe, "G1_06", "=0",
+     "sem saldo devedor na faixa incentivada não há crédito presumido do frete"},
 };
 
 // Numbers and amounts the guide wants above zero when given (an empty one is the mandatory
@@ -232,7 +235,6 @@ constexpr Soma kSomas[] = {
     {"1920", "VL_TOT_AJ_CREDITOS_OA", "1921", "VL_AJ_APUR", "0", "2", kIgual, kRegraSomasBloco1, 0},
     {"1920", "VL_ESTORNOS_DEB_OA", "1921", "VL_AJ_APUR", "0", "3", kIgual, kRegraSomasBloco1, 0},
     {"1920", "VL_ICMS_RECOLHER_OA+DEB_ESP_OA", "1926", "VL_OR", "", "", kIgual, kRegraSomasBloco1, 0},
-    {"1920", "VL_TOT_DED", "1921", "VL_AJ_APUR", "0", "4", kPiso, kRegraSomasBloco1, 0},
     {"1200", "CRED_UTIL", "1210", "VL_CRED_UTIL", "", "", kIgual, kRegraSomasBloco1, 0},
     {"1250", "VL_CREDITO_ICMS_OP", "1255", "VL_CREDITO_ICMS_OP_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
     {"1250", "VL_ICMS_ST_REST", "1255", "VL_ICMS_ST_REST_MOT", "", "", kIgual, kRegraSomasBloco1, 0},
@@ -254,7 +256,55 @@ struct Formula {
 constexpr Formula kFormulas[] = {
     {"1200", "SLD_CRED_FIM", "SLD_CRED+CRED_APR+CRED_RECEB-CRED_UTIL", kRegraSomasBloco1},
     {"1391", "QTD_RESIDUO", "QTD_RESIDUO_DDG+QTD_RESIDUO_WDG+QTD_RESIDUO_CANA", kRegraSomasBloco1},
+    {"1960", "G1_08", "G1_06-G1_07", kRegraGiaf},
+    {"1960", "G1_10", "G1_07+G1_09", kRegraGiaf},
+    {"1960", "G1_11", "G1_05-G1_10", kRegraGiaf},
+    {"1970", "G3_09", "G3_08-G3_T", kRegraGiaf},
+    {"1980", "G4_10", "G4_08+G4_09", kRegraGiaf},
+    {"1980", "G4_11", "G4_07-G4_10", kRegraGiaf},
 };
+
+// ---------------------------------------------------------------- incentives' guides (GIAF)
+// A presumed credit at most its percentage of its base; `percentual` a field of the record or a fixed
+// rate ("5").
+struct TetoGiaf {
+  std::string_view reg, campo, percentual, base;
+};
+constexpr TetoGiaf kTetosGiaf[] = {
+    {"1960", "G1_07", "5", "G1_04"},     {"1960", "G1_09", "G1_01", "G1_08"},
+    {"1970", "G3_07", "G3_04", "G3_06"}, {"1975", "G3_12", "ALIQ_IMP_BASE", "G3_11"},
+    {"1980", "G4_08", "G4_01", "G4_03"}, {"1980", "G4_09", "G4_04", "G4_06"},
+};
+// Percentages the distribution centre's incentive lies between.
+struct FaixaGiaf {
+  std::string_view reg, campo;
+  long long minimo, maximo;  // in whole units
+};
+constexpr FaixaGiaf kFaixasGiaf[] = {{"1980", "G4_01", 3, 4}, {"1980", "G4_04", 2, 4}};
+// The deduction of each guide is the apportionment's adjustment (E111) of code UF04XX and the suffix,
+// XX the sub-apportionment of IND_AP.
+struct DeducaoGiaf {
+  std::string_view reg, campo, sufixo;
+};
+constexpr DeducaoGiaf kDeducoesGiaf[] = {{"1960", "G1_10", "11"}, {"1970", "G3_T", "13"}, {"1980", "G4_10", "14"}};
+// The import guide (1970) has one 1975 for each rate on the imports, zero or not.
+constexpr std::string_view kAliquotasGiaf = "3,50|6,00|8,00|10,00";
+
+// ---------------------------------------------------------------- refunds and complements by motive
+// The records of block C that give an ICMS-ST refund or complement per unit: where their motive,
+// converted quantity and the four unit amounts stand (refund, its FCP, complement, its FCP). By
+// position, since the guide's tables cut some of these names.
+struct RessarcimentoPorMotivo {
+  std::string_view reg;
+  size_t motivo, quantidade, valores[4];
+};
+constexpr RessarcimentoPorMotivo kRessarcimentos[] = {
+    {"C181", 1, 2, {17, 18, 19, 20}}, {"C185", 5, 6, {14, 15, 16, 17}}, {"C330", 1, 2, {10, 11, 12, 13}},
+    {"C380", 1, 2, {10, 11, 12, 13}}, {"C430", 1, 2, {10, 11, 12, 13}}, {"C480", 1, 2, {10, 11, 12, 13}},
+    {"C815", 1, 2, {10, 11, 12, 13}}, {"C880", 1, 2, {10, 11, 12, 13}},
+};
+// 1255's fields that add those amounts up, in the same order.
+constexpr size_t kTotaisDoMotivo[4] = {3, 4, 5, 6};
 
 // ---------------------------------------------------------------- items of block K
 // The kinds of item (TIPO_ITEM of 0200) a record of production or stock may name, and the record whose
@@ -316,6 +366,8 @@ constexpr ChaveRegistro kChaves[] = {
     {"1391", "DT_REGISTRO|COD_ITEM", false},
     {"1900", "IND_APUR_ICMS", false},
     {"1975", "ALIQ_IMP_BASE", false},
+    {"1960", "IND_AP", false},
+    {"1970", "IND_AP", false},
 };
 
 // Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
@@ -359,6 +411,215 @@ class BlockRules {
     CheckProductionOrders();
     CheckSeparateApportionmentBalances();
     CheckSeparatePeriods();
+    CheckSeparateApportionmentTransfers();
+    CheckRefundsByMotive();
+    CheckGiaf();
+  }
+
+  // A separate apportionment (1920) takes from the documents' adjustments (C197, D197) whose fourth
+  // character is its IND_APUR_ICMS: the debits transferred (third 2) of its period, the credits (third
+  // 5) and the deductions (third 6, with its own of kind 4) of its period or, for an extemporaneous
+  // document, of its first period. A document counts by its entry or exit date (DT_E_S, DT_A_P), else
+  // by its issue date.
+  void CheckSeparateApportionmentTransfers() {
+    struct Ajuste {
+      char kind, ind;
+      int date;
+      bool extemporaneous;
+      long long value;
+    };
+    std::vector<Ajuste> adjustments;
+    const Record* document = nullptr;
+    std::map<char, int> first_period;  // IND_APUR_ICMS -> earliest DT_INI of its 1910
+    char ind = 0;
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "C100" || reg == "D100") document = &r;
+      if (reg == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
+      if (reg == "1910" && ind != 0 && DateKey(r.at(1)) != 0) {
+        auto [it, added] = first_period.emplace(ind, DateKey(r.at(1)));
+        if (!added) it->second = std::min(it->second, DateKey(r.at(1)));
+      }
+      if ((reg != "C197" && reg != "D197") || document == nullptr || document->reg()[0] != reg[0]) continue;
+      const std::string& code = r.at(1);
+      if (code.size() < 4 || (code[2] != '2' && code[2] != '5' && code[2] != '6') || code[3] < '3' || code[3] > '8')
+        continue;
+      const bool c100 = document->reg() == "C100";
+      const size_t entry_exit = FieldIndex(document->reg(), c100 ? "DT_E_S" : "DT_A_P");
+      const size_t issue = FieldIndex(document->reg(), "DT_DOC");
+      const std::string& when = Blank(document->at(entry_exit)) ? document->at(issue) : document->at(entry_exit);
+      const std::string& situation = document->at(5);
+      adjustments.push_back(
+          {code[2], code[3], DateKey(when), situation == "01" || situation == "07", Amount(r.at(6))});
+    }
+    const Record* r1910 = nullptr;
+    ind = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Record& r = records_[i];
+      if (r.reg() == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
+      if (r.reg() == "1910") r1910 = &r;
+      if (r.reg() != "1920" || r1910 == nullptr || ind == 0 || r.f.size() < 13) continue;
+      const int ini = DateKey(r1910->at(1)), fin = DateKey(r1910->at(2));
+      if (ini == 0 || fin == 0) continue;
+      const bool first = first_period[ind] == ini;
+      long long sums[3] = {0, 0, 0};  // debits, credits, deductions
+      for (const Ajuste& a : adjustments) {
+        if (a.ind != ind) continue;
+        const bool in_period = a.date >= ini && a.date <= fin;
+        if (a.kind == '2' && !a.extemporaneous && in_period) sums[0] += a.value;
+        if (a.kind != '2' && (a.extemporaneous ? first : in_period)) sums[a.kind == '5' ? 1 : 2] += a.value;
+      }
+      for (size_t k = i + 1; k < records_.size() && LevelOf(records_[k].reg()) > 4; ++k) {
+        const Record& child = records_[k];
+        if (child.reg() == "1921" && child.at(1).size() == 8 && child.at(1)[2] == '0' && child.at(1)[3] == '4')
+          sums[2] += Amount(child.at(3));
+      }
+      const std::pair<size_t, const char*> fields[3] = {
+          {1, "os ajustes a débito dos documentos (C197, D197, terceiro caractere 2)"},
+          {4, "os ajustes a crédito dos documentos (C197, D197, terceiro caractere 5)"},
+          {9, "as deduções dos documentos (C197, D197, terceiro caractere 6) e dos 1921 de tipo 4"}};
+      for (size_t f = 0; f < 3; ++f) {
+        const auto [k, what] = fields[f];
+        if (Amount(r.at(k)) == sums[f]) continue;
+        const std::string name = kCamposLeiaute[RegistroDoLeiaute("1920")->primeiro + k].nome;
+        sink_.At(kRegraSomasBloco1, r, name, r.at(k),
+                 "da apuração em separado " + std::string(1, ind) + " com " + name + " " + Money(Amount(r.at(k))) +
+                     ", e " + what + " dessa apuração no período de " + r1910->at(1) + " a " + r1910->at(2) +
+                     " somam " + Money(sums[f]));
+      }
+    }
+  }
+
+  // Each motive's refunds and complements (1255) are the unit amounts by the converted quantity of the
+  // block C records of that motive. The guide does not say where the products are rounded: each record
+  // may move the total by a cent.
+  void CheckRefundsByMotive() {
+    struct Totais {
+      __int128 exact[4] = {0, 0, 0, 0};  // in millionths of millionths
+      long long records = 0;
+    };
+    std::map<std::string, Totais> by_motive;
+    for (const Record& r : records_) {
+      for (const RessarcimentoPorMotivo& row : kRessarcimentos) {
+        if (row.reg != r.reg()) continue;
+        const RegistroLeiaute* registro = RegistroDoLeiaute(row.reg);
+        if (registro == nullptr || !TableApplies(*registro, header_)) return;  // another layout: not added up
+        if (r.f.size() != registro->campos) return;  // the field count's own finding
+        Totais& t = by_motive[r.at(row.motivo)];
+        ++t.records;
+        const __int128 quantity = Amount(r.at(row.quantidade));
+        for (size_t k = 0; k < 4; ++k) t.exact[k] += quantity * Amount(r.at(row.valores[k]));
+      }
+    }
+    for (const Record& r : records_) {
+      if (r.reg() != "1255" || r.f.size() < 7) continue;
+      const auto it = by_motive.find(r.at(1));
+      const Totais t = it == by_motive.end() ? Totais{} : it->second;
+      const __int128 tolerance = static_cast<__int128>(std::max(1LL, t.records)) * 10000 * 1000000;
+      for (size_t k = 0; k < 4; ++k) {
+        const size_t field = kTotaisDoMotivo[k];
+        const __int128 declared = static_cast<__int128>(Amount(r.at(field))) * 1000000;
+        const __int128 difference = declared > t.exact[k] ? declared - t.exact[k] : t.exact[k] - declared;
+        if (difference < tolerance) continue;
+        const std::string name = kCamposLeiaute[RegistroDoLeiaute("1255")->primeiro + field].nome;
+        const long long expected = static_cast<long long>((t.exact[k] + (t.exact[k] >= 0 ? 500000 : -500000)) / 1000000);
+        sink_.At(kRegraSomasBloco1, r, name, r.at(field),
+                 "do motivo " + r.at(1) + " com " + name + " " + Money(Amount(r.at(field))) +
+                     ", e os valores unitários pela quantidade dos registros do bloco C desse motivo (C181, C185, "
+                     "C330, C380, C430, C480, C815, C880) somam " + Money(expected));
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- GIAF
+  void CheckGiaf() {
+    std::map<std::string, long long> e111;
+    for (const Record& r : records_) {
+      if (r.reg() == "E111") e111[r.at(1)] += Amount(r.at(3));
+    }
+    const Record* r1970 = nullptr;
+    std::set<std::string> rates;
+    auto close_1970 = [&] {
+      if (r1970 == nullptr) return;
+      std::string missing;
+      for (size_t start = 0; start <= kAliquotasGiaf.size();) {
+        const size_t bar = std::min(kAliquotasGiaf.find('|', start), kAliquotasGiaf.size());
+        const std::string rate(kAliquotasGiaf.substr(start, bar - start));
+        if (rates.count(rate) == 0) missing += (missing.empty() ? "" : ", ") + rate;
+        start = bar + 1;
+      }
+      if (!missing.empty()) {
+        sink_.At(kRegraGiaf, *r1970, "", "1975",
+                 "sem o 1975 das alíquotas " + missing + ": há um para cada ALIQ_IMP_BASE, ainda que zerado");
+      }
+      r1970 = nullptr;
+    };
+    for (const Record& r : records_) {
+      const std::string& reg = r.reg();
+      if (reg == "1975") rates.insert(r.at(1));
+      if (!reg.empty() && reg[0] == '1' && LevelOf(reg) <= 2 && reg != "1975") close_1970();
+      if (reg == "1970") {
+        r1970 = &r;
+        rates.clear();
+      }
+      if (reg.size() != 4 || reg[0] != '1' || reg[1] != '9' || reg[2] < '6') continue;
+      const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+      if (registro == nullptr || r.f.size() != registro->campos) continue;
+      for (const TetoGiaf& t : kTetosGiaf) {
+        if (t.reg == reg) CheckGiafCeiling(t, r);
+      }
+      for (const FaixaGiaf& f : kFaixasGiaf) {
+        if (f.reg != reg) continue;
+        const size_t k = FieldIndex(reg, f.campo);
+        const long long v = Amount(r.at(k));
+        if (v >= f.minimo * 1000000 && v <= f.maximo * 1000000) continue;
+        sink_.At(kRegraGiaf, r, std::string(f.campo), r.at(k),
+                 "com " + std::string(f.campo) + " " + r.at(k) + ", e o percentual de incentivo vai de " +
+                     std::to_string(f.minimo) + " a " + std::to_string(f.maximo));
+      }
+      for (const DeducaoGiaf& d : kDeducoesGiaf) {
+        if (d.reg != reg) continue;
+        const size_t k = FieldIndex(reg, d.campo);
+        const std::string code = uf_ + "04" + r.at(1) + std::string(d.sufixo);
+        const auto it = e111.find(code);
+        const long long adjusted = it == e111.end() ? 0 : it->second;
+        if (Amount(r.at(k)) == adjusted) continue;
+        sink_.At(kRegraGiaf, r, std::string(d.campo), r.at(k),
+                 "com " + std::string(d.campo) + " " + Money(Amount(r.at(k))) + ", e o ajuste " + code +
+                     " da apuração (E111) soma " + Money(adjusted));
+      }
+    }
+    close_1970();
+    CheckImportDeduction();
+  }
+
+  // The import guide's deduction (G3_T) is its credit on the exits to other states and those of its
+  // internal exits (1975 G3_12).
+  void CheckImportDeduction() {
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Record& r = records_[i];
+      if (r.reg() != "1970" || r.f.size() < 12) continue;
+      long long sum = Amount(r.at(8));  // G3_07
+      for (size_t k = i + 1; k < records_.size() && records_[k].reg() == "1975"; ++k) sum += Amount(records_[k].at(4));
+      if (Amount(r.at(9)) == sum) continue;
+      sink_.At(kRegraGiaf, r, "G3_T", r.at(9),
+               "com G3_T " + Money(Amount(r.at(9))) + ", e G3_07 mais o G3_12 dos seus 1975 dão " + Money(sum));
+    }
+  }
+
+  void CheckGiafCeiling(const TetoGiaf& t, const Record& r) {
+    const size_t k = FieldIndex(t.reg, t.campo), base = FieldIndex(t.reg, t.base);
+    const size_t pct = AllDigits(t.percentual) ? 0 : FieldIndex(t.reg, t.percentual);
+    if (k == 0 || base == 0 || (pct == 0 && !AllDigits(t.percentual))) return;
+    const __int128 percent = pct == 0 ? Amount(t.percentual) : Amount(r.at(pct));
+    // A percentage of the base, within a cent for the rounding the guide leaves open.
+    const __int128 ceiling = percent * Amount(r.at(base)) / 100000000;
+    if (Amount(r.at(k)) <= ceiling + 10000) return;
+    sink_.At(kRegraGiaf, r, std::string(t.campo), r.at(k),
+             "com " + std::string(t.campo) + " " + Money(Amount(r.at(k))) + ", acima de " +
+                 (pct == 0 ? std::string(t.percentual) + "%" : std::string(t.percentual) + " " + r.at(pct) + "%") +
+                 " de " + std::string(t.base) + " " + Money(Amount(r.at(base))) + " (" +
+                 Money(static_cast<long long>(ceiling)) + ")");
   }
 
   // The periods of each separate apportionment (1910 under its 1900) cover the file's period with
@@ -532,6 +793,7 @@ class BlockRules {
       if (c.valores == "*") return outro_preenchido;
       if (c.valores.empty()) return !outro_preenchido;
       if (c.valores == ">0") return Amount(outro_valor) > 0;
+      if (c.valores == "=0") return Amount(outro_valor) == 0;
       return InList(c.valores, outro_valor);
     };
     const std::string campo(c.campo);

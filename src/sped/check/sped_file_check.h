@@ -119,6 +119,7 @@ inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 o
 inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
 inline constexpr char kRegraCodigoTabela[] = "CODIGO_TABELA";          // a CST outside its table, a CFOP of no CFOP's form
 inline constexpr char kRegraCfopDesconhecido[] = "CFOP_DESCONHECIDO";  // well formed, not in the list
+inline constexpr char kRegraGiaf[] = "GIAF";                         // incentives' guides (1960, 1970, 1975, 1980)
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct Rule {
@@ -206,7 +207,8 @@ inline constexpr Rule kRegras[] = {
     {kRegraValorPositivo, Severity::kError, "número, quantidade ou valor que o leiaute exige maior que zero"},
     {kRegraDataRelacao, Severity::kError,
      "data não anterior a DT_INI do 0000 ou na ordem de outra data (vencimento, documento, intervalo)"},
-    {kRegraComparacao, Severity::kError, "início de intervalo até o fim, cancelados até o total, GT_FIN até VL_BRT"},
+    {kRegraComparacao, Severity::kError,
+     "início de intervalo até o fim, cancelados até o total, GT_FIN até VL_BRT, itens numerados em sequência"},
     {kRegraC405GtFin, Severity::kWarning,
      "GT_FIN do C405 menor que VL_BRT, aceito se o ECF reiniciou (advertência do validador)"},
     {kRegraPreenchimento, Severity::kError,
@@ -232,7 +234,9 @@ inline constexpr Rule kRegras[] = {
     {kRegraE300, Severity::kError,
      "um E300 para cada UF com DIFAL ou FCP de destino nos C101 e D101, e os totais do E310 desses documentos"},
     {kRegraE316, Severity::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
-    {kRegraSomasBloco1, Severity::kError, "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos"},
+    {kRegraSomasBloco1, Severity::kError,
+     "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos, o 1255 aos ressarcimentos e "
+     "complementos do bloco C do seu motivo, e o 1920 aos ajustes dos documentos da sub-apuração"},
     {kRegraInventarioSt, Severity::kError,
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
     {kRegraItemBlocoK, Severity::kError,
@@ -240,6 +244,9 @@ inline constexpr Rule kRegras[] = {
     {kRegraCodigoTabela, Severity::kError,
      "CST_ICMS, CST_IPI, CST_PIS e CST_COFINS das suas tabelas, CFOP de quatro dígitos iniciado por 1, 2, 3, 5, 6 ou 7"},
     {kRegraCfopDesconhecido, Severity::kWarning, "CFOP bem formado que não está na tabela de CFOP do programa"},
+    {kRegraGiaf, Severity::kError,
+     "GIAF (1960, 1970, 1975, 1980): parcelas até o seu total, créditos presumidos até o percentual, deduções e "
+     "saldos, e a dedução igual ao ajuste do E111 da sub-apuração"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).

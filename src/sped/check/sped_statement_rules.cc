@@ -44,7 +44,6 @@ struct AcimaDeZero {
 };
 constexpr AcimaDeZero kAcimaDeZero[] = {
     {"0220", "FAT_CONV"},
-    {"0221", "QTD_CONTIDA"},
     {"C100", "NUM_DOC"},
     {"C112", "VL_DA"},
     {"C113", "NUM_DOC"},
@@ -119,6 +118,10 @@ constexpr AcimaDeZero kAcimaDeZero[] = {
     {"D600", "QTD_CONS"},
     {"D700", "NUM_DOC"},
     {"D700", "NUM_DOC_REF"},
+    // Block 1: the energy bills of other states and the forms used.
+    {"1500", "NUM_DOC"},
+    {"1500", "VL_DOC"},
+    {"1500", "VL_FORN"},
 };
 
 // Dates the guide bounds: by the period of 0000 or by another date of the record or of the record
@@ -166,6 +169,7 @@ constexpr DataLimitada kDatas[] = {
     {"D695", "DT_DOC_FIN", Limite::kAteDtFin},
     {"D700", "DT_DOC", Limite::kAteDtFin},
     {"D700", "DT_E_S", Limite::kAteDtFin},
+    {"1500", "DT_DOC", Limite::kAteDtFin},
 };
 
 // Two numbers of a record in order: a range's start not after its end, what is cancelled not
@@ -184,6 +188,13 @@ constexpr Ordem kOrdens[] = {
     {"C700", "NRO_ORD_INI", "NRO_ORD_FIN", false, kRegraComparacao},
     {"C860", "DOC_INI", "DOC_FIM", false, kRegraComparacao},
     {"D355", "VL_BRT", "GT_FIN", false, kRegraComparacao},
+    // Block 1: the ranges of forms used and voided, and the parts of the incentives' totals (GIAF).
+    {"1700", "NUM_DOC_INI", "NUM_DOC_FIN", false, kRegraComparacao},
+    {"1710", "NUM_DOC_INI", "NUM_DOC_FIN", false, kRegraComparacao},
+    {"1960", "G1_04", "G1_03", false, kRegraGiaf},
+    {"1960", "G1_06", "G1_05", false, kRegraGiaf},
+    {"1970", "G3_02", "G3_01", false, kRegraGiaf},
+    {"1970", "G3_06", "G3_05", false, kRegraGiaf},
 };
 
 // Ranges of documents that may not overlap within their group (series, subseries, model), and
@@ -205,6 +216,9 @@ struct NoIntervalo {
 constexpr NoIntervalo kNosIntervalos[] = {
     {"C310", "NUM_DOC_CANC", "C300.NUM_DOC_INI", "C300.NUM_DOC_FIN"},
     {"D411", "NUM_DOC_CANC", "D410.NUM_DOC_INI", "D410.NUM_DOC_FIN"},
+    // The forms voided are some of those the range above them used.
+    {"1710", "NUM_DOC_INI", "1700.NUM_DOC_INI", "1700.NUM_DOC_FIN"},
+    {"1710", "NUM_DOC_FIN", "1700.NUM_DOC_INI", "1700.NUM_DOC_FIN"},
 };
 
 // What a field must hold when the conditions hold: filled, empty, zero (or empty), above zero or one
@@ -356,6 +370,12 @@ constexpr Condicional kCondicionais[] = {
     {"C510", "", Exigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
     {"C600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
     {"D600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
+    // Block 1. A mill's day gives the alcohol's conversions for the alcohols (1390 COD_PROD 01, 02)
+    // and the residual molasses for the sugar (03) alone.
+    {"1391", "ENT_ANID_HID", Exigencia::kVazio, {"1390.COD_PROD", "01|02", true}, {}, kRegraCampoCondicional},
+    {"1391", "ESTQ_INI_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "PROD_DIA_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "UTIL_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
 };
 
 // A total of a record that is the sum of a field of the records below it (their number when the
@@ -438,6 +458,8 @@ constexpr CfopDoRegistro kCfops[] = {
     {"D696", "56"},
     {"D730", "", "D700.IND_OPER"},
     {"D760", "567"},
+    // An energy bill of another state is an interstate exit, every item of one group.
+    {"1510", "6", {}, "1500"},
 };
 
 // A record stated once per combination of fields under its parent (`escopo`) or in the whole file.
@@ -779,6 +801,8 @@ class StatementRules {
       CheckItemRate(item);
       CheckWithinRange(item);
       CheckCouponKey(item);
+      CheckAtomicItem(item);
+      CheckItemNumbering(item);
     }
     CheckKeys();
     CheckRanges();
@@ -1237,6 +1261,40 @@ class StatementRules {
     }
   }
 
+  // A product holds at least one of its atomic item, and exactly one when the atomic item is the
+  // product itself.
+  void CheckAtomicItem(const Item& item) {
+    const Record& r = *item.r;
+    if (r.reg() != "0221" || item.above.empty() || item.above.front()->reg() != "0200") return;
+    const size_t k = Field(r, "QTD_CONTIDA"), atomico = Field(r, "COD_ITEM_ATOMICO");
+    if (k == 0 || atomico == 0 || r.at(k).empty() || Amount(r.at(k)) < 0) return;  // the mandatory and negative rules'
+    const std::string& item_pai = item.above.front()->at(1);
+    if (r.at(atomico) == item_pai && Amount(r.at(k)) != 1000000) {
+      sink_.At(kRegraCampoCondicional, r, "QTD_CONTIDA", r.at(k),
+               "com QTD_CONTIDA " + r.at(k) + " e COD_ITEM_ATOMICO igual ao item do 0200 (" + item_pai +
+                   "): o item atômico contém a si mesmo uma vez (1)");
+    } else if (Amount(r.at(k)) < 1000000) {
+      sink_.At(kRegraValorPositivo, r, "QTD_CONTIDA", r.at(k),
+               "com QTD_CONTIDA " + r.at(k) + ", que deve ser maior ou igual a 1");
+    }
+  }
+
+  // The items of a consumer note (C370 under C350) are numbered 1, 2, 3... in order.
+  void CheckItemNumbering(const Item& item) {
+    const Record& r = *item.r;
+    if (r.reg() == "C350") next_c370_ = 1;
+    if (r.reg() != "C370") return;
+    const size_t k = Field(r, "NUM_ITEM");
+    if (k == 0 || !AllDigits(r.at(k))) return;  // the form's rule
+    const long long number = Amount(r.at(k)) / 1000000;
+    if (number != next_c370_) {
+      sink_.At(kRegraComparacao, r, "NUM_ITEM", r.at(k),
+               "com NUM_ITEM " + r.at(k) + ", e os itens do documento são numerados a partir de 1, de um em um (este "
+               "seria o " + std::to_string(next_c370_) + ")");
+    }
+    next_c370_ = number + 1;
+  }
+
   void CheckCouponKey(const Item& item) {
     const Record& r = *item.r;
     for (const CupomEletronico& row : kCuponsEletronicos) {
@@ -1367,6 +1425,7 @@ class StatementRules {
   std::vector<Item> items_;
   std::unordered_map<std::string, Stock> stock_;
   Stock* last_item_ = nullptr;
+  long long next_c370_ = 1;
 };
 
 }  // namespace

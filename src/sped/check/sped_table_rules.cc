@@ -99,6 +99,7 @@ constexpr Excecao kExcecoes[] = {
     {"D100", "COD_SIT", "06|07", "REG|IND_EMIT|COD_PART|COD_MOD|COD_SIT|NUM_DOC|DT_DOC", ""},
     {"D100", "COD_SIT", "08", "REG|IND_OPER|IND_EMIT|COD_PART|COD_MOD|COD_SIT|NUM_DOC|DT_DOC", ""},
     {"D500", "COD_SIT", "02|03|04|05", "REG|IND_OPER|IND_EMIT|COD_MOD|COD_SIT|NUM_DOC", ""},
+    {"1500", "COD_SIT", "06|07|08", "REG|IND_OPER|IND_EMIT|COD_PART|COD_MOD|COD_SIT|SER|SUB|NUM_DOC|DT_DOC", ""},
 };
 
 // Fields the guide makes mandatory only for some documents: the access key of an electronic

@@ -473,6 +473,39 @@ void MakeTheItemASale(Lines& l, const std::string& cst) {
   Replace(l, "|C190|000|1102|", "|C190|" + cst + "|5102|");
 }
 
+// One day of a mill's production of the product of 1390 COD_PROD, with the day's transformation of
+// alcohol (ENT_ANID_HID) and the molasses' stock (ESTQ_INI_MEL) given.
+void AddMillDay(Lines& l, const std::string& cod_prod, const std::string& ent_anid_hid, const std::string& estq_ini_mel) {
+  Replace(l, "|1010|N|N|N|N|", "|1010|N|N|N|S|");
+  l.push_back("|1390|" + cod_prod + "|");
+  l.push_back("|1391|15012024||0,00||" + ent_anid_hid + "||||||0,00|" + estq_ini_mel + "|||||000001|01|0,00|0,00|0,00|0,00|");
+}
+
+// An energy bill to a consumer of another state (1500) with its item, of the CFOP given.
+void AddEnergyBill(Lines& l, const std::string& bill, const std::string& cfop) {
+  Replace(l, "|1010|N|N|N|N|N|N|", "|1010|N|N|N|N|N|S|");
+  l.push_back(bill);
+  l.push_back("|1510|1|000001|0101|1,000|UN|100,00||000|" + cfop + "|0,00||0,00||||0|||||");
+}
+
+// A separate apportionment 3 of the month (1900, 1910) whose credit transferred is the given one.
+void AddSeparateApportionment(Lines& l, const std::string& transferred) {
+  const bool credit = transferred != "0,00";
+  l.push_back("|1900|3|APURACAO EM SEPARADO POR LEI ESTADUAL|");
+  l.push_back("|1910|01012024|31012024|");
+  l.push_back("|1920|0,00|0,00|0,00|" + transferred + "|0,00|0,00|0,00|0,00|0,00|0,00|" + (credit ? transferred : "0,00") +
+              "|0,00|");
+}
+
+// The purchase's adjustment that moves 5,00 of its ICMS credit to the separate apportionment 3.
+void AddCreditTransferOfThePurchase(Lines& l) {
+  Insert(l, "|C100|1|0||55|02|", {"|C195|OBS1||", "|C197|SP53000001|TRANSFERENCIA||0,00|0,00|5,00|0,00|"});
+  Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
+  // The credit leaves the ICMS's own apportionment as an adjustment to its debits.
+  Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|0,00|",
+          "|E110|0,00|5,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|28,20|0,00|");
+}
+
 // One fault per family of the guide's rules on contents and between records: each is refused with
 // its rule, record, field and value. Besides it, only what the same fault breaks by necessity.
 TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
@@ -713,6 +746,56 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
                  "|K250|15012024|000001|1,000|"});
        },
        sped_check::kRegraItemBlocoK, "K250", "COD_ITEM", "000001", "de tipo 00 (0200), e o registro só admite os tipos 03|04"},
+      {"an atomic item that holds itself twice",
+       [](Lines& l) { Insert(l, "|0400|", {"|0221|000001|2,000000|"}); }, sped_check::kRegraCampoCondicional, "0221",
+       "QTD_CONTIDA", "2,000000", "e COD_ITEM_ATOMICO igual ao item do 0200 (000001): o item atômico contém a si mesmo"},
+      {"a consumer note whose items are numbered from 2",
+       [](Lines& l) {
+         Insert(l, "|D001|",
+                {"|C350|1||1|15012024||100,00|100,00|0,00||||", "|C370|2|000001|1,000|UN|100,00|0,00|",
+                 "|C390|040|5102|0,00|100,00|0,00|0,00|0,00||"});
+       },
+       sped_check::kRegraComparacao, "C370", "NUM_ITEM", "2", "os itens do documento são numerados a partir de 1"},
+      {"a refund by motive that no record of block C gives",
+       [](Lines& l) {
+         Replace(l, "|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|N|N|N|N|N|N|N|N|N|N|N|N|S|");
+         l.push_back("|1250|0,00|5,00|0,00|0,00|0,00|");
+         l.push_back("|1255|SP100|0,00|5,00|0,00|0,00|0,00|");
+       },
+       sped_check::kRegraSomasBloco1, "1255", "VL_ICMS_ST_REST_MOT", "5,00",
+       "do motivo SP100 com VL_ICMS_ST_REST_MOT 5,00, e os valores unitários pela quantidade dos registros do bloco C "
+       "desse motivo"},
+      {"a sugar mill's day with the transformation of alcohol", [](Lines& l) { AddMillDay(l, "03", "5,00", "0,00"); },
+       sped_check::kRegraCampoCondicional, "1391", "ENT_ANID_HID", "5,00",
+       "que não é informado (com 1390.COD_PROD 03)"},
+      {"an energy bill to another state with an item of an internal exit",
+       [](Lines& l) {
+         AddEnergyBill(l, "|1500|1|0|F000001|06|00|1||01|1|05012024|05012024|100,00||100,00|||||0,00|0,00|||||1|01|",
+                       "5102");
+       },
+       sped_check::kRegraCfopRegistro, "1510", "CFOP", "5102", "o registro só admite CFOP de saída iniciado por 6"},
+      {"a voided form outside the range of forms used",
+       [](Lines& l) {
+         Replace(l, "|1010|N|N|N|N|N|N|N|N|", "|1010|N|N|N|N|N|N|N|S|");
+         l.push_back("|1700|04|01|1||100|150|123|");
+         l.push_back("|1710|140|160|");
+       },
+       sped_check::kRegraComparacao, "1710", "NUM_DOC_FIN", "160", "com NUM_DOC_FIN 160 fora do intervalo do 1700 (100 a 150)"},
+      {"a separate apportionment without the credit its documents transfer to it",
+       [](Lines& l) {
+         AddCreditTransferOfThePurchase(l);
+         AddSeparateApportionment(l, "0,00");
+       },
+       sped_check::kRegraSomasBloco1, "1920", "VL_TOT_TRANSF_CREDITOS_OA", "0,00",
+       "da apuração em separado 3 com VL_TOT_TRANSF_CREDITOS_OA 0,00, e os ajustes a crédito dos documentos (C197, "
+       "D197, terceiro caractere 5) dessa apuração no período de 01012024 a 31012024 somam 5,00"},
+      {"an incentive's presumed credit above its percentage of the exits",
+       [](Lines& l) {
+         // Besides, the deduction lacks its adjustment in E111: the same family's finding.
+         Replace(l, "|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|N|N|N|N|N|N|N|N|N|N|N|S|N|");
+         l.push_back("|1980|02|3,00|0,00|100,00|2,00|0,00|100,00|50,00|3,00|4,00|7,00|43,00|1,00|");
+       },
+       sped_check::kRegraGiaf, "1980", "G4_09", "4,00", "com G4_09 4,00, acima de G4_04 2,00% de G4_06 100,00 (2,00)"},
   };
   for (const Case& c : cases) {
     Lines lines = WholeMonth();
@@ -893,6 +976,30 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
          Replace(l, "|K001|1|", "|K001|0|");
          Insert(l, "|1001|",
                 {"|K010|1|", "|K100|01012024|31012024|", "|K230||||000002|5,000|", "|K235|15012024|000001|2,000||"});
+       }},
+      // Block 1 beyond the sums of children.
+      {"an alcohol mill's day with the transformation of alcohol", [](Lines& l) { AddMillDay(l, "01", "5,00", ""); }},
+      {"a complementary energy bill to another state, with only the fields the guide keeps mandatory",
+       [](Lines& l) { AddEnergyBill(l, "|1500|1|0|F000001|06|06|1|||1|05012024|||||||||||||||||", "6102"); }},
+      // Three units of a coupon's item refunded at 0,333333 each give 0,999999, which the motive's total
+      // writes to the cent.
+      {"a refund by motive that is its records' unit amounts by quantity, rounded to the cent",
+       [](Lines& l) {
+         AddCoupon(l);
+         Insert(l, "|C490|",
+                {"|C480|SP100|3,000000|UN|33,333333|6,000000|6,000000|6,000000|0,000000|0,000000|0,333333|0,000000|"
+                 "0,000000|0,000000|000|5102|"});
+         AddInventory(l);
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|06|");
+         Insert(l, "|K001|", {"|H030|18,000000|0,000000|0,000000|0,000000|"});
+         Replace(l, "|N|N|N|N|N|N|N|N|N|N|N|N|N|", "|N|N|N|N|N|N|N|N|N|N|N|N|S|");
+         l.push_back("|1250|0,00|1,00|0,00|0,00|0,00|");
+         l.push_back("|1255|SP100|0,00|1,00|0,00|0,00|0,00|");
+       }},
+      {"a separate apportionment with the credit its documents transfer to it",
+       [](Lines& l) {
+         AddCreditTransferOfThePurchase(l);
+         AddSeparateApportionment(l, "5,00");
        }},
       {"an ICMS-ST obligation of an earlier month with its adjustment",
        [](Lines& l) {
