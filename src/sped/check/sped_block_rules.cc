@@ -133,18 +133,6 @@ constexpr CampoCondicional kCamposCondicionais[] = {
      "sem saldo devedor na faixa incentivada não há crédito presumido do frete"},
 };
 
-// Numbers and amounts the guide wants above zero when given (an empty one is the mandatory
-// fields' rule).
-struct CampoPositivo {
-  std::string_view reg, campo;
-};
-constexpr CampoPositivo kCamposPositivos[] = {
-    {"E113", "NUM_DOC"}, {"E240", "NUM_DOC"},    {"E313", "NUM_DOC"}, {"E313", "VL_AJ_ITEM"},
-    {"E531", "NUM_DOC"}, {"1105", "NUM_DOC"},    {"1923", "NUM_DOC"}, {"E220", "VL_AJ_APUR"},
-    {"E311", "VL_AJ_APUR"}, {"K220", "QTD_ORI"}, {"K220", "QTD_DEST"}, {"K291", "QTD"},
-    {"K292", "QTD"},     {"K301", "QTD"},        {"K302", "QTD"},
-};
-
 // ---------------------------------------------------------------- dates
 enum class Relacao {
   kNoPeriodo,         // within DT_INI and DT_FIN of 0000
@@ -759,13 +747,6 @@ class BlockRules {
       }
       for (const CampoCondicional& c : kCamposCondicionais) {
         if (c.reg == r.reg()) CheckCondition(c, r);
-      }
-      for (const CampoPositivo& p : kCamposPositivos) {
-        if (p.reg != r.reg()) continue;
-        const size_t k = FieldIndex(p.reg, p.campo);
-        if (k == 0 || Blank(r.at(k)) || Amount(r.at(k)) > 0) continue;
-        sink_.At(kRegraValorPositivo, r, std::string(p.campo), r.at(k),
-                 "com " + std::string(p.campo) + " " + r.at(k) + ", que deve ser maior que zero");
       }
       for (const DataRegistro& d : kDatas) {
         if (d.reg == r.reg()) CheckDate(d, r, k100);

@@ -122,6 +122,22 @@ constexpr AcimaDeZero kAcimaDeZero[] = {
     {"1500", "NUM_DOC"},
     {"1500", "VL_DOC"},
     {"1500", "VL_FORN"},
+    // Blocks E and K and the documents named in block 1.
+    {"E113", "NUM_DOC"},
+    {"E240", "NUM_DOC"},
+    {"E313", "NUM_DOC"},
+    {"E313", "VL_AJ_ITEM"},
+    {"E531", "NUM_DOC"},
+    {"1105", "NUM_DOC"},
+    {"1923", "NUM_DOC"},
+    {"E220", "VL_AJ_APUR"},
+    {"E311", "VL_AJ_APUR"},
+    {"K220", "QTD_ORI"},
+    {"K220", "QTD_DEST"},
+    {"K291", "QTD"},
+    {"K292", "QTD"},
+    {"K301", "QTD"},
+    {"K302", "QTD"},
 };
 
 // Dates the guide bounds: by the period of 0000 or by another date of the record or of the record
