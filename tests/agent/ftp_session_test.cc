@@ -58,14 +58,9 @@ int ClosedPort() {
 
 class FtpSessionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    pki_ = std::make_unique<TempDir>("tessaran-pki");
-    MakeTestCertificates(pki_->path());
-  }
-  static void TearDownTestSuite() { pki_.reset(); }
-  static fs::path Pki(const std::string& name) { return pki_->path() / name; }
-
-  static inline std::unique_ptr<TempDir> pki_;
+  static void SetUpTestSuite() { TestCertificates::Make(); }
+  static void TearDownTestSuite() { TestCertificates::Drop(); }
+  static fs::path Pki(const std::string& name) { return TestCertificates::Pki(name); }
 };
 
 // Each row: the server, and what the session's work costs on it. The work: the listing, three

@@ -48,15 +48,9 @@ bool ReceivedAtAll(const std::vector<std::string>& commands, const std::string& 
 // A CA and two server certificates signed by it: one for 127.0.0.1, one for another name.
 class FtpTlsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    pki_ = std::make_unique<TempDir>("tessaran-pki");
-    MakeTestCertificates(pki_->path());
-  }
-  static void TearDownTestSuite() { pki_.reset(); }
-
-  static fs::path Pki(const std::string& name) { return pki_->path() / name; }
-
-  static inline std::unique_ptr<TempDir> pki_;
+  static void SetUpTestSuite() { TestCertificates::Make(); }
+  static void TearDownTestSuite() { TestCertificates::Drop(); }
+  static fs::path Pki(const std::string& name) { return TestCertificates::Pki(name); }
 };
 
 TEST_F(FtpTlsTest, UploadsAndListsOverTlsWithTheCaGiven) {

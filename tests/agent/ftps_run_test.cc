@@ -18,19 +18,14 @@ const std::string kArchive = std::string("1_xmls_") + kCnpj1 + ".7z";
 
 class FtpsRunTest : public AgentRunTest {
  protected:
-  static void SetUpTestSuite() {
-    pki_ = std::make_unique<tessaran::testing::TempDir>("tessaran-pki");
-    MakeTestCertificates(pki_->path());
-  }
-  static void TearDownTestSuite() { pki_.reset(); }
-  static fs::path Pki(const std::string& name) { return pki_->path() / name; }
+  static void SetUpTestSuite() { TestCertificates::Make(); }
+  static void TearDownTestSuite() { TestCertificates::Drop(); }
+  static fs::path Pki(const std::string& name) { return TestCertificates::Pki(name); }
 
   void WriteIniWithTls(const std::string& host, const std::string& tls_lines) {
     std::ofstream(app_ / "Zerb.ini") << "[Dados]\r\nDataBase=" << database_.string() << "\r\n[FTP]\r\nHost=" << host
                                      << "\r\nUserName=agente\r\nPassword=segr3do\r\n" << tls_lines;
   }
-
-  static inline std::unique_ptr<tessaran::testing::TempDir> pki_;
 };
 
 // Each row: how the server speaks, what the INI says; the run's exit code, a piece of its log and

@@ -4,7 +4,10 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "support/temp_dir.h"
 
 // The faults a test server can have; the default is a sound server on 127.0.0.1.
 struct FtpServerFaults {
@@ -33,6 +36,22 @@ struct FtpServerFaults {
 //! PEM file with its key as the TLS server takes it: certo.pem for 127.0.0.1, outro.pem for another
 //! name. Throws std::runtime_error when openssl fails.
 void MakeTestCertificates(const std::filesystem::path& folder);
+
+//! The certificates of MakeTestCertificates in a folder of their own, made once per test suite: a
+//! suite calls Make() from its SetUpTestSuite and Drop() from its TearDownTestSuite.
+class TestCertificates {
+ public:
+  static void Make() {
+    folder_ = std::make_unique<tessaran::testing::TempDir>("tessaran-pki");
+    MakeTestCertificates(folder_->path());
+  }
+  static void Drop() { folder_.reset(); }
+  //! The file of that name (ca.pem, certo.pem, outro.pem) in the folder Make() filled.
+  static std::filesystem::path Pki(const std::string& name) { return folder_->path() / name; }
+
+ private:
+  static inline std::unique_ptr<tessaran::testing::TempDir> folder_;
+};
 
 class LocalFtpServer {
  public:
