@@ -36,9 +36,9 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
   return Format("%.4d-%.2d", inicio.year, inicio.month);
 }
 
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, TLog& log) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa);
+  TSpedFiscal gerador(empresa, log);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;
@@ -49,21 +49,21 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
   if (arquivo.Aberto->Fd() < 0) throw KroException("SPED - o arquivo gerado não ficou aberto para a conferência: " +
                                                     arquivo.Caminho.string());
   // What a killed generation left beside the file; the company's folder is written by this program alone.
-  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName);
+  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName, log);
   arquivo.Pedacos([&](std::string_view pedaco) { arquivo.Linhas += std::count(pedaco.begin(), pedaco.end(), '\n'); });
   return arquivo;
 }
 
-bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa) {
-  for (const std::string& mensagem : arquivo.MensagensEscritor) LogWarn(DescreverMensagemEscritor(mensagem, empresa));
+bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa, TLog& log) {
+  for (const std::string& mensagem : arquivo.MensagensEscritor) log.Warn(DescreverMensagemEscritor(mensagem, empresa));
   const sped_check::Report relatorio = sped_check::CheckSpedBytes(arquivo.Bytes());
   for (const sped_check::Finding& achado : relatorio.findings) {
     if (achado.severity == sped_check::Severity::kError)
-      LogError(DescreverAchado(achado, empresa));
+      log.Error(DescreverAchado(achado, empresa));
     else
-      LogWarn(DescreverAchado(achado, empresa));
+      log.Warn(DescreverAchado(achado, empresa));
   }
-  LogFmt("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
+  log.Info("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
          arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
   return relatorio.Errors() == 0;
 }

@@ -18,18 +18,19 @@ struct TStopSignal {
 constexpr TStopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 
 std::atomic<int> g_signal{0};    // the first stop signal taken, 0 before any
-std::atomic<bool> g_logged{false};  // the arrival was logged, by whichever thread saw it first
+std::atomic<bool> g_logged{false};  // the arrival was logged
 // While companies run side by side each worker holds its lines until its company ends: the arrival is
-// the run's news, not one company's, so the watcher writes it itself, when it comes. Guarded so that
-// the log is never written after the run let it go.
-std::mutex g_watcher_logs_mutex;
-bool g_watcher_logs = false;
+// the run's news, not one company's, so the watcher writes it itself, when it comes, to the log the
+// run lent it. Guarded so that the log is never written after the run took it back.
+std::mutex g_arrival_log_mutex;
+TLog* g_arrival_log = nullptr;
 
+// Inside g_arrival_log_mutex.
 void LogArrival() {
-  if (!g_logged.exchange(true)) {
-    LogWarn("Sinal " + StopSignalName() +
-            " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
-            "concluído");
+  if (g_arrival_log != nullptr && !g_logged.exchange(true)) {
+    g_arrival_log->Warn("Sinal " + StopSignalName() +
+                        " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em "
+                        "andamento é concluído");
   }
 }
 
@@ -65,30 +66,22 @@ void TStopSignals::Watch(std::stop_token quit) {
     if (number <= 0) continue;  // the slice ended (EAGAIN) or another signal interrupted (EINTR)
     int none = 0;
     g_signal.compare_exchange_strong(none, number);
-    std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-    if (g_watcher_logs) LogArrival();
+    std::lock_guard<std::mutex> lock(g_arrival_log_mutex);
+    LogArrival();
   }
 }
 
-bool StopRequested() {
-  if (g_signal == 0) return false;
-  {
-    std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-    if (g_watcher_logs) return true;  // the watcher writes it
-  }
-  LogArrival();
-  return true;
-}
+bool StopRequested() { return g_signal != 0; }
 
-TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival() {
-  std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-  g_watcher_logs = true;
+TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival(TLog& log) {
+  std::lock_guard<std::mutex> lock(g_arrival_log_mutex);
+  g_arrival_log = &log;
   if (g_signal != 0) LogArrival();
 }
 
 TStopSignalsLoggedOnArrival::~TStopSignalsLoggedOnArrival() {
-  std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-  g_watcher_logs = false;
+  std::lock_guard<std::mutex> lock(g_arrival_log_mutex);
+  g_arrival_log = nullptr;
 }
 
 std::string StopSignalName() {

@@ -11,6 +11,7 @@
 #include "foundation/data/active_record.h"
 #include "foundation/date_time.h"
 #include "foundation/date_utils.h"
+#include "foundation/logging.h"
 
 class TRecPorMeioEletronico : public TActiveRecord {
  public:
@@ -62,4 +63,4 @@ class TRecebimentos {
 
 //! The receipts the company's acquirers lack for the competence, computed from the sales and not yet
 //! saved (acquirers without card sales get none). The caller owns the list.
-std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia);
+std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, TLog* log = nullptr);

@@ -138,7 +138,8 @@ TEST_F(SessaoAtivaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   std::ofstream(ini) << "[Dados]\nDataBase=" << DatabasePath() << "\n[FTP]\nHost=127.0.0.1\n[Tessaran]\nTrabalhadores=2\n";
   TTessaranApp app(TCommandLine({}));
   app.SetConfiguration(CarregarConfiguracoes(
-      ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
+      ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
+      app.Log()));
   ASSERT_EQ(app.Workers(), 2);
 
   struct Lido {

@@ -14,8 +14,8 @@ int IdUsuarioAgente() { return UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario
 
 }  // namespace
 
-TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), parametros_(std::move(parametros)) {
+TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, TLog& log, std::unique_ptr<TParametrosSPED> parametros)
+    : empresa_(empresa), log_(log), codigo_empresa_(empresa.GetCodigo()), parametros_(std::move(parametros)) {
   if (parametros_ == nullptr) {
     registro_ = std::make_unique<TParametros>(codigo_empresa_, IdUsuarioAgente());
     parametros_ = Create<TParametrosSPED>(empresa_, *registro_);
@@ -25,9 +25,7 @@ TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TP
   sped_fiscal_->SetDelimitador("|");
   sped_fiscal_->SetTrimString(true);
   // The writer's checks do not stop the file; each must reach the log, naming its record.
-  sped_fiscal_->SetOnError([](const std::string& mensagem) {
-    if (Logger != nullptr) Logger->Warn("SPED - " + mensagem);
-  });
+  sped_fiscal_->SetOnError([&log = log_](const std::string& mensagem) { log.Warn("SPED - " + mensagem); });
 }
 
 TContextoGeracaoSped::~TContextoGeracaoSped() = default;

@@ -1,5 +1,5 @@
 // TContextoGeracaoSped: the record of one SPED Fiscal generation, one company's file of one period:
-// the company (the caller's, which must outlive it), its SPED inputs (and, when it made them, the
+// the company and its log (the caller's, which must outlive it), its SPED inputs (and, when it made them, the
 // company's ERP parameter registry they read), the period and the TSpdSped row's fields, the data
 // module and the writer component, and what the steps gather while the file is written (the E110
 // inputs, the ST per state, the registers of block 0 written so far). It runs nothing itself: the
@@ -18,6 +18,7 @@
 #include "erp/empresa_intf.h"
 #include "erp/parametros.h"
 #include "foundation/date_time.h"
+#include "foundation/logging.h"
 #include "sped/efd/escritor_efd.h"
 #include "sped/generation/parametros_sped.h"
 #include "sped/generation/repositorio_dados_sped.h"
@@ -28,8 +29,9 @@ class TContextoGeracaoSped {
   //! For `empresa`. Without SPED inputs the context reads the company's own: its TSpdParametros
   //! row and the switches of an ERP parameter registry loaded for that company (never the
   //! session's), which the context owns. The writer is made here; the data module is its owner's to
-  //! make, as it reads through the generator.
-  explicit TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr);
+  //! make, as it reads through the generator. Every line of the generation, whichever of its threads
+  //! logs it, goes to `log`: the company's.
+  TContextoGeracaoSped(IEmpresa& empresa, TLog& log, std::unique_ptr<TParametrosSPED> parametros = nullptr);
   virtual ~TContextoGeracaoSped();
   TContextoGeracaoSped(const TContextoGeracaoSped&) = delete;
   TContextoGeracaoSped& operator=(const TContextoGeracaoSped&) = delete;
@@ -39,6 +41,7 @@ class TContextoGeracaoSped {
   void DefinirPeriodo(TDateTime inicio);
 
   IEmpresa& Empresa() const { return empresa_; }
+  TLog& Log() const { return log_; }
   int CodigoEmpresa() const { return codigo_empresa_; }
   //! The company's state code.
   std::string UFEmpresa() const;
@@ -84,6 +87,7 @@ class TContextoGeracaoSped {
   };
 
   IEmpresa& empresa_;
+  TLog& log_;
   int codigo_empresa_;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;

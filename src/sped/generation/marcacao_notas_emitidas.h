@@ -8,6 +8,8 @@
 #include <future>
 #include <memory>
 
+#include "foundation/logging.h"
+
 class TTrabalhadorBanco;
 class TQueryBuilder;
 
@@ -16,7 +18,8 @@ class TMarcacaoNotasEmitidas {
   //! The stamp: an update built on the builder it receives (of the thread's own connection).
   using TMarcar = std::function<void(TQueryBuilder&)>;
 
-  TMarcacaoNotasEmitidas();
+  //! A failure no caller was told of is logged to `log`, which must outlive the stamp.
+  explicit TMarcacaoNotasEmitidas(TLog& log);
   //! Waits for the stamp still running (Encerrar).
   ~TMarcacaoNotasEmitidas();
   TMarcacaoNotasEmitidas(const TMarcacaoNotasEmitidas&) = delete;
@@ -35,6 +38,7 @@ class TMarcacaoNotasEmitidas {
   bool AoLado() const { return ao_lado_; }
 
  private:
+  TLog& log_;
   std::unique_ptr<TTrabalhadorBanco> trabalhador_;
   std::future<void> marca_;
   std::exception_ptr falha_;

@@ -18,8 +18,8 @@ bool RemoveMarcas(TActiveRecordState estado) {
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : TGeracaoSped(empresa, std::move(parametros)) {
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, TLog& log, std::unique_ptr<TParametrosSPED> parametros)
+    : TGeracaoSped(empresa, log, std::move(parametros)), marcas_(log) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
 }
 
@@ -34,8 +34,9 @@ bool TSpedFiscal::Save() {
 
 void TSpedFiscal::GravarSped() {
   struct Separador {
-    ~Separador() { LogSeparator(); }
-  } separador;
+    TLog& log;
+    ~Separador() { log.Separator(); }
+  } separador{Log()};
   marcas_.Reiniciar();
   EliminarMarcas();
   GravarRegistroSped();
@@ -44,7 +45,7 @@ void TSpedFiscal::GravarSped() {
 }
 
 void TSpedFiscal::EliminarMarcas() {
-  Log("SPED - Eliminando dados já gravados anteriormente...");
+  Log().Info("SPED - Eliminando dados já gravados anteriormente...");
   if (!RemoveMarcas(State())) return;
   TQueryBuilder& builder = GetQueryBuilder();
   for (const char* tabela : {"TNFNNota", "TNFENota"}) {
@@ -61,7 +62,7 @@ void TSpedFiscal::EliminarMarcas() {
 }
 
 void TSpedFiscal::GravarRegistroSped() {
-  Log("SPED - Gravando dados...");
+  Log().Info("SPED - Gravando dados...");
   TQueryBuilder& builder = GetQueryBuilder();
   if (State() != TActiveRecordState::arsIncluindo) {
     builder.Prepare(TQueryBuilderKind::qbUpdate, "TSpdSped",
@@ -83,7 +84,7 @@ void TSpedFiscal::GravarRegistroSped() {
 }
 
 void TSpedFiscal::MarcarCompras() {
-  Log("SPED - Gravando Compras...");
+  Log().Info("SPED - Gravando Compras...");
   TSQLQuery& query = GetQuery();
   query.ClearSQL();
   query.AddSQL(Format(
@@ -101,7 +102,7 @@ void TSpedFiscal::MarcarNotasEmitidas() {
       Format("WHERE Empresa=%d AND %s AND Status IN %s ", codigo_empresa_,
              sql_sped::CondicaoPeriodo("DataSPED", DataINI, DataFIM),
              SituacoesParaSQL({S::Autorizada, S::Cancelada, S::Inutilizada}));
-  Log("SPED - Gravando Notas Emitidas...");
+  Log().Info("SPED - Gravando Notas Emitidas...");
   const auto marcar = [condicao, id_sped = IdSped](TQueryBuilder& builder) {
     builder.Prepare(TQueryBuilderKind::qbUpdate, "TNFENota", condicao);
     builder.SetValue("IdSped", Variant(id_sped));

@@ -59,14 +59,13 @@ void PrintTo(const Shown& shown, std::ostream* os) { *os << "(" << shown.kind <<
 class ExceptionHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Logger = TLogManager::GetLogger("ROOT");
-    Logger->AddAppender(std::make_unique<CaptureAppender>(log_));
+    logs_.Root().AddAppender(std::make_unique<CaptureAppender>(log_));
     OnExibirMensagem = [this](const std::string& text, int kind, int third) {
       EXPECT_EQ(third, 0);
       shown_.push_back({text, kind});
       return true;
     };
-    handler_ = std::make_unique<TExceptionHandler>();
+    handler_ = std::make_unique<TExceptionHandler>(run_log_);
     handler_->InternetConnected = [this] { return online_; };
     handler_->OnConnectionLost = [this](const std::exception&) { ++connection_lost_; };
     handler_->OnPrimaryKeyViolation = [this](const std::exception&) { ++primary_key_; };
@@ -77,7 +76,6 @@ class ExceptionHandlerTest : public ::testing::Test {
     OnExibirMensagem = nullptr;
     ActiveSessionFacts = nullptr;
     SetClock(nullptr);
-    TLogManager::Shutdown();
   }
 
   //! Throws what `raise` throws and hands it to the handler as the agent's guard does.
@@ -94,9 +92,11 @@ class ExceptionHandlerTest : public ::testing::Test {
 
   bool SeparatorLogged() const { return std::find(log_.begin(), log_.end(), kLogSeparator) != log_.end(); }
 
+  std::vector<std::string> log_;  // before the manager whose appender fills it
+  TLogManager logs_;
+  TLog run_log_{logs_.Root()};
   std::unique_ptr<TExceptionHandler> handler_;
   bool online_ = true;
-  std::vector<std::string> log_;
   std::vector<Shown> shown_;
   int connection_lost_ = 0;
   int primary_key_ = 0;
@@ -248,7 +248,7 @@ TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) 
 }
 
 TEST_F(ExceptionHandlerTest, AMessageCarryingASecretIsMaskedInTheDetails) {
-  TLogManager::AddSecret("s3nh4-secreta");
+  logs_.AddSecret("s3nh4-secreta");
   const auto details =
       handler_->BuildDetails(std::runtime_error("login falhou com s3nh4-secreta"), "senha s3nh4-secreta");
   EXPECT_EQ(details->ExceptionMessage.find("s3nh4-secreta"), std::string::npos);

@@ -54,7 +54,7 @@ TEST_F(SpedFiscalTest, TheFirstRowOfAnEmptyTableIsOneAndLaterOnesFollowTheHighes
 }
 
 TEST_F(SpedFiscalTest, GravarSpedLogsItsStepsAndTheSeparatorInOrder) {
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   auto empresa = Empresa(1);
   Gerador(*empresa)->GravarSped();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"SPED - Eliminando dados já gravados anteriormente...",
@@ -193,7 +193,7 @@ TEST_F(SpedFiscalTest, CarregarReadsTheCompanysRowAndTellsWhetherALaterOneExists
 
 TEST_F(SpedFiscalTest, DefinirPeriodoEndsThirtyDaysLaterUntilTheCallerSetsTheEnd) {
   auto empresa = Empresa(1);
-  TSpedFiscal gerador(*empresa);
+  TSpedFiscal gerador(*empresa, registro_.Log());
   gerador.DefinirPeriodo(EncodeDate(2023, 2, 1));
   EXPECT_EQ(gerador.DataFIM, EncodeDate(2023, 3, 3));
 }
