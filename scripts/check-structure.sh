@@ -13,6 +13,9 @@
 #   and kCfops, the first digits of CFOP each record admits.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
+# - The log has one owner, who passes it to whoever writes: no logger, log or log manager is reached
+#   through a pointer at file level, and none is static or thread_local (a registry, the company or
+#   the held lines of a thread).
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -81,6 +84,28 @@ fi
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
 if [ -n "$found" ]; then
   echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
+  echo "$found"
+  status=1
+fi
+# A logger, a log or the manager at file level (an object, or a pointer to one); a static or
+# thread_local one anywhere, as an object or inside a container or smart pointer.
+log_types='(TLogger|TLog|TLogManager|TLogLines)'
+found=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print | sort |
+        xargs grep -HnE \
+          -e "^((extern|static|inline|thread_local)[[:space:]]+)*$log_types[[:space:]]*\*[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=|;|\{)" \
+          -e "^((extern|inline)[[:space:]]+)*$log_types[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|\{|=|\([^)]*\)[[:space:]]*;)" \
+          -e "^[[:space:]]*([a-z_]+[[:space:]]+)*(static|thread_local)[[:space:]][^;(=]*\<$log_types\>" || true)
+if [ -n "$found" ]; then
+  echo "a logger, log or log manager reached by everyone (its owner passes it to whoever writes):"
+  echo "$found"
+  status=1
+fi
+# The logging module keeps nothing per thread nor in static members or locals: the loggers and the
+# secrets are the manager's, the company and the held lines a log's.
+found=$(grep -HnE '(^|[^A-Za-z_])thread_local([^A-Za-z_]|$)|^[[:space:]]+static[[:space:]]' \
+          "$SRC"/foundation/logging.h "$SRC"/foundation/logging.cc 2>/dev/null || true)
+if [ -n "$found" ]; then
+  echo "foundation/logging keeps state for the whole process or a thread (the manager and the log hold it):"
   echo "$found"
   status=1
 fi

@@ -35,15 +35,18 @@ class TStopSignals {
 //! Whether a stop signal arrived in this run.
 bool StopRequested();
 
-//! While it lives the watcher logs the arrival of a stop signal (which one, at WARN, once) itself, at
-//! once, to `log` (the run's, which must outlive it), outside any company's held block of lines, where
-//! it would read as that company's. A signal that came before is logged at its construction.
+//! While it lives the arrival of a stop signal (which one, at WARN, once) is logged at once to `log`
+//! (the run's, which must outlive it), outside any company's held block of lines, where it would read
+//! as that company's. A signal that came before is logged as it starts.
 class TStopSignalsLoggedOnArrival {
  public:
   explicit TStopSignalsLoggedOnArrival(TLog& log);
   ~TStopSignalsLoggedOnArrival();
   TStopSignalsLoggedOnArrival(const TStopSignalsLoggedOnArrival&) = delete;
   TStopSignalsLoggedOnArrival& operator=(const TStopSignalsLoggedOnArrival&) = delete;
+
+ private:
+  std::jthread teller_;  // waits for the signal and logs it
 };
 //! The first stop signal that arrived ("SIGTERM"), empty when none did.
 std::string StopSignalName();
