@@ -409,7 +409,7 @@ class InvoiceWalk {
     if (nota.Xml.empty()) {
       ++result_.InvoicesWithoutXml;
       log_.Warn(Format("Nota %d (chave %s) sem XML armazenado: não foi empacotada", nota.IdNota,
-                                   Printable(nota.Chave)));
+                       Printable(nota.Chave)));
       return false;
     }
     // The key names the entry: anything but a key's 44 characters could be a path outside the receiving
@@ -417,15 +417,15 @@ class InvoiceWalk {
     if (!IsAccessKey(nota.Chave)) {
       ++result_.InvoicesWithBadKey;
       log_.Warn(Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos, com letras maiúsculas só no CNPJ do emitente): não "
-                                   "foi empacotada",
-                                   nota.IdNota, Printable(nota.Chave)));
+                       "foi empacotada",
+                       nota.IdNota, Printable(nota.Chave)));
       return false;
     }
     if (names.count(nota.NomeArquivoXml) != 0) {
       ++result_.InvoicesWithRepeatedKey;
       log_.Warn(Format("Nota %d repete a chave %s de outra nota do mesmo arquivo: não foi empacotada "
-                                   "e segue para a próxima execução",
-                                   nota.IdNota, nota.Chave));
+                       "e segue para a próxima execução",
+                       nota.IdNota, nota.Chave));
       return false;
     }
     return true;
@@ -523,8 +523,8 @@ class ArchiveSettler {
       return true;
     } catch (const std::exception& e) {
       log_.Warn(Format("O registro de arquivos entregues não pôde ser atualizado para o arquivo %s (%s); "
-                                   "se a marcação das notas falhar, elas serão enviadas de novo",
-                                   name, MotivoDaFalha(e, log_)));
+                       "se a marcação das notas falhar, elas serão enviadas de novo",
+                       name, MotivoDaFalha(e, log_)));
       return false;
     }
   }
@@ -663,8 +663,8 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
   }
   if (!why.empty()) why += ")";
   log.Info("Empresa %s (Id: %d): %d arquivo(s) enviado(s), %d com falha; %d nota(s) marcada(s) como exportada(s); "
-         "%d nota(s) pendente(s)%s",
-         empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
+           "%d nota(s) pendente(s)%s",
+           empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
 // Archives a killed run recorded as being sent: one under its final name on the server arrived, and
@@ -684,13 +684,13 @@ void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& 
       if (arrived) {
         registro.entregues->Substituir(a, resolved);
         log.Info("Arquivo %s, que uma execução interrompida enviava, está completo no FTP: suas %d nota(s) não "
-               "serão enviadas de novo e são marcadas no fim desta execução",
-               a.Arquivo, static_cast<int>(a.Notas.size()));
+                 "serão enviadas de novo e são marcadas no fim desta execução",
+                 a.Arquivo, static_cast<int>(a.Notas.size()));
       } else {
         registro.entregues->Remover(a);
         log.Info("Arquivo %s, que uma execução interrompida enviava, não chegou ao FTP: suas %d nota(s) seguem "
-               "nesta exportação",
-               a.Arquivo, static_cast<int>(a.Notas.size()));
+                 "nesta exportação",
+                 a.Arquivo, static_cast<int>(a.Notas.size()));
       }
     } catch (const std::exception& e) {
       log.Warn(Format("O registro do arquivo %s não pôde ser atualizado (%s)", a.Arquivo, MotivoDaFalha(e, log)));
@@ -767,7 +767,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     result.InvoicesForNextRun = std::max(0, count - walk.RowsRead());
     if (result.InvoicesForNextRun > 0)
       log.Info("%d nota(s) além dos arquivos de %d XMLs ficaram para a próxima execução", result.InvoicesForNextRun,
-             kXmlsPorArquivo);
+               kXmlsPorArquivo);
   }
 }
 

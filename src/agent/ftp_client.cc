@@ -509,7 +509,7 @@ UploadFailure DropAside(CurlFtp& ftp, const std::string& aside, TLog* log) {
   const std::string not_deleted = DeleteFile(ftp, aside);
   if (!not_deleted.empty() && log != nullptr) {
     log->Warn(log->MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
-                               "); a próxima execução o remove"));
+              "); a próxima execução o remove"));
   }
   return {};
 }

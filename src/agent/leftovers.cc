@@ -84,7 +84,7 @@ void RemoveTempLeftovers(const fs::path& temp_folder, TLog& log) {
     fs::remove_all(it->path(), removed);
     if (removed)
       log.Warn(Format("Pasta temporária de uma execução interrompida não foi removida: %s (%s)", it->path().string(),
-                     removed.message()));
+                      removed.message()));
     else
       log.Info("Pasta temporária de uma execução interrompida removida: " + it->path().string());
   }
@@ -133,7 +133,7 @@ std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<
       log.Info("Envio incompleto de uma execução interrompida removido do FTP: " + leftovers[i]);
     else
       log.Warn("Envio incompleto de uma execução interrompida não foi removido do FTP: " + leftovers[i] + " (" +
-              log.MaskSecrets(reasons[i]) + ")");
+               log.MaskSecrets(reasons[i]) + ")");
   }
   listing.erase(std::remove_if(listing.begin(), listing.end(),
                                [&](const std::string& n) {

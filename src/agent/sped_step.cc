@@ -64,7 +64,7 @@ bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empre
       log.Warn(DescreverAchado(achado, empresa));
   }
   log.Info("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
-         arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
+           arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
   return relatorio.Errors() == 0;
 }
 

@@ -322,7 +322,8 @@ void TTessaranApp::LoadConfiguration() {
                               "TLS=exigido (FTPS explícito, AUTH TLS)",
                               configuracao_->TlsFtp, ini_file_name));
   if (!Trim(configuracao_->CaFtp).empty() && tls == FtpTls::Nao)
-    log_.Warn(Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
+    log_.Warn(
+        Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
 }
 
 // Before anything asks for today's date: the zone's calendar decides whether a SPED file is due and
@@ -578,8 +579,8 @@ void TTessaranApp::ReportStop() const {
   std::string left;
   for (int codigo : not_reached_) left += (left.empty() ? "" : ", ") + std::to_string(codigo);
   log_.Warn(Format("Execução interrompida pelo sinal %s: %d empresa(s) não processada(s)%s; o que ficou pendente segue "
-                 "na próxima execução",
-                 StopSignalName(), static_cast<int>(not_reached_.size()), left.empty() ? "" : " (Id: " + left + ")"));
+                   "na próxima execução",
+                   StopSignalName(), static_cast<int>(not_reached_.size()), left.empty() ? "" : " (Id: " + left + ")"));
 }
 
 // Once the companies are being walked the run has started: a failure of the walk itself (the
@@ -661,13 +662,13 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem, TLog
   const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), log);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
-         remote_name);
+           remote_name);
   if (!VerificarArquivoSped(arquivo, quem, log)) {
     // The file stays under its name for inspection; the next run builds it again.
     ++failed_companies_;
     log.Error(PrefixoEmpresa(quem) + Format("o arquivo SPED %s não foi enviado, porque o validador o recusaria; "
-                                           "corrija no ERP o que as linhas acima indicam",
-                                           arquivo.Caminho.string()));
+              "corrija no ERP o que as linhas acima indicam",
+              arquivo.Caminho.string()));
     return false;
   }
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
@@ -680,7 +681,7 @@ bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem, TLog
     TEntregasSped& entregas = SpedDeliveries(log);
     if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
       log.Info(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
-                                        remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
+               remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
       Conta().Sped = TContaEmpresa::TSped::JaEntregue;
       return true;
     }
@@ -718,9 +719,9 @@ TArquivosEntregues& TTessaranApp::XmlDeliveries() {
         std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)));
     if (!xml_deliveries_->Problema().empty())
       log_.Error(xml_deliveries_->Problema() +
-               ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
-               "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
-               "exportadas; depois remova-o ou mova-o para outra pasta");
+                 ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
+                 "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
+                 "exportadas; depois remova-o ou mova-o para outra pasta");
   }
   return *xml_deliveries_;
 }
@@ -736,28 +737,28 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
       marcacao = MarkDeliveredArchive(arquivo);
     } catch (const std::exception& e) {
       log_.Error(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
-                      "exportadas (TNFeNota.Exportada): %s. %s",
-                      arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
-                      MotivoDaFalha(e, log_),
-                      inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
-                               "execução"
-                             : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
+                        "exportadas (TNFeNota.Exportada): %s. %s",
+                        arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
+                        MotivoDaFalha(e, log_),
+                        inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
+                                 "execução"
+                               : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
       continue;
     }
     log_.Info("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
-           arquivo.EntregueEm, marcacao.Marcadas);
+              arquivo.EntregueEm, marcacao.Marcadas);
     if (!marcacao.Alteradas.empty()) {
       std::string ids;
       for (int id : marcacao.Alteradas) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
       log_.Warn(Format("Arquivo %s: %d nota(s) tiveram o XML alterado no banco depois da entrega e não foram marcadas "
-                     "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
-                     arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
+                       "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
+                       arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
     }
     try {
       entregues.Remover(arquivo);
     } catch (const std::exception& e) {
       log_.Warn(Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)", arquivo.Descricao(),
-                     e.what()));
+                       e.what()));
     }
   }
 }
@@ -810,8 +811,8 @@ void TTessaranApp::RecordSpedDate() {
   if (!run.EveryFileUploaded()) {
     if (run.Companies() > 0)
       log_.Warn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
-                     "próxima execução gera os arquivos novamente",
-                     run.Uploaded(), run.Companies()));
+                       "próxima execução gera os arquivos novamente",
+                       run.Uploaded(), run.Companies()));
     return;
   }
   const std::string hoje = FormatDateTime("dd/mm/yyyy", Now());

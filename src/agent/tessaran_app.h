@@ -1,19 +1,19 @@
 // The agent itself: start-up, one pass over the ERP's active companies, shutdown. One object per
 // process; main creates it, calls Run and destroys it.
 //
-// Start-up order (constructor, then Run): working folder, the log manager and its ROOT logger, switches (the usage and the
-// version end there), the instance's folders (the configuration check ends there; none of these
-// makes a file), the log file (and the journal's share under systemd), the state folder's check,
-// the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception handler, main
-// connection, connection pool, session, company loop (stopped early by a stop signal,
-// see stop_signals.h). The loop hands whole companies to a few workers, each with its own database
-// connection and FTP session; what the companies share (the delivery records, the run's account) is
-// guarded here, and each company's log lines are written together, in the companies' order: the
-// worker makes the company's log and hands it to every step of the company. The application owns
-// the log manager (loggers, appenders, secrets) and the run's log, the configuration, the exception handler, the metrics
-// clients (the agent creates none), the main connection, the pool and the session, and hands them
-// to the parts that use them; it installs the connection and the pool as the main thread's
-// ThreadConnection and the process's ConnectionPool.
+// Start-up order (constructor, then Run): working folder, the log manager and its ROOT logger,
+// switches (the usage and the version end there), the instance's folders (the configuration check
+// ends there; none of these makes a file), the log file (and the journal's share under systemd), the
+// state folder's check, the one-run-at-a-time lock, the leftovers of killed runs, configuration,
+// exception handler, main connection, connection pool, session, company loop (stopped early by a stop
+// signal, see stop_signals.h). The loop hands whole companies to a few workers, each with its own
+// database connection and FTP session; what the companies share (the delivery records, the run's
+// account) is guarded here, and each company's log lines are written together, in the companies'
+// order: the worker makes the company's log and hands it to every step of the company. The
+// application owns the log manager (loggers, appenders, secrets) and the run's log, the
+// configuration, the exception handler, the metrics clients (the agent creates none), the main
+// connection, the pool and the session, and hands them to the parts that use them; it installs the
+// connection and the pool as the main thread's ThreadConnection and the process's ConnectionPool.
 // Shutdown (destructor) releases everything in the reverse order and frees the log manager last,
 // which writes the log file's closing line; the lock goes last of all.
 #pragma once

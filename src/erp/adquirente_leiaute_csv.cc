@@ -129,7 +129,7 @@ void EspecificacaoCSVDoTexto(const std::string& texto, TEspecificacaoCSV& especi
   if (documento.is_discarded() || !documento.is_object()) {
     if (log != nullptr)
       log->Warn(Format("Especificação CSV%s%s inválida (o texto não é um objeto JSON): usado o leiaute padrão",
-                          origem.empty() ? "" : " ", std::string(origem)));
+                       origem.empty() ? "" : " ", std::string(origem)));
     return;
   }
   std::string problemas;
@@ -144,7 +144,7 @@ void EspecificacaoCSVDoTexto(const std::string& texto, TEspecificacaoCSV& especi
   }
   if (!problemas.empty() && log != nullptr) {
     log->Warn(Format("Especificação CSV%s%s incompleta ou inválida: usado o valor padrão de %s",
-                        origem.empty() ? "" : " ", std::string(origem), problemas));
+                     origem.empty() ? "" : " ", std::string(origem), problemas));
   }
 }
 

@@ -134,7 +134,7 @@ TEST_F(LoggingTest, TheShortcutsOfALogWriteToItsLogger) {
   log.Info("um");
   log.Info("Erro %s em %d", "falha", 3);
   log.Info("100% dos arquivos");  // no arguments: the text as it is
-  log.Separator();
+           log.Separator();
   EXPECT_EQ(sink, (std::vector<std::string>{"INFO:um", "INFO:Erro falha em 3", "INFO:100% dos arquivos", "INFO:\x04"}));
 }
 

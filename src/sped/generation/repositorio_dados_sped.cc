@@ -274,9 +274,9 @@ void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::vector<TLinhaC
   for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
   for (const TLinhaConferenciaCompra& nota : selecionadas) {
     if (lidas.count(nota.IdNota) != 0) continue;
-    gerador_.Log().Warn(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o cadastro do "
-                  "fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
-                  nota.IdNota, nota.Nota, nota.ChaveAcesso));
+    gerador_.Log().Warn(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o "
+                               "cadastro do fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
+                               nota.IdNota, nota.Nota, nota.ChaveAcesso));
   }
 }
 
@@ -334,8 +334,9 @@ bool TRepositorioDadosSped::MarcaAlemDaLeitura() {
   TField& campo_nota = marcadas->FieldByName("IdNota");
   for (; !marcadas->Eof(); marcadas->Next()) {
     if (std::binary_search(lidas.begin(), lidas.end(), campo_nota.AsInteger())) continue;
-    gerador_.Log().Info(Format("SPED - A nota emitida %d foi gravada durante a leitura: as notas emitidas são lidas de novo",
-               campo_nota.AsInteger()));
+    gerador_.Log().Info(Format("SPED - A nota emitida %d foi gravada durante a leitura: as notas emitidas são lidas "
+                               "de novo",
+                               campo_nota.AsInteger()));
     return true;
   }
   return false;
@@ -349,9 +350,9 @@ void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::vector<T
   if (!std::is_sorted(lidos.begin(), lidos.end())) std::sort(lidos.begin(), lidos.end());
   for (const TLinhaConferenciaItem& item : selecionados) {
     if (std::binary_search(lidos.begin(), lidos.end(), std::make_pair(item.IdNota, item.Sequencia))) continue;
-    gerador_.Log().Warn(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o cadastro do "
-                  "produto e os tributos gravados do item",
-                  item.Sequencia, item.CodigoProduto, item.IdNota));
+    gerador_.Log().Warn(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o "
+                               "cadastro do produto e os tributos gravados do item",
+                               item.Sequencia, item.CodigoProduto, item.IdNota));
   }
 }
 

@@ -27,7 +27,7 @@ void TGeracaoSped::GerarBloco1(const TMonthYear& competencia) {
   if (parametros_->MovimentoCartaoAuto) ProcessarMovimentoCartoes(competencia);
   if (!sped_fiscal_->Bloco_1().TemRegistro1601()) {
     Log().Info("SPED - O leiaute do período não tem o registro 1601: os recebimentos por meio eletrônico não entram no "
-        "arquivo");
+               "arquivo");
     return;
   }
   GerarRecebimentos1601(competencia);

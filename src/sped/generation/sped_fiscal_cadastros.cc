@@ -125,9 +125,9 @@ void TGeracaoSped::GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& p
   r.FAT_CONV = fator.value_or(1);
   if (!fator.has_value()) {
     Log().Warn(Format("SPED - %so produto %d é movimentado em %s e tem o estoque em %s, mas o cadastro não dá o fator "
-                   "entre as duas unidades (quantidade da unidade tributada na embalagem): o 0220 vai com fator 1; "
-                   "informe o fator no cadastro do produto",
-                   PrefixoEmpresa(), produto.IdProduto, unidade, item.UNID_INV));
+                      "entre as duas unidades (quantidade da unidade tributada na embalagem): o 0220 vai com fator 1; "
+                      "informe o fator no cadastro do produto",
+                      PrefixoEmpresa(), produto.IdProduto, unidade, item.UNID_INV));
   }
 }
 

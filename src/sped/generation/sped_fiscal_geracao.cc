@@ -54,15 +54,15 @@ void TGeracaoSped::GerarSped() {
     GerarInventario();
   } else if (MonthYearOf(DataINI).Month == kMesDoInventarioDeFimDeAno) {
     Log().Warn(Format("SPED - %so parâmetro 471 (SpedGeraInventario) está desligado e o arquivo de fevereiro vai sem o "
-                   "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
-                   PrefixoEmpresa()));
+                      "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
+                      PrefixoEmpresa()));
   }
   ComLinhaDoErro([] { return std::string("SPED - Apuração do ICMS (E110) e do ICMS-ST (E210)"); }, [&] { GerarBlocoE(); });
   if (parametros_->SpedGeraProdutos) GerarProdutos();
   GerarBloco1(competencia);
   if (!NaturezasSemCadastro.empty()) {
     Log().Info("SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): " +
-        JoinStrings(std::vector<std::string>(NaturezasSemCadastro.begin(), NaturezasSemCadastro.end()), ","));
+               JoinStrings(std::vector<std::string>(NaturezasSemCadastro.begin(), NaturezasSemCadastro.end()), ","));
   }
   // A file whose notes' stamp failed is no finished file (the sales step waited for it already
   // when it ran).

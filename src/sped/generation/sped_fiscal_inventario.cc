@@ -65,22 +65,22 @@ void TGeracaoSped::GerarInventario() {
                                     FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(inventario.Mes)), inventario.Motivo + 1);
     if (std::find(meses.begin(), meses.end(), periodo) != meses.end()) {
       Log().Info(Format("SPED - %s%s %s", PrefixoEmpresa(), qual,
-                 GerarBlocoH(inventario.Id) ? "vai neste arquivo"
-                                            : "não tem item de produto ativo e fica fora deste arquivo"));
+                        GerarBlocoH(inventario.Id) ? "vai neste arquivo"
+                                                   : "não tem item de produto ativo e fica fora deste arquivo"));
       continue;
     }
     // One taken up to this month whose file is a later one: the log says where it goes.
     const auto depois = std::find_if(meses.begin(), meses.end(), [&](int mes) { return mes > periodo; });
     if (inventario.Mes <= periodo && depois != meses.end()) {
       Log().Info(Format("SPED - %s%s vai no arquivo de %.2d/%.4d; o bloco H deste período não o traz", PrefixoEmpresa(),
-                 qual, *depois % 12 + 1, *depois / 12));
+                        qual, *depois % 12 + 1, *depois / 12));
     }
   }
   if (inicio.month == kMesDoInventarioDeFimDeAno) GerarInventarioDeFimDeAno(inicio.year - 1);
   if (mensal && !TemInventario(UltimoDiaDoMes(periodo), kMotivoInventarioFinalDoPeriodo)) {
     Log().Warn(Format("SPED - %sa empresa apresenta o inventário todo mês e o ERP não tem o de %s (motivo 01) com itens: "
-                   "o arquivo vai sem ele; cadastre-o no ERP e gere o arquivo de novo",
-                   PrefixoEmpresa(), FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(periodo))));
+                      "o arquivo vai sem ele; cadastre-o no ERP e gere o arquivo de novo",
+                      PrefixoEmpresa(), FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(periodo))));
   }
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   if (!bloco.RegH001()->RegH005.Empty()) bloco.RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
@@ -102,9 +102,9 @@ void TGeracaoSped::GerarInventarioDeFimDeAno(int ano) {
   h005.DT_INV = fim_de_ano;
   h005.MOT_INV = kMotivoInventarioFinalDoPeriodo;
   Log().Warn(Format("SPED - %so ERP não tem o inventário de 31/12/%d (motivo 01) com itens, que o arquivo de fevereiro "
-                 "deve trazer: ele vai com valor zero, sem estoque. Se a empresa tinha estoque em 31/12/%d, cadastre "
-                 "esse inventário no ERP e gere o arquivo de novo",
-                 PrefixoEmpresa(), ano, ano));
+                    "deve trazer: ele vai com valor zero, sem estoque. Se a empresa tinha estoque em 31/12/%d, cadastre "
+                    "esse inventário no ERP e gere o arquivo de novo",
+                    PrefixoEmpresa(), ano, ano));
 }
 
 bool TGeracaoSped::GerarBlocoH(int id_inventario) {

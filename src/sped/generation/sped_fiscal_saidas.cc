@@ -90,8 +90,8 @@ void TGeracaoSped::GerarC100Saida(const TNotaFiscal& nota) {
   // rather than naming one the file lacks, which the validator refuses.
   if (!r.COD_PART.empty() && cadastros_.Participantes.count(r.COD_PART) == 0) {
     Log().Warn(Format("SPED - A nota emitida %d (número %d, modelo %s) indica o participante %s, que não está no "
-                        "cadastro: a nota é escriturada sem participante",
-                        nota.IdNota, nota.Numero, nota.Modelo, r.COD_PART));
+                      "cadastro: a nota é escriturada sem participante",
+                      nota.IdNota, nota.Numero, nota.Modelo, r.COD_PART));
     r.COD_PART.clear();
   }
 }
@@ -104,7 +104,7 @@ void TGeracaoSped::GerarC170Saida(const TNotaFiscal& nota) {
   if (nota.Modelo == kModeloNFCe && parametros_->SpedGeraItensMod65 && !aviso_itens_nfce_) {
     aviso_itens_nfce_ = true;
     Log().Warn("SPED - O parâmetro 470 (SpedGeraItensMod65) pede os itens das NFC-e, mas o leiaute não admite o "
-                 "registro C170 sob uma NFC-e (modelo 65): as NFC-e são escrituradas com os seus C190");
+               "registro C170 sob uma NFC-e (modelo 65): as NFC-e são escrituradas com os seus C190");
   }
   TItemNota item;
   int numero = 0;
