@@ -204,6 +204,8 @@ TLogLines TLog::End() {
 }
 
 void TLog::Write(std::string_view message, TLogLevel level) {
+  // Lines that no appender takes (the progress of every item, to a file at INFO) are neither built nor kept.
+  if (!logger_.Takes(level)) return;
   // The company at the end of a WARN or ERROR line that does not name it already. The name is the
   // ERP's text, line breaks and all: the line is made one line only after it is added.
   const bool names_company = level == LogLevel::Warn || level == LogLevel::Error || level == LogLevel::Fatal;
@@ -215,8 +217,6 @@ void TLog::Write(std::string_view message, TLogLevel level) {
     logger_.Log(text, level);
     return;
   }
-  // Lines that no appender takes are not kept.
-  if (!logger_.Takes(level)) return;
   held_.lines_.push_back({&logger_, logger_.Event(text, level)});
 }
 
