@@ -340,7 +340,7 @@ void TTessaranApp::LogStart() const {
   const std::string line =
       Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
              std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
-             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
+             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(configuracao_->FusoHorario),
              configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
              TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
   Log(line);
