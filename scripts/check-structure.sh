@@ -142,20 +142,20 @@ agent/stop_signals.cc g_logged the arrival of a signal, said once by whichever t
 agent/stop_signals.cc g_watcher_logs_mutex the signal watcher of the process, which logs the arrival
 agent/stop_signals.cc g_watcher_logs the same watcher
 agent/cifrar_credencial.cc g_terminal_fd the terminal whose echo a signal handler must turn back on
-agent/cifrar_credencial.cc g_terminal_saved the same terminal s settings
+agent/cifrar_credencial.cc g_terminal_saved the settings of that terminal
 foundation/date_time.cc g_clock the clock every time of the program reads; its owner is not passed yet
 foundation/date_time.cc g_clock_mutex the same clock
 foundation/logging.cc Logger the log of the process; its owner is being passed instead
 foundation/data/thread_connection_pool.cc ConnectionPool the connection pool; its owner is being passed instead
-foundation/data/kro_query.cc g_server_offset the database server s clock offset; being moved to the connection
+foundation/data/kro_query.cc g_server_offset the clock offset of the database server; being moved to the connection
 foundation/data/kro_query.cc g_offset_known the same offset
 foundation/data/exception_handler.cc ActiveSessionFacts the session read by the crash report; being passed instead
-erp/sessao_ativa_intf.cc UsuarioAtivo the session s user; being passed instead
-foundation/data/thread_connection_pool.cc StartThreadTransaction the system s name for a step of the thread s transaction, never reassigned
+erp/sessao_ativa_intf.cc UsuarioAtivo the user of the session; being passed instead
+foundation/data/thread_connection_pool.cc StartThreadTransaction a step of the transaction of a thread under the name the system gives it; never reassigned
 foundation/data/thread_connection_pool.cc CommitThreadTransaction the same
 foundation/data/thread_connection_pool.cc RollbackThreadTransaction the same
 foundation/mensagem.cc OnExibirMensagem the door through which a program with a screen shows a message; the agent sets none
-nfe/node_content.cc NodeContentHook the override of the NF-e conversions of the system s design; the agent sets none
+nfe/node_content.cc NodeContentHook the override of the NF-e conversions that the system provides; the agent sets none
 '
 found=$(printf '%s\n' "$mutables" | while read -r path name rest; do
           [ -n "$path" ] || continue
