@@ -152,7 +152,8 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   TLogManager registros;  // no appender: the pass's lines are not the figure
   TLog log(registros.Root());
   TNotasEnumerator notas(QueryPendingNotes(kEmpresa, false), ObterXmlNFe);
-  const TExportResult result = ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, temp, log);
+  const TExportResult result = ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload,
+                                          {temp, PrivateTempPrefix(temp.parent_path())}, log);
   figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.uploaded = result.ArchivesUploaded;
   figures.failed = result.ArchivesFailed;

@@ -66,7 +66,6 @@ std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
 
 std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults,
                                                       TLog& log) {
-  SetScramblerSettings(defaults.Scrambler);
   std::unique_ptr<TConfiguracoes> config = TIniConfig::Create<TConfiguracoes>(file_name, defaults);
   config->LogTo(log);
   TLogManager& segredos = log.Manager();

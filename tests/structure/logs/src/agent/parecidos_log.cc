@@ -12,7 +12,7 @@ class TPasso {
   TLogManager* manager_ = nullptr;
 };
 
-static const char* kNomeDoTipo = "TLog";
+static const char* const kNomeDoTipo = "TLog";
 TLogger* TLogManager::GetLogger(std::string_view name) { return nullptr; }
 TLogLines TLog::End() { return {}; }
 
