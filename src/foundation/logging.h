@@ -192,7 +192,7 @@ class TLog {
 
  private:
   TLogger& logger_;
-  mutable std::mutex mutex_;  // over what follows: the company's threads log side by side
+  std::mutex mutex_;  // over what follows: the company's threads log side by side
   std::string named_;  // "Loja 1 (Id: 1)": how a line that already names the company does it
   std::string label_;  // what a WARN or ERROR line gets at its end; empty for no company
   bool holding_ = false;
