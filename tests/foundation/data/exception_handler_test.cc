@@ -247,6 +247,21 @@ TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) 
   EXPECT_NE(details->DLLs[3].first.find("libcurl.so"), std::string::npos);
 }
 
+// A company's failure is handled on the thread of its worker: the separator goes into the company's
+// block with the rest of its lines, not between another company's.
+TEST_F(ExceptionHandlerTest, TheSeparatorGoesToTheLogOfTheWorkThatFailed) {
+  TLog empresa(logs_.Root(), 3, "Loja 3", true);
+  try {
+    throw KroException("Empresa sem certificado");
+  } catch (const std::exception& e) {
+    handler_->HandleException(nullptr, e, empresa);
+  }
+  EXPECT_FALSE(SeparatorLogged());
+  empresa.End().Write();
+  EXPECT_TRUE(SeparatorLogged());
+  EXPECT_EQ(shown_, (std::vector<Shown>{{"Empresa sem certificado", 3}}));
+}
+
 TEST_F(ExceptionHandlerTest, AMessageCarryingASecretIsMaskedInTheDetails) {
   logs_.AddSecret("s3nh4-secreta");
   const auto details =
