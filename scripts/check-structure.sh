@@ -13,6 +13,8 @@
 #   and kCfops, the first digits of CFOP each record admits.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
+# - The session's objects (its parameter registry, its user, the crash report's facts) are handed to
+#   who needs them: none comes back as a global under its old name.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -81,6 +83,16 @@ fi
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
 if [ -n "$found" ]; then
   echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
+  echo "$found"
+  status=1
+fi
+# A declaration or definition at file level (or of a class's static) under one of the names the
+# session's objects were once published by.
+found=$(grep -rnE --include='*.h' --include='*.cc' \
+          '^[A-Za-z_].*[[:space:]*&:](ParametrosAtivos|UsuarioAtivo|ActiveSessionFacts)[[:space:]]*(=|;|[{])' \
+          "$SRC" || true)
+if [ -n "$found" ]; then
+  echo "the session's parameters, user and crash facts are passed to who needs them, never published as globals:"
   echo "$found"
   status=1
 fi
