@@ -17,7 +17,9 @@ int TSessaoAtiva::IdEmpresa() { return empresa_ != nullptr ? empresa_->GetCodigo
 int TSessaoAtiva::IdUsuario() { return usuario_ != nullptr ? usuario_->IdUsuario : 0; }
 
 // Both names come cut to 15 characters, the room the ERP has always given them.
-std::string TSessaoAtiva::MontarNomeTerminal() { return ComputerName() + "-" + SystemUserName(); }
+std::string NomeDoTerminal() { return ComputerName() + "-" + SystemUserName(); }
+
+std::string TSessaoAtiva::MontarNomeTerminal() { return NomeDoTerminal(); }
 
 std::vector<std::string> TSessaoAtiva::InformacoesSessao() {
   return {"IdUsuario=" + std::to_string(IdUsuario()), "Terminal=" + Terminal()};

@@ -18,6 +18,8 @@
 
 //! The agent's user as the ERP knows it: "TESSARAN", id 0, nothing read from the database.
 TDadosUsuario UsuarioDoAgente();
+//! This machine's terminal name: the computer's name, "-" and the name of the user running the process.
+std::string NomeDoTerminal();
 
 class TSessaoAtiva : public ISessaoAtiva {
  public:

@@ -529,7 +529,7 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<vo
   conta.Nome = CompanyName("", conta.Codigo);
   // A crash report names the company whose processing failed, never the session's: by its code
   // until it is read.
-  const std::string terminal = sessao_ != nullptr ? sessao_->Terminal() : ComputerName() + "-" + SystemUserName();
+  const std::string terminal = sessao_ != nullptr ? sessao_->Terminal() : NomeDoTerminal();
   const TDadosUsuario usuario =
       sessao_ != nullptr && sessao_->Usuario() != nullptr ? sessao_->Usuario()->Dados() : UsuarioDoAgente();
   TSessionFacts fatos{true, conta.Nome, "", usuario.Nome, terminal};
