@@ -2,10 +2,10 @@
 // link to one company (TRecClienteEmpresa), its addresses (TRecClienteEndereco) and its tax profile
 // (TFisContribuinte). The company is the customer's own, given at creation: the link and the cost
 // centre are read and written for it, never for the session's company. The parameters it reads and
-// the author it records come from the context it is given (TContextoErp), which must outlive it. A
-// customer owns its contacts,
-// addresses and details; live customers of the same id refresh each other when one is saved. The rest
-// of the system reads a customer through IParticipanteCliente and IClienteFiscal.
+// the author it records come from the context it is given (TContextoErp), whose registry and user
+// must outlive it. A customer owns its contacts, addresses and details; live customers of the same id
+// refresh each other when one is saved. The rest of the system reads a customer through
+// IParticipanteCliente and IClienteFiscal.
 #pragma once
 
 #include <cstdint>

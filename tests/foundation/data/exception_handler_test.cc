@@ -220,6 +220,10 @@ TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) 
   EXPECT_EQ(details->ExceptionName, "std::invalid_argument");
   EXPECT_EQ(details->ExceptionMessage, "valor inválido");
   EXPECT_EQ(details->Empresa, "Loja Centro (Comércio Ltda)");
+  // A company that failed before it was read is named by its code alone, without an empty pair of
+  // brackets for the name it could not give.
+  const TSessionFacts nao_lida{true, "empresa (Id: 5)", "", "TESSARAN", "PC01-joao"};
+  EXPECT_EQ(handler_->BuildDetails(std::runtime_error("x"), "", nao_lida)->Empresa, "empresa (Id: 5)");
   EXPECT_EQ(details->Usuario, "TESSARAN");
   EXPECT_EQ(details->Terminal, "PC01-joao");
   EXPECT_EQ(details->StackTrace, "pilha");
