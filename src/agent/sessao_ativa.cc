@@ -8,7 +8,7 @@ TDadosUsuario UsuarioDoAgente() {
   return usuario;
 }
 
-TSessaoAtiva::TSessaoAtiva() : terminal_(MontarNomeTerminal()) {}
+TSessaoAtiva::TSessaoAtiva(const TScramblerSettings& senhas) : terminal_(MontarNomeTerminal()), senhas_(senhas) {}
 
 TSessaoAtiva::~TSessaoAtiva() { LiberarObjetosSessao(); }
 
@@ -39,7 +39,7 @@ TSessionFacts TSessaoAtiva::FatosDoRelatorio() const {
 
 void TSessaoAtiva::CriarObjetosSessao() {
   empresa_ = Create<TEmpresa>();
-  usuario_ = Create<TUsuario>();
+  usuario_ = Create<TUsuario>(senhas_);
   usuario_->Dados() = UsuarioDoAgente();
   parametros_ = std::make_unique<TParametros>(empresa_->GetCodigo(), usuario_->IdUsuario);
 }

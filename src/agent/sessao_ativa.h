@@ -23,8 +23,9 @@ std::string NomeDoTerminal();
 
 class TSessaoAtiva : public ISessaoAtiva {
  public:
-  //! Computes the terminal name; no company is selected yet.
-  TSessaoAtiva();
+  //! Computes the terminal name; no company is selected yet. `senhas`: the installation's
+  //! scrambler settings, for the session's user.
+  explicit TSessaoAtiva(const TScramblerSettings& senhas);
   //! Frees the session objects.
   ~TSessaoAtiva() override;
   TSessaoAtiva(const TSessaoAtiva&) = delete;
@@ -58,6 +59,7 @@ class TSessaoAtiva : public ISessaoAtiva {
 
  private:
   std::string terminal_;
+  TScramblerSettings senhas_;
   std::unique_ptr<TEmpresa> empresa_;
   std::unique_ptr<TParametros> parametros_;
   std::unique_ptr<TUsuario> usuario_;

@@ -33,7 +33,7 @@ using ::testing::ThrowsMessage;
 class SessaoAtivaTest : public erp_testing::ErpDatabaseTest {};
 
 TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   EXPECT_EQ(sessao.Empresa(), nullptr);
   EXPECT_EQ(sessao.Usuario(), nullptr);
   EXPECT_EQ(sessao.Parametros(), nullptr);
@@ -62,7 +62,7 @@ TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
 }
 
 TEST_F(SessaoAtivaTest, TheCompanyWalkLeavesTheSessionOnItsCompany) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   TEmpresa* ativa = sessao.Empresa();
   int visitadas = 0;
@@ -85,7 +85,7 @@ TEST_F(SessaoAtivaTest, TheCompanyWalkLeavesTheSessionOnItsCompany) {
 }
 
 TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   sessao.SelecionarEmpresa(7);
   EXPECT_EQ(sessao.IdEmpresa(), 7);
@@ -96,7 +96,7 @@ TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
 }
 
 TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   EXPECT_THAT([&] { sessao.SelecionarEmpresa(42); }, ThrowsMessage<ERecordNotFound>("Empresa 42 não localizada !!!"));
   EXPECT_NE(sessao.Empresa(), nullptr);
   EXPECT_NE(sessao.Usuario(), nullptr);
@@ -104,7 +104,7 @@ TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
 }
 
 TEST_F(SessaoAtivaTest, TerminalAndSessionInformation) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   const std::string terminal = ComputerName() + "-" + SystemUserName();
   EXPECT_EQ(sessao.Terminal(), terminal);
@@ -115,7 +115,7 @@ TEST_F(SessaoAtivaTest, TerminalAndSessionInformation) {
 }
 
 TEST_F(SessaoAtivaTest, TheCrashReportOutsideACompanyTellsTheSession) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   const TSessionFacts facts = sessao.FatosDoRelatorio();
   EXPECT_TRUE(facts.Active);
@@ -153,7 +153,7 @@ class CaminhadaTest : public SessaoAtivaTest {
 TEST_F(CaminhadaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (71, 'SPEDCAMINHODOARQUIVO', "
           "'/sped/loja-sete', 7)");
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   TTessaranApp& app = *app_;
 
