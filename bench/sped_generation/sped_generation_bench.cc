@@ -42,6 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kEmpresa = 1;
+constexpr int kIdUsuarioAgente = 0;  // the agent's user, "TESSARAN"
 constexpr int kProducts = 500;
 constexpr int kSuppliers = 20;
 constexpr int kItemsPerSale = 5;
@@ -229,7 +230,7 @@ Figures Generate(const fs::path& database) {
   {
     TLogManager registros;  // no appender: the generation's lines are not the figure
     TLog log(registros.Root());
-    TSpedFiscal gerador(*empresa, log);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, log);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
@@ -323,7 +324,7 @@ Figures QueriesOnly(const fs::path& database) {
   {
     TLogManager registros;  // no appender: the generation's lines are not the figure
     TLog log(registros.Root());
-    TSpedFiscal gerador(*empresa, log);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, log);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();

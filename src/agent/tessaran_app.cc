@@ -235,6 +235,10 @@ void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, cons
 }
 
 bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log) {
+  return RunGuarded(step, log, FatosDaSessao());
+}
+
+bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log, const TSessionFacts& fatos) {
   try {
     step();
     return true;
@@ -243,7 +247,7 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log) {
     // An exception's text may carry a server's message, where a password can stand.
     log.Error("Erro " + log.MaskSecrets(e.what()));
     const std::lock_guard<std::mutex> guard(exception_handler_lock_);
-    if (exception_handler_) exception_handler_(e, log);
+    if (exception_handler_) exception_handler_(e, log, fatos);
     return false;
   }
 }
@@ -393,8 +397,9 @@ void TTessaranApp::LogResumo(int exit_code) const {
 void TTessaranApp::CreateExceptionHandler() {
   crash_handler_ = std::make_unique<TExceptionHandler>(log_);
   crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
-  exception_handler_ = [handler = crash_handler_.get()](const std::exception& e, TLog& log) {
-    handler->HandleException(nullptr, e, log);
+  exception_handler_ = [handler = crash_handler_.get()](const std::exception& e, TLog& log,
+                                                        const TSessionFacts& fatos) {
+    handler->HandleException(nullptr, e, log, fatos);
   };
 }
 
@@ -415,6 +420,10 @@ void TTessaranApp::CreateConnectionPool() {
   ConnectionPool = pool_.get();
 }
 
+TSessionFacts TTessaranApp::FatosDaSessao() const {
+  return sessao_ != nullptr ? sessao_->FatosDoRelatorio() : TSessionFacts{};
+}
+
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {
   sessao_ = std::make_unique<TSessaoAtiva>(configuracao_->Defaults().Scrambler);
@@ -422,7 +431,8 @@ void TTessaranApp::OpenSession() {
 }
 
 void TTessaranApp::ProcessCompanies() {
-  ProcessCompanies(TPasso([this](TEmpresa& empresa, TLog& log) {
+  ProcessCompanies(TPasso([this](TContextoEmpresa& contexto, TLog& log) {
+    TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
     if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
@@ -432,7 +442,7 @@ void TTessaranApp::ProcessCompanies() {
                        empresa.GetCodigo(), log.MaskSecrets(unreachable)));
       return;
     }
-    ProcessCompany([&] { ExportXmls(empresa, log); }, [&] { SendSped(empresa, log); }, log);
+    ProcessCompany([&] { ExportXmls(empresa, log); }, [&] { SendSped(contexto, log); }, log);
   }));
 }
 
@@ -515,6 +525,12 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, b
   // Every line of the company, whichever thread of its work logs it, goes here.
   TLog log(log_manager_.Root(), conta.Codigo, "", segurar);
   conta.Nome = CompanyName("", conta.Codigo);
+  // A crash report names the company whose processing failed, never the session's: by its code
+  // until it is read.
+  const std::string terminal = sessao_ != nullptr ? sessao_->Terminal() : NomeDoTerminal();
+  const TDadosUsuario usuario =
+      sessao_ != nullptr && sessao_->Usuario() != nullptr ? sessao_->Usuario()->Dados() : UsuarioDoAgente();
+  TSessionFacts fatos{true, conta.Nome, "", usuario.Nome, terminal};
   const bool ok = RunGuarded(
       [&] {
         auto empresa = Create<TEmpresa>();
@@ -522,11 +538,13 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, b
         // From here on every warning and error names the company by its name, not its code alone.
         log.NameCompany(empresa->GetCodigo(), empresa->NomeFantasia);
         conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
-        // A parameter read during this company's work is this company's, whatever other workers read.
-        const TContextoEmpresa contexto(*empresa, UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0);
-        passo(*empresa, log);
+        // Whatever this company's work reads or writes in the ERP's name comes from here: its own
+        // registry, whatever other workers read, and the session user.
+        TContextoEmpresa contexto(*empresa, usuario);
+        fatos = contexto.FatosDoRelatorio(terminal);
+        passo(contexto, log);
       },
-      log);
+      log, fatos);
   if (!ok) conta.Falhou = true;
   conta.Linhas = log.End();
   conta_atual_ = nullptr;
@@ -635,7 +653,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
   failed_uploads_ += result.ArchivesFailed;
 }
 
-void TTessaranApp::SendSped(TEmpresa& empresa, TLog& log) {
+void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log) {
+  TEmpresa& empresa = contexto.Empresa();
   if (!SpedRun().Due()) {
     log.Info("Nenhum SPED a ser gerado.");
     return;
@@ -646,7 +665,7 @@ void TTessaranApp::SendSped(TEmpresa& empresa, TLog& log) {
   TContaEmpresa& conta = Conta();
   conta.NomeSped = quem.Nome;
   try {
-    if (!DeliverSped(empresa, quem, log)) {
+    if (!DeliverSped(contexto, quem, log)) {
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
@@ -658,8 +677,9 @@ void TTessaranApp::SendSped(TEmpresa& empresa, TLog& log) {
 
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
-bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem, TLog& log) {
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), log);
+bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log) {
+  TEmpresa& empresa = contexto.Empresa();
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), log);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
            remote_name);

@@ -35,6 +35,7 @@
 
 class TArquivosEntregues;
 class TAvisosDiarios;
+class TContextoEmpresa;
 class TJournalAppender;
 class TConfiguracoes;
 class TEmpresa;
@@ -46,6 +47,7 @@ class TSessaoAtiva;
 struct TEmpresaSped;
 class TSQLConnection;
 class TThreadConnectionPool;
+struct TSessionFacts;
 
 //! How the run went, as the process's exit code.
 enum TExitCode : int {
@@ -89,19 +91,23 @@ class TTessaranApp {
 
   //! One company's passes inside the guard: the NF-e export, a separator line, then the SPED step
   //! unless /I. Any std::exception is logged at ERROR as "Erro <message>" and handed to the
-  //! exception handler; the next company follows. Returns whether the company went without error.
-  //! `log`: the company's.
+  //! exception handler with the session's facts; the next company follows. Returns whether the
+  //! company went without error. `log`: the company's.
   bool ProcessCompanyGuarded(const std::function<void()>& export_xmls, const std::function<void()>& send_sped,
                              TLog& log);
-  //! Runs one company's work inside the guard; false when it failed.
+  //! Runs work inside the guard, logging to `log`; false when it failed. A failure reaches the
+  //! exception handler with `fatos` as they are when it is caught (the step may name its company in
+  //! them once it knows it); without them, with the session's.
   bool RunGuarded(const std::function<void()>& step, TLog& log);
+  bool RunGuarded(const std::function<void()>& step, TLog& log, const TSessionFacts& fatos);
 
   //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded),
   //! logged to `log`, the company's.
   void ExportXmls(TEmpresa& empresa, TLog& log);
-  //! The SPED step: logs that none is due, or builds the previous month's file and uploads it,
-  //! replacing the file of the same name that an earlier run of that month left on the server.
-  void SendSped(TEmpresa& empresa, TLog& log);
+  //! The SPED step: logs that none is due, or builds the previous month's file with the company's
+  //! parameters and uploads it, replacing the file of the same name that an earlier run of that
+  //! month left on the server.
+  void SendSped(TContextoEmpresa& contexto, TLog& log);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
   //! The FTP session on that server of the calling thread, made at its first use: on a worker of
@@ -116,12 +122,13 @@ class TTessaranApp {
   //! signal lets the companies under way end and starts no other. The run's account (closing line,
   //! SPED account) is in the companies' order whatever the workers' timing.
   void ProcessCompanies();
-  //! The same loop with `passo` as each company's work inside the guard, in place of its passes; it
-  //! receives the company's log.
-  using TPasso = std::function<void(TEmpresa&, TLog&)>;
+  //! The same loop with `passo` as each company's work inside the guard, in place of its passes. It
+  //! is given the company's context (the company, its own parameter registry and the session user)
+  //! and the company's log.
+  using TPasso = std::function<void(TContextoEmpresa&, TLog&)>;
   void ProcessCompanies(const TPasso& passo);
-  void ProcessCompanies(const std::function<void(TEmpresa&)>& passo) {
-    ProcessCompanies(TPasso([&passo](TEmpresa& empresa, TLog&) { passo(empresa); }));
+  void ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo) {
+    ProcessCompanies(TPasso([&passo](TContextoEmpresa& contexto, TLog&) { passo(contexto); }));
   }
   //! Companies processed at once: from the configuration, else 1.
   int Workers() const { return workers_; }
@@ -151,11 +158,17 @@ class TTessaranApp {
   int FailedCompanies() const { return failed_companies_.load(); }
   int FailedUploads() const { return failed_uploads_.load(); }
 
-  //! Receives every exception the per-company guard catches (the crash-report handler).
-  void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
+  //! Receives every exception the per-company guard catches (the crash-report handler), with what
+  //! the report tells of the session: the company whose processing failed, the user, the terminal.
+  void SetExceptionHandler(std::function<void(const std::exception&, const TSessionFacts&)> handler) {
     exception_handler_ = nullptr;
-    if (handler) exception_handler_ = [handler = std::move(handler)](const std::exception& e, TLog&) { handler(e); };
+    if (handler)
+      exception_handler_ = [handler = std::move(handler)](const std::exception& e, TLog&, const TSessionFacts& fatos) {
+        handler(e, fatos);
+      };
   }
+  //! The session's facts for a report: its company, user and terminal; inactive without a session.
+  TSessionFacts FatosDaSessao() const;
 
   //! The loggers, their appenders and the secrets every line and report is masked with.
   TLogManager& LogManager() { return log_manager_; }
@@ -224,7 +237,7 @@ class TTessaranApp {
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
-  bool DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem, TLog& log);
+  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log);
   // SpedDeliveries, with what reading the record says logged to `log`.
   TEntregasSped& SpedDeliveries(TLog& log);
   // Shutdown steps of the destructor, in order.
@@ -249,7 +262,7 @@ class TTessaranApp {
   std::unique_ptr<TSessaoAtiva> sessao_;
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
   std::unique_ptr<FtpSession> ftp_session_;
-  std::function<void(const std::exception&, TLog&)> exception_handler_;
+  std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;
   std::mutex exception_handler_lock_;  // one crash report handled at a time
   int workers_ = 1;
   std::atomic<int> failed_companies_{0};
