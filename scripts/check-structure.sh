@@ -13,6 +13,8 @@
 #   and kCfops, the first digits of CFOP each record admits.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
+# - The connection pool is passed by its owner to those that start threads: no variable at file or
+#   namespace level (extern, static, thread_local or plain) holds or points to one.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -81,6 +83,17 @@ fi
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
 if [ -n "$found" ]; then
   echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
+  echo "$found"
+  status=1
+fi
+# A declaration at the start of a line (file or namespace level in this layout; members are indented)
+# whose type is the pool, a pointer to it or a smart pointer owning it, naming a variable rather than
+# a function.
+found=$(grep -rnE --include='*.h' --include='*.cc' \
+          '^((extern|static|inline|thread_local|constinit|constexpr)[[:space:]]+)*(TThreadConnectionPool[[:space:]]*[*&]?|std::(unique|shared)_ptr<TThreadConnectionPool>)[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|=|\{|\[)' \
+          "$SRC" || true)
+if [ -n "$found" ]; then
+  echo "a connection pool held at file level (its owner passes it to whoever starts a thread):"
   echo "$found"
   status=1
 fi

@@ -226,7 +226,7 @@ Figures Generate(const fs::path& database) {
   const auto start = std::chrono::steady_clock::now();
   std::string arquivo;
   {
-    TSpedFiscal gerador(*empresa);
+    TSpedFiscal gerador(*empresa, db.pool());
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
@@ -318,7 +318,7 @@ Figures QueriesOnly(const fs::path& database) {
   empresa->Load(kEmpresa);
   int id_sped = 0;
   {
-    TSpedFiscal gerador(*empresa);
+    TSpedFiscal gerador(*empresa, db.pool());
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();

@@ -36,9 +36,9 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
   return Format("%.4d-%.2d", inicio.year, inicio.month);
 }
 
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, TThreadConnectionPool& pool, const TSpedPeriod& periodo) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa);
+  TSpedFiscal gerador(empresa, pool);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;

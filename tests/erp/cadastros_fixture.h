@@ -164,6 +164,8 @@ class CadastrosTest : public ::testing::Test {
   }
 
   TParametro& Parametro(TParametroEnum parametro) { return parametros_->GetItem(parametro); }
+  //! The pool around the test's connection, from which another thread takes its own.
+  TThreadConnectionPool& Pool() { return database_->Pool(); }
 
  private:
   tessaran::testing::TempDir dir_{"erp-cadastros"};

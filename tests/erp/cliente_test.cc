@@ -258,11 +258,15 @@ TEST_F(ClienteTest, SavingOneLiveCustomerRefreshesTheOthersOfTheSameId) {
 TEST_F(ClienteTest, ACustomerSavedOnAnotherThreadLeavesThisThreadsLiveCustomersAlone) {
   auto aqui = TCliente::CarregarCliente(1, 20);
   // A worker reads the parameters of the company it processes: here the same company's.
-  std::jthread([parametros = ParametrosAtivos] {
-    const TParametrosEmUso em_uso(*parametros);
-    auto la = TCliente::CarregarCliente(1, 20);
-    la->Nome = "MARIA DE OUTRA THREAD";
-    la->Save();
+  std::jthread([&pool = Pool(), parametros = ParametrosAtivos] {
+    TSQLConnection* conexao = pool.Acquire();  // the thread's own, as a worker of the company loop takes it
+    {
+      const TParametrosEmUso em_uso(*parametros);
+      auto la = TCliente::CarregarCliente(1, 20);
+      la->Nome = "MARIA DE OUTRA THREAD";
+      la->Save();
+    }
+    pool.Release(conexao);
   }).join();
   EXPECT_EQ(aqui->Nome, "MARIA SOUZA");
   EXPECT_EQ(TCliente::CarregarCliente(1, 20)->Nome, "MARIA DE OUTRA THREAD");

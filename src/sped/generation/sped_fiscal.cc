@@ -18,9 +18,9 @@ bool RemoveMarcas(TActiveRecordState estado) {
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : TGeracaoSped(empresa, std::move(parametros)) {
-  repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, TThreadConnectionPool& pool, std::unique_ptr<TParametrosSPED> parametros)
+    : TGeracaoSped(empresa, std::move(parametros)), marcas_(pool) {
+  repositorio_ = std::make_unique<TRepositorioDadosSped>(*this, pool);
 }
 
 // The stamp still running is waited for by its owner, a member: before anything else goes.

@@ -41,14 +41,12 @@ class PoolTest : public ::testing::Test {
     main_ = db_.Connect();
     main_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
     pool_ = std::make_unique<TThreadConnectionPool>(*main_);
-    ConnectionPool = pool_.get();
     ThreadConnection = main_.get();
     warnings_.clear();
     // Again in every test: a test that shuts the loggers down takes the appender with them.
     TLogManager::GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<WarningCapture>(&warnings_));
   }
   void TearDown() override {
-    ConnectionPool = nullptr;
     pool_.reset();
     ThreadConnection = nullptr;
   }
@@ -107,7 +105,6 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   contadores.Port = std::to_string(ntohs(addr.sin_port));
   contadores.Enabled = true;
   pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores});
-  ConnectionPool = pool_.get();
 
   TSQLConnection* clone = nullptr;
   uint32_t owner = 0;
@@ -128,7 +125,6 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   const ssize_t got = recv(udp, buffer, sizeof buffer, 0);
   EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0),
             "threadconnectionpool.cross_thread_dispose_blocked:1|c");
-  ConnectionPool = nullptr;
   pool_.reset();
   close(udp);
 }

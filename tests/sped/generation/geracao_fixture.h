@@ -212,7 +212,7 @@ class GeracaoTest : public SpedDatabaseTest {
   }
   //! February 2025 of the company, as the SPED step runs it: the row and stamps, then the file.
   //! Returns the file's full name.
-  static std::string Gerar(int codigo) {
+  std::string Gerar(int codigo) {
     auto empresa = Empresa(codigo);
     auto gerador = Gerador(*empresa);
     gerador->GravarSped();
