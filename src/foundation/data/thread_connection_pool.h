@@ -1,8 +1,8 @@
 // Connections and the per-thread pool. The main connection is opened at start-up; the pool belongs
-// to whoever opened it (the application) and is handed to those that start threads needing a
-// database: each such thread takes its own clone, reference-counted per thread, for its lifetime.
-// The main thread always gets the main connection. Everything else uses the calling thread's
-// connection (ThreadConnection), never the pool.
+// to whoever made it (the application), which hands it to those that start threads needing a
+// database: each such thread takes its own clone, reference-counted per thread, for its lifetime;
+// the main thread always gets the main connection. Everything else works on the calling thread's
+// connection (ThreadConnection), never on the pool.
 #pragma once
 
 #include <cstdint>

@@ -131,7 +131,7 @@ class TRepositorioDadosSped {
   //! The same on `trabalhador`'s thread (started on first use), the rows put in `ordem` there.
   template <class Row, class Ordem = std::nullptr_t>
   std::future<std::vector<Row>> Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador, std::string sql,
-                                                 std::span<const TColuna<Row>> colunas, Ordem ordem = nullptr);
+                                          std::span<const TColuna<Row>> colunas, Ordem ordem = nullptr);
   //! The oldest rows read ahead for a lookup, or its rows read now when none are waiting.
   template <class Row>
   static std::vector<Row> Receber(TAntecipadas<Row>& antecipadas, const char* sql,
