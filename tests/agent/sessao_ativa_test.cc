@@ -140,6 +140,7 @@ TEST_F(SessaoAtivaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   app.SetConfiguration(CarregarConfiguracoes(
       ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
   ASSERT_EQ(app.Workers(), 2);
+  app.OpenDatabaseForCheck();  // the pool the workers take their connections from
 
   struct Lido {
     int empresa_do_registro = 0;
