@@ -179,11 +179,10 @@ int TTessaranApp::Run() {
   // daily warning on every run: said once, before anything is done.
   ExigirPastaGravavel(pastas_.Estado, "estado", kOutraPastaDaInstancia);
   if (!TakeRunLock()) return kExitBusy;
-  // The lock guards one instance: its leftovers in TEMP are known by its state folder.
-  DefinirInstancia(pastas_.Estado);
   // The start line comes first, in the companies' zone: the cleanup below says what it removed after it.
   LoadConfiguration();
-  RemoveTempLeftovers(TempFolder());
+  // The lock guards one instance: its leftovers in TEMP are known by its state folder.
+  RemoveTempLeftovers(PrivateTempOf(pastas_.Estado));
   RemoveIniLeftovers();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
@@ -238,7 +237,9 @@ void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, cons
   send_sped();
 }
 
-bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
+bool TTessaranApp::RunGuarded(const std::function<void()>& step) { return RunGuarded(step, FatosDaSessao()); }
+
+bool TTessaranApp::RunGuarded(const std::function<void()>& step, const TSessionFacts& fatos) {
   try {
     step();
     return true;
@@ -247,7 +248,7 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
     // An exception's text may carry a server's message, where a password can stand.
     LogError("Erro " + TLogManager::MaskSecrets(e.what()));
     const std::lock_guard<std::mutex> guard(exception_handler_lock_);
-    if (exception_handler_) exception_handler_(e);
+    if (exception_handler_) exception_handler_(e, fatos);
     return false;
   }
 }
@@ -341,7 +342,7 @@ void TTessaranApp::LogStart() const {
   const std::string line =
       Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
              std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
-             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
+             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(configuracao_->FusoHorario),
              configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
              TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
   Log(line);
@@ -395,7 +396,9 @@ void TTessaranApp::LogResumo(int exit_code) const {
 void TTessaranApp::CreateExceptionHandler() {
   crash_handler_ = std::make_unique<TExceptionHandler>();
   crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
-  SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e) { handler->HandleException(nullptr, e); });
+  SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e, const TSessionFacts& fatos) {
+    handler->HandleException(nullptr, e, fatos);
+  });
 }
 
 // The main thread's connection, from the configuration's database settings.
@@ -413,14 +416,19 @@ void TTessaranApp::CreateConnectionPool() {
                                                   TMetricas{metrics_events_.get(), metrics_counters_.get()});
 }
 
+TSessionFacts TTessaranApp::FatosDaSessao() const {
+  return sessao_ != nullptr ? sessao_->FatosDoRelatorio() : TSessionFacts{};
+}
+
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {
-  sessao_ = std::make_unique<TSessaoAtiva>();
+  sessao_ = std::make_unique<TSessaoAtiva>(configuracao_->Defaults().Scrambler);
   sessao_->SelecionarEmpresa(1);
 }
 
 void TTessaranApp::ProcessCompanies() {
-  ProcessCompanies([this](TEmpresa& empresa) {
+  ProcessCompanies([this](TContextoEmpresa& contexto) {
+    TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
     if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
@@ -430,13 +438,13 @@ void TTessaranApp::ProcessCompanies() {
                       empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
       return;
     }
-    ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
+    ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(contexto); });
   });
 }
 
 // The companies are read first, then handed out one by one: a worker takes the next company as soon
 // as it is free, so one company of 20,000 invoices holds up only its own worker.
-void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo) {
+void TTessaranApp::ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo) {
   TCaminhada caminhada;
   for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
   const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
@@ -466,7 +474,8 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo)
   if (caminhada.Falha) std::rethrow_exception(caminhada.Falha);
 }
 
-void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TEmpresa&)>& passo) {
+void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
+                          const std::function<void(TContextoEmpresa&)>& passo) {
   TSQLConnection* connection = nullptr;
   try {
     // Held for the whole walk: the pool makes it the thread's connection, which every query of this
@@ -512,21 +521,31 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std
   pool_->Release(connection);
 }
 
-void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TEmpresa&)>& passo) {
+void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TContextoEmpresa&)>& passo) {
   conta.Iniciada = true;
   conta_atual_ = &conta;
   TLogManager::SetCompany(conta.Codigo, "");
   conta.Nome = CompanyName("", conta.Codigo);
-  const bool ok = RunGuarded([&] {
-    auto empresa = Create<TEmpresa>();
-    empresa->Load(conta.Codigo);
-    // From here on every warning and error names the company by its name, not its code alone.
-    TLogManager::SetCompany(empresa->GetCodigo(), empresa->NomeFantasia);
-    conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
-    // A parameter read during this company's work is this company's, whatever other workers read.
-    const TContextoEmpresa contexto(*empresa, UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0);
-    passo(*empresa);
-  });
+  // A crash report names the company whose processing failed, never the session's: by its code
+  // until it is read.
+  const std::string terminal = sessao_ != nullptr ? sessao_->Terminal() : NomeDoTerminal();
+  const TDadosUsuario usuario =
+      sessao_ != nullptr && sessao_->Usuario() != nullptr ? sessao_->Usuario()->Dados() : UsuarioDoAgente();
+  TSessionFacts fatos{true, conta.Nome, "", usuario.Nome, terminal};
+  const bool ok = RunGuarded(
+      [&] {
+        auto empresa = Create<TEmpresa>();
+        empresa->Load(conta.Codigo);
+        // From here on every warning and error names the company by its name, not its code alone.
+        TLogManager::SetCompany(empresa->GetCodigo(), empresa->NomeFantasia);
+        conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
+        // Whatever this company's work reads or writes in the ERP's name comes from here: its own
+        // registry, whatever other workers read, and the session user.
+        TContextoEmpresa contexto(*empresa, usuario);
+        fatos = contexto.FatosDoRelatorio(terminal);
+        passo(contexto);
+      },
+      fatos);
   if (!ok) conta.Falhou = true;
   TLogManager::ClearCompany();
   conta_atual_ = nullptr;
@@ -629,12 +648,14 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     ++archives_sent_;
     invoices_sent_ += static_cast<int>(ids.size());
   };
-  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), mark, registro);
+  const TExportResult result =
+      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), mark, registro);
   if (result.ArchivesFailed > 0) Conta().Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }
 
-void TTessaranApp::SendSped(TEmpresa& empresa) {
+void TTessaranApp::SendSped(TContextoEmpresa& contexto) {
+  TEmpresa& empresa = contexto.Empresa();
   if (!SpedRun().Due()) {
     Log("Nenhum SPED a ser gerado.");
     return;
@@ -645,7 +666,7 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
   TContaEmpresa& conta = Conta();
   conta.NomeSped = quem.Nome;
   try {
-    if (!DeliverSped(empresa, quem)) {
+    if (!DeliverSped(contexto, quem)) {
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
@@ -657,9 +678,10 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
 
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
-bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
+bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, *pool_, SpedRun().Period());
+  TEmpresa& empresa = contexto.Empresa();
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   LogFmt("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
          remote_name);

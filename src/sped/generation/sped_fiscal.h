@@ -21,11 +21,12 @@ class TThreadConnectionPool;
 
 class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
  public:
-  //! For `empresa`. Without SPED inputs the generator reads the company's own: its TSpdParametros
-  //! row and the switches of an ERP parameter registry loaded for that company (never the
-  //! session's), which the generator owns. Its own threads (read-ahead, stamp) take their
-  //! connections from `pool`.
-  TSpedFiscal(IEmpresa& empresa, TThreadConnectionPool& pool, std::unique_ptr<TParametrosSPED> parametros = nullptr);
+  //! For `empresa`, by the user `id_usuario`. Without SPED inputs the generator reads the company's
+  //! own: its TSpdParametros row and the switches of an ERP parameter registry loaded for that
+  //! company, which the generator owns. Its own threads (read-ahead, stamp) take their connections
+  //! from `pool`.
+  TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool,
+              std::unique_ptr<TParametrosSPED> parametros = nullptr);
   //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
   //! logged as an error.
   ~TSpedFiscal() override;
