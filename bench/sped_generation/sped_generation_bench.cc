@@ -230,7 +230,7 @@ Figures Generate(const fs::path& database) {
   {
     TLogManager registros;  // no appender: the generation's lines are not the figure
     TLog log(registros.Root());
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, log);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool(), log);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
@@ -324,7 +324,7 @@ Figures QueriesOnly(const fs::path& database) {
   {
     TLogManager registros;  // no appender: the generation's lines are not the figure
     TLog log(registros.Root());
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, log);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool(), log);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();

@@ -38,9 +38,10 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
 }
 
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TLog& log) {
+                              TThreadConnectionPool& pool, TLog& log) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, log, Create<TParametrosSPED>(empresa, contexto.Parametros));
+  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, log,
+                      Create<TParametrosSPED>(empresa, contexto.Parametros));
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;

@@ -15,6 +15,7 @@
 #include "foundation/logging.h"
 
 class IEmpresa;
+class TThreadConnectionPool;
 struct TContextoErp;
 
 //! Due on the month's first business day, or when the last upload is 15 or more whole days away
@@ -52,9 +53,11 @@ struct TArquivoSped {
 //! Builds the company's file of the period as the ERP does: records the generation and stamps the
 //! period's notes with it, then reads them and writes the file, with the switches of the company's
 //! parameter registry and under the user of `contexto`. The writer's check messages are returned with
-//! the file, not logged, so that the caller tells them with the company and the remedy. Raises what
-//! the generation raises. The generation's lines go to `log`: the company's.
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto, TLog& log);
+//! the file, not logged, so that the caller tells them with the company and the remedy. Reads on the
+//! calling thread's connection; the generation's own threads take theirs from `pool`. Its lines, its
+//! threads' included, go to `log`: the company's. Raises what the generation raises.
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
+                              TThreadConnectionPool& pool, TLog& log);
 
 struct TEmpresaSped;
 //! Checks the file before it leaves: each of the writer's check messages and each warning of the

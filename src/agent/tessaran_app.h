@@ -13,7 +13,8 @@
 // application owns the log manager (loggers, appenders, secrets) and the run's log, the
 // configuration, the exception handler, the metrics clients (the agent creates none), the main
 // connection, the pool and the session, and hands them to the parts that use them; it installs the
-// connection and the pool as the main thread's ThreadConnection and the process's ConnectionPool.
+// main connection as the main thread's ThreadConnection and hands the pool to whoever starts a thread
+// that needs its own (the workers, the SPED step).
 // Shutdown (destructor) releases everything in the reverse order and frees the log manager last,
 // which writes the log file's closing line; the lock goes last of all.
 #pragma once

@@ -138,6 +138,7 @@ class CaminhadaTest : public SessaoAtivaTest {
         ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
         app_->Log()));
     ASSERT_EQ(app_->Workers(), 2);
+    app_->OpenDatabaseForCheck();  // the pool the workers take their connections from
   }
   void TearDown() override {
     app_.reset();

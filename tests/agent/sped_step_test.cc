@@ -23,7 +23,6 @@
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
-#include "support/thread_database.h"
 
 namespace {
 
@@ -99,10 +98,7 @@ class SpedStepTest : public ::testing::Test {
     SetClock({});
   }
   // Ends the run as Run does; the database file is free for another process.
-  void Stop() {
-    app_.reset();
-    thread_database_.reset();
-  }
+  void Stop() { app_.reset(); }
 
   // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
   // `last`), the database as the thread's connection, the log captured.
@@ -127,7 +123,8 @@ class SpedStepTest : public ::testing::Test {
         ini_.string(),
         LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
         app_->Log()));
-    thread_database_ = std::make_unique<tessaran::testing::ThreadDatabase>(database_.string());
+    // The main connection, the thread's, and the pool the workers take theirs from.
+    app_->OpenDatabaseForCheck();
   }
   static bool Plain(const FtpServerFaults& f) {
     const FtpServerFaults none;
@@ -158,7 +155,6 @@ class SpedStepTest : public ::testing::Test {
   std::unique_ptr<LocalFtpServer> ftp_;
   bool ftp_plain_ = false;  // the running server has no faults
   std::unique_ptr<TTessaranApp> app_;
-  std::unique_ptr<tessaran::testing::ThreadDatabase> thread_database_;
   std::vector<std::string> log_;
 };
 

@@ -14,9 +14,10 @@ bool RemoveMarcas(TActiveRecordState estado) {
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, TLog& log, std::unique_ptr<TParametrosSPED> parametros)
-    : TGeracaoSped(empresa, id_usuario, log, std::move(parametros)), marcas_(log) {
-  repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool, TLog& log,
+                         std::unique_ptr<TParametrosSPED> parametros)
+    : TGeracaoSped(empresa, id_usuario, log, std::move(parametros)), marcas_(pool, log) {
+  repositorio_ = std::make_unique<TRepositorioDadosSped>(*this, pool);
 }
 
 // The stamp still running is waited for by its owner, a member: before anything else goes.

@@ -198,7 +198,7 @@ TEST_F(SpedFiscalTest, CarregarReadsTheCompanysRowAndTellsWhetherALaterOneExists
 
 TEST_F(SpedFiscalTest, DefinirPeriodoEndsThirtyDaysLaterUntilTheCallerSetsTheEnd) {
   auto empresa = Empresa(1);
-  TSpedFiscal gerador(*empresa, kIdUsuarioAgente, registro_.Log());
+  TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool(), registro_.Log());
   gerador.DefinirPeriodo(EncodeDate(2023, 2, 1));
   EXPECT_EQ(gerador.DataFIM, EncodeDate(2023, 3, 3));
 }
@@ -247,7 +247,7 @@ TEST_F(SpedFiscalTest, WhatAGenerationThreadLogsLandsInItsCompanysBlock) {
   loja1.Info("SPED - Iniciando...");
   std::thread::id thread_do_trabalho;
   {
-    TTrabalhadorBanco trabalhador;
+    TTrabalhadorBanco trabalhador(Pool());
     trabalhador
         .Executar([&] {
           thread_do_trabalho = std::this_thread::get_id();

@@ -112,9 +112,11 @@ class SpedDatabaseTest : public ::testing::Test {
     empresa->Load(codigo);
     return empresa;
   }
+  //! The pool around the test's database, which generators hand their threads.
+  TThreadConnectionPool& Pool() { return database_->Pool(); }
   //! A generator of the company for February 2025, as the SPED step makes it, logging to Registro.
   std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, registro_.Log());
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), registro_.Log());
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;
