@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-class TThreadConnectionPool;
-extern TThreadConnectionPool* ConnectionPool;
+struct TRelogio;
+extern TRelogio* Relogio;
 struct TLinha {
   const char* nome;
   int valor;
