@@ -8,7 +8,8 @@ TDadosUsuario UsuarioDoAgente() {
   return usuario;
 }
 
-TSessaoAtiva::TSessaoAtiva(const TScramblerSettings& senhas) : terminal_(MontarNomeTerminal()), senhas_(senhas) {}
+TSessaoAtiva::TSessaoAtiva(const TScramblerSettings& senhas, TParametrosPadraoSecretos padroes_secretos)
+    : terminal_(MontarNomeTerminal()), senhas_(senhas), padroes_secretos_(std::move(padroes_secretos)) {}
 
 TSessaoAtiva::~TSessaoAtiva() { LiberarObjetosSessao(); }
 
@@ -41,7 +42,7 @@ void TSessaoAtiva::CriarObjetosSessao() {
   empresa_ = Create<TEmpresa>();
   usuario_ = Create<TUsuario>(senhas_);
   usuario_->Dados() = UsuarioDoAgente();
-  parametros_ = std::make_unique<TParametros>(empresa_->GetCodigo(), usuario_->IdUsuario);
+  parametros_ = std::make_unique<TParametros>(empresa_->GetCodigo(), usuario_->IdUsuario, padroes_secretos_);
 }
 
 void TSessaoAtiva::LiberarObjetosSessao() {
@@ -70,16 +71,20 @@ void AplicarDadosDaEmpresa(TParametros& parametros, TEmpresa& empresa) {
 
 namespace {
 
-std::unique_ptr<TParametros> ParametrosDaEmpresa(TEmpresa& empresa, int id_usuario) {
-  auto parametros = std::make_unique<TParametros>(empresa.GetCodigo(), id_usuario);
+std::unique_ptr<TParametros> ParametrosDaEmpresa(TEmpresa& empresa, int id_usuario,
+                                                const TParametrosPadraoSecretos& padroes_secretos) {
+  auto parametros = std::make_unique<TParametros>(empresa.GetCodigo(), id_usuario, padroes_secretos);
   AplicarDadosDaEmpresa(*parametros, empresa);
   return parametros;
 }
 
 }  // namespace
 
-TContextoEmpresa::TContextoEmpresa(TEmpresa& empresa, TDadosUsuario usuario)
-    : empresa_(empresa), usuario_(std::move(usuario)), parametros_(ParametrosDaEmpresa(empresa, usuario_.IdUsuario)) {}
+TContextoEmpresa::TContextoEmpresa(TEmpresa& empresa, TDadosUsuario usuario,
+                                   const TParametrosPadraoSecretos& padroes_secretos)
+    : empresa_(empresa),
+      usuario_(std::move(usuario)),
+      parametros_(ParametrosDaEmpresa(empresa, usuario_.IdUsuario, padroes_secretos)) {}
 
 TSessionFacts TContextoEmpresa::FatosDoRelatorio(const std::string& terminal) const {
   TSessionFacts facts;

@@ -24,8 +24,9 @@ std::string NomeDoTerminal();
 class TSessaoAtiva : public ISessaoAtiva {
  public:
   //! Computes the terminal name; no company is selected yet. `senhas`: the installation's
-  //! scrambler settings, for the session's user.
-  explicit TSessaoAtiva(const TScramblerSettings& senhas);
+  //! scrambler settings, for the session's user; `padroes_secretos`: the credential parameters'
+  //! built-in values, for its registry.
+  explicit TSessaoAtiva(const TScramblerSettings& senhas, TParametrosPadraoSecretos padroes_secretos = {});
   //! Frees the session objects.
   ~TSessaoAtiva() override;
   TSessaoAtiva(const TSessaoAtiva&) = delete;
@@ -60,6 +61,7 @@ class TSessaoAtiva : public ISessaoAtiva {
  private:
   std::string terminal_;
   TScramblerSettings senhas_;
+  TParametrosPadraoSecretos padroes_secretos_;
   std::unique_ptr<TEmpresa> empresa_;
   std::unique_ptr<TParametros> parametros_;
   std::unique_ptr<TUsuario> usuario_;
@@ -75,9 +77,9 @@ void AplicarDadosDaEmpresa(TParametros& parametros, TEmpresa& empresa);
 // never share a registry and the session stays on its company.
 class TContextoEmpresa {
  public:
-  //! Loads the registry through the calling thread's connection; `empresa` must be loaded and
-  //! outlive this object.
-  TContextoEmpresa(TEmpresa& empresa, TDadosUsuario usuario);
+  //! Loads the registry through the calling thread's connection, with the credential parameters'
+  //! built-in values given; `empresa` must be loaded and outlive this object.
+  TContextoEmpresa(TEmpresa& empresa, TDadosUsuario usuario, const TParametrosPadraoSecretos& padroes_secretos);
   TContextoEmpresa(const TContextoEmpresa&) = delete;
   TContextoEmpresa& operator=(const TContextoEmpresa&) = delete;
 

@@ -311,7 +311,7 @@ void TTessaranApp::LoadConfiguration() {
   ApplyTimeZone();
   LogStart();
   if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, Now()); !aviso.empty()) log_.Warn(aviso);
-  DefinirParametrosPadraoSecretos(LoadParametrosPadraoSecretos(defaults_file));
+  padroes_secretos_ = LoadParametrosPadraoSecretos(defaults_file);
   // A host or port that can never be reached is a configuration mistake: said at start, not as a
   // failed upload of every archive of every company.
   const FtpEndpoint endpoint = ParseFtpHost(configuracao_->Host);
@@ -422,7 +422,7 @@ TSessionFacts TTessaranApp::FatosDaSessao() const {
 
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {
-  sessao_ = std::make_unique<TSessaoAtiva>(configuracao_->Defaults().Scrambler);
+  sessao_ = std::make_unique<TSessaoAtiva>(configuracao_->Defaults().Scrambler, padroes_secretos_);
   sessao_->SelecionarEmpresa(1);
 }
 
@@ -540,7 +540,7 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSes
         conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
         // Whatever this company's work reads or writes in the ERP's name comes from here: its own
         // registry, whatever other workers read, and the session user.
-        TContextoEmpresa contexto(*empresa, usuario);
+        TContextoEmpresa contexto(*empresa, usuario, padroes_secretos_);
         fatos = contexto.FatosDoRelatorio(terminal);
         passo(contexto, log, trabalho);
       },

@@ -32,6 +32,7 @@
 #include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
+#include "erp/parametros.h"
 #include "foundation/logging.h"
 
 class TArquivosEntregues;
@@ -269,6 +270,7 @@ class TTessaranApp {
   std::unique_ptr<TSQLConnection> main_connection_;
   std::unique_ptr<TThreadConnectionPool> pool_;
   std::unique_ptr<TSessaoAtiva> sessao_;
+  TParametrosPadraoSecretos padroes_secretos_;  // from the defaults settings file, for every registry the run makes
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
   std::unique_ptr<FtpSession> ftp_session_;  // the session of the companies walked on this thread
   std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;

@@ -20,13 +20,7 @@ namespace {
 const char* const kEventoAtualizados = "EVT_PARAMETROS_ATUALIZADOS";
 const char* const kSecaoPadroes = "Parametros";
 
-TParametrosPadraoSecretos& PadroesSecretos() {
-  static TParametrosPadraoSecretos valores;
-  return valores;
-}
-
-const std::string& PadraoSecreto(int64_t qual) {
-  const TParametrosPadraoSecretos& s = PadroesSecretos();
+const std::string& PadraoSecreto(const TParametrosPadraoSecretos& s, int64_t qual) {
   switch (qual) {
     case 0: return s.ClubePromocoesSenha;
     case 1: return s.PayGoSenhaTecnica;
@@ -35,14 +29,14 @@ const std::string& PadraoSecreto(int64_t qual) {
   }
 }
 
-Variant ValorPadrao(const TPadraoParametro& padrao) {
+Variant ValorPadrao(const TPadraoParametro& padrao, const TParametrosPadraoSecretos& secretos) {
   switch (padrao.Origem) {
     case TOrigemPadrao::Inteiro: return Variant(static_cast<int>(padrao.Numero));
     case TOrigemPadrao::Texto: return Variant(std::string(padrao.Texto));
     case TOrigemPadrao::Logico: return Variant(padrao.Numero != 0);
     case TOrigemPadrao::Moeda: return Variant(Currency::FromRaw(padrao.Numero));
     case TOrigemPadrao::DataHoraRegistro: return Variant::FromDate(Now());
-    case TOrigemPadrao::Segredo: return Variant(PadraoSecreto(padrao.Numero));
+    case TOrigemPadrao::Segredo: return Variant(PadraoSecreto(secretos, padrao.Numero));
   }
   return Variant();
 }
@@ -261,9 +255,8 @@ TParametrosPadraoSecretos LoadParametrosPadraoSecretos(const std::string& file_n
   return valores;
 }
 
-void DefinirParametrosPadraoSecretos(const TParametrosPadraoSecretos& valores) { PadroesSecretos() = valores; }
-
-TParametros::TParametros(int empresa, int id_usuario) : estacao_(NomeEstacao()) {
+TParametros::TParametros(int empresa, int id_usuario, TParametrosPadraoSecretos padroes_secretos)
+    : estacao_(NomeEstacao()), padroes_secretos_(std::move(padroes_secretos)) {
   DefinirContexto(empresa, id_usuario);
 }
 
@@ -286,7 +279,7 @@ void TParametros::RegistrarParametro(int ordinal) {
   const TDefinicaoParametro& definicao = DefinicoesParametros[ordinal];
   if (!itens_[ordinal]) itens_[ordinal] = std::make_unique<TParametro>();
   TParametro& p = *itens_[ordinal];
-  const Variant padrao = ValorPadrao(definicao.Padrao);
+  const Variant padrao = ValorPadrao(definicao.Padrao, padroes_secretos_);
   p.indice_ = ordinal;
   p.nome_ = UpperCase(definicao.Nome);
   p.descricao_ = definicao.Descricao;

@@ -117,15 +117,14 @@ struct TParametrosPadraoSecretos {
 
 //! Reads [Parametros] of the defaults settings file; KroException when the file or a key is missing.
 TParametrosPadraoSecretos LoadParametrosPadraoSecretos(const std::string& file_name);
-//! The values that registration gives the credential parameters from now on (empty until set).
-//! Start-up sets them once, before the session creates its registry.
-void DefinirParametrosPadraoSecretos(const TParametrosPadraoSecretos& valores);
 
 class TParametros {
  public:
   //! The station is this computer's name, "-" and the user's name; then DefinirContexto. Reads
-  //! through the calling thread's pool connection, which must exist.
-  TParametros(int empresa, int id_usuario);
+  //! through the calling thread's pool connection, which must exist. `padroes_secretos`: the
+  //! credential parameters' built-in values, the ones start-up read from the defaults settings file
+  //! (empty when not given).
+  TParametros(int empresa, int id_usuario, TParametrosPadraoSecretos padroes_secretos = {});
   ~TParametros();
   TParametros(const TParametros&) = delete;
   TParametros& operator=(const TParametros&) = delete;
@@ -156,6 +155,7 @@ class TParametros {
   int id_usuario_ = 0;
   int empresa_ = 0;
   std::string estacao_;
+  TParametrosPadraoSecretos padroes_secretos_;
   std::array<std::unique_ptr<TParametro>, ParametroCount> itens_;
 };
 

@@ -232,15 +232,15 @@ TEST_F(ParametrosTest, CredentialDefaultsComeFromTheDefaultsFile) {
   EXPECT_TRUE(s.NuvemShopClientSecret.size() == 48 && so(s.NuvemShopClientSecret, ::isxdigit));
   EXPECT_TRUE(s.POSControleChave.size() == 32 && so(s.POSControleChave, ::isxdigit));
 
-  DefinirParametrosPadraoSecretos(s);
   {
-    TParametros reg(kEmpresa, kUsuario);
+    TParametros reg(kEmpresa, kUsuario, s);
     EXPECT_TRUE(reg[P::ClubePromocoesSenha].AsString() == s.ClubePromocoesSenha);
     EXPECT_TRUE(reg[P::PayGoSenhaTecnica].Padrao().AsString() == s.PayGoSenhaTecnica);
     EXPECT_TRUE(reg[P::NuvemShopClientSecret].AsString() == s.NuvemShopClientSecret);
     EXPECT_TRUE(reg[P::POSControleChave].AsString() == s.POSControleChave);
   }
-  DefinirParametrosPadraoSecretos({});
+  // A registry given none has none: the values are the installation's, never the code's.
+  EXPECT_EQ(TParametros(kEmpresa, kUsuario)[P::POSControleChave].AsString(), "");
 
   tessaran::testing::TempDir dir("parametros");
   EXPECT_THROW(LoadParametrosPadraoSecretos((dir / "nao-existe.ini").string()), KroException);

@@ -528,7 +528,7 @@ TQueryBuilder::TQueryBuilder(TSQLConnection* connection) : connection_(connectio
 TQueryBuilder::~TQueryBuilder() { query_.reset(); }
 
 const TFieldDefinition& TQueryBuilder::FieldOf(const std::string& column) {
-  const TFieldDefinition& field = TableList().GetTable(TableName(), *connection_).FieldByName(column);
+  const TFieldDefinition& field = connection_->Tables().GetTable(TableName(), *connection_).FieldByName(column);
   last_field_ = &field;
   return field;
 }

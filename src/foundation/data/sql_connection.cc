@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/data/sql_query.h"
+#include "foundation/data/table_defs.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
 
@@ -146,6 +147,11 @@ void TConnectionParams::SetValue(const std::string& name, const std::string& val
 }
 
 TSQLConnection::TSQLConnection() = default;
+
+TTableList& TSQLConnection::Tables() {
+  if (tables_ == nullptr) tables_ = std::make_unique<TTableList>();
+  return *tables_;
+}
 
 TSQLConnection::~TSQLConnection() {
   try {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,8 @@ class TConnectionParams {
  private:
   std::vector<std::pair<std::string, std::string>> items_;
 };
+
+class TTableList;
 
 class TSQLConnection {
  public:
@@ -108,6 +111,9 @@ class TSQLConnection {
   //! the same connection. A connection serves one thread, so a record is never refreshed from
   //! another thread while that thread uses it.
   TEventBus& Events() { return events_; }
+  //! The column definitions of the tables of this connection's database, each read at its first
+  //! use: a clone reads its own, and two databases never share one.
+  TTableList& Tables();
 
  private:
   void RequireConnected() const;
@@ -116,6 +122,7 @@ class TSQLConnection {
   std::optional<TRoute> followed_route_;
   unsigned int explicit_tr_ = 0;
   TEventBus events_;
+  std::unique_ptr<TTableList> tables_;
 };
 
 //! Raises EDatabaseError from a client library status vector (the server's text verbatim).

@@ -113,8 +113,3 @@ void TTableList::Clear() {
   std::lock_guard<std::mutex> guard(lock_);
   tables_.clear();
 }
-
-TTableList& TableList() {
-  static TTableList list;
-  return list;
-}

@@ -1,5 +1,5 @@
-// The column definitions of ERP tables, read from the Firebird system tables once per process and
-// kept in one global list; the query builder formats each value by its column's declared type.
+// The column definitions of ERP tables, read from the Firebird system tables once per connection and
+// kept in its list; the query builder formats each value by its column's declared type.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,3 @@ class TTableList {
   std::mutex lock_;
   std::vector<std::unique_ptr<TTable>> tables_;
 };
-
-//! The process-wide list.
-TTableList& TableList();

@@ -22,7 +22,7 @@ using K = TQueryBuilderKind;
 class QueryBuilderTest : public RecordsDatabaseTest {
  protected:
   const TFieldDefinition& Field(const std::string& table, const std::string& column) {
-    return TableList().GetTable(table, Connection()).FieldByName(column);
+    return Connection().Tables().GetTable(table, Connection()).FieldByName(column);
   }
 };
 

@@ -61,7 +61,7 @@ class RecordsDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     database_ = std::make_unique<tessaran::testing::ThreadDatabase>(RecordsDatabasePath());
-    TableList().Clear();
+    Connection().Tables().Clear();
     for (const char* table : {"TRECMOV", "TRECPROD", "TRECLIT", "TRECVAZIA"}) {
       Connection().ExecuteDirect(std::string("DELETE FROM ") + table);
     }

@@ -22,16 +22,16 @@ class TableDefsTest : public ::testing::Test {
         "dia DATE, hora TIME, quando TIMESTAMP, obs BLOB SUB_TYPE 1 SEGMENT SIZE 80, "
         "CONSTRAINT PK_PRODUTO PRIMARY KEY (empresa, codigo))");
     connection_->ExecuteDirect("CREATE TABLE SEM_CHAVE (X INTEGER)");
-    TableList().Clear();
+    connection_->Tables().Clear();
   }
-  void TearDown() override { TableList().Clear(); }
+  void TearDown() override { connection_->Tables().Clear(); }
 
   ScratchDatabase db_;
   std::unique_ptr<TSQLConnection> connection_;
 };
 
 TEST_F(TableDefsTest, KindsScalesAndNotNullFlagsComeFromTheSystemTables) {
-  TTable& table = TableList().GetTable("produto", *connection_);
+  TTable& table = connection_->Tables().GetTable("produto", *connection_);
   EXPECT_EQ(table.Name(), "PRODUTO");
   struct Case {
     const char* name;
@@ -69,20 +69,32 @@ TEST_F(TableDefsTest, KindsScalesAndNotNullFlagsComeFromTheSystemTables) {
 }
 
 TEST_F(TableDefsTest, CachedOnceUnderTheUpperCaseName) {
-  EXPECT_EQ(TableList().Find("produto"), nullptr);
-  TTable& first = TableList().GetTable("produto", *connection_);
-  EXPECT_EQ(TableList().Find("PRODUTO"), &first);
-  EXPECT_EQ(&TableList().GetTable("Produto", *connection_), &first);
+  EXPECT_EQ(connection_->Tables().Find("produto"), nullptr);
+  TTable& first = connection_->Tables().GetTable("produto", *connection_);
+  EXPECT_EQ(connection_->Tables().Find("PRODUTO"), &first);
+  EXPECT_EQ(&connection_->Tables().GetTable("Produto", *connection_), &first);
   connection_->ExecuteDirect("ALTER TABLE PRODUTO ADD NOVO INTEGER");
-  EXPECT_THROW(TableList().GetTable("PRODUTO", *connection_).FieldByName("NOVO"), EFieldNotFound);
-  EXPECT_TRUE(TableList().GetTable("SEM_CHAVE", *connection_).PrimaryKey().empty());
+  EXPECT_THROW(connection_->Tables().GetTable("PRODUTO", *connection_).FieldByName("NOVO"), EFieldNotFound);
+  EXPECT_TRUE(connection_->Tables().GetTable("SEM_CHAVE", *connection_).PrimaryKey().empty());
+}
+
+// Two databases with a table of the same name, as a test run or a second installation has them: each
+// connection reads its own database's columns, never the ones another database's connection read.
+TEST_F(TableDefsTest, EachConnectionKnowsItsOwnDatabasesColumns) {
+  ScratchDatabase outro;
+  std::unique_ptr<TSQLConnection> outra = outro.Connect();
+  outra->ExecuteDirect("CREATE TABLE produto (codigo INTEGER NOT NULL, descricao VARCHAR(10))");
+  ASSERT_EQ(connection_->Tables().GetTable("produto", *connection_).FieldByName("nome").CharLength, 60);
+  TTable& dela = outra->Tables().GetTable("produto", *outra);
+  EXPECT_EQ(dela.FieldByName("descricao").CharLength, 10);
+  EXPECT_THROW(dela.FieldByName("nome"), EFieldNotFound);
 }
 
 TEST_F(TableDefsTest, FailuresRaiseWithTheirMessagesAndCacheNothing) {
-  EXPECT_THAT([&] { TableList().GetTable("nao_existe", *connection_); },
+  EXPECT_THAT([&] { connection_->Tables().GetTable("nao_existe", *connection_); },
               ThrowsMessage<Exception>("Tabela \"NAO_EXISTE\" não possui campos"));
-  EXPECT_EQ(TableList().Find("NAO_EXISTE"), nullptr);
-  EXPECT_THAT([&] { TableList().GetTable("produto", *connection_).FieldByName("falta"); },
+  EXPECT_EQ(connection_->Tables().Find("NAO_EXISTE"), nullptr);
+  EXPECT_THAT([&] { connection_->Tables().GetTable("produto", *connection_).FieldByName("falta"); },
               ThrowsMessage<EFieldNotFound>("Campo não econtrado !!!\r\nCampo: falta\r\nTabela: PRODUTO "));
   EXPECT_THAT([] { FieldKindOf(99, 0, 0); },
               ThrowsMessage<KroInvalidArgument>("Unknown Firebird field type number: \"99\""));
