@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <regex>
@@ -108,11 +109,6 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   FirebirdServer server;
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteServerIni(ftp.host(), "segr3do", server);
-  // Ending every attachment of the agent while a second worker is inside a request has once left
-  // that worker waiting forever for the server's answer to its rollback (in Firebird's client, the
-  // server idle); until that is understood, the cut is proven on the companies' walk in one thread.
-  if (c.fault == Fault::kConnectionCut)
-    std::ofstream(app_ / "Zerb.ini", std::ios::app) << "[Tessaran]\r\nTrabalhadores=1\r\n";
   auto erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
   // A desktop session printing invoice 22 and not committing yet, as in the ERP's day.
   erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kHeldInvoice));
@@ -146,6 +142,7 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   }
   const RunResult first = Wait(started);
   const std::string first_log = LogSoFar(started.pid);
+  if (getenv("TRAVA_DEBUG")) std::cerr << first_log;
   EXPECT_EQ(first.exit_code, c.first_exit) << first_log;
   if (c.first_exit == 2) {
     // The archive is named as delivered and not marked, with Firebird's words, and counted at the end.
