@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -12,9 +13,15 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+std::atomic<int> g_company_workers{1};
+}  // namespace
+
+void SetCompanyWorkers(int workers) { g_company_workers = std::max(1, workers); }
+
 int CompressorThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores);
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return std::max(1, cores / g_company_workers.load());
 }
 
 // One block of an archive on its way through the workers.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "agent/archive_workers.h"
 #include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
 #include "agent/export_pass.h"
@@ -453,12 +454,14 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo)
     SpedRun();
     XmlDeliveries();
     LogFmt("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
+    SetCompanyWorkers(workers);
     caminhada_ = &caminhada;
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i)
       threads.emplace_back([&](std::stop_token stop) { Worker(stop, caminhada, passo); });
     // Joined, not destroyed: a jthread's destructor asks its worker to stop first.
     for (std::jthread& thread : threads) thread.join();
+    SetCompanyWorkers(1);
     caminhada_ = nullptr;
     // The lines of companies after one that never ended (a failed walk) still reach the log.
     for (TContaEmpresa& conta : caminhada.Contas) conta.Linhas.Write();
