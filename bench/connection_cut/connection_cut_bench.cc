@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -163,6 +164,13 @@ int main(int argc, char** argv) {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
       }
+      // The server itself gave way (Firebird 3.0's server has been seen to crash under these cuts):
+      // its clients got errors, none waits, and there is nothing more to learn from this run.
+      if (!administrator.Connected()) {
+        std::printf("the server ended after %d cuts; its last words:\n%s\n", round, server.Log().c_str());
+        std::fflush(stdout);
+        std::_Exit(3);
+      }
       continue;
     }
     // The threads must come back to work before the next cut.
@@ -181,7 +189,21 @@ int main(int argc, char** argv) {
     if ((round + 1) % 20 == 0) std::printf("%d cuts\n", round + 1), std::fflush(stdout);
   }
   if (stuck >= 0) {
-    std::printf("thread %d made no progress for %d s after a cut; stacks:\n", stuck, options.stuck_seconds);
+    std::printf("thread %d made no progress for %d s after a cut\n", stuck, options.stuck_seconds);
+    // Whether the server still answers a new attachment: when it does not, it is the server that
+    // stopped (and every client waits), not one attachment's answer that was lost.
+    auto answers = std::make_shared<std::atomic<int>>(-1);
+    std::thread([answers, &server, database] {
+      try {
+        server.Isql(database, "SELECT 1 FROM RDB$DATABASE;");
+        *answers = 1;
+      } catch (const std::exception&) {
+        *answers = 0;
+      }
+    }).detach();
+    for (int i = 0; i < 100 && *answers < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::printf("the server %s a new attachment; stacks:\n",
+                *answers == 1 ? "answers" : *answers == 0 ? "refuses" : "does not answer (10 s)");
     std::fflush(stdout);
     const std::string gdb = "gdb -q -batch -ex 'thread apply all bt' -p " + std::to_string(getpid()) + " 2>&1";
     if (std::system(gdb.c_str()) != 0) std::printf("gdb failed\n");

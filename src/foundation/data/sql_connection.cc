@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -105,8 +107,9 @@ struct WatchedAttachment {
   std::string database;  // and how to reach the server again, for the question
   std::string dpb;
   int64_t asked_ms = 0;
-  int64_t asked_for_call = 0;  // the call (by its start) the idle answers below were about
-  int idle_answers = 0;
+  int64_t asked_for_call = 0;  // the call (by its start) the answers below were about
+  int idle_answers = 0;        // answers in a row that the server does nothing for the call
+  std::shared_ptr<std::atomic<bool>> asking{};  // set while a question is on its way
 };
 
 // What the server says of an attachment while the agent waits for its answer.
@@ -148,11 +151,34 @@ AttachmentState AskServer(const std::string& database, std::string dpb, int64_t 
   return state == -1 ? AttachmentState::kGone : state == 0 ? AttachmentState::kIdle : AttachmentState::kWorking;
 }
 
+// The question on a thread of its own: a server that stopped answering leaves that thread waiting
+// (it is abandoned, and no other question about the same attachment starts while it waits), and the
+// watch takes the silence as an answer that the server does nothing for the call.
+AttachmentState AskServerWithin(const WatchedAttachment& item, std::chrono::seconds limit) {
+  struct Answer {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::optional<AttachmentState> state;
+  };
+  auto answer = std::make_shared<Answer>();
+  std::thread([answer, asking = item.asking, database = item.database, dpb = item.dpb, id = item.server_id] {
+    const AttachmentState state = AskServer(database, dpb, id);
+    const std::lock_guard<std::mutex> guard(answer->mutex);
+    answer->state = state;
+    *asking = false;
+    answer->ready.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(answer->mutex);
+  answer->ready.wait_for(lock, limit, [&] { return answer->state.has_value(); });
+  return answer->state.value_or(AttachmentState::kUnknown);
+}
+
 // The watch: one thread for the process, started with the first attachment to a server, asking
 // about the attachments whose calls run longer than the probe's time. A call is given up when the
-// server no longer has its attachment, or twice in a row says the attachment does nothing (MON$STATE
-// idle) while the call still waits: its answer will not come. Never destroyed: at exit its thread
-// may be inside a question to a server.
+// server no longer has its attachment, or twice in a row does nothing for it (MON$STATE idle, or no
+// answer at all) while the call still waits: its answer will not come. A server at work for the
+// call (a long query, a lock wait) starts the count again. Never destroyed: at exit its thread may
+// be waiting for an answer.
 class AttachmentWatch {
  public:
   static AttachmentWatch& Instance() {
@@ -189,6 +215,8 @@ class AttachmentWatch {
         for (WatchedAttachment& item : items_) {
           const int64_t busy_since = item.busy_since_ms->load();
           if (busy_since == 0 || now - busy_since < after || now - item.asked_ms < after / 2) continue;
+          if (item.asking && *item.asking) continue;
+          item.asking = std::make_shared<std::atomic<bool>>(true);
           if (item.asked_for_call != busy_since) item.idle_answers = 0;
           item.asked_for_call = busy_since;
           item.asked_ms = now;
@@ -196,13 +224,14 @@ class AttachmentWatch {
         }
       }
       for (const WatchedAttachment& asked : due) {
-        const AttachmentState state = AskServer(asked.database, asked.dpb, asked.server_id);
+        constexpr std::chrono::seconds kAnswerLimit{15};
+        const AttachmentState state = AskServerWithin(asked, kAnswerLimit);
         const std::lock_guard<std::mutex> guard(mutex_);
         for (WatchedAttachment& item : items_) {
           if (item.connection != asked.connection || item.server_id != asked.server_id ||
               item.busy_since_ms->load() != asked.asked_for_call)
             continue;
-          item.idle_answers = state == AttachmentState::kIdle ? item.idle_answers + 1 : 0;
+          item.idle_answers = state == AttachmentState::kWorking ? 0 : item.idle_answers + 1;
           if (state == AttachmentState::kGone || item.idle_answers >= 2) {
             // The cancel of kind "abort" closes the attachment's socket here; the waiting call
             // returns with a network error, which abandons the attachment.
