@@ -13,6 +13,12 @@
 #   and kCfops, the first digits of CFOP each record admits.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
+# - No mutable process-wide state: a variable at namespace scope (or a class's static member) that
+#   the program can change, a pointer to const included, is refused unless the list below names it
+#   with its reason. Each object has one owner, who passes it to whoever needs it. Constants and
+#   constant tables pass; so does a thread_local, which belongs to one thread (its connection, a
+#   scratch buffer of libxml2's), not to the process. An entry whose variable is gone is refused
+#   too, so that the list only ever shrinks.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -75,6 +81,99 @@ found=$(find "$SRC" -path "$SRC/fiscal" -prune -o -type f \
 if [ -n "$found" ]; then
   echo "a list of CST, CSOSN or CFOP codes outside fiscal/ (add it to fiscal/codigos_fiscais.h or"
   echo "fiscal/apuracao_icms.h, or use the table there, and test the move over every code):"
+  echo "$found"
+  status=1
+fi
+# Namespace scope is column 0 in this code's layout; raw string literals and block comments are
+# skipped. Prints "<path below src> <name> <line>: <text>" for each mutable variable defined.
+mutables=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) | sort |
+  xargs awk -v prefix="$SRC/" '
+    FNR == 1 { raw = ""; comment = 0; path = FILENAME; sub("^" prefix, "", path) }
+    raw != "" { if (index($0, ")" raw "\"")) raw = ""; next }
+    comment { if (index($0, "*/")) comment = 0; next }
+    {
+      line = $0
+      if (match(line, /R"[A-Za-z_]*\(/)) {
+        delim = substr(line, RSTART + 2, RLENGTH - 3)
+        if (!index(substr(line, RSTART + RLENGTH), ")" delim "\"")) raw = delim
+      } else if (match(line, /\/\*/) && !index(substr(line, RSTART + 2), "*/")) {
+        comment = 1
+      }
+      if (line !~ /^[A-Za-z_]/ || index(line, "operator")) next
+      sub(/[ \t]*\/\/.*$/, "", line)
+      while (gsub(/<[^<>]*>/, "@T", line)) {}
+      specifiers = ""
+      while (match(line, /^(static|inline|thread_local|constinit|extern|\[\[[a-z_]+\]\])[ \t]+/)) {
+        specifiers = specifiers " " substr(line, 1, RLENGTH)
+        line = substr(line, RLENGTH + 1)
+      }
+      # A declaration (its definition is the one that counts), or state of one thread.
+      if (specifiers ~ /extern|thread_local/) next
+      if (line ~ /^(constexpr|consteval|using|typedef|namespace|class|struct|enum|union|template|friend|static_assert|return)([^A-Za-z0-9_]|$)/) next
+      name = ""
+      if (match(line, /^[A-Za-z_][A-Za-z0-9_:@ \t*&]*\(\*[ \t]*[A-Za-z_][A-Za-z0-9_:]*\)[ \t]*\(/)) {
+        # A pointer to a function: "void (*Hook)() = Default;"
+        name = substr(line, 1, RLENGTH)
+        sub(/\)[ \t]*\($/, "", name)
+        sub(/^.*\(\*[ \t]*/, "", name)
+        type = "*"
+      } else if (match(line, /^([A-Za-z_][A-Za-z0-9_:@]*[ \t*&]+)+[A-Za-z_][A-Za-z0-9_:]*[ \t]*(\[[^\]]*\][ \t]*)*(=|\{|;)/)) {
+        head = substr(line, 1, RLENGTH - 1)
+        sub(/[ \t]*(\[[^\]]*\][ \t]*)*$/, "", head)
+        name = head
+        sub(/^.*[ \t*&]/, "", name)
+        type = substr(head, 1, length(head) - length(name))
+      }
+      if (name == "") next
+      # Constant: "const" on the variable itself (after the last "*" of a pointer), or a reference.
+      constant = "(^|[^A-Za-z0-9_])const([^A-Za-z0-9_]|$)"
+      if (index(type, "*")) {
+        sub(/^.*\*/, "", type)
+        if (type ~ constant) next
+      } else if (type ~ constant || index(type, "&")) {
+        next
+      }
+      print path " " name " " FNR ": " $0
+    }')
+# path below src | variable | why it stays
+MUTABLE_EXEMPT='
+agent/stop_signals.cc g_signal a signal belongs to the process: its handler can reach only such state
+agent/stop_signals.cc g_logged the arrival of a signal, said once by whichever thread sees it first
+agent/stop_signals.cc g_watcher_logs_mutex the signal watcher of the process, which logs the arrival
+agent/stop_signals.cc g_watcher_logs the same watcher
+agent/cifrar_credencial.cc g_terminal_fd the terminal whose echo a signal handler must turn back on
+agent/cifrar_credencial.cc g_terminal_saved the settings of that terminal
+foundation/date_time.cc g_clock the clock every time of the program reads; its owner is not passed yet
+foundation/date_time.cc g_clock_mutex the same clock
+foundation/logging.cc Logger the log of the process; its owner is being passed instead
+foundation/data/thread_connection_pool.cc ConnectionPool the connection pool; its owner is being passed instead
+foundation/data/kro_query.cc g_server_offset the clock offset of the database server; being moved to the connection
+foundation/data/kro_query.cc g_offset_known the same offset
+foundation/data/exception_handler.cc ActiveSessionFacts the session read by the crash report; being passed instead
+erp/sessao_ativa_intf.cc UsuarioAtivo the user of the session; being passed instead
+foundation/data/thread_connection_pool.cc StartThreadTransaction a step of the transaction of a thread under the name the system gives it; never reassigned
+foundation/data/thread_connection_pool.cc CommitThreadTransaction the same
+foundation/data/thread_connection_pool.cc RollbackThreadTransaction the same
+foundation/mensagem.cc OnExibirMensagem the door through which a program with a screen shows a message; the agent sets none
+nfe/node_content.cc NodeContentHook the override of the NF-e conversions that the system provides; the agent sets none
+'
+found=$(printf '%s\n' "$mutables" | while read -r path name rest; do
+          [ -n "$path" ] || continue
+          printf '%s\n' "$MUTABLE_EXEMPT" | grep -qF "$path $name " || echo "$path:$rest"
+        done)
+if [ -n "$found" ]; then
+  echo "a variable at namespace scope that the program can change: make it const, or give it an owner"
+  echo "that passes it to whoever needs it (a signal's state, which belongs to the process, goes into the"
+  echo "list of check-structure.sh with its reason):"
+  echo "$found"
+  status=1
+fi
+found=$(printf '%s\n' "$MUTABLE_EXEMPT" | while read -r path name reason; do
+          [ -n "$path" ] && [ -f "$SRC/$path" ] || continue
+          printf '%s\n' "$mutables" | grep -qF "$path $name " || echo "$path $name"
+        done)
+if [ -n "$found" ]; then
+  echo "listed in check-structure.sh as mutable state that stays, and gone: take it off the list:"
   echo "$found"
   status=1
 fi

@@ -149,7 +149,8 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   figures.rss_before_pass_kb = SelfMaxRssKb();
   const auto start = std::chrono::steady_clock::now();
   TNotasEnumerator notas(QueryPendingNotes(kEmpresa, false), ObterXmlNFe);
-  const TExportResult result = ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, temp);
+  const TExportResult result =
+      ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, {temp, PrivateTempPrefix(temp.parent_path())});
   figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.uploaded = result.ArchivesUploaded;
   figures.failed = result.ArchivesFailed;

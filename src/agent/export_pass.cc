@@ -57,14 +57,15 @@ constexpr size_t kArchiveNumberDigits = 9;
 // write without the sticky bit (where the private folder could be swapped for a link) is refused.
 class PrivateFolder {
  public:
-  explicit PrivateFolder(const fs::path& parent) {
+  explicit PrivateFolder(const TPrivateTemp& temp) {
+    const fs::path& parent = temp.Folder;
     try {
       if (const int error = parent_.Open(parent)) Refuse(parent, std::strerror(error));
     } catch (const EPastaInsegura& e) {
       Refuse(parent, e.what());
     }
     for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
-      name_ = PrivateTempPrefix() + RandomSuffix();
+      name_ = temp.Prefix + RandomSuffix();
       if (::mkdirat(parent_.Fd(), name_.c_str(), 0700) != 0) {
         if (errno == EEXIST) continue;
         Refuse(parent, std::strerror(errno));
@@ -710,7 +711,7 @@ bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& regi
 // compressed on every core while the finished archives are uploaded, and each archive's invoices
 // marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                 const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro,
+                 const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
                  TExportResult& result) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
@@ -729,7 +730,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   }
   ResolveInterrupted(empresa, registro, listing.names);
   const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names);
-  const PrivateFolder folder(temp_folder);
+  const PrivateFolder folder(temp);
   std::set<int> delivered;
   if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
   InvoiceWalk walk(notas, result, std::move(delivered));
@@ -774,7 +775,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
 
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                        const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
+                        const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
   TExportResult result;
   if (notas.IsEmpty()) {
     Log("Nenhuma nota a transmitir.");
@@ -786,7 +787,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
     ReportExpiredPending(empresa, registro.avisos);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp_folder, mark, registro, result);
+  PackAndSend(empresa, notas, destino, temp, mark, registro, result);
   ReportExpiredPending(empresa, registro.avisos);
   LogSummary(empresa, result);
   return result;
@@ -795,16 +796,16 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 }  // namespace
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
+                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp_folder, mark, registro);
+  return Empacotar(empresa, notas, destino, temp, mark, registro);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const fs::path& temp_folder, const TMarcador& mark, const TRegistroEntregas& registro) {
+                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp_folder, mark, registro);
+  return Empacotar(empresa, *notas, destino, temp, mark, registro);
 }

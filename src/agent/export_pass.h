@@ -14,6 +14,7 @@
 
 #include "agent/arquivos_entregues.h"
 #include "agent/ftp_client.h"
+#include "agent/leftovers.h"
 #include "agent/notas_enumerator.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/exceptions.h"
@@ -150,14 +151,15 @@ struct TRegistroEntregas {
 
 using TMarcador = std::function<void(int, const std::vector<int>&)>;
 
-//! The whole pass for one company over `notas`; raises on database or archive failures (the
-//! private folder and its archives are removed). `mark` defaults to MarkExported.
+//! The whole pass for one company over `notas`, its archives built in a private folder made in
+//! `temp.Folder` under a name that starts with `temp.Prefix`; raises on database or archive failures
+//! (the private folder and its archives are removed). `mark` defaults to MarkExported.
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported,
+                         const TPrivateTemp& temp, const TMarcador& mark = MarkExported,
                          const TRegistroEntregas& registro = {});
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const std::filesystem::path& temp_folder, const TMarcador& mark = MarkExported,
+                         const TPrivateTemp& temp, const TMarcador& mark = MarkExported,
                          const TRegistroEntregas& registro = {});

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "agent/export_pass.h"
 #include "agent/sped_step.h"
 #include "foundation/file_system.h"
 #include "foundation/format.h"
@@ -55,25 +56,19 @@ bool IsArchiveName(const std::string& name, const std::string& cpf_cnpj) {
 
 }  // namespace
 
-namespace {
-std::string g_instancia;  // the state folder with a trailing "/", as AppPath gives a folder
-}  // namespace
-
-void DefinirInstancia(const fs::path& state_folder) {
-  g_instancia = state_folder.string();
-  if (g_instancia.empty() || g_instancia.back() != '/') g_instancia += '/';
+std::string PrivateTempPrefix(const fs::path& state_folder) {
+  // The folder as AppPath gives one, with its "/": the digest the program's folder always had.
+  std::string folder = state_folder.string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return kTempPrefix + Format("%.16x", Digest(folder)) + "-";
 }
 
-std::string PrivateTempPrefix() { return PrivateTempPrefix(g_instancia.empty() ? AppPath() : g_instancia); }
+TPrivateTemp PrivateTempOf(const fs::path& state_folder) { return {TempFolder(), PrivateTempPrefix(state_folder)}; }
 
-std::string PrivateTempPrefix(const std::string& app_path) {
-  return kTempPrefix + Format("%.16x", Digest(app_path)) + "-";
-}
-
-void RemoveTempLeftovers(const fs::path& temp_folder) {
-  const std::string prefix = PrivateTempPrefix();
+void RemoveTempLeftovers(const TPrivateTemp& temp) {
+  const std::string& prefix = temp.Prefix;
   std::error_code ec;
-  for (fs::directory_iterator it(temp_folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(temp.Folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() != prefix.size() + kMkdtempChars || !StartsWith(name, prefix) ||
         !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsAsciiAlnum) ||

@@ -12,18 +12,23 @@
 
 #include "agent/ftp_client.h"
 
-//! The start of the names of this instance's private folders in TEMP: "tessaran-", a digest of the
-//! instance's state folder (the run lock's, set by DefinirInstancia; the program's folder before
-//! that) and "-". Instances that share one TEMP (and one program) never take each other's.
-std::string PrivateTempPrefix();
-//! The state folder of the instance whose run lock this process holds.
-void DefinirInstancia(const std::filesystem::path& state_folder);
-//! The same for the program folder `app_path` (with its trailing "/", as AppPath gives it).
-std::string PrivateTempPrefix(const std::string& app_path);
+//! The start of the names of an instance's private folders in TEMP: "tessaran-", a digest of the
+//! instance's state folder (the run lock's; a trailing "/" is added when missing) and "-".
+//! Instances that share one TEMP (and one program) never take each other's.
+std::string PrivateTempPrefix(const std::filesystem::path& state_folder);
 
-//! Removes from `temp_folder` the folders named PrivateTempPrefix() plus the six characters of
-//! mkdtemp that are real folders (not links) owned by this user, with what they hold.
-void RemoveTempLeftovers(const std::filesystem::path& temp_folder);
+//! Where an instance makes its private scratch folders: start-up makes it from the instance's own
+//! folders and hands it to the export pass and to the cleanup of killed runs.
+struct TPrivateTemp {
+  std::filesystem::path Folder;  // TEMP
+  std::string Prefix;            // PrivateTempPrefix of the instance's state folder
+};
+//! TempFolder() with the prefix of the instance whose state folder is `state_folder`.
+TPrivateTemp PrivateTempOf(const std::filesystem::path& state_folder);
+
+//! Removes from `temp.Folder` the folders named `temp.Prefix` plus the six characters of mkdtemp
+//! that are real folders (not links) owned by this user, with what they hold.
+void RemoveTempLeftovers(const TPrivateTemp& temp);
 
 //! Removes from `folder` the temporaries a TReplacingFile left for a file whose name `owned`
 //! accepts, when they are regular files (not links) owned by this user.

@@ -3,7 +3,7 @@
 #include "foundation/data/exception_handler.h"
 #include "foundation/system_info.h"
 
-TSessaoAtiva::TSessaoAtiva() : terminal_(MontarNomeTerminal()) {
+TSessaoAtiva::TSessaoAtiva(const TScramblerSettings& senhas) : terminal_(MontarNomeTerminal()), senhas_(senhas) {
   UsuarioAtivo = nullptr;
   ParametrosAtivos = nullptr;
   ActiveSessionFacts = [this] {
@@ -37,7 +37,7 @@ std::vector<std::string> TSessaoAtiva::InformacoesSessao() {
 
 void TSessaoAtiva::CriarObjetosSessao() {
   empresa_ = Create<TEmpresa>();
-  usuario_ = Create<TUsuario>("TESSARAN");
+  usuario_ = Create<TUsuario>(senhas_, "TESSARAN");
   UsuarioAtivo = usuario_.get();
   parametros_ = std::make_unique<TParametros>(empresa_->GetCodigo(), usuario_->IdUsuario);
   ParametrosAtivos = parametros_.get();

@@ -17,8 +17,9 @@
 class TSessaoAtiva : public ISessaoAtiva {
  public:
   //! Computes the terminal name and empties the ERP's session pointers (freeing nothing); from now
-  //! on the crash report can read the session's facts.
-  TSessaoAtiva();
+  //! on the crash report can read the session's facts. `senhas`: the installation's scrambler
+  //! settings, for the session's user.
+  explicit TSessaoAtiva(const TScramblerSettings& senhas);
   //! Frees the session objects and stops the crash report from reading them.
   ~TSessaoAtiva() override;
   TSessaoAtiva(const TSessaoAtiva&) = delete;
@@ -47,6 +48,7 @@ class TSessaoAtiva : public ISessaoAtiva {
 
  private:
   std::string terminal_;
+  TScramblerSettings senhas_;
   std::unique_ptr<TEmpresa> empresa_;
   std::unique_ptr<TParametros> parametros_;
   std::unique_ptr<TUsuario> usuario_;

@@ -180,11 +180,10 @@ int TTessaranApp::Run() {
   // daily warning on every run: said once, before anything is done.
   ExigirPastaGravavel(pastas_.Estado, "estado", kOutraPastaDaInstancia);
   if (!TakeRunLock()) return kExitBusy;
-  // The lock guards one instance: its leftovers in TEMP are known by its state folder.
-  DefinirInstancia(pastas_.Estado);
   // The start line comes first, in the companies' zone: the cleanup below says what it removed after it.
   LoadConfiguration();
-  RemoveTempLeftovers(TempFolder());
+  // The lock guards one instance: its leftovers in TEMP are known by its state folder.
+  RemoveTempLeftovers(PrivateTempOf(pastas_.Estado));
   RemoveIniLeftovers();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
@@ -342,7 +341,7 @@ void TTessaranApp::LogStart() const {
   const std::string line =
       Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
              std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
-             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(),
+             switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(configuracao_->FusoHorario),
              configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
              TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
   Log(line);
@@ -417,7 +416,7 @@ void TTessaranApp::CreateConnectionPool() {
 
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {
-  sessao_ = std::make_unique<TSessaoAtiva>();
+  sessao_ = std::make_unique<TSessaoAtiva>(configuracao_->Defaults().Scrambler);
   sessao_->SelecionarEmpresa(1);
 }
 
@@ -632,7 +631,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     ++archives_sent_;
     invoices_sent_ += static_cast<int>(ids.size());
   };
-  const TExportResult result = ::ExportXmls(company, abrir_notas, destino, TempFolder(), mark, registro);
+  const TExportResult result =
+      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), mark, registro);
   if (result.ArchivesFailed > 0) Conta().Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }

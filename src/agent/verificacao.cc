@@ -147,7 +147,8 @@ class TVerificacao {
     }
     Ok("Configuração " + Ini());
     TConfiguracoes& config = *app_.Configuration();
-    Ok(Format("Fuso horário: %s%s", FusoHorarioAtual(), config.FusoHorario.empty() ? " (da máquina)" : ""));
+    Ok(Format("Fuso horário: %s%s", FusoHorarioAtual(config.FusoHorario),
+              config.FusoHorario.empty() ? " (da máquina)" : ""));
     return true;
   }
 

@@ -11,7 +11,7 @@ bool FlagSN(TDataSet& row, const char* column) { return row.FieldByName(column).
 
 }  // namespace
 
-TUsuario::TUsuario(std::string nome) { Nome = std::move(nome); }
+TUsuario::TUsuario(const TScramblerSettings& senhas, std::string nome) : senhas_(senhas) { Nome = std::move(nome); }
 
 void TUsuario::Initialize() {
   Ativo = true;
@@ -57,7 +57,7 @@ void TUsuario::LoadFromDataSet(TDataSet& dataset) {
   Tipo = dataset.FieldByName("Tipo").AsString() == "U" ? 0 : 1;
   Nome = dataset.FieldByName("Nome").AsString();
   NomeCompleto = dataset.FieldByName("NomeCompleto").AsString();
-  Senha = DecodeScrambled(dataset.FieldByName("Senha").AsString());
+  Senha = DecodeScrambled(dataset.FieldByName("Senha").AsString(), senhas_);
   Usuario = Trim(dataset.FieldByName("Usuario").AsString());
   if (Usuario.empty()) Usuario = Nome;
   Email = dataset.FieldByName("Email").AsString();
@@ -84,7 +84,7 @@ bool TUsuario::Save() {
   builder.SetValue("Tipo", Variant(std::string(Tipo == 0 ? "U" : "G")));
   builder.SetValue("Nome", Variant(Nome));
   builder.SetValue("NomeCompleto", Variant(NomeCompleto));
-  builder.SetValue("Senha", Variant(EncodeScrambled(Senha)));
+  builder.SetValue("Senha", Variant(EncodeScrambled(Senha, senhas_)));
   // The login goes back where it was read from; writing the Nome here would overwrite the login.
   builder.SetValue("Usuario", Variant(Usuario));
   builder.SetValue("IdGrupo", Variant(IdGrupo));

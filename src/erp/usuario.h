@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/data/active_record.h"
+#include "foundation/scrambler.h"
 
 // The fields of a user, one value: a user is copied by assigning it and emptied by assigning {};
 // a new field is declared here only.
@@ -26,8 +27,9 @@ struct TDadosUsuario {
 
 class TUsuario : public TActiveRecord, public TDadosUsuario {
  public:
-  //! Nome := nome; nothing is read.
-  explicit TUsuario(std::string nome = "");
+  //! Nome := nome; nothing is read. `senhas`: the installation's scrambler settings, with which the
+  //! password column is read and written (TConfigDefaults::Scrambler of the configuration).
+  explicit TUsuario(const TScramblerSettings& senhas, std::string nome = "");
 
   //! Ativo, not a cashier, a user (Tipo 0).
   void Initialize() override;
@@ -55,4 +57,7 @@ class TUsuario : public TActiveRecord, public TDadosUsuario {
   //! The user's fields, as one value.
   TDadosUsuario& Dados() { return *this; }
   const TDadosUsuario& Dados() const { return *this; }
+
+ private:
+  TScramblerSettings senhas_;
 };

@@ -65,7 +65,6 @@ std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
 }
 
 std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults) {
-  SetScramblerSettings(defaults.Scrambler);
   std::unique_ptr<TConfiguracoes> config = TIniConfig::Create<TConfiguracoes>(file_name, defaults);
   TLogManager::AddSecret(config->DatabaseConfig().Password());
   TLogManager::AddSecret(config->ReadString("Dados", "Password", ""));  // the stored, scrambled form

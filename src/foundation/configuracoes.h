@@ -43,8 +43,8 @@ TDateTime StrToDateIni(const std::string& text);
 //! Empty when the value is sound or absent.
 std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora);
 
-//! Loads `file_name` (".\Zerb.ini" or the name given with /C), with the built-in
-//! values of `defaults`, which also become the process's scrambler settings. The passwords are
+//! Loads `file_name` (".\Zerb.ini" or the name given with /C), with the built-in values of
+//! `defaults`; the configuration keeps them, the scrambler settings among them (Defaults()). The passwords are
 //! registered as secrets of the log. Raises KroException when the INI names no FTP host or no
 //! database, so the run stops with a clear message instead of failing later.
 std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults);

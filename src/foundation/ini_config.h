@@ -86,6 +86,8 @@ class TIniConfig {
   //! differ from the built-in values they are stored scrambled; a stored value that is not stops
   //! Create with a KroException naming the key.
   const IDatabaseConfig& DatabaseConfig() const { return *database_config_; }
+  //! The built-in values it was read with, owned for the whole run: among them the scrambler
+  //! settings of the installation, handed to whatever scrambles or unscrambles (the ERP's users).
   const TConfigDefaults& Defaults() const { return defaults_; }
 
   //! Reads the keys of a derived configuration; empty here.

@@ -1,14 +1,9 @@
 #include "foundation/scrambler.h"
 
-#include <mutex>
-
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
 
 namespace {
-
-std::mutex g_settings_mutex;
-TScramblerSettings g_settings = TScramblerSettings::Defaults();
 
 // The state advances on the scrambled byte in both directions, which makes Unscramble the inverse.
 uint16_t NextState(uint16_t state, unsigned char scrambled, const TScramblerSettings& s) {
@@ -31,16 +26,6 @@ TScramblerSettings TScramblerSettings::Defaults() {
   s.ConfigKey = 0x5A3C;
   s.PasswordKey = 0x2E91;
   return s;
-}
-
-TScramblerSettings ScramblerSettings() {
-  std::lock_guard<std::mutex> lock(g_settings_mutex);
-  return g_settings;
-}
-
-void SetScramblerSettings(const TScramblerSettings& settings) {
-  std::lock_guard<std::mutex> lock(g_settings_mutex);
-  g_settings = settings;
 }
 
 std::string Scramble(std::string_view text, uint16_t key, const TScramblerSettings& settings) {

@@ -10,7 +10,9 @@
 //   Addend      = 15133 (0x3B1D)  state update increment
 //   ConfigKey   = 23100 (0x5A3C)  key of the INI file's database credentials
 //   PasswordKey = 11921 (0x2E91)  key of the user passwords of the ERP
-// Start-up fills the process-wide settings from the defaults settings file with SetScramblerSettings.
+// The settings come from the defaults settings file: the configuration read at start-up owns them
+// (TConfigDefaults::Scrambler) and whoever scrambles or unscrambles is handed them; no value is
+// assumed here.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +30,10 @@ struct TScramblerSettings {
   bool operator==(const TScramblerSettings&) const = default;
 };
 
-//! The process-wide settings: Defaults() until start-up sets others.
-TScramblerSettings ScramblerSettings();
-void SetScramblerSettings(const TScramblerSettings& settings);
-
 //! Same length as the text; the key's low 16 bits start the state.
-std::string Scramble(std::string_view text, uint16_t key,
-                     const TScramblerSettings& settings = ScramblerSettings());
+std::string Scramble(std::string_view text, uint16_t key, const TScramblerSettings& settings);
 //! The inverse of Scramble with the same key and settings.
-std::string Unscramble(std::string_view text, uint16_t key,
-                       const TScramblerSettings& settings = ScramblerSettings());
+std::string Unscramble(std::string_view text, uint16_t key, const TScramblerSettings& settings);
 //! Two upper-case hexadecimal digits per byte.
 std::string HexEncode(std::string_view bytes);
 //! Half as many bytes as digits (an odd last digit is ignored); decoding stops at the
@@ -45,21 +41,16 @@ std::string HexEncode(std::string_view bytes);
 std::string HexDecode(std::string_view text);
 //! "X" + HexEncode(Scramble(password, PasswordKey)): the stored form of a user's password. Texts
 //! here are UTF-8; what is scrambled is their Windows-1252 form, as the ERP does.
-std::string EncodeScrambled(std::string_view password,
-                            const TScramblerSettings& settings = ScramblerSettings());
+std::string EncodeScrambled(std::string_view password, const TScramblerSettings& settings);
 //! A stored password (UTF-8, as read from the database) back in plain upper case; a text without
 //! the leading "X" is unscrambled whole.
-std::string DecodeScrambled(std::string_view stored,
-                            const TScramblerSettings& settings = ScramblerSettings());
+std::string DecodeScrambled(std::string_view stored, const TScramblerSettings& settings);
 //! The INI file's form of a credential: hexadecimal digits of the text scrambled with ConfigKey.
-std::string EncodeConfigSecret(std::string_view plain,
-                               const TScramblerSettings& settings = ScramblerSettings());
+std::string EncodeConfigSecret(std::string_view plain, const TScramblerSettings& settings);
 //! The INI file's credential back in plain text.
-std::string DecodeConfigSecret(std::string_view stored,
-                               const TScramblerSettings& settings = ScramblerSettings());
+std::string DecodeConfigSecret(std::string_view stored, const TScramblerSettings& settings);
 //! DecodeConfigSecret of a stored text that is a scrambled credential: an even, non-zero number of
 //! hexadecimal digits whose plain text holds no control character. False for anything else, such
 //! as a credential typed in plain text (`plain` is then left as it was); a plain text made of
 //! hexadecimal digits alone may still pass, as nothing in the form tells it apart.
-bool TryDecodeConfigSecret(std::string_view stored, std::string& plain,
-                           const TScramblerSettings& settings = ScramblerSettings());
+bool TryDecodeConfigSecret(std::string_view stored, std::string& plain, const TScramblerSettings& settings);

@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string g_zone;  // the name given, empty for the machine's
-
 bool AllowedCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
          c == '+' || c == '/';
@@ -86,11 +84,11 @@ void DefinirFusoHorario(const std::string& name) {
   // The file that was checked, by its full path: TZDIR or a relative lookup cannot change it.
   setenv("TZ", (":" + (std::filesystem::path(kZoneInfoFolder) / name).string()).c_str(), 1);
   tzset();
-  g_zone = name;
 }
 
-std::string FusoHorarioAtual() {
-  if (!g_zone.empty()) return g_zone;
+std::string FusoHorarioAtual(const std::string& configurado) {
+  // The name as written, not the TZ it became (":/usr/share/zoneinfo/..."): the one the person knows.
+  if (!configurado.empty()) return configurado;
   if (const char* tz = getenv("TZ"); tz != nullptr && *tz != '\0') return tz;
   std::error_code ec;
   const std::string target = std::filesystem::read_symlink("/etc/localtime", ec).string();

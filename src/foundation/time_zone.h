@@ -20,6 +20,7 @@ bool IsZoneName(const std::string& name);
 //! system nor a POSIX rule.
 void DefinirFusoHorario(const std::string& name);
 
-//! The zone in effect, for the log: the name given, else the TZ variable, else the zone that
-//! /etc/localtime points to, else "local".
-std::string FusoHorarioAtual();
+//! The zone in effect, for the log: `configurado` (the configuration's FusoHorario, which
+//! DefinirFusoHorario applied), else the TZ variable, else the zone that /etc/localtime points to,
+//! else "local".
+std::string FusoHorarioAtual(const std::string& configurado);

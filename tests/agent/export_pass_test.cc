@@ -69,7 +69,7 @@ class ExportPassTest : public ::testing::Test {
 
   TExportResult Run(bool force, const TFtpDestino& destino) {
     TNotasEnumerator notas(QueryPendingNotes(7, force), ObterXmlNFe);
-    return ExportXmls({7, "Loja Centro", kCnpj}, notas, destino, temp_);
+    return ExportXmls({7, "Loja Centro", kCnpj}, notas, destino, Temp());
   }
   TExportResult Run(bool force, const TUploader& upload) { return Run(force, TFtpDestino{EmptyFolder, upload}); }
 
@@ -87,6 +87,8 @@ class ExportPassTest : public ::testing::Test {
   }
 
   bool TempIsEmpty() { return fs::is_empty(temp_); }
+  // TEMP, and the instance whose state folder is the test's folder.
+  TPrivateTemp Temp() const { return {temp_, PrivateTempPrefix(dir_.path())}; }
 
   TempDir dir_;
   fs::path temp_ = dir_.path() / "temp";
@@ -119,6 +121,26 @@ TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {
   const TExportResult again = Run(false, FtpTo(server.host(), "agente", "segredo"));
   EXPECT_EQ(again.ArchivesUploaded + again.ArchivesFailed, 0);
   EXPECT_TRUE(fs::is_empty(server.root()));
+}
+
+// The archives are built in a folder named after the instance the pass was given: the next run of that
+// instance, and only of that one, knows a killed pass's folder as its own leftover.
+TEST_F(ExportPassTest, TheArchivesAreBuiltInAFolderNamedAfterTheInstance) {
+  std::vector<std::string> in_temp;
+  std::string archive_folder;
+  const TExportResult result = Run(false, [&](const fs::path& local, const std::string&) {
+    for (const auto& entry : fs::directory_iterator(temp_)) in_temp.push_back(entry.path().filename().string());
+    archive_folder = local.parent_path().filename().string();
+    return TUploadOutcome{true, ""};
+  });
+  ASSERT_EQ(result.ArchivesUploaded, 1);
+  ASSERT_EQ(in_temp.size(), 1u);
+  EXPECT_EQ(archive_folder, in_temp[0]);
+  const std::string prefix = Temp().Prefix;
+  EXPECT_EQ(in_temp[0].rfind(prefix, 0), 0u) << in_temp[0];
+  EXPECT_EQ(in_temp[0].size(), prefix.size() + 6) << in_temp[0];
+  EXPECT_NE(prefix, PrivateTempPrefix(dir_.path() / "outra-instancia"));
+  EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(ExportPassTest, ForceResendPacksExportedInvoicesAgain) {
@@ -164,7 +186,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   TNotasEnumerator notas(QueryPendingNotes(7, false), ObterXmlNFe);
   const auto started = std::chrono::steady_clock::now();
   const TExportResult result =
-      ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), temp_, MarkExported, registro);
+      ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), MarkExported, registro);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3 * kEsperaPorTravaSegundos));
   EXPECT_EQ(result.ArchivesUploaded, 1);
   EXPECT_EQ(result.ArchivesUnmarked, 1);
@@ -185,7 +207,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
   TNotasEnumerator again(QueryPendingNotes(7, false), ObterXmlNFe);
   const TExportResult second =
-      ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), temp_, MarkExported, registro);
+      ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), Temp(), MarkExported, registro);
   EXPECT_EQ(second.ArchivesUploaded, 0);
   EXPECT_EQ(second.InvoicesDelivered, 4);
   std::vector<std::string> resent;
@@ -196,7 +218,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
                     resent.push_back(remote);
                     return TUploadOutcome{false, "só conferindo"};
                   }},
-      temp_, MarkExported, TRegistroEntregas{&entregues, registro.destino, true});
+      Temp(), MarkExported, TRegistroEntregas{&entregues, registro.destino, true});
   EXPECT_EQ(forced.InvoicesNotSent, 5);  // /F packs the recorded invoices too
 
   session->ExecuteDirect("UPDATE TNFeNota SET XML_NFe = '<nfeProc>dois corrigida</nfeProc>' WHERE Empresa = 7 AND IdNota = 2");

@@ -27,7 +27,7 @@ using ::testing::ThrowsMessage;
 class SessaoAtivaTest : public erp_testing::ErpDatabaseTest {};
 
 TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   EXPECT_EQ(sessao.Empresa(), nullptr);
   EXPECT_EQ(UsuarioAtivo, nullptr);
   EXPECT_EQ(ParametrosAtivos, nullptr);
@@ -56,7 +56,7 @@ TEST_F(SessaoAtivaTest, SelectingCompanyOneFillsTheSessionVariables) {
 }
 
 TEST_F(SessaoAtivaTest, TheCompanyWalkLeavesTheSessionOnItsCompany) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   TEmpresa* ativa = sessao.Empresa();
   int visitadas = 0;
@@ -78,7 +78,7 @@ TEST_F(SessaoAtivaTest, TheCompanyWalkLeavesTheSessionOnItsCompany) {
 }
 
 TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   sessao.SelecionarEmpresa(7);
   EXPECT_EQ(sessao.IdEmpresa(), 7);
@@ -89,7 +89,7 @@ TEST_F(SessaoAtivaTest, SelectingAgainRebuildsTheObjectsForTheNewCompany) {
 }
 
 TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   EXPECT_THAT([&] { sessao.SelecionarEmpresa(42); }, ThrowsMessage<ERecordNotFound>("Empresa 42 não localizada !!!"));
   EXPECT_NE(sessao.Empresa(), nullptr);
   EXPECT_NE(UsuarioAtivo, nullptr);
@@ -97,7 +97,7 @@ TEST_F(SessaoAtivaTest, AMissingCompanyRaisesAndLeavesTheNewObjectsInPlace) {
 }
 
 TEST_F(SessaoAtivaTest, TerminalAndSessionInformation) {
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   const std::string terminal = ComputerName() + "-" + SystemUserName();
   EXPECT_EQ(sessao.Terminal(), terminal);
@@ -109,7 +109,7 @@ TEST_F(SessaoAtivaTest, TerminalAndSessionInformation) {
 
 TEST_F(SessaoAtivaTest, TheCrashReportReadsTheSessionOnlyWhileItLives) {
   {
-    auto sessao = std::make_unique<TSessaoAtiva>();
+    auto sessao = std::make_unique<TSessaoAtiva>(TScramblerSettings::Defaults());
     sessao->SelecionarEmpresa(1);
     ASSERT_TRUE(ActiveSessionFacts);
     const TSessionFacts facts = ActiveSessionFacts();
@@ -131,7 +131,7 @@ TEST_F(SessaoAtivaTest, TheCrashReportReadsTheSessionOnlyWhileItLives) {
 TEST_F(SessaoAtivaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (71, 'SPEDCAMINHODOARQUIVO', "
           "'/sped/loja-sete', 7)");
-  TSessaoAtiva sessao;
+  TSessaoAtiva sessao(TScramblerSettings::Defaults());
   sessao.SelecionarEmpresa(1);
   tessaran::testing::TempDir dir;
   const std::string ini = (dir.path() / "Zerb.ini").string();

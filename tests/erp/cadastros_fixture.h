@@ -150,7 +150,7 @@ class CadastrosTest : public ::testing::Test {
     const std::filesystem::path path =
         TemplateCopyDatabase(dir_.path(), std::string(kFixtureSql) + kCadastrosSql);
     database_ = std::make_unique<tessaran::testing::ThreadDatabase>(path.string());
-    usuario_ = Create<TUsuario>("TESSARAN");
+    usuario_ = Create<TUsuario>(TScramblerSettings::Defaults(), "TESSARAN");
     UsuarioAtivo = usuario_.get();
     parametros_ = std::make_unique<TParametros>(1, 0);
     ParametrosAtivos = parametros_.get();

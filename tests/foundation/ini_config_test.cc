@@ -325,6 +325,26 @@ TEST_F(IniTest, CredentialsAreUnscrambledOnlyWhenBothDifferFromTheDefaults) {
   }
 }
 
+// An installation whose defaults file holds other scrambler numbers: its INI credentials were written
+// with those, and the configuration, which owns the numbers it was read with, reads them back.
+TEST_F(IniTest, TheDefaultsFilesScramblerNumbersReadTheCredentials) {
+  std::string text = ReadAll(DefaultsFile());
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"Multiplier=28469", "Multiplier=4097"},
+                                 {"ConfigKey=23100", "ConfigKey=888"}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  }
+  const TConfigDefaults outros = LoadConfigDefaults(Write(text, "outros.defaults.ini"));
+  ASSERT_EQ(outros.Scrambler.Multiplier, 4097);
+  ASSERT_EQ(outros.Scrambler.ConfigKey, 888);
+  const std::string ini = Write("[Dados]\nDataBase=/dados/erp.fdb\nUserName=" + EncodeConfigSecret("joao", outros.Scrambler) +
+                                "\nPassword=" + EncodeConfigSecret("s3nh@", outros.Scrambler) + "\n[FTP]\nHost=ftp\n");
+  const auto config = CarregarConfiguracoes(ini, outros);
+  EXPECT_EQ(config->Defaults().Scrambler, outros.Scrambler);
+  EXPECT_EQ(config->DatabaseConfig().UserName(), "joao");
+  EXPECT_EQ(config->DatabaseConfig().Password(), "s3nh@");
+}
+
 // Credentials typed in plain text where the scrambled form is expected decoded to nothing and
 // failed the login without a word; the start stops naming the key, never showing the value.
 TEST_F(IniTest, AStoredCredentialThatIsNotScrambledStopsTheStart) {

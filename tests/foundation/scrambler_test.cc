@@ -14,7 +14,6 @@ TEST(ScramblerTest, DefaultsAreTheDocumentedValues) {
   EXPECT_EQ(d.Addend, 15133);
   EXPECT_EQ(d.ConfigKey, 23100);
   EXPECT_EQ(d.PasswordKey, 11921);
-  EXPECT_EQ(ScramblerSettings(), d);
 }
 
 // Stored INI files and user rows were written with these bytes: the scheme must not drift.
@@ -59,23 +58,24 @@ TEST(ScramblerTest, RoundTripOverRandomBytesKeysAndSettings) {
 }
 
 TEST(ScramblerTest, OneChangedByteChangesEveryLaterByte) {
-  const std::string a = Scramble("AAAAAAAAAAAAAAAA", 1234);
-  const std::string b = Scramble("AAAABAAAAAAAAAAA", 1234);
+  const TScramblerSettings d = TScramblerSettings::Defaults();
+  const std::string a = Scramble("AAAAAAAAAAAAAAAA", 1234, d);
+  const std::string b = Scramble("AAAABAAAAAAAAAAA", 1234, d);
   EXPECT_EQ(a.substr(0, 4), b.substr(0, 4));
   for (size_t i = 4; i < a.size(); ++i) EXPECT_NE(a[i], b[i]) << i;
 }
 
 TEST(ScramblerTest, StoredPasswords) {
-  EXPECT_EQ(EncodeScrambled(""), "X");
-  EXPECT_EQ(DecodeScrambled(EncodeScrambled("minha senha")), "MINHA SENHA");
+  const TScramblerSettings d = TScramblerSettings::Defaults();
+  EXPECT_EQ(EncodeScrambled("", d), "X");
+  EXPECT_EQ(DecodeScrambled(EncodeScrambled("minha senha", d), d), "MINHA SENHA");
   // Without the leading upper-case X the stored text is unscrambled as it stands (its bytes come
   // from the database as text, so they arrive here in their UTF-8 form).
-  const std::string raw = Win1252ToUtf8(Scramble("abc", ScramblerSettings().PasswordKey));
-  EXPECT_EQ(DecodeScrambled(raw), "ABC");
-  const std::string lower_x = "x" + HexEncode(Scramble("abc", ScramblerSettings().PasswordKey));
-  EXPECT_EQ(DecodeScrambled(lower_x),
-            AnsiUpperCase(Win1252ToUtf8(Unscramble(lower_x, ScramblerSettings().PasswordKey))));
-  EXPECT_NE(DecodeScrambled(lower_x), "ABC");
+  const std::string raw = Win1252ToUtf8(Scramble("abc", d.PasswordKey, d));
+  EXPECT_EQ(DecodeScrambled(raw, d), "ABC");
+  const std::string lower_x = "x" + HexEncode(Scramble("abc", d.PasswordKey, d));
+  EXPECT_EQ(DecodeScrambled(lower_x, d), AnsiUpperCase(Win1252ToUtf8(Unscramble(lower_x, d.PasswordKey, d))));
+  EXPECT_NE(DecodeScrambled(lower_x, d), "ABC");
 }
 
 // The ERP scrambles one Windows-1252 byte per character: an accented secret must give (and be read
@@ -93,16 +93,20 @@ TEST(ScramblerTest, AccentedSecretsUseTheirWindows1252Bytes) {
   EXPECT_EQ(DecodeConfigSecret(ini_value, d), "senhá");
 }
 
-TEST(ScramblerTest, ProcessSettingsReachEveryRoutine) {
+// Each routine uses the keys of the settings it is given, the ones of the installation's defaults
+// file: another installation's numbers give other bytes, and read back only with those numbers.
+TEST(ScramblerTest, TheSettingsGivenAreTheOnesUsed) {
   TScramblerSettings other = TScramblerSettings::Defaults();
   other.PasswordKey = 777;
   other.ConfigKey = 888;
-  SetScramblerSettings(other);
-  EXPECT_EQ(EncodeScrambled("abc"), EncodeScrambled("abc", other));
-  EXPECT_NE(EncodeScrambled("abc"), EncodeScrambled("abc", TScramblerSettings::Defaults()));
-  EXPECT_EQ(DecodeConfigSecret(EncodeConfigSecret("segredo")), "segredo");
-  EXPECT_EQ(EncodeConfigSecret("segredo"), HexEncode(Scramble("segredo", 888, other)));
-  SetScramblerSettings(TScramblerSettings::Defaults());
+  EXPECT_EQ(EncodeScrambled("abc", other), "X" + HexEncode(Scramble("abc", 777, other)));
+  EXPECT_NE(EncodeScrambled("abc", other), EncodeScrambled("abc", TScramblerSettings::Defaults()));
+  EXPECT_EQ(DecodeScrambled(EncodeScrambled("abc", other), other), "ABC");
+  EXPECT_EQ(EncodeConfigSecret("segredo", other), HexEncode(Scramble("segredo", 888, other)));
+  EXPECT_EQ(DecodeConfigSecret(EncodeConfigSecret("segredo", other), other), "segredo");
+  std::string plain;
+  EXPECT_TRUE(TryDecodeConfigSecret(EncodeConfigSecret("segredo", other), plain, other));
+  EXPECT_EQ(plain, "segredo");
 }
 
 TEST(ScramblerTest, HexDecodeIgnoresAnOddDigitAndStopsAtANonDigit) {

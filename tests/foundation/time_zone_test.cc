@@ -73,4 +73,30 @@ TEST(TimeZoneTest, AMisspelledTZIsRefusedWithTheRemedy) {
   tzset();
 }
 
+// The start line names the zone the configuration gave, as written; without one, the machine's.
+TEST(TimeZoneTest, TheZoneInEffectIsTheConfiguredOneElseTheMachines) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before != nullptr ? before : "";
+  struct Case {
+    const char* configured;
+    const char* tz;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"America/Cuiaba", "UTC", "America/Cuiaba"},
+      {"", "America/Recife", "America/Recife"},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.tz, 1);
+    DefinirFusoHorario(c.configured);
+    EXPECT_EQ(FusoHorarioAtual(c.configured), c.shown) << c.configured << " / " << c.tz;
+  }
+  if (before != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
 }  // namespace
