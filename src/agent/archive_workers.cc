@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -13,15 +12,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-std::atomic<int> g_company_workers{1};
-}  // namespace
-
-void SetCompanyWorkers(int workers) { g_company_workers = std::max(1, workers); }
-
-int CompressorThreads() {
+int CompressorThreads(int companies) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-  return std::max(1, cores / g_company_workers.load());
+  return std::max(1, cores / std::max(1, companies));
 }
 
 // One block of an archive on its way through the workers.

@@ -34,13 +34,10 @@
 //! large XML (a single XML past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary:
 //! 673 MiB) still run two or three at a time, on a machine that also serves the ERP.
 inline constexpr int64_t kMemoriaCompressao = int64_t{2} << 30;
-//! How many companies the run exports at once (1 until told otherwise): their passes share the
-//! cores.
-void SetCompanyWorkers(int workers);
 //! How many blocks one company's pass compresses at once: its share of the machine's cores among
-//! the companies exported at once, at least one. Four companies each with a thread per core kept
+//! the `companies` exported at once, at least one. Four companies each with a thread per core kept
 //! 32 compressors on 8 cores, each with its encoder's memory, all fighting for the same cores.
-int CompressorThreads();
+int CompressorThreads(int companies = 1);
 
 //! One archive handed back to the reading thread: uploaded, failed, or never built (an error).
 struct TFinishedArchive {

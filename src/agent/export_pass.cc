@@ -708,11 +708,11 @@ bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& regi
 }
 
 // The archives of one pass, named in order and filled by one walk over the invoices; their blocks
-// compressed on every core while the finished archives are uploaded, and each archive's invoices
-// marked as soon as its own upload succeeded.
+// compressed on the pass's share of the cores while the finished archives are uploaded, and each
+// archive's invoices marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
-                 TExportResult& result) {
+                 int empresas_ao_mesmo_tempo, TExportResult& result) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   Log("Iniciando empacotamento de XMLs");
@@ -736,7 +736,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   InvoiceWalk walk(notas, result, std::move(delivered));
   ArchiveSettler settle(empresa, mark, registro, result);
   {
-    TArchiveWorkers workers(CompressorThreads(), destino.enviar);
+    TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar);
     try {
       for (const std::string& name : names) {
         if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle))
@@ -775,7 +775,8 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
 
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                        const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
+                        const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
+                        int empresas_ao_mesmo_tempo) {
   TExportResult result;
   if (notas.IsEmpty()) {
     Log("Nenhuma nota a transmitir.");
@@ -787,7 +788,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
     ReportExpiredPending(empresa, registro.avisos);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp, mark, registro, result);
+  PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, result);
   ReportExpiredPending(empresa, registro.avisos);
   LogSummary(empresa, result);
   return result;
@@ -796,16 +797,18 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 }  // namespace
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
+                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
+                         int empresas_ao_mesmo_tempo) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp, mark, registro);
+  return Empacotar(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
+                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
+                         int empresas_ao_mesmo_tempo) {
   LogConsulta(empresa);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp, mark, registro);
+  return Empacotar(empresa, *notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo);
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-#include "agent/archive_workers.h"
 #include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
 #include "agent/export_pass.h"
@@ -102,6 +101,7 @@ struct TTessaranApp::TCaminhada {
   std::vector<TContaEmpresa> Contas;
   std::atomic<size_t> Proxima{0};
   std::stop_source Parar;  // the walk itself failed: no worker takes another company
+  int Trabalhadores = 1;   // companies processed at once (set before they start): they share the cores
   std::mutex Lock;         // over what follows
   size_t ProximaEscrita = 0;
   std::exception_ptr Falha;
@@ -453,14 +453,13 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo)
     SpedRun();
     XmlDeliveries();
     LogFmt("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
-    SetCompanyWorkers(workers);
+    caminhada.Trabalhadores = workers;
     caminhada_ = &caminhada;
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i)
       threads.emplace_back([&](std::stop_token stop) { Worker(stop, caminhada, passo); });
     // Joined, not destroyed: a jthread's destructor asks its worker to stop first.
     for (std::jthread& thread : threads) thread.join();
-    SetCompanyWorkers(1);
     caminhada_ = nullptr;
     // The lines of companies after one that never ended (a failed walk) still reach the log.
     for (TContaEmpresa& conta : caminhada.Contas) conta.Linhas.Write();
@@ -632,7 +631,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     invoices_sent_ += static_cast<int>(ids.size());
   };
   const TExportResult result =
-      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), mark, registro);
+      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), mark, registro,
+                   caminhada_ != nullptr ? caminhada_->Trabalhadores : 1);
   if (result.ArchivesFailed > 0) Conta().Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }
