@@ -3,6 +3,7 @@
 # minutes). First the agent's runs through the binary with several workers cut together (the
 # delivery-fault tests of the cut, repeated), then the data layer's threads cut round after round
 # (bench_connection_cut), in the SuperServer and in the Classic server. Stops at the first failure.
+# The bench exits 3 when the Firebird server itself ended or stopped answering (its own fault).
 # Usage: scripts/stress-connection-cut.sh [build folder] [repetitions]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,9 +2,11 @@
 // another attachment ends theirs (DELETE FROM MON$ATTACHMENTS), again and again. Every thread must
 // see each cut as an error and go on with a new attachment: one that makes no progress for
 // --stuck seconds is waiting in Firebird's client, and the run prints every thread's stack (gdb)
-// and fails. --probe-ms is the time a call waits before the connection's watch asks the server
-// about its attachment (--probe-ms 100000000 leaves the watch out). Prints the cuts made, the errors seen by kind and the longest time a thread went
-// without progress.
+// and fails with exit 1; exit 3 when the server itself stopped answering or ended (its own fault,
+// seen with Firebird 3.0.11 under these cuts). --probe-ms is the time a call waits before the
+// connection's watch asks the server about its attachment (--probe-ms 100000000 leaves the watch
+// out). Prints the cuts made, the errors seen by kind and the longest time a thread went without
+// progress.
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +145,22 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Whether the server still answers a new attachment within 10 s: when it does not, the server
+  // itself stopped (Firebird 3.0's server has been seen to crash or to hang under these cuts), and
+  // every client waits on it, not one attachment for an answer that was lost.
+  const auto server_answers = [&server, database] {
+    auto answers = std::make_shared<std::atomic<int>>(-1);
+    std::thread([answers, &server, database] {
+      try {
+        server.Isql(database, "SELECT 1 FROM RDB$DATABASE;");
+        *answers = 1;
+      } catch (const std::exception&) {
+        *answers = 0;
+      }
+    }).detach();
+    for (int i = 0; i < 100 && *answers < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return *answers == 1;
+  };
   TSQLConnection administrator;
   connect(administrator);
   std::mt19937 random(42);
@@ -157,20 +175,13 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::printf("the administrator's attachment failed: %s\n", e.what());
       administrator.Close();
-      for (int attempt = 0; attempt < 50 && !administrator.Connected(); ++attempt) {
-        try {
-          connect(administrator);
-        } catch (const std::exception&) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-      }
-      // The server itself gave way (Firebird 3.0's server has been seen to crash under these cuts):
-      // its clients got errors, none waits, and there is nothing more to learn from this run.
-      if (!administrator.Connected()) {
-        std::printf("the server ended after %d cuts; its last words:\n%s\n", round, server.Log().c_str());
+      // The server itself gave way: there is nothing more to learn from this run.
+      if (!server_answers()) {
+        std::printf("the server stopped after %d cuts; its last words:\n%s\n", round, server.Log().c_str());
         std::fflush(stdout);
         std::_Exit(3);
       }
+      connect(administrator);
       continue;
     }
     // The threads must come back to work before the next cut.
@@ -190,25 +201,14 @@ int main(int argc, char** argv) {
   }
   if (stuck >= 0) {
     std::printf("thread %d made no progress for %d s after a cut\n", stuck, options.stuck_seconds);
-    // Whether the server still answers a new attachment: when it does not, it is the server that
-    // stopped (and every client waits), not one attachment's answer that was lost.
-    auto answers = std::make_shared<std::atomic<int>>(-1);
-    std::thread([answers, &server, database] {
-      try {
-        server.Isql(database, "SELECT 1 FROM RDB$DATABASE;");
-        *answers = 1;
-      } catch (const std::exception&) {
-        *answers = 0;
-      }
-    }).detach();
-    for (int i = 0; i < 100 && *answers < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::printf("the server %s a new attachment; stacks:\n",
-                *answers == 1 ? "answers" : *answers == 0 ? "refuses" : "does not answer (10 s)");
+    const bool answers = server_answers();
+    std::printf("the server %s a new attachment; stacks:\n", answers ? "answers" : "does not answer");
     std::fflush(stdout);
     const std::string gdb = "gdb -q -batch -ex 'thread apply all bt' -p " + std::to_string(getpid()) + " 2>&1";
     if (std::system(gdb.c_str()) != 0) std::printf("gdb failed\n");
     std::fflush(stdout);
-    std::_Exit(1);
+    // A thread waiting on a server that answers nobody waits for the server, not for a lost answer.
+    std::_Exit(answers ? 1 : 3);
   }
   stop = true;
   for (auto& thread : threads) thread.join();
