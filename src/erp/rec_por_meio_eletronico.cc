@@ -3,7 +3,6 @@
 #include <set>
 
 #include "erp/adquirente.h"
-#include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
@@ -30,8 +29,8 @@ std::string CompetenciaSQL(const TMonthYear& competencia) { return QuotedStr(Mon
 
 // ---- TRecPorMeioEletronico ----
 
-TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa)
-    : Empresa(empresa), DataLancamento(Date()), IdUsuario(UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0) {}
+TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa, int id_usuario)
+    : Empresa(empresa), DataLancamento(Date()), IdUsuario(id_usuario) {}
 
 bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthYear& competencia) {
   IQueryPtr query = OpenQuery(Format("SELECT 1 FROM TMovimentoCartao WHERE IdAdquirente=%d AND Competencia=%s AND Empresa=%d",
@@ -40,7 +39,7 @@ bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthY
 }
 
 std::unique_ptr<TRecPorMeioEletronico> TRecPorMeioEletronico::Gerar(int empresa, int id_adquirente,
-                                                                    const TMonthYear& competencia) {
+                                                                    const TMonthYear& competencia, int id_usuario) {
   // Whole days, whatever the column's type: a sale at 18:00 of the last day is in the month.
   const TDateTime inicio = MonthYearFirstDay(competencia);
   IQueryPtr query = OpenQuery(Format(kSqlVendasCartao, empresa, QuotedSQLDate(inicio),
@@ -48,7 +47,7 @@ std::unique_ptr<TRecPorMeioEletronico> TRecPorMeioEletronico::Gerar(int empresa,
   if (query->Eof()) return nullptr;
   Currency total;
   for (; !query->Eof(); query->Next()) total += query->FieldByName("Valor").AsCurrency();
-  auto recebimento = Create<TRecPorMeioEletronico>(empresa);
+  auto recebimento = Create<TRecPorMeioEletronico>(empresa, id_usuario);
   recebimento->IdAdquirente = id_adquirente;
   recebimento->Competencia = competencia;
   recebimento->TTDebito = total;
@@ -142,7 +141,8 @@ int TRecebimentos::Carregar(int empresa, const TMonthYear& competencia) {
                                      "IdMovimentoCartao",
                                      empresa, CompetenciaSQL(competencia)));
   for (; !query->Eof(); query->Next()) {
-    auto recebimento = Create<TRecPorMeioEletronico>(empresa);
+    // The row's own author replaces this one.
+    auto recebimento = Create<TRecPorMeioEletronico>(empresa, 0);
     recebimento->LoadFromDataSet(query->DataSet());
     recebimento->SetState(TActiveRecordState::arsEditando);
     Add(std::move(recebimento));
@@ -154,7 +154,7 @@ void TRecebimentos::Salvar() {
   for (const auto& recebimento : itens_) recebimento->Save();
 }
 
-std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia) {
+std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario) {
   auto recebimentos = std::make_unique<TRecebimentos>();
   const std::unique_ptr<TAdquirentes> adquirentes = TAdquirentes::CarregarTodos(empresa);
   if (adquirentes->GetCount() == 0) return recebimentos;
@@ -165,7 +165,7 @@ std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& 
   for (int i = 0; i < adquirentes->GetCount(); ++i) {
     const int id = adquirentes->GetItem(i).IdAdquirente;
     if (com_lancamento.count(id) != 0) continue;
-    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia)) recebimentos->Add(std::move(recebimento));
+    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia, id_usuario)) recebimentos->Add(std::move(recebimento));
   }
   return recebimentos;
 }

@@ -52,7 +52,6 @@ class ParametrosTest : public erp_testing::ErpDatabaseTest {
     ExecSQL("DELETE FROM TGerParametros");
   }
   void TearDown() override {
-    ParametrosAtivos = nullptr;
     SetClock({});
     ErpDatabaseTest::TearDown();
   }
@@ -484,12 +483,10 @@ TEST_F(ParametrosTest, GetIdParametroFindsTheOwnScopeRowOrTheNextId) {
             "Parametro = :parametro AND Empresa = 1 AND IdUsuario IS NULL AND Estacao IS NULL");
 }
 
-TEST_F(ParametrosTest, ParametroReadsTheSessionRegistry) {
-  EXPECT_THROW(Parametro(P::GerMulta), KroException);
+TEST_F(ParametrosTest, TheRegistryHandsOutAParameterByNameOrOrdinal) {
   TParametros reg(kEmpresa, kUsuario);
-  ParametrosAtivos = &reg;
-  EXPECT_EQ(&Parametro(P::GerIdCidadePadrao), &reg.GetItem(10));
-  EXPECT_EQ(&Parametro(10), &reg.GetItem(10));
+  EXPECT_EQ(&reg[P::GerIdCidadePadrao], &reg.GetItem(10));
+  EXPECT_EQ(&reg.GetItem(P::GerIdCidadePadrao), &reg.GetItem(10));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "sped/generation/sped_fiscal.h"
 
 #include "erp/documento_fiscal.h"
-#include "erp/sessao_ativa_intf.h"
-#include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
@@ -10,16 +8,14 @@
 
 namespace {
 
-int IdUsuarioAgente() { return UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0; }
-
 bool RemoveMarcas(TActiveRecordState estado) {
   return estado == TActiveRecordState::arsEditando || estado == TActiveRecordState::arsExcluindo;
 }
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : TGeracaoSped(empresa, std::move(parametros)) {
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros)
+    : TGeracaoSped(empresa, id_usuario, std::move(parametros)) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
 }
 
@@ -74,7 +70,7 @@ void TSpedFiscal::GravarRegistroSped() {
     builder.SetValue("Empresa", Variant(codigo_empresa_));
     builder.SetValue("IdSped", Variant(IdSped));
     builder.SetValue("Status", Variant(Status));
-    builder.SetValue("IdUsuario", Variant(IdUsuarioAgente()));
+    builder.SetValue("IdUsuario", Variant(id_usuario_));
   }
   builder.SetValue("Data", Variant::FromDate(DateOf(Date())));
   builder.SetValue("DataINI", Variant::FromDate(DataINI));

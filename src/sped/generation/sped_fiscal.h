@@ -18,10 +18,10 @@
 
 class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
  public:
-  //! For `empresa`. Without SPED inputs the generator reads the company's own: its TSpdParametros
-  //! row and the switches of an ERP parameter registry loaded for that company (never the
-  //! session's), which the generator owns.
-  explicit TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr);
+  //! For `empresa`, by the user `id_usuario`. Without SPED inputs the generator reads the company's
+  //! own: its TSpdParametros row and the switches of an ERP parameter registry loaded for that
+  //! company, which the generator owns.
+  TSpedFiscal(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros = nullptr);
   //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
   //! logged as an error.
   ~TSpedFiscal() override;
