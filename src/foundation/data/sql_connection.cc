@@ -110,6 +110,12 @@ struct WatchedAttachment {
   int64_t asked_for_call = 0;  // the call (by its start) the answers below were about
   int idle_answers = 0;        // answers in a row that the server does nothing for the call
   std::shared_ptr<std::atomic<bool>> asking{};  // set while a question is on its way
+  // Held while the attachment is being cancelled; `gone` once its owner detaches it.
+  struct Cancel {
+    std::mutex mutex;
+    bool gone = false;
+  };
+  std::shared_ptr<Cancel> cancel = std::make_shared<Cancel>();
 };
 
 // What the server says of an attachment while the agent waits for its answer.
@@ -195,10 +201,20 @@ class AttachmentWatch {
     }
   }
 
-  // Called before the attachment is detached: the watch never touches a handle being freed.
+  // Called before the attachment is detached: the watch never touches a handle being freed (a
+  // cancel under way ends first).
   void Remove(const TSQLConnection* connection) {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    std::erase_if(items_, [&](const WatchedAttachment& item) { return item.connection == connection; });
+    std::vector<std::shared_ptr<WatchedAttachment::Cancel>> removed;
+    {
+      const std::lock_guard<std::mutex> guard(mutex_);
+      for (const WatchedAttachment& item : items_)
+        if (item.connection == connection) removed.push_back(item.cancel);
+      std::erase_if(items_, [&](const WatchedAttachment& item) { return item.connection == connection; });
+    }
+    for (const auto& cancel : removed) {
+      const std::lock_guard<std::mutex> guard(cancel->mutex);
+      cancel->gone = true;
+    }
   }
 
   std::atomic<int64_t> probe_after_ms{20000};
@@ -232,15 +248,23 @@ class AttachmentWatch {
               item.busy_since_ms->load() != asked.asked_for_call)
             continue;
           item.idle_answers = state == AttachmentState::kWorking ? 0 : item.idle_answers + 1;
-          if (state == AttachmentState::kGone || item.idle_answers >= 2) {
-            // The cancel of kind "abort" closes the attachment's socket here; the waiting call
-            // returns with a network error, which abandons the attachment.
-            ISC_STATUS_ARRAY status;
-            fb_cancel_operation(status, &item.handle, fb_cancel_abort);
-          }
+          if (state == AttachmentState::kGone || item.idle_answers >= 2) Abort(item);
         }
       }
     }
+  }
+
+  // The cancel of kind "abort" closes the attachment's socket here, and the waiting call returns
+  // with a network error, which abandons the attachment. On a thread of its own, outside the
+  // watch's lock: should the client hold it back behind the waiting call, neither the watch nor the
+  // other connections wait with it.
+  static void Abort(const WatchedAttachment& item) {
+    std::thread([cancel = item.cancel, handle = item.handle]() mutable {
+      const std::lock_guard<std::mutex> guard(cancel->mutex);
+      if (cancel->gone) return;
+      ISC_STATUS_ARRAY status;
+      fb_cancel_operation(status, &handle, fb_cancel_abort);
+    }).detach();
   }
 
   std::mutex mutex_;
