@@ -23,7 +23,6 @@
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
-#include "support/thread_database.h"
 
 namespace {
 
@@ -99,10 +98,7 @@ class SpedStepTest : public ::testing::Test {
     SetClock({});
   }
   // Ends the run as Run does; the database file is free for another process.
-  void Stop() {
-    app_.reset();
-    thread_database_.reset();
-  }
+  void Stop() { app_.reset(); }
 
   // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
   // `last`), the database as the thread's connection, the log captured.
@@ -119,14 +115,16 @@ class SpedStepTest : public ::testing::Test {
     app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)));
     app_->SetSpedDeliveriesFile(deliveries_);
     log_.clear();
-    Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
+    app_->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
                         << "\nUserName=agente\nPassword=segr3do\n" << ftp_settings << "[Tessaran]\nDataUltimoSPED=" << last
                         << "\n";
     app_->SetConfiguration(CarregarConfiguracoes(
         ini_.string(),
-        LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
-    thread_database_ = std::make_unique<tessaran::testing::ThreadDatabase>(database_.string());
+        LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
+        app_->Log()));
+    // The main connection, the thread's, and the pool the workers take theirs from.
+    app_->OpenDatabaseForCheck();
   }
   static bool Plain(const FtpServerFaults& f) {
     const FtpServerFaults none;
@@ -157,7 +155,6 @@ class SpedStepTest : public ::testing::Test {
   std::unique_ptr<LocalFtpServer> ftp_;
   bool ftp_plain_ = false;  // the running server has no faults
   std::unique_ptr<TTessaranApp> app_;
-  std::unique_ptr<tessaran::testing::ThreadDatabase> thread_database_;
   std::vector<std::string> log_;
 };
 
@@ -238,7 +235,7 @@ TEST_F(SpedStepTest, AFolderSwappedAfterTheFileIsWrittenChangesNothingThatIsSent
   Start("29/09/2025");
   auto swap = std::make_unique<SwapOnGenerated>(dir_.path() / "atacante");
   SwapOnGenerated& swapped = *swap;
-  Logger->AddAppender(std::move(swap));
+  app_->LogManager().Root().AddAppender(std::move(swap));
   RunCompanies();
   ASSERT_EQ(swapped.moved.size(), 2u);
   for (const fs::path& written : swapped.moved) {

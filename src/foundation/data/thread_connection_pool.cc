@@ -5,18 +5,20 @@
 
 #include <cstdio>
 
+#include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 
 constinit thread_local TSQLConnection* ThreadConnection = nullptr;
 // The main thread's descriptor is id 1; other threads set theirs when they start a transaction.
 thread_local TTransactionDesc ThreadTransaction{1, 0, TTransIsolationLevel::xilREADCOMMITTED, 0};
-TThreadConnectionPool* ConnectionPool = nullptr;
 
+TSQLConnection& RequireThreadConnection() {
+  if (ThreadConnection == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
+  return *ThreadConnection;
+}
 
-namespace {
-
-void StartTransactionOfThread() {
+void StartThreadTransaction() {
   TSQLConnection* connection = ThreadConnection;
   if (connection == nullptr || connection->InTransaction()) return;
   ThreadTransaction.TransactionID = CurrentThreadId();
@@ -24,21 +26,15 @@ void StartTransactionOfThread() {
   connection->StartTransaction(ThreadTransaction);
 }
 
-void CommitTransactionOfThread() {
+void CommitThreadTransaction() {
   TSQLConnection* connection = ThreadConnection;
   if (connection != nullptr && connection->InTransaction()) connection->Commit(ThreadTransaction);
 }
 
-void RollbackTransactionOfThread() {
+void RollbackThreadTransaction() {
   TSQLConnection* connection = ThreadConnection;
   if (connection != nullptr && connection->InTransaction()) connection->Rollback(ThreadTransaction);
 }
-
-}  // namespace
-
-void (*StartThreadTransaction)() = StartTransactionOfThread;
-void (*CommitThreadTransaction)() = CommitTransactionOfThread;
-void (*RollbackThreadTransaction)() = RollbackTransactionOfThread;
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
@@ -72,8 +68,8 @@ std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source) {
   return clone;
 }
 
-TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas)
-    : main_(main_connection), metricas_(metricas), main_thread_id_(CurrentThreadId()) {}
+TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas, TLogger* logger)
+    : main_(main_connection), metricas_(metricas), logger_(logger), main_thread_id_(CurrentThreadId()) {}
 
 TThreadConnectionPool::~TThreadConnectionPool() {
   for (auto& entry : entries_)
@@ -141,8 +137,8 @@ void TThreadConnectionPool::ReportCrossThreadDispose(const char* operation, uint
       "(RefCount atual=%d). Operacao ignorada para evitar fechar/liberar uma conexao em uso por outra thread.",
       operation, caller, owner, count);
   try {
-    // On a logger of its own, which has no appender unless someone gives it one.
-    TLogManager::GetLogger("TThreadConnectionPool")->Warn(message);
+    // On a logger of its own, which has no appender unless its owner gives it one.
+    if (logger_ != nullptr) logger_->Warn(message);
   } catch (...) {
   }
   try {

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "foundation/data/active_record.h"
+#include "foundation/logging.h"
 
 class TInventarioSPED : public TActiveRecord {
  public:
-  //! `empresa` is the company's code. Year and month are today's.
-  explicit TInventarioSPED(int empresa);
+  //! `empresa` is the company's code. Year and month are today's. The progress of a save goes to
+  //! `log`, when given (the caller's, which must outlive it).
+  explicit TInventarioSPED(int empresa, TLog* log = nullptr);
 
   //! The inventory's row; ERecordNotFound "Inventário %d não encontrado !!!" when missing.
   void Load(int id) override;
@@ -38,4 +40,5 @@ class TInventarioSPED : public TActiveRecord {
 
  private:
   int empresa_;
+  TLog* log_;
 };

@@ -7,7 +7,7 @@
 #include "foundation/logging.h"
 #include "sped/generation/trabalhador_banco.h"
 
-TMarcacaoNotasEmitidas::TMarcacaoNotasEmitidas() = default;
+TMarcacaoNotasEmitidas::TMarcacaoNotasEmitidas(TThreadConnectionPool& pool, TLog& log) : pool_(pool), log_(log) {}
 
 TMarcacaoNotasEmitidas::~TMarcacaoNotasEmitidas() {
   // The thread is never left behind: a generation that stopped before collecting the stamp waits
@@ -25,7 +25,7 @@ void TMarcacaoNotasEmitidas::Reiniciar() {
 }
 
 void TMarcacaoNotasEmitidas::Iniciar(TMarcar marcar) {
-  if (trabalhador_ == nullptr) trabalhador_ = std::make_unique<TTrabalhadorBanco>();
+  if (trabalhador_ == nullptr) trabalhador_ = std::make_unique<TTrabalhadorBanco>(pool_);
   ao_lado_ = true;
   marca_ = trabalhador_->Executar([marcar = std::move(marcar)] {
     TQueryBuilder builder;  // on the thread's own connection
@@ -39,9 +39,9 @@ void TMarcacaoNotasEmitidas::Encerrar() noexcept {
     try {
       Aguardar();
     } catch (const std::exception& e) {
-      if (!informada) LogError(std::string("SPED - A marcação das notas emitidas falhou: ") + e.what());
+      if (!informada) log_.Error(std::string("SPED - A marcação das notas emitidas falhou: ") + e.what());
     } catch (...) {
-      if (!informada) LogError("SPED - A marcação das notas emitidas falhou por um erro desconhecido");
+      if (!informada) log_.Error("SPED - A marcação das notas emitidas falhou por um erro desconhecido");
     }
   } catch (...) {
     // Called from destructors: nothing may leave it.

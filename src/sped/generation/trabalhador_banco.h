@@ -1,8 +1,8 @@
-// TTrabalhadorBanco: a thread of its own, holding its own pool connection, that runs database work
+// TTrabalhadorBanco: a thread of its own, holding its own connection of a pool, that runs database work
 // handed to it in order while the thread that made it goes on. Each piece of work answers through a
 // future: its result, or the exception it raised, message and type kept. The work must share nothing
-// with its caller but what it captures by value and what it returns; it must not log (the logger is
-// the caller's thread's). Create, use and free it on one thread.
+// with its caller but what it captures by value, what it returns and the company's log (TLog), which
+// takes lines from any thread into the company's block. Create, use and free it on one thread.
 #pragma once
 
 #include <condition_variable>
@@ -17,10 +17,13 @@
 #include <type_traits>
 #include <utility>
 
+class TThreadConnectionPool;
+
 class TTrabalhadorBanco {
  public:
-  //! Starts the thread, which takes its own connection from the process pool before the first work.
-  TTrabalhadorBanco();
+  //! Starts the thread, which takes its own connection from `pool` before the first work; the pool
+  //! must outlive the worker.
+  explicit TTrabalhadorBanco(TThreadConnectionPool& pool);
   //! Waits for the work being run; work not started yet is dropped (its future says so), then the
   //! connection goes back to the pool and the thread ends (the thread's own stop).
   ~TTrabalhadorBanco() = default;
@@ -57,6 +60,7 @@ class TTrabalhadorBanco {
   void Enfileirar(TTrabalho trabalho);
   void Rodar(std::stop_token parar);
 
+  TThreadConnectionPool& pool_;
   std::mutex lock_;
   std::condition_variable_any sinal_;
   std::deque<TTrabalho> fila_;

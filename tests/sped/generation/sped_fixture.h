@@ -15,6 +15,7 @@
 #include "foundation/data/kro_query.h"
 #include "foundation/date_time.h"
 #include "sped/generation/sped_fiscal.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/thread_database.h"
 
@@ -111,12 +112,19 @@ class SpedDatabaseTest : public ::testing::Test {
     empresa->Load(codigo);
     return empresa;
   }
-  //! A generator of the company for February 2025, as the SPED step makes it.
-  static std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente);
+  //! The pool around the test's database, which generators hand their threads.
+  TThreadConnectionPool& Pool() { return database_->Pool(); }
+  //! A generator of the company for February 2025, as the SPED step makes it, logging to Registro.
+  std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa) {
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), registro_.Log());
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;
+  }
+  //! The log the test's generators write to, emptied: what the test reads from here on.
+  tessaran::testing::LogCapture& Registro() {
+    registro_.Clear();
+    return registro_;
   }
   //! The first column of the first row of `sql` as text; "<none>" without a row, "<null>" for NULL.
   static std::string Valor(const std::string& sql) {
@@ -125,6 +133,9 @@ class SpedDatabaseTest : public ::testing::Test {
     TField& field = query->Fields().Fields(0);
     return field.IsNull() ? "<null>" : field.AsString();
   }
+
+ protected:
+  tessaran::testing::LogCapture registro_;  // first: it outlives the generators of the derived fixtures
 
  private:
   std::unique_ptr<tessaran::testing::TempDir> dir_;
