@@ -12,9 +12,9 @@
 
 namespace fs = std::filesystem;
 
-int CompressorThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores);
+int CompressorThreads(int companies) {
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return std::max(1, cores / std::max(1, companies));
 }
 
 // One block of an archive on its way through the workers.

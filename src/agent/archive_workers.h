@@ -1,5 +1,5 @@
 // The archives of one company's pass built side by side: each archive's entries are gathered into
-// blocks of kBytesPorBloco, and a pool of worker threads (one per core) compresses the blocks of
+// blocks of kBytesPorBloco, and a pool of worker threads (the pass's share of the cores) compresses the blocks of
 // every archive as they fill, so that two archives keep eight cores busy and the tenth archive does
 // not run alone. The worker that finishes an archive's last block writes its file, and one sender
 // thread uploads each archive as soon as it is complete and the archives opened before it are sent
@@ -34,8 +34,10 @@
 //! large XML (a single XML past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary:
 //! 673 MiB) still run two or three at a time, on a machine that also serves the ERP.
 inline constexpr int64_t kMemoriaCompressao = int64_t{2} << 30;
-//! How many blocks are compressed at once: the machine's cores, at least one.
-int CompressorThreads();
+//! How many blocks one company's pass compresses at once: its share of the machine's cores among
+//! the `companies` exported at once, at least one. Four companies each with a thread per core kept
+//! 32 compressors on 8 cores, each with its encoder's memory, all fighting for the same cores.
+int CompressorThreads(int companies = 1);
 
 //! One archive handed back to the reading thread: uploaded, failed, or never built (an error).
 struct TFinishedArchive {

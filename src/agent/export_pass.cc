@@ -707,11 +707,11 @@ bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& regi
 }
 
 // The archives of one pass, named in order and filled by one walk over the invoices; their blocks
-// compressed on every core while the finished archives are uploaded, and each archive's invoices
-// marked as soon as its own upload succeeded.
+// compressed on the pass's share of the cores while the finished archives are uploaded, and each
+// archive's invoices marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
-                 TExportResult& result, TLog& log) {
+                 int empresas_ao_mesmo_tempo, TExportResult& result, TLog& log) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   log.Info("Iniciando empacotamento de XMLs");
@@ -735,7 +735,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   InvoiceWalk walk(notas, result, std::move(delivered), log);
   ArchiveSettler settle(empresa, mark, registro, result, log);
   {
-    TArchiveWorkers workers(CompressorThreads(), destino.enviar);
+    TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar);
     try {
       for (const std::string& name : names) {
         if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle, log))
@@ -775,7 +775,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                        const TRegistroEntregas& registro) {
+                        const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo) {
   TExportResult result;
   if (notas.IsEmpty()) {
     log.Info("Nenhuma nota a transmitir.");
@@ -787,7 +787,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
     ReportExpiredPending(empresa, registro.avisos, log);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp, mark, registro, result, log);
+  PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, result, log);
   ReportExpiredPending(empresa, registro.avisos, log);
   LogSummary(empresa, result, log);
   return result;
@@ -797,17 +797,17 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                         const TRegistroEntregas& registro) {
+                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo) {
   LogConsulta(empresa, log);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp, log, mark, registro);
+  return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                         const TRegistroEntregas& registro) {
+                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo) {
   LogConsulta(empresa, log);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp, log, mark, registro);
+  return Empacotar(empresa, *notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo);
 }

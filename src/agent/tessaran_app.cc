@@ -101,6 +101,7 @@ struct TTessaranApp::TCaminhada {
   std::vector<TContaEmpresa> Contas;
   std::atomic<size_t> Proxima{0};
   std::stop_source Parar;  // the walk itself failed: no worker takes another company
+  int Trabalhadores = 1;   // companies processed at once (set before they start): they share the cores
   std::mutex Lock;         // over what follows
   size_t ProximaEscrita = 0;
   std::exception_ptr Falha;
@@ -464,6 +465,7 @@ void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
     SpedRun();
     XmlDeliveries();
     log_.Info("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
+    caminhada.Trabalhadores = workers;
     caminhada_ = &caminhada;
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i)
@@ -645,7 +647,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
     invoices_sent_ += static_cast<int>(ids.size());
   };
   const TExportResult result =
-      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro);
+      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro,
+                   caminhada_ != nullptr ? caminhada_->Trabalhadores : 1);
   if (result.ArchivesFailed > 0) trabalho.Conta.Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }

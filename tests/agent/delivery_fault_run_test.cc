@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -108,11 +109,6 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   FirebirdServer server;
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteServerIni(ftp.host(), "segr3do", server);
-  // Ending every attachment of the agent while a second worker is inside a request has once left
-  // that worker waiting forever for the server's answer to its rollback (in Firebird's client, the
-  // server idle); until that is understood, the cut is proven on the companies' walk in one thread.
-  if (c.fault == Fault::kConnectionCut)
-    std::ofstream(app_ / "Zerb.ini", std::ios::app) << "[Tessaran]\r\nTrabalhadores=1\r\n";
   auto erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
   // A desktop session printing invoice 22 and not committing yet, as in the ERP's day.
   erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kHeldInvoice));
@@ -208,6 +204,66 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   expected[Key(2, 1) + "-nfe.xml"] = 1;
   EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
   EXPECT_EQ(Exported(1), marked);
+  EXPECT_EQ(Exported(2), "1,2");
+  EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+}
+
+// Four workers inside requests when the administrator ends every attachment of the agent: company
+// 1's worker waits for the row the ERP session holds, the others read and mark their own. Each
+// worker's call returns with the loss (none waits for an answer the server will not give), the run
+// ends by itself with the companies hit named, and the next run finishes what was left, nothing twice.
+TEST_F(DeliveryFaultRunTest, FourWorkersCutTogetherAllComeBack) {
+  const std::pair<int, const char*> more[] = {
+      {4, "11.444.777/0001-61"}, {5, "22.333.444/0001-81"}, {6, "33.555.666/0001-65"}, {7, "44.777.888/0001-49"}};
+  std::string extra;
+  for (int id = 4; id <= 23; ++id) extra += Invoice(1, id, "P", "N", id % 40);
+  for (const auto& [codigo, cnpj] : more) {
+    extra += Company(codigo, cnpj, "'3'", "'S'");
+    for (int id = 1; id <= 10; ++id) extra += Invoice(codigo, id, "P", "N", id);
+  }
+  MakeDatabase(extra);
+  FirebirdServer server;
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteServerIni(ftp.host(), "segr3do", server);
+  std::ofstream(app_ / "Zerb.ini", std::ios::app) << "[Tessaran]\r\nTrabalhadores=4\r\n";
+  auto erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
+  erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kHeldInvoice));
+
+  const StartedRun started = Start({"/I"});
+  ASSERT_TRUE(WaitFor([&] { return ArchiveRecorded(); })) << LogSoFar(started.pid);
+  server.Isql(database_, "DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = " + std::to_string(started.pid) + ";");
+  // A worker left waiting would keep the run alive for ever: it is given two minutes.
+  std::atomic<bool> ended{false};
+  std::atomic<bool> killed{false};
+  std::thread limit([&] {
+    for (int i = 0; i < 1200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!ended) {
+      killed = true;
+      kill(started.pid, SIGKILL);
+    }
+  });
+  const RunResult first = Wait(started);
+  ended = true;
+  limit.join();
+  const std::string first_log = LogSoFar(started.pid);
+  ASSERT_FALSE(killed) << "the run did not end after the cut\n" << first_log;
+  EXPECT_EQ(first.exit_code, 2) << first_log;
+  EXPECT_TRUE(Contains(first_log, "Empresas processadas por 4 trabalhadores ao mesmo tempo")) << first_log;
+  EXPECT_TRUE(std::regex_search(first_log, std::regex("\\[ERROR\\] [^\\n]*Conexão com o banco de dados perdida: o "
+                                                      "servidor Firebird de [^\\n]* \\(empresa Loja 1, Id: 1\\)")))
+      << first_log;
+
+  erp->Commit();
+  const RunResult second = Run({"/I"});
+  const std::string second_log = LogOf(second);
+  EXPECT_EQ(second.exit_code, 0) << second_log;
+  std::map<std::string, int> expected;
+  for (int id : PendingOfCompany1()) expected[Key(1, id) + "-nfe.xml"] = 1;
+  expected[Key(2, 1) + "-nfe.xml"] = 1;
+  for (const auto& [codigo, cnpj] : more)
+    for (int id = 1; id <= 10; ++id) expected[Key(codigo, id) + "-nfe.xml"] = 1;
+  EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
+  for (const auto& [codigo, cnpj] : more) EXPECT_EQ(Exported(codigo), "1,2,3,4,5,6,7,8,9,10") << codigo;
   EXPECT_EQ(Exported(2), "1,2");
   EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
 }

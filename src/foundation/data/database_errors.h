@@ -21,6 +21,14 @@ class EDatabaseError : public Exception {
   long gds_code_;
 };
 
+// The attachment is gone: the server ended it (an administrator, a shutdown) or stopped answering.
+// Nothing more is sent over it; every later use of the connection raises this again at once.
+class EConnectionLost : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+  const char* ClassName() const noexcept override { return "EConnectionLost"; }
+};
+
 // A write that lost a lock conflict. The message names the statement, wrapped at 120 columns, so
 // the person reading the log sees which write collided, and keeps the server's own words.
 class EFirebirdDeadlock : public EDatabaseError {

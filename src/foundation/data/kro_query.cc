@@ -237,11 +237,7 @@ bool OpenIQuery(IQuery& query) {
 }
 
 bool IsConnectionLost(const std::exception& e) {
-  const std::string message = e.what();
-  for (const char* text : {"unable to complete network request to host", "connection lost to database",
-                           "error reading data from the connection"})
-    if (ContainsText(message, text)) return true;
-  return false;
+  return dynamic_cast<const EConnectionLost*>(&e) != nullptr || TextSaysConnectionLost(e.what());
 }
 
 bool IsPrimaryKeyViolation(const std::exception& e) { return std::string(e.what()).find("_PK") != std::string::npos; }

@@ -4,9 +4,14 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "foundation/data/sql_query.h"
@@ -68,6 +73,205 @@ std::vector<ISC_STATUS> ErrorCodes(const ISC_STATUS* status) {
 bool Has(const std::vector<ISC_STATUS>& codes, ISC_STATUS code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
+
+// The codes that say an attachment is gone, with the server's words for each where they are
+// particular enough to be told from the text alone (an error passed on as a message).
+struct ConnectionLostSign {
+  ISC_STATUS code;
+  const char* words;  // lowercase; nullptr where the text is not particular enough
+};
+constexpr ConnectionLostSign kConnectionLostSigns[] = {
+    {isc_network_error, "unable to complete network request to host"},
+    {isc_net_read_err, "error reading data from the connection"},
+    {isc_net_write_err, "error writing data to the connection"},
+    {isc_lost_db_connection, "connection lost to database"},
+    {isc_conn_lost, "connection lost to pipe server"},
+    {isc_att_shutdown, "connection shutdown"},  // an administrator deleted it from MON$ATTACHMENTS
+    {isc_shutdown, nullptr},                    // the database was shut down
+    {isc_net_server_shutdown, nullptr},
+};
+
+// The beginning of EConnectionLost's text, which the text classification recognises too.
+constexpr char kConnectionLostText[] = "Conexão com o banco de dados perdida";
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// An attachment to a server, as the watch over calls that wait too long knows it.
+struct WatchedAttachment {
+  const TSQLConnection* connection;
+  const std::atomic<int64_t>* busy_since_ms;
+  isc_db_handle handle;
+  int64_t server_id;     // the server's MON$ATTACHMENT_ID of it
+  std::string database;  // and how to reach the server again, for the question
+  std::string dpb;
+  int64_t asked_ms = 0;
+  int64_t asked_for_call = 0;  // the call (by its start) the answers below were about
+  int idle_answers = 0;        // answers in a row that the server does nothing for the call
+  std::shared_ptr<std::atomic<bool>> asking{};  // set while a question is on its way
+  // Held while the attachment is being cancelled; `gone` once its owner detaches it.
+  struct Cancel {
+    std::mutex mutex;
+    bool gone = false;
+  };
+  std::shared_ptr<Cancel> cancel = std::make_shared<Cancel>();
+};
+
+// What the server says of an attachment while the agent waits for its answer.
+enum class AttachmentState { kUnknown, kGone, kIdle, kWorking };
+
+// Asked on an attachment of the watch's own, which gives up connecting after a while; any failure
+// to ask is no answer.
+AttachmentState AskServer(const std::string& database, std::string dpb, int64_t id) {
+  constexpr int kConnectTimeoutSeconds = 10;
+  dpb.push_back(static_cast<char>(isc_dpb_connect_timeout));
+  dpb.push_back(4);
+  for (int shift = 0; shift < 32; shift += 8) dpb.push_back(static_cast<char>((kConnectTimeoutSeconds >> shift) & 0xFF));
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = 0;
+  if (isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &db,
+                          static_cast<short>(dpb.size()), dpb.data()))
+    return AttachmentState::kUnknown;
+  const std::string sql = "SELECT COALESCE(MAX(MON$STATE), -1) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
+                          std::to_string(id);
+  int64_t state = -2;
+  short null = 0;
+  XSQLDA out{};
+  out.version = SQLDA_VERSION1;
+  out.sqln = 1;
+  out.sqld = 1;
+  out.sqlvar[0].sqltype = SQL_INT64 | 1;
+  out.sqlvar[0].sqllen = sizeof state;
+  out.sqlvar[0].sqldata = reinterpret_cast<char*>(&state);
+  out.sqlvar[0].sqlind = &null;
+  isc_tr_handle tr = 0;
+  const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+  bool answered = false;
+  if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(sizeof tpb), tpb) == 0) {
+    answered = isc_dsql_exec_immed2(status, &db, &tr, 0, sql.c_str(), 3, nullptr, &out) == 0 && null == 0;
+    isc_commit_transaction(status, &tr);
+  }
+  isc_detach_database(status, &db);
+  if (!answered) return AttachmentState::kUnknown;
+  return state == -1 ? AttachmentState::kGone : state == 0 ? AttachmentState::kIdle : AttachmentState::kWorking;
+}
+
+// The question on a thread of its own: a server that stopped answering leaves that thread waiting
+// (it is abandoned, and no other question about the same attachment starts while it waits), and the
+// watch takes the silence as an answer that the server does nothing for the call.
+AttachmentState AskServerWithin(const WatchedAttachment& item, std::chrono::seconds limit) {
+  struct Answer {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::optional<AttachmentState> state;
+  };
+  auto answer = std::make_shared<Answer>();
+  std::thread([answer, asking = item.asking, database = item.database, dpb = item.dpb, id = item.server_id] {
+    const AttachmentState state = AskServer(database, dpb, id);
+    const std::lock_guard<std::mutex> guard(answer->mutex);
+    answer->state = state;
+    *asking = false;
+    answer->ready.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(answer->mutex);
+  answer->ready.wait_for(lock, limit, [&] { return answer->state.has_value(); });
+  return answer->state.value_or(AttachmentState::kUnknown);
+}
+
+// The watch: one thread for the process, started with the first attachment to a server, asking
+// about the attachments whose calls run longer than the probe's time. A call is given up when the
+// server no longer has its attachment, or twice in a row does nothing for it (MON$STATE idle, or no
+// answer at all) while the call still waits: its answer will not come. A server at work for the
+// call (a long query, a lock wait) starts the count again. Never destroyed: at exit its thread may
+// be waiting for an answer.
+class AttachmentWatch {
+ public:
+  static AttachmentWatch& Instance() {
+    static auto* watch = new AttachmentWatch;
+    return *watch;
+  }
+
+  void Add(WatchedAttachment attachment) {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    items_.push_back(std::move(attachment));
+    if (!started_) {
+      started_ = true;
+      std::thread([this] { Run(); }).detach();
+    }
+  }
+
+  // Called before the attachment is detached: the watch never touches a handle being freed (a
+  // cancel under way ends first).
+  void Remove(const TSQLConnection* connection) {
+    std::vector<std::shared_ptr<WatchedAttachment::Cancel>> removed;
+    {
+      const std::lock_guard<std::mutex> guard(mutex_);
+      for (const WatchedAttachment& item : items_)
+        if (item.connection == connection) removed.push_back(item.cancel);
+      std::erase_if(items_, [&](const WatchedAttachment& item) { return item.connection == connection; });
+    }
+    for (const auto& cancel : removed) {
+      const std::lock_guard<std::mutex> guard(cancel->mutex);
+      cancel->gone = true;
+    }
+  }
+
+  std::atomic<int64_t> probe_after_ms{20000};
+
+ private:
+  void Run() {
+    for (;;) {
+      const int64_t after = probe_after_ms;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(after / 4, 10, 1000)));
+      std::vector<WatchedAttachment> due;
+      {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        const int64_t now = SteadyMs();
+        for (WatchedAttachment& item : items_) {
+          const int64_t busy_since = item.busy_since_ms->load();
+          if (busy_since == 0 || now - busy_since < after || now - item.asked_ms < after / 2) continue;
+          if (item.asking && *item.asking) continue;
+          item.asking = std::make_shared<std::atomic<bool>>(true);
+          if (item.asked_for_call != busy_since) item.idle_answers = 0;
+          item.asked_for_call = busy_since;
+          item.asked_ms = now;
+          due.push_back(item);
+        }
+      }
+      for (const WatchedAttachment& asked : due) {
+        constexpr std::chrono::seconds kAnswerLimit{15};
+        const AttachmentState state = AskServerWithin(asked, kAnswerLimit);
+        const std::lock_guard<std::mutex> guard(mutex_);
+        for (WatchedAttachment& item : items_) {
+          if (item.connection != asked.connection || item.server_id != asked.server_id ||
+              item.busy_since_ms->load() != asked.asked_for_call)
+            continue;
+          item.idle_answers = state == AttachmentState::kWorking ? 0 : item.idle_answers + 1;
+          if (state == AttachmentState::kGone || item.idle_answers >= 2) Abort(item);
+        }
+      }
+    }
+  }
+
+  // The cancel of kind "abort" closes the attachment's socket here, and the waiting call returns
+  // with a network error, which abandons the attachment. On a thread of its own, outside the
+  // watch's lock: should the client hold it back behind the waiting call, neither the watch nor the
+  // other connections wait with it.
+  static void Abort(const WatchedAttachment& item) {
+    std::thread([cancel = item.cancel, handle = item.handle]() mutable {
+      const std::lock_guard<std::mutex> guard(cancel->mutex);
+      if (cancel->gone) return;
+      ISC_STATUS_ARRAY status;
+      fb_cancel_operation(status, &handle, fb_cancel_abort);
+    }).detach();
+  }
+
+  std::mutex mutex_;
+  std::vector<WatchedAttachment> items_;
+  bool started_ = false;
+};
 
 // Nothing listens where this machine's server would (the port of the client's firebird.conf, 3050
 // by default): the only failure of the local server that lets the file be opened in-process.
@@ -131,6 +335,20 @@ void RaiseDatabaseError(const intptr_t* status) {
                        static_cast<int>(isc_sqlcode(status)), status[0] == 1 ? static_cast<long>(status[1]) : 0);
 }
 
+bool StatusSaysConnectionLost(const intptr_t* status) {
+  const std::vector<ISC_STATUS> codes = ErrorCodes(status);
+  for (const ConnectionLostSign& sign : kConnectionLostSigns)
+    if (Has(codes, sign.code)) return true;
+  return false;
+}
+
+bool TextSaysConnectionLost(const std::string& text) {
+  const std::string lower = LowerCase(text);
+  for (const ConnectionLostSign& sign : kConnectionLostSigns)
+    if (sign.words != nullptr && lower.find(sign.words) != std::string::npos) return true;
+  return text.find(kConnectionLostText) != std::string::npos;
+}
+
 std::string TConnectionParams::Values(const std::string& name) const {
   for (const auto& [key, value] : items_)
     if (SameText(key, name)) return value;
@@ -182,8 +400,9 @@ void TSQLConnection::Open() {
 
   ISC_STATUS_ARRAY status;
   isc_db_handle handle = 0;
+  std::string with_providers;
   const auto attach = [&](const std::string& providers) {
-    std::string with_providers = dpb;
+    with_providers = dpb;
     if (!providers.empty()) AddDpbString(with_providers, isc_dpb_config, "Providers=" + providers);
     return isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &handle,
                                static_cast<short>(with_providers.size()), with_providers.data()) == 0;
@@ -206,6 +425,38 @@ void TSQLConnection::Open() {
     }
   }
   db_handle_ = handle;
+  ++attachment_;
+  lost_ = false;
+  lost_message_.clear();
+  // The engine in this process answers every call; only a server can leave one waiting.
+  if (route_ != TRoute::kInProcess) Watch(with_providers);
+}
+
+void TSQLConnection::Watch(const std::string& dpb) {
+  ISC_STATUS_ARRAY status;
+  const char item = isc_info_attachment_id;
+  char buffer[32];
+  isc_db_handle db = db_handle_;
+  if (isc_database_info(status, &db, 1, &item, sizeof buffer, buffer) || buffer[0] != isc_info_attachment_id) return;
+  const short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
+  const int64_t id = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer + 3), length);
+  AttachmentWatch::Instance().Add({this, &busy_since_ms_, db_handle_, id, Params.Values("database"), dpb});
+}
+
+void TSQLConnection::Unwatch() {
+  if (route_ != TRoute::kInProcess) AttachmentWatch::Instance().Remove(this);
+}
+
+void TSQLConnection::SetStuckCallProbe(std::chrono::milliseconds after) {
+  AttachmentWatch::Instance().probe_after_ms = after.count();
+}
+
+TSQLConnection::TCall::TCall(TSQLConnection& connection) : connection_(connection) {
+  if (connection_.call_depth_++ == 0) connection_.busy_since_ms_ = SteadyMs();
+}
+
+TSQLConnection::TCall::~TCall() {
+  if (--connection_.call_depth_ == 0) connection_.busy_since_ms_ = 0;
 }
 
 void TSQLConnection::SetConnected(bool value) {
@@ -219,15 +470,21 @@ bool TSQLConnection::Connected() const { return db_handle_ != 0; }
 
 void TSQLConnection::Close() {
   if (!Connected()) return;
+  const TCall call(*this);
   ISC_STATUS_ARRAY status;
   if (explicit_tr_ != 0) {
     isc_tr_handle tr = explicit_tr_;
-    isc_rollback_transaction(status, &tr);
     explicit_tr_ = 0;
+    if (isc_rollback_transaction(status, &tr) && AbandonIfLost(status)) return;
   }
+  Unwatch();
   isc_db_handle handle = db_handle_;
+  if (isc_detach_database(status, &handle) == 0 || AbandonIfLost(status)) {
+    db_handle_ = 0;
+    return;
+  }
   db_handle_ = 0;
-  if (isc_detach_database(status, &handle)) RaiseDatabaseError(status);
+  RaiseDatabaseError(status);
 }
 
 int64_t TSQLConnection::ExecuteDirect(const std::string& sql) {
@@ -247,19 +504,23 @@ void TSQLConnection::StartTransaction(const TTransactionDesc&) {
 }
 
 void TSQLConnection::Commit(const TTransactionDesc&) {
+  if (lost_) RequireConnected();
   if (explicit_tr_ == 0) return;
+  const TCall call(*this);
   ISC_STATUS_ARRAY status;
   isc_tr_handle tr = explicit_tr_;
-  if (isc_commit_transaction(status, &tr)) RaiseDatabaseError(status);
+  if (isc_commit_transaction(status, &tr)) RaiseError(status);
   explicit_tr_ = 0;
 }
 
+// After a loss the transaction died with the attachment: nothing is left to undo.
 void TSQLConnection::Rollback(const TTransactionDesc&) {
   if (explicit_tr_ == 0) return;
+  const TCall call(*this);
   ISC_STATUS_ARRAY status;
   isc_tr_handle tr = explicit_tr_;
   explicit_tr_ = 0;
-  if (isc_rollback_transaction(status, &tr)) RaiseDatabaseError(status);
+  if (isc_rollback_transaction(status, &tr)) RaiseError(status);
 }
 
 unsigned int* TSQLConnection::DatabaseHandle() {
@@ -282,14 +543,51 @@ unsigned int TSQLConnection::StartOwnTransaction(bool read_only) {
   } else {
     tpb.push_back(static_cast<char>(LockTimeout == 0 ? isc_tpb_nowait : isc_tpb_wait));
   }
+  const TCall call(*this);
   ISC_STATUS_ARRAY status;
   isc_tr_handle tr = 0;
   isc_db_handle db = db_handle_;
   if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(tpb.size()), tpb.data()))
-    RaiseDatabaseError(status);
+    RaiseError(status);
   return tr;
 }
 
+void TSQLConnection::RaiseError(const intptr_t* status) {
+  if (!AbandonIfLost(status)) RaiseDatabaseError(status);
+  throw EConnectionLost(lost_message_, static_cast<int>(isc_sqlcode(status)),
+                        status[0] == 1 ? static_cast<long>(status[1]) : 0);
+}
+
+bool TSQLConnection::AbandonIfLost(const intptr_t* status) {
+  if (!StatusSaysConnectionLost(status)) return false;
+  Abandon(status);
+  return true;
+}
+
+// A server that ended an attachment does not always answer what is sent over it afterwards: a
+// rollback or a detach then waits in the client for ever, the server idle, and a worker never comes
+// back (seen with several attachments ended at once). So nothing more is sent: the cancel of kind
+// "abort" closes the attachment's socket here without a word to the server, after which the detach
+// only frees the client's own records (and fails at once, which says nothing new). The server
+// rolls back what the attachment left open when it ends it.
+void TSQLConnection::Abandon(const intptr_t* status) {
+  lost_ = true;
+  lost_message_ = Format("%s: o servidor Firebird de %s encerrou a conexão do agente (um administrador, ou o "
+                         "servidor parado) ou deixou de responder. Confira se o servidor está em execução; o que "
+                         "não foi gravado segue na próxima execução. Mensagem do Firebird: %s",
+                         kConnectionLostText, Params.Values("database"),
+                         StringReplaceAll(ServerText(status), "\n", " | "));
+  explicit_tr_ = 0;
+  isc_db_handle handle = db_handle_;
+  db_handle_ = 0;
+  if (handle == 0) return;
+  Unwatch();
+  ISC_STATUS_ARRAY ignored;
+  fb_cancel_operation(ignored, &handle, fb_cancel_abort);
+  isc_detach_database(ignored, &handle);
+}
+
 void TSQLConnection::RequireConnected() const {
+  if (lost_) throw EConnectionLost(lost_message_);
   if (!Connected()) throw EDatabaseError("Conexão com o banco de dados não está aberta");
 }

@@ -8,6 +8,8 @@
 // in its own read-only read-committed transaction. So a failure never undoes work already reported done.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,7 +88,10 @@ class TSQLConnection {
   void FollowRoute(TRoute route) { followed_route_ = route; }
   void SetConnected(bool value);
   bool Connected() const;
-  //! Detaches; an explicit transaction still open is rolled back first.
+  //! True once an error said the attachment is gone, until the next Open: every use raises
+  //! EConnectionLost at once, and nothing is sent to the server.
+  bool Lost() const { return lost_; }
+  //! Detaches; an explicit transaction still open is rolled back first. After a loss it only forgets.
   void Close();
 
   //! Runs one statement without parameters in a short transaction (or the explicit one) and
@@ -97,6 +102,8 @@ class TSQLConnection {
   //! Starts the connection's explicit read-committed transaction; statements then run in it until
   //! Commit or Rollback.
   void StartTransaction(const TTransactionDesc& desc);
+  //! Raises EConnectionLost when the attachment was lost since the transaction started: its work
+  //! never reached the database.
   void Commit(const TTransactionDesc& desc);
   void Rollback(const TTransactionDesc& desc);
 
@@ -106,6 +113,37 @@ class TSQLConnection {
   unsigned int* ExplicitTransactionHandle();
   //! Starts a new transaction of the layer's own (read-only or read-write, read committed).
   unsigned int StartOwnTransaction(bool read_only);
+  //! Which attachment the handles above belong to: it changes with every Open, so a handle of an
+  //! attachment lost and replaced is never used on the new one.
+  uint64_t Attachment() const { return attachment_; }
+  //! Raises the error of a failed call of the client library on this attachment: EConnectionLost
+  //! (the attachment abandoned first) when the status says it is gone, else EDatabaseError.
+  [[noreturn]] void RaiseError(const intptr_t* status);
+  //! For a failure that is not reported (a rollback after an error): abandons the attachment when
+  //! the status says it is gone. True when it did.
+  bool AbandonIfLost(const intptr_t* status);
+
+  // A server that ended an attachment does not always answer a request that reached it as it did so,
+  // and the client waits for that answer for ever. While a call on an attachment to a server runs
+  // longer than the probe's time, a watch asks the server, on an attachment of its own, about that
+  // attachment; when the server no longer has it, or twice says it is idle while the call waits, the
+  // watch closes the attachment's socket here and the call fails at once as a lost connection. A
+  // long query, a lock wait, keep the attachment busy on the server and are left alone.
+  //! Marks a call of the client library under way on `connection` for that watch; nested calls
+  //! count once. Layer internals use it around every call that can wait for the server.
+  class TCall {
+   public:
+    explicit TCall(TSQLConnection& connection);
+    ~TCall();
+    TCall(const TCall&) = delete;
+    TCall& operator=(const TCall&) = delete;
+
+   private:
+    TSQLConnection& connection_;
+  };
+  //! How long a call runs before the watch asks about its attachment (and again each half of it
+  //! after); 20 seconds unless changed.
+  static void SetStuckCallProbe(std::chrono::milliseconds after);
 
   //! Where the records read through this connection announce their saves to the live records of
   //! the same connection. A connection serves one thread, so a record is never refreshed from
@@ -117,7 +155,15 @@ class TSQLConnection {
 
  private:
   void RequireConnected() const;
+  void Abandon(const intptr_t* status);
+  void Watch(const std::string& dpb);
+  void Unwatch();
   unsigned int db_handle_ = 0;
+  uint64_t attachment_ = 0;
+  bool lost_ = false;
+  std::string lost_message_;
+  int call_depth_ = 0;
+  std::atomic<int64_t> busy_since_ms_{0};  // when the outermost call under way began; 0 when none
   TRoute route_ = TRoute::kServer;
   std::optional<TRoute> followed_route_;
   unsigned int explicit_tr_ = 0;
@@ -127,3 +173,10 @@ class TSQLConnection {
 
 //! Raises EDatabaseError from a client library status vector (the server's text verbatim).
 [[noreturn]] void RaiseDatabaseError(const intptr_t* status);
+
+//! True when a status vector says the attachment is gone (ended by the server or an administrator,
+//! or the network between them failed).
+bool StatusSaysConnectionLost(const intptr_t* status);
+//! The same for an error known only by its text: the server's words of those codes, or the text of
+//! EConnectionLost.
+bool TextSaysConnectionLost(const std::string& text);

@@ -491,21 +491,21 @@ void TSQLQuery::Prepare(unsigned int transaction) {
   auto stmt = std::make_unique<Statement>();
   ISC_STATUS_ARRAY status;
   isc_db_handle* db = connection_.DatabaseHandle();
-  if (isc_dsql_allocate_statement(status, db, &stmt->handle)) RaiseDatabaseError(status);
+  if (isc_dsql_allocate_statement(status, db, &stmt->handle)) connection_.RaiseError(status);
   stmt_ = std::move(stmt);
   stmt_->out = NewSqlda(20);
   isc_tr_handle tr = transaction;
   const std::string wire = ToWire(server_sql_);
   if (isc_dsql_prepare(status, &tr, &stmt_->handle, 0, wire.c_str(), 3, stmt_->out.get()))
-    RaiseDatabaseError(status);
+    connection_.RaiseError(status);
   if (stmt_->out->sqld > stmt_->out->sqln) {
     const int count = stmt_->out->sqld;
     stmt_->out = NewSqlda(count);
-    if (isc_dsql_describe(status, &stmt_->handle, 3, stmt_->out.get())) RaiseDatabaseError(status);
+    if (isc_dsql_describe(status, &stmt_->handle, 3, stmt_->out.get())) connection_.RaiseError(status);
   }
   char item = isc_info_sql_stmt_type;
   char buffer[16];
-  if (isc_dsql_sql_info(status, &stmt_->handle, 1, &item, sizeof buffer, buffer)) RaiseDatabaseError(status);
+  if (isc_dsql_sql_info(status, &stmt_->handle, 1, &item, sizeof buffer, buffer)) connection_.RaiseError(status);
   if (buffer[0] == isc_info_sql_stmt_type) {
     const short len = static_cast<short>(isc_vax_integer(buffer + 1, 2));
     stmt_->type = static_cast<int>(isc_vax_integer(buffer + 3, len));
@@ -529,13 +529,13 @@ void TSQLQuery::Prepare(unsigned int transaction) {
 void TSQLQuery::BindParams(unsigned int transaction) {
   ISC_STATUS_ARRAY status;
   stmt_->in = NewSqlda(static_cast<int>(param_order_.size()) + 1);
-  if (isc_dsql_describe_bind(status, &stmt_->handle, 1, stmt_->in.get())) RaiseDatabaseError(status);
+  if (isc_dsql_describe_bind(status, &stmt_->handle, 1, stmt_->in.get())) connection_.RaiseError(status);
   XSQLDA* in = stmt_->in.get();
   if (in->sqld > in->sqln) {
     const int count = in->sqld;
     stmt_->in = NewSqlda(count);
     in = stmt_->in.get();
-    if (isc_dsql_describe_bind(status, &stmt_->handle, 1, in)) RaiseDatabaseError(status);
+    if (isc_dsql_describe_bind(status, &stmt_->handle, 1, in)) connection_.RaiseError(status);
   }
   if (in->sqld != static_cast<short>(param_order_.size()))
     throw EDatabaseError(Format("O comando tem %d parâmetros e foram informados %d", static_cast<int>(in->sqld),
@@ -562,17 +562,17 @@ void TSQLQuery::BindParams(unsigned int transaction) {
       isc_tr_handle tr = transaction;
       isc_blob_handle blob = 0;
       ISC_QUAD id{};
-      if (isc_create_blob2(status, db, &tr, &blob, &id, 0, nullptr)) RaiseDatabaseError(status);
+      if (isc_create_blob2(status, db, &tr, &blob, &id, 0, nullptr)) connection_.RaiseError(status);
       constexpr size_t kSegment = 32768;
       for (size_t at = 0; at < bytes.size(); at += kSegment) {
         const size_t len = std::min(kSegment, bytes.size() - at);
         if (isc_put_segment(status, &blob, static_cast<unsigned short>(len), bytes.data() + at)) {
           ISC_STATUS_ARRAY ignored;
-          isc_cancel_blob(ignored, &blob);
-          RaiseDatabaseError(status);
+          if (!StatusSaysConnectionLost(status)) isc_cancel_blob(ignored, &blob);
+          connection_.RaiseError(status);
         }
       }
-      if (isc_close_blob(status, &blob)) RaiseDatabaseError(status);
+      if (isc_close_blob(status, &blob)) connection_.RaiseError(status);
       buffer.assign(sizeof(ISC_QUAD), '\0');
       std::memcpy(buffer.data(), &id, sizeof id);
       v.sqltype = SQL_BLOB | 1;
@@ -668,10 +668,12 @@ void TSQLQuery::DescribeFields() {
 }
 
 void TSQLQuery::Open() {
+  const TSQLConnection::TCall call(connection_);
   Close();
   ResetRows();
   const bool explicit_tr = connection_.InTransaction();
   unsigned int tr = explicit_tr ? *connection_.ExplicitTransactionHandle() : connection_.StartOwnTransaction(true);
+  attachment_ = connection_.Attachment();
   if (!explicit_tr) own_tr_ = tr;
   try {
     Prepare(tr);
@@ -680,7 +682,7 @@ void TSQLQuery::Open() {
     isc_tr_handle trh = tr;
     const bool cursor = stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd;
     if (cursor) {
-      if (isc_dsql_execute(status, &trh, &stmt_->handle, 3, stmt_->in.get())) RaiseDatabaseError(status);
+      if (isc_dsql_execute(status, &trh, &stmt_->handle, 3, stmt_->in.get())) connection_.RaiseError(status);
       cursor_open_ = true;
       active_ = true;
       StartBrowsing();
@@ -692,12 +694,13 @@ void TSQLQuery::Open() {
       EndOwnTransaction(true);
       tr = connection_.StartOwnTransaction(false);
       own_tr_ = tr;
+      attachment_ = connection_.Attachment();
       trh = tr;
       Prepare(tr);
       DescribeFields();
     }
     XSQLDA* out = stmt_->out->sqld > 0 ? stmt_->out.get() : nullptr;
-    if (isc_dsql_execute2(status, &trh, &stmt_->handle, 3, stmt_->in.get(), out)) RaiseDatabaseError(status);
+    if (isc_dsql_execute2(status, &trh, &stmt_->handle, 3, stmt_->in.get(), out)) connection_.RaiseError(status);
     active_ = true;
     if (out) {
       cursor_open_ = true;  // one row waits in the output buffers
@@ -725,6 +728,7 @@ bool TSQLQuery::FetchRow(size_t row) {
   if (row < first_row_) throw EDatabaseError("Operação não permitida em um dataset unidirecional");
   while (row >= first_row_ + rows_.size()) {
     if (!cursor_open_ || !stmt_) return false;
+    const TSQLConnection::TCall call(connection_);
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
       ISC_STATUS_ARRAY status;
       const ISC_STATUS rc = isc_dsql_fetch(status, &stmt_->handle, 3, stmt_->out.get());
@@ -734,7 +738,7 @@ bool TSQLQuery::FetchRow(size_t row) {
         isc_dsql_free_statement(ignored, &stmt_->handle, DSQL_close);
         return false;  // the current row stays readable at Eof
       }
-      if (rc) RaiseDatabaseError(status);
+      if (rc) connection_.RaiseError(status);
     } else {
       cursor_open_ = false;  // the single row of execute2 is already in the buffers
     }
@@ -818,6 +822,7 @@ void TSQLQuery::LeaveRow(size_t row) {
 }
 
 void TSQLQuery::LoadBlob(TFieldData& data) {
+  const TSQLConnection::TCall call(connection_);
   const unsigned int tr = CurrentTransaction();
   if (tr == 0) throw EDatabaseError("O conteúdo do blob não pode mais ser lido: a consulta foi fechada");
   ISC_STATUS_ARRAY status;
@@ -826,7 +831,7 @@ void TSQLQuery::LoadBlob(TFieldData& data) {
   isc_blob_handle blob = 0;
   ISC_QUAD id;
   std::memcpy(&id, &data.blob_id, sizeof id);
-  if (isc_open_blob2(status, db, &trh, &blob, &id, 0, nullptr)) RaiseDatabaseError(status);
+  if (isc_open_blob2(status, db, &trh, &blob, &id, 0, nullptr)) connection_.RaiseError(status);
   data.bytes.clear();
   char buffer[32768];
   for (;;) {
@@ -835,15 +840,16 @@ void TSQLQuery::LoadBlob(TFieldData& data) {
     if (rc == isc_segstr_eof) break;
     if (rc != 0 && rc != isc_segment) {
       ISC_STATUS_ARRAY ignored;
-      isc_close_blob(ignored, &blob);
-      RaiseDatabaseError(status);
+      if (!StatusSaysConnectionLost(status)) isc_close_blob(ignored, &blob);
+      connection_.RaiseError(status);
     }
     data.bytes.append(buffer, got);
   }
-  if (isc_close_blob(status, &blob)) RaiseDatabaseError(status);
+  if (isc_close_blob(status, &blob)) connection_.RaiseError(status);
 }
 
 void TSQLQuery::Close() {
+  const TSQLConnection::TCall call(connection_);
   active_ = false;
   cursor_open_ = false;
   ReleaseStatement();
@@ -851,39 +857,50 @@ void TSQLQuery::Close() {
   ResetRows();
 }
 
+// The handles of an attachment lost (or replaced since) are the client's no longer: nothing is sent.
+bool TSQLQuery::AttachmentAlive() const {
+  return connection_.Connected() && attachment_ == connection_.Attachment();
+}
+
 void TSQLQuery::ReleaseStatement() {
   if (!stmt_) return;
   ISC_STATUS_ARRAY status;
-  if (stmt_->handle && connection_.Connected()) isc_dsql_free_statement(status, &stmt_->handle, DSQL_drop);
+  if (stmt_->handle && AttachmentAlive() && isc_dsql_free_statement(status, &stmt_->handle, DSQL_drop))
+    connection_.AbandonIfLost(status);
   stmt_.reset();
 }
 
+// A rollback's failure is not reported (an error is already on its way), but one that says the
+// attachment is gone keeps the next call from waiting on it.
 void TSQLQuery::EndOwnTransaction(bool commit) {
   isc_tr_handle tr = own_tr_;
   own_tr_ = 0;
-  if (tr == 0 || !connection_.Connected()) return;
+  if (tr == 0 || !AttachmentAlive()) return;
   ISC_STATUS_ARRAY status;
-  if (commit ? isc_commit_transaction(status, &tr) : isc_rollback_transaction(status, &tr)) {
-    if (commit) {
-      ISC_STATUS_ARRAY ignored;
-      isc_rollback_transaction(ignored, &tr);
-      RaiseDatabaseError(status);
-    }
+  if (!commit) {
+    if (isc_rollback_transaction(status, &tr)) connection_.AbandonIfLost(status);
+    return;
   }
+  if (isc_commit_transaction(status, &tr) == 0) return;
+  ISC_STATUS_ARRAY ignored;
+  if (!StatusSaysConnectionLost(status)) isc_rollback_transaction(ignored, &tr);
+  connection_.RaiseError(status);
 }
 
 void TSQLQuery::ExecSQL(bool) {
+  const TSQLConnection::TCall call(connection_);
   Close();
   rows_affected_ = 0;
   const bool explicit_tr = connection_.InTransaction();
   const unsigned int tr = explicit_tr ? *connection_.ExplicitTransactionHandle() : connection_.StartOwnTransaction(false);
+  attachment_ = connection_.Attachment();
   if (!explicit_tr) own_tr_ = tr;
   try {
     Prepare(tr);
     ISC_STATUS_ARRAY status;
     isc_tr_handle trh = tr;
     XSQLDA* out = stmt_->out->sqld > 0 && stmt_->type != isc_info_sql_stmt_select ? stmt_->out.get() : nullptr;
-    if (isc_dsql_execute2(status, &trh, &stmt_->handle, 3, stmt_->in.get(), out)) RaiseDatabaseError(status);
+    if (isc_dsql_execute2(status, &trh, &stmt_->handle, 3, stmt_->in.get(), out)) connection_.RaiseError(status);
     char item = isc_info_sql_records;
     char buffer[64];
     if (isc_dsql_sql_info(status, &stmt_->handle, 1, &item, sizeof buffer, buffer) == 0 &&

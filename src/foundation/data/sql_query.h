@@ -246,6 +246,7 @@ class TSQLQuery : public TDataSet {
   void DescribeFields();
   //! Copies the values of the row in the output buffers into `values`, reusing its storage.
   void ReadRow(std::vector<TFieldData>& values);
+  bool AttachmentAlive() const;
   void ReleaseStatement();
   void EndOwnTransaction(bool commit);
   unsigned int CurrentTransaction() const;
@@ -261,6 +262,7 @@ class TSQLQuery : public TDataSet {
   int64_t rows_affected_ = 0;
   std::unique_ptr<Statement> stmt_;
   unsigned int own_tr_ = 0;  // the cursor's own transaction, 0 when none
+  uint64_t attachment_ = 0;  // the connection's attachment the handles above belong to
   bool cursor_open_ = false;
   bool forward_only_ = false;
 };
