@@ -143,8 +143,6 @@ agent/stop_signals.cc g_watcher_logs_mutex the signal watcher of the process, wh
 agent/stop_signals.cc g_watcher_logs the same watcher
 agent/cifrar_credencial.cc g_terminal_fd the terminal whose echo a signal handler must turn back on
 agent/cifrar_credencial.cc g_terminal_saved the settings of that terminal
-foundation/date_time.cc g_clock the clock every time of the program reads; its owner is not passed yet
-foundation/date_time.cc g_clock_mutex the same clock
 foundation/logging.cc Logger the log of the process; its owner is being passed instead
 foundation/data/thread_connection_pool.cc ConnectionPool the connection pool; its owner is being passed instead
 foundation/data/kro_query.cc g_server_offset the clock offset of the database server; being moved to the connection

@@ -14,7 +14,7 @@
 
 bool IsSpedDue(TDateTime now, TDateTime data_ultimo_sped) {
   const DateParts today = DecodeDate(now);
-  const TDateTime first = FirstBusinessDay(FirstDayOfMonth(today.month, today.year));
+  const TDateTime first = FirstBusinessDay(FirstDayOfMonth(today.month, today.year, now));
   if (DateOf(first) == DateOf(now)) return true;
   return std::floor(std::fabs(now - data_ultimo_sped)) >= 15;
 }
@@ -36,9 +36,9 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
   return Format("%.4d-%.2d", inicio.year, inicio.month);
 }
 
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo) {
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TClock& relogio) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa);
+  TSpedFiscal gerador(empresa, nullptr, relogio);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;

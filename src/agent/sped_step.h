@@ -50,8 +50,8 @@ struct TArquivoSped {
 //! Builds the company's file of the period as the ERP does: records the generation and stamps the
 //! period's notes with it, then reads them and writes the file. The writer's check messages are
 //! returned with the file, not logged, so that the caller tells them with the company and the remedy.
-//! Raises what the generation raises.
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo);
+//! Raises what the generation raises. `relogio` dates the generation.
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TClock& relogio = SystemClock());
 
 struct TEmpresaSped;
 //! Checks the file before it leaves: each of the writer's check messages and each warning of the

@@ -72,8 +72,9 @@ int TrabalhadoresDaConfiguracao(const std::string& texto, const std::string& ini
 class TTessaranApp {
  public:
   //! Makes the executable's folder the working folder and takes the ROOT logger; the log file is
-  //! opened by Run, once it knows the run is going to work.
-  explicit TTessaranApp(TCommandLine command_line);
+  //! opened by Run, once it knows the run is going to work. `clock` is the run's time: the SPED
+  //! account, the dates recorded and the log file's; it must outlive the application.
+  explicit TTessaranApp(TCommandLine command_line, const TClock& clock = SystemClock());
   ~TTessaranApp();
   TTessaranApp(const TTessaranApp&) = delete;
   TTessaranApp& operator=(const TTessaranApp&) = delete;
@@ -218,6 +219,7 @@ class TTessaranApp {
   // Declared first, released last: the lock outlives everything the run did.
   std::unique_ptr<TRunLock> run_lock_;
   TCommandLine command_line_;
+  const TClock& clock_;
   std::unique_ptr<TConfiguracoes> configuracao_;
   std::unique_ptr<TExceptionHandler> crash_handler_;
   std::unique_ptr<TMetricsClient> metrics_events_;    // none in the agent: no metrics service

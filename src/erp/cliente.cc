@@ -112,7 +112,7 @@ const std::vector<TColunaPessoa>& ColunasPessoa() {
       SoLeitura(Data("DataCadastro", CAMPO(DataCadastro))),
       {"DataAtualizacao", [](TCliente& c, TField& f) { c.DataAtualizacao = f.AsDateTime(); },
        [](TCliente& c) {
-         c.DataAtualizacao = ServerNow();
+         c.DataAtualizacao = ServerNow(c.Relogio());
          return Variant::FromDate(c.DataAtualizacao);
        }},
       Texto("Obs", CAMPO(Obs)),
@@ -192,9 +192,10 @@ std::string TextoClienteDuplicado(const TClienteRec& encontrado, const std::stri
 
 // ---- creation ----
 
-TCliente::TCliente(int empresa)
-    : Empresa(empresa), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()) {
-  DataCadastro = Now();
+TCliente::TCliente(int empresa, const TClock& relogio)
+    : Empresa(empresa), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()),
+      relogio_(relogio) {
+  DataCadastro = relogio_.Now();
   DataAtualizacao = DataCadastro;
   Usuario = LoginUsuarioAtivo();
 }

@@ -30,8 +30,9 @@ std::string CompetenciaSQL(const TMonthYear& competencia) { return QuotedStr(Mon
 
 // ---- TRecPorMeioEletronico ----
 
-TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa)
-    : Empresa(empresa), DataLancamento(Date()), IdUsuario(UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0) {}
+TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa, const TClock& relogio)
+    : Empresa(empresa), DataLancamento(relogio.Date()), IdUsuario(UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0),
+      relogio_(relogio) {}
 
 bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthYear& competencia) {
   IQueryPtr query = OpenQuery(Format("SELECT 1 FROM TMovimentoCartao WHERE IdAdquirente=%d AND Competencia=%s AND Empresa=%d",
@@ -40,15 +41,16 @@ bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthY
 }
 
 std::unique_ptr<TRecPorMeioEletronico> TRecPorMeioEletronico::Gerar(int empresa, int id_adquirente,
-                                                                    const TMonthYear& competencia) {
+                                                                    const TMonthYear& competencia,
+                                                                    const TClock& relogio) {
   // Whole days, whatever the column's type: a sale at 18:00 of the last day is in the month.
-  const TDateTime inicio = MonthYearFirstDay(competencia);
+  const TDateTime inicio = MonthYearFirstDay(competencia, relogio.Date());
   IQueryPtr query = OpenQuery(Format(kSqlVendasCartao, empresa, QuotedSQLDate(inicio),
                                      QuotedSQLDate(IncMonth(inicio, 1)), id_adquirente));
   if (query->Eof()) return nullptr;
   Currency total;
   for (; !query->Eof(); query->Next()) total += query->FieldByName("Valor").AsCurrency();
-  auto recebimento = Create<TRecPorMeioEletronico>(empresa);
+  auto recebimento = Create<TRecPorMeioEletronico>(empresa, relogio);
   recebimento->IdAdquirente = id_adquirente;
   recebimento->Competencia = competencia;
   recebimento->TTDebito = total;
@@ -121,7 +123,7 @@ void TRecPorMeioEletronico::LoadFromDataSet(TDataSet& dataset) {
   Empresa = dataset.FieldByName("Empresa").AsInteger();
   IdMovimentoCartao = dataset.FieldByName("IdMovimentoCartao").AsInteger();
   IdAdquirente = dataset.FieldByName("IdAdquirente").AsInteger();
-  Competencia = StrToMonthYear(dataset.FieldByName("Competencia").AsString());
+  Competencia = StrToMonthYear(dataset.FieldByName("Competencia").AsString(), relogio_.Date());
   TTDebito = dataset.FieldByName("TTDebito").AsCurrency();
   IdUsuario = dataset.FieldByName("IdUsuario").AsInteger();
   DataLancamento = dataset.FieldByName("DataLancamento").AsDateTime();
@@ -154,7 +156,7 @@ void TRecebimentos::Salvar() {
   for (const auto& recebimento : itens_) recebimento->Save();
 }
 
-std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia) {
+std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, const TClock& relogio) {
   auto recebimentos = std::make_unique<TRecebimentos>();
   const std::unique_ptr<TAdquirentes> adquirentes = TAdquirentes::CarregarTodos(empresa);
   if (adquirentes->GetCount() == 0) return recebimentos;
@@ -165,7 +167,7 @@ std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& 
   for (int i = 0; i < adquirentes->GetCount(); ++i) {
     const int id = adquirentes->GetItem(i).IdAdquirente;
     if (com_lancamento.count(id) != 0) continue;
-    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia)) recebimentos->Add(std::move(recebimento));
+    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia, relogio)) recebimentos->Add(std::move(recebimento));
   }
   return recebimentos;
 }

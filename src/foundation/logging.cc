@@ -105,7 +105,7 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
   if (event.Message.empty()) return "";
   // One pass over the layout: what a placeholder brings in (the message above all) is never scanned
   // again, so a message holding "%c" or "%d" stays as it was written.
-  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", event.Time != 0 ? event.Time : Now()),
+  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", event.Time != 0 ? event.Time : clock_.Now()),
                                 LevelName(event.Level),
                                 event.Message, event.LoggerName};
   constexpr char kKeys[] = {'d', 'p', 'm', 'c'};
@@ -137,7 +137,7 @@ void TLogger::Log(std::string_view message, TLogLevel level) {
                       : OneLine(WithCompany(TLogManager::MaskUnambiguousSecrets(message), level));
   event.Level = level;
   event.LoggerName = Name;
-  event.Time = Now();
+  event.Time = clock_.Now();
   if (t_in_block) {
     t_held.lines_.push_back({this, std::move(event)});
     return;

@@ -41,7 +41,8 @@ struct TLogEvent {
 
 class TLogAppender {
  public:
-  explicit TLogAppender(std::string name) : Name(std::move(name)) {}
+  //! `clock` times the events that come without a time of their own; it must outlive the appender.
+  explicit TLogAppender(std::string name, const TClock& clock = SystemClock()) : Name(std::move(name)), clock_(clock) {}
   virtual ~TLogAppender() = default;
   TLogAppender(const TLogAppender&) = delete;
   TLogAppender& operator=(const TLogAppender&) = delete;
@@ -55,11 +56,15 @@ class TLogAppender {
   std::string Name;
   TLogLevel Threshold = LogLevel::All;
   std::string Layout = "%d [%p] %m";
+
+ protected:
+  const TClock& clock_;
 };
 
 class TLogger {
  public:
-  explicit TLogger(std::string name) : Name(std::move(name)) {}
+  //! `clock` times each event as it is logged; it must outlive the logger.
+  explicit TLogger(std::string name, const TClock& clock = SystemClock()) : Name(std::move(name)), clock_(clock) {}
   virtual ~TLogger() = default;
   TLogger(const TLogger&) = delete;
   TLogger& operator=(const TLogger&) = delete;
@@ -85,6 +90,7 @@ class TLogger {
   void Dispatch(const TLogEvent& event);
 
   std::vector<std::unique_ptr<TLogAppender>> appenders_;
+  const TClock& clock_;
 };
 
 //! Log lines held back, each with the time it was logged, to be written later as one block.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/logging_appenders.h"
+#include "support/fixed_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +27,9 @@ using ::testing::ThrowsMessage;
 
 class CaptureAppender : public TLogAppender {
  public:
-  CaptureAppender(std::string name, std::vector<std::string>* sink, TLogLevel threshold = LogLevel::All)
-      : TLogAppender(std::move(name)), sink_(sink) {
+  CaptureAppender(std::string name, std::vector<std::string>* sink, TLogLevel threshold = LogLevel::All,
+                  const TClock& clock = SystemClock())
+      : TLogAppender(std::move(name), clock), sink_(sink) {
     Threshold = threshold;
     Layout = "%p:%m";
   }
@@ -51,11 +52,11 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-// Local "now" is 10/03/2026 12:34:56.789; each test gets a fresh folder and a fresh log registry.
+// The clock handed to what a test times reads 10/03/2026 12:34:56.789, local time; each test gets a
+// fresh folder and a fresh log registry.
 class LoggingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetClock([] { return EncodeDateTime(2026, 3, 10, 12, 34, 56, 789); });
     folder_ = fs::temp_directory_path() /
               ("tessaran_log_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -64,15 +65,15 @@ class LoggingTest : public ::testing::Test {
   }
   void TearDown() override {
     TLogManager::Shutdown();
-    SetClock({});
     fs::remove_all(folder_);
   }
   void Age(const fs::path& file, TDateTime age_in_days) {
     using namespace std::chrono;
-    const sys_seconds when{seconds{DateTimeToUnix(Now() - age_in_days)}};
+    const sys_seconds when{seconds{DateTimeToUnix(clock_.Now() - age_in_days)}};
     fs::last_write_time(file, file_clock::from_sys(when));
   }
 
+  tessaran::testing::FixedClock clock_{EncodeDateTime(2026, 3, 10, 12, 34, 56, 789)};
   fs::path folder_;
 };
 
@@ -155,7 +156,7 @@ TEST_F(LoggingTest, AFailingAppenderDisturbsNoOne) {
 
 TEST_F(LoggingTest, FormatEventFillsTheLayoutOnce) {
   std::vector<std::string> sink;
-  CaptureAppender appender("cap", &sink);
+  CaptureAppender appender("cap", &sink, LogLevel::All, clock_);
   TLogEvent event{"texto", LogLevel::Warn, "ROOT"};
   appender.Layout = "%d [%p] %m";
   EXPECT_EQ(appender.FormatEvent(event), "12:34:56.789 [WARN] texto");
@@ -240,19 +241,20 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
 // wrote meanwhile; a line outside any block goes at once.
 TEST_F(LoggingTest, ABlockKeepsItsThreadsLinesTogetherWithTheirOwnTimesAndCompany) {
   std::vector<std::string> lines;
-  TLogger* root = TLogManager::GetLogger("ROOT");
+  const auto second = [this](int s) { clock_.Set(EncodeDateTime(2026, 3, 10, 12, 0, s, 0)); };
+  second(0);
+  TLogger root_logger("ROOT", clock_);
+  TLogger* root = &root_logger;
   auto capture = std::make_unique<CaptureAppender>("captura", &lines);
   capture->Layout = "%d %p:%m";
   root->AddAppender(std::move(capture));
-  std::atomic<int> second{0};
-  SetClock([&] { return EncodeDateTime(2026, 3, 10, 12, 0, second.load(), 0); });
   std::barrier step(2);
   // Both threads log their two lines in turns, the clock moving between the turns.
   auto two_lines = [&](int code, const char* name) {
     TLogManager::SetCompany(code, name);
     for (int i = 1; i <= 2; ++i) {
       step.arrive_and_wait();
-      if (code == 1) second = i;
+      if (code == 1) second(i);
       step.arrive_and_wait();
       root->Log(Format("%s linha %d", name, i), i == 2 ? LogLevel::Warn : LogLevel::Info);
     }
@@ -271,7 +273,7 @@ TEST_F(LoggingTest, ABlockKeepsItsThreadsLinesTogetherWithTheirOwnTimesAndCompan
       two_lines(2, "Loja 2");
       step.arrive_and_wait();
     }
-    second = 30;
+    second(30);
     TLogManager::ClearCompany();
     root->Info("entre empresas");
     step.arrive_and_wait();
@@ -300,7 +302,7 @@ TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
       {"a/b/app", "diario", "a/b/app_20260310_diario.log", "diario"},
   };
   for (const auto& c : table) {
-    TFileAppender appender((folder_ / c.base).string(), c.appender);
+    TFileAppender appender((folder_ / c.base).string(), c.appender, clock_);
     EXPECT_EQ(appender.FileName(), (folder_ / c.file).string());
     EXPECT_EQ(appender.Name, c.name);
     EXPECT_TRUE(fs::exists(folder_ / c.file)) << c.file;
@@ -317,8 +319,8 @@ TEST_F(LoggingTest, FileAppenderRefusesNamesItCannotUse) {
 TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
   std::string file;
   {
-    TLogger logger("ROOT");
-    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string());
+    TLogger logger("ROOT", clock_);
+    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string(), "", clock_);
     file = appender->FileName();
     logger.AddAppender(std::move(appender));
     logger.Info("primeira");
@@ -333,8 +335,8 @@ TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
             "12:34:56.789 [INFO] primeira\n\n\n12:34:56.789 [DEBUG] detalhe\n"
             "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n");
   {
-    TLogger logger("ROOT");
-    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string());
+    TLogger logger("ROOT", clock_);
+    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string(), "", clock_);
     appender->Threshold = LogLevel::Info;
     logger.AddAppender(std::move(appender));
     logger.Debug("fora do limite");
@@ -366,7 +368,7 @@ TEST_F(LoggingTest, OpeningPurgesLogFilesOlderThanTenDays) {
     Age(logs / c.name, c.age);
   }
   Age(logs / "pasta.log", 30);
-  TFileAppender appender((logs / "Tessaran").string());
+  TFileAppender appender((logs / "Tessaran").string(), "", clock_);
   for (const auto& c : table) EXPECT_EQ(fs::exists(logs / c.name), c.stays) << c.name;
   EXPECT_TRUE(fs::is_directory(logs / "pasta.log"));
 }
@@ -406,12 +408,12 @@ TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
     ASSERT_EQ(::chmod(logs.c_str(), c.folder_mode), 0);
     ASSERT_EQ(::chown(logs.c_str(), c.folder_owner, c.folder_owner), 0);
     if (c.opens) {
-      TLogger logger("ROOT");
-      logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string()));
+      TLogger logger("ROOT", clock_);
+      logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string(), "", clock_));
       logger.Info("linha");
       EXPECT_NE(ReadFile(logs / name).find("[INFO] linha"), std::string::npos);
     } else {
-      EXPECT_THROW(TFileAppender((logs / "Tessaran").string()), Exception);
+      EXPECT_THROW(TFileAppender((logs / "Tessaran").string(), "", clock_), Exception);
     }
     EXPECT_EQ(ReadFile(secret), "só do root\n");
     if (std::string(c.planted) == "alheio") {

@@ -71,8 +71,9 @@ class TExceptionDetails {
 
 class TExceptionHandler {
  public:
-  //! Reads the process's start time; sets no callback.
-  TExceptionHandler();
+  //! Reads the process's start time; sets no callback. `clock` times the uptime and the errors.log
+  //! entries; it must outlive the handler.
+  explicit TExceptionHandler(const TClock& clock = SystemClock());
   //! Waits up to ShutdownWait for report threads still posting; those left then stop waiting for
   //! the server's answer once their report is sent, and are joined.
   virtual ~TExceptionHandler();
@@ -121,6 +122,7 @@ class TExceptionHandler {
   void ReportDeadlock(const std::exception& e);
   void HandleUnexpected(const std::exception& e);
 
+  const TClock& clock_;
   std::shared_ptr<ReportThreads> reports_;
   // Declared last: destroyed first, each asked to stop and joined while the rest still lives. A
   // finished one stays until then: a run posts a report per unexpected failure, a handful at most.

@@ -233,15 +233,15 @@ int NextId(const std::string& table, const std::string& field, int company) {
   return (query->Eof() ? 0 : query->Query().Fields(0).AsInteger()) + 1;
 }
 
-TDateTime ServerNow() {
+TDateTime ServerNow(const TClock& clock) {
   if (!g_offset_known.load()) {
     IQueryPtr query = OpenQuery("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
     const TDateTime server = query->Query().Fields(0).AsDateTime();
-    g_server_offset = Now() - server;
+    g_server_offset = clock.Now() - server;
     g_offset_known = true;
     return server;
   }
-  return Now() - g_server_offset;
+  return clock.Now() - g_server_offset;
 }
 
 std::string TableDescription(const std::string& table) {

@@ -10,6 +10,7 @@
 
 #include "foundation/data/database_errors.h"
 #include "foundation/data/sql_query.h"
+#include "foundation/date_time.h"
 #include "foundation/format.h"
 #include "foundation/variant.h"
 
@@ -119,8 +120,8 @@ int64_t DeleteWhereFmt(const std::string& table, const std::string& pattern,
 std::string FormatSQL(const std::string& text, const std::vector<FormatArg>& args);
 //! COALESCE(MAX(field), 0) + 1 over the table (of the company when company > 0).
 int NextId(const std::string& table, const std::string& field, int company);
-//! The server's date and time (one query, then an offset from the local clock).
-TDateTime ServerNow();
+//! The server's date and time (one query, then an offset from `clock`).
+TDateTime ServerNow(const TClock& clock = SystemClock());
 //! RDB$DESCRIPTION of the table, empty when none.
 std::string TableDescription(const std::string& table);
 //! Close and reopen; true when there are rows.

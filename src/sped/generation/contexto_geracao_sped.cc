@@ -14,10 +14,11 @@ int IdUsuarioAgente() { return UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario
 
 }  // namespace
 
-TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), parametros_(std::move(parametros)) {
+TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros,
+                                           const TClock& relogio)
+    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), relogio_(relogio), parametros_(std::move(parametros)) {
   if (parametros_ == nullptr) {
-    registro_ = std::make_unique<TParametros>(codigo_empresa_, IdUsuarioAgente());
+    registro_ = std::make_unique<TParametros>(codigo_empresa_, IdUsuarioAgente(), relogio_);
     parametros_ = Create<TParametrosSPED>(empresa_, *registro_);
   }
   sped_fiscal_ = std::make_unique<TDfxSPEDFiscal>();

@@ -28,8 +28,10 @@ class TContextoGeracaoSped {
   //! For `empresa`. Without SPED inputs the context reads the company's own: its TSpdParametros
   //! row and the switches of an ERP parameter registry loaded for that company (never the
   //! session's), which the context owns. The writer is made here; the data module is its owner's to
-  //! make, as it reads through the generator.
-  explicit TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr);
+  //! make, as it reads through the generator. `relogio` dates the generation; it must outlive the
+  //! context.
+  explicit TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr,
+                                const TClock& relogio = SystemClock());
   virtual ~TContextoGeracaoSped();
   TContextoGeracaoSped(const TContextoGeracaoSped&) = delete;
   TContextoGeracaoSped& operator=(const TContextoGeracaoSped&) = delete;
@@ -50,6 +52,7 @@ class TContextoGeracaoSped {
   TParametrosSPED& Parametros() const { return *parametros_; }
   TRepositorioDadosSped& Repositorio() const { return *repositorio_; }
   TDfxSPEDFiscal& SPEDFiscal() const { return *sped_fiscal_; }
+  const TClock& Relogio() const { return relogio_; }
 
   int IdSped = 0;
   int Status = 0;
@@ -85,6 +88,7 @@ class TContextoGeracaoSped {
 
   IEmpresa& empresa_;
   int codigo_empresa_;
+  const TClock& relogio_;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;
   std::unique_ptr<TRepositorioDadosSped> repositorio_;

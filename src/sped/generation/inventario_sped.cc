@@ -7,8 +7,8 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
-TInventarioSPED::TInventarioSPED(int empresa) : empresa_(empresa) {
-  const TDateTime hoje = Date();
+TInventarioSPED::TInventarioSPED(int empresa, const TClock& relogio) : empresa_(empresa) {
+  const TDateTime hoje = relogio.Date();
   Ano = static_cast<int16_t>(YearOf(hoje));
   Mes = static_cast<uint8_t>(MonthOf(hoje));
 }

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "foundation/data/active_record.h"
+#include "foundation/date_time.h"
 
 class TInventarioSPED : public TActiveRecord {
  public:
-  //! `empresa` is the company's code. Year and month are today's.
-  explicit TInventarioSPED(int empresa);
+  //! `empresa` is the company's code. Year and month are today's, by `relogio`.
+  explicit TInventarioSPED(int empresa, const TClock& relogio = SystemClock());
 
   //! The inventory's row; ERecordNotFound "Inventário %d não encontrado !!!" when missing.
   void Load(int id) override;

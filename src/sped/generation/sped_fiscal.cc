@@ -18,8 +18,8 @@ bool RemoveMarcas(TActiveRecordState estado) {
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros)
-    : TGeracaoSped(empresa, std::move(parametros)) {
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
+    : TGeracaoSped(empresa, std::move(parametros), relogio) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
 }
 
@@ -76,7 +76,7 @@ void TSpedFiscal::GravarRegistroSped() {
     builder.SetValue("Status", Variant(Status));
     builder.SetValue("IdUsuario", Variant(IdUsuarioAgente()));
   }
-  builder.SetValue("Data", Variant::FromDate(DateOf(Date())));
+  builder.SetValue("Data", Variant::FromDate(relogio_.Date()));
   builder.SetValue("DataINI", Variant::FromDate(DataINI));
   builder.SetValue("DataFIM", Variant::FromDate(DataFIM));
   builder.Execute();

@@ -20,8 +20,10 @@ class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
  public:
   //! For `empresa`. Without SPED inputs the generator reads the company's own: its TSpdParametros
   //! row and the switches of an ERP parameter registry loaded for that company (never the
-  //! session's), which the generator owns.
-  explicit TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr);
+  //! session's), which the generator owns. `relogio` dates the generation; it must outlive the
+  //! generator.
+  explicit TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr,
+                       const TClock& relogio = SystemClock());
   //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
   //! logged as an error.
   ~TSpedFiscal() override;

@@ -109,8 +109,8 @@ class SpedDatabaseTest : public ::testing::Test {
     return empresa;
   }
   //! A generator of the company for February 2025, as the SPED step makes it.
-  static std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa);
+  static std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa, const TClock& relogio = SystemClock()) {
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, nullptr, relogio);
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;
