@@ -19,6 +19,8 @@
 #   constant tables pass; so does a thread_local, which belongs to one thread (its connection, a
 #   scratch buffer of libxml2's), not to the process. An entry whose variable is gone is refused
 #   too, so that the list only ever shrinks.
+# - The session's objects (its parameter registry, its user, the crash report's facts) are handed to
+#   who needs them: none comes back under its old name, as a global nor as a thread's.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -147,8 +149,6 @@ foundation/logging.cc Logger the log of the process; its owner is being passed i
 foundation/data/thread_connection_pool.cc ConnectionPool the connection pool; its owner is being passed instead
 foundation/data/kro_query.cc g_server_offset the clock offset of the database server; being moved to the connection
 foundation/data/kro_query.cc g_offset_known the same offset
-foundation/data/exception_handler.cc ActiveSessionFacts the session read by the crash report; being passed instead
-erp/sessao_ativa_intf.cc UsuarioAtivo the user of the session; being passed instead
 foundation/data/thread_connection_pool.cc StartThreadTransaction a step of the transaction of a thread under the name the system gives it; never reassigned
 foundation/data/thread_connection_pool.cc CommitThreadTransaction the same
 foundation/data/thread_connection_pool.cc RollbackThreadTransaction the same
@@ -178,6 +178,16 @@ fi
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
 if [ -n "$found" ]; then
   echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
+  echo "$found"
+  status=1
+fi
+# A declaration or definition at file level (or of a class's static) under one of the names the
+# session's objects were once published by.
+found=$(grep -rnE --include='*.h' --include='*.cc' \
+          '^[A-Za-z_].*[[:space:]*&:](ParametrosAtivos|UsuarioAtivo|ActiveSessionFacts)[[:space:]]*(=|;|[{])' \
+          "$SRC" || true)
+if [ -n "$found" ]; then
+  echo "the session's parameters, user and crash facts are passed to who needs them, never published as globals:"
   echo "$found"
   status=1
 fi

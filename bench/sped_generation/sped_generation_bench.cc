@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kEmpresa = 1;
+constexpr int kIdUsuarioAgente = 0;  // the agent's user, "TESSARAN"
 constexpr int kProducts = 500;
 constexpr int kSuppliers = 20;
 constexpr int kItemsPerSale = 5;
@@ -226,7 +227,7 @@ Figures Generate(const fs::path& database) {
   const auto start = std::chrono::steady_clock::now();
   std::string arquivo;
   {
-    TSpedFiscal gerador(*empresa);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
@@ -318,7 +319,7 @@ Figures QueriesOnly(const fs::path& database) {
   empresa->Load(kEmpresa);
   int id_sped = 0;
   {
-    TSpedFiscal gerador(*empresa);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();

@@ -1,53 +1,52 @@
 #include "agent/sessao_ativa.h"
 
-#include "foundation/data/exception_handler.h"
 #include "foundation/system_info.h"
 
-TSessaoAtiva::TSessaoAtiva(const TScramblerSettings& senhas) : terminal_(MontarNomeTerminal()), senhas_(senhas) {
-  UsuarioAtivo = nullptr;
-  ParametrosAtivos = nullptr;
-  ActiveSessionFacts = [this] {
-    TSessionFacts facts;
-    facts.Active = true;
-    if (empresa_ != nullptr) {
-      facts.NomeFantasia = empresa_->NomeFantasia;
-      facts.RazaoSocial = empresa_->RazaoSocial;
-    }
-    if (usuario_ != nullptr) facts.Usuario = usuario_->Nome;
-    facts.Terminal = terminal_;
-    return facts;
-  };
+TDadosUsuario UsuarioDoAgente() {
+  TDadosUsuario usuario;
+  usuario.Nome = "TESSARAN";
+  return usuario;
 }
 
-TSessaoAtiva::~TSessaoAtiva() {
-  ActiveSessionFacts = nullptr;
-  LiberarObjetosSessao();
-}
+TSessaoAtiva::TSessaoAtiva(const TScramblerSettings& senhas) : terminal_(MontarNomeTerminal()), senhas_(senhas) {}
+
+TSessaoAtiva::~TSessaoAtiva() { LiberarObjetosSessao(); }
 
 int TSessaoAtiva::IdEmpresa() { return empresa_ != nullptr ? empresa_->GetCodigo() : 0; }
 
 int TSessaoAtiva::IdUsuario() { return usuario_ != nullptr ? usuario_->IdUsuario : 0; }
 
 // Both names come cut to 15 characters, the room the ERP has always given them.
-std::string TSessaoAtiva::MontarNomeTerminal() { return ComputerName() + "-" + SystemUserName(); }
+std::string NomeDoTerminal() { return ComputerName() + "-" + SystemUserName(); }
+
+std::string TSessaoAtiva::MontarNomeTerminal() { return NomeDoTerminal(); }
 
 std::vector<std::string> TSessaoAtiva::InformacoesSessao() {
   return {"IdUsuario=" + std::to_string(IdUsuario()), "Terminal=" + Terminal()};
 }
 
+TSessionFacts TSessaoAtiva::FatosDoRelatorio() const {
+  TSessionFacts facts;
+  facts.Active = true;
+  if (empresa_ != nullptr) {
+    facts.NomeFantasia = empresa_->NomeFantasia;
+    facts.RazaoSocial = empresa_->RazaoSocial;
+  }
+  if (usuario_ != nullptr) facts.Usuario = usuario_->Nome;
+  facts.Terminal = terminal_;
+  return facts;
+}
+
 void TSessaoAtiva::CriarObjetosSessao() {
   empresa_ = Create<TEmpresa>();
-  usuario_ = Create<TUsuario>(senhas_, "TESSARAN");
-  UsuarioAtivo = usuario_.get();
+  usuario_ = Create<TUsuario>(senhas_);
+  usuario_->Dados() = UsuarioDoAgente();
   parametros_ = std::make_unique<TParametros>(empresa_->GetCodigo(), usuario_->IdUsuario);
-  ParametrosAtivos = parametros_.get();
 }
 
 void TSessaoAtiva::LiberarObjetosSessao() {
   empresa_.reset();
-  ParametrosAtivos = nullptr;
   parametros_.reset();
-  UsuarioAtivo = nullptr;
   usuario_.reset();
 }
 
@@ -79,5 +78,15 @@ std::unique_ptr<TParametros> ParametrosDaEmpresa(TEmpresa& empresa, int id_usuar
 
 }  // namespace
 
-TContextoEmpresa::TContextoEmpresa(TEmpresa& empresa, int id_usuario)
-    : parametros_(ParametrosDaEmpresa(empresa, id_usuario)), em_uso_(*parametros_) {}
+TContextoEmpresa::TContextoEmpresa(TEmpresa& empresa, TDadosUsuario usuario)
+    : empresa_(empresa), usuario_(std::move(usuario)), parametros_(ParametrosDaEmpresa(empresa, usuario_.IdUsuario)) {}
+
+TSessionFacts TContextoEmpresa::FatosDoRelatorio(const std::string& terminal) const {
+  TSessionFacts facts;
+  facts.Active = true;
+  facts.NomeFantasia = empresa_.NomeFantasia;
+  facts.RazaoSocial = empresa_.RazaoSocial;
+  facts.Usuario = usuario_.Nome;
+  facts.Terminal = terminal;
+  return facts;
+}

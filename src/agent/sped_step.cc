@@ -5,6 +5,7 @@
 
 #include "agent/leftovers.h"
 #include "agent/sped_remedios.h"
+#include "erp/contexto_erp.h"
 #include "erp/empresa_intf.h"
 #include "foundation/date_utils.h"
 #include "foundation/format.h"
@@ -36,9 +37,11 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
   return Format("%.4d-%.2d", inicio.year, inicio.month);
 }
 
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TClock& relogio) {
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
+                              const TClock& relogio) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa, nullptr, relogio);
+  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, Create<TParametrosSPED>(empresa, contexto.Parametros),
+                      relogio);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;

@@ -238,7 +238,9 @@ void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, cons
   send_sped();
 }
 
-bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
+bool TTessaranApp::RunGuarded(const std::function<void()>& step) { return RunGuarded(step, FatosDaSessao()); }
+
+bool TTessaranApp::RunGuarded(const std::function<void()>& step, const TSessionFacts& fatos) {
   try {
     step();
     return true;
@@ -247,7 +249,7 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step) {
     // An exception's text may carry a server's message, where a password can stand.
     LogError("Erro " + TLogManager::MaskSecrets(e.what()));
     const std::lock_guard<std::mutex> guard(exception_handler_lock_);
-    if (exception_handler_) exception_handler_(e);
+    if (exception_handler_) exception_handler_(e, fatos);
     return false;
   }
 }
@@ -395,7 +397,9 @@ void TTessaranApp::LogResumo(int exit_code) const {
 void TTessaranApp::CreateExceptionHandler() {
   crash_handler_ = std::make_unique<TExceptionHandler>(clock_);
   crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
-  SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e) { handler->HandleException(nullptr, e); });
+  SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e, const TSessionFacts& fatos) {
+    handler->HandleException(nullptr, e, fatos);
+  });
 }
 
 // The main thread's connection, from the configuration's database settings.
@@ -414,6 +418,10 @@ void TTessaranApp::CreateConnectionPool() {
   ConnectionPool = pool_.get();
 }
 
+TSessionFacts TTessaranApp::FatosDaSessao() const {
+  return sessao_ != nullptr ? sessao_->FatosDoRelatorio() : TSessionFacts{};
+}
+
 // The session selects company 1 and stays on it for the whole run.
 void TTessaranApp::OpenSession() {
   sessao_ = std::make_unique<TSessaoAtiva>(configuracao_->Defaults().Scrambler);
@@ -421,7 +429,8 @@ void TTessaranApp::OpenSession() {
 }
 
 void TTessaranApp::ProcessCompanies() {
-  ProcessCompanies([this](TEmpresa& empresa) {
+  ProcessCompanies([this](TContextoEmpresa& contexto) {
+    TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
     if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
@@ -431,13 +440,13 @@ void TTessaranApp::ProcessCompanies() {
                       empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
       return;
     }
-    ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(empresa); });
+    ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(contexto); });
   });
 }
 
 // The companies are read first, then handed out one by one: a worker takes the next company as soon
 // as it is free, so one company of 20,000 invoices holds up only its own worker.
-void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo) {
+void TTessaranApp::ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo) {
   TCaminhada caminhada;
   for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
   const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
@@ -467,7 +476,8 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TEmpresa&)>& passo)
   if (caminhada.Falha) std::rethrow_exception(caminhada.Falha);
 }
 
-void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TEmpresa&)>& passo) {
+void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
+                          const std::function<void(TContextoEmpresa&)>& passo) {
   TSQLConnection* connection = nullptr;
   try {
     // Held for the whole walk: every query of this thread's companies goes through it.
@@ -512,21 +522,31 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const std
   ConnectionPool->Release(connection);
 }
 
-void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TEmpresa&)>& passo) {
+void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TContextoEmpresa&)>& passo) {
   conta.Iniciada = true;
   conta_atual_ = &conta;
   TLogManager::SetCompany(conta.Codigo, "");
   conta.Nome = CompanyName("", conta.Codigo);
-  const bool ok = RunGuarded([&] {
-    auto empresa = Create<TEmpresa>();
-    empresa->Load(conta.Codigo);
-    // From here on every warning and error names the company by its name, not its code alone.
-    TLogManager::SetCompany(empresa->GetCodigo(), empresa->NomeFantasia);
-    conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
-    // A parameter read during this company's work is this company's, whatever other workers read.
-    const TContextoEmpresa contexto(*empresa, UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0);
-    passo(*empresa);
-  });
+  // A crash report names the company whose processing failed, never the session's: by its code
+  // until it is read.
+  const std::string terminal = sessao_ != nullptr ? sessao_->Terminal() : NomeDoTerminal();
+  const TDadosUsuario usuario =
+      sessao_ != nullptr && sessao_->Usuario() != nullptr ? sessao_->Usuario()->Dados() : UsuarioDoAgente();
+  TSessionFacts fatos{true, conta.Nome, "", usuario.Nome, terminal};
+  const bool ok = RunGuarded(
+      [&] {
+        auto empresa = Create<TEmpresa>();
+        empresa->Load(conta.Codigo);
+        // From here on every warning and error names the company by its name, not its code alone.
+        TLogManager::SetCompany(empresa->GetCodigo(), empresa->NomeFantasia);
+        conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
+        // Whatever this company's work reads or writes in the ERP's name comes from here: its own
+        // registry, whatever other workers read, and the session user.
+        TContextoEmpresa contexto(*empresa, usuario);
+        fatos = contexto.FatosDoRelatorio(terminal);
+        passo(contexto);
+      },
+      fatos);
   if (!ok) conta.Falhou = true;
   TLogManager::ClearCompany();
   conta_atual_ = nullptr;
@@ -635,7 +655,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   failed_uploads_ += result.ArchivesFailed;
 }
 
-void TTessaranApp::SendSped(TEmpresa& empresa) {
+void TTessaranApp::SendSped(TContextoEmpresa& contexto) {
+  TEmpresa& empresa = contexto.Empresa();
   if (!SpedRun().Due()) {
     Log("Nenhum SPED a ser gerado.");
     return;
@@ -646,7 +667,7 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
   TContaEmpresa& conta = Conta();
   conta.NomeSped = quem.Nome;
   try {
-    if (!DeliverSped(empresa, quem)) {
+    if (!DeliverSped(contexto, quem)) {
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
@@ -658,8 +679,9 @@ void TTessaranApp::SendSped(TEmpresa& empresa) {
 
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
-bool TTessaranApp::DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem) {
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), clock_);
+bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem) {
+  TEmpresa& empresa = contexto.Empresa();
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), clock_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   LogFmt("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
          remote_name);

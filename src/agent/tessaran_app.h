@@ -32,6 +32,7 @@
 
 class TArquivosEntregues;
 class TAvisosDiarios;
+class TContextoEmpresa;
 class TJournalAppender;
 class TConfiguracoes;
 class TEmpresa;
@@ -43,6 +44,7 @@ class TSessaoAtiva;
 struct TEmpresaSped;
 class TSQLConnection;
 class TThreadConnectionPool;
+struct TSessionFacts;
 
 //! How the run went, as the process's exit code.
 enum TExitCode : int {
@@ -87,17 +89,22 @@ class TTessaranApp {
 
   //! One company's passes inside the guard: the NF-e export, a separator line, then the SPED step
   //! unless /I. Any std::exception is logged at ERROR as "Erro <message>" and handed to the
-  //! exception handler; the next company follows. Returns whether the company went without error.
+  //! exception handler with the session's facts; the next company follows. Returns whether the
+  //! company went without error.
   bool ProcessCompanyGuarded(const std::function<void()>& export_xmls,
                              const std::function<void()>& send_sped);
-  //! Runs one company's work inside the guard; false when it failed.
+  //! Runs work inside the guard; false when it failed. A failure reaches the exception handler with
+  //! `fatos` as they are when it is caught (the step may name its company in them once it knows it);
+  //! without them, with the session's.
   bool RunGuarded(const std::function<void()>& step);
+  bool RunGuarded(const std::function<void()>& step, const TSessionFacts& fatos);
 
   //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded).
   void ExportXmls(TEmpresa& empresa);
-  //! The SPED step: logs that none is due, or builds the previous month's file and uploads it,
-  //! replacing the file of the same name that an earlier run of that month left on the server.
-  void SendSped(TEmpresa& empresa);
+  //! The SPED step: logs that none is due, or builds the previous month's file with the company's
+  //! parameters and uploads it, replacing the file of the same name that an earlier run of that
+  //! month left on the server.
+  void SendSped(TContextoEmpresa& contexto);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
   //! The FTP session on that server of the calling thread, made at its first use: on a worker of
@@ -112,8 +119,9 @@ class TTessaranApp {
   //! signal lets the companies under way end and starts no other. The run's account (closing line,
   //! SPED account) is in the companies' order whatever the workers' timing.
   void ProcessCompanies();
-  //! The same loop with `passo` as each company's work inside the guard, in place of its passes.
-  void ProcessCompanies(const std::function<void(TEmpresa&)>& passo);
+  //! The same loop with `passo` as each company's work inside the guard, in place of its passes. It
+  //! is given the company's context: the company, its own parameter registry and the session user.
+  void ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo);
   //! Companies processed at once: from the configuration, else 1.
   int Workers() const { return workers_; }
   //! After a loop that walked every company: writes today's date as the last SPED upload into the
@@ -142,10 +150,13 @@ class TTessaranApp {
   int FailedCompanies() const { return failed_companies_.load(); }
   int FailedUploads() const { return failed_uploads_.load(); }
 
-  //! Receives every exception the per-company guard catches (the crash-report handler).
-  void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
+  //! Receives every exception the per-company guard catches (the crash-report handler), with what
+  //! the report tells of the session: the company whose processing failed, the user, the terminal.
+  void SetExceptionHandler(std::function<void(const std::exception&, const TSessionFacts&)> handler) {
     exception_handler_ = std::move(handler);
   }
+  //! The session's facts for a report: its company, user and terminal; inactive without a session.
+  TSessionFacts FatosDaSessao() const;
 
   bool ForceResend = false;
   const TCommandLine& CommandLine() const { return command_line_; }
@@ -192,10 +203,10 @@ class TTessaranApp {
   bool ProcessCompaniesToTheEnd();
   // One company of the walk, on the calling thread: load, context and `passo` inside the guard.
   struct TContaEmpresa;
-  void ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TEmpresa&)>& passo);
+  void ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TContextoEmpresa&)>& passo);
   // A worker of the walk: its own connection, then companies until none is left or a stop.
   struct TCaminhada;
-  void Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TEmpresa&)>& passo);
+  void Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TContextoEmpresa&)>& passo);
   // The walk's account, in the companies' order, into the run's.
   void AccountWalk(const TCaminhada& caminhada);
   // The walk now knows whether the FTP server answers: the other workers may start.
@@ -208,7 +219,7 @@ class TTessaranApp {
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
-  bool DeliverSped(TEmpresa& empresa, const TEmpresaSped& quem);
+  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem);
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -229,7 +240,7 @@ class TTessaranApp {
   std::unique_ptr<TSessaoAtiva> sessao_;
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
   std::unique_ptr<FtpSession> ftp_session_;
-  std::function<void(const std::exception&)> exception_handler_;
+  std::function<void(const std::exception&, const TSessionFacts&)> exception_handler_;
   std::mutex exception_handler_lock_;  // one crash report handled at a time
   int workers_ = 1;
   std::atomic<int> failed_companies_{0};

@@ -24,6 +24,8 @@ TAdquirente::TAdquirente(int empresa)
       EspecificacaoCSV(EspecificacaoCSVPadrao()),
       bandeiras_(Create<TBandeirasAdquirente>(*this)) {}
 
+TAdquirente::TAdquirente(const TContextoErp& contexto, int empresa) : TAdquirente(empresa) { contexto_.emplace(contexto); }
+
 bool TAdquirente::Existe(int empresa, int id_adquirente) {
   IQueryPtr query = OpenQuery(
       Format("SELECT IdAdquirente FROM TFinAdquirente WHERE IdAdquirente = %d AND Empresa = %d", id_adquirente,
@@ -135,8 +137,13 @@ bool TAdquirente::Save() {
 }
 
 void TAdquirente::GravarPessoa() {
+  if (!contexto_) {
+    throw KroException(Format("Adquirente %s da empresa %d não pode ser gravada: foi lida sem os parâmetros e o "
+                              "usuário da sessão",
+                              nome_, Empresa));
+  }
   if (IdAdquirente != 0) {
-    std::unique_ptr<TCliente> cliente = TCliente::CarregarCliente(Empresa, IdAdquirente);
+    std::unique_ptr<TCliente> cliente = TCliente::CarregarCliente(*contexto_, Empresa, IdAdquirente);
     if (cliente) {
       cliente->Nome = nome_;
       cliente->Fantasia = nome_;
@@ -146,7 +153,7 @@ void TAdquirente::GravarPessoa() {
     SetState(TActiveRecordState::arsEditando);
     return;
   }
-  auto cliente = Create<TCliente>(Empresa, nome_, cnpj_);
+  auto cliente = Create<TCliente>(*contexto_, Empresa, nome_, cnpj_);
   cliente->Save();
   IdAdquirente = cliente->IdCliente;
   SetState(TActiveRecordState::arsIncluindo);

@@ -5,17 +5,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "erp/adquirente_leiaute_csv.h"
 #include "erp/bandeira_adquirente.h"
+#include "erp/contexto_erp.h"
 #include "foundation/data/active_record.h"
 
 class TAdquirente : public TActiveRecord {
  public:
-  //! A new acquirer of the company `empresa`: active, with the default CSV layout and no brand.
+  //! A new acquirer of the company `empresa`: active, with the default CSV layout and no brand. One
+  //! made so is read, never saved: saving writes its person, a customer, which needs a context.
   explicit TAdquirente(int empresa);
+  //! The same, able to save: its person is written with the parameters and the author of
+  //! `contexto`, which must outlive it.
+  TAdquirente(const TContextoErp& contexto, int empresa);
 
   //! Whether the company has an acquirer of that id.
   static bool Existe(int empresa, int id_adquirente);
@@ -23,8 +29,8 @@ class TAdquirente : public TActiveRecord {
   //! Every field, the state, the CSV layout and a copy of the brands.
   void AssignTo(TActiveRecord& dest) const override;
   //! Writes the acquirer's person (a new one when IdAdquirente is 0, which gives the id), the
-  //! acquirer's row of its company and its brands. A failed validation raises KroException; a
-  //! record being browsed or deleted writes nothing.
+  //! acquirer's row of its company and its brands. A failed validation raises KroException, and so
+  //! does an acquirer made without a context; a record being browsed or deleted writes nothing.
   bool Save() override;
   //! The company's acquirer of that id with its brands; none raises ERecordNotFound
   //! "Adquirente <id> não encontrada!".
@@ -65,6 +71,7 @@ class TAdquirente : public TActiveRecord {
  private:
   void GravarPessoa();
 
+  std::optional<TContextoErp> contexto_;
   std::string nome_;
   std::string cnpj_;
   std::unique_ptr<TBandeirasAdquirente> bandeiras_;

@@ -1,6 +1,5 @@
 #include "erp/cidade.h"
 
-#include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/str_utils.h"
@@ -96,7 +95,7 @@ bool TUnidadeFederativa::Save() {
     builder.SetValue("NOME", Variant(Nome));
     builder.SetValue("CodigoIBGE", Variant(CodigoIBGE));
     builder.SetValue("Pais", Variant(Pais));
-    builder.SetValue("Usuario", Variant(UsuarioAtivo != nullptr ? UsuarioAtivo->Nome : std::string()));
+    builder.SetValue("Usuario", Variant(Usuario));
     builder.Execute();
   }
   return TActiveRecord::Save();

@@ -77,7 +77,7 @@ class TUnidadeFederativa : public TActiveRecord, public IUnidadeFederativa {
   //! UF from "UF", Nome from "NomeEstado", Pais from "SiglaPais", CodigoIBGE from "CodIBGEEstado",
   //! each with its empty default when the row lacks it; then the country reads the same row.
   void LoadFromDataSet(TDataSet& dataset) override;
-  //! UPDATE OR INSERT on TGerEstados by UF with the session user's name; deletion by UF.
+  //! UPDATE OR INSERT on TGerEstados by UF with the author's name (Usuario); deletion by UF.
   bool Save() override;
   TPrimaryKey GetPrimaryKey() const override { return MakePrimaryKey({std::string("UF"), UF}); }
   std::string TableName() const override { return "TGerEstados"; }
@@ -87,6 +87,8 @@ class TUnidadeFederativa : public TActiveRecord, public IUnidadeFederativa {
   std::string Nome;
   std::string UF;
   std::string Pais;  // the country's Sigla
+  //! The author a save records, given by whoever saves; never read from the row.
+  std::string Usuario;
 
  private:
   std::unique_ptr<TPais> pais_;

@@ -6,7 +6,6 @@
 
 #include "erp/empresa.h"
 #include "erp/parametros.h"
-#include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
 #include "fiscal/codigos_fiscais.h"
 #include "fiscal/dfx_validador.h"
@@ -177,12 +176,6 @@ const std::vector<TColunaPessoa>& ColunasPessoa() {
 
 #undef CAMPO
 
-// The login the ERP records as the author of a change.
-std::string LoginUsuarioAtivo() {
-  if (UsuarioAtivo == nullptr) return std::string();
-  return UsuarioAtivo->Usuario.empty() ? UsuarioAtivo->Nome : UsuarioAtivo->Usuario;
-}
-
 std::string TextoClienteDuplicado(const TClienteRec& encontrado, const std::string& cpf_cnpj) {
   return "Cliente já cadastrado !!!\r\nCódigo..:" + ZeroPad(Variant(encontrado.IdPessoa), 6) +
          "\r\nNome....:" + encontrado.Nome + "\r\nCPF/CNPJ:" + cpf_cnpj;
@@ -192,15 +185,16 @@ std::string TextoClienteDuplicado(const TClienteRec& encontrado, const std::stri
 
 // ---- creation ----
 
-TCliente::TCliente(int empresa, const TClock& relogio)
-    : Empresa(empresa), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()),
+TCliente::TCliente(const TContextoErp& contexto, int empresa, const TClock& relogio)
+    : Empresa(empresa), contexto_(contexto), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()),
       relogio_(relogio) {
   DataCadastro = relogio_.Now();
   DataAtualizacao = DataCadastro;
-  Usuario = LoginUsuarioAtivo();
+  Usuario = contexto_.Login();
 }
 
-TCliente::TCliente(int empresa, const std::string& nome, const std::string& cpf_cnpj) : TCliente(empresa) {
+TCliente::TCliente(const TContextoErp& contexto, int empresa, const std::string& nome, const std::string& cpf_cnpj)
+    : TCliente(contexto, empresa) {
   Nome = nome;
   Fantasia = nome;
   CpfCnpj = LetrasEDigitos(cpf_cnpj);
@@ -219,9 +213,9 @@ void TCliente::Initialize() {
   inscrito_ = true;
 }
 
-std::unique_ptr<TCliente> TCliente::CarregarCliente(int empresa, int id) {
+std::unique_ptr<TCliente> TCliente::CarregarCliente(const TContextoErp& contexto, int empresa, int id) {
   if (id <= 0) return nullptr;
-  auto cliente = Create<TCliente>(empresa);
+  auto cliente = Create<TCliente>(contexto, empresa);
   try {
     cliente->Load(id);
   } catch (const ERecordNotFound&) {
@@ -306,15 +300,15 @@ void TCliente::CarregarVinculoEmpresa() {
 void TCliente::Limpar() {
   Dados() = TDadosCliente{};
   enderecos_->Clear();
-  enderecos_->Principal().IdCidade = Parametro(TParametroEnum::GerIdCidadePadrao).AsInteger();
+  enderecos_->Principal().IdCidade = contexto_.Parametros.GetItem(TParametroEnum::GerIdCidadePadrao).AsInteger();
   // The session's defaults for a customer being typed in.
   GeraComissao = true;
-  CondicaoEspecifica = Parametro(TParametroEnum::RecCondicaoEspecifica).AsBoolean();
-  IdCondicao = CondicaoEspecifica ? Parametro(TParametroEnum::RecIdCondicaoEspecifica).AsInteger() : 0;
-  FormaCheque = Parametro(TParametroEnum::CliCompraNoCheque).AsBoolean();
-  FormaCartao = Parametro(TParametroEnum::CliCompraNoCartao).AsBoolean();
-  FormaConvenio = Parametro(TParametroEnum::CliCompraNoConvenio).AsBoolean();
-  FormaCrediario = Parametro(TParametroEnum::CliCompraNoCrediario).AsBoolean();
+  CondicaoEspecifica = contexto_.Parametros.GetItem(TParametroEnum::RecCondicaoEspecifica).AsBoolean();
+  IdCondicao = CondicaoEspecifica ? contexto_.Parametros.GetItem(TParametroEnum::RecIdCondicaoEspecifica).AsInteger() : 0;
+  FormaCheque = contexto_.Parametros.GetItem(TParametroEnum::CliCompraNoCheque).AsBoolean();
+  FormaCartao = contexto_.Parametros.GetItem(TParametroEnum::CliCompraNoCartao).AsBoolean();
+  FormaConvenio = contexto_.Parametros.GetItem(TParametroEnum::CliCompraNoConvenio).AsBoolean();
+  FormaCrediario = contexto_.Parametros.GetItem(TParametroEnum::CliCompraNoCrediario).AsBoolean();
 }
 
 TEnderecosCliente& TCliente::Enderecos() {
@@ -348,7 +342,7 @@ bool TCliente::Validate() {
     }
   }
   const std::string documento = LetrasEDigitos(CpfCnpj);
-  if (!documento.empty() && Parametro(TParametroEnum::CliImpedeCpfCnpjDuplicado).AsBoolean()) {
+  if (!documento.empty() && contexto_.Parametros.GetItem(TParametroEnum::CliImpedeCpfCnpjDuplicado).AsBoolean()) {
     TClienteRec encontrado;
     if (BuscarPorCpfCnpj(documento, encontrado) &&
         (State() == TActiveRecordState::arsIncluindo || encontrado.IdPessoa != IdCliente)) {
@@ -370,7 +364,7 @@ bool TCliente::Save() {
   if (State() == TActiveRecordState::arsIncluindo || State() == TActiveRecordState::arsEditando) {
     Enderecos();  // this customer's addresses are in memory before its id may change
     TTransactionScope transacao(Connection());
-    Usuario = LoginUsuarioAtivo();
+    Usuario = contexto_.Login();
     GravarPessoa();
     GravarVinculoEmpresa();
     enderecos_->IdCliente = IdCliente;

@@ -1,9 +1,11 @@
 // TCliente: a customer of the ERP, a person row of TGerPessoa read through the view VCliente, with its
 // link to one company (TRecClienteEmpresa), its addresses (TRecClienteEndereco) and its tax profile
 // (TFisContribuinte). The company is the customer's own, given at creation: the link and the cost
-// centre are read and written for it, never for the session's company. A customer owns its contacts,
-// addresses and details; live customers of the same id refresh each other when one is saved. The rest
-// of the system reads a customer through IParticipanteCliente and IClienteFiscal.
+// centre are read and written for it, never for the session's company. The parameters it reads and
+// the author it records come from the context it is given (TContextoErp), whose registry and user
+// must outlive it. A customer owns its contacts, addresses and details; live customers of the same id
+// refresh each other when one is saved. The rest of the system reads a customer through
+// IParticipanteCliente and IClienteFiscal.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "erp/cliente_intf.h"
+#include "erp/contexto_erp.h"
 #include "erp/contribuinte.h"
 #include "erp/enderecos_cliente.h"
 #include "foundation/currency.h"
@@ -115,18 +118,18 @@ class TCliente : public TActiveRecord,
                  public IClienteFiscal,
                  public TDadosCliente {
  public:
-  //! A new customer linked to the company `empresa`. Create it through Create<TCliente>() so that it
-  //! joins the refresh of live customers. `relogio` dates its registration and its saves; it must
-  //! outlive the customer.
-  explicit TCliente(int empresa, const TClock& relogio = SystemClock());
+  //! A new customer linked to the company `empresa`, with the defaults and the author of `contexto`.
+  //! Create it through Create<TCliente>() so that it joins the refresh of live customers. `relogio`
+  //! dates its registration and its saves; it must outlive the customer.
+  TCliente(const TContextoErp& contexto, int empresa, const TClock& relogio = SystemClock());
   //! Nome and Fantasia := nome; CpfCnpj := its letters and digits, more than 11 of which make the
   //! customer a company ("123.456.789-01" is a person's CPF).
-  TCliente(int empresa, const std::string& nome, const std::string& cpf_cnpj);
+  TCliente(const TContextoErp& contexto, int empresa, const std::string& nome, const std::string& cpf_cnpj);
   //! Leaves the refresh of live customers.
   ~TCliente() override;
 
   //! The customer of that id for the company, or nullptr when there is none.
-  static std::unique_ptr<TCliente> CarregarCliente(int empresa, int id);
+  static std::unique_ptr<TCliente> CarregarCliente(const TContextoErp& contexto, int empresa, int id);
   //! The person whose CPFCNPJ column is `cpf_cnpj` (the lowest id when several); false when none.
   static bool BuscarPorCpfCnpj(const std::string& cpf_cnpj, TClienteRec& cliente);
   //! The text that refuses deactivating a customer with active dependents; empty when there are none.
@@ -169,7 +172,7 @@ class TCliente : public TActiveRecord,
   //! Called with the person row's builder before it runs: a place for further columns.
   virtual void AntesDeExecutar(TQueryBuilder&) {}
   //! Back to an empty customer (every field of TDadosCliente; the company stays) with the defaults
-  //! of the session's parameters.
+  //! of the parameter registry it was given.
   virtual void Limpar();
 
   //! The tax profile, loaded on first request.
@@ -208,6 +211,7 @@ class TCliente : public TActiveRecord,
   void GravarVinculoEmpresa();
   void CarregarVinculoEmpresa();
 
+  TContextoErp contexto_;
   std::unique_ptr<TEnderecosCliente> enderecos_;
   std::unique_ptr<TActiveRecordDetails> details_;
   bool inscrito_ = false;

@@ -1,6 +1,5 @@
 #include "erp/grupo_produto.h"
 
-#include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
 #include "foundation/data/database_errors.h"
 #include "foundation/data/kro_query.h"
@@ -94,7 +93,7 @@ void TGrupoProduto::Gravar(TActiveRecordState estado) {
   builder.SetValue("Tipo", Variant(std::string(CodigosFinalidade[IdTipo])));
   builder.SetValue("Finalidade", Variant(UpperCase(RemoveAccents(NomesFinalidade[IdTipo]))));
   builder.SetValue("GrupoBalanca", Variant(BoolToSN(GrupoBalanca)));
-  builder.SetValue("Usuario", Variant(UsuarioAtivo != nullptr ? UsuarioAtivo->Nome : std::string()));
+  builder.SetValue("Usuario", Variant(Usuario));
   builder.Execute();
   // A second save of the same object updates the row it inserted instead of adding another.
   SetState(TActiveRecordState::arsEditando);

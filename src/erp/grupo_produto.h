@@ -76,6 +76,9 @@ class TGrupoProduto : public TActiveRecord, public TDadosGrupoProduto {
   TDadosGrupoProduto& Dados() { return *this; }
   const TDadosGrupoProduto& Dados() const { return *this; }
 
+  //! The author a save records (the user's name), given by whoever saves; never read from the row.
+  std::string Usuario;
+
  private:
   void Gravar(TActiveRecordState estado);
   void Excluir();

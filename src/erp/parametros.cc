@@ -15,8 +15,6 @@
 #include "foundation/system_info.h"
 #include "foundation/text.h"
 
-constinit thread_local TParametros* ParametrosAtivos = nullptr;
-
 namespace {
 
 const char* const kEventoAtualizados = "EVT_PARAMETROS_ATUALIZADOS";
@@ -355,9 +353,3 @@ void TParametros::EventoRecebido(const std::string& evento) {
   if (evento == kEventoAtualizados) Carregar();
 }
 
-TParametro& Parametro(int ordinal) {
-  if (ParametrosAtivos == nullptr) throw KroException("Parâmetros da sessão não carregados");
-  return ParametrosAtivos->GetItem(ordinal);
-}
-
-TParametro& Parametro(TParametroEnum parametro) { return Parametro(static_cast<int>(parametro)); }

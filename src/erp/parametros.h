@@ -164,28 +164,6 @@ class TParametros {
   std::array<std::unique_ptr<TParametro>, ParametroCount> itens_;
 };
 
-//! The registry of the company the calling thread works for: the session's on the thread that
-//! selected it, the company's own on a worker of the company loop (TParametrosEmUso). Not owned; null
-//! while there is none. Per thread, so that companies processed side by side never read each other's.
-extern thread_local constinit TParametros* ParametrosAtivos;
-
-//! Makes `registro` the calling thread's ParametrosAtivos while it lives, then puts back the one
-//! before. `registro` must outlive it.
-class TParametrosEmUso {
- public:
-  explicit TParametrosEmUso(TParametros& registro) : anterior_(ParametrosAtivos) { ParametrosAtivos = &registro; }
-  ~TParametrosEmUso() { ParametrosAtivos = anterior_; }
-  TParametrosEmUso(const TParametrosEmUso&) = delete;
-  TParametrosEmUso& operator=(const TParametrosEmUso&) = delete;
-
- private:
-  TParametros* anterior_;
-};
-
-//! The parameter of the calling thread's registry; KroException when the thread has none.
-TParametro& Parametro(TParametroEnum parametro);
-TParametro& Parametro(int ordinal);
-
 //! MAX(IdParametro) + 1 over TGerParametros (1 on an empty table).
 int ProximoIdParametro();
 

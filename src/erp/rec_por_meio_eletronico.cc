@@ -3,7 +3,6 @@
 #include <set>
 
 #include "erp/adquirente.h"
-#include "erp/sessao_ativa_intf.h"
 #include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
@@ -30,9 +29,8 @@ std::string CompetenciaSQL(const TMonthYear& competencia) { return QuotedStr(Mon
 
 // ---- TRecPorMeioEletronico ----
 
-TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa, const TClock& relogio)
-    : Empresa(empresa), DataLancamento(relogio.Date()), IdUsuario(UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0),
-      relogio_(relogio) {}
+TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa, int id_usuario, const TClock& relogio)
+    : Empresa(empresa), DataLancamento(relogio.Date()), IdUsuario(id_usuario), relogio_(relogio) {}
 
 bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthYear& competencia) {
   IQueryPtr query = OpenQuery(Format("SELECT 1 FROM TMovimentoCartao WHERE IdAdquirente=%d AND Competencia=%s AND Empresa=%d",
@@ -41,7 +39,7 @@ bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthY
 }
 
 std::unique_ptr<TRecPorMeioEletronico> TRecPorMeioEletronico::Gerar(int empresa, int id_adquirente,
-                                                                    const TMonthYear& competencia,
+                                                                    const TMonthYear& competencia, int id_usuario,
                                                                     const TClock& relogio) {
   // Whole days, whatever the column's type: a sale at 18:00 of the last day is in the month.
   const TDateTime inicio = MonthYearFirstDay(competencia, relogio.Date());
@@ -50,7 +48,7 @@ std::unique_ptr<TRecPorMeioEletronico> TRecPorMeioEletronico::Gerar(int empresa,
   if (query->Eof()) return nullptr;
   Currency total;
   for (; !query->Eof(); query->Next()) total += query->FieldByName("Valor").AsCurrency();
-  auto recebimento = Create<TRecPorMeioEletronico>(empresa, relogio);
+  auto recebimento = Create<TRecPorMeioEletronico>(empresa, id_usuario, relogio);
   recebimento->IdAdquirente = id_adquirente;
   recebimento->Competencia = competencia;
   recebimento->TTDebito = total;
@@ -144,7 +142,8 @@ int TRecebimentos::Carregar(int empresa, const TMonthYear& competencia) {
                                      "IdMovimentoCartao",
                                      empresa, CompetenciaSQL(competencia)));
   for (; !query->Eof(); query->Next()) {
-    auto recebimento = Create<TRecPorMeioEletronico>(empresa);
+    // The row's own author replaces this one.
+    auto recebimento = Create<TRecPorMeioEletronico>(empresa, 0);
     recebimento->LoadFromDataSet(query->DataSet());
     recebimento->SetState(TActiveRecordState::arsEditando);
     Add(std::move(recebimento));
@@ -156,7 +155,8 @@ void TRecebimentos::Salvar() {
   for (const auto& recebimento : itens_) recebimento->Save();
 }
 
-std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, const TClock& relogio) {
+std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario,
+                                                 const TClock& relogio) {
   auto recebimentos = std::make_unique<TRecebimentos>();
   const std::unique_ptr<TAdquirentes> adquirentes = TAdquirentes::CarregarTodos(empresa);
   if (adquirentes->GetCount() == 0) return recebimentos;
@@ -167,7 +167,8 @@ std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& 
   for (int i = 0; i < adquirentes->GetCount(); ++i) {
     const int id = adquirentes->GetItem(i).IdAdquirente;
     if (com_lancamento.count(id) != 0) continue;
-    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia, relogio)) recebimentos->Add(std::move(recebimento));
+    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia, id_usuario, relogio))
+      recebimentos->Add(std::move(recebimento));
   }
   return recebimentos;
 }

@@ -14,16 +14,17 @@
 
 class TRecPorMeioEletronico : public TActiveRecord {
  public:
-  //! A new receipt of the company, by the session's user (0 without one), entered today by `relogio`,
-  //! which must outlive it.
-  explicit TRecPorMeioEletronico(int empresa, const TClock& relogio = SystemClock());
+  //! A new receipt of the company, by the user `id_usuario`, entered today by `relogio`, which must
+  //! outlive it.
+  TRecPorMeioEletronico(int empresa, int id_usuario, const TClock& relogio = SystemClock());
 
   //! Whether the company has a receipt of the acquirer for the competence.
   static bool Existe(int empresa, int id_adquirente, const TMonthYear& competencia);
   //! The receipt of the acquirer's card sales (debit and credit, payment forms 3 and 16) of the
-  //! company in the competence, every sale of its last day included; nullptr when there were none.
+  //! company in the competence, every sale of its last day included, by the user `id_usuario`,
+  //! entered today by `relogio`; nullptr when there were none.
   static std::unique_ptr<TRecPorMeioEletronico> Gerar(int empresa, int id_adquirente, const TMonthYear& competencia,
-                                                      const TClock& relogio = SystemClock());
+                                                      int id_usuario, const TClock& relogio = SystemClock());
 
   //! A new receipt is inserted under the company's next id; a persisted one updated by company and
   //! id; other states write nothing. The state stays. A failed validation raises KroException.
@@ -66,6 +67,7 @@ class TRecebimentos {
 };
 
 //! The receipts the company's acquirers lack for the competence, computed from the sales and not yet
-//! saved (acquirers without card sales get none), entered today by `relogio`. The caller owns the list.
-std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia,
+//! saved (acquirers without card sales get none), each by the user `id_usuario`, entered today by
+//! `relogio`. The caller owns the list.
+std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario,
                                                  const TClock& relogio = SystemClock());

@@ -1,14 +1,12 @@
 // The session of the running program: the selected company, the session user and the parameters.
-// The application owns the session and hands it to whoever needs the company; the ERP's records
-// still read the session user (the author they write) and the parameter registry through the two
-// non-owning pointers the session sets while it lives. The session itself is the main thread's; the
-// company loop's workers read the user it set and each use a registry of their own company.
+// The application owns the session and hands what it holds to whoever needs it: a record that reads
+// a parameter or writes its author is given the registry and the user (TContextoErp), never reads
+// them from the process. The session itself is the main thread's; each company of the loop is
+// processed with a registry of its own company.
 #pragma once
 
 #include <string>
 #include <vector>
-
-class TUsuario;
 
 class ISessaoAtiva {
  public:
@@ -28,8 +26,3 @@ class ISessaoAtiva {
   //! Rebuilds the session objects for the company of that code.
   virtual void SelecionarEmpresa(int codigo) = 0;
 };
-
-// The session user, owned by the session; null when no company is selected. The author column of
-// the rows the ERP's records write comes from it. Set on the main thread before the company loop
-// starts and never changed while it runs: the loop's workers read it, none writes it.
-extern const TUsuario* UsuarioAtivo;

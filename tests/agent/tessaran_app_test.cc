@@ -68,7 +68,7 @@ TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
 TEST_F(TessaranAppTest, AFailingCompanyIsLoggedAsAnErrorHandledAndFailsTheRun) {
   auto app = Start({});
   std::vector<std::string> handled;
-  app->SetExceptionHandler([&](const std::exception& e) { handled.push_back(e.what()); });
+  app->SetExceptionHandler([&](const std::exception& e, const TSessionFacts&) { handled.push_back(e.what()); });
   bool sped = false;
   EXPECT_FALSE(app->ProcessCompanyGuarded([] { throw KroException("Empresa sem certificado"); },
                                           [&] { sped = true; }));

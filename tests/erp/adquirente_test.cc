@@ -16,6 +16,7 @@
 
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 class AdquirenteTest : public erp_testing::CadastrosTest {};
@@ -44,7 +45,7 @@ TEST_F(AdquirenteTest, ExistsOnlyForTheCompanyGiven) {
 }
 
 TEST_F(AdquirenteTest, LoadReadsTheCompanysAcquirerWithItsBrandsAndLayout) {
-  auto adquirente = Create<TAdquirente>(1);
+  auto adquirente = Create<TAdquirente>(Contexto(), 1);
   adquirente->Load(40);
   EXPECT_EQ(adquirente->ToString(), "CIELO");
   EXPECT_EQ(adquirente->CNPJ(), "01027058000191");
@@ -68,7 +69,7 @@ TEST_F(AdquirenteTest, LoadReadsTheCompanysAcquirerWithItsBrandsAndLayout) {
   layout.valor = {5, "#5", "%s"};
   EXPECT_EQ(adquirente->EspecificacaoCSV, layout);
 
-  auto da_empresa_7 = Create<TAdquirente>(7);
+  auto da_empresa_7 = Create<TAdquirente>(Contexto(), 7);
   da_empresa_7->Load(40);
   EXPECT_EQ(NomesBandeiras(*da_empresa_7), (std::vector<std::string>{"ELO"}));
 
@@ -76,7 +77,7 @@ TEST_F(AdquirenteTest, LoadReadsTheCompanysAcquirerWithItsBrandsAndLayout) {
 }
 
 TEST_F(AdquirenteTest, AReusedAcquirerNeverKeepsTheBrandsOrLayoutOfTheOneBefore) {
-  auto adquirente = Create<TAdquirente>(7);
+  auto adquirente = Create<TAdquirente>(Contexto(), 7);
   adquirente->Load(40);
   ASSERT_EQ(adquirente->Bandeiras().Count(), 1);
   erp_testing::LogCapture log;
@@ -86,7 +87,7 @@ TEST_F(AdquirenteTest, AReusedAcquirerNeverKeepsTheBrandsOrLayoutOfTheOneBefore)
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find("da adquirente 42 da empresa 7"), std::string::npos) << log.Lines()[0];
 
-  auto da_empresa_1 = Create<TAdquirente>(1);
+  auto da_empresa_1 = Create<TAdquirente>(Contexto(), 1);
   da_empresa_1->Load(40);
   da_empresa_1->Load(41);
   EXPECT_EQ(NomesBandeiras(*da_empresa_1), (std::vector<std::string>{"MINHABANDEIRA"}));
@@ -115,7 +116,7 @@ TEST_F(AdquirenteTest, LoadAllGivesTheCompanysAcquirersWithBrands) {
 }
 
 TEST_F(AdquirenteTest, AddingBrands) {
-  auto adquirente = Create<TAdquirente>(1);
+  auto adquirente = Create<TAdquirente>(Contexto(), 1);
   adquirente->Load(40);
   TBandeirasAdquirente& bandeiras = adquirente->Bandeiras();
 
@@ -143,7 +144,7 @@ TEST_F(AdquirenteTest, AddingBrands) {
 }
 
 TEST_F(AdquirenteTest, TheBrandsGoIntoADataSetOneRowEach) {
-  auto adquirente = Create<TAdquirente>(1);
+  auto adquirente = Create<TAdquirente>(Contexto(), 1);
   adquirente->Load(40);
   TClientDataSet tabela;
   tabela.AddFieldDef("IdCartao", TFieldType::ftInteger);
@@ -167,8 +168,22 @@ TEST_F(AdquirenteTest, TheBrandsGoIntoADataSetOneRowEach) {
             static_cast<int64_t>(reinterpret_cast<intptr_t>(&adquirente->Bandeiras().Item(1))));
 }
 
+// Read for the SPED file, an acquirer has no parameters nor user to write its person with: saving
+// it is refused before anything is written.
+TEST_F(AdquirenteTest, AnAcquirerReadWithoutAContextIsNeverSaved) {
+  auto lidas = TAdquirentes::CarregarTodos(1);
+  ASSERT_GT(lidas->GetCount(), 0);
+  TAdquirente& lida = lidas->GetItem(0);
+  const std::string onde = Format(" FROM TGerPessoa WHERE IdPessoa = %d", lida.IdAdquirente);
+  const std::string nome = QueryValue("SELECT Nome" + onde, {}).AsString();
+  lida.SetNome("OUTRO NOME");
+  EXPECT_THAT([&] { lida.Save(); },
+              ThrowsMessage<KroException>(HasSubstr("não pode ser gravada: foi lida sem os parâmetros")));
+  EXPECT_EQ(QueryValue("SELECT Nome" + onde, {}).AsString(), nome);
+}
+
 TEST_F(AdquirenteTest, ANewAcquirerCreatesItsPersonRowAndBrands) {
-  auto adquirente = Create<TAdquirente>(7);
+  auto adquirente = Create<TAdquirente>(Contexto(), 7);
   adquirente->SetNome("  GETNET  ");
   adquirente->SetCNPJ("10.440.482/0001-54");
   adquirente->IdContaFinanceira = 8;
@@ -183,7 +198,7 @@ TEST_F(AdquirenteTest, ANewAcquirerCreatesItsPersonRowAndBrands) {
   EXPECT_EQ(QueryValue(Format("SELECT Pessoa FROM TGerPessoa WHERE IdPessoa = %d", id), {}).AsString(), "J");
   EXPECT_EQ(Contar(Format("SELECT COUNT(*) FROM TRecClienteEmpresa WHERE IdCliente = %d AND Empresa = 7", id)), 1);
 
-  auto relida = Create<TAdquirente>(7);
+  auto relida = Create<TAdquirente>(Contexto(), 7);
   relida->Load(id);
   EXPECT_EQ(relida->ToString(), "GETNET");
   EXPECT_EQ(relida->CNPJ(), "10440482000154");
@@ -202,13 +217,13 @@ TEST_F(AdquirenteTest, ANewAcquirerCreatesItsPersonRowAndBrands) {
 }
 
 TEST_F(AdquirenteTest, AcquirerValidation) {
-  auto sem_nome = Create<TAdquirente>(1);
+  auto sem_nome = Create<TAdquirente>(Contexto(), 1);
   sem_nome->SetNome("   ");
   EXPECT_FALSE(sem_nome->Validate());
   EXPECT_EQ(sem_nome->GetErrors().Text(),
             "É obrigatório informar um nome para a Adquirente!\r\nÉ obrigatório informar um CNPJ para a Adquirente!");
 
-  auto com_registros = Create<TAdquirente>(1);
+  auto com_registros = Create<TAdquirente>(Contexto(), 1);
   com_registros->Load(40);
   IQueryPtr marcar = NewQuery();
   marcar->SQL().SetText("UPDATE TRegRegistroForma SET IdAdquirente = 40 WHERE Empresa = 1 AND IdRegistro = 1");
@@ -216,7 +231,7 @@ TEST_F(AdquirenteTest, AcquirerValidation) {
   com_registros->SetState(TActiveRecordState::arsExcluindo);
   EXPECT_FALSE(com_registros->Validate());
   EXPECT_EQ(com_registros->GetErrors().Text(), "Existe registro financeiro vinculado a Adquirente CIELO.");
-  auto outra_empresa = Create<TAdquirente>(7);
+  auto outra_empresa = Create<TAdquirente>(Contexto(), 7);
   outra_empresa->Load(40);
   outra_empresa->SetState(TActiveRecordState::arsExcluindo);
   EXPECT_TRUE(outra_empresa->Validate());  // company 7 has no such record

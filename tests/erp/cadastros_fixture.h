@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "erp/parametros.h"
-#include "erp/sessao_ativa_intf.h"
+#include "erp/contexto_erp.h"
 #include "erp/usuario.h"
 #include "erp_fixture.h"
 #include "foundation/logging.h"
@@ -143,7 +143,7 @@ INSERT INTO TMovimentoCartao (Empresa, IdMovimentoCartao, IdAdquirente, Competen
 
 // A fresh copy of the cadastros database for every test (these tests write), opened as start-up
 // opens it, with the session's parameters (company 1, the registry's defaults) and the session user
-// "TESSARAN" as the agent's session leaves them.
+// "TESSARAN" as the agent's session holds them, handed to the records through Contexto().
 class CadastrosTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,19 +151,18 @@ class CadastrosTest : public ::testing::Test {
         TemplateCopyDatabase(dir_.path(), std::string(kFixtureSql) + kCadastrosSql);
     database_ = std::make_unique<tessaran::testing::ThreadDatabase>(path.string());
     usuario_ = Create<TUsuario>(TScramblerSettings::Defaults(), "TESSARAN");
-    UsuarioAtivo = usuario_.get();
     parametros_ = std::make_unique<TParametros>(1, 0);
-    ParametrosAtivos = parametros_.get();
   }
   void TearDown() override {
-    ParametrosAtivos = nullptr;
     parametros_.reset();
-    UsuarioAtivo = nullptr;
     usuario_.reset();
     database_.reset();
   }
 
   TParametro& Parametro(TParametroEnum parametro) { return parametros_->GetItem(parametro); }
+  //! The session's registry and user, as a record of the ERP is given them.
+  TContextoErp Contexto() const { return {*parametros_, *usuario_}; }
+  const TUsuario& Usuario() const { return *usuario_; }
 
  private:
   tessaran::testing::TempDir dir_{"erp-cadastros"};

@@ -48,7 +48,7 @@ TEST_F(ClienteTest, CreatedCustomersAreStoredWithTheirKindDocumentAndCompany) {
       {"   ", "", "F", "", "NAO IDENTIFICADO"},
   };
   for (const Caso& caso : casos) {
-    auto cliente = Create<TCliente>(7, caso.nome, caso.documento);
+    auto cliente = Create<TCliente>(Contexto(), 7, caso.nome, caso.documento);
     cliente->Save();
     const int id = cliente->IdCliente;
     EXPECT_GT(id, 42) << caso.nome;
@@ -65,7 +65,7 @@ TEST_F(ClienteTest, CreatedCustomersAreStoredWithTheirKindDocumentAndCompany) {
 }
 
 TEST_F(ClienteTest, LoadReadsTheRowTheCompanyLinkTheAddressesAndTheTaxProfile) {
-  auto cliente = TCliente::CarregarCliente(1, 21);
+  auto cliente = TCliente::CarregarCliente(Contexto(), 1, 21);
   ASSERT_NE(cliente, nullptr);
   EXPECT_EQ(cliente->Nome, "ACME LTDA");
   EXPECT_EQ(cliente->Pessoa, 0);
@@ -87,12 +87,12 @@ TEST_F(ClienteTest, LoadReadsTheRowTheCompanyLinkTheAddressesAndTheTaxProfile) {
   EXPECT_EQ(cliente->Contribuinte().SegmentosMercadoria, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(cliente->Contribuinte().DestinoOperacao, 2);
 
-  EXPECT_EQ(TCliente::CarregarCliente(7, 21)->IdCentroCusto, 9);
-  EXPECT_EQ(TCliente::CarregarCliente(1, 999), nullptr);
+  EXPECT_EQ(TCliente::CarregarCliente(Contexto(), 7, 21)->IdCentroCusto, 9);
+  EXPECT_EQ(TCliente::CarregarCliente(Contexto(), 1, 999), nullptr);
 }
 
 TEST_F(ClienteTest, ACustomerWithoutAddressRowsShowsTheAddressOfItsOwnRow) {
-  auto cliente = TCliente::CarregarCliente(1, 20);
+  auto cliente = TCliente::CarregarCliente(Contexto(), 1, 20);
   ASSERT_NE(cliente, nullptr);
   EXPECT_EQ(cliente->CpfCnpj, "529.982.247-25");
   EXPECT_EQ(cliente->RG.Numero, "123456789");
@@ -105,17 +105,17 @@ TEST_F(ClienteTest, ACustomerWithoutAddressRowsShowsTheAddressOfItsOwnRow) {
 
 TEST_F(ClienteTest, AReusedCustomerKeepsNothingOfTheOneItHeldBefore) {
   // 21 has a cost centre, a fee and a discount for company 1; 20 has none of them.
-  auto reusado = Create<TCliente>(1);
+  auto reusado = Create<TCliente>(Contexto(), 1);
   reusado->Load(21);
   ASSERT_EQ(reusado->IdCentroCusto, 4);
   reusado->Load(20);
-  auto novo = TCliente::CarregarCliente(1, 20);
+  auto novo = TCliente::CarregarCliente(Contexto(), 1, 20);
   ASSERT_NE(novo, nullptr);
   EXPECT_EQ(reusado->IdCentroCusto, 0);
   EXPECT_TRUE(reusado->Dados() == novo->Dados());
 
   // A copy is the same customer, field for field, company included.
-  auto copia = Create<TCliente>(7);
+  auto copia = Create<TCliente>(Contexto(), 7);
   copia->Assign(*reusado);
   EXPECT_TRUE(copia->Dados() == reusado->Dados());
   EXPECT_EQ(copia->Empresa, 1);
@@ -123,7 +123,7 @@ TEST_F(ClienteTest, AReusedCustomerKeepsNothingOfTheOneItHeldBefore) {
 }
 
 TEST_F(ClienteTest, AMissingCustomerRaisesAndLeavesTheObjectAsItWas) {
-  auto cliente = Create<TCliente>(1);
+  auto cliente = Create<TCliente>(Contexto(), 1);
   cliente->Load(20);
   for (int tentativa = 0; tentativa < 2; ++tentativa) {
     EXPECT_THAT([&] { cliente->Load(999); }, ThrowsMessage<ERecordNotFound>("Cliente 999 não encontrado!"));
@@ -139,8 +139,8 @@ TEST_F(ClienteTest, Validations) {
     bool impede_duplicado;
     std::vector<int> codigos;
   };
-  auto empresa = [](const char* ie, uint8_t ind_ie_dest, int cidade) {
-    auto cliente = Create<TCliente>(1, "EMPRESA NOVA", "12.345.678/0001-95");
+  auto empresa = [this](const char* ie, uint8_t ind_ie_dest, int cidade) {
+    auto cliente = Create<TCliente>(Contexto(), 1, "EMPRESA NOVA", "12.345.678/0001-95");
     cliente->RGIE = ie;
     cliente->IndIEDest = ind_ie_dest;
     cliente->EnderecoPrincipal().SetIdCidade(cidade);
@@ -152,25 +152,25 @@ TEST_F(ClienteTest, Validations) {
       {"registration of SP, contributor", [&] { return empresa("110.042.490.114", 0, 100); }, true, {}},
       {"registration of SP for a company in MT", [&] { return empresa("110042490114", 0, 200); }, true, {1}},
       {"a person's RG is no state registration",
-       [] {
-         auto cliente = Create<TCliente>(1, "PESSOA", "123.456.789-01");
+       [this] {
+         auto cliente = Create<TCliente>(Contexto(), 1, "PESSOA", "123.456.789-01");
          cliente->RGIE = "123";
          return cliente;
        },
        true, {}},
-      {"another person's CPF", [] { return Create<TCliente>(1, "OUTRA", "529.982.247-25"); }, true, {3}},
-      {"another person's CPF allowed", [] { return Create<TCliente>(1, "OUTRA", "529.982.247-25"); }, false, {}},
-      {"its own CPF", [] { return TCliente::CarregarCliente(1, 20); }, true, {}},
+      {"another person's CPF", [this] { return Create<TCliente>(Contexto(), 1, "OUTRA", "529.982.247-25"); }, true, {3}},
+      {"another person's CPF allowed", [this] { return Create<TCliente>(Contexto(), 1, "OUTRA", "529.982.247-25"); }, false, {}},
+      {"its own CPF", [this] { return TCliente::CarregarCliente(Contexto(), 1, 20); }, true, {}},
       {"another person's CNPJ on a stored customer",
-       [] {
-         auto cliente = TCliente::CarregarCliente(1, 20);
+       [this] {
+         auto cliente = TCliente::CarregarCliente(Contexto(), 1, 20);
          cliente->CpfCnpj = "01.027.058/0001-91";
          return cliente;
        },
        true, {3}},
       {"deactivating a customer with active dependents",
-       [] {
-         auto cliente = TCliente::CarregarCliente(1, 22);
+       [this] {
+         auto cliente = TCliente::CarregarCliente(Contexto(), 1, 22);
          cliente->Ativo = false;
          return cliente;
        },
@@ -185,13 +185,13 @@ TEST_F(ClienteTest, Validations) {
 }
 
 TEST_F(ClienteTest, ValidationMessages) {
-  auto duplicado = Create<TCliente>(1, "OUTRA", "529.982.247-25");
+  auto duplicado = Create<TCliente>(Contexto(), 1, "OUTRA", "529.982.247-25");
   EXPECT_THAT([&] { duplicado->Save(); },
               ThrowsMessage<EValidationError>(
                   "Cliente já cadastrado !!!\r\nCódigo..:000020\r\nNome....:MARIA SOUZA\r\nCPF/CNPJ:52998224725"));
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM TGerPessoa WHERE Nome = 'OUTRA'"), 0);
 
-  auto empresa = Create<TCliente>(1, "EMPRESA NOVA", "12.345.678/0001-95");
+  auto empresa = Create<TCliente>(Contexto(), 1, "EMPRESA NOVA", "12.345.678/0001-95");
   empresa->RGIE = "123";
   empresa->EnderecoPrincipal().SetIdCidade(100);
   EXPECT_FALSE(empresa->Validate());
@@ -206,14 +206,14 @@ TEST_F(ClienteTest, TheDependentsMessageListsFiveByNameAndCountsTheRest) {
   EXPECT_EQ(TCliente::MensagemConveniadosAtivos(22), esperado);
   EXPECT_EQ(TCliente::MensagemConveniadosAtivos(20), "");
 
-  auto cliente = TCliente::CarregarCliente(1, 22);
+  auto cliente = TCliente::CarregarCliente(Contexto(), 1, 22);
   cliente->Ativo = false;
   EXPECT_THAT([&] { cliente->Save(); }, ThrowsMessage<EValidationError>(esperado));
   EXPECT_EQ(Texto("SELECT Ativo FROM TGerPessoa WHERE IdPessoa = 22"), "S");
 }
 
 TEST_F(ClienteTest, AFailingAddressInsertLeavesTheStoredCustomerAsItWas) {
-  auto cliente = TCliente::CarregarCliente(1, 21);
+  auto cliente = TCliente::CarregarCliente(Contexto(), 1, 21);
   cliente->Nome = "ACME ALTERADA";
   auto recusado = Create<TEndereco>(uint8_t{2});
   recusado->Endereco = "FALHA";
@@ -234,7 +234,7 @@ TEST_F(ClienteTest, AFailingAddressInsertLeavesTheStoredCustomerAsItWas) {
   nova->CEP = "01001000";
   cliente->Enderecos().Add(std::move(nova));
   cliente->Save();
-  auto relido = TCliente::CarregarCliente(1, 21);
+  auto relido = TCliente::CarregarCliente(Contexto(), 1, 21);
   EXPECT_EQ(relido->Nome, "ACME ALTERADA");
   EXPECT_EQ(relido->EnderecoPrincipal().Endereco, "Av Principal");
   ASSERT_EQ(relido->Enderecos().Count(), 2);
@@ -242,9 +242,9 @@ TEST_F(ClienteTest, AFailingAddressInsertLeavesTheStoredCustomerAsItWas) {
 }
 
 TEST_F(ClienteTest, SavingOneLiveCustomerRefreshesTheOthersOfTheSameId) {
-  auto um = TCliente::CarregarCliente(1, 20);
-  auto outro = TCliente::CarregarCliente(1, 20);
-  auto diferente = TCliente::CarregarCliente(1, 21);
+  auto um = TCliente::CarregarCliente(Contexto(), 1, 20);
+  auto outro = TCliente::CarregarCliente(Contexto(), 1, 20);
+  auto diferente = TCliente::CarregarCliente(Contexto(), 1, 21);
   um->Nome = "MARIA ALTERADA";
   um->EnderecoPrincipal().Endereco = "Rua B";
   um->Save();
@@ -256,16 +256,15 @@ TEST_F(ClienteTest, SavingOneLiveCustomerRefreshesTheOthersOfTheSameId) {
 // Each connection has its own bus: a customer saved on another thread, through that thread's
 // connection, leaves this thread's live customers as they are while this thread may be using them.
 TEST_F(ClienteTest, ACustomerSavedOnAnotherThreadLeavesThisThreadsLiveCustomersAlone) {
-  auto aqui = TCliente::CarregarCliente(1, 20);
-  // A worker reads the parameters of the company it processes: here the same company's.
-  std::jthread([parametros = ParametrosAtivos] {
-    const TParametrosEmUso em_uso(*parametros);
-    auto la = TCliente::CarregarCliente(1, 20);
+  auto aqui = TCliente::CarregarCliente(Contexto(), 1, 20);
+  // A worker is given the parameters of the company it processes: here the same company's.
+  std::jthread([this] {
+    auto la = TCliente::CarregarCliente(Contexto(), 1, 20);
     la->Nome = "MARIA DE OUTRA THREAD";
     la->Save();
   }).join();
   EXPECT_EQ(aqui->Nome, "MARIA SOUZA");
-  EXPECT_EQ(TCliente::CarregarCliente(1, 20)->Nome, "MARIA DE OUTRA THREAD");
+  EXPECT_EQ(TCliente::CarregarCliente(Contexto(), 1, 20)->Nome, "MARIA DE OUTRA THREAD");
 }
 
 // Both interfaces read the same customer: a person with its address in its own row and no tax
@@ -300,7 +299,7 @@ TEST_F(ClienteTest, TheCustomerInterfacesReadTheLoadedCustomer) {
        true, {true, 12.5, true}, 2},
   };
   for (const Caso& c : casos) {
-    auto cliente = TCliente::CarregarCliente(1, c.id);
+    auto cliente = TCliente::CarregarCliente(Contexto(), 1, c.id);
     ASSERT_NE(cliente, nullptr);
     IParticipanteCliente& participante = *cliente;
     EXPECT_EQ(participante.GetPessoa(), c.pessoa) << c.id;
@@ -341,7 +340,7 @@ TEST_F(ClienteTest, TheCustomerInterfacesReadTheLoadedCustomer) {
 // The tax profile is read when first asked for, not when the customer is loaded: a customer loaded
 // before its profile changed reads the profile as it is then.
 TEST_F(ClienteTest, TheFiscalInterfaceLoadsTheTaxProfileOnFirstRequest) {
-  auto cliente = TCliente::CarregarCliente(1, 21);
+  auto cliente = TCliente::CarregarCliente(Contexto(), 1, 21);
   ExecSQL("UPDATE TFisContribuinte SET Atividade = 7, DestinoOperacao = 3 WHERE IdPessoa = 21");
   IClienteFiscal& fiscal = *cliente;
   EXPECT_EQ(fiscal.GetAtividade(), 7);
@@ -352,13 +351,13 @@ TEST_F(ClienteTest, TheFiscalInterfaceLoadsTheTaxProfileOnFirstRequest) {
 
 // The document set through the interface is what the next save writes, letters and digits only.
 TEST_F(ClienteTest, TheDocumentSetThroughTheParticipantIsSaved) {
-  auto cliente = TCliente::CarregarCliente(1, 20);
+  auto cliente = TCliente::CarregarCliente(Contexto(), 1, 20);
   IParticipanteCliente& participante = *cliente;
   participante.SetCpfCnpj("111.444.777-35");
   EXPECT_EQ(participante.GetCpfCnpj(), "111.444.777-35");
   cliente->Save();
   EXPECT_EQ(Texto("SELECT CPFCNPJ FROM TGerPessoa WHERE IdPessoa = 20"), "11144477735");
-  EXPECT_EQ(TCliente::CarregarCliente(1, 20)->GetCpfCnpj(), "111.444.777-35");
+  EXPECT_EQ(TCliente::CarregarCliente(Contexto(), 1, 20)->GetCpfCnpj(), "111.444.777-35");
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(GrupoProdutoTest, AFailedLoadKeepsTheGroupItWasAndRaisesAgain) {
 TEST_F(GrupoProdutoTest, ANewGroupIsInsertedThenUpdatedWhenItsPurposeChanges) {
   OuvinteGrupos ouvinte;
   auto grupo = Create<TGrupoProduto>();
+  grupo->Usuario = Usuario().Nome;  // the session user saves it
   grupo->Descricao = "  COMBUSTIVEIS ";
   grupo->IdTipo = fgRevendaCombustivel;
   grupo->GrupoBalanca = true;

@@ -52,10 +52,6 @@ class ParametrosTest : public erp_testing::ErpDatabaseTest {
     ErpDatabaseTest::SetUp();
     ExecSQL("DELETE FROM TGerParametros");
   }
-  void TearDown() override {
-    ParametrosAtivos = nullptr;
-    ErpDatabaseTest::TearDown();
-  }
 
   static void Inserir(const std::vector<Linha>& linhas) {
     for (const Linha& l : linhas) {
@@ -484,12 +480,10 @@ TEST_F(ParametrosTest, GetIdParametroFindsTheOwnScopeRowOrTheNextId) {
             "Parametro = :parametro AND Empresa = 1 AND IdUsuario IS NULL AND Estacao IS NULL");
 }
 
-TEST_F(ParametrosTest, ParametroReadsTheSessionRegistry) {
-  EXPECT_THROW(Parametro(P::GerMulta), KroException);
+TEST_F(ParametrosTest, TheRegistryHandsOutAParameterByNameOrOrdinal) {
   TParametros reg(kEmpresa, kUsuario);
-  ParametrosAtivos = &reg;
-  EXPECT_EQ(&Parametro(P::GerIdCidadePadrao), &reg.GetItem(10));
-  EXPECT_EQ(&Parametro(10), &reg.GetItem(10));
+  EXPECT_EQ(&reg[P::GerIdCidadePadrao], &reg.GetItem(10));
+  EXPECT_EQ(&reg.GetItem(P::GerIdCidadePadrao), &reg.GetItem(10));
 }
 
 }  // namespace

@@ -27,7 +27,6 @@
 
 namespace fs = std::filesystem;
 
-TCallback<TSessionFacts()> ActiveSessionFacts;
 
 namespace {
 
@@ -190,11 +189,12 @@ TExceptionHandler::~TExceptionHandler() { WaitForReports(ShutdownWait); }
 
 void TExceptionHandler::ShowMessage(const std::string& text, int kind) { ExibirMensagem(text, kind, 0); }
 
-void TExceptionHandler::HandleException(const void* /*sender*/, const std::exception& e) {
-  Guarded([&] { Classify(e); });
+void TExceptionHandler::HandleException(const void* /*sender*/, const std::exception& e,
+                                        const TSessionFacts& session) {
+  Guarded([&] { Classify(e, session); });
 }
 
-void TExceptionHandler::Classify(const std::exception& e) {
+void TExceptionHandler::Classify(const std::exception& e, const TSessionFacts& session) {
   const std::string message = e.what();
   if (IsConnectionLost(e)) {
     // Nothing can be rolled back or read over a dead connection.
@@ -219,13 +219,13 @@ void TExceptionHandler::Classify(const std::exception& e) {
     RewriteForeignKeyMessage(rewritten);
     ShowMessage(rewritten.Message(), kError);
   } else if (dynamic_cast<const EFirebirdDeadlock*>(&e) != nullptr) {
-    ReportDeadlock(e);
+    ReportDeadlock(e, session);
   } else if (Contains(message, "MOVIMENTOFECHADO")) {
     ShowMessage(kClosedPeriodMessage, kError);
   } else if (dynamic_cast<const EDatabaseError*>(&e) != nullptr || dynamic_cast<const KroException*>(&e) != nullptr) {
     ShowMessage(message, kError);
   } else {
-    HandleUnexpected(e);
+    HandleUnexpected(e, session);
   }
 }
 
@@ -260,23 +260,23 @@ bool TExceptionHandler::Online() const {
   }
 }
 
-void TExceptionHandler::ReportDeadlock(const std::exception& e) {
+void TExceptionHandler::ReportDeadlock(const std::exception& e, const TSessionFacts& session) {
   if (Online()) {
-    const std::unique_ptr<TExceptionDetails> details = BuildDetails(e, ExtraInfo);
+    const std::unique_ptr<TExceptionDetails> details = BuildDetails(e, ExtraInfo, session);
     Guarded([&] { SendReport(*details); });
   }
   ShowMessage(e.what(), kError);
 }
 
-void TExceptionHandler::HandleUnexpected(const std::exception& e) {
-  const std::unique_ptr<TExceptionDetails> details = BuildDetails(e, ExtraInfo);
+void TExceptionHandler::HandleUnexpected(const std::exception& e, const TSessionFacts& session) {
+  const std::unique_ptr<TExceptionDetails> details = BuildDetails(e, ExtraInfo, session);
   WriteErrorsLog(*details);
   if (Online()) Guarded([&] { SendReport(*details); });
   if (OnUnexpected) OnUnexpected(*details);
 }
 
-std::unique_ptr<TExceptionDetails> TExceptionHandler::BuildDetails(const std::exception& e,
-                                                                   const std::string& extra) const {
+std::unique_ptr<TExceptionDetails> TExceptionHandler::BuildDetails(const std::exception& e, const std::string& extra,
+                                                                   const TSessionFacts& session) const {
   auto details = std::make_unique<TExceptionDetails>();
   TExceptionDetails& d = *details;
   Guarded([&] { d.ExceptionName = ExceptionClassName(e); });
@@ -298,10 +298,10 @@ std::unique_ptr<TExceptionDetails> TExceptionHandler::BuildDetails(const std::ex
     if (d.DatabaseInfo == nullptr) d.DatabaseInfo = std::make_unique<TDatabaseInfo>(nullptr);
   }
   Guarded([&] {
-    if (!ActiveSessionFacts) return;
-    const TSessionFacts session = ActiveSessionFacts();
     if (!session.Active) return;
-    d.Empresa = session.NomeFantasia + " (" + session.RazaoSocial + ")";
+    // A company that failed before it could be read is known by its code alone.
+    d.Empresa = session.RazaoSocial.empty() ? session.NomeFantasia
+                                            : session.NomeFantasia + " (" + session.RazaoSocial + ")";
     d.Usuario = session.Usuario;
     d.Terminal = session.Terminal;
   });

@@ -26,8 +26,9 @@
 // operation that raised it goes no further. Nobody shows or reports it.
 KRO_DECLARE_EXCEPTION(EAbort, Exception);
 
-// What the crash report tells about the running session. The session lives in a higher layer,
-// which registers ActiveSessionFacts; the handler never includes it.
+// What the crash report tells about the running session: the company whose processing failed, the
+// user and the terminal. The session lives in a higher layer, which hands them with each exception;
+// the handler never includes it.
 struct TSessionFacts {
   //! False when no session is running: the report then carries empty company, user and terminal.
   bool Active = false;
@@ -36,9 +37,6 @@ struct TSessionFacts {
   std::string Usuario;
   std::string Terminal;
 };
-
-//! Set by the session while it runs, cleared when it ends; empty means no session.
-extern TCallback<TSessionFacts()> ActiveSessionFacts;
 
 // The state of the process when an unexpected exception was handled. A piece that could not be
 // read stays empty (texts) or zero.
@@ -101,11 +99,12 @@ class TExceptionHandler {
 
   //! Passes the text and its kind (2 warning, 3 error) to the user-message hook.
   virtual void ShowMessage(const std::string& text, int kind);
-  //! Classifies and acts on `e`; `sender` is not read. Raises nothing but the EAbort asked for by
-  //! a message of help context 3.
-  void HandleException(const void* sender, const std::exception& e);
-  //! The state of the process now, for `e`; never raises.
-  std::unique_ptr<TExceptionDetails> BuildDetails(const std::exception& e, const std::string& extra) const;
+  //! Classifies and acts on `e`; `sender` is not read. A report or errors.log tells `session` (none
+  //! by default). Raises nothing but the EAbort asked for by a message of help context 3.
+  void HandleException(const void* sender, const std::exception& e, const TSessionFacts& session = {});
+  //! The state of the process now, for `e` under `session`; never raises.
+  std::unique_ptr<TExceptionDetails> BuildDetails(const std::exception& e, const std::string& extra,
+                                                  const TSessionFacts& session = {}) const;
   //! Starts one thread that posts the report, owning copies of its text and address; does nothing
   //! without ErrorReportHost. The handler owns the thread and stops it when it is destroyed.
   void SendReport(const TExceptionDetails& details);
@@ -116,11 +115,11 @@ class TExceptionHandler {
 
  private:
   struct ReportThreads;
-  void Classify(const std::exception& e);
+  void Classify(const std::exception& e, const TSessionFacts& session);
   bool Online() const;
   void ShowValidation(const std::exception& e);
-  void ReportDeadlock(const std::exception& e);
-  void HandleUnexpected(const std::exception& e);
+  void ReportDeadlock(const std::exception& e, const TSessionFacts& session);
+  void HandleUnexpected(const std::exception& e, const TSessionFacts& session);
 
   const TClock& clock_;
   std::shared_ptr<ReportThreads> reports_;

@@ -1,7 +1,5 @@
 #include "sped/generation/contador.h"
 
-#include "erp/sessao_ativa_intf.h"
-#include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
 #include "foundation/str_utils.h"
@@ -92,7 +90,7 @@ bool TContador::Save() {
       FreeQuery();
       builder.Prepare(TQueryBuilderKind::qbInsert, "TSpdContador");
       builder.SetValue("IdContador", Variant(IdContador));
-      builder.SetValue("IdUsuario", Variant(UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0));
+      builder.SetValue("IdUsuario", Variant(IdUsuario));
       break;
     case TActiveRecordState::arsExcluindo:
       builder.Delete("TSpdContador", CondicaoChave(IdContador));

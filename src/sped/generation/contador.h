@@ -33,6 +33,8 @@ class TContador : public TActiveRecord {
   bool CPFBaixaXml = false;
   bool CnpjBaixaXml = false;
   std::string NomeSistema;
+  //! The author an insert records, given by whoever saves; never read from the row.
+  int IdUsuario = 0;
 
  private:
   std::unique_ptr<TEndereco> endereco_;

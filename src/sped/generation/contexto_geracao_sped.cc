@@ -1,24 +1,17 @@
 #include "sped/generation/contexto_geracao_sped.h"
 
-#include "erp/sessao_ativa_intf.h"
-#include "erp/usuario.h"
 #include "foundation/data/active_record.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/text.h"
 #include "sped/generation/regras_sped.h"
 
-namespace {
-
-int IdUsuarioAgente() { return UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0; }
-
-}  // namespace
-
-TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros,
-                                           const TClock& relogio)
-    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), relogio_(relogio), parametros_(std::move(parametros)) {
+TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, int id_usuario,
+                                           std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
+    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), id_usuario_(id_usuario), relogio_(relogio),
+      parametros_(std::move(parametros)) {
   if (parametros_ == nullptr) {
-    registro_ = std::make_unique<TParametros>(codigo_empresa_, IdUsuarioAgente(), relogio_);
+    registro_ = std::make_unique<TParametros>(codigo_empresa_, id_usuario_, relogio_);
     parametros_ = Create<TParametrosSPED>(empresa_, *registro_);
   }
   sped_fiscal_ = std::make_unique<TDfxSPEDFiscal>();

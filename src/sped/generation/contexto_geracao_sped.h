@@ -1,5 +1,5 @@
 // TContextoGeracaoSped: the record of one SPED Fiscal generation, one company's file of one period:
-// the company (the caller's, which must outlive it), its SPED inputs (and, when it made them, the
+// the company (the caller's, which must outlive it), the user it is recorded under, its SPED inputs (and, when it made them, the
 // company's ERP parameter registry they read), the period and the TSpdSped row's fields, the data
 // module and the writer component, and what the steps gather while the file is written (the E110
 // inputs, the ST per state, the registers of block 0 written so far). It runs nothing itself: the
@@ -25,13 +25,14 @@
 
 class TContextoGeracaoSped {
  public:
-  //! For `empresa`. Without SPED inputs the context reads the company's own: its TSpdParametros
-  //! row and the switches of an ERP parameter registry loaded for that company (never the
-  //! session's), which the context owns. The writer is made here; the data module is its owner's to
-  //! make, as it reads through the generator. `relogio` dates the generation; it must outlive the
-  //! context.
-  explicit TContextoGeracaoSped(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr,
-                                const TClock& relogio = SystemClock());
+  //! For `empresa`, by the user `id_usuario` (the author of the rows the generation writes). The
+  //! agent gives the SPED inputs read with the registry of the company being processed; without
+  //! them the context reads the company's own: its TSpdParametros row and the switches of an ERP
+  //! parameter registry loaded for that company, which the context owns. The writer is made here;
+  //! the data module is its owner's to make, as it reads through the generator. `relogio` dates the
+  //! generation; it must outlive the context.
+  TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros = nullptr,
+                       const TClock& relogio = SystemClock());
   virtual ~TContextoGeracaoSped();
   TContextoGeracaoSped(const TContextoGeracaoSped&) = delete;
   TContextoGeracaoSped& operator=(const TContextoGeracaoSped&) = delete;
@@ -42,6 +43,8 @@ class TContextoGeracaoSped {
 
   IEmpresa& Empresa() const { return empresa_; }
   int CodigoEmpresa() const { return codigo_empresa_; }
+  //! The user the generation writes its rows under (TSpdSped, the card receipts it computes).
+  int IdUsuarioGeracao() const { return id_usuario_; }
   //! The company's state code.
   std::string UFEmpresa() const;
   //! "Empresa <trade name> (Id: <code>): ", the start of a message about this company.
@@ -56,7 +59,7 @@ class TContextoGeracaoSped {
 
   int IdSped = 0;
   int Status = 0;
-  int IdUsuario = 0;
+  int IdUsuario = 0;  // the stored row's author
   TDateTime Data = 0;
   TDateTime DataFIM = 0;
   TDateTime DataINI = 0;
@@ -88,6 +91,7 @@ class TContextoGeracaoSped {
 
   IEmpresa& empresa_;
   int codigo_empresa_;
+  int id_usuario_;
   const TClock& relogio_;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;

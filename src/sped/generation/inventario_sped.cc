@@ -1,7 +1,5 @@
 #include "sped/generation/inventario_sped.h"
 
-#include "erp/sessao_ativa_intf.h"
-#include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
@@ -53,7 +51,7 @@ bool TInventarioSPED::Save() {
   }
   builder.SetValue("Ano", Variant(static_cast<int>(Ano)));
   builder.SetValue("Mes", Variant(static_cast<int>(Mes)));
-  builder.SetValue("IdUsuario", Variant(UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0));
+  builder.SetValue("IdUsuario", Variant(IdUsuario));
   builder.SetValue("TipoArquivo", Variant(static_cast<int>(TipoArquivo)));
   builder.SetValue("motivo_inventario", Variant(MotivoInventario + 1));
   builder.Execute();

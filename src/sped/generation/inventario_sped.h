@@ -34,6 +34,8 @@ class TInventarioSPED : public TActiveRecord {
   //! The items to save (columns IdProduto, Qtde, Custo, CustoOriginal); not owned.
   TDataSet* Itens = nullptr;
   uint8_t MotivoInventario = 0;  // 0 to 5 for the H005 codes 01 to 06
+  //! The author a save records, given by whoever saves; never read from the row.
+  int IdUsuario = 0;
 
  private:
   int empresa_;

@@ -1,8 +1,6 @@
 #include "sped/generation/sped_fiscal.h"
 
 #include "erp/documento_fiscal.h"
-#include "erp/sessao_ativa_intf.h"
-#include "erp/usuario.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
@@ -10,16 +8,15 @@
 
 namespace {
 
-int IdUsuarioAgente() { return UsuarioAtivo != nullptr ? UsuarioAtivo->IdUsuario : 0; }
-
 bool RemoveMarcas(TActiveRecordState estado) {
   return estado == TActiveRecordState::arsEditando || estado == TActiveRecordState::arsExcluindo;
 }
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
-    : TGeracaoSped(empresa, std::move(parametros), relogio) {
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros,
+                         const TClock& relogio)
+    : TGeracaoSped(empresa, id_usuario, std::move(parametros), relogio) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
 }
 
@@ -74,7 +71,7 @@ void TSpedFiscal::GravarRegistroSped() {
     builder.SetValue("Empresa", Variant(codigo_empresa_));
     builder.SetValue("IdSped", Variant(IdSped));
     builder.SetValue("Status", Variant(Status));
-    builder.SetValue("IdUsuario", Variant(IdUsuarioAgente()));
+    builder.SetValue("IdUsuario", Variant(id_usuario_));
   }
   builder.SetValue("Data", Variant::FromDate(relogio_.Date()));
   builder.SetValue("DataINI", Variant::FromDate(DataINI));

@@ -18,12 +18,12 @@
 
 class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
  public:
-  //! For `empresa`. Without SPED inputs the generator reads the company's own: its TSpdParametros
-  //! row and the switches of an ERP parameter registry loaded for that company (never the
-  //! session's), which the generator owns. `relogio` dates the generation; it must outlive the
+  //! For `empresa`, by the user `id_usuario`. Without SPED inputs the generator reads the company's
+  //! own: its TSpdParametros row and the switches of an ERP parameter registry loaded for that
+  //! company, which the generator owns. `relogio` dates the generation; it must outlive the
   //! generator.
-  explicit TSpedFiscal(IEmpresa& empresa, std::unique_ptr<TParametrosSPED> parametros = nullptr,
-                       const TClock& relogio = SystemClock());
+  TSpedFiscal(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros = nullptr,
+              const TClock& relogio = SystemClock());
   //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
   //! logged as an error.
   ~TSpedFiscal() override;

@@ -76,17 +76,16 @@ class ExceptionHandlerTest : public ::testing::Test {
   void TearDown() override {
     handler_.reset();
     OnExibirMensagem = nullptr;
-    ActiveSessionFacts = nullptr;
     TLogManager::Shutdown();
   }
 
-  //! Throws what `raise` throws and hands it to the handler as the agent's guard does.
+  //! Throws what `raise` throws and hands it to the handler as the agent's guard does, with session_.
   template <typename Raise>
   void Handle(Raise raise) {
     try {
       raise();
     } catch (const std::exception& e) {
-      handler_->HandleException(nullptr, e);
+      handler_->HandleException(nullptr, e, session_);
       return;
     }
     FAIL() << "nothing was raised";
@@ -97,6 +96,7 @@ class ExceptionHandlerTest : public ::testing::Test {
   // The handler's clock: the real time when the test starts, until the test sets it.
   tessaran::testing::FixedClock clock_{SystemClock().Now()};
   std::unique_ptr<TExceptionHandler> handler_;
+  TSessionFacts session_;  // none unless a test sets it
   bool online_ = true;
   std::vector<std::string> log_;
   std::vector<Shown> shown_;
@@ -217,11 +217,15 @@ TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) 
   EXPECT_EQ(no_session->Usuario, "");
   EXPECT_EQ(no_session->Terminal, "");
 
-  ActiveSessionFacts = [] { return TSessionFacts{true, "Loja Centro", "Comércio Ltda", "TESSARAN", "PC01-joao"}; };
-  const auto details = handler_->BuildDetails(std::invalid_argument("valor inválido"), "pilha");
+  const TSessionFacts sessao{true, "Loja Centro", "Comércio Ltda", "TESSARAN", "PC01-joao"};
+  const auto details = handler_->BuildDetails(std::invalid_argument("valor inválido"), "pilha", sessao);
   EXPECT_EQ(details->ExceptionName, "std::invalid_argument");
   EXPECT_EQ(details->ExceptionMessage, "valor inválido");
   EXPECT_EQ(details->Empresa, "Loja Centro (Comércio Ltda)");
+  // A company that failed before it was read is named by its code alone, without an empty pair of
+  // brackets for the name it could not give.
+  const TSessionFacts nao_lida{true, "empresa (Id: 5)", "", "TESSARAN", "PC01-joao"};
+  EXPECT_EQ(handler_->BuildDetails(std::runtime_error("x"), "", nao_lida)->Empresa, "empresa (Id: 5)");
   EXPECT_EQ(details->Usuario, "TESSARAN");
   EXPECT_EQ(details->Terminal, "PC01-joao");
   EXPECT_EQ(details->StackTrace, "pilha");
@@ -371,7 +375,7 @@ TEST_F(ExceptionHandlerTest, ErrorsLogIsAppendedOnlyWhenAskedFor) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
   clock_.Set(EncodeDateTime(2026, 3, 5, 14, 7, 9, 0));
-  ActiveSessionFacts = [] { return TSessionFacts{true, "Loja", "Loja Ltda", "TESSARAN", "PC01-joao"}; };
+  session_ = TSessionFacts{true, "Loja", "Loja Ltda", "TESSARAN", "PC01-joao"};
   handler_->IncludeDatabaseInfo = false;
 
   Handle([] { throw std::runtime_error("não gravado"); });

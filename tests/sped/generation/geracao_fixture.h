@@ -219,6 +219,16 @@ class GeracaoTest : public SpedDatabaseTest {
     gerador->GerarSped();
     return gerador->NomeCompletoArquivo();
   }
+  //! The same, with the switches of `registro`, the company's registry, as the agent gives them.
+  static std::string Gerar(int codigo, TParametros& registro) {
+    auto empresa = Empresa(codigo);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Create<TParametrosSPED>(*empresa, registro));
+    gerador.DefinirPeriodo(InicioPeriodo());
+    gerador.DataFIM = FimPeriodo();
+    gerador.GravarSped();
+    gerador.GerarSped();
+    return gerador.NomeCompletoArquivo();
+  }
 };
 
 }  // namespace sped_testing

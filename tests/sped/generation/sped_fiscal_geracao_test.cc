@@ -33,6 +33,7 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 using sped_testing::GeracaoTest;
+using sped_testing::kIdUsuarioAgente;
 
 std::vector<std::string> Linhas(const std::string& texto) {
   std::vector<std::string> linhas;
@@ -515,9 +516,8 @@ TEST_F(GeracaoTest, TwoCompaniesGeneratedSideBySideGetTheFilesEachGetsAlone) {
         trabalhadores.emplace_back([&, codigo] {
           TSQLConnection* conexao = ConnectionPool->Acquire();
           try {
-            TParametros parametros(codigo, 0);
-            const TParametrosEmUso em_uso(parametros);
-            const std::string bytes = ReadSpedFile(Gerar(codigo)).bytes;
+            TParametros parametros(codigo, kIdUsuarioAgente);
+            const std::string bytes = ReadSpedFile(Gerar(codigo, parametros)).bytes;
             const std::lock_guard<std::mutex> trava(guarda);
             lado_a_lado[codigo] = bytes;
           } catch (const std::exception& e) {

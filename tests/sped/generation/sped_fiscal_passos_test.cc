@@ -17,6 +17,7 @@
 namespace {
 
 using sped_testing::GeracaoTest;
+using sped_testing::kIdUsuarioAgente;
 
 bool Contem(const std::vector<std::string>& linhas, const std::string& trecho) {
   return std::any_of(linhas.begin(), linhas.end(),
@@ -48,7 +49,7 @@ class PassosTest : public GeracaoTest {
   GeradorPassos& Novo(int codigo) {
     gerador_.reset();
     empresa_ = Empresa(codigo);
-    gerador_ = std::make_unique<GeradorPassos>(*empresa_);
+    gerador_ = std::make_unique<GeradorPassos>(*empresa_, kIdUsuarioAgente);
     gerador_->DefinirPeriodo(sped_testing::InicioPeriodo());
     gerador_->DataFIM = sped_testing::FimPeriodo();
     return *gerador_;

@@ -13,6 +13,7 @@
 
 namespace {
 
+using sped_testing::kIdUsuarioAgente;
 using sped_testing::SpedDatabaseTest;
 
 class SpedFiscalTest : public SpedDatabaseTest {
@@ -190,7 +191,7 @@ TEST_F(SpedFiscalTest, CarregarReadsTheCompanysRowAndTellsWhetherALaterOneExists
 
 TEST_F(SpedFiscalTest, DefinirPeriodoEndsThirtyDaysLaterUntilTheCallerSetsTheEnd) {
   auto empresa = Empresa(1);
-  TSpedFiscal gerador(*empresa);
+  TSpedFiscal gerador(*empresa, kIdUsuarioAgente);
   gerador.DefinirPeriodo(EncodeDate(2023, 2, 1));
   EXPECT_EQ(gerador.DataFIM, EncodeDate(2023, 3, 3));
 }
@@ -213,12 +214,10 @@ TEST_F(SpedFiscalTest, EachCompanyReadsItsOwnSwitchesNotTheSessionCompanys) {
   }
   // The session stays on company 1 for the whole run.
   TParametros sessao(1, 0);
-  ParametrosAtivos = &sessao;
   auto loja1 = Empresa(1);
   auto loja7 = Empresa(7);
   auto gerador1 = Gerador(*loja1);
   auto gerador7 = Gerador(*loja7);
-  ParametrosAtivos = nullptr;
 
   EXPECT_FALSE(gerador1->Parametros().SpedGeraEntradas);
   EXPECT_TRUE(gerador1->Parametros().SpedGeraInventario);

@@ -82,6 +82,9 @@ INSERT INTO TNFNOperacaoTributacao (IdOperacao, IdGrupoTipo, TipoICMS, Interesta
 inline std::string FixtureSql() { return std::string(erp_testing::kFixtureSql) + kSpedFixtureSql; }
 
 // February 2025, as the SPED step sets it: the first day at 00:00 to the last at 23:59:59.999.
+// The agent's user, "TESSARAN": the author of the rows a generation writes.
+inline constexpr int kIdUsuarioAgente = 0;
+
 inline TDateTime InicioPeriodo() { return EncodeDate(2025, 2, 1); }
 inline TDateTime FimPeriodo() { return EncodeDateTime(2025, 2, 28, 23, 59, 59, 999); }
 
@@ -110,7 +113,7 @@ class SpedDatabaseTest : public ::testing::Test {
   }
   //! A generator of the company for February 2025, as the SPED step makes it.
   static std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa, const TClock& relogio = SystemClock()) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa, nullptr, relogio);
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, nullptr, relogio);
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;

@@ -1,3 +1,0 @@
-#include "erp/sessao_ativa_intf.h"
-
-const TUsuario* UsuarioAtivo = nullptr;
