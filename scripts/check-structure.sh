@@ -21,6 +21,8 @@
 #   too, so that the list only ever shrinks.
 # - The session's objects (its parameter registry, its user, the crash report's facts) are handed to
 #   who needs them: none comes back under its old name, as a global nor as a thread's.
+# - The connection pool is passed by its owner to those that start threads: no variable at file or
+#   namespace level (extern, static, thread_local or plain) holds or points to one.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -146,12 +148,6 @@ agent/stop_signals.cc g_watcher_logs the same watcher
 agent/cifrar_credencial.cc g_terminal_fd the terminal whose echo a signal handler must turn back on
 agent/cifrar_credencial.cc g_terminal_saved the settings of that terminal
 foundation/logging.cc Logger the log of the process; its owner is being passed instead
-foundation/data/thread_connection_pool.cc ConnectionPool the connection pool; its owner is being passed instead
-foundation/data/kro_query.cc g_server_offset the clock offset of the database server; being moved to the connection
-foundation/data/kro_query.cc g_offset_known the same offset
-foundation/data/thread_connection_pool.cc StartThreadTransaction a step of the transaction of a thread under the name the system gives it; never reassigned
-foundation/data/thread_connection_pool.cc CommitThreadTransaction the same
-foundation/data/thread_connection_pool.cc RollbackThreadTransaction the same
 foundation/mensagem.cc OnExibirMensagem the door through which a program with a screen shows a message; the agent sets none
 nfe/node_content.cc NodeContentHook the override of the NF-e conversions that the system provides; the agent sets none
 '
@@ -188,6 +184,17 @@ found=$(grep -rnE --include='*.h' --include='*.cc' \
           "$SRC" || true)
 if [ -n "$found" ]; then
   echo "the session's parameters, user and crash facts are passed to who needs them, never published as globals:"
+  echo "$found"
+  status=1
+fi
+# A declaration at the start of a line (file or namespace level in this layout; members are indented)
+# whose type is the pool, a pointer to it or a smart pointer owning it, naming a variable rather than
+# a function.
+found=$(grep -rnE --include='*.h' --include='*.cc' \
+          '^((extern|static|inline|thread_local|constinit|constexpr)[[:space:]]+)*(TThreadConnectionPool[[:space:]]*[*&]?|std::(unique|shared)_ptr<TThreadConnectionPool>)[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|=|\{|\[)' \
+          "$SRC" || true)
+if [ -n "$found" ]; then
+  echo "a connection pool held at file level (its owner passes it to whoever starts a thread):"
   echo "$found"
   status=1
 fi

@@ -227,7 +227,7 @@ Figures Generate(const fs::path& database) {
   const auto start = std::chrono::steady_clock::now();
   std::string arquivo;
   {
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool());
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
@@ -319,7 +319,7 @@ Figures QueriesOnly(const fs::path& database) {
   empresa->Load(kEmpresa);
   int id_sped = 0;
   {
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente);
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool());
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();

@@ -87,11 +87,9 @@ BenchDatabase::BenchDatabase(const std::filesystem::path& database)
     : connection_(CreateConnection(TDatabaseConfig(database.string(), "SYSDBA", "masterkey"))) {
   ThreadConnection = connection_.get();
   pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
-  ConnectionPool = pool_.get();
 }
 
 BenchDatabase::~BenchDatabase() {
-  ConnectionPool = nullptr;
   pool_.reset();
   ThreadConnection = nullptr;
   connection_.reset();

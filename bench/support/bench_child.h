@@ -49,6 +49,8 @@ class BenchDatabase {
   BenchDatabase(const BenchDatabase&) = delete;
   BenchDatabase& operator=(const BenchDatabase&) = delete;
   TSQLConnection& connection() { return *connection_; }
+  //! The pool around the main connection, for work that starts threads of its own.
+  TThreadConnectionPool& pool() { return *pool_; }
 
  private:
   std::unique_ptr<TSQLConnection> connection_;

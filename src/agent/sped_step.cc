@@ -38,9 +38,9 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
 }
 
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              const TClock& relogio) {
+                              TThreadConnectionPool& pool, const TClock& relogio) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, Create<TParametrosSPED>(empresa, contexto.Parametros),
+  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, Create<TParametrosSPED>(empresa, contexto.Parametros),
                       relogio);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);

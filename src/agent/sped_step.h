@@ -14,6 +14,7 @@
 #include "foundation/file_system.h"
 
 class IEmpresa;
+class TThreadConnectionPool;
 struct TContextoErp;
 
 //! Due on the month's first business day, or when the last upload is 15 or more whole days away
@@ -51,10 +52,11 @@ struct TArquivoSped {
 //! Builds the company's file of the period as the ERP does: records the generation and stamps the
 //! period's notes with it, then reads them and writes the file, with the switches of the company's
 //! parameter registry and under the user of `contexto`. The writer's check messages are returned with
-//! the file, not logged, so that the caller tells them with the company and the remedy. Raises what
-//! the generation raises. `relogio` dates the generation.
+//! the file, not logged, so that the caller tells them with the company and the remedy. Reads on the
+//! calling thread's connection; the generation's own threads take theirs from `pool`. `relogio`
+//! dates the generation. Raises what the generation raises.
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              const TClock& relogio = SystemClock());
+                              TThreadConnectionPool& pool, const TClock& relogio = SystemClock());
 
 struct TEmpresaSped;
 //! Checks the file before it leaves: each of the writer's check messages and each warning of the

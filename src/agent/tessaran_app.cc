@@ -415,7 +415,6 @@ void TTessaranApp::OpenMainConnection() {
 void TTessaranApp::CreateConnectionPool() {
   pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_,
                                                   TMetricas{metrics_events_.get(), metrics_counters_.get()});
-  ConnectionPool = pool_.get();
 }
 
 TSessionFacts TTessaranApp::FatosDaSessao() const {
@@ -450,8 +449,8 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TContextoEmpresa&)>
   TCaminhada caminhada;
   for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
   const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
-  // Workers clone the main connection through the process's pool; without one, the walk is this thread's.
-  if (workers <= 1 || ConnectionPool == nullptr) {
+  // Workers clone the main connection through the run's pool; without one, the walk is this thread's.
+  if (workers <= 1 || pool_ == nullptr) {
     // One company after another, on this thread, with its lines written as they come: today's log.
     for (TContaEmpresa& conta : caminhada.Contas) {
       if (StopRequested()) break;
@@ -480,8 +479,9 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
                           const std::function<void(TContextoEmpresa&)>& passo) {
   TSQLConnection* connection = nullptr;
   try {
-    // Held for the whole walk: every query of this thread's companies goes through it.
-    connection = ConnectionPool->Acquire();
+    // Held for the whole walk: the pool makes it the thread's connection, which every query of this
+    // thread's companies goes through.
+    connection = pool_->Acquire();
   } catch (...) {
     const std::lock_guard<std::mutex> guard(caminhada.Lock);
     if (!caminhada.Falha) caminhada.Falha = std::current_exception();
@@ -519,7 +519,7 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
   if (StopRequested() || caminhada.Parar.stop_requested()) FtpContactKnown();
   sessao_ftp_do_trabalhador_ = nullptr;
   sessao_ftp.reset();
-  ConnectionPool->Release(connection);
+  pool_->Release(connection);
 }
 
 void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TContextoEmpresa&)>& passo) {
@@ -680,8 +680,9 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto) {
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
 bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem) {
+  if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), clock_);
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, clock_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   LogFmt("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
          remote_name);
@@ -848,10 +849,7 @@ void TTessaranApp::RecordSpedDate() {
 
 void TTessaranApp::CloseSession() { sessao_.reset(); }
 
-void TTessaranApp::FreeConnectionPool() {
-  ConnectionPool = nullptr;
-  pool_.reset();
-}
+void TTessaranApp::FreeConnectionPool() { pool_.reset(); }
 
 void TTessaranApp::CloseMainConnection() {
   ThreadConnection = nullptr;

@@ -10,8 +10,8 @@
 // connection and FTP session; what the companies share (the delivery records, the run's account) is
 // guarded here, and each company's log lines are written together, in the companies' order. The application owns the configuration, the exception handler, the metrics
 // clients (the agent creates none), the main connection, the pool and the session, and hands them
-// to the parts that use them; it installs the connection and the pool as the main thread's
-// ThreadConnection and the process's ConnectionPool.
+// to the parts that use them; it installs the main connection as the main thread's ThreadConnection
+// and hands the pool to whoever starts a thread that needs its own (the workers, the SPED step).
 // Shutdown (destructor) releases everything in the reverse order and shuts the log manager down
 // last, which writes the log file's closing line; the lock goes last of all.
 #pragma once

@@ -137,6 +137,7 @@ class CaminhadaTest : public SessaoAtivaTest {
     app_->SetConfiguration(CarregarConfiguracoes(
         ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
     ASSERT_EQ(app_->Workers(), 2);
+    app_->OpenDatabaseForCheck();  // the pool the workers take their connections from
   }
   void TearDown() override {
     app_.reset();

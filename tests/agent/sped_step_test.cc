@@ -24,7 +24,6 @@
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
-#include "support/thread_database.h"
 
 namespace {
 
@@ -96,10 +95,7 @@ class SpedStepTest : public ::testing::Test {
   }
   void TearDown() override { Stop(); }
   // Ends the run as Run does; the database file is free for another process.
-  void Stop() {
-    app_.reset();
-    thread_database_.reset();
-  }
+  void Stop() { app_.reset(); }
 
   // Starts the application as Run leaves it before its loop: the INI loaded (its last SPED upload
   // `last`), the database as the thread's connection, the log captured.
@@ -123,7 +119,8 @@ class SpedStepTest : public ::testing::Test {
     app_->SetConfiguration(CarregarConfiguracoes(
         ini_.string(),
         LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
-    thread_database_ = std::make_unique<tessaran::testing::ThreadDatabase>(database_.string());
+    // The main connection, the thread's, and the pool the workers take theirs from.
+    app_->OpenDatabaseForCheck();
   }
   static bool Plain(const FtpServerFaults& f) {
     const FtpServerFaults none;
@@ -155,7 +152,6 @@ class SpedStepTest : public ::testing::Test {
   std::unique_ptr<LocalFtpServer> ftp_;
   bool ftp_plain_ = false;  // the running server has no faults
   std::unique_ptr<TTessaranApp> app_;
-  std::unique_ptr<tessaran::testing::ThreadDatabase> thread_database_;
   std::vector<std::string> log_;
 };
 

@@ -163,6 +163,8 @@ class CadastrosTest : public ::testing::Test {
   //! The session's registry and user, as a record of the ERP is given them.
   TContextoErp Contexto() const { return {*parametros_, *usuario_}; }
   const TUsuario& Usuario() const { return *usuario_; }
+  //! The pool around the test's connection, from which another thread takes its own.
+  TThreadConnectionPool& Pool() { return database_->Pool(); }
 
  private:
   tessaran::testing::TempDir dir_{"erp-cadastros"};

@@ -24,7 +24,7 @@ class OuvinteGrupos : public IEventHandler {
   // The groups of these tests are read through the main thread's connection.
   OuvinteGrupos() { Bus().Subscribe(this, {&TGrupoProdutoAtualizado::StaticClass()}); }
   ~OuvinteGrupos() override { Bus().Unsubscribe(this); }
-  static TEventBus& Bus() { return ConnectionPool->MainConnection().Events(); }
+  static TEventBus& Bus() { return ThreadConnection->Events(); }
   void Handle(TEvent& event) override {
     auto& atualizado = static_cast<TGrupoProdutoAtualizado&>(event);
     estados.push_back(atualizado.Estado);

@@ -87,7 +87,8 @@ bool Listening(int port) {
 
 }  // namespace
 
-FirebirdServer::FirebirdServer(FirebirdServerMode mode) : mode_(mode), password_(RandomPassword()) {
+FirebirdServer::FirebirdServer(FirebirdServerMode mode, std::string zone)
+    : mode_(mode), zone_(std::move(zone)), password_(RandomPassword()) {
   for (const char* folder : {"lock", "tmp", "intl"}) fs::create_directories(root_ / folder);
   fs::create_directories(data_dir());
   for (const char* entry : kSharedEntries) fs::create_symlink(fs::path(kPackageRoot) / entry, root_ / entry);
@@ -141,10 +142,12 @@ bool FirebirdServer::Launch() {
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string_view text(*variable);
     if (text.starts_with("FIREBIRD=") || text.starts_with("FIREBIRD_LOCK=") || text.starts_with("FIREBIRD_TMP=") ||
-        text.starts_with("ISC_USER=") || text.starts_with("ISC_PASSWORD="))
+        text.starts_with("ISC_USER=") || text.starts_with("ISC_PASSWORD=") ||
+        (!zone_.empty() && text.starts_with("TZ=")))
       continue;
     variables.emplace_back(text);
   }
+  if (!zone_.empty()) variables.push_back("TZ=" + zone_);
   for (const auto& [name, value] : ClientEnvironment()) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());

@@ -32,7 +32,9 @@ class FirebirdServer {
  public:
   //! Prepares the folder and the security database (SYSDBA with a password made for this server)
   //! and starts the server. Throws TestDatabaseError naming the reason, with the server's log.
-  explicit FirebirdServer(FirebirdServerMode mode = FirebirdServerMode::kSuper);
+  //! `zone`, an IANA name, is the server's local time (its CURRENT_TIMESTAMP), as on an ERP's machine
+  //! set to another zone than the agent's; empty: the test's own.
+  explicit FirebirdServer(FirebirdServerMode mode = FirebirdServerMode::kSuper, std::string zone = "");
   ~FirebirdServer();
 
   FirebirdServer(const FirebirdServer&) = delete;
@@ -80,6 +82,7 @@ class FirebirdServer {
   bool EndProcesses(int signal, std::chrono::milliseconds limit);
 
   FirebirdServerMode mode_;
+  std::string zone_;
   TempDir dir_{"tessaran-fbserver"};
   std::filesystem::path root_ = dir_.path() / "root";
   int port_ = 0;

@@ -1,5 +1,6 @@
 // Makes a database the calling thread's connection with a pool around it, as the agent's start-up
-// does, and undoes both when it goes out of scope. For tests of code that reads ThreadConnection.
+// does, and undoes both when it goes out of scope. For tests of code that reads ThreadConnection, and
+// of code that is handed the pool to start threads of its own.
 #pragma once
 
 #include <memory>
@@ -15,13 +16,11 @@ class ThreadDatabase {
   explicit ThreadDatabase(std::unique_ptr<TSQLConnection> connection) : connection_(std::move(connection)) {
     ThreadConnection = connection_.get();
     pool_ = std::make_unique<TThreadConnectionPool>(*connection_);
-    ConnectionPool = pool_.get();
   }
   //! Opens the embedded database file at `path` as SYSDBA.
   explicit ThreadDatabase(const std::string& path)
       : ThreadDatabase(CreateConnection(TDatabaseConfig(path, "SYSDBA", "masterkey"))) {}
   ~ThreadDatabase() {
-    ConnectionPool = nullptr;
     pool_.reset();
     ThreadConnection = nullptr;
     connection_.reset();
@@ -30,6 +29,7 @@ class ThreadDatabase {
   ThreadDatabase& operator=(const ThreadDatabase&) = delete;
 
   TSQLConnection& Connection() { return *connection_; }
+  TThreadConnectionPool& Pool() { return *pool_; }
 
  private:
   std::unique_ptr<TSQLConnection> connection_;

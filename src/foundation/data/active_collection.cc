@@ -5,19 +5,6 @@
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/format.h"
 
-namespace {
-
-TSQLConnection* AcquireConnection() {
-  if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
-  return ConnectionPool->Acquire();
-}
-
-void ReleaseConnection(TSQLConnection* connection) {
-  if (ConnectionPool != nullptr) ConnectionPool->Release(connection);
-}
-
-}  // namespace
-
 // ---- TObjectListEnumerator ----
 
 bool TObjectListEnumerator::MoveNext() {
@@ -29,7 +16,7 @@ TActiveRecord& TObjectListEnumerator::GetCurrent() const { return collection_.It
 
 // ---- TActiveCollection ----
 
-TActiveCollection::TActiveCollection() : connection_(AcquireConnection()) {}
+TActiveCollection::TActiveCollection() : connection_(&RequireThreadConnection()) {}
 
 TActiveCollection::~TActiveCollection() {
   OnRemove = nullptr;
@@ -37,7 +24,6 @@ TActiveCollection::~TActiveCollection() {
   query_.reset();
   query_builder_.reset();
   items_.clear();
-  ReleaseConnection(connection_);
 }
 
 void TActiveCollection::Clear() {
@@ -155,13 +141,12 @@ TSQLQuery& TActiveRecordDetail::GetQuery() { return owner_->GetQuery(); }
 
 TQueryBuilder& TActiveRecordDetail::GetQueryBuilder() { return owner_->GetQueryBuilder(); }
 
-TActiveRecordDetails::TActiveRecordDetails() : connection_(AcquireConnection()) {}
+TActiveRecordDetails::TActiveRecordDetails() : connection_(&RequireThreadConnection()) {}
 
 TActiveRecordDetails::~TActiveRecordDetails() {
   details_.clear();
   query_.reset();
   query_builder_.reset();
-  ReleaseConnection(connection_);
 }
 
 void TActiveRecordDetails::Save(const TPrimaryKey& key) {

@@ -1,7 +1,7 @@
 // Two ways for an entity to own other records: TActiveCollection, an owning list of active records of
 // one class with add and remove notifications, and TActiveRecordDetails, the detail objects loaded and
 // saved with the key of their master record. Both own what they hold and free it with themselves;
-// both take the creating thread's pool connection and must be freed on that thread.
+// both work on the creating thread's connection and must be freed on that thread.
 #pragma once
 
 #include <concepts>
@@ -34,8 +34,8 @@ class TObjectListEnumerator {
 
 class TActiveCollection {
  public:
-  //! Takes the calling thread's pool connection. Create collections through Create<T>() so that an
-  //! Initialize override runs.
+  //! Works on the calling thread's connection (as TActiveRecord). Create collections through
+  //! Create<T>() so that an Initialize override runs.
   TActiveCollection();
   //! Reports no removal: OnRemove is detached before the items are freed.
   virtual ~TActiveCollection();
@@ -141,7 +141,7 @@ class TActiveRecordDetail {
 
 class TActiveRecordDetails {
  public:
-  //! Takes the calling thread's pool connection; free it on the same thread.
+  //! Works on the calling thread's connection (as TActiveRecord); free it on the same thread.
   TActiveRecordDetails();
   ~TActiveRecordDetails();
   TActiveRecordDetails(const TActiveRecordDetails&) = delete;

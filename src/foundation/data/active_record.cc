@@ -80,16 +80,12 @@ std::string DemangledClassName(const std::type_info& type) {
 
 // ---- TActiveRecord ----
 
-TActiveRecord::TActiveRecord() {
-  if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
-  connection_ = ConnectionPool->Acquire();
-}
+TActiveRecord::TActiveRecord() : connection_(&RequireThreadConnection()) {}
 
 TActiveRecord::~TActiveRecord() {
   errors_.reset();
   query_.reset();
   query_builder_.reset();
-  if (ConnectionPool != nullptr) ConnectionPool->Release(connection_);
 }
 
 void TActiveRecord::Assign(const TActiveRecord& source) { source.AssignTo(*this); }

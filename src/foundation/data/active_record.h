@@ -1,5 +1,5 @@
-// TActiveRecord: the base of every ERP entity. It holds the creating thread's pool connection, a
-// query and a query builder made on first use (owned), the state that tells whether the next save
+// TActiveRecord: the base of every ERP entity. It works on the creating thread's connection and holds
+// a query and a query builder made on first use (owned), the state that tells whether the next save
 // inserts or updates, and the error list of validation. Entities are created through Create<T>()
 // so that their Initialize override runs; the caller owns what Create returns.
 #pragma once
@@ -54,9 +54,11 @@ Variant FieldValueDef(TDataSet& dataset, const std::string& field_name, const Va
 
 class TActiveRecord {
  public:
-  //! Takes the calling thread's connection from the pool; free the object on the same thread.
+  //! Works on the calling thread's connection (ThreadConnection), which must outlive the object;
+  //! Exception "Conexão com o banco de dados não iniciada" when the thread has none. Free the
+  //! object on the same thread.
   TActiveRecord();
-  //! Frees the query, the builder and the errors and gives the connection back.
+  //! Frees the query, the builder and the errors.
   virtual ~TActiveRecord();
   TActiveRecord(const TActiveRecord&) = delete;
   TActiveRecord& operator=(const TActiveRecord&) = delete;

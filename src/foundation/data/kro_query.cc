@@ -1,61 +1,30 @@
 #include "foundation/data/kro_query.h"
 
-#include <atomic>
-
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/date_time.h"
 #include "foundation/text.h"
 
 namespace {
 
-TSQLConnection* ConnectionOfThread(bool& from_pool) {
-  from_pool = false;
-  if (ConnectionPool != nullptr) {
-    from_pool = true;
-    return ConnectionPool->Acquire();
-  }
-  if (ThreadConnection != nullptr) return ThreadConnection;
-  throw KroException("Nenhuma conexão com o banco de dados disponível nesta thread");
+TSQLConnection& ConnectionOfThread() {
+  if (ThreadConnection == nullptr) throw KroException("Nenhuma conexão com o banco de dados disponível nesta thread");
+  return *ThreadConnection;
 }
-
-// Gives back a pool connection on every path out of a routine.
-class PoolLease {
- public:
-  PoolLease() : connection_(ConnectionOfThread(from_pool_)) {}
-  ~PoolLease() {
-    if (from_pool_ && ConnectionPool != nullptr) ConnectionPool->Release(connection_);
-  }
-  PoolLease(const PoolLease&) = delete;
-  PoolLease& operator=(const PoolLease&) = delete;
-  TSQLConnection& Connection() { return *connection_; }
-
- private:
-  bool from_pool_ = false;
-  TSQLConnection* connection_;
-};
 
 bool ContainsText(const std::string& text, const std::string& part) {
   return Pos(UpperCase(part), UpperCase(text)) > 0;
 }
-
-// ServerNow's local-minus-server offset, measured once.
-std::atomic<bool> g_offset_known{false};
-double g_server_offset = 0;
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TKroQuery
 
-TKroQuery::TKroQuery(TSQLConnection* connection) : connection_(connection) {
-  if (connection_ == nullptr) connection_ = ConnectionOfThread(from_pool_);
-  query_ = std::make_unique<TSQLQuery>(*connection_);
-}
+TKroQuery::TKroQuery(TSQLConnection* connection)
+    : connection_(connection != nullptr ? connection : &ConnectionOfThread()),
+      query_(std::make_unique<TSQLQuery>(*connection_)) {}
 
-TKroQuery::~TKroQuery() {
-  query_.reset();
-  if (from_pool_ && ConnectionPool != nullptr) ConnectionPool->Release(connection_);
-}
+TKroQuery::~TKroQuery() = default;
 
 void TKroQuery::Next() {
   query_->Next();
@@ -194,9 +163,9 @@ int64_t DeleteWhere(const std::string& table, const std::string& condition) {
   std::string sql = "DELETE FROM " + table;
   const std::string where = Trim(condition);
   if (!where.empty()) sql += " WHERE " + where;
-  PoolLease lease;
+  TSQLConnection& connection = ConnectionOfThread();
   try {
-    return lease.Connection().ExecuteDirect(sql);
+    return connection.ExecuteDirect(sql);
   } catch (const EDatabaseError& e) {
     if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
     throw;
@@ -234,14 +203,17 @@ int NextId(const std::string& table, const std::string& field, int company) {
 }
 
 TDateTime ServerNow(const TClock& clock) {
-  if (!g_offset_known.load()) {
-    IQueryPtr query = OpenQuery("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
+  TSQLConnection& connection = ConnectionOfThread();
+  // Measured on the connection it is used with: two connections may reach servers whose clocks or
+  // zones differ, and each connection serves one thread, so the measure needs no lock.
+  if (!connection.ServerClockOffset) {
+    IQueryPtr query = NewQuery(&connection);
+    query->OpenSQL("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
     const TDateTime server = query->Query().Fields(0).AsDateTime();
-    g_server_offset = clock.Now() - server;
-    g_offset_known = true;
+    connection.ServerClockOffset = clock.Now() - server;
     return server;
   }
-  return clock.Now() - g_server_offset;
+  return clock.Now() - *connection.ServerClockOffset;
 }
 
 std::string TableDescription(const std::string& table) {

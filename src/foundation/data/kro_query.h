@@ -1,6 +1,6 @@
 // IQuery: the reference-counted query through which hand-written SQL runs, and the routines that
-// open, execute and delete with one call. A query made without a connection takes the calling
-// thread's pool connection and gives it back when the last reference goes; it belongs to that thread.
+// open, execute and delete with one call. A query made without a connection, and every routine here,
+// works on the calling thread's connection (ThreadConnection); the query belongs to that thread.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,9 @@ using IQueryPtr = std::shared_ptr<IQuery>;
 
 class TKroQuery : public IQuery {
  public:
-  //! On `connection`, or on the calling thread's pool connection when nullptr (released at death).
+  //! On `connection`, or on the calling thread's connection when nullptr; either must outlive the
+  //! query. KroException "Nenhuma conexão com o banco de dados disponível nesta thread" when the
+  //! thread has none.
   explicit TKroQuery(TSQLConnection* connection = nullptr);
   ~TKroQuery() override;
 
@@ -93,12 +95,11 @@ class TKroQuery : public IQuery {
 
  private:
   TSQLConnection* connection_;
-  bool from_pool_ = false;
   std::unique_ptr<TSQLQuery> query_;
   int rec_no_ = 1;
 };
 
-//! A new query on `connection`, or on the calling thread's pool connection.
+//! A new query on `connection`, or on the calling thread's connection.
 IQueryPtr NewQuery(TSQLConnection* connection = nullptr);
 IQueryPtr OpenQuery(const std::string& sql);
 //! Formats numbers with the SQL settings (decimal point); "EXECUTE BLOCK" (any case) switches
@@ -120,7 +121,8 @@ int64_t DeleteWhereFmt(const std::string& table, const std::string& pattern,
 std::string FormatSQL(const std::string& text, const std::vector<FormatArg>& args);
 //! COALESCE(MAX(field), 0) + 1 over the table (of the company when company > 0).
 int NextId(const std::string& table, const std::string& field, int company);
-//! The server's date and time (one query, then an offset from `clock`).
+//! The server's date and time through the calling thread's connection: one query on each
+//! connection, then `clock` with the offset that connection measured against it.
 TDateTime ServerNow(const TClock& clock = SystemClock());
 //! RDB$DESCRIPTION of the table, empty when none.
 std::string TableDescription(const std::string& table);

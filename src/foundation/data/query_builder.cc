@@ -520,19 +520,12 @@ void TAbstractQueryBuilder::PlaceLiteral(TQueryBuilderKind kind, const std::stri
 // ---- TQueryBuilder ----
 
 TQueryBuilder::TQueryBuilder(TSQLConnection* connection) : connection_(connection) {
-  if (connection_ == nullptr) {
-    if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
-    connection_ = ConnectionPool->Acquire();
-    from_pool_ = true;
-  }
+  if (connection_ == nullptr) connection_ = &RequireThreadConnection();
   query_ = std::make_unique<TSQLQuery>(*connection_);
   query_->SetParamCheck(false);
 }
 
-TQueryBuilder::~TQueryBuilder() {
-  query_.reset();
-  if (from_pool_ && ConnectionPool != nullptr) ConnectionPool->Release(connection_);
-}
+TQueryBuilder::~TQueryBuilder() { query_.reset(); }
 
 const TFieldDefinition& TQueryBuilder::FieldOf(const std::string& column) {
   const TFieldDefinition& field = TableList().GetTable(TableName(), *connection_).FieldByName(column);

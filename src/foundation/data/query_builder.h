@@ -181,8 +181,8 @@ class TAbstractQueryBuilder : public IQueryBuilder {
 // The builder on a Firebird connection.
 class TQueryBuilder : public TAbstractQueryBuilder {
  public:
-  //! On `connection` (must outlive the builder), or on the calling thread's pool connection when
-  //! nullptr, given back when the builder dies.
+  //! On `connection` (must outlive the builder), or on the calling thread's connection when nullptr;
+  //! with neither, Exception "Conexão com o banco de dados não iniciada".
   explicit TQueryBuilder(TSQLConnection* connection = nullptr);
   ~TQueryBuilder() override;
 
@@ -206,10 +206,9 @@ class TQueryBuilder : public TAbstractQueryBuilder {
   void PlaceValue(TQueryBuilderKind placement, const std::string& column, const Variant& value);
 
   TSQLConnection* connection_;
-  bool from_pool_ = false;
   std::unique_ptr<TSQLQuery> query_;
   const TFieldDefinition* last_field_ = nullptr;
 };
 
-//! A new builder on `connection`, or on the calling thread's pool connection.
+//! A new builder on `connection`, or on the calling thread's connection.
 std::unique_ptr<IQueryBuilder> NewQueryBuilder(TSQLConnection* connection = nullptr);

@@ -59,6 +59,9 @@ class TSQLConnection {
   //! Seconds a write waits for a row another transaction holds before failing with the server's
   //! lock-conflict text (which says "deadlock"); 0 fails at once, a negative value waits forever.
   int LockTimeout = 30;
+  //! The local clock minus this connection's server clock, in days, once ServerNow measured it
+  //! here; a clone measures its own.
+  std::optional<double> ServerClockOffset;
 
   //! How an open connection reaches its database.
   enum class TRoute {

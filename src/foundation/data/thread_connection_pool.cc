@@ -5,18 +5,20 @@
 
 #include <cstdio>
 
+#include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 
 constinit thread_local TSQLConnection* ThreadConnection = nullptr;
 // The main thread's descriptor is id 1; other threads set theirs when they start a transaction.
 thread_local TTransactionDesc ThreadTransaction{1, 0, TTransIsolationLevel::xilREADCOMMITTED, 0};
-TThreadConnectionPool* ConnectionPool = nullptr;
 
+TSQLConnection& RequireThreadConnection() {
+  if (ThreadConnection == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
+  return *ThreadConnection;
+}
 
-namespace {
-
-void StartTransactionOfThread() {
+void StartThreadTransaction() {
   TSQLConnection* connection = ThreadConnection;
   if (connection == nullptr || connection->InTransaction()) return;
   ThreadTransaction.TransactionID = CurrentThreadId();
@@ -24,21 +26,15 @@ void StartTransactionOfThread() {
   connection->StartTransaction(ThreadTransaction);
 }
 
-void CommitTransactionOfThread() {
+void CommitThreadTransaction() {
   TSQLConnection* connection = ThreadConnection;
   if (connection != nullptr && connection->InTransaction()) connection->Commit(ThreadTransaction);
 }
 
-void RollbackTransactionOfThread() {
+void RollbackThreadTransaction() {
   TSQLConnection* connection = ThreadConnection;
   if (connection != nullptr && connection->InTransaction()) connection->Rollback(ThreadTransaction);
 }
-
-}  // namespace
-
-void (*StartThreadTransaction)() = StartTransactionOfThread;
-void (*CommitThreadTransaction)() = CommitTransactionOfThread;
-void (*RollbackThreadTransaction)() = RollbackTransactionOfThread;
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 

@@ -1,6 +1,8 @@
-// Connections and the per-thread pool. The main connection is opened at start-up; every other module
-// asks the pool for the calling thread's connection: the main thread always gets the main
-// connection, any other thread its own clone, reference-counted per thread.
+// Connections and the per-thread pool. The main connection is opened at start-up; the pool belongs
+// to whoever made it (the application), which hands it to those that start threads needing a
+// database: each such thread takes its own clone, reference-counted per thread, for its lifetime;
+// the main thread always gets the main connection. Everything else works on the calling thread's
+// connection (ThreadConnection), never on the pool.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,8 @@ class TThreadConnectionPool {
   TThreadConnectionPool(const TThreadConnectionPool&) = delete;
   TThreadConnectionPool& operator=(const TThreadConnectionPool&) = delete;
 
-  //! The calling thread's connection; a failed clone raises.
+  //! The calling thread's connection; a failed clone raises. A thread's new clone is its
+  //! ThreadConnection until the Release that frees it.
   TSQLConnection* Acquire();
   //! Gives back one Acquire, on the same thread; a release from another thread only warns.
   void Release(TSQLConnection* connection);
@@ -65,14 +68,20 @@ class TThreadConnectionPool {
   std::vector<std::unique_ptr<TConnectionThreadInfo>> entries_;
 };
 
-// The calling thread's connection (not owned) and its explicit transaction descriptor.
+// The calling thread's connection (not owned) and its explicit transaction descriptor. Only the
+// owner of that thread's connection sets ThreadConnection, for as long as it holds the connection:
+// on the main thread whoever opened the main connection (the application, from start-up to
+// shutdown); on any other thread the pool, from the thread's first Acquire to its last Release.
+// ThreadTransaction is the thread's own, written by StartThreadTransaction.
 extern thread_local constinit TSQLConnection* ThreadConnection;
 extern thread_local TTransactionDesc ThreadTransaction;
-// The process pool, created and freed by start-up; nullptr before.
-extern TThreadConnectionPool* ConnectionPool;
 
-// Act on ThreadConnection of the calling thread.
-extern void (*StartThreadTransaction)();
-extern void (*CommitThreadTransaction)();
-extern void (*RollbackThreadTransaction)();
+//! ThreadConnection; Exception "Conexão com o banco de dados não iniciada" when the thread has none.
+TSQLConnection& RequireThreadConnection();
+
+// The explicit transaction of the calling thread's connection; nothing happens when the thread has
+// no connection, nor when a transaction is already open (start) or none is (commit, rollback).
+void StartThreadTransaction();
+void CommitThreadTransaction();
+void RollbackThreadTransaction();
 

@@ -7,7 +7,7 @@
 #include "foundation/logging.h"
 #include "sped/generation/trabalhador_banco.h"
 
-TMarcacaoNotasEmitidas::TMarcacaoNotasEmitidas() = default;
+TMarcacaoNotasEmitidas::TMarcacaoNotasEmitidas(TThreadConnectionPool& pool) : pool_(pool) {}
 
 TMarcacaoNotasEmitidas::~TMarcacaoNotasEmitidas() {
   // The thread is never left behind: a generation that stopped before collecting the stamp waits
@@ -25,7 +25,7 @@ void TMarcacaoNotasEmitidas::Reiniciar() {
 }
 
 void TMarcacaoNotasEmitidas::Iniciar(TMarcar marcar) {
-  if (trabalhador_ == nullptr) trabalhador_ = std::make_unique<TTrabalhadorBanco>();
+  if (trabalhador_ == nullptr) trabalhador_ = std::make_unique<TTrabalhadorBanco>(pool_);
   ao_lado_ = true;
   marca_ = trabalhador_->Executar([marcar = std::move(marcar)] {
     TQueryBuilder builder;  // on the thread's own connection

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 
+class TThreadConnectionPool;
 class TTrabalhadorBanco;
 class TQueryBuilder;
 
@@ -16,7 +17,8 @@ class TMarcacaoNotasEmitidas {
   //! The stamp: an update built on the builder it receives (of the thread's own connection).
   using TMarcar = std::function<void(TQueryBuilder&)>;
 
-  TMarcacaoNotasEmitidas();
+  //! The stamp's thread takes its connection from `pool`, which must outlive the object.
+  explicit TMarcacaoNotasEmitidas(TThreadConnectionPool& pool);
   //! Waits for the stamp still running (Encerrar).
   ~TMarcacaoNotasEmitidas();
   TMarcacaoNotasEmitidas(const TMarcacaoNotasEmitidas&) = delete;
@@ -35,6 +37,7 @@ class TMarcacaoNotasEmitidas {
   bool AoLado() const { return ao_lado_; }
 
  private:
+  TThreadConnectionPool& pool_;
   std::unique_ptr<TTrabalhadorBanco> trabalhador_;
   std::future<void> marca_;
   std::exception_ptr falha_;

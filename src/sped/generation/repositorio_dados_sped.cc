@@ -74,7 +74,7 @@ template <class Row, class Ordem>
 std::future<std::vector<Row>> TRepositorioDadosSped::Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador,
                                                                std::string sql, std::span<const TColuna<Row>> colunas,
                                                                Ordem ordem) {
-  if (trabalhador == nullptr) trabalhador = std::make_unique<TTrabalhadorBanco>();
+  if (trabalhador == nullptr) trabalhador = std::make_unique<TTrabalhadorBanco>(pool_);
   // The work holds its own copy of the text and the column table, which is constant data.
   return trabalhador->Executar([sql = std::move(sql), colunas, ordem] {
     std::vector<Row> linhas = Consultar<Row>(sql, colunas);
@@ -92,15 +92,14 @@ std::vector<Row> TRepositorioDadosSped::Receber(TAntecipadas<Row>& antecipadas, 
   return leitura.get();  // the reading's failure, raised where the lookup is opened
 }
 
-TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador)
+TRepositorioDadosSped::TRepositorioDadosSped(TSpedFiscal& gerador, TThreadConnectionPool& pool)
     : gerador_(gerador),
+      pool_(pool),
+      conexao_(&RequireThreadConnection()),
       produtos_(sql_sped::kProdutos, "Pdt.IdProduto", &TLinhaProduto::IdProduto, Leitura(ColunasProdutos)),
       clientes_(sql_sped::kClientes, "Cli.IdPessoa", &TLinhaParticipante::Id, Leitura(ColunasClientes)),
       fornecedores_(sql_sped::kFornecedores, "Fcd.IdFornecedor", &TLinhaParticipante::Id,
-                    Leitura(ColunasFornecedores)) {
-  if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
-  conexao_ = ConnectionPool->Acquire();
-}
+                    Leitura(ColunasFornecedores)) {}
 
 TRepositorioDadosSped::~TRepositorioDadosSped() {
   nfe_.reset();
@@ -109,7 +108,6 @@ TRepositorioDadosSped::~TRepositorioDadosSped() {
   q_cfop_.reset();
   q_ncm_.reset();
   q_grupo_icms_.reset();
-  if (ConnectionPool != nullptr) ConnectionPool->Release(conexao_);
 }
 
 // ---------------------------------------------------------------- lookups

@@ -33,12 +33,15 @@
 class TDfxNFe;
 class TNFe;
 class TSpedFiscal;
+class TThreadConnectionPool;
 class TTrabalhadorBanco;
 
 class TRepositorioDadosSped {
  public:
-  //! Reads for `gerador`'s company, period and SPED inputs; `gerador` must outlive the module.
-  explicit TRepositorioDadosSped(TSpedFiscal& gerador);
+  //! Reads for `gerador`'s company, period and SPED inputs on the calling thread's connection
+  //! (Exception "Conexão com o banco de dados não iniciada" when it has none); the read-ahead
+  //! threads take theirs from `pool`. `gerador`, the connection and `pool` must outlive the module.
+  TRepositorioDadosSped(TSpedFiscal& gerador, TThreadConnectionPool& pool);
   ~TRepositorioDadosSped();
   TRepositorioDadosSped(const TRepositorioDadosSped&) = delete;
   TRepositorioDadosSped& operator=(const TRepositorioDadosSped&) = delete;
@@ -127,8 +130,8 @@ class TRepositorioDadosSped {
   }
   //! The same on `trabalhador`'s thread (started on first use), the rows put in `ordem` there.
   template <class Row, class Ordem = std::nullptr_t>
-  static std::future<std::vector<Row>> Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador, std::string sql,
-                                                 std::span<const TColuna<Row>> colunas, Ordem ordem = nullptr);
+  std::future<std::vector<Row>> Antecipar(std::unique_ptr<TTrabalhadorBanco>& trabalhador, std::string sql,
+                                          std::span<const TColuna<Row>> colunas, Ordem ordem = nullptr);
   //! The oldest rows read ahead for a lookup, or its rows read now when none are waiting.
   template <class Row>
   static std::vector<Row> Receber(TAntecipadas<Row>& antecipadas, const char* sql,
@@ -160,6 +163,7 @@ class TRepositorioDadosSped {
   bool ParticipanteInterestadual(const TNotaFiscal& nota);
 
   TSpedFiscal& gerador_;
+  TThreadConnectionPool& pool_;
   TSQLConnection* conexao_;
   std::unique_ptr<TTrabalhadorBanco> leitor_;  // the read-ahead thread, made on first use
   std::unique_ptr<TTrabalhadorBanco> leitor_itens_;  // the issued items', the longest reading

@@ -14,10 +14,10 @@ bool RemoveMarcas(TActiveRecordState estado) {
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros,
-                         const TClock& relogio)
-    : TGeracaoSped(empresa, id_usuario, std::move(parametros), relogio) {
-  repositorio_ = std::make_unique<TRepositorioDadosSped>(*this);
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool,
+                         std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
+    : TGeracaoSped(empresa, id_usuario, std::move(parametros), relogio), marcas_(pool) {
+  repositorio_ = std::make_unique<TRepositorioDadosSped>(*this, pool);
 }
 
 // The stamp still running is waited for by its owner, a member: before anything else goes.

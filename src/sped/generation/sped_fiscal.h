@@ -4,8 +4,9 @@
 // lookups, fills the writer's records and writes the file, whose name NomeCompletoArquivo gives. The
 // generation's record is its context (TContextoGeracaoSped), the steps are TGeracaoSped's, and the
 // issued notes' stamp runs beside them on a thread TMarcacaoNotasEmitidas owns; this class makes the
-// data module, which reads through it, and ties the three together. The company is the caller's and
-// must outlive it. Create, free and use it on one thread.
+// data module, which reads through it, and ties the three together. The company and the pool whose
+// connections the read-ahead and stamp threads take are the caller's and must outlive it. It reads on
+// the calling thread's connection. Create, free and use it on one thread.
 #pragma once
 
 #include <memory>
@@ -16,14 +17,16 @@
 #include "sped/generation/geracao_sped.h"
 #include "sped/generation/marcacao_notas_emitidas.h"
 
+class TThreadConnectionPool;
+
 class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
  public:
   //! For `empresa`, by the user `id_usuario`. Without SPED inputs the generator reads the company's
   //! own: its TSpdParametros row and the switches of an ERP parameter registry loaded for that
-  //! company, which the generator owns. `relogio` dates the generation; it must outlive the
-  //! generator.
-  TSpedFiscal(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros = nullptr,
-              const TClock& relogio = SystemClock());
+  //! company, which the generator owns. Its own threads (read-ahead, stamp) take their connections
+  //! from `pool`. `relogio` dates the generation; it must outlive the generator.
+  TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool,
+              std::unique_ptr<TParametrosSPED> parametros = nullptr, const TClock& relogio = SystemClock());
   //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
   //! logged as an error.
   ~TSpedFiscal() override;

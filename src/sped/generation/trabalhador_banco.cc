@@ -1,9 +1,9 @@
 #include "sped/generation/trabalhador_banco.h"
 
 #include "foundation/data/thread_connection_pool.h"
-#include "foundation/exceptions.h"
 
-TTrabalhadorBanco::TTrabalhadorBanco() : thread_([this](std::stop_token parar) { Rodar(std::move(parar)); }) {}
+TTrabalhadorBanco::TTrabalhadorBanco(TThreadConnectionPool& pool)
+    : pool_(pool), thread_([this](std::stop_token parar) { Rodar(std::move(parar)); }) {}
 
 void TTrabalhadorBanco::Enfileirar(TTrabalho trabalho) {
   {
@@ -20,8 +20,7 @@ void TTrabalhadorBanco::Rodar(std::stop_token parar) {
   TSQLConnection* conexao = nullptr;
   std::exception_ptr sem_conexao;
   try {
-    if (ConnectionPool == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
-    conexao = ConnectionPool->Acquire();
+    conexao = pool_.Acquire();
   } catch (...) {
     sem_conexao = std::current_exception();
   }
@@ -42,5 +41,5 @@ void TTrabalhadorBanco::Rodar(std::stop_token parar) {
     abandonados.swap(fila_);
   }
   abandonados.clear();
-  if (conexao != nullptr && ConnectionPool != nullptr) ConnectionPool->Release(conexao);
+  if (conexao != nullptr) pool_.Release(conexao);
 }

@@ -1,4 +1,4 @@
-// TTrabalhadorBanco: a thread of its own, holding its own pool connection, that runs database work
+// TTrabalhadorBanco: a thread of its own, holding its own connection of a pool, that runs database work
 // handed to it in order while the thread that made it goes on. Each piece of work answers through a
 // future: its result, or the exception it raised, message and type kept. The work must share nothing
 // with its caller but what it captures by value and what it returns; it must not log (the logger is
@@ -17,10 +17,13 @@
 #include <type_traits>
 #include <utility>
 
+class TThreadConnectionPool;
+
 class TTrabalhadorBanco {
  public:
-  //! Starts the thread, which takes its own connection from the process pool before the first work.
-  TTrabalhadorBanco();
+  //! Starts the thread, which takes its own connection from `pool` before the first work; the pool
+  //! must outlive the worker.
+  explicit TTrabalhadorBanco(TThreadConnectionPool& pool);
   //! Waits for the work being run; work not started yet is dropped (its future says so), then the
   //! connection goes back to the pool and the thread ends (the thread's own stop).
   ~TTrabalhadorBanco() = default;
@@ -57,6 +60,7 @@ class TTrabalhadorBanco {
   void Enfileirar(TTrabalho trabalho);
   void Rodar(std::stop_token parar);
 
+  TThreadConnectionPool& pool_;
   std::mutex lock_;
   std::condition_variable_any sinal_;
   std::deque<TTrabalho> fila_;

@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <latch>
 #include <thread>
 
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/date_time.h"
 #include "foundation/text.h"
 #include "scratch_db.h"
+#include "support/firebird_server.h"
+#include "support/test_database.h"
 #include "support/thread_database.h"
 #include "support/exception_matchers.h"
 
@@ -202,6 +207,84 @@ TEST_F(KroQueryTest, DatabaseInfoAndServerTime) {
   EXPECT_EQ(none.Size(), 0);
   const TDateTime server = ServerNow();
   EXPECT_NEAR(ServerNow(), server, 1.0 / 24);
+}
+
+// A database the server serves, made through the server itself.
+TDatabaseConfig ServedDatabase(const tessaran::testing::FirebirdServer& server) {
+  const std::filesystem::path database = server.data_dir() / "servido.fdb";
+  const std::filesystem::path script = server.data_dir() / "create.sql";
+  std::ofstream(script) << "CREATE DATABASE '" << server.ConnectionString(database) << "' USER '" << server.user()
+                        << "' PASSWORD '" << server.password() << "' DEFAULT CHARACTER SET WIN1252;\n";
+  tessaran::testing::RunIsqlScript(script);
+  std::filesystem::remove(script);
+  TDatabaseConfig config(database.string(), server.user(), server.password());
+  config.SetServer("127.0.0.1", server.port());
+  return config;
+}
+
+// What one thread read of its server's clock: ServerNow measured, ServerNow from the measure, and the
+// server's own CURRENT_TIMESTAMP read right after.
+struct ServerClockReading {
+  TDateTime measured = 0;
+  TDateTime kept = 0;
+  TDateTime server = 0;
+  std::string failure;
+};
+
+// On a thread with `connection` as its own: ServerNow, then `measured` counted down and `go` waited
+// for, then ServerNow again and the server's clock as it is.
+void ReadServerClock(TSQLConnection& connection, ServerClockReading& reading, std::latch& measured, std::latch& go) {
+  ThreadConnection = &connection;
+  bool counted = false;
+  try {
+    reading.measured = ServerNow();
+    measured.count_down();
+    counted = true;
+    go.wait();
+    reading.kept = ServerNow();
+    reading.server = QueryValueNoParams("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE").AsDateTime();
+  } catch (const std::exception& e) {
+    reading.failure = e.what();
+    if (!counted) measured.count_down();
+  }
+  ThreadConnection = nullptr;
+}
+
+// The ERP's server keeps another zone's time than the agent's machine, while another connection
+// reaches a database opened here: each thread's ServerNow is the clock of its own connection's
+// server, whichever measured first, while the other measures or reads beside it.
+TEST(ServerNowTest, EachConnectionKeepsTheClockOfItsOwnServer) {
+  tessaran::testing::FirebirdServer server(tessaran::testing::FirebirdServerMode::kSuper, "Asia/Tokyo");
+  const TDatabaseConfig served_database = ServedDatabase(server);
+  ScratchDatabase here;
+  constexpr double kMinute = 1.0 / (24 * 60);
+  for (const bool local_first : {true, false}) {
+    SCOPED_TRACE(local_first ? "the local connection measures first" : "the served connection measures first");
+    // New connections each round: each keeps what it measured.
+    std::unique_ptr<TSQLConnection> local = here.Connect();
+    std::unique_ptr<TSQLConnection> served = CreateConnection(served_database);
+    TSQLConnection& first = local_first ? *local : *served;
+    TSQLConnection& second = local_first ? *served : *local;
+    ServerClockReading on_first, on_second;
+    // The first measures; the second then measures and reads its kept offset; the first reads its own.
+    std::latch first_measured(1), first_may_read(1), second_measured(1), at_once(0);
+    {
+      std::jthread one([&] { ReadServerClock(first, on_first, first_measured, first_may_read); });
+      std::jthread other([&] {
+        first_measured.wait();
+        ReadServerClock(second, on_second, second_measured, at_once);
+        first_may_read.count_down();
+      });
+    }
+    ASSERT_EQ(on_first.failure, "");
+    ASSERT_EQ(on_second.failure, "");
+    // Nine hours east of UTC against three west: the servers' clocks are apart, or the test shows nothing.
+    ASSERT_GT(std::fabs(on_first.server - on_second.server), 60 * kMinute);
+    for (const ServerClockReading* reading : {&on_first, &on_second}) {
+      EXPECT_NEAR(reading->measured, reading->server, kMinute);
+      EXPECT_NEAR(reading->kept, reading->server, kMinute);
+    }
+  }
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/data/active_collection.h"
+#include "foundation/data/active_record.h"
 #include "foundation/data/kro_query.h"
+#include "foundation/data/query_builder.h"
 #include "foundation/logging.h"
 #include "foundation/metrics.h"
 #include "scratch_db.h"
@@ -41,14 +45,12 @@ class PoolTest : public ::testing::Test {
     main_ = db_.Connect();
     main_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
     pool_ = std::make_unique<TThreadConnectionPool>(*main_);
-    ConnectionPool = pool_.get();
     ThreadConnection = main_.get();
     warnings_.clear();
     // Again in every test: a test that shuts the loggers down takes the appender with them.
     TLogManager::GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<WarningCapture>(&warnings_));
   }
   void TearDown() override {
-    ConnectionPool = nullptr;
     pool_.reset();
     ThreadConnection = nullptr;
   }
@@ -107,7 +109,6 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   contadores.Port = std::to_string(ntohs(addr.sin_port));
   contadores.Enabled = true;
   pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores});
-  ConnectionPool = pool_.get();
 
   TSQLConnection* clone = nullptr;
   uint32_t owner = 0;
@@ -128,7 +129,6 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   const ssize_t got = recv(udp, buffer, sizeof buffer, 0);
   EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0),
             "threadconnectionpool.cross_thread_dispose_blocked:1|c");
-  ConnectionPool = nullptr;
   pool_.reset();
   close(udp);
 }
@@ -153,6 +153,43 @@ TEST_F(PoolTest, ThreadTransactionRoutinesActOnTheThreadConnection) {
   CommitThreadTransaction();
   CommitThreadTransaction();  // nothing open: nothing happens
   EXPECT_EQ(QueryValueNoParams("SELECT LIST(ID) FROM T").AsString(), "2");
+}
+
+// A thread whose owner gave it no connection: the data layer takes none from the pool behind the
+// owner's back, and each object says so with its own message.
+TEST_F(PoolTest, AThreadGivenNoConnectionIsToldSoByEveryDataObject) {
+  constexpr char kNoneOnThread[] = "Nenhuma conexão com o banco de dados disponível nesta thread";
+  constexpr char kNotStarted[] = "Conexão com o banco de dados não iniciada";
+  struct Case {
+    const char* what;
+    std::function<void()> use;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"query", [] { TKroQuery query; }, kNoneOnThread},
+      {"statement", [] { ExecSQL("INSERT INTO T (ID) VALUES (1)"); }, kNoneOnThread},
+      {"delete", [] { DeleteWhere("T", ""); }, kNoneOnThread},
+      {"server clock", [] { ServerNow(); }, kNoneOnThread},
+      {"builder", [] { TQueryBuilder builder; }, kNotStarted},
+      {"record", [] { TActiveRecord record; }, kNotStarted},
+      {"collection", [] { TActiveCollection collection; }, kNotStarted},
+  };
+  main_->ExecuteDirect("INSERT INTO T (ID) VALUES (5)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string message = "nothing raised";
+    std::thread worker([&] {
+      try {
+        c.use();
+      } catch (const std::exception& e) {
+        message = e.what();
+      }
+    });
+    worker.join();
+    EXPECT_EQ(message, c.message);
+  }
+  EXPECT_EQ(QueryValueNoParams("SELECT LIST(ID) FROM T").AsString(), "5");
+  EXPECT_TRUE(warnings_.empty());
 }
 
 // A worker's clone goes where the main connection went: in-process here, as no server answers in

@@ -212,7 +212,7 @@ class GeracaoTest : public SpedDatabaseTest {
   }
   //! February 2025 of the company, as the SPED step runs it: the row and stamps, then the file.
   //! Returns the file's full name.
-  static std::string Gerar(int codigo) {
+  std::string Gerar(int codigo) {
     auto empresa = Empresa(codigo);
     auto gerador = Gerador(*empresa);
     gerador->GravarSped();
@@ -220,9 +220,9 @@ class GeracaoTest : public SpedDatabaseTest {
     return gerador->NomeCompletoArquivo();
   }
   //! The same, with the switches of `registro`, the company's registry, as the agent gives them.
-  static std::string Gerar(int codigo, TParametros& registro) {
+  std::string Gerar(int codigo, TParametros& registro) {
     auto empresa = Empresa(codigo);
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Create<TParametrosSPED>(*empresa, registro));
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool(), Create<TParametrosSPED>(*empresa, registro));
     gerador.DefinirPeriodo(InicioPeriodo());
     gerador.DataFIM = FimPeriodo();
     gerador.GravarSped();

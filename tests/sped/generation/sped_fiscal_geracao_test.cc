@@ -514,7 +514,7 @@ TEST_F(GeracaoTest, TwoCompaniesGeneratedSideBySideGetTheFilesEachGetsAlone) {
       std::vector<std::jthread> trabalhadores;
       for (int codigo : {1, 7}) {
         trabalhadores.emplace_back([&, codigo] {
-          TSQLConnection* conexao = ConnectionPool->Acquire();
+          TSQLConnection* conexao = Pool().Acquire();
           try {
             TParametros parametros(codigo, kIdUsuarioAgente);
             const std::string bytes = ReadSpedFile(Gerar(codigo, parametros)).bytes;
@@ -524,7 +524,7 @@ TEST_F(GeracaoTest, TwoCompaniesGeneratedSideBySideGetTheFilesEachGetsAlone) {
             const std::lock_guard<std::mutex> trava(guarda);
             falha[codigo] = e.what();
           }
-          ConnectionPool->Release(conexao);
+          Pool().Release(conexao);
         });
       }
     }
@@ -630,7 +630,7 @@ TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIs
   std::promise<void> travada;
   std::promise<void> liberar;
   std::thread outro_usuario([&] {
-    TSQLConnection* conexao = ConnectionPool->Acquire();
+    TSQLConnection* conexao = Pool().Acquire();
     {
       // The same key the trigger inserts, never committed: the trigger waits, then goes on.
       TTransactionScope transacao(*conexao);
@@ -641,7 +641,7 @@ TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIs
       // Held until the generation has read the issued notes and waits for the stamp, or a while.
       liberar.get_future().wait_for(std::chrono::seconds(2));
     }
-    ConnectionPool->Release(conexao);
+    Pool().Release(conexao);
   });
   // However the generation ends, the other user's transaction ends and its thread is joined.
   struct TFim {

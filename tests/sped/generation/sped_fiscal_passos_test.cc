@@ -49,7 +49,7 @@ class PassosTest : public GeracaoTest {
   GeradorPassos& Novo(int codigo) {
     gerador_.reset();
     empresa_ = Empresa(codigo);
-    gerador_ = std::make_unique<GeradorPassos>(*empresa_, kIdUsuarioAgente);
+    gerador_ = std::make_unique<GeradorPassos>(*empresa_, kIdUsuarioAgente, Pool());
     gerador_->DefinirPeriodo(sped_testing::InicioPeriodo());
     gerador_->DataFIM = sped_testing::FimPeriodo();
     return *gerador_;

@@ -191,7 +191,7 @@ TEST_F(SpedFiscalTest, CarregarReadsTheCompanysRowAndTellsWhetherALaterOneExists
 
 TEST_F(SpedFiscalTest, DefinirPeriodoEndsThirtyDaysLaterUntilTheCallerSetsTheEnd) {
   auto empresa = Empresa(1);
-  TSpedFiscal gerador(*empresa, kIdUsuarioAgente);
+  TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool());
   gerador.DefinirPeriodo(EncodeDate(2023, 2, 1));
   EXPECT_EQ(gerador.DataFIM, EncodeDate(2023, 3, 3));
 }

@@ -111,9 +111,11 @@ class SpedDatabaseTest : public ::testing::Test {
     empresa->Load(codigo);
     return empresa;
   }
+  //! The pool around the test's database, which generators hand their threads.
+  TThreadConnectionPool& Pool() { return database_->Pool(); }
   //! A generator of the company for February 2025, as the SPED step makes it.
-  static std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa, const TClock& relogio = SystemClock()) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, nullptr, relogio);
+  std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa, const TClock& relogio = SystemClock()) {
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), nullptr, relogio);
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;
