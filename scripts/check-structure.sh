@@ -13,6 +13,9 @@
 #   and kCfops, the first digits of CFOP each record admits.
 # - The application object owns what start-up creates (main connection, pool): no file-level owner
 #   in agent/tessaran_app.cc.
+# - The log has one owner, who passes it to whoever writes: no logger, log or log manager is reached
+#   through a pointer at file level, and none is static or thread_local (a registry, the company or
+#   the held lines of a thread).
 # - No mutable process-wide state: a variable at namespace scope (or a class's static member) that
 #   the program can change, a pointer to const included, is refused unless the list below names it
 #   with its reason. Each object has one owner, who passes it to whoever needs it. Constants and
@@ -143,11 +146,10 @@ mutables=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \
 MUTABLE_EXEMPT='
 agent/stop_signals.cc g_signal a signal belongs to the process: its handler can reach only such state
 agent/stop_signals.cc g_logged the arrival of a signal, said once by whichever thread sees it first
-agent/stop_signals.cc g_watcher_logs_mutex the signal watcher of the process, which logs the arrival
-agent/stop_signals.cc g_watcher_logs the same watcher
+agent/stop_signals.cc g_arrival_mutex the signal watcher of the process tells the run that a signal came
+agent/stop_signals.cc g_arrival the same watcher
 agent/cifrar_credencial.cc g_terminal_fd the terminal whose echo a signal handler must turn back on
 agent/cifrar_credencial.cc g_terminal_saved the settings of that terminal
-foundation/logging.cc Logger the log of the process; its owner is being passed instead
 foundation/mensagem.cc OnExibirMensagem the door through which a program with a screen shows a message; the agent sets none
 nfe/node_content.cc NodeContentHook the override of the NF-e conversions that the system provides; the agent sets none
 '
@@ -174,6 +176,28 @@ fi
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
 if [ -n "$found" ]; then
   echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
+  echo "$found"
+  status=1
+fi
+# A logger, a log or the manager at file level (an object, or a pointer to one); a static or
+# thread_local one anywhere, as an object or inside a container or smart pointer.
+log_types='(TLogger|TLog|TLogManager|TLogLines)'
+found=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print | sort |
+        xargs grep -HnE \
+          -e "^((extern|static|inline|thread_local)[[:space:]]+)*$log_types[[:space:]]*\*[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=|;|\{)" \
+          -e "^((extern|inline)[[:space:]]+)*$log_types[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|\{|=|\([^)]*\)[[:space:]]*;)" \
+          -e "^[[:space:]]*([a-z_]+[[:space:]]+)*(static|thread_local)[[:space:]][^;(=]*\<$log_types\>" || true)
+if [ -n "$found" ]; then
+  echo "a logger, log or log manager reached by everyone (its owner passes it to whoever writes):"
+  echo "$found"
+  status=1
+fi
+# The logging module keeps nothing per thread nor in static members or locals: the loggers and the
+# secrets are the manager's, the company and the held lines a log's.
+found=$(grep -HnE '(^|[^A-Za-z_])thread_local([^A-Za-z_]|$)|^[[:space:]]+static[[:space:]]' \
+          "$SRC"/foundation/logging.h "$SRC"/foundation/logging.cc 2>/dev/null || true)
+if [ -n "$found" ]; then
+  echo "foundation/logging keeps state for the whole process or a thread (the manager and the log hold it):"
   echo "$found"
   status=1
 fi

@@ -34,6 +34,7 @@
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/format.h"
+#include "foundation/logging.h"
 #include "nfe_xml_generator.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -148,9 +149,11 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   ExportFigures figures;
   figures.rss_before_pass_kb = SelfMaxRssKb();
   const auto start = std::chrono::steady_clock::now();
+  TLogManager registros;  // no appender: the pass's lines are not the figure
+  TLog log(registros.Root());
   TNotasEnumerator notas(QueryPendingNotes(kEmpresa, false), ObterXmlNFe);
-  const TExportResult result =
-      ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, {temp, PrivateTempPrefix(temp.parent_path())});
+  const TExportResult result = ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload,
+                                          {temp, PrivateTempPrefix(temp.parent_path())}, log);
   figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.uploaded = result.ArchivesUploaded;
   figures.failed = result.ArchivesFailed;

@@ -31,6 +31,7 @@
 #include "foundation/format.h"
 #include "nfe_xml_generator.h"
 #include "sped/check/sped_file_check.h"
+#include "foundation/logging.h"
 #include "sped/generation/sped_fiscal.h"
 #include "sped/generation/sql_sped.h"
 #include "support/temp_dir.h"
@@ -227,7 +228,9 @@ Figures Generate(const fs::path& database) {
   const auto start = std::chrono::steady_clock::now();
   std::string arquivo;
   {
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool());
+    TLogManager registros;  // no appender: the generation's lines are not the figure
+    TLog log(registros.Root());
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool(), log);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();
@@ -319,7 +322,9 @@ Figures QueriesOnly(const fs::path& database) {
   empresa->Load(kEmpresa);
   int id_sped = 0;
   {
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool());
+    TLogManager registros;  // no appender: the generation's lines are not the figure
+    TLog log(registros.Root());
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool(), log);
     gerador.DefinirPeriodo(kInicio);
     gerador.DataFIM = kFim;
     gerador.GravarSped();

@@ -10,13 +10,13 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
-TAvisosDiarios::TAvisosDiarios(std::filesystem::path file) : file_(std::move(file)) {
+TAvisosDiarios::TAvisosDiarios(std::filesystem::path file, TLog& log) : file_(std::move(file)), log_(log) {
   // A record that cannot be read only repeats today's warnings; it never stops the run.
   std::optional<std::string> text;
   try {
     text = ReadFileChecked(file_);
   } catch (const std::exception& e) {
-    LogDebug("Registro dos avisos do dia não lido: " + std::string(e.what()));
+    log_.Debug("Registro dos avisos do dia não lido: " + std::string(e.what()));
   }
   std::istringstream in(text.value_or(""));
   std::string line;
@@ -26,7 +26,7 @@ TAvisosDiarios::TAvisosDiarios(std::filesystem::path file) : file_(std::move(fil
   }
 }
 
-bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) {
+bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora, TLog* log) {
   // Companies of one run may warn from several threads; the file is rewritten whole each time.
   const std::lock_guard<std::mutex> lock(mutex_);
   const std::string hoje = FormatDateTime("dd/mm/yyyy", agora);
@@ -42,9 +42,10 @@ bool TAvisosDiarios::PrimeiraVezHoje(const std::string& chave, TDateTime agora) 
   } catch (const std::exception& e) {
     // Unwritten, the warning comes back on every run of the day: the run says so and fails.
     if (!falhou_)
-      LogError(Format("Registro dos avisos do dia não gravado (%s): o aviso se repetirá a cada execução; dê ao usuário "
-                      "do agente permissão de escrita em %s",
-                      e.what(), file_.parent_path().string()));
+      (log != nullptr ? *log : log_)
+          .Error(Format("Registro dos avisos do dia não gravado (%s): o aviso se repetirá a cada execução; dê ao "
+                        "usuário do agente permissão de escrita em %s",
+                        e.what(), file_.parent_path().string()));
     falhou_ = true;
   }
   return true;
@@ -55,6 +56,6 @@ bool TAvisosDiarios::Falhou() const {
   return falhou_;
 }
 
-bool AvisoDoDia(TAvisosDiarios* avisos, const std::string& chave, TDateTime agora) {
-  return avisos == nullptr || avisos->PrimeiraVezHoje(chave, agora);
+bool AvisoDoDia(TAvisosDiarios* avisos, const std::string& chave, TDateTime agora, TLog* log) {
+  return avisos == nullptr || avisos->PrimeiraVezHoje(chave, agora, log);
 }

@@ -10,25 +10,29 @@
 #include <string>
 
 #include "foundation/date_time.h"
+#include "foundation/logging.h"
 
 class TAvisosDiarios {
  public:
-  //! Reads the days recorded in `file` (a missing or unreadable file records none).
-  explicit TAvisosDiarios(std::filesystem::path file);
+  //! Reads the days recorded in `file` (a missing or unreadable file records none). `log` (the
+  //! owner's, which must outlive the record) is told what the record itself goes through.
+  TAvisosDiarios(std::filesystem::path file, TLog& log);
 
   //! True the first time a warning of key `chave` is asked for on the calendar day of `agora`, and
   //! records the day; false on later asks of the same day. A record that cannot be written still
-  //! gives true (repeating a warning is better than losing it) and is an error of the run.
-  bool PrimeiraVezHoje(const std::string& chave, TDateTime agora);
+  //! gives true (repeating a warning is better than losing it) and is an error of the run, logged to
+  //! `log` (that of the work that warns) or else to the record's own.
+  bool PrimeiraVezHoje(const std::string& chave, TDateTime agora, TLog* log = nullptr);
   //! Whether a record could not be written (logged at ERROR once): the run then did not finish its work.
   bool Falhou() const;
 
  private:
   mutable std::mutex mutex_;
   std::filesystem::path file_;
+  TLog& log_;
   std::map<std::string, std::string> days_;  // key → dd/mm/yyyy
   bool falhou_ = false;
 };
 
 //! PrimeiraVezHoje of `avisos` (not owned), or true without a record: every warning is then due.
-bool AvisoDoDia(TAvisosDiarios* avisos, const std::string& chave, TDateTime agora);
+bool AvisoDoDia(TAvisosDiarios* avisos, const std::string& chave, TDateTime agora, TLog* log = nullptr);

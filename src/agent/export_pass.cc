@@ -124,10 +124,6 @@ class PrivateFolder {
 // The first day of the export's window, as Firebird computes it from today.
 std::string InicioDaJanelaSql() { return Format("DATEADD(-%d DAY TO CURRENT_DATE)", kJanelaExportacaoDias); }
 
-void LogAt(TLogLevel level, const std::string& message) {
-  if (Logger != nullptr) Logger->Log(message, level);
-}
-
 // A key or a server's file name as the log may show it: what is not printable ASCII (a NUL, a line
 // break) becomes "?", and an endless name is cut.
 std::string Printable(const std::string& text) {
@@ -265,20 +261,19 @@ TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
   return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo); });
 }
 
-std::string MotivoDaFalha(const std::exception& e) {
-  std::string motivo = TLogManager::MaskSecrets(e.what());
+std::string MotivoDaFalha(const std::exception& e, const TLog& log) {
+  std::string motivo = log.MaskSecrets(e.what());
   while (!motivo.empty() && (motivo.back() == '.' || static_cast<unsigned char>(motivo.back()) <= ' ')) motivo.pop_back();
   return motivo;
 }
 
-void LogFalhaEnvio(const std::string& remote_name, const std::string& reason) {
+void LogFalhaEnvio(const std::string& remote_name, const std::string& reason, TLog& log) {
   // The reason carries the server's reply and the configured host, where a password may stand.
-  LogAt(LogLevel::Error, Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name,
-                                TLogManager::MaskSecrets(reason)));
+  log.Error(Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, log.MaskSecrets(reason)));
 }
 
-void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason) {
-  LogFalhaEnvio(remote_name + Format(" (%d XMLs, %d bytes)", entries, size), reason);
+void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason, TLog& log) {
+  LogFalhaEnvio(remote_name + Format(" (%d XMLs, %d bytes)", entries, size), reason, log);
 }
 
 fs::path TempFolder() {
@@ -299,7 +294,8 @@ bool IsAccessKey(const std::string& chave) {
   return true;
 }
 
-std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing) {
+std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing,
+                                      TLog* log) {
   const std::string suffix = kArchiveInfix + cpf_cnpj + kArchiveExtension;
   long long highest = 0;
   std::string highest_name;
@@ -312,8 +308,9 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
     // Anyone who can write to the server can leave a number there: one past the numbering is no
     // name this program writes, so no archive of a run can ever take its name.
     if (digits.size() > kArchiveNumberDigits) {
-      LogAt(LogLevel::Warn, Format("Arquivo %s no FTP ignorado na numeração: o número passa de %d dígitos",
-                                   Printable(name), static_cast<int>(kArchiveNumberDigits)));
+      if (log != nullptr)
+        log->Warn(Format("Arquivo %s no FTP ignorado na numeração: o número passa de %d dígitos", Printable(name),
+                         static_cast<int>(kArchiveNumberDigits)));
       continue;
     }
     long long number = 0;
@@ -357,10 +354,10 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
   }
 }
 
-TFtpDestino FtpDestino(FtpSession& session) {
+TFtpDestino FtpDestino(FtpSession& session, TLog* log) {
   return {[&session] { return session.List(); },
-          [&session](const TArquivoLocal& local, const std::string& remote) {
-            const FtpUploadResult r = session.UploadFd(local.fd, remote);
+          [&session, log](const TArquivoLocal& local, const std::string& remote) {
+            const FtpUploadResult r = session.UploadFd(local.fd, remote, FtpExisting::Keep, log);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
@@ -376,8 +373,8 @@ TFtpDestino FtpDestino(const FtpTarget& target) {
 
 namespace {
 
-void LogConsulta(const TExportCompany& empresa) {
-  LogFmt("Consultando notas não transmitidas da empresa %s (Id: %d)", empresa.NomeFantasia, empresa.Codigo);
+void LogConsulta(const TExportCompany& empresa, TLog& log) {
+  log.Info("Consultando notas não transmitidas da empresa %s (Id: %d)", empresa.NomeFantasia, empresa.Codigo);
 }
 
 // The walk over the pending invoices, shared by the archives of one pass: hands out the invoices
@@ -385,8 +382,8 @@ void LogConsulta(const TExportCompany& empresa) {
 class InvoiceWalk {
  public:
   //! `delivered`: invoices of archives recorded as delivered and not marked yet, left out.
-  InvoiceWalk(INotasEnumerator& notas, TExportResult& result, std::set<int> delivered)
-      : notas_(notas), result_(result), delivered_(std::move(delivered)) {}
+  InvoiceWalk(INotasEnumerator& notas, TExportResult& result, std::set<int> delivered, TLog& log)
+      : notas_(notas), result_(result), delivered_(std::move(delivered)), log_(log) {}
 
   //! The next invoice for an archive that already holds `names`; nullptr at the end of the rows.
   const TNotaFiscal* Next(const std::unordered_set<std::string>& names) {
@@ -407,29 +404,29 @@ class InvoiceWalk {
     // Already on the server in an archive whose marking is still to be finished: sent once is enough.
     if (delivered_.count(nota.IdNota) != 0) {
       ++result_.InvoicesDelivered;
-      LogDebug(Format("Nota %d já entregue em arquivo ainda não marcado: não foi empacotada", nota.IdNota));
+      log_.Debug(Format("Nota %d já entregue em arquivo ainda não marcado: não foi empacotada", nota.IdNota));
       return false;
     }
     if (nota.Xml.empty()) {
       ++result_.InvoicesWithoutXml;
-      LogAt(LogLevel::Warn, Format("Nota %d (chave %s) sem XML armazenado: não foi empacotada", nota.IdNota,
-                                   Printable(nota.Chave)));
+      log_.Warn(Format("Nota %d (chave %s) sem XML armazenado: não foi empacotada", nota.IdNota,
+                       Printable(nota.Chave)));
       return false;
     }
     // The key names the entry: anything but a key's 44 characters could be a path outside the receiving
     // side's folder, or a name that another invoice shares.
     if (!IsAccessKey(nota.Chave)) {
       ++result_.InvoicesWithBadKey;
-      LogAt(LogLevel::Warn, Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos, com letras maiúsculas só no CNPJ do emitente): não "
-                                   "foi empacotada",
-                                   nota.IdNota, Printable(nota.Chave)));
+      log_.Warn(Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos, com letras maiúsculas só no CNPJ do emitente): não "
+                       "foi empacotada",
+                       nota.IdNota, Printable(nota.Chave)));
       return false;
     }
     if (names.count(nota.NomeArquivoXml) != 0) {
       ++result_.InvoicesWithRepeatedKey;
-      LogAt(LogLevel::Warn, Format("Nota %d repete a chave %s de outra nota do mesmo arquivo: não foi empacotada "
-                                   "e segue para a próxima execução",
-                                   nota.IdNota, nota.Chave));
+      log_.Warn(Format("Nota %d repete a chave %s de outra nota do mesmo arquivo: não foi empacotada "
+                       "e segue para a próxima execução",
+                       nota.IdNota, nota.Chave));
       return false;
     }
     return true;
@@ -438,6 +435,7 @@ class InvoiceWalk {
   INotasEnumerator& notas_;
   TExportResult& result_;
   const std::set<int> delivered_;
+  TLog& log_;
   int rows_read_ = 0;
   bool exhausted_ = false;
 };
@@ -449,8 +447,8 @@ class InvoiceWalk {
 class ArchiveSettler {
  public:
   ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, const TRegistroEntregas& registro,
-                 TExportResult& result)
-      : empresa_(empresa), mark_(mark), registro_(registro), result_(result) {}
+                 TExportResult& result, TLog& log)
+      : empresa_(empresa), mark_(mark), registro_(registro), result_(result), log_(log) {}
 
   //! The XML an invoice goes with, for the record of its archive.
   void Packed(int id, const std::string& xml) {
@@ -482,22 +480,22 @@ class ArchiveSettler {
       ++result_.ArchivesFailed;
       result_.InvoicesNotSent += count;
       LogFalhaEnvio(archive.name, count, archive.size,
-                    archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason);
+                    archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason, log_);
       return;
     }
     ++result_.ArchivesUploaded;
     result_.BytesUploaded += archive.size;
     const std::optional<TArquivoEntregue> recorded = Confirm(archive);
-    LogFmt("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
+    log_.Info("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
     try {
       mark_(empresa_.Codigo, archive.ids);
     } catch (const std::exception& e) {
       ++result_.ArchivesUnmarked;
       result_.InvoicesUnmarked += count;
-      LogAt(LogLevel::Error,
+      log_.Error(
             Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
                    "(TNFeNota.Exportada): %s. %s",
-                   archive.name, count, MotivoDaFalha(e),
+                   archive.name, count, MotivoDaFalha(e, log_),
                    recorded ? "O arquivo fica registrado em " + registro_.entregues->Caminho().string() +
                                   "; a marcação é tentada de novo no fim desta execução e no início da próxima, "
                                   "sem enviar as notas outra vez"
@@ -525,9 +523,9 @@ class ArchiveSettler {
       write();
       return true;
     } catch (const std::exception& e) {
-      LogAt(LogLevel::Warn, Format("O registro de arquivos entregues não pôde ser atualizado para o arquivo %s (%s); "
-                                   "se a marcação das notas falhar, elas serão enviadas de novo",
-                                   name, MotivoDaFalha(e)));
+      log_.Warn(Format("O registro de arquivos entregues não pôde ser atualizado para o arquivo %s (%s); "
+                       "se a marcação das notas falhar, elas serão enviadas de novo",
+                       name, MotivoDaFalha(e, log_)));
       return false;
     }
   }
@@ -542,8 +540,8 @@ class ArchiveSettler {
     const int count = static_cast<int>(archive.ids.size());
     ++result_.ArchivesFailed;
     result_.InvoicesUnsettled += count;
-    LogFalhaEnvio(archive.name, count, archive.size, archive.outcome.reason);
-    LogAt(LogLevel::Error,
+    LogFalhaEnvio(archive.name, count, archive.size, archive.outcome.reason, log_);
+    log_.Error(
           Format("Arquivo %s: a conexão com o FTP caiu ao concluir o envio e não se sabe se ele chegou. Ele fica em %s "
                  "e a próxima execução confere a pasta do FTP: se estiver lá, suas %d nota(s) são marcadas sem novo "
                  "envio; se não, vão de novo",
@@ -590,6 +588,7 @@ class ArchiveSettler {
   const TMarcador& mark_;
   const TRegistroEntregas& registro_;
   TExportResult& result_;
+  TLog& log_;
   std::map<int, std::string> digests_;  // by invoice id, until its archive is recorded
   std::map<std::string, TArquivoEntregue> sending_;  // recorded as being sent, by name
   std::exception_ptr error_;
@@ -599,7 +598,7 @@ class ArchiveSettler {
 // had none left (no archive is started). The limit is tested before an invoice is read, so none is
 // read without being added. Archives finished meanwhile are settled between invoices.
 bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const PrivateFolder& folder,
-                 ArchiveSettler& settle) {
+                 ArchiveSettler& settle, TLog& log) {
   std::unordered_set<std::string> names;
   const TNotaFiscal* nota = walk.Next(names);
   if (nota == nullptr) return false;
@@ -611,7 +610,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
     ids.push_back(nota->IdNota);
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
-    LogDebug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
+    log.Debug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
     workers.Collect(settle_ref);
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
@@ -624,7 +623,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
 // Pending invoices that left the window unexported are never sent by a later run: said
 // once a day per company (the same lines on every run would bury the rest of the log), with what
 // the administrator can do about them.
-void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos, TDateTime agora) {
+void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos, TDateTime agora, TLog& log) {
   const std::string inicio = InicioDaJanelaSql();
   IQueryPtr expired = OpenQueryFmt(
       "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, " + inicio + " AS Limite FROM TNFeNota " +
@@ -641,13 +640,13 @@ void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos,
       count, empresa.NomeFantasia, empresa.Codigo, kJanelaExportacaoDias,
       FormatDateTime("dd/mm/yyyy", expired->FieldByName("MaisAntiga").AsDateTime()), empresa.Codigo,
       FormatDateTime("dd.mm.yyyy", expired->FieldByName("Limite").AsDateTime()));
-  if (AvisoDoDia(avisos, "notas-fora-da-janela." + std::to_string(empresa.Codigo), agora))
-    LogAt(LogLevel::Warn, message);
+  if (AvisoDoDia(avisos, "notas-fora-da-janela." + std::to_string(empresa.Codigo), agora, &log))
+    log.Warn(message);
   else
-    LogDebug(message + " (já avisado hoje)");
+    log.Debug(message + " (já avisado hoje)");
 }
 
-void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
+void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log) {
   const std::pair<int, const char*> reasons[] = {
       {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
@@ -664,16 +663,16 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r) {
     why += (why.empty() ? " (" : ", ") + std::to_string(count) + " " + reason;
   }
   if (!why.empty()) why += ")";
-  LogFmt("Empresa %s (Id: %d): %d arquivo(s) enviado(s), %d com falha; %d nota(s) marcada(s) como exportada(s); "
-         "%d nota(s) pendente(s)%s",
-         empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
+  log.Info("Empresa %s (Id: %d): %d arquivo(s) enviado(s), %d com falha; %d nota(s) marcada(s) como exportada(s); "
+           "%d nota(s) pendente(s)%s",
+           empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
 // Archives a killed run recorded as being sent: one under its final name on the server arrived, and
 // its invoices wait for their marking (at the end of the run); one that is not there never arrived,
 // and its invoices go in this pass.
 void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro,
-                        const std::vector<std::string>& listing) {
+                        const std::vector<std::string>& listing, TLog& log) {
   if (registro.entregues == nullptr) return;
   const std::vector<TArquivoEntregue> arquivos = registro.entregues->Arquivos();
   for (const TArquivoEntregue& a : arquivos) {
@@ -685,17 +684,17 @@ void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& 
     try {
       if (arrived) {
         registro.entregues->Substituir(a, resolved);
-        LogFmt("Arquivo %s, que uma execução interrompida enviava, está completo no FTP: suas %d nota(s) não "
-               "serão enviadas de novo e são marcadas no fim desta execução",
-               a.Arquivo, static_cast<int>(a.Notas.size()));
+        log.Info("Arquivo %s, que uma execução interrompida enviava, está completo no FTP: suas %d nota(s) não "
+                 "serão enviadas de novo e são marcadas no fim desta execução",
+                 a.Arquivo, static_cast<int>(a.Notas.size()));
       } else {
         registro.entregues->Remover(a);
-        LogFmt("Arquivo %s, que uma execução interrompida enviava, não chegou ao FTP: suas %d nota(s) seguem "
-               "nesta exportação",
-               a.Arquivo, static_cast<int>(a.Notas.size()));
+        log.Info("Arquivo %s, que uma execução interrompida enviava, não chegou ao FTP: suas %d nota(s) seguem "
+                 "nesta exportação",
+                 a.Arquivo, static_cast<int>(a.Notas.size()));
       }
     } catch (const std::exception& e) {
-      LogAt(LogLevel::Warn, Format("O registro do arquivo %s não pôde ser atualizado (%s)", a.Arquivo, MotivoDaFalha(e)));
+      log.Warn(Format("O registro do arquivo %s não pôde ser atualizado (%s)", a.Arquivo, MotivoDaFalha(e, log)));
     }
   }
 }
@@ -712,34 +711,34 @@ bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& regi
 // marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
-                 TExportResult& result) {
+                 TExportResult& result, TLog& log) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
-  Log("Iniciando empacotamento de XMLs");
+  log.Info("Iniciando empacotamento de XMLs");
   const FtpListResult listing = destino.listar();
   if (!listing.ok) {
     // Without the server's list no name is known to be free: nothing is built or sent, and no
     // archive name is given out, as none was.
-    LogAt(LogLevel::Error,
+    log.Error(
           Format("Nenhum arquivo de XMLs da empresa %s (Id: %d) foi enviado: %s. As %d nota(s) pendente(s) (%d "
                  "arquivo(s) previsto(s)) não foram empacotadas e seguem para a próxima execução",
-                 empresa.NomeFantasia, empresa.Codigo, TLogManager::MaskSecrets(listing.reason), count, planned));
+                 empresa.NomeFantasia, empresa.Codigo, log.MaskSecrets(listing.reason), count, planned));
     result.ArchivesFailed += planned;
     result.InvoicesNotSent += count;
     return;
   }
-  ResolveInterrupted(empresa, registro, listing.names);
-  const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names);
+  ResolveInterrupted(empresa, registro, listing.names, log);
+  const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names, &log);
   const PrivateFolder folder(temp);
   std::set<int> delivered;
   if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
-  InvoiceWalk walk(notas, result, std::move(delivered));
-  ArchiveSettler settle(empresa, mark, registro, result);
+  InvoiceWalk walk(notas, result, std::move(delivered), log);
+  ArchiveSettler settle(empresa, mark, registro, result, log);
   {
     TArchiveWorkers workers(CompressorThreads(), destino.enviar);
     try {
       for (const std::string& name : names) {
-        if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle))
+        if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle, log))
           break;
       }
     } catch (...) {
@@ -757,7 +756,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
                             result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
                             result.InvoicesUnmarked + result.InvoicesUnsettled;
       result.InvoicesInterrupted = std::max(0, count - accounted);
-      LogAt(LogLevel::Warn,
+      log.Warn(
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "
                    "nota(s) ficam pendentes para a próxima execução",
                    empresa.NomeFantasia, empresa.Codigo, StopSignalName(),
@@ -768,44 +767,47 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   if (!walk.Exhausted() && !StopRequested()) {
     result.InvoicesForNextRun = std::max(0, count - walk.RowsRead());
     if (result.InvoicesForNextRun > 0)
-      LogFmt("%d nota(s) além dos arquivos de %d XMLs ficaram para a próxima execução", result.InvoicesForNextRun,
-             kXmlsPorArquivo);
+      log.Info("%d nota(s) além dos arquivos de %d XMLs ficaram para a próxima execução", result.InvoicesForNextRun,
+               kXmlsPorArquivo);
   }
 }
 
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                        const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
+                        const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
+                        const TRegistroEntregas& registro) {
   TExportResult result;
   if (notas.IsEmpty()) {
-    Log("Nenhuma nota a transmitir.");
+    log.Info("Nenhuma nota a transmitir.");
     // What a killed run was sending is still settled: its invoices may have left the pending ones.
     if (HasInterrupted(empresa, registro)) {
       const FtpListResult listing = destino.listar();
-      if (listing.ok) ResolveInterrupted(empresa, registro, listing.names);
+      if (listing.ok) ResolveInterrupted(empresa, registro, listing.names, log);
     }
-    ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now());
+    ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp, mark, registro, result);
-  ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now());
-  LogSummary(empresa, result);
+  PackAndSend(empresa, notas, destino, temp, mark, registro, result, log);
+  ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
+  LogSummary(empresa, result, log);
   return result;
 }
 
 }  // namespace
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
-  LogConsulta(empresa);
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
+                         const TRegistroEntregas& registro) {
+  LogConsulta(empresa, log);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp, mark, registro);
+  return Empacotar(empresa, notas, destino, temp, log, mark, registro);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro) {
-  LogConsulta(empresa);
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
+                         const TRegistroEntregas& registro) {
+  LogConsulta(empresa, log);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp, mark, registro);
+  return Empacotar(empresa, *notas, destino, temp, log, mark, registro);
 }

@@ -18,6 +18,7 @@
 #include "agent/notas_enumerator.h"
 #include "foundation/data/kro_query.h"
 #include "foundation/exceptions.h"
+#include "foundation/logging.h"
 
 class TAvisosDiarios;
 
@@ -51,9 +52,9 @@ inline constexpr int kEsperaPorTravaSegundos = 5;
 //! formatted, never taken from text. Raises EDatabaseError with the server's words.
 void MarkExported(int empresa, const std::vector<int>& ids);
 
-//! An exception's words as the reason inside a log line that goes on: secrets masked, no closing
-//! period of its own.
-std::string MotivoDaFalha(const std::exception& e);
+//! An exception's words as the reason inside a log line that goes on: the secrets of `log`'s manager
+//! masked, no closing period of its own.
+std::string MotivoDaFalha(const std::exception& e, const TLog& log);
 
 //! What marking a recorded archive again found.
 struct TMarcacaoEntregue {
@@ -65,10 +66,10 @@ struct TMarcacaoEntregue {
 //! locked (waiting as MarkExported does) and marked only while its XML is still the one the archive
 //! holds. Raises EDatabaseError with the server's words; nothing is then marked.
 TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo);
-//! Logs, as an error, that a file did not reach the FTP server and the server's or client's reason;
-//! an archive also says what it held.
-void LogFalhaEnvio(const std::string& remote_name, const std::string& reason);
-void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason);
+//! Logs to `log`, as an error, that a file did not reach the FTP server and the server's or client's
+//! reason; an archive also says what it held.
+void LogFalhaEnvio(const std::string& remote_name, const std::string& reason, TLog& log);
+void LogFalhaEnvio(const std::string& remote_name, int entries, int64_t size, const std::string& reason, TLog& log);
 //! The TEMP folder, or the system's temporary folder when TEMP is not set.
 std::filesystem::path TempFolder();
 
@@ -82,7 +83,8 @@ inline constexpr long long kArchiveNumberMax = 999'999'999;
 //! written, highest first, so that none is a name the server holds. A number past the numbering
 //! (more than nine digits) is ignored with a warning: no run writes one. When the numbers left
 //! above the highest do not suffice, raises EExportacaoRecusada naming that file, to be removed.
-std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing);
+std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing,
+                                      TLog* log = nullptr);
 
 struct TExportCompany {
   int Codigo = 0;
@@ -114,8 +116,9 @@ struct TFtpDestino {
   TLister listar;
   TUploader enviar;
 };
-//! The FTP server of `session` as the pass's destination; the session must outlive it.
-TFtpDestino FtpDestino(FtpSession& session);
+//! The FTP server of `session` as the pass's destination; the session must outlive it, and so must
+//! `log`, where the uploads' warnings go.
+TFtpDestino FtpDestino(FtpSession& session, TLog* log = nullptr);
 //! The FTP server of `target` as the pass's destination, in a session of its own.
 TFtpDestino FtpDestino(const FtpTarget& target);
 
@@ -153,15 +156,16 @@ struct TRegistroEntregas {
 
 using TMarcador = std::function<void(int, const std::vector<int>&)>;
 
-//! The whole pass for one company over `notas`, its archives built in a private folder made in
-//! `temp.Folder` under a name that starts with `temp.Prefix`; raises on database or archive failures
-//! (the private folder and its archives are removed). `mark` defaults to MarkExported.
+//! The whole pass for one company over `notas`, logged to `log` (the company's), its archives built
+//! in a private folder made in `temp.Folder` under a name that starts with `temp.Prefix`; raises on
+//! database or archive failures (the private folder and its archives are removed). `mark` defaults to
+//! MarkExported.
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, const TMarcador& mark = MarkExported,
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkExported,
                          const TRegistroEntregas& registro = {});
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, const TMarcador& mark = MarkExported,
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkExported,
                          const TRegistroEntregas& registro = {});

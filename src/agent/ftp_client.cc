@@ -502,14 +502,14 @@ enum class Landing { Landed, NotLanded, Unknown };
 Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                              curl_off_t local_size);
 UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                                curl_off_t local_size, const std::string& why);
+                                curl_off_t local_size, const std::string& why, TLog* log);
 
 // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
-UploadFailure DropAside(CurlFtp& ftp, const std::string& aside) {
+UploadFailure DropAside(CurlFtp& ftp, const std::string& aside, TLog* log) {
   const std::string not_deleted = DeleteFile(ftp, aside);
-  if (!not_deleted.empty()) {
-    LogWarn(TLogManager::MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
-                                     "); a próxima execução o remove"));
+  if (!not_deleted.empty() && log != nullptr) {
+    log->Warn(log->MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
+              "); a próxima execução o remove"));
   }
   return {};
 }
@@ -518,7 +518,7 @@ UploadFailure DropAside(CurlFtp& ftp, const std::string& aside) {
 // file steps aside under a name of ours first and is deleted only once the new one holds the final
 // name, so that at every moment a complete file sits under the final name or under the aside name.
 UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                           curl_off_t local_size) {
+                           curl_off_t local_size, TLog* log) {
   const std::string aside = AsideName(remote_name);
   CURLcode rc = ftp.Commands({"RNFR " + remote_name, "RNTO " + aside});
   if (rc != CURLE_OK)
@@ -527,19 +527,19 @@ UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std
   if (rc != CURLE_OK) {
     std::string reason = "o servidor não renomeou o arquivo enviado: " + ftp.Reason(rc);
     // The earlier file is aside: whatever holds the final name now is the new one, when it is whole.
-    const UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rc));
+    const UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rc), log);
     if (settled.uncertain) {
       UploadFailure failure(settled.reason + "; o arquivo anterior ficou no servidor como " + aside, true);
       failure.uncertain = true;
       return failure;
     }
-    if (settled.reason.empty()) return DropAside(ftp, aside);
+    if (settled.reason.empty()) return DropAside(ftp, aside, log);
     const CURLcode back = ftp.Commands({"RNFR " + aside, "RNTO " + remote_name});
     if (back != CURLE_OK)
       reason += "; o arquivo anterior ficou no servidor como " + aside + " (" + ftp.Reason(back) + ")";
     return {reason, true};
   }
-  return DropAside(ftp, aside);
+  return DropAside(ftp, aside, log);
 }
 
 // What the server's SIZE says of a name of the login folder.
@@ -627,7 +627,7 @@ FtpListResult ListWith(CurlFtp& ftp) {
 // name still free, the rename. Both are asked with SIZE; a server without it is taken at its word
 // of a complete transfer, and its listing tells whether the final name is taken.
 UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                             curl_off_t local_size, FtpExisting existing) {
+                             curl_off_t local_size, FtpExisting existing, TLog* log) {
   const RemoteSize sent = SizeOf(ftp, temporary);
   if (sent.kind == RemoteSize::Failed) return {"não foi possível conferir o arquivo enviado: " + sent.reason};
   if (sent.kind == RemoteSize::Absent)
@@ -658,14 +658,14 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
     if (onto != CURLE_OK) {
       // Not the refusal of a rename onto a file: the rename may have been done with its reply lost.
       // Stepping the final name aside now would step the new file aside.
-      UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(onto));
+      UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(onto), log);
       if (settled.reason.empty() || settled.uncertain) return settled;
     }
-    return ReplaceAside(ftp, temporary, remote_name, local_size);
+    return ReplaceAside(ftp, temporary, remote_name, local_size, log);
   }
   const CURLcode rename_rc = ftp.Commands({"RNFR " + temporary, "RNTO " + remote_name});
   if (rename_rc == CURLE_OK) return {};
-  return AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rename_rc));
+  return AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rename_rc), log);
 }
 
 // A server that dropped the connection after it did a rename and before it said so answers the
@@ -694,11 +694,12 @@ Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const s
 
 // `why`: the client's or the server's words for the failed rename.
 UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                                curl_off_t local_size, const std::string& why) {
+                                curl_off_t local_size, const std::string& why, TLog* log) {
   switch (WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size)) {
     case Landing::Landed:
-      LogWarn("O servidor FTP renomeou " + temporary + " para " + remote_name +
-              " sem que a resposta chegasse (a conexão caiu); o arquivo está completo com o nome final");
+      if (log != nullptr)
+        log->Warn("O servidor FTP renomeou " + temporary + " para " + remote_name +
+                  " sem que a resposta chegasse (a conexão caiu); o arquivo está completo com o nome final");
       return {};
     case Landing::NotLanded:
       return {"o servidor não renomeou o arquivo enviado: " + why};
@@ -731,7 +732,7 @@ size_t ReadDescriptor(char* buffer, size_t size, size_t count, void* source) {
   }
 }
 
-FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name, FtpExisting existing) {
+FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name, FtpExisting existing, TLog* log) {
   FtpUploadResult result;
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -751,7 +752,8 @@ FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name,
   curl_off_t sent = 0;
   curl_easy_getinfo(ftp.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
   const UploadFailure failure =
-      rc == CURLE_OK ? CheckAndRename(ftp, temporary, remote_name, local_size, existing) : UploadFailure{ftp.Reason(rc)};
+      rc == CURLE_OK ? CheckAndRename(ftp, temporary, remote_name, local_size, existing, log)
+                     : UploadFailure{ftp.Reason(rc)};
   if (!failure.reason.empty()) {
     result.reason = failure.reason;
     result.uncertain = failure.uncertain;
@@ -848,7 +850,7 @@ FtpListResult FtpSession::List() {
   return ListWith(*ftp);
 }
 
-FtpUploadResult FtpSession::UploadFd(int fd, const std::string& remote_name, FtpExisting existing) {
+FtpUploadResult FtpSession::UploadFd(int fd, const std::string& remote_name, FtpExisting existing, TLog* log) {
   FtpUploadResult result;
   if (!IsPlainRemoteName(remote_name)) {
     result.reason = "nome de arquivo remoto recusado (deve ser um arquivo da pasta de entrada, sem \"/\", "
@@ -858,11 +860,11 @@ FtpUploadResult FtpSession::UploadFd(int fd, const std::string& remote_name, Ftp
   const std::lock_guard<std::mutex> lock(state_->mutex);
   CurlFtp* ftp = state_->Connection(result.reason);
   if (ftp == nullptr) return result;
-  return UploadWith(*ftp, fd, remote_name, existing);
+  return UploadWith(*ftp, fd, remote_name, existing, log);
 }
 
 FtpUploadResult FtpSession::Upload(const std::filesystem::path& local_file, const std::string& remote_name,
-                                   FtpExisting existing) {
+                                   FtpExisting existing, TLog* log) {
   // Opened once, never through a link; what is checked and sent is what this descriptor reads.
   const int fd = ::open(local_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -870,7 +872,7 @@ FtpUploadResult FtpSession::Upload(const std::filesystem::path& local_file, cons
     result.reason = "não foi possível abrir " + local_file.string() + ": " + std::strerror(errno);
     return result;
   }
-  FtpUploadResult result = UploadFd(fd, remote_name, existing);
+  FtpUploadResult result = UploadFd(fd, remote_name, existing, log);
   ::close(fd);
   return result;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/logging.h"
+
 //! How the connection to the server is protected (the TLS setting of [FTP]).
 enum class FtpTls {
   Nao,      // plain FTP: the user, the password and the files cross the network in clear
@@ -134,11 +136,13 @@ class FtpSession {
   //! the server, except a replace that failed half-way: the earlier file is put back (or stays under
   //! its aside name, kAsideSuffix) and the new one under its temporary name, and an uncertain one,
   //! which leaves the server's names as they are for the next run to read. The descriptor is
-  //! neither moved nor closed.
-  FtpUploadResult UploadFd(int fd, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
+  //! neither moved nor closed. What went right with a word to say (a rename done without its reply,
+  //! an earlier file that could not be deleted) is warned to `log`, the log of the work that uploads.
+  FtpUploadResult UploadFd(int fd, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep,
+                           TLog* log = nullptr);
   //! UploadFd of `local_file`, opened once and never through a link.
   FtpUploadResult Upload(const std::filesystem::path& local_file, const std::string& remote_name,
-                         FtpExisting existing = FtpExisting::Keep);
+                         FtpExisting existing = FtpExisting::Keep, TLog* log = nullptr);
 
   //! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
   //! not keep the others. Returns, for each name, the reason it failed (empty when it was deleted).

@@ -65,7 +65,7 @@ std::string PrivateTempPrefix(const fs::path& state_folder) {
 
 TPrivateTemp PrivateTempOf(const fs::path& state_folder) { return {TempFolder(), PrivateTempPrefix(state_folder)}; }
 
-void RemoveTempLeftovers(const TPrivateTemp& temp) {
+void RemoveTempLeftovers(const TPrivateTemp& temp, TLog& log) {
   const std::string& prefix = temp.Prefix;
   std::error_code ec;
   for (fs::directory_iterator it(temp.Folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -78,20 +78,21 @@ void RemoveTempLeftovers(const TPrivateTemp& temp) {
     std::error_code removed;
     fs::remove_all(it->path(), removed);
     if (removed)
-      LogWarn(Format("Pasta temporária de uma execução interrompida não foi removida: %s (%s)", it->path().string(),
-                     removed.message()));
+      log.Warn(Format("Pasta temporária de uma execução interrompida não foi removida: %s (%s)", it->path().string(),
+                      removed.message()));
     else
-      Log("Pasta temporária de uma execução interrompida removida: " + it->path().string());
+      log.Info("Pasta temporária de uma execução interrompida removida: " + it->path().string());
   }
 }
 
-void RemoveReplacingLeftovers(const fs::path& folder, const std::function<bool(const std::string&)>& owned) {
+void RemoveReplacingLeftovers(const fs::path& folder, const std::function<bool(const std::string&)>& owned,
+                              TLog& log) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string target = ReplacingFileTarget(it->path().filename().string());
     if (target.empty() || !owned(target) || !OwnEntry(it->path(), S_IFREG)) continue;
     if (::unlink(it->path().c_str()) == 0)
-      Log("Arquivo temporário de uma execução interrompida removido: " + it->path().string());
+      log.Info("Arquivo temporário de uma execução interrompida removido: " + it->path().string());
   }
 }
 
@@ -118,16 +119,16 @@ std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing
 }
 
 std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
-                                               const std::string& cpf_cnpj) {
+                                               const std::string& cpf_cnpj, TLog& log) {
   const std::vector<std::string> leftovers = UploadLeftovers(listing, cpf_cnpj);
   if (leftovers.empty()) return listing;
   const std::vector<std::string> reasons = session.Delete(leftovers);
   for (size_t i = 0; i < leftovers.size(); ++i) {
     if (reasons[i].empty())
-      Log("Envio incompleto de uma execução interrompida removido do FTP: " + leftovers[i]);
+      log.Info("Envio incompleto de uma execução interrompida removido do FTP: " + leftovers[i]);
     else
-      LogWarn("Envio incompleto de uma execução interrompida não foi removido do FTP: " + leftovers[i] + " (" +
-              TLogManager::MaskSecrets(reasons[i]) + ")");
+      log.Warn("Envio incompleto de uma execução interrompida não foi removido do FTP: " + leftovers[i] + " (" +
+               log.MaskSecrets(reasons[i]) + ")");
   }
   listing.erase(std::remove_if(listing.begin(), listing.end(),
                                [&](const std::string& n) {

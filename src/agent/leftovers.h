@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent/ftp_client.h"
+#include "foundation/logging.h"
 
 //! The start of the names of an instance's private folders in TEMP: "tessaran-", a digest of the
 //! instance's state folder (the run lock's; a trailing "/" is added when missing) and "-".
@@ -27,12 +28,13 @@ struct TPrivateTemp {
 TPrivateTemp PrivateTempOf(const std::filesystem::path& state_folder);
 
 //! Removes from `temp.Folder` the folders named `temp.Prefix` plus the six characters of mkdtemp
-//! that are real folders (not links) owned by this user, with what they hold.
-void RemoveTempLeftovers(const TPrivateTemp& temp);
+//! that are real folders (not links) owned by this user, with what they hold; each is logged to `log`.
+void RemoveTempLeftovers(const TPrivateTemp& temp, TLog& log);
 
 //! Removes from `folder` the temporaries a TReplacingFile left for a file whose name `owned`
-//! accepts, when they are regular files (not links) owned by this user.
-void RemoveReplacingLeftovers(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& owned);
+//! accepts, when they are regular files (not links) owned by this user; each is logged to `log`.
+void RemoveReplacingLeftovers(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& owned,
+                              TLog& log);
 
 //! The SPED file names the generator writes ("SPED_... .txt"), for RemoveReplacingLeftovers.
 bool IsSpedFileName(const std::string& name);
@@ -41,7 +43,7 @@ bool IsSpedFileName(const std::string& name);
 //! finished: temporaries of an archive "<n>_xmls_<cpf_cnpj>.7z" or of a SPED file "<cpf_cnpj>-SPED_...".
 std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing, const std::string& cpf_cnpj);
 
-//! Deletes UploadLeftovers(listing, cpf_cnpj) from the server of `session`, logging each, and returns
-//! the listing without them.
+//! Deletes UploadLeftovers(listing, cpf_cnpj) from the server of `session`, logging each to `log`,
+//! and returns the listing without them.
 std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
-                                               const std::string& cpf_cnpj);
+                                               const std::string& cpf_cnpj, TLog& log);

@@ -16,11 +16,12 @@ namespace {
 // A failure to start ends the run: it is reported on the standard error and in the log, and the
 // services are still released in order. The message may carry a server's text, where a password
 // can stand.
-int ReportFatal(const std::exception& e, bool log_open) {
-  const std::string message = TLogManager::MaskSecrets(e.what());
+int ReportFatal(const std::exception& e, TTessaranApp& application) {
+  const std::string message = application.Log().MaskSecrets(e.what());
   // Under systemd the log's error line is the journal's entry already, with its priority.
-  if (!log_open || TJournalAppender::IfJournalStream() == nullptr) std::fprintf(stderr, "tessaran: %s\n", message.c_str());
-  LogError("Erro " + message);
+  if (!application.LogOpen() || TJournalAppender::IfJournalStream() == nullptr)
+    std::fprintf(stderr, "tessaran: %s\n", message.c_str());
+  application.Log().Error("Erro " + message);
   return kExitCouldNotStart;
 }
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   try {
     exit_code = application->Run();
   } catch (const std::exception& e) {
-    exit_code = ReportFatal(e, application->LogOpen());
+    exit_code = ReportFatal(e, *application);
   }
   application->LogResumo(exit_code);
   application.reset();

@@ -38,10 +38,10 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
 }
 
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TThreadConnectionPool& pool, const TClock& relogio) {
+                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio) {
   TArquivoSped arquivo;
-  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, Create<TParametrosSPED>(empresa, contexto.Parametros),
-                      relogio);
+  TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, log,
+                      Create<TParametrosSPED>(empresa, contexto.Parametros), relogio);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;
@@ -52,22 +52,22 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, con
   if (arquivo.Aberto->Fd() < 0) throw KroException("SPED - o arquivo gerado não ficou aberto para a conferência: " +
                                                     arquivo.Caminho.string());
   // What a killed generation left beside the file; the company's folder is written by this program alone.
-  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName);
+  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName, log);
   arquivo.Pedacos([&](std::string_view pedaco) { arquivo.Linhas += std::count(pedaco.begin(), pedaco.end(), '\n'); });
   return arquivo;
 }
 
-bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa) {
-  for (const std::string& mensagem : arquivo.MensagensEscritor) LogWarn(DescreverMensagemEscritor(mensagem, empresa));
+bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa, TLog& log) {
+  for (const std::string& mensagem : arquivo.MensagensEscritor) log.Warn(DescreverMensagemEscritor(mensagem, empresa));
   const sped_check::Report relatorio = sped_check::CheckSpedBytes(arquivo.Bytes());
   for (const sped_check::Finding& achado : relatorio.findings) {
     if (achado.severity == sped_check::Severity::kError)
-      LogError(DescreverAchado(achado, empresa));
+      log.Error(DescreverAchado(achado, empresa));
     else
-      LogWarn(DescreverAchado(achado, empresa));
+      log.Warn(DescreverAchado(achado, empresa));
   }
-  LogFmt("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
-         arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
+  log.Info("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
+           arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
   return relatorio.Errors() == 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/date_time.h"
 #include "foundation/file_system.h"
+#include "foundation/logging.h"
 
 class IEmpresa;
 class TThreadConnectionPool;
@@ -53,16 +54,17 @@ struct TArquivoSped {
 //! period's notes with it, then reads them and writes the file, with the switches of the company's
 //! parameter registry and under the user of `contexto`. The writer's check messages are returned with
 //! the file, not logged, so that the caller tells them with the company and the remedy. Reads on the
-//! calling thread's connection; the generation's own threads take theirs from `pool`. `relogio`
-//! dates the generation. Raises what the generation raises.
+//! calling thread's connection; the generation's own threads take theirs from `pool`. Its lines, its
+//! threads' included, go to `log`: the company's. `relogio` dates the generation. Raises what the
+//! generation raises.
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TThreadConnectionPool& pool, const TClock& relogio = SystemClock());
+                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio = SystemClock());
 
 struct TEmpresaSped;
 //! Checks the file before it leaves: each of the writer's check messages and each warning of the
 //! check is logged at WARN, each error at ERROR, all with the company and what to correct in the
-//! ERP, then one line with the counts. Whether the file may be delivered (no error).
-bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa);
+//! ERP, then one line with the counts, to `log`. Whether the file may be delivered (no error).
+bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa, TLog& log);
 
 //! The SPED side of one run. Whether a file is due, and for which month, is decided once, when the
 //! run starts walking the companies, so every company of the run gets the same answer. The date of

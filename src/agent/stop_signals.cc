@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
 
@@ -18,20 +19,10 @@ struct TStopSignal {
 constexpr TStopSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 
 std::atomic<int> g_signal{0};    // the first stop signal taken, 0 before any
-std::atomic<bool> g_logged{false};  // the arrival was logged, by whichever thread saw it first
-// While companies run side by side each worker holds its lines until its company ends: the arrival is
-// the run's news, not one company's, so the watcher writes it itself, when it comes. Guarded so that
-// the log is never written after the run let it go.
-std::mutex g_watcher_logs_mutex;
-bool g_watcher_logs = false;
-
-void LogArrival() {
-  if (!g_logged.exchange(true)) {
-    LogWarn("Sinal " + StopSignalName() +
-            " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em andamento é "
-            "concluído");
-  }
-}
+std::atomic<bool> g_logged{false};  // the arrival was logged
+// The watcher tells whoever waits for a signal that one came.
+std::mutex g_arrival_mutex;
+std::condition_variable_any g_arrival;
 
 sigset_t StopSet() {
   sigset_t set;
@@ -64,32 +55,32 @@ void TStopSignals::Watch(std::stop_token quit) {
     const int number = sigtimedwait(&set, nullptr, &slice);
     if (number <= 0) continue;  // the slice ended (EAGAIN) or another signal interrupted (EINTR)
     int none = 0;
-    g_signal.compare_exchange_strong(none, number);
-    std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-    if (g_watcher_logs) LogArrival();
+    {
+      std::lock_guard<std::mutex> lock(g_arrival_mutex);
+      g_signal.compare_exchange_strong(none, number);
+    }
+    g_arrival.notify_all();
   }
 }
 
-bool StopRequested() {
-  if (g_signal == 0) return false;
-  {
-    std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-    if (g_watcher_logs) return true;  // the watcher writes it
-  }
-  LogArrival();
-  return true;
-}
+bool StopRequested() { return g_signal != 0; }
 
-TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival() {
-  std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-  g_watcher_logs = true;
-  if (g_signal != 0) LogArrival();
-}
+// While companies run side by side each worker holds its lines until its company ends: the arrival is
+// the run's news, not one company's, so a thread of its own writes it to the run's log when it comes.
+TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival(TLog& log)
+    : teller_([&log](std::stop_token stop) {
+        {
+          std::unique_lock<std::mutex> lock(g_arrival_mutex);
+          if (!g_arrival.wait(lock, stop, [] { return g_signal != 0; })) return;
+        }
+        if (!g_logged.exchange(true))
+          log.Warn("Sinal " + StopSignalName() +
+                   " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em "
+                   "andamento é concluído");
+      }) {}
 
-TStopSignalsLoggedOnArrival::~TStopSignalsLoggedOnArrival() {
-  std::lock_guard<std::mutex> lock(g_watcher_logs_mutex);
-  g_watcher_logs = false;
-}
+// The teller's stop is requested and joined by its jthread.
+TStopSignalsLoggedOnArrival::~TStopSignalsLoggedOnArrival() = default;
 
 std::string StopSignalName() {
   const int number = g_signal;

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "foundation/logging.h"
+
 class TStopSignals {
  public:
   //! Blocks the three signals in the calling thread, so that every thread started after it (the
@@ -30,19 +32,21 @@ class TStopSignals {
   std::jthread watcher_;
 };
 
-//! Whether a stop signal arrived in this run. The first call that sees it, on any thread, logs at
-//! WARN which signal arrived, unless a TStopSignalsLoggedOnArrival lives.
+//! Whether a stop signal arrived in this run.
 bool StopRequested();
 
-//! While it lives the watcher logs the arrival of a stop signal itself, at once, outside any thread's
-//! held block of lines (a company's, with several workers), where it would read as that company's.
-//! Make it only while the run's log is open.
+//! While it lives the arrival of a stop signal (which one, at WARN, once) is logged at once to `log`
+//! (the run's, which must outlive it), outside any company's held block of lines, where it would read
+//! as that company's. A signal that came before is logged as it starts.
 class TStopSignalsLoggedOnArrival {
  public:
-  TStopSignalsLoggedOnArrival();
+  explicit TStopSignalsLoggedOnArrival(TLog& log);
   ~TStopSignalsLoggedOnArrival();
   TStopSignalsLoggedOnArrival(const TStopSignalsLoggedOnArrival&) = delete;
   TStopSignalsLoggedOnArrival& operator=(const TStopSignalsLoggedOnArrival&) = delete;
+
+ private:
+  std::jthread teller_;  // waits for the signal and logs it
 };
 //! The first stop signal that arrived ("SIGTERM"), empty when none did.
 std::string StopSignalName();

@@ -126,10 +126,9 @@ std::vector<int> CodigosEmpresasAtivas() {
 }  // namespace
 
 TTessaranApp::TTessaranApp(TCommandLine command_line, const TClock& clock)
-    : command_line_(std::move(command_line)), clock_(clock) {
+    : clock_(clock), command_line_(std::move(command_line)) {
   // Relative names (the INI file above all) are relative to the program, not to the caller.
   std::filesystem::current_path(AppPath());
-  Logger = TLogManager::GetLogger("ROOT");
 }
 
 std::filesystem::path TTessaranApp::IniFile() const {
@@ -143,11 +142,11 @@ void TTessaranApp::OpenLogFile() {
   // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
   // line per archive and per SPED step.
   file->Threshold = LogLevel::Info;
-  Logger->AddAppender(std::move(file));
+  log_manager_.Root().AddAppender(std::move(file));
   log_open_ = true;
   if (std::unique_ptr<TJournalAppender> journal = TJournalAppender::IfJournalStream()) {
     journal_ = journal.get();
-    Logger->AddAppender(std::move(journal));
+    log_manager_.Root().AddAppender(std::move(journal));
   }
 }
 
@@ -157,7 +156,6 @@ TTessaranApp::~TTessaranApp() {
   CloseMainConnection();
   FreeExceptionHandler();
   FreeConfiguration();
-  TLogManager::Shutdown();
 }
 
 int TTessaranApp::Run() {
@@ -175,7 +173,9 @@ int TTessaranApp::Run() {
   if (command_line_.WantsCheck()) return VerificarConfiguracao(*this, stdout);
   OpenLogFile();
   if (command_line_.HasSwitch('v'))
-    Logger->AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
+    log_manager_.Root().AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
+  // A stop signal is the run's news, said when it comes, whatever the run is doing then.
+  const TStopSignalsLoggedOnArrival stop_news(log_);
   // A state that cannot be recorded would deliver files and then call them failed, or repeat a
   // daily warning on every run: said once, before anything is done.
   ExigirPastaGravavel(pastas_.Estado, "estado", kOutraPastaDaInstancia);
@@ -183,7 +183,7 @@ int TTessaranApp::Run() {
   // The start line comes first, in the companies' zone: the cleanup below says what it removed after it.
   LoadConfiguration();
   // The lock guards one instance: its leftovers in TEMP are known by its state folder.
-  RemoveTempLeftovers(PrivateTempOf(pastas_.Estado));
+  RemoveTempLeftovers(PrivateTempOf(pastas_.Estado), log_);
   RemoveIniLeftovers();
   ForceResend = command_line_.HasSwitch('f');
   CreateExceptionHandler();
@@ -192,11 +192,7 @@ int TTessaranApp::Run() {
   OpenSession();
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   MarkDeliveredArchives(true);
-  bool walked = false;
-  {
-    const TStopSignalsLoggedOnArrival stop_news;
-    walked = ProcessCompaniesToTheEnd();
-  }
+  const bool walked = ProcessCompaniesToTheEnd();
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
   if (!StopRequested()) MarkDeliveredArchives(false);
@@ -222,34 +218,37 @@ void TTessaranApp::ShowUsage() const {
 }
 
 bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xmls,
-                                         const std::function<void()>& send_sped) {
-  return RunGuarded([&] { ProcessCompany(export_xmls, send_sped); });
+                                         const std::function<void()>& send_sped, TLog& log) {
+  return RunGuarded([&] { ProcessCompany(export_xmls, send_sped, log); }, log);
 }
 
-void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped) {
+void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped,
+                                  TLog& log) {
   if (export_xmls) export_xmls();
-  LogSeparator();
+  log.Separator();
   if (command_line_.HasSwitch('i') || !send_sped) return;
   // The company's file is left to the next run, which finds the SPED date unchanged.
   if (StopRequested()) {
-    LogWarn("SPED não gerado: a execução foi interrompida pelo sinal " + StopSignalName());
+    log.Warn("SPED não gerado: a execução foi interrompida pelo sinal " + StopSignalName());
     return;
   }
   send_sped();
 }
 
-bool TTessaranApp::RunGuarded(const std::function<void()>& step) { return RunGuarded(step, FatosDaSessao()); }
+bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log) {
+  return RunGuarded(step, log, FatosDaSessao());
+}
 
-bool TTessaranApp::RunGuarded(const std::function<void()>& step, const TSessionFacts& fatos) {
+bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log, const TSessionFacts& fatos) {
   try {
     step();
     return true;
   } catch (const std::exception& e) {
     ++failed_companies_;
     // An exception's text may carry a server's message, where a password can stand.
-    LogError("Erro " + TLogManager::MaskSecrets(e.what()));
+    log.Error("Erro " + log.MaskSecrets(e.what()));
     const std::lock_guard<std::mutex> guard(exception_handler_lock_);
-    if (exception_handler_) exception_handler_(e, fatos);
+    if (exception_handler_) exception_handler_(e, log, fatos);
     return false;
   }
 }
@@ -261,7 +260,7 @@ bool TTessaranApp::RefuseUnknownParameters() const {
   if (unknown.empty()) return true;
   std::string named;
   for (const std::string& parameter : unknown) named += (named.empty() ? "" : " ") + parameter;
-  LogError("Parâmetro desconhecido: " + named + "; nada foi feito (use /? para ver as opções)");
+  log_.Error("Parâmetro desconhecido: " + named + "; nada foi feito (use /? para ver as opções)");
   const std::string text = "Parâmetro desconhecido: " + named + "\n\n" + UsageText(AppExeName()) + "\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   return false;
@@ -272,8 +271,8 @@ bool TTessaranApp::RefuseUnknownParameters() const {
 bool TTessaranApp::TakeRunLock() {
   run_lock_ = TRunLock::TryAcquire(pastas_.ArquivoDeEstado(kRunLockFileName));
   if (run_lock_ == nullptr)
-    LogWarn("Outra execução do agente está em andamento nesta pasta; esta execução termina sem processar nenhuma "
-            "empresa.");
+    log_.Warn("Outra execução do agente está em andamento nesta pasta; esta execução termina sem processar nenhuma "
+              "empresa.");
   return run_lock_ != nullptr;
 }
 
@@ -281,18 +280,19 @@ bool TTessaranApp::TakeRunLock() {
 void TTessaranApp::RemoveIniLeftovers() const {
   const std::filesystem::path ini = pastas_.Configuracao;
   const std::string name = ini.filename().string();
-  RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; });
+  RemoveReplacingLeftovers(ini.parent_path(), [&](const std::string& target) { return target == name; }, log_);
   // And those of the delivery records, which a kill during their write leaves beside them.
   RemoveReplacingLeftovers(std::filesystem::path(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)).parent_path(),
                            [](const std::string& target) {
                              return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName;
-                           });
+                           },
+                           log_);
   // An INI that is a link is written beside its target: a killed write left its temporary there.
   std::error_code ec;
   const std::filesystem::path target = std::filesystem::canonical(ini, ec);
   if (ec || target == ini) return;
   const std::string target_name = target.filename().string();
-  RemoveReplacingLeftovers(target.parent_path(), [&](const std::string& left) { return left == target_name; });
+  RemoveReplacingLeftovers(target.parent_path(), [&](const std::string& left) { return left == target_name; }, log_);
 }
 
 // The INI file is read here, once; the scrambler settings come with it. A file named with /C must
@@ -307,14 +307,14 @@ void TTessaranApp::LoadConfiguration() {
   if (const std::string problem = IniConfigurationProblem(ini_file_name); !problem.empty())
     throw KroException(Format("O arquivo %s não é um arquivo de configuração do agente (%s); ele não foi alterado",
                               std::filesystem::absolute(ini_file_name).lexically_normal().string(), problem));
-  if (Logger != nullptr) Logger->Debug("Configuração: " + ini_file_name);
+  log_.Debug("Configuração: " + ini_file_name);
   const std::string defaults_file = ArquivoDePadroes().string();
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
-  configuracao_ = CarregarConfiguracoes(ini_file_name, defaults);
+  configuracao_ = CarregarConfiguracoes(ini_file_name, defaults, log_);
   workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
   ApplyTimeZone();
   LogStart();
-  if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, clock_.Now()); !aviso.empty()) LogWarn(aviso);
+  if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, clock_.Now()); !aviso.empty()) log_.Warn(aviso);
   DefinirParametrosPadraoSecretos(LoadParametrosPadraoSecretos(defaults_file));
   // A host or port that can never be reached is a configuration mistake: said at start, not as a
   // failed upload of every archive of every company.
@@ -326,14 +326,15 @@ void TTessaranApp::LoadConfiguration() {
                               "TLS=exigido (FTPS explícito, AUTH TLS)",
                               configuracao_->TlsFtp, ini_file_name));
   if (!Trim(configuracao_->CaFtp).empty() && tls == FtpTls::Nao)
-    LogWarn(Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
+    log_.Warn(
+        Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
 }
 
 // Before anything asks for today's date: the zone's calendar decides whether a SPED file is due and
 // which month it covers.
 void TTessaranApp::ApplyTimeZone() {
   DefinirFusoHorario(configuracao_->FusoHorario);
-  avisos_ = std::make_unique<TAvisosDiarios>(pastas_.ArquivoDeEstado(kAvisosFileName));
+  avisos_ = std::make_unique<TAvisosDiarios>(pastas_.ArquivoDeEstado(kAvisosFileName), log_);
 }
 
 // What started, in one line: enough to tell two runs apart when reading the log later.
@@ -345,8 +346,8 @@ void TTessaranApp::LogStart() const {
              std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
              switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(configuracao_->FusoHorario),
              configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
-             TLogManager::MaskSecrets(configuracao_->DatabaseConfig().Database()));
-  Log(line);
+             log_manager_.MaskSecrets(configuracao_->DatabaseConfig().Database()));
+  log_.Info(line);
   // The journal keeps the run's frame, so that systemctl status says what ran and how it ended.
   if (journal_ != nullptr) journal_->Send(LogLevel::Info, line);
 }
@@ -387,7 +388,7 @@ void TTessaranApp::LogResumo(int exit_code) const {
              "%s; código de saída %d",
              static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
              archives_sent_.load(), invoices_sent_.load(), unmarked, sped, exit_code);
-  Log(line);
+  log_.Info(line);
   // A run that did not do its work ends on an error line in the journal too.
   if (journal_ != nullptr)
     journal_->Send(exit_code == kExitCouldNotStart || exit_code == kExitFailed ? LogLevel::Error : LogLevel::Info,
@@ -395,11 +396,12 @@ void TTessaranApp::LogResumo(int exit_code) const {
 }
 
 void TTessaranApp::CreateExceptionHandler() {
-  crash_handler_ = std::make_unique<TExceptionHandler>(clock_);
+  crash_handler_ = std::make_unique<TExceptionHandler>(log_, clock_);
   crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
-  SetExceptionHandler([handler = crash_handler_.get()](const std::exception& e, const TSessionFacts& fatos) {
-    handler->HandleException(nullptr, e, fatos);
-  });
+  exception_handler_ = [handler = crash_handler_.get()](const std::exception& e, TLog& log,
+                                                        const TSessionFacts& fatos) {
+    handler->HandleException(nullptr, e, log, fatos);
+  };
 }
 
 // The main thread's connection, from the configuration's database settings.
@@ -408,13 +410,14 @@ void TTessaranApp::OpenMainConnection() {
   ThreadConnection = main_connection_.get();
   // A plain path the machine's own server took is worth a word: DataBase=localhost:<path> says so.
   if (main_connection_->Route() == TSQLConnection::TRoute::kLocalServer)
-    Log("Banco de dados aberto pelo servidor Firebird desta máquina (o caminho sem servidor em [Dados] DataBase "
-        "equivale a localhost:<caminho>)");
+    log_.Info("Banco de dados aberto pelo servidor Firebird desta máquina (o caminho sem servidor em [Dados] "
+              "DataBase equivale a localhost:<caminho>)");
 }
 
 void TTessaranApp::CreateConnectionPool() {
   pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_,
-                                                  TMetricas{metrics_events_.get(), metrics_counters_.get()});
+                                                  TMetricas{metrics_events_.get(), metrics_counters_.get()},
+                                                  log_manager_.GetLogger("TThreadConnectionPool"));
 }
 
 TSessionFacts TTessaranApp::FatosDaSessao() const {
@@ -428,24 +431,24 @@ void TTessaranApp::OpenSession() {
 }
 
 void TTessaranApp::ProcessCompanies() {
-  ProcessCompanies([this](TContextoEmpresa& contexto) {
+  ProcessCompanies(TPasso([this](TContextoEmpresa& contexto, TLog& log) {
     TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
     if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
       ++failed_companies_;
       Conta().Falhou = true;
-      LogError(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes", empresa.NomeFantasia,
-                      empresa.GetCodigo(), TLogManager::MaskSecrets(unreachable)));
+      log.Error(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes", empresa.NomeFantasia,
+                       empresa.GetCodigo(), log.MaskSecrets(unreachable)));
       return;
     }
-    ProcessCompany([&] { ExportXmls(empresa); }, [&] { SendSped(contexto); });
-  });
+    ProcessCompany([&] { ExportXmls(empresa, log); }, [&] { SendSped(contexto, log); }, log);
+  }));
 }
 
 // The companies are read first, then handed out one by one: a worker takes the next company as soon
 // as it is free, so one company of 20,000 invoices holds up only its own worker.
-void TTessaranApp::ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo) {
+void TTessaranApp::ProcessCompanies(const TPasso& passo) {
   TCaminhada caminhada;
   for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
   const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
@@ -454,13 +457,13 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TContextoEmpresa&)>
     // One company after another, on this thread, with its lines written as they come: today's log.
     for (TContaEmpresa& conta : caminhada.Contas) {
       if (StopRequested()) break;
-      ProcessCompanyAt(conta, passo);
+      ProcessCompanyAt(conta, passo, false);
     }
   } else {
     // What the workers share is made here, before they start, instead of by whichever comes first.
     SpedRun();
     XmlDeliveries();
-    LogFmt("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
+    log_.Info("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
     caminhada_ = &caminhada;
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i)
@@ -475,8 +478,7 @@ void TTessaranApp::ProcessCompanies(const std::function<void(TContextoEmpresa&)>
   if (caminhada.Falha) std::rethrow_exception(caminhada.Falha);
 }
 
-void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
-                          const std::function<void(TContextoEmpresa&)>& passo) {
+void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPasso& passo) {
   TSQLConnection* connection = nullptr;
   try {
     // Held for the whole walk: the pool makes it the thread's connection, which every query of this
@@ -503,11 +505,7 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
     // A stop that came while this worker waited: the company is left for the next run, not started.
     if (StopRequested() || caminhada.Parar.stop_requested()) break;
     TContaEmpresa& conta = caminhada.Contas[i];
-    {
-      TLogBlock block;
-      ProcessCompanyAt(conta, passo);
-      conta.Linhas = block.End();
-    }
+    ProcessCompanyAt(conta, passo, true);
     if (i == 0) FtpContactKnown();
     // The log reads in the companies' order: each company's block once every one before it is written.
     const std::lock_guard<std::mutex> guard(caminhada.Lock);
@@ -522,10 +520,11 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada,
   pool_->Release(connection);
 }
 
-void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TContextoEmpresa&)>& passo) {
+void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, bool segurar) {
   conta.Iniciada = true;
   conta_atual_ = &conta;
-  TLogManager::SetCompany(conta.Codigo, "");
+  // Every line of the company, whichever thread of its work logs it, goes here.
+  TLog log(log_manager_.Root(), conta.Codigo, "", segurar);
   conta.Nome = CompanyName("", conta.Codigo);
   // A crash report names the company whose processing failed, never the session's: by its code
   // until it is read.
@@ -538,17 +537,17 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const std::function<vo
         auto empresa = Create<TEmpresa>();
         empresa->Load(conta.Codigo);
         // From here on every warning and error names the company by its name, not its code alone.
-        TLogManager::SetCompany(empresa->GetCodigo(), empresa->NomeFantasia);
+        log.NameCompany(empresa->GetCodigo(), empresa->NomeFantasia);
         conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
         // Whatever this company's work reads or writes in the ERP's name comes from here: its own
         // registry, whatever other workers read, and the session user.
         TContextoEmpresa contexto(*empresa, usuario);
         fatos = contexto.FatosDoRelatorio(terminal);
-        passo(contexto);
+        passo(contexto, log);
       },
-      fatos);
+      log, fatos);
   if (!ok) conta.Falhou = true;
-  TLogManager::ClearCompany();
+  conta.Linhas = log.End();
   conta_atual_ = nullptr;
 }
 
@@ -597,9 +596,9 @@ TTessaranApp::TContaEmpresa& TTessaranApp::Conta() {
 void TTessaranApp::ReportStop() const {
   std::string left;
   for (int codigo : not_reached_) left += (left.empty() ? "" : ", ") + std::to_string(codigo);
-  LogWarn(Format("Execução interrompida pelo sinal %s: %d empresa(s) não processada(s)%s; o que ficou pendente segue "
-                 "na próxima execução",
-                 StopSignalName(), static_cast<int>(not_reached_.size()), left.empty() ? "" : " (Id: " + left + ")"));
+  log_.Warn(Format("Execução interrompida pelo sinal %s: %d empresa(s) não processada(s)%s; o que ficou pendente segue "
+                   "na próxima execução",
+                   StopSignalName(), static_cast<int>(not_reached_.size()), left.empty() ? "" : " (Id: " + left + ")"));
 }
 
 // Once the companies are being walked the run has started: a failure of the walk itself (the
@@ -609,24 +608,24 @@ bool TTessaranApp::ProcessCompaniesToTheEnd() {
     ProcessCompanies();
     return true;
   } catch (const std::exception& e) {
-    LogError("Erro " + TLogManager::MaskSecrets(e.what()));
+    log_.Error("Erro " + log_.MaskSecrets(e.what()));
     return false;
   }
 }
 
-void TTessaranApp::ExportXmls(TEmpresa& empresa) {
+void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
   const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
   const FtpTarget ftp = Ftp();
   FtpSession& sessao = SessaoFtp();
-  TFtpDestino destino = FtpDestino(sessao);
+  TFtpDestino destino = FtpDestino(sessao, &log);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
-  destino.listar = [this, &sessao, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+  destino.listar = [this, &sessao, &log, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
     FtpListResult listing = listar();
     FtpContactKnown();
-    if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj);
+    if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj, log);
     return listing;
   };
   TArquivosEntregues& entregues = XmlDeliveries();
@@ -635,8 +634,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
   if (!entregues.Problema().empty()) {
     ++failed_companies_;
     Conta().Falhou = true;
-    LogError(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
-                    entregues.Problema()));
+    log.Error(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
+                     entregues.Problema()));
     return;
   }
   const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get(), &clock_};
@@ -650,15 +649,15 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa) {
     invoices_sent_ += static_cast<int>(ids.size());
   };
   const TExportResult result =
-      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), mark, registro);
+      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro);
   if (result.ArchivesFailed > 0) Conta().Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }
 
-void TTessaranApp::SendSped(TContextoEmpresa& contexto) {
+void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log) {
   TEmpresa& empresa = contexto.Empresa();
   if (!SpedRun().Due()) {
-    Log("Nenhum SPED a ser gerado.");
+    log.Info("Nenhum SPED a ser gerado.");
     return;
   }
   // A stop asked for during the export: no SPED file is started after it.
@@ -667,7 +666,7 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto) {
   TContaEmpresa& conta = Conta();
   conta.NomeSped = quem.Nome;
   try {
-    if (!DeliverSped(contexto, quem)) {
+    if (!DeliverSped(contexto, quem, log)) {
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
@@ -679,19 +678,19 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto) {
 
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
-bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem) {
+bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, clock_);
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log, clock_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
-  LogFmt("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
-         remote_name);
-  if (!VerificarArquivoSped(arquivo, quem)) {
+  log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
+           remote_name);
+  if (!VerificarArquivoSped(arquivo, quem, log)) {
     // The file stays under its name for inspection; the next run builds it again.
     ++failed_companies_;
-    LogError(PrefixoEmpresa(quem) + Format("o arquivo SPED %s não foi enviado, porque o validador o recusaria; "
-                                           "corrija no ERP o que as linhas acima indicam",
-                                           arquivo.Caminho.string()));
+    log.Error(PrefixoEmpresa(quem) + Format("o arquivo SPED %s não foi enviado, porque o validador o recusaria; "
+              "corrija no ERP o que as linhas acima indicam",
+              arquivo.Caminho.string()));
     return false;
   }
   const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
@@ -701,34 +700,36 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
   {
     const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
-    TEntregasSped& entregas = SpedDeliveries();
+    TEntregasSped& entregas = SpedDeliveries(log);
     if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
-      Log(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
-                                        remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
+      log.Info(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
+               remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
       Conta().Sped = TContaEmpresa::TSped::JaEntregue;
       return true;
     }
   }
-  LogFmt("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
+  log.Info("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(arquivo.Aberto->Fd(), remote_name, FtpExisting::Replace)) return false;
-  Log("Arquivo enviado com sucesso");
+  if (!UploadFile(arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace)) return false;
+  log.Info("Arquivo enviado com sucesso");
   {
     // Every company's delivery goes into the one file, written whole each time.
     const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
-    SpedDeliveries().Registrar(
+    SpedDeliveries(log).Registrar(
         quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now()), destino});
   }
   Conta().Sped = TContaEmpresa::TSped::Entregue;
   return true;
 }
 
-TEntregasSped& TTessaranApp::SpedDeliveries() {
+TEntregasSped& TTessaranApp::SpedDeliveries() { return SpedDeliveries(log_); }
+
+TEntregasSped& TTessaranApp::SpedDeliveries(TLog& log) {
   if (sped_deliveries_ == nullptr) {
     if (sped_deliveries_file_.empty()) sped_deliveries_file_ = pastas_.ArquivoDeEstado(kSpedEntregasFileName);
     std::string aviso;
     sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
-    if (!aviso.empty()) LogWarn(aviso);
+    if (!aviso.empty()) log.Warn(aviso);
   }
   return *sped_deliveries_;
 }
@@ -739,10 +740,10 @@ TArquivosEntregues& TTessaranApp::XmlDeliveries() {
     xml_deliveries_ =
         std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)));
     if (!xml_deliveries_->Problema().empty())
-      LogError(xml_deliveries_->Problema() +
-               ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
-               "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
-               "exportadas; depois remova-o ou mova-o para outra pasta");
+      log_.Error(xml_deliveries_->Problema() +
+                 ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
+                 "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
+                 "exportadas; depois remova-o ou mova-o para outra pasta");
   }
   return *xml_deliveries_;
 }
@@ -757,39 +758,39 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
     try {
       marcacao = MarkDeliveredArchive(arquivo);
     } catch (const std::exception& e) {
-      LogError(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
-                      "exportadas (TNFeNota.Exportada): %s. %s",
-                      arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
-                      MotivoDaFalha(e),
-                      inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
-                               "execução"
-                             : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
+      log_.Error(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
+                        "exportadas (TNFeNota.Exportada): %s. %s",
+                        arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
+                        MotivoDaFalha(e, log_),
+                        inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
+                                 "execução"
+                               : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
       continue;
     }
-    LogFmt("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
-           arquivo.EntregueEm, marcacao.Marcadas);
+    log_.Info("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
+              arquivo.EntregueEm, marcacao.Marcadas);
     if (!marcacao.Alteradas.empty()) {
       std::string ids;
       for (int id : marcacao.Alteradas) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-      LogWarn(Format("Arquivo %s: %d nota(s) tiveram o XML alterado no banco depois da entrega e não foram marcadas "
-                     "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
-                     arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
+      log_.Warn(Format("Arquivo %s: %d nota(s) tiveram o XML alterado no banco depois da entrega e não foram marcadas "
+                       "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
+                       arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
     }
     try {
       entregues.Remover(arquivo);
     } catch (const std::exception& e) {
-      LogWarn(Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)", arquivo.Descricao(),
-                     e.what()));
+      log_.Warn(Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)", arquivo.Descricao(),
+                       e.what()));
     }
   }
 }
 
-bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, FtpExisting existing) {
-  const FtpUploadResult result = SessaoFtp().UploadFd(local_file, remote_name, existing);
+bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, TLog& log, FtpExisting existing) {
+  const FtpUploadResult result = SessaoFtp().UploadFd(local_file, remote_name, existing, &log);
   FtpContactKnown();
   if (!result.ok) {
     ++failed_uploads_;
-    LogFalhaEnvio(remote_name, result.reason);
+    LogFalhaEnvio(remote_name, result.reason, log);
   }
   return result.ok;
 }
@@ -831,19 +832,19 @@ void TTessaranApp::RecordSpedDate() {
   if (!run.Due()) return;
   if (!run.EveryFileUploaded()) {
     if (run.Companies() > 0)
-      LogWarn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
-                     "próxima execução gera os arquivos novamente",
-                     run.Uploaded(), run.Companies()));
+      log_.Warn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
+                       "próxima execução gera os arquivos novamente",
+                       run.Uploaded(), run.Companies()));
     return;
   }
   const std::string hoje = FormatDateTime("dd/mm/yyyy", clock_.Now());
   // A write that fails is warned with its reason by the configuration and the run goes on; the
   // date stays as it was, so the run says it did not finish its work.
   if (configuracao_->WriteString("Tessaran", "DataUltimoSPED", hoje)) {
-    LogFmt("Data do último envio do SPED gravada: %s", hoje);
+    log_.Info("Data do último envio do SPED gravada: %s", hoje);
   } else {
     sped_date_failed_ = true;
-    LogError("A data do último envio do SPED não foi gravada; a próxima execução gera os arquivos novamente");
+    log_.Error("A data do último envio do SPED não foi gravada; a próxima execução gera os arquivos novamente");
   }
 }
 
@@ -866,6 +867,7 @@ void TTessaranApp::FreeConfiguration() { configuracao_.reset(); }
 
 void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
   configuracao_ = std::move(configuracao);
+  if (configuracao_ != nullptr) configuracao_->LogTo(log_);
   if (configuracao_ != nullptr)
     workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());
 }

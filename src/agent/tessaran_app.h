@@ -1,19 +1,22 @@
 // The agent itself: start-up, one pass over the ERP's active companies, shutdown. One object per
 // process; main creates it, calls Run and destroys it.
 //
-// Start-up order (constructor, then Run): working folder, ROOT logger, switches (the usage and the
-// version end there), the instance's folders (the configuration check ends there; none of these
-// makes a file), the log file (and the journal's share under systemd), the state folder's check,
-// the one-run-at-a-time lock, the leftovers of killed runs, configuration, exception handler, main
-// connection, connection pool, session, company loop (stopped early by a stop signal,
-// see stop_signals.h). The loop hands whole companies to a few workers, each with its own database
-// connection and FTP session; what the companies share (the delivery records, the run's account) is
-// guarded here, and each company's log lines are written together, in the companies' order. The application owns the configuration, the exception handler, the metrics
-// clients (the agent creates none), the main connection, the pool and the session, and hands them
-// to the parts that use them; it installs the main connection as the main thread's ThreadConnection
-// and hands the pool to whoever starts a thread that needs its own (the workers, the SPED step).
-// Shutdown (destructor) releases everything in the reverse order and shuts the log manager down
-// last, which writes the log file's closing line; the lock goes last of all.
+// Start-up order (constructor, then Run): working folder, the log manager and its ROOT logger,
+// switches (the usage and the version end there), the instance's folders (the configuration check
+// ends there; none of these makes a file), the log file (and the journal's share under systemd), the
+// state folder's check, the one-run-at-a-time lock, the leftovers of killed runs, configuration,
+// exception handler, main connection, connection pool, session, company loop (stopped early by a stop
+// signal, see stop_signals.h). The loop hands whole companies to a few workers, each with its own
+// database connection and FTP session; what the companies share (the delivery records, the run's
+// account) is guarded here, and each company's log lines are written together, in the companies'
+// order: the worker makes the company's log and hands it to every step of the company. The
+// application owns the log manager (loggers, appenders, secrets) and the run's log, the
+// configuration, the exception handler, the metrics clients (the agent creates none), the main
+// connection, the pool and the session, and hands them to the parts that use them; it installs the
+// main connection as the main thread's ThreadConnection and hands the pool to whoever starts a thread
+// that needs its own (the workers, the SPED step).
+// Shutdown (destructor) releases everything in the reverse order and frees the log manager last,
+// which writes the log file's closing line; the lock goes last of all.
 #pragma once
 
 #include <atomic>
@@ -29,6 +32,7 @@
 #include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
+#include "foundation/logging.h"
 
 class TArquivosEntregues;
 class TAvisosDiarios;
@@ -73,9 +77,10 @@ int TrabalhadoresDaConfiguracao(const std::string& texto, const std::string& ini
 
 class TTessaranApp {
  public:
-  //! Makes the executable's folder the working folder and takes the ROOT logger; the log file is
-  //! opened by Run, once it knows the run is going to work. `clock` is the run's time: the SPED
-  //! account, the dates recorded and the log file's; it must outlive the application.
+  //! Makes the executable's folder the working folder and makes the log manager, its ROOT logger
+  //! without appenders; the log file is opened by Run, once it knows the run is going to work.
+  //! `clock` is the run's time: the log's, the SPED account's and the dates recorded; it must
+  //! outlive the application.
   explicit TTessaranApp(TCommandLine command_line, const TClock& clock = SystemClock());
   ~TTessaranApp();
   TTessaranApp(const TTessaranApp&) = delete;
@@ -90,29 +95,30 @@ class TTessaranApp {
   //! One company's passes inside the guard: the NF-e export, a separator line, then the SPED step
   //! unless /I. Any std::exception is logged at ERROR as "Erro <message>" and handed to the
   //! exception handler with the session's facts; the next company follows. Returns whether the
-  //! company went without error.
-  bool ProcessCompanyGuarded(const std::function<void()>& export_xmls,
-                             const std::function<void()>& send_sped);
-  //! Runs work inside the guard; false when it failed. A failure reaches the exception handler with
-  //! `fatos` as they are when it is caught (the step may name its company in them once it knows it);
-  //! without them, with the session's.
-  bool RunGuarded(const std::function<void()>& step);
-  bool RunGuarded(const std::function<void()>& step, const TSessionFacts& fatos);
+  //! company went without error. `log`: the company's.
+  bool ProcessCompanyGuarded(const std::function<void()>& export_xmls, const std::function<void()>& send_sped,
+                             TLog& log);
+  //! Runs work inside the guard, logging to `log`; false when it failed. A failure reaches the
+  //! exception handler with `fatos` as they are when it is caught (the step may name its company in
+  //! them once it knows it); without them, with the session's.
+  bool RunGuarded(const std::function<void()>& step, TLog& log);
+  bool RunGuarded(const std::function<void()>& step, TLog& log, const TSessionFacts& fatos);
 
-  //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded).
-  void ExportXmls(TEmpresa& empresa);
+  //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded),
+  //! logged to `log`, the company's.
+  void ExportXmls(TEmpresa& empresa, TLog& log);
   //! The SPED step: logs that none is due, or builds the previous month's file with the company's
   //! parameters and uploads it, replacing the file of the same name that an earlier run of that
   //! month left on the server.
-  void SendSped(TContextoEmpresa& contexto);
+  void SendSped(TContextoEmpresa& contexto, TLog& log);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
   //! The FTP session on that server of the calling thread, made at its first use: on a worker of
   //! the company loop the worker's own (one login for all its companies), elsewhere the run's.
   FtpSession& SessaoFtp();
   //! Stores the file open at `local_file` under the remote name on the configured FTP server; a
-  //! failure is logged with the server's reason and counted against the run.
-  bool UploadFile(int local_file, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
+  //! failure is logged to `log` with the server's reason and counted against the run.
+  bool UploadFile(int local_file, const std::string& remote_name, TLog& log, FtpExisting existing = FtpExisting::Keep);
   //! The company loop: each active company's load and passes inside the guard, so one company
   //! that cannot be read or processed does not stop the others. With more than one worker (and the
   //! process's connection pool) the companies go side by side, each whole on one worker; a stop
@@ -120,8 +126,13 @@ class TTessaranApp {
   //! SPED account) is in the companies' order whatever the workers' timing.
   void ProcessCompanies();
   //! The same loop with `passo` as each company's work inside the guard, in place of its passes. It
-  //! is given the company's context: the company, its own parameter registry and the session user.
-  void ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo);
+  //! is given the company's context (the company, its own parameter registry and the session user)
+  //! and the company's log.
+  using TPasso = std::function<void(TContextoEmpresa&, TLog&)>;
+  void ProcessCompanies(const TPasso& passo);
+  void ProcessCompanies(const std::function<void(TContextoEmpresa&)>& passo) {
+    ProcessCompanies(TPasso([&passo](TContextoEmpresa& contexto, TLog&) { passo(contexto); }));
+  }
   //! Companies processed at once: from the configuration, else 1.
   int Workers() const { return workers_; }
   //! After a loop that walked every company: writes today's date as the last SPED upload into the
@@ -153,10 +164,19 @@ class TTessaranApp {
   //! Receives every exception the per-company guard catches (the crash-report handler), with what
   //! the report tells of the session: the company whose processing failed, the user, the terminal.
   void SetExceptionHandler(std::function<void(const std::exception&, const TSessionFacts&)> handler) {
-    exception_handler_ = std::move(handler);
+    exception_handler_ = nullptr;
+    if (handler)
+      exception_handler_ = [handler = std::move(handler)](const std::exception& e, TLog&, const TSessionFacts& fatos) {
+        handler(e, fatos);
+      };
   }
   //! The session's facts for a report: its company, user and terminal; inactive without a session.
   TSessionFacts FatosDaSessao() const;
+
+  //! The loggers, their appenders and the secrets every line and report is masked with.
+  TLogManager& LogManager() { return log_manager_; }
+  //! The run's log: the lines of no company.
+  TLog& Log() { return log_; }
 
   bool ForceResend = false;
   const TCommandLine& CommandLine() const { return command_line_; }
@@ -187,7 +207,7 @@ class TTessaranApp {
 
  private:
   // The company's passes in their order, without the guard: the loop's guard also covers the load.
-  void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped);
+  void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped, TLog& log);
   // Start-up steps of Run, in order.
   bool RefuseUnknownParameters() const;
   void OpenLogFile();
@@ -201,12 +221,13 @@ class TTessaranApp {
   void CreateConnectionPool();
   void OpenSession();
   bool ProcessCompaniesToTheEnd();
-  // One company of the walk, on the calling thread: load, context and `passo` inside the guard.
+  // One company of the walk, on the calling thread: its log, load, context and `passo` inside the
+  // guard. `segurar`: the company's lines are held, for the walk to write in the companies' order.
   struct TContaEmpresa;
-  void ProcessCompanyAt(TContaEmpresa& conta, const std::function<void(TContextoEmpresa&)>& passo);
+  void ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, bool segurar);
   // A worker of the walk: its own connection, then companies until none is left or a stop.
   struct TCaminhada;
-  void Worker(std::stop_token stop, TCaminhada& caminhada, const std::function<void(TContextoEmpresa&)>& passo);
+  void Worker(std::stop_token stop, TCaminhada& caminhada, const TPasso& passo);
   // The walk's account, in the companies' order, into the run's.
   void AccountWalk(const TCaminhada& caminhada);
   // The walk now knows whether the FTP server answers: the other workers may start.
@@ -219,7 +240,9 @@ class TTessaranApp {
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
-  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem);
+  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log);
+  // SpedDeliveries, with what reading the record says logged to `log`.
+  TEntregasSped& SpedDeliveries(TLog& log);
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();
@@ -229,8 +252,11 @@ class TTessaranApp {
 
   // Declared first, released last: the lock outlives everything the run did.
   std::unique_ptr<TRunLock> run_lock_;
-  TCommandLine command_line_;
   const TClock& clock_;
+  // Next, released after everything that logs: its end writes the log file's closing line.
+  TLogManager log_manager_{clock_};
+  mutable TLog log_{log_manager_.Root()};  // writing a line changes nothing of the run
+  TCommandLine command_line_;
   std::unique_ptr<TConfiguracoes> configuracao_;
   std::unique_ptr<TExceptionHandler> crash_handler_;
   std::unique_ptr<TMetricsClient> metrics_events_;    // none in the agent: no metrics service
@@ -240,7 +266,7 @@ class TTessaranApp {
   std::unique_ptr<TSessaoAtiva> sessao_;
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
   std::unique_ptr<FtpSession> ftp_session_;
-  std::function<void(const std::exception&, const TSessionFacts&)> exception_handler_;
+  std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;
   std::mutex exception_handler_lock_;  // one crash report handled at a time
   int workers_ = 1;
   std::atomic<int> failed_companies_{0};

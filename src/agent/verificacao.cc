@@ -126,7 +126,7 @@ class TVerificacao {
  private:
   void Linha(const std::string& texto) {
     // Server and database texts may carry a password.
-    const std::string line = TLogManager::MaskSecrets(texto) + "\n";
+    const std::string line = app_.LogManager().MaskSecrets(texto) + "\n";
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);
   }

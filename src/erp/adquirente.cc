@@ -19,12 +19,15 @@ constexpr char kSelectAdquirente[] =
 
 // ---- TAdquirente ----
 
-TAdquirente::TAdquirente(int empresa)
+TAdquirente::TAdquirente(int empresa, TLog* log)
     : Empresa(empresa),
       EspecificacaoCSV(EspecificacaoCSVPadrao()),
-      bandeiras_(Create<TBandeirasAdquirente>(*this)) {}
+      bandeiras_(Create<TBandeirasAdquirente>(*this)),
+      log_(log) {}
 
-TAdquirente::TAdquirente(const TContextoErp& contexto, int empresa) : TAdquirente(empresa) { contexto_.emplace(contexto); }
+TAdquirente::TAdquirente(const TContextoErp& contexto, int empresa, TLog* log) : TAdquirente(empresa, log) {
+  contexto_.emplace(contexto);
+}
 
 bool TAdquirente::Existe(int empresa, int id_adquirente) {
   IQueryPtr query = OpenQuery(
@@ -84,7 +87,7 @@ void TAdquirente::LoadFromDataSet(TDataSet& dataset) {
   // What the stored text lacks is the default's, not the layout of an acquirer held before.
   EspecificacaoCSV = EspecificacaoCSVPadrao();
   EspecificacaoCSVDoTexto(dataset.FieldByName("EspecificacaoCSV").AsString(), EspecificacaoCSV,
-                          Format("da adquirente %d da empresa %d", IdAdquirente, Empresa));
+                          Format("da adquirente %d da empresa %d", IdAdquirente, Empresa), log_);
   bandeiras_->Carregar();
   MarkLoaded();
 }
@@ -166,12 +169,12 @@ bool TAdquirente::Equals(const TActiveRecord& other) const {
 
 // ---- TAdquirentes ----
 
-std::unique_ptr<TAdquirentes> TAdquirentes::CarregarTodos(int empresa) {
+std::unique_ptr<TAdquirentes> TAdquirentes::CarregarTodos(int empresa, TLog* log) {
   auto adquirentes = std::make_unique<TAdquirentes>();
   IQueryPtr query = OpenQuery(
       Format("%sWHERE a.IdAdquirente > 0 AND a.Empresa = %d ORDER BY a.IdAdquirente", kSelectAdquirente, empresa));
   for (; !query->Eof(); query->Next()) {
-    auto adquirente = Create<TAdquirente>(empresa);
+    auto adquirente = Create<TAdquirente>(empresa, log);
     adquirente->LoadFromDataSet(query->DataSet());
     adquirente->SetState(TActiveRecordState::arsEditando);
     adquirentes->Add(std::move(adquirente));

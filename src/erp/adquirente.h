@@ -18,10 +18,11 @@ class TAdquirente : public TActiveRecord {
  public:
   //! A new acquirer of the company `empresa`: active, with the default CSV layout and no brand. One
   //! made so is read, never saved: saving writes its person, a customer, which needs a context.
-  explicit TAdquirente(int empresa);
+  //! `log` (the caller's, which must outlive it) is told of a stored layout that cannot be used.
+  explicit TAdquirente(int empresa, TLog* log = nullptr);
   //! The same, able to save: its person is written with the parameters and the author of
   //! `contexto`, which must outlive it.
-  TAdquirente(const TContextoErp& contexto, int empresa);
+  TAdquirente(const TContextoErp& contexto, int empresa, TLog* log = nullptr);
 
   //! Whether the company has an acquirer of that id.
   static bool Existe(int empresa, int id_adquirente);
@@ -75,13 +76,14 @@ class TAdquirente : public TActiveRecord {
   std::string nome_;
   std::string cnpj_;
   std::unique_ptr<TBandeirasAdquirente> bandeiras_;
+  TLog* log_;
 };
 
 class TAdquirentes {
  public:
   //! The company's acquirers (IdAdquirente above 0), each loaded with its brands, in the database's
-  //! order. The caller owns the list.
-  static std::unique_ptr<TAdquirentes> CarregarTodos(int empresa);
+  //! order. The caller owns the list. `log`: as for TAdquirente.
+  static std::unique_ptr<TAdquirentes> CarregarTodos(int empresa, TLog* log = nullptr);
 
   int GetCount() const { return static_cast<int>(itens_.size()); }
   TAdquirente& GetItem(int index) const { return *itens_.at(index); }

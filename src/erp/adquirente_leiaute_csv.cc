@@ -122,13 +122,14 @@ std::shared_ptr<IJson> ColunaCSVParaJson(const TColunaCSV& coluna) {
   return json;
 }
 
-void EspecificacaoCSVDoTexto(const std::string& texto, TEspecificacaoCSV& especificacao, std::string_view origem) {
+void EspecificacaoCSVDoTexto(const std::string& texto, TEspecificacaoCSV& especificacao, std::string_view origem,
+                             TLog* log) {
   if (texto.empty()) return;
   const nlohmann::json documento = nlohmann::json::parse(texto, nullptr, false);
   if (documento.is_discarded() || !documento.is_object()) {
-    if (Logger != nullptr)
-      Logger->Warn(Format("Especificação CSV%s%s inválida (o texto não é um objeto JSON): usado o leiaute padrão",
-                          origem.empty() ? "" : " ", std::string(origem)));
+    if (log != nullptr)
+      log->Warn(Format("Especificação CSV%s%s inválida (o texto não é um objeto JSON): usado o leiaute padrão",
+                       origem.empty() ? "" : " ", std::string(origem)));
     return;
   }
   std::string problemas;
@@ -141,9 +142,9 @@ void EspecificacaoCSVDoTexto(const std::string& texto, TEspecificacaoCSV& especi
   } else {
     AnotarProblema(problemas, "colunas");
   }
-  if (!problemas.empty() && Logger != nullptr) {
-    Logger->Warn(Format("Especificação CSV%s%s incompleta ou inválida: usado o valor padrão de %s",
-                        origem.empty() ? "" : " ", std::string(origem), problemas));
+  if (!problemas.empty() && log != nullptr) {
+    log->Warn(Format("Especificação CSV%s%s incompleta ou inválida: usado o valor padrão de %s",
+                     origem.empty() ? "" : " ", std::string(origem), problemas));
   }
 }
 

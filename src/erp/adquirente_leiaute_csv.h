@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/json.h"
+#include "foundation/logging.h"
 
 struct TColunaCSV {
   int32_t posicao = 0;    // 1-based position; 0 when the column is found by its header
@@ -64,10 +65,10 @@ void ColunaCSVDoJson(const nlohmann::json& objeto, TColunaCSV& coluna, std::stri
 std::shared_ptr<IJson> ColunaCSVParaJson(const TColunaCSV& coluna);
 //! Reads a stored layout text into `especificacao`, which callers fill with the default layout first:
 //! an empty text changes nothing; a member that is missing or of the wrong kind, or a whole text that
-//! is no JSON object, keeps the value the record had and logs one warning naming `origem` ("da
-//! adquirente 5 da empresa 1"). A bad layout must never stop a company's run.
+//! is no JSON object, keeps the value the record had and logs one warning to `log`, when given,
+//! naming `origem` ("da adquirente 5 da empresa 1"). A bad layout must never stop a company's run.
 void EspecificacaoCSVDoTexto(const std::string& texto, TEspecificacaoCSV& especificacao,
-                             std::string_view origem = "");
+                             std::string_view origem = "", TLog* log = nullptr);
 //! The JSON text: "codificacao_arquivo", "linhas_ignorar", "condicao_por_linha", then "colunas" with
 //! the twelve columns in layout order.
 std::string EspecificacaoCSVParaTexto(const TEspecificacaoCSV& especificacao);

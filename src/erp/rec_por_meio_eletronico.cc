@@ -156,9 +156,9 @@ void TRecebimentos::Salvar() {
 }
 
 std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario,
-                                                 const TClock& relogio) {
+                                                 TLog* log, const TClock& relogio) {
   auto recebimentos = std::make_unique<TRecebimentos>();
-  const std::unique_ptr<TAdquirentes> adquirentes = TAdquirentes::CarregarTodos(empresa);
+  const std::unique_ptr<TAdquirentes> adquirentes = TAdquirentes::CarregarTodos(empresa, log);
   if (adquirentes->GetCount() == 0) return recebimentos;
   std::set<int> com_lancamento;
   IQueryPtr query = OpenQuery(Format("SELECT * FROM TMovimentoCartao WHERE Competencia=%s AND Empresa=%d",

@@ -11,6 +11,7 @@
 #include "foundation/data/active_record.h"
 #include "foundation/date_time.h"
 #include "foundation/date_utils.h"
+#include "foundation/logging.h"
 
 class TRecPorMeioEletronico : public TActiveRecord {
  public:
@@ -68,6 +69,7 @@ class TRecebimentos {
 
 //! The receipts the company's acquirers lack for the competence, computed from the sales and not yet
 //! saved (acquirers without card sales get none), each by the user `id_usuario`, entered today by
-//! `relogio`. The caller owns the list.
+//! `relogio`. What the acquirers' stored layouts lack is told to `log`, when given. The caller owns
+//! the list.
 std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario,
-                                                 const TClock& relogio = SystemClock());
+                                                 TLog* log = nullptr, const TClock& relogio = SystemClock());

@@ -64,11 +64,14 @@ std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
   return "";
 }
 
-std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults) {
+std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults,
+                                                      TLog& log) {
   std::unique_ptr<TConfiguracoes> config = TIniConfig::Create<TConfiguracoes>(file_name, defaults);
-  TLogManager::AddSecret(config->DatabaseConfig().Password());
-  TLogManager::AddSecret(config->ReadString("Dados", "Password", ""));  // the stored, scrambled form
-  TLogManager::AddSecret(config->Password);
+  config->LogTo(log);
+  TLogManager& segredos = log.Manager();
+  segredos.AddSecret(config->DatabaseConfig().Password());
+  segredos.AddSecret(config->ReadString("Dados", "Password", ""));  // the stored, scrambled form
+  segredos.AddSecret(config->Password);
   if (Trim(config->DatabaseConfig().Database()).empty())
     throw KroException(Format("Banco de dados não configurado: informe [Dados] DataBase em %s", file_name));
   if (Trim(config->Host).empty())

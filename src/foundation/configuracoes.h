@@ -44,7 +44,9 @@ TDateTime StrToDateIni(const std::string& text);
 std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora);
 
 //! Loads `file_name` (".\Zerb.ini" or the name given with /C), with the built-in values of
-//! `defaults`; the configuration keeps them, the scrambler settings among them (Defaults()). The passwords are
-//! registered as secrets of the log. Raises KroException when the INI names no FTP host or no
-//! database, so the run stops with a clear message instead of failing later.
-std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults);
+//! `defaults`; the configuration keeps them, the scrambler settings among them (Defaults()). The
+//! passwords are registered as secrets of the log's manager, and the configuration warns to `log`,
+//! which must outlive it. Raises KroException when the INI names no FTP host or no database, so the
+//! run stops with a clear message instead of failing later.
+std::unique_ptr<TConfiguracoes> CarregarConfiguracoes(const std::string& file_name, const TConfigDefaults& defaults,
+                                                      TLog& log);

@@ -283,7 +283,7 @@ bool TIniConfig::WriteString(const std::string& section, const std::string& key,
     ini_.WriteString(section, key, value);
     return true;
   } catch (const std::exception& e) {
-    if (Logger != nullptr) Logger->Warn(Format("[%s] %s não foi gravado: %s", section, key, e.what()));
+    if (log_ != nullptr) log_->Warn(Format("[%s] %s não foi gravado: %s", section, key, e.what()));
     return false;
   }
 }

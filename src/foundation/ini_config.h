@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/database_config.h"
+#include "foundation/logging.h"
 #include "foundation/scrambler.h"
 
 class TIniFile {
@@ -73,7 +74,7 @@ class TIniConfig {
     return ini_.ReadString(section, key, def);
   }
   //! Stores the value when it differs from the file's. A write that fails is logged as a warning
-  //! and the run goes on with the value it has; false then.
+  //! (to the log given to LogTo, if any) and the run goes on with the value it has; false then.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool ReadBool(const std::string& section, const std::string& key, bool def) const {
     return ini_.ReadBool(section, key, def);
@@ -89,6 +90,9 @@ class TIniConfig {
   //! The built-in values it was read with, owned for the whole run: among them the scrambler
   //! settings of the installation, handed to whatever scrambles or unscrambles (the ERP's users).
   const TConfigDefaults& Defaults() const { return defaults_; }
+
+  //! Where the warnings of failed writes go from now on; `log` must outlive the configuration.
+  void LogTo(TLog& log) { log_ = &log; }
 
   //! Reads the keys of a derived configuration; empty here.
   virtual void Load() {}
@@ -113,4 +117,5 @@ class TIniConfig {
   TIniFile ini_;
   TConfigDefaults defaults_;
   std::unique_ptr<TDatabaseConfig> database_config_;
+  TLog* log_ = nullptr;
 };

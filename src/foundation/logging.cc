@@ -6,8 +6,6 @@
 #include "foundation/file_system.h"
 #include "foundation/text.h"
 
-TLogger* Logger = nullptr;
-
 namespace {
 
 constexpr const char* kLevelNames[] = {"OFF", "FATAL", "ERROR", "WARN", "INFO", "DEBUG", "TRACE", "ALL"};
@@ -19,35 +17,6 @@ constexpr size_t kUnambiguousSecretLength = 8;
 
 bool Unambiguous(const std::string& secret) {
   return secret.size() >= kUnambiguousSecretLength && secret.find_first_not_of("0123456789") != std::string::npos;
-}
-
-struct Registry {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<TLogger>> loggers;
-  std::vector<std::string> secrets;
-};
-
-// The company of the calling thread's lines: workers process companies side by side.
-struct CompanyContext {
-  std::string named;  // "Loja 1 (Id: 1)": how a line that already names the company does it
-  std::string label;  // what a WARN or ERROR line gets at its end; empty between companies
-};
-thread_local CompanyContext t_company;
-
-// The lines of the calling thread's open block.
-thread_local bool t_in_block = false;
-thread_local TLogLines t_held;
-
-// One writer at a time reaches the appenders, so that a block is written whole. Recursive: an
-// appender that logs about itself (a file that cannot be written) comes back through here.
-std::recursive_mutex& OutputMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
-
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
 }
 
 // A control character other than a tab: an escape sequence (ESC, or the C1 controls that some
@@ -87,14 +56,6 @@ std::string OneLine(std::string_view message) {
   return out;
 }
 
-// The company at the end of a WARN or ERROR line that does not name it already. The name is the
-// ERP's text, line breaks and all: the line is made one line only after it is added.
-std::string WithCompany(std::string message, TLogLevel level) {
-  if (level != LogLevel::Warn && level != LogLevel::Error && level != LogLevel::Fatal) return message;
-  if (t_company.label.empty() || message.find(t_company.named) != std::string::npos) return message;
-  return message + " " + t_company.label;
-}
-
 }  // namespace
 
 std::string LevelName(TLogLevel level) {
@@ -129,27 +90,27 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
 }
 
 void TLogger::Log(std::string_view message, TLogLevel level) {
-  if (!Enabled || level > Threshold) return;
-  if (t_in_block && !Admits(level)) return;
-  TLogEvent event;
-  event.Message = message == kLogSeparator
-                      ? std::string(message)
-                      : OneLine(WithCompany(TLogManager::MaskUnambiguousSecrets(message), level));
-  event.Level = level;
-  event.LoggerName = Name;
-  event.Time = clock_.Now();
-  if (t_in_block) {
-    t_held.lines_.push_back({this, std::move(event)});
-    return;
-  }
-  std::lock_guard<std::recursive_mutex> lock(OutputMutex());
+  // A line no appender takes (the progress of every item, to a file at INFO) is not even built.
+  if (!Takes(level)) return;
+  const TLogEvent event = Event(message, level);
+  std::lock_guard<std::recursive_mutex> lock(manager_.output_);
   Dispatch(event);
 }
 
-bool TLogger::Admits(TLogLevel level) const {
+bool TLogger::Takes(TLogLevel level) const {
+  if (!Enabled || level > Threshold) return false;
   for (const auto& appender : appenders_)
     if (level <= appender->Threshold) return true;
   return false;
+}
+
+TLogEvent TLogger::Event(std::string_view message, TLogLevel level) const {
+  TLogEvent event;
+  event.Message = message == kLogSeparator ? std::string(message) : OneLine(manager_.MaskUnambiguousSecrets(message));
+  event.Level = level;
+  event.LoggerName = Name;
+  event.Time = manager_.Clock().Now();
+  return event;
 }
 
 void TLogger::Dispatch(const TLogEvent& event) {
@@ -171,101 +132,96 @@ void TLogger::AddAppender(std::unique_ptr<TLogAppender> appender) {
   appenders_.push_back(std::move(appender));
 }
 
-TLogger* TLogManager::GetLogger(std::string_view name) {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  if (registry.loggers.empty()) registry.loggers.push_back(std::make_unique<TLogger>("ROOT"));
-  for (const auto& logger : registry.loggers)
-    if (SameText(logger->Name, name)) return logger.get();
-  registry.loggers.push_back(std::make_unique<TLogger>(std::string(name)));
-  return registry.loggers.back().get();
+TLogManager::TLogManager(const TClock& clock) : clock_(clock) {
+  loggers_.push_back(std::make_unique<TLogger>("ROOT", *this));
 }
 
-void TLogManager::Shutdown() {
+TLogManager::~TLogManager() {
   std::vector<std::unique_ptr<TLogger>> loggers;
   {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    loggers.swap(registry.loggers);
+    std::lock_guard<std::mutex> lock(mutex_);
+    loggers.swap(loggers_);
   }
-  Logger = nullptr;  // the shortcuts go quiet instead of reaching a freed logger
   loggers.clear();
+}
+
+TLogger* TLogManager::GetLogger(std::string_view name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& logger : loggers_)
+    if (SameText(logger->Name, name)) return logger.get();
+  loggers_.push_back(std::make_unique<TLogger>(std::string(name), *this));
+  return loggers_.back().get();
 }
 
 void TLogManager::AddSecret(std::string_view secret) {
   if (secret.empty()) return;
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  for (const std::string& known : registry.secrets)
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::string& known : secrets_)
     if (known == secret) return;
-  registry.secrets.emplace_back(secret);
+  secrets_.emplace_back(secret);
 }
 
-std::string TLogManager::MaskSecrets(std::string_view text) {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+std::string TLogManager::MaskSecrets(std::string_view text) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   std::string out(text);
-  for (const std::string& secret : registry.secrets) out = StringReplaceAll(out, secret, kSecretMask);
+  for (const std::string& secret : secrets_) out = StringReplaceAll(out, secret, kSecretMask);
   return out;
 }
 
-std::string TLogManager::MaskUnambiguousSecrets(std::string_view message) {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+std::string TLogManager::MaskUnambiguousSecrets(std::string_view message) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   std::string out(message);
-  for (const std::string& secret : registry.secrets)
+  for (const std::string& secret : secrets_)
     if (Unambiguous(secret)) out = StringReplaceAll(out, secret, kSecretMask);
   return out;
-}
-
-void TLogManager::SetCompany(int code, std::string_view name) {
-  const std::string id = "(Id: " + std::to_string(code) + ")";
-  t_company.named = name.empty() ? "empresa " + id : std::string(name) + " " + id;
-  t_company.label = "(empresa " + (name.empty() ? "" : std::string(name) + ", ") + id.substr(1);
-}
-
-void TLogManager::ClearCompany() {
-  t_company.named.clear();
-  t_company.label.clear();
 }
 
 void TLogLines::Write() {
   std::vector<THeld> lines;
   lines.swap(lines_);
   if (lines.empty()) return;
-  std::lock_guard<std::recursive_mutex> lock(OutputMutex());
+  std::lock_guard<std::recursive_mutex> lock(lines.front().Logger->Manager().output_);
   for (const THeld& held : lines) held.Logger->Dispatch(held.Event);
 }
 
-TLogBlock::TLogBlock() : holding_(!t_in_block) { t_in_block = true; }
+TLog::TLog(TLogger& logger, int code, std::string_view name, bool hold) : logger_(logger), holding_(hold) {
+  NameCompany(code, name);
+}
 
-TLogBlock::~TLogBlock() { End().Write(); }
+TLog::~TLog() { End().Write(); }
 
-TLogLines TLogBlock::End() {
+void TLog::NameCompany(int code, std::string_view name) {
+  const std::string id = "(Id: " + std::to_string(code) + ")";
+  std::lock_guard<std::mutex> lock(mutex_);
+  named_ = name.empty() ? "empresa " + id : std::string(name) + " " + id;
+  label_ = "(empresa " + (name.empty() ? "" : std::string(name) + ", ") + id.substr(1);
+}
+
+TLogLines TLog::End() {
   TLogLines lines;
-  if (!holding_) return lines;
+  std::lock_guard<std::mutex> lock(mutex_);
   holding_ = false;
-  t_in_block = false;
-  lines.lines_.swap(t_held.lines_);
+  lines.lines_.swap(held_.lines_);
   return lines;
 }
 
-void Log(std::string_view message) {
-  if (Logger != nullptr) Logger->Info(message);
+void TLog::Write(std::string_view message, TLogLevel level) {
+  // Lines that no appender takes (the progress of every item, to a file at INFO) are neither built nor kept.
+  if (!logger_.Takes(level)) return;
+  // The company at the end of a WARN or ERROR line that does not name it already. The name is the
+  // ERP's text, line breaks and all: the line is made one line only after it is added.
+  const bool names_company = level == LogLevel::Warn || level == LogLevel::Error || level == LogLevel::Fatal;
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::string text(message);
+  if (names_company && !label_.empty() && text.find(named_) == std::string::npos) text += " " + label_;
+  if (!holding_) {
+    lock.unlock();
+    logger_.Log(text, level);
+    return;
+  }
+  held_.lines_.push_back({&logger_, logger_.Event(text, level)});
 }
 
-void LogDebug(std::string_view message) {
-  if (Logger != nullptr) Logger->Debug(message);
-}
-
-void LogWarn(std::string_view message) {
-  if (Logger != nullptr) Logger->Warn(message);
-}
-
-void LogError(std::string_view message) {
-  if (Logger != nullptr) Logger->Log(message, LogLevel::Error);
-}
-
-void LogSeparator() { Log(kLogSeparator); }
+void TLog::Separator() { Info(kLogSeparator); }
 
 std::string LogFolder() { return PathCombine({AppPath(), "Logs"}); }

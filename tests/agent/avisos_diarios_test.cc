@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/date_time.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,15 +17,16 @@ using tessaran::testing::TempDir;
 
 TEST(AvisosDiariosTest, AWarningIsDueOnceADayAndEveryTimeWithoutARecord) {
   TempDir dir;
+  tessaran::testing::LogCapture log;
   const TDateTime hoje = EncodeDate(2026, 3, 10) + 0.5, amanha = EncodeDate(2026, 3, 11) + 0.1;
   {
-    TAvisosDiarios avisos(dir.path() / "tessaran.avisos");
+    TAvisosDiarios avisos(dir.path() / "tessaran.avisos", log.Log());
     EXPECT_TRUE(AvisoDoDia(&avisos, "notas.1", hoje));
     EXPECT_FALSE(AvisoDoDia(&avisos, "notas.1", hoje + 0.2));
     EXPECT_TRUE(AvisoDoDia(&avisos, "notas.2", hoje));
     EXPECT_FALSE(avisos.Falhou());
   }
-  TAvisosDiarios relido(dir.path() / "tessaran.avisos");  // the next run of the same day
+  TAvisosDiarios relido(dir.path() / "tessaran.avisos", log.Log());  // the next run of the same day
   EXPECT_FALSE(AvisoDoDia(&relido, "notas.1", hoje));
   EXPECT_TRUE(AvisoDoDia(&relido, "notas.1", amanha));
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(AvisoDoDia(nullptr, "notas.1", hoje));
@@ -33,7 +35,8 @@ TEST(AvisosDiariosTest, AWarningIsDueOnceADayAndEveryTimeWithoutARecord) {
 // Companies run on several threads share the run's record: one of them gives the warning.
 TEST(AvisosDiariosTest, ThreadsAskingTogetherGetTheWarningOnce) {
   TempDir dir;
-  TAvisosDiarios avisos(dir.path() / "tessaran.avisos");
+  tessaran::testing::LogCapture log;
+  TAvisosDiarios avisos(dir.path() / "tessaran.avisos", log.Log());
   const TDateTime hoje = EncodeDate(2026, 3, 10) + 0.5;
   std::atomic<int> avisados{0};
   {

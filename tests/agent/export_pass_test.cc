@@ -70,7 +70,7 @@ class ExportPassTest : public ::testing::Test {
 
   TExportResult Run(bool force, const TFtpDestino& destino) {
     TNotasEnumerator notas(QueryPendingNotes(7, force), ObterXmlNFe);
-    return ExportXmls({7, "Loja Centro", kCnpj}, notas, destino, Temp());
+    return ExportXmls({7, "Loja Centro", kCnpj}, notas, destino, Temp(), log_.Log());
   }
   TExportResult Run(bool force, const TUploader& upload) { return Run(force, TFtpDestino{EmptyFolder, upload}); }
 
@@ -95,6 +95,7 @@ class ExportPassTest : public ::testing::Test {
   fs::path temp_ = dir_.path() / "temp";
   fs::path database_;
   std::unique_ptr<ThreadDatabase> thread_database_;
+  LogCapture log_;  // what the passes of Run log to
 };
 
 TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {
@@ -188,7 +189,8 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   TNotasEnumerator notas(QueryPendingNotes(7, false), ObterXmlNFe);
   const auto started = std::chrono::steady_clock::now();
   const TExportResult result =
-      ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), MarkExported, registro);
+      ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
+                 MarkExported, registro);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3 * kEsperaPorTravaSegundos));
   EXPECT_EQ(result.ArchivesUploaded, 1);
   EXPECT_EQ(result.ArchivesUnmarked, 1);
@@ -210,7 +212,8 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
   TNotasEnumerator again(QueryPendingNotes(7, false), ObterXmlNFe);
   const TExportResult second =
-      ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), Temp(), MarkExported, registro);
+      ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
+                 MarkExported, registro);
   EXPECT_EQ(second.ArchivesUploaded, 0);
   EXPECT_EQ(second.InvoicesDelivered, 4);
   std::vector<std::string> resent;
@@ -221,7 +224,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
                     resent.push_back(remote);
                     return TUploadOutcome{false, "só conferindo"};
                   }},
-      Temp(), MarkExported, TRegistroEntregas{&entregues, registro.destino, true});
+      Temp(), log.Log(), MarkExported, TRegistroEntregas{&entregues, registro.destino, true});
   EXPECT_EQ(forced.InvoicesNotSent, 5);  // /F packs the recorded invoices too
 
   session->ExecuteDirect("UPDATE TNFeNota SET XML_NFe = '<nfeProc>dois corrigida</nfeProc>' WHERE Empresa = 7 AND IdNota = 2");
@@ -350,13 +353,13 @@ TEST_F(ExportPassTest, TheCompanyIsLoggedBeforeItsInvoicesAreQueried) {
   };
   TTessaranApp app{TCommandLine({})};
   std::vector<std::string> log;
-  Logger->AddAppender(std::make_unique<Capture>(&log));
+  app.LogManager().Root().AddAppender(std::make_unique<Capture>(&log));
   auto empresa = Create<TEmpresa>();
   empresa->Codigo = 7;
   empresa->NomeFantasia = "Loja Centro";
   empresa->CpfCnpj = kCnpj;
   ExecSQL("DROP TABLE TNFeNota");
-  EXPECT_THROW(app.ExportXmls(*empresa), EDatabaseError);
+  EXPECT_THROW(app.ExportXmls(*empresa, app.Log()), EDatabaseError);
   EXPECT_EQ(log, std::vector<std::string>{"Consultando notas não transmitidas da empresa Loja Centro (Id: 7)"});
 }
 

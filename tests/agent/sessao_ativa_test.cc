@@ -135,7 +135,8 @@ class CaminhadaTest : public SessaoAtivaTest {
                        << "\n[FTP]\nHost=127.0.0.1\n[Tessaran]\nTrabalhadores=2\n";
     app_ = std::make_unique<TTessaranApp>(TCommandLine({}));
     app_->SetConfiguration(CarregarConfiguracoes(
-        ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
+        ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
+        app_->Log()));
     ASSERT_EQ(app_->Workers(), 2);
     app_->OpenDatabaseForCheck();  // the pool the workers take their connections from
   }
@@ -203,7 +204,7 @@ TEST_F(CaminhadaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
 TEST_F(CaminhadaTest, ACrashReportNamesTheCompanyWhoseProcessingCrashed) {
   app_->OpenSessionForCheck();
   tessaran::testing::HttpListener servidor;
-  TExceptionHandler handler;
+  TExceptionHandler handler(app_->Log());
   handler.ErrorReportHost = servidor.Host();
   handler.InternetConnected = [] { return true; };
   handler.IncludeDatabaseInfo = false;
@@ -214,7 +215,8 @@ TEST_F(CaminhadaTest, ACrashReportNamesTheCompanyWhoseProcessingCrashed) {
     const int codigo = contexto.Empresa().GetCodigo();
     if (codigo == 4 || codigo == 7) throw std::runtime_error(Format("falha na empresa %d", codigo));
   });
-  EXPECT_FALSE(app_->ProcessCompanyGuarded([] { throw std::runtime_error("falha fora das empresas"); }, {}));
+  EXPECT_FALSE(
+      app_->ProcessCompanyGuarded([] { throw std::runtime_error("falha fora das empresas"); }, {}, app_->Log()));
   ASSERT_TRUE(handler.WaitForReports(std::chrono::seconds(10)));
 
   std::map<std::string, std::string> empresa_do_relatorio;

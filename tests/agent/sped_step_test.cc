@@ -112,13 +112,14 @@ class SpedStepTest : public ::testing::Test {
     app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)), clock_);
     app_->SetSpedDeliveriesFile(deliveries_);
     log_.clear();
-    Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
+    app_->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
                         << "\nUserName=agente\nPassword=segr3do\n" << ftp_settings << "[Tessaran]\nDataUltimoSPED=" << last
                         << "\n";
     app_->SetConfiguration(CarregarConfiguracoes(
         ini_.string(),
-        LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string())));
+        LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
+        app_->Log()));
     // The main connection, the thread's, and the pool the workers take theirs from.
     app_->OpenDatabaseForCheck();
   }
@@ -232,7 +233,7 @@ TEST_F(SpedStepTest, AFolderSwappedAfterTheFileIsWrittenChangesNothingThatIsSent
   Start("29/09/2025");
   auto swap = std::make_unique<SwapOnGenerated>(dir_.path() / "atacante");
   SwapOnGenerated& swapped = *swap;
-  Logger->AddAppender(std::move(swap));
+  app_->LogManager().Root().AddAppender(std::move(swap));
   RunCompanies();
   ASSERT_EQ(swapped.moved.size(), 2u);
   for (const fs::path& written : swapped.moved) {

@@ -24,12 +24,12 @@ class CaptureAppender : public TLogAppender {
 };
 
 // Builds the application as main does (in the test binary's folder) and records what reaches the
-// ROOT logger.
+// ROOT logger of its log manager.
 class TessaranAppTest : public ::testing::Test {
  protected:
   std::unique_ptr<TTessaranApp> Start(std::vector<std::string> params) {
     auto app = std::make_unique<TTessaranApp>(TCommandLine(std::move(params)));
-    Logger->AddAppender(std::make_unique<CaptureAppender>(&log_));
+    app->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_));
     return app;
   }
   std::vector<std::string> log_;
@@ -39,20 +39,19 @@ TEST_F(TessaranAppTest, StartUpMovesToTheProgramsFolderAndSetsTheRootLogger) {
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   auto app = Start({});
   EXPECT_EQ(std::filesystem::current_path().string() + "/", AppPath());
-  ASSERT_NE(Logger, nullptr);
-  EXPECT_EQ(Logger->Name, "ROOT");
+  TLogger& root = app->LogManager().Root();
+  EXPECT_EQ(root.Name, "ROOT");
+  EXPECT_EQ(&app->Log().Logger(), &root);
   // The log file waits for Run: the usage or a mistyped switch must leave no file behind.
-  ASSERT_EQ(Logger->Appenders().size(), 1u);
-  EXPECT_EQ(Logger->Appenders()[0]->Name, "capture");
-  app.reset();
-  EXPECT_EQ(Logger, nullptr);
+  ASSERT_EQ(root.Appenders().size(), 1u);
+  EXPECT_EQ(root.Appenders()[0]->Name, "capture");
 }
 
 TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
   auto app = Start({});
   std::vector<std::string> steps;
   EXPECT_TRUE(app->ProcessCompanyGuarded([&] { steps.push_back("export"); },
-                                         [&] { steps.push_back("sped"); }));
+                                         [&] { steps.push_back("sped"); }, app->Log()));
   EXPECT_EQ(steps, (std::vector<std::string>{"export", "sped"}));
   EXPECT_EQ(log_, std::vector<std::string>{"INFO \x04"});
   EXPECT_EQ(app->FailedCompanies(), 0);
@@ -61,7 +60,7 @@ TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
 TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
   auto app = Start({"/I"});
   bool sped = false;
-  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [&] { sped = true; }));
+  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [&] { sped = true; }, app->Log()));
   EXPECT_FALSE(sped);
 }
 
@@ -71,12 +70,12 @@ TEST_F(TessaranAppTest, AFailingCompanyIsLoggedAsAnErrorHandledAndFailsTheRun) {
   app->SetExceptionHandler([&](const std::exception& e, const TSessionFacts&) { handled.push_back(e.what()); });
   bool sped = false;
   EXPECT_FALSE(app->ProcessCompanyGuarded([] { throw KroException("Empresa sem certificado"); },
-                                          [&] { sped = true; }));
+                                          [&] { sped = true; }, app->Log()));
   EXPECT_FALSE(sped);  // a failed export also skips the company's SPED step
   EXPECT_EQ(handled, std::vector<std::string>{"Empresa sem certificado"});
   EXPECT_EQ(log_, std::vector<std::string>{"ERROR Erro Empresa sem certificado"});
   // The next company still runs.
-  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [] {}));
+  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [] {}, app->Log()));
   EXPECT_EQ(app->FailedCompanies(), 1);
 }
 
@@ -84,10 +83,13 @@ TEST_F(TessaranAppTest, AFailingCompanyIsLoggedAsAnErrorHandledAndFailsTheRun) {
 // invoice type) is bad data, an error the application expects: shown as an error, never posted as a
 // crash report.
 TEST(AgentExceptionsTest, ACodeOutsideItsTableIsAnExpectedError) {
+  TLogManager logs;
+  TLog log(logs.Root());
   struct Handler : TExceptionHandler {
+    using TExceptionHandler::TExceptionHandler;
     void ShowMessage(const std::string& text, int kind) override { shown.emplace_back(text, kind); }
     std::vector<std::pair<std::string, int>> shown;
-  } handler;
+  } handler(log);
   handler.InternetConnected = [] { return true; };
   bool crash_report = false;
   handler.OnUnexpected = [&](TExceptionDetails&) { crash_report = true; };
@@ -104,16 +106,17 @@ TEST(AgentExceptionsTest, ACodeOutsideItsTableIsAnExpectedError) {
 
 TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {
   auto app = Start({});
-  EXPECT_THROW(app->ProcessCompanyGuarded([] { throw 42; }, [] {}), int);
+  EXPECT_THROW(app->ProcessCompanyGuarded([] { throw 42; }, [] {}, app->Log()), int);
 }
 
 TEST_F(TessaranAppTest, RunReadsTheSwitchesBeforeTheConfiguration) {
   auto app = Start({"-f", "/V"});
   // Beside the test binary there is no defaults file: the configuration step stops the run.
   EXPECT_THROW(app->Run(), KroException);
-  ASSERT_EQ(Logger->Appenders().size(), 3u);
-  EXPECT_EQ(Logger->Appenders()[2]->Name, "console_appender");
-  EXPECT_EQ(Logger->Appenders()[2]->Threshold, LogLevel::Debug);
+  const TLogger& root = app->LogManager().Root();
+  ASSERT_EQ(root.Appenders().size(), 3u);
+  EXPECT_EQ(root.Appenders()[2]->Name, "console_appender");
+  EXPECT_EQ(root.Appenders()[2]->Threshold, LogLevel::Debug);
 }
 
 }  // namespace

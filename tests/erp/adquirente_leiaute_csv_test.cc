@@ -81,7 +81,7 @@ TEST(EspecificacaoCSVTest, AnIncompleteTextKeepsTheDefaultOfWhatItLacksAndWarnsO
   TEspecificacaoCSV especificacao = EspecificacaoCSVPadrao();
   EspecificacaoCSVDoTexto(R"({"codificacao_arquivo":"ANSI","linhas_ignorar":-2,"colunas":{)"
                           R"("valor":{"cabecalho":"Total","posicao":"9"},"data":7}})",
-                          especificacao, "da adquirente 5 da empresa 1");
+                          especificacao, "da adquirente 5 da empresa 1", &log.Log());
 
   TEspecificacaoCSV esperado = EspecificacaoCSVPadrao();
   esperado.codificacao_arquivo = "ANSI";
@@ -100,7 +100,7 @@ TEST(EspecificacaoCSVTest, TextsThatAreNoJsonObjectKeepTheDefaultLayout) {
   for (const char* texto : {"{\"colunas\": [", "[1, 2]", "nada", "\"texto\""}) {
     erp_testing::LogCapture log;
     TEspecificacaoCSV especificacao = EspecificacaoCSVPadrao();
-    EspecificacaoCSVDoTexto(texto, especificacao, "da adquirente 9 da empresa 2");
+    EspecificacaoCSVDoTexto(texto, especificacao, "da adquirente 9 da empresa 2", &log.Log());
     EXPECT_EQ(especificacao, EspecificacaoCSVPadrao()) << texto;
     ASSERT_EQ(log.Lines().size(), 1u) << texto;
     EXPECT_EQ(log.Lines()[0],
@@ -112,7 +112,7 @@ TEST(EspecificacaoCSVTest, TextsThatAreNoJsonObjectKeepTheDefaultLayout) {
 TEST(EspecificacaoCSVTest, AnEmptyTextChangesNothingAndWarnsNothing) {
   erp_testing::LogCapture log;
   TEspecificacaoCSV especificacao = EspecificacaoCSVPadrao();
-  EspecificacaoCSVDoTexto("", especificacao);
+  EspecificacaoCSVDoTexto("", especificacao, "", &log.Log());
   EXPECT_EQ(especificacao, EspecificacaoCSVPadrao());
   EXPECT_TRUE(log.Lines().empty());
 }

@@ -77,10 +77,11 @@ TEST_F(AdquirenteTest, LoadReadsTheCompanysAcquirerWithItsBrandsAndLayout) {
 }
 
 TEST_F(AdquirenteTest, AReusedAcquirerNeverKeepsTheBrandsOrLayoutOfTheOneBefore) {
-  auto adquirente = Create<TAdquirente>(Contexto(), 7);
+  erp_testing::LogCapture log;
+  auto adquirente = Create<TAdquirente>(Contexto(), 7, &log.Log());
   adquirente->Load(40);
   ASSERT_EQ(adquirente->Bandeiras().Count(), 1);
-  erp_testing::LogCapture log;
+  ASSERT_TRUE(log.Lines().empty());
   adquirente->Load(42);  // no brand rows, a broken layout
   EXPECT_EQ(adquirente->Bandeiras().Count(), 0);
   EXPECT_EQ(adquirente->EspecificacaoCSV, EspecificacaoCSVPadrao());
@@ -104,7 +105,7 @@ TEST_F(AdquirenteTest, LoadAllGivesTheCompanysAcquirersWithBrands) {
   EXPECT_EQ(NomesBandeiras(empresa_1->GetItem(1)), (std::vector<std::string>{"MINHABANDEIRA"}));
 
   erp_testing::LogCapture log;
-  auto empresa_7 = TAdquirentes::CarregarTodos(7);
+  auto empresa_7 = TAdquirentes::CarregarTodos(7, &log.Log());
   ASSERT_EQ(empresa_7->GetCount(), 2);
   EXPECT_EQ(empresa_7->GetItem(0).Empresa, 7);
   EXPECT_EQ(NomesBandeiras(empresa_7->GetItem(0)), (std::vector<std::string>{"ELO"}));

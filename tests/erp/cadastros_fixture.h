@@ -173,18 +173,16 @@ class CadastrosTest : public ::testing::Test {
   std::unique_ptr<TParametros> parametros_;
 };
 
-// Collects the lines logged through the shortcuts while it lives.
+// Collects the lines logged to its log while it lives.
 class LogCapture {
  public:
-  LogCapture() : logger_("teste"), previous_(Logger) {
-    logger_.AddAppender(std::make_unique<Appender>(lines_));
-    Logger = &logger_;
-  }
-  ~LogCapture() { Logger = previous_; }
+  LogCapture() : log_(*logs_.GetLogger("teste")) { log_.Logger().AddAppender(std::make_unique<Appender>(lines_)); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<std::string>& Lines() const { return lines_; }
+  //! What the code under test is handed to log to.
+  TLog& Log() { return log_; }
 
  private:
   class Appender : public TLogAppender {
@@ -197,8 +195,8 @@ class LogCapture {
   };
 
   std::vector<std::string> lines_;
-  TLogger logger_;
-  TLogger* previous_;
+  TLogManager logs_;
+  TLog log_;
 };
 
 }  // namespace erp_testing

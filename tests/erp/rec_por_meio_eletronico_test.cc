@@ -58,7 +58,7 @@ TEST_F(RecebimentosTest, GerarRecebimentosComputesOnlyTheAcquirersTheMonthLacks)
 TEST_F(RecebimentosTest, SavedReceiptsTakeTheCompanysNextIdAndAreRefusedTwice) {
   const tessaran::testing::FixedClock relogio(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
   constexpr int kAutor = 5;
-  auto recebimentos = GerarRecebimentos(1, kMaio2024, kAutor, relogio);
+  auto recebimentos = GerarRecebimentos(1, kMaio2024, kAutor, nullptr, relogio);
   recebimentos->Salvar();
   const TRecPorMeioEletronico& salvo = recebimentos->GetItem(0);
   EXPECT_EQ(salvo.IdMovimentoCartao, 3);  // company 1 holds 1 and 2; company 7's ids do not count

@@ -53,6 +53,9 @@ class IniTest : public ::testing::Test {
 
   fs::path dir_;
   TConfigDefaults defaults_;
+  // What a loaded configuration is handed to warn to; its manager keeps the passwords as secrets.
+  TLogManager logs_;
+  TLog log_{logs_.Root()};
 };
 
 TEST_F(IniTest, ReadsWithProfileFileRules) {
@@ -201,20 +204,18 @@ TEST_F(IniTest, AWriteThatFailsIsAWarningAndTheSettingsStillLoad) {
     }
     std::vector<std::string>* sink;
   };
-  Logger = TLogManager::GetLogger("ROOT");
-  Logger->AddAppender(std::make_unique<Capture>(&warnings));
+  logs_.Root().AddAppender(std::make_unique<Capture>(&warnings));
   const std::string file = Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\n");
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   {
     tessaran::testing::WithoutPermissionOverride guard;
-    const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(file, defaults_);
+    const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(file, defaults_, log_);
     TConfiguracoes& config = *loaded;
     EXPECT_EQ(config.Host, "ftp.exemplo");
     EXPECT_TRUE(config.TransmiteSPED);
     EXPECT_FALSE(config.WriteString("Tessaran", "DataUltimoSPED", "02/02/2026"));
   }
   ::chmod(dir_.c_str(), 0755);
-  TLogManager::Shutdown();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("[Tessaran] DataUltimoSPED não foi gravado: Não foi possível gravar o arquivo " + file),
             std::string::npos)
@@ -266,7 +267,7 @@ TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
   ASSERT_NE(start, std::string::npos);
   const size_t end = readme.find("```", start + 7);
   const std::string example = readme.substr(start + 7, end - start - 7);
-  const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(Write(example), defaults_);
+  const std::unique_ptr<TConfiguracoes> loaded = CarregarConfiguracoes(Write(example), defaults_, log_);
   TConfiguracoes& config = *loaded;
   EXPECT_EQ(config.DatabaseConfig().Database(), "localhost:/var/lib/erp/ERP.FDB");
   EXPECT_EQ(config.DatabaseConfig().UserName(), "TESSARAN");
@@ -339,7 +340,7 @@ TEST_F(IniTest, TheDefaultsFilesScramblerNumbersReadTheCredentials) {
   ASSERT_EQ(outros.Scrambler.ConfigKey, 888);
   const std::string ini = Write("[Dados]\nDataBase=/dados/erp.fdb\nUserName=" + EncodeConfigSecret("joao", outros.Scrambler) +
                                 "\nPassword=" + EncodeConfigSecret("s3nh@", outros.Scrambler) + "\n[FTP]\nHost=ftp\n");
-  const auto config = CarregarConfiguracoes(ini, outros);
+  const auto config = CarregarConfiguracoes(ini, outros, log_);
   EXPECT_EQ(config->Defaults().Scrambler, outros.Scrambler);
   EXPECT_EQ(config->DatabaseConfig().UserName(), "joao");
   EXPECT_EQ(config->DatabaseConfig().Password(), "s3nh@");
@@ -431,15 +432,15 @@ TEST_F(IniTest, LoadingStopsClearlyWithoutDatabaseOrFtpHostAndNeverShowsSecrets)
       {"[Dados]\r\nDataBase=/d/erp.fdb\r\nPassword=segredo-db\r\n", "Servidor FTP não configurado"},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT([&] { CarregarConfiguracoes(Write(c.ini), defaults_); },
+    EXPECT_THAT([&] { CarregarConfiguracoes(Write(c.ini), defaults_, log_); },
                 ThrowsMessage<KroException>(AllOf(HasSubstr(c.message), Not(HasSubstr("segredo")))))
         << c.ini;
   }
   const std::unique_ptr<TConfiguracoes> ok = CarregarConfiguracoes(
-      Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\nPassword=segredo-ftp\r\n"), defaults_);
+      Write("[Dados]\r\nDataBase=/d/erp.fdb\r\n[FTP]\r\nHost=ftp.exemplo\r\nPassword=segredo-ftp\r\n"), defaults_, log_);
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->Host, "ftp.exemplo");
-  EXPECT_EQ(TLogManager::MaskSecrets("senha segredo-ftp").find("segredo-ftp"), std::string::npos);
+  EXPECT_EQ(logs_.MaskSecrets("senha segredo-ftp").find("segredo-ftp"), std::string::npos);
 }
 
 }  // namespace

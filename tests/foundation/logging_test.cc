@@ -52,8 +52,8 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-// The clock handed to what a test times reads 10/03/2026 12:34:56.789, local time; each test gets a
-// fresh folder and a fresh log registry.
+// The clock of the log manager and of the appenders a test makes reads 10/03/2026 12:34:56.789, local
+// time; each test gets a fresh folder and a log manager of its own.
 class LoggingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,7 +64,6 @@ class LoggingTest : public ::testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override {
-    TLogManager::Shutdown();
     fs::remove_all(folder_);
   }
   void Age(const fs::path& file, TDateTime age_in_days) {
@@ -75,6 +74,7 @@ class LoggingTest : public ::testing::Test {
 
   tessaran::testing::FixedClock clock_{EncodeDateTime(2026, 3, 10, 12, 34, 56, 789)};
   fs::path folder_;
+  TLogManager logs_{clock_};
 };
 
 TEST_F(LoggingTest, LevelsPassThroughLoggerAndAppenderThresholds) {
@@ -90,14 +90,14 @@ TEST_F(LoggingTest, LevelsPassThroughLoggerAndAppenderThresholds) {
   };
   for (const auto& c : table) {
     std::vector<std::string> sink;
-    TLogger logger("teste");
+    TLogger logger("teste", logs_);
     logger.Threshold = c.logger;
     logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink, c.appender));
     logger.Log("m", c.level);
     EXPECT_EQ(sink.size(), c.delivered ? 1u : 0u) << int(c.logger) << int(c.appender) << int(c.level);
   }
   std::vector<std::string> sink;
-  TLogger logger("teste");
+  TLogger logger("teste", logs_);
   logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
   logger.Enabled = false;
   logger.Info("calado");
@@ -105,12 +105,12 @@ TEST_F(LoggingTest, LevelsPassThroughLoggerAndAppenderThresholds) {
 }
 
 TEST_F(LoggingTest, ManagerFindsLoggersIgnoringCase) {
-  TLogger* root = TLogManager::GetLogger("root");
+  TLogger* root = logs_.GetLogger("root");
   EXPECT_EQ(root->Name, "ROOT");
-  EXPECT_EQ(TLogManager::GetLogger("ROOT"), root);
-  TLogger* pool = TLogManager::GetLogger("ConnectionPool");
+  EXPECT_EQ(logs_.GetLogger("ROOT"), root);
+  TLogger* pool = logs_.GetLogger("ConnectionPool");
   EXPECT_NE(pool, root);
-  EXPECT_EQ(TLogManager::GetLogger("connectionpool"), pool);
+  EXPECT_EQ(logs_.GetLogger("connectionpool"), pool);
   EXPECT_EQ(pool->Threshold, LogLevel::All);
   EXPECT_TRUE(pool->Appenders().empty());
   pool->Warn("vai para lugar nenhum");
@@ -119,7 +119,7 @@ TEST_F(LoggingTest, ManagerFindsLoggersIgnoringCase) {
 
 TEST_F(LoggingTest, SecondAppenderOfTheSameNameIsDropped) {
   std::vector<std::string> first, second;
-  TLogger logger("teste");
+  TLogger logger("teste", logs_);
   logger.AddAppender(std::make_unique<CaptureAppender>("console_appender", &first));
   logger.AddAppender(std::make_unique<CaptureAppender>("CONSOLE_Appender", &second));
   ASSERT_EQ(logger.Appenders().size(), 1u);
@@ -128,26 +128,20 @@ TEST_F(LoggingTest, SecondAppenderOfTheSameNameIsDropped) {
   EXPECT_TRUE(second.empty());
 }
 
-TEST_F(LoggingTest, ShortcutsWriteToTheGlobalLoggerOnlyWhenSet) {
-  ASSERT_EQ(Logger, nullptr);
-  Log("antes");
-  LogFmt("antes %d", 1);
-  LogSeparator();
+TEST_F(LoggingTest, TheShortcutsOfALogWriteToItsLogger) {
   std::vector<std::string> sink;
-  Logger = TLogManager::GetLogger("ROOT");
-  Logger->AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
-  Log("um");
-  LogFmt("Erro %s em %d", "falha", 3);
-  LogSeparator();
-  EXPECT_EQ(sink, (std::vector<std::string>{"INFO:um", "INFO:Erro falha em 3", "INFO:\x04"}));
-  TLogManager::Shutdown();
-  EXPECT_EQ(Logger, nullptr);
-  Log("depois");
+  logs_.Root().AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
+  TLog log(logs_.Root());
+  log.Info("um");
+  log.Info("Erro %s em %d", "falha", 3);
+  log.Info("100% dos arquivos");  // no arguments: the text as it is
+           log.Separator();
+  EXPECT_EQ(sink, (std::vector<std::string>{"INFO:um", "INFO:Erro falha em 3", "INFO:100% dos arquivos", "INFO:\x04"}));
 }
 
 TEST_F(LoggingTest, AFailingAppenderDisturbsNoOne) {
   std::vector<std::string> sink;
-  TLogger logger("teste");
+  TLogger logger("teste", logs_);
   logger.AddAppender(std::make_unique<FailingAppender>());
   logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
   EXPECT_NO_THROW(logger.Info("ainda chega"));
@@ -172,10 +166,10 @@ TEST_F(LoggingTest, FormatEventFillsTheLayoutOnce) {
 
 TEST_F(LoggingTest, RegisteredSecretsNeverReachAnAppender) {
   std::vector<std::string> sink;
-  TLogger logger("teste");
+  TLogger logger("teste", logs_);
   logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
-  TLogManager::AddSecret("m4st3rk3y");
-  TLogManager::AddSecret("");
+  logs_.AddSecret("m4st3rk3y");
+  logs_.AddSecret("");
   logger.Info("conectando com senha m4st3rk3y e m4st3rk3y");
   EXPECT_EQ(sink, std::vector<std::string>{"INFO:conectando com senha **** e ****"});
 }
@@ -185,23 +179,23 @@ TEST_F(LoggingTest, RegisteredSecretsNeverReachAnAppender) {
 // text, an address), and a line of the program's own keeps its numbers.
 TEST_F(LoggingTest, ShortSecretsAreMaskedOnlyWhereASecretCanStand) {
   std::vector<std::string> sink;
-  TLogger logger("teste");
+  TLogger logger("teste", logs_);
   logger.AddAppender(std::make_unique<CaptureAppender>("cap", &sink));
-  TLogManager::AddSecret("572");
-  TLogManager::AddSecret("88990011");
+  logs_.AddSecret("572");
+  logs_.AddSecret("88990011");
   const std::string own = "Arquivo 1_xmls_11572333000181.7z enviado: 572 notas, nota 88990011 marcada";
   logger.Info(own);
   EXPECT_EQ(sink, std::vector<std::string>{"INFO:" + own});
-  EXPECT_EQ(TLogManager::MaskSecrets("530 Login incorrect for sped:572 at ftp://sped:88990011@host/"),
+  EXPECT_EQ(logs_.MaskSecrets("530 Login incorrect for sped:572 at ftp://sped:88990011@host/"),
             "530 Login incorrect for sped:**** at ftp://sped:****@host/");
-  EXPECT_EQ(TLogManager::MaskSecrets("senha 572"), "senha ****");
+  EXPECT_EQ(logs_.MaskSecrets("senha 572"), "senha ****");
 }
 
 // A line read alone says whose it is: warnings and errors raised while a company is processed end
 // with its name unless they name it already; progress lines do not; and no event spans two lines.
 TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
   std::vector<std::string> lines;
-  TLogger* root = TLogManager::GetLogger("ROOT");
+  TLogger* root = logs_.GetLogger("ROOT");
   root->AddAppender(std::make_unique<CaptureAppender>("captura", &lines));
   struct Case {
     int code;
@@ -227,55 +221,51 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
       {0, nullptr, LogLevel::Info, std::string_view("nota\x1b[31m\0fim", 13), "INFO:nota?[31m?fim"},
   };
   for (const Case& c : cases) {
-    if (c.name != nullptr) TLogManager::SetCompany(c.code, c.name);
-    else TLogManager::ClearCompany();
+    const std::unique_ptr<TLog> log = c.name != nullptr ? std::make_unique<TLog>(*root, c.code, c.name, false)
+                                                        : std::make_unique<TLog>(*root);
     lines.clear();
-    root->Log(c.message, c.level);
+    log->Write(c.message, c.level);
     EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.message;
   }
-  TLogManager::ClearCompany();
 }
 
-// Two companies processed side by side: each thread's lines name its own company, and each block
-// reaches the appenders whole, each line with the time it was logged, whatever the other thread
-// wrote meanwhile; a line outside any block goes at once.
-TEST_F(LoggingTest, ABlockKeepsItsThreadsLinesTogetherWithTheirOwnTimesAndCompany) {
+// Two companies processed side by side: each company's lines name it, and each block reaches the
+// appenders whole, each line with the time it was logged, whatever the other company wrote
+// meanwhile; a line of no company goes at once.
+TEST_F(LoggingTest, ABlockKeepsItsCompanysLinesTogetherWithTheirOwnTimesAndCompany) {
   std::vector<std::string> lines;
   const auto second = [this](int s) { clock_.Set(EncodeDateTime(2026, 3, 10, 12, 0, s, 0)); };
   second(0);
-  TLogger root_logger("ROOT", clock_);
-  TLogger* root = &root_logger;
+  TLogger* root = logs_.GetLogger("ROOT");
   auto capture = std::make_unique<CaptureAppender>("captura", &lines);
   capture->Layout = "%d %p:%m";
   root->AddAppender(std::move(capture));
   std::barrier step(2);
   // Both threads log their two lines in turns, the clock moving between the turns.
-  auto two_lines = [&](int code, const char* name) {
-    TLogManager::SetCompany(code, name);
+  auto two_lines = [&](TLog& log, int code, const char* name) {
     for (int i = 1; i <= 2; ++i) {
       step.arrive_and_wait();
       if (code == 1) second(i);
       step.arrive_and_wait();
-      root->Log(Format("%s linha %d", name, i), i == 2 ? LogLevel::Warn : LogLevel::Info);
+      log.Write(Format("%s linha %d", name, i), i == 2 ? LogLevel::Warn : LogLevel::Info);
     }
   };
   std::thread first([&] {
-    TLogBlock block;
-    two_lines(1, "Loja 1");
-    TLogLines held = block.End();
-    step.arrive_and_wait();  // the other thread's block is written meanwhile
+    TLog log(*root, 1, "Loja 1", true);
+    two_lines(log, 1, "Loja 1");
+    TLogLines held = log.End();
+    step.arrive_and_wait();  // the other company's block is written meanwhile
     step.arrive_and_wait();
     held.Write();
   });
   std::thread second_thread([&] {
     {
-      TLogBlock block;
-      two_lines(2, "Loja 2");
+      TLog log(*root, 2, "Loja 2", true);
+      two_lines(log, 2, "Loja 2");
       step.arrive_and_wait();
     }
     second(30);
-    TLogManager::ClearCompany();
-    root->Info("entre empresas");
+    TLog(*root).Info("entre empresas");
     step.arrive_and_wait();
   });
   first.join();
@@ -287,9 +277,43 @@ TEST_F(LoggingTest, ABlockKeepsItsThreadsLinesTogetherWithTheirOwnTimesAndCompan
                        "12:00:01.000 INFO:Loja 1 linha 1",
                        "12:00:02.000 WARN:Loja 1 linha 2 (empresa Loja 1, Id: 1)",
                    }));
-  // The main thread's company was never set by the others.
+  // A line of no company names none.
   root->Warn("geral");
   EXPECT_EQ(lines.back(), "12:00:30.000 WARN:geral");
+}
+
+// The SPED generation runs database work of a company on threads of its own. Handed the company's
+// log, what those threads log lands inside the company's block, in the order it was logged and
+// naming the company, while another company's lines, logged meanwhile, stay out of it.
+TEST_F(LoggingTest, ALineLoggedByAThreadWorkingForACompanyLandsInItsBlock) {
+  std::vector<std::string> lines;
+  TLogger& root = logs_.Root();
+  root.AddAppender(std::make_unique<CaptureAppender>("captura", &lines));
+  std::barrier step(2);
+  TLog loja1(root, 1, "Loja 1", true);
+  loja1.Info("SPED - Iniciando...");
+  std::thread geracao([&] {
+    step.arrive_and_wait();
+    loja1.Warn("SPED - nota sem participante");
+    step.arrive_and_wait();
+  });
+  std::thread outra_empresa([&] {
+    TLog loja2(root, 2, "Loja 2", false);
+    step.arrive_and_wait();
+    step.arrive_and_wait();
+    loja2.Warn("Arquivo recusado");
+  });
+  geracao.join();
+  outra_empresa.join();
+  loja1.Info("SPED - Salvando arquivo texto...");
+  EXPECT_EQ(lines, std::vector<std::string>{"WARN:Arquivo recusado (empresa Loja 2, Id: 2)"});
+  loja1.End().Write();
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "WARN:Arquivo recusado (empresa Loja 2, Id: 2)",
+                       "INFO:SPED - Iniciando...",
+                       "WARN:SPED - nota sem participante (empresa Loja 1, Id: 1)",
+                       "INFO:SPED - Salvando arquivo texto...",
+                   }));
 }
 
 TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
@@ -319,7 +343,7 @@ TEST_F(LoggingTest, FileAppenderRefusesNamesItCannotUse) {
 TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
   std::string file;
   {
-    TLogger logger("ROOT", clock_);
+    TLogger logger("ROOT", logs_);
     auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string(), "", clock_);
     file = appender->FileName();
     logger.AddAppender(std::move(appender));
@@ -335,7 +359,7 @@ TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
             "12:34:56.789 [INFO] primeira\n\n\n12:34:56.789 [DEBUG] detalhe\n"
             "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n");
   {
-    TLogger logger("ROOT", clock_);
+    TLogger logger("ROOT", logs_);
     auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string(), "", clock_);
     appender->Threshold = LogLevel::Info;
     logger.AddAppender(std::move(appender));
@@ -408,7 +432,7 @@ TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
     ASSERT_EQ(::chmod(logs.c_str(), c.folder_mode), 0);
     ASSERT_EQ(::chown(logs.c_str(), c.folder_owner, c.folder_owner), 0);
     if (c.opens) {
-      TLogger logger("ROOT", clock_);
+      TLogger logger("ROOT", logs_);
       logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string(), "", clock_));
       logger.Info("linha");
       EXPECT_NE(ReadFile(logs / name).find("[INFO] linha"), std::string::npos);

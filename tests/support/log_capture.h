@@ -1,4 +1,5 @@
-// Records what reaches the ROOT logger while the object lives, as start-up's logger would receive it.
+// A log manager of its own whose ROOT logger records what reaches it, as start-up's would receive it,
+// and the log to hand to the code under test.
 #pragma once
 
 #include <memory>
@@ -11,16 +12,14 @@ namespace tessaran::testing {
 
 class LogCapture {
  public:
-  //! Makes ROOT the process logger with an appender that keeps every message and its level.
-  LogCapture() {
-    Logger = TLogManager::GetLogger("ROOT");
-    Logger->AddAppender(std::make_unique<Appender>(*this));
-  }
-  //! Frees the loggers; the process has no logger afterwards.
-  ~LogCapture() { TLogManager::Shutdown(); }
+  //! ROOT with an appender that keeps every message and its level.
+  LogCapture() : log_(manager_.Root()) { manager_.Root().AddAppender(std::make_unique<Appender>(*this)); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  //! What the code under test is handed to log to: lines of no company.
+  TLog& Log() { return log_; }
+  TLogManager& Manager() { return manager_; }
   const std::vector<std::string>& Lines() const { return lines_; }
   //! The messages logged at WARN.
   const std::vector<std::string>& Warnings() const { return warnings_; }
@@ -44,6 +43,8 @@ class LogCapture {
 
   std::vector<std::string> lines_;
   std::vector<std::string> warnings_;
+  TLogManager manager_;  // after the lists its appender fills: freed before them
+  TLog log_;
 };
 
 }  // namespace tessaran::testing

@@ -181,27 +181,27 @@ std::string TExceptionDetails::ToJson() const {
   return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-TExceptionHandler::TExceptionHandler(const TClock& clock)
-    : StartTime(ProcessStartTime(clock)), InternetConnected(IsInternetConnected), clock_(clock),
+TExceptionHandler::TExceptionHandler(TLog& log, const TClock& clock)
+    : StartTime(ProcessStartTime(clock)), InternetConnected(IsInternetConnected), log_(log), clock_(clock),
       reports_(std::make_shared<ReportThreads>()) {}
 
 TExceptionHandler::~TExceptionHandler() { WaitForReports(ShutdownWait); }
 
 void TExceptionHandler::ShowMessage(const std::string& text, int kind) { ExibirMensagem(text, kind, 0); }
 
-void TExceptionHandler::HandleException(const void* /*sender*/, const std::exception& e,
+void TExceptionHandler::HandleException(const void* /*sender*/, const std::exception& e, TLog& log,
                                         const TSessionFacts& session) {
-  Guarded([&] { Classify(e, session); });
+  Guarded([&] { Classify(e, log, session); });
 }
 
-void TExceptionHandler::Classify(const std::exception& e, const TSessionFacts& session) {
+void TExceptionHandler::Classify(const std::exception& e, TLog& log, const TSessionFacts& session) {
   const std::string message = e.what();
   if (IsConnectionLost(e)) {
     // Nothing can be rolled back or read over a dead connection.
     if (OnConnectionLost) OnConnectionLost(e);
     return;
   }
-  LogSeparator();
+  log.Separator();
   Guarded([] {
     if (ThreadConnection != nullptr && ThreadConnection->InTransaction()) RollbackThreadTransaction();
   });
@@ -281,7 +281,7 @@ std::unique_ptr<TExceptionDetails> TExceptionHandler::BuildDetails(const std::ex
   TExceptionDetails& d = *details;
   Guarded([&] { d.ExceptionName = ExceptionClassName(e); });
   // A password that slipped into a message never leaves the machine.
-  Guarded([&] { d.ExceptionMessage = TLogManager::MaskSecrets(e.what()); });
+  Guarded([&] { d.ExceptionMessage = log_.MaskSecrets(e.what()); });
   Guarded([&] { d.SystemInfo = std::make_unique<TSystemInfo>(); });
   Guarded([&] { d.DLLs = ReportedLibraries(); });
   Guarded([&] { d.VersaoDoSistema = AppVersion(); });
@@ -292,7 +292,7 @@ std::unique_ptr<TExceptionDetails> TExceptionHandler::BuildDetails(const std::ex
         std::min<uint64_t>(ProcessWorkingSet(), std::numeric_limits<uint32_t>::max()));
   });
   Guarded([&] { d.ProcessUptime = ElapsedTimeText(StartTime, clock_.Now()); });
-  Guarded([&] { d.StackTrace = TLogManager::MaskSecrets(extra); });
+  Guarded([&] { d.StackTrace = log_.MaskSecrets(extra); });
   if (IncludeDatabaseInfo) {
     Guarded([&] { d.DatabaseInfo = std::make_unique<TDatabaseInfo>(ThreadConnection); });
     if (d.DatabaseInfo == nullptr) d.DatabaseInfo = std::make_unique<TDatabaseInfo>(nullptr);

@@ -20,6 +20,7 @@
 #include "foundation/data/kro_query.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
+#include "foundation/logging.h"
 #include "foundation/system_info.h"
 
 // The silent abort: leaves the handler after a message the person has already seen, so that the
@@ -69,9 +70,11 @@ class TExceptionDetails {
 
 class TExceptionHandler {
  public:
-  //! Reads the process's start time; sets no callback. `clock` times the uptime and the errors.log
-  //! entries; it must outlive the handler.
-  explicit TExceptionHandler(const TClock& clock = SystemClock());
+  //! Reads the process's start time; sets no callback. `log` (its owner's, which must outlive the
+  //! handler) takes the separator of an exception handled without a log of its own, and its
+  //! manager's secrets are masked in everything the handler reports. `clock` times the uptime and
+  //! the errors.log entries; it must outlive the handler.
+  explicit TExceptionHandler(TLog& log, const TClock& clock = SystemClock());
   //! Waits up to ShutdownWait for report threads still posting; those left then stop waiting for
   //! the server's answer once their report is sent, and are joined.
   virtual ~TExceptionHandler();
@@ -100,8 +103,12 @@ class TExceptionHandler {
   //! Passes the text and its kind (2 warning, 3 error) to the user-message hook.
   virtual void ShowMessage(const std::string& text, int kind);
   //! Classifies and acts on `e`; `sender` is not read. A report or errors.log tells `session` (none
-  //! by default). Raises nothing but the EAbort asked for by a message of help context 3.
-  void HandleException(const void* sender, const std::exception& e, const TSessionFacts& session = {});
+  //! by default). Raises nothing but the EAbort asked for by a message of help context 3. `log`: that
+  //! of the work that raised `e` (a company's); without it, the handler's own.
+  void HandleException(const void* sender, const std::exception& e, TLog& log, const TSessionFacts& session = {});
+  void HandleException(const void* sender, const std::exception& e, const TSessionFacts& session = {}) {
+    HandleException(sender, e, log_, session);
+  }
   //! The state of the process now, for `e` under `session`; never raises.
   std::unique_ptr<TExceptionDetails> BuildDetails(const std::exception& e, const std::string& extra,
                                                   const TSessionFacts& session = {}) const;
@@ -115,12 +122,13 @@ class TExceptionHandler {
 
  private:
   struct ReportThreads;
-  void Classify(const std::exception& e, const TSessionFacts& session);
+  void Classify(const std::exception& e, TLog& log, const TSessionFacts& session);
   bool Online() const;
   void ShowValidation(const std::exception& e);
   void ReportDeadlock(const std::exception& e, const TSessionFacts& session);
   void HandleUnexpected(const std::exception& e, const TSessionFacts& session);
 
+  TLog& log_;
   const TClock& clock_;
   std::shared_ptr<ReportThreads> reports_;
   // Declared last: destroyed first, each asked to stop and joined while the rest still lives. A

@@ -68,8 +68,8 @@ std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source) {
   return clone;
 }
 
-TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas)
-    : main_(main_connection), metricas_(metricas), main_thread_id_(CurrentThreadId()) {}
+TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas, TLogger* logger)
+    : main_(main_connection), metricas_(metricas), logger_(logger), main_thread_id_(CurrentThreadId()) {}
 
 TThreadConnectionPool::~TThreadConnectionPool() {
   for (auto& entry : entries_)
@@ -137,8 +137,8 @@ void TThreadConnectionPool::ReportCrossThreadDispose(const char* operation, uint
       "(RefCount atual=%d). Operacao ignorada para evitar fechar/liberar uma conexao em uso por outra thread.",
       operation, caller, owner, count);
   try {
-    // On a logger of its own, which has no appender unless someone gives it one.
-    TLogManager::GetLogger("TThreadConnectionPool")->Warn(message);
+    // On a logger of its own, which has no appender unless its owner gives it one.
+    if (logger_ != nullptr) logger_->Warn(message);
   } catch (...) {
   }
   try {

@@ -14,6 +14,7 @@
 #include "foundation/callback.h"
 #include "foundation/database_config.h"
 #include "foundation/data/sql_connection.h"
+#include "foundation/logging.h"
 #include "foundation/metrics.h"
 
 //! A new connection from the settings, owned by the caller. "database" is "server/port:path" when a
@@ -38,8 +39,10 @@ struct TConnectionThreadInfo {
 class TThreadConnectionPool {
  public:
   //! `main_connection` is not owned and must outlive the pool; the creating thread is the main one.
-  //! The clients of `metricas`, when given, receive the refused releases and must outlive the pool.
-  explicit TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas = {});
+  //! The clients of `metricas`, when given, receive the refused releases and must outlive the pool;
+  //! so does `logger` (its owner's "TThreadConnectionPool"), which is warned of them.
+  explicit TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas = {},
+                                 TLogger* logger = nullptr);
   //! Frees the remaining clones.
   ~TThreadConnectionPool();
   TThreadConnectionPool(const TThreadConnectionPool&) = delete;
@@ -63,6 +66,7 @@ class TThreadConnectionPool {
 
   TSQLConnection& main_;
   TMetricas metricas_;
+  TLogger* logger_;
   uint32_t main_thread_id_;
   std::mutex lock_;
   std::vector<std::unique_ptr<TConnectionThreadInfo>> entries_;

@@ -6,9 +6,13 @@
 #include "foundation/text.h"
 #include "sped/generation/regras_sped.h"
 
-TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, int id_usuario,
+TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, TLog& log,
                                            std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
-    : empresa_(empresa), codigo_empresa_(empresa.GetCodigo()), id_usuario_(id_usuario), relogio_(relogio),
+    : empresa_(empresa),
+      log_(log),
+      codigo_empresa_(empresa.GetCodigo()),
+      id_usuario_(id_usuario),
+      relogio_(relogio),
       parametros_(std::move(parametros)) {
   if (parametros_ == nullptr) {
     registro_ = std::make_unique<TParametros>(codigo_empresa_, id_usuario_, relogio_);
@@ -19,9 +23,7 @@ TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, int id_usuario,
   sped_fiscal_->SetDelimitador("|");
   sped_fiscal_->SetTrimString(true);
   // The writer's checks do not stop the file; each must reach the log, naming its record.
-  sped_fiscal_->SetOnError([](const std::string& mensagem) {
-    if (Logger != nullptr) Logger->Warn("SPED - " + mensagem);
-  });
+  sped_fiscal_->SetOnError([&log = log_](const std::string& mensagem) { log.Warn("SPED - " + mensagem); });
 }
 
 TContextoGeracaoSped::~TContextoGeracaoSped() = default;

@@ -1,6 +1,6 @@
 // TContextoGeracaoSped: the record of one SPED Fiscal generation, one company's file of one period:
-// the company (the caller's, which must outlive it), the user it is recorded under, its SPED inputs (and, when it made them, the
-// company's ERP parameter registry they read), the period and the TSpdSped row's fields, the data
+// the company and its log (the caller's, which must outlive them), the user it is recorded under,
+// its SPED inputs (and, when it made them, the company's ERP parameter registry they read), the period and the TSpdSped row's fields, the data
 // module and the writer component, and what the steps gather while the file is written (the E110
 // inputs, the ST per state, the registers of block 0 written so far). It runs nothing itself: the
 // steps (TGeracaoSped) fill it and the generator (TSpedFiscal) records it.
@@ -18,6 +18,7 @@
 #include "erp/empresa_intf.h"
 #include "erp/parametros.h"
 #include "foundation/date_time.h"
+#include "foundation/logging.h"
 #include "sped/efd/escritor_efd.h"
 #include "sped/generation/parametros_sped.h"
 #include "sped/generation/repositorio_dados_sped.h"
@@ -29,10 +30,11 @@ class TContextoGeracaoSped {
   //! agent gives the SPED inputs read with the registry of the company being processed; without
   //! them the context reads the company's own: its TSpdParametros row and the switches of an ERP
   //! parameter registry loaded for that company, which the context owns. The writer is made here;
-  //! the data module is its owner's to make, as it reads through the generator. `relogio` dates the
+  //! the data module is its owner's to make, as it reads through the generator. Every line of the
+  //! generation, whichever of its threads logs it, goes to `log`: the company's. `relogio` dates the
   //! generation; it must outlive the context.
-  TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, std::unique_ptr<TParametrosSPED> parametros = nullptr,
-                       const TClock& relogio = SystemClock());
+  TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, TLog& log,
+                       std::unique_ptr<TParametrosSPED> parametros = nullptr, const TClock& relogio = SystemClock());
   virtual ~TContextoGeracaoSped();
   TContextoGeracaoSped(const TContextoGeracaoSped&) = delete;
   TContextoGeracaoSped& operator=(const TContextoGeracaoSped&) = delete;
@@ -42,6 +44,7 @@ class TContextoGeracaoSped {
   void DefinirPeriodo(TDateTime inicio);
 
   IEmpresa& Empresa() const { return empresa_; }
+  TLog& Log() const { return log_; }
   int CodigoEmpresa() const { return codigo_empresa_; }
   //! The user the generation writes its rows under (TSpdSped, the card receipts it computes).
   int IdUsuarioGeracao() const { return id_usuario_; }
@@ -90,6 +93,7 @@ class TContextoGeracaoSped {
   };
 
   IEmpresa& empresa_;
+  TLog& log_;
   int codigo_empresa_;
   int id_usuario_;
   const TClock& relogio_;

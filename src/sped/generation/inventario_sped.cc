@@ -5,7 +5,7 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
-TInventarioSPED::TInventarioSPED(int empresa, const TClock& relogio) : empresa_(empresa) {
+TInventarioSPED::TInventarioSPED(int empresa, TLog* log, const TClock& relogio) : empresa_(empresa), log_(log) {
   const TDateTime hoje = relogio.Date();
   Ano = static_cast<int16_t>(YearOf(hoje));
   Mes = static_cast<uint8_t>(MonthOf(hoje));
@@ -71,7 +71,7 @@ void TInventarioSPED::GravarItens() {
   for (Itens->First(); !Itens->Eof(); Itens->Next()) {
     const double qtde = Itens->FieldByName("Qtde").AsFloat();
     if (qtde <= 0) continue;
-    LogDebug(Format("Gravando Inventário %.05d/%.05d", ++contador, total));
+    if (log_ != nullptr) log_->Debug(Format("Gravando Inventário %.05d/%.05d", ++contador, total));
     const Currency custo = Itens->FieldByName("Custo").AsCurrency();
     builder.Prepare(TQueryBuilderKind::qbInsert, "TSPDInventarioProduto");
     builder.SetValue("Empresa", Variant(empresa_));

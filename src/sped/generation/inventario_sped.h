@@ -7,11 +7,13 @@
 
 #include "foundation/data/active_record.h"
 #include "foundation/date_time.h"
+#include "foundation/logging.h"
 
 class TInventarioSPED : public TActiveRecord {
  public:
-  //! `empresa` is the company's code. Year and month are today's, by `relogio`.
-  explicit TInventarioSPED(int empresa, const TClock& relogio = SystemClock());
+  //! `empresa` is the company's code. Year and month are today's, by `relogio`. The progress of a
+  //! save goes to `log`, when given (the caller's, which must outlive it).
+  explicit TInventarioSPED(int empresa, TLog* log = nullptr, const TClock& relogio = SystemClock());
 
   //! The inventory's row; ERecordNotFound "Inventário %d não encontrado !!!" when missing.
   void Load(int id) override;
@@ -39,4 +41,5 @@ class TInventarioSPED : public TActiveRecord {
 
  private:
   int empresa_;
+  TLog* log_;
 };

@@ -7,7 +7,7 @@
 #include "foundation/logging.h"
 #include "sped/generation/trabalhador_banco.h"
 
-TMarcacaoNotasEmitidas::TMarcacaoNotasEmitidas(TThreadConnectionPool& pool) : pool_(pool) {}
+TMarcacaoNotasEmitidas::TMarcacaoNotasEmitidas(TThreadConnectionPool& pool, TLog& log) : pool_(pool), log_(log) {}
 
 TMarcacaoNotasEmitidas::~TMarcacaoNotasEmitidas() {
   // The thread is never left behind: a generation that stopped before collecting the stamp waits
@@ -39,9 +39,9 @@ void TMarcacaoNotasEmitidas::Encerrar() noexcept {
     try {
       Aguardar();
     } catch (const std::exception& e) {
-      if (!informada) LogError(std::string("SPED - A marcação das notas emitidas falhou: ") + e.what());
+      if (!informada) log_.Error(std::string("SPED - A marcação das notas emitidas falhou: ") + e.what());
     } catch (...) {
-      if (!informada) LogError("SPED - A marcação das notas emitidas falhou por um erro desconhecido");
+      if (!informada) log_.Error("SPED - A marcação das notas emitidas falhou por um erro desconhecido");
     }
   } catch (...) {
     // Called from destructors: nothing may leave it.

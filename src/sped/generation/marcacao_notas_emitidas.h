@@ -8,6 +8,8 @@
 #include <future>
 #include <memory>
 
+#include "foundation/logging.h"
+
 class TThreadConnectionPool;
 class TTrabalhadorBanco;
 class TQueryBuilder;
@@ -17,8 +19,9 @@ class TMarcacaoNotasEmitidas {
   //! The stamp: an update built on the builder it receives (of the thread's own connection).
   using TMarcar = std::function<void(TQueryBuilder&)>;
 
-  //! The stamp's thread takes its connection from `pool`, which must outlive the object.
-  explicit TMarcacaoNotasEmitidas(TThreadConnectionPool& pool);
+  //! The stamp's thread takes its connection from `pool`; a failure no caller was told of is logged
+  //! to `log`. Both must outlive the object.
+  TMarcacaoNotasEmitidas(TThreadConnectionPool& pool, TLog& log);
   //! Waits for the stamp still running (Encerrar).
   ~TMarcacaoNotasEmitidas();
   TMarcacaoNotasEmitidas(const TMarcacaoNotasEmitidas&) = delete;
@@ -38,6 +41,7 @@ class TMarcacaoNotasEmitidas {
 
  private:
   TThreadConnectionPool& pool_;
+  TLog& log_;
   std::unique_ptr<TTrabalhadorBanco> trabalhador_;
   std::future<void> marca_;
   std::exception_ptr falha_;

@@ -30,10 +30,6 @@ std::vector<Row> Consultar(const std::string& sql, std::span<const TColuna<Row>>
   return LerLinhas<Row>(AbrirLeituraUnica(sql)->Query(), colunas);
 }
 
-void Avisar(const std::string& mensagem) {
-  if (Logger != nullptr) Logger->Warn(mensagem);
-}
-
 template <class Row>
 typename TCadastroSobDemanda<Row>::TLeitura Leitura(std::span<const TColuna<Row>> colunas) {
   return [colunas](const std::string& sql) { return Consultar<Row>(sql, colunas); };
@@ -126,24 +122,24 @@ void TRepositorioDadosSped::AbrirCadastros() {
   tipo_operacao_antecipada_.push_back(Antecipar(sql_sped::kTipoOperacao, ColunasTipoOperacao));
   // The month's longest reading, needed only after the purchases: it goes on meanwhile.
   if (parametros.SpedGeraSaidas) AnteciparNotasEmitidas();
-  Log("SPED - Buscando Produtos...");
+  gerador_.Log().Info("SPED - Buscando Produtos...");
   AbrirProdutos();
   // The units a file names come with its products: each product row carries the descriptions of its
   // package and of its taxable unit.
-  Log("SPED - Buscando Unidades de Medida...");
-  Log("SPED - Buscando Naturezas de Operação...");
+  gerador_.Log().Info("SPED - Buscando Unidades de Medida...");
+  gerador_.Log().Info("SPED - Buscando Naturezas de Operação...");
   AbrirTabela(cds_cfop_, *(q_cfop_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kCFOP);
-  Log("SPED - Buscando Códigos NCMs...");
+  gerador_.Log().Info("SPED - Buscando Códigos NCMs...");
   AbrirTabela(cds_ncm_, *(q_ncm_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kNCM);
-  Log("SPED - Buscando Tributação Operação de Compras...");
+  gerador_.Log().Info("SPED - Buscando Tributação Operação de Compras...");
   AbrirCompraTributacao();
-  Log("SPED - Buscando Grupos de Pis e Cofins...");
+  gerador_.Log().Info("SPED - Buscando Grupos de Pis e Cofins...");
   AbrirPisCofins();
-  Log("SPED - Buscando Grupos de ICMS...");
+  gerador_.Log().Info("SPED - Buscando Grupos de ICMS...");
   AbrirTabela(cds_grupo_icms_, *(q_grupo_icms_ = std::make_unique<TSQLQuery>(*conexao_)), sql_sped::kGrupoICMS);
-  Log("SPED - Buscando Códigos de Natureza X Tipos de Operações...");
+  gerador_.Log().Info("SPED - Buscando Códigos de Natureza X Tipos de Operações...");
   AbrirNatOperacao();
-  Log("SPED - Buscando Tipos de Operações...");
+  gerador_.Log().Info("SPED - Buscando Tipos de Operações...");
   AbrirTipoOperacao();
 }
 
@@ -276,9 +272,9 @@ void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::vector<TLinhaC
   for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
   for (const TLinhaConferenciaCompra& nota : selecionadas) {
     if (lidas.count(nota.IdNota) != 0) continue;
-    Avisar(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o cadastro do "
-                  "fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
-                  nota.IdNota, nota.Nota, nota.ChaveAcesso));
+    gerador_.Log().Warn(Format("SPED - A nota de compra %d (número %d, chave %s) ficou fora do arquivo: confira o "
+                               "cadastro do fornecedor e da sua cidade, a operação da nota e a cidade da empresa",
+                               nota.IdNota, nota.Nota, nota.ChaveAcesso));
   }
 }
 
@@ -336,8 +332,9 @@ bool TRepositorioDadosSped::MarcaAlemDaLeitura() {
   TField& campo_nota = marcadas->FieldByName("IdNota");
   for (; !marcadas->Eof(); marcadas->Next()) {
     if (std::binary_search(lidas.begin(), lidas.end(), campo_nota.AsInteger())) continue;
-    Log(Format("SPED - A nota emitida %d foi gravada durante a leitura: as notas emitidas são lidas de novo",
-               campo_nota.AsInteger()));
+    gerador_.Log().Info(Format("SPED - A nota emitida %d foi gravada durante a leitura: as notas emitidas são lidas "
+                               "de novo",
+                               campo_nota.AsInteger()));
     return true;
   }
   return false;
@@ -351,9 +348,9 @@ void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::vector<T
   if (!std::is_sorted(lidos.begin(), lidos.end())) std::sort(lidos.begin(), lidos.end());
   for (const TLinhaConferenciaItem& item : selecionados) {
     if (std::binary_search(lidos.begin(), lidos.end(), std::make_pair(item.IdNota, item.Sequencia))) continue;
-    Avisar(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o cadastro do "
-                  "produto e os tributos gravados do item",
-                  item.Sequencia, item.CodigoProduto, item.IdNota));
+    gerador_.Log().Warn(Format("SPED - O item %d (produto %d) da nota emitida %d ficou fora do arquivo: confira o "
+                               "cadastro do produto e os tributos gravados do item",
+                               item.Sequencia, item.CodigoProduto, item.IdNota));
   }
 }
 

@@ -91,11 +91,9 @@ void TRepositorioDadosSped::LerNotaEntrada(const TLinhaNotaEntrada& linha, TNota
   const TNFe& nfe = CarregarXmlNFe(linha.XML, &falha);
   // Utility bills and freight documents carry no NF-e: only an NF-e's XML is expected to be read.
   if (!falha.empty() && (nota.Modelo == "55" || nota.Modelo == kModeloNFCe)) {
-    if (Logger != nullptr) {
-      Logger->Warn(Format("SPED - O XML da nota de compra %d (chave %s) não pôde ser lido (%s): a nota é escriturada "
-                          "com os valores do cadastro, sem fatura e sem desoneração por item",
-                          linha.IdNota, linha.ChaveAcesso, falha));
-    }
+    gerador_.Log().Warn(Format("SPED - O XML da nota de compra %d (chave %s) não pôde ser lido (%s): a nota é "
+                               "escriturada com os valores do cadastro, sem fatura e sem desoneração por item",
+                               linha.IdNota, linha.ChaveAcesso, falha));
   }
   nota.Cobranca = &nfe.Cobr;
   nota.ValoresPorItem = ValoresPorItemDoXml(nfe);

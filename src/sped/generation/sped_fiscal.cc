@@ -14,9 +14,9 @@ bool RemoveMarcas(TActiveRecordState estado) {
 
 }  // namespace
 
-TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool,
+TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool, TLog& log,
                          std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
-    : TGeracaoSped(empresa, id_usuario, std::move(parametros), relogio), marcas_(pool) {
+    : TGeracaoSped(empresa, id_usuario, log, std::move(parametros), relogio), marcas_(pool, log) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this, pool);
 }
 
@@ -31,8 +31,9 @@ bool TSpedFiscal::Save() {
 
 void TSpedFiscal::GravarSped() {
   struct Separador {
-    ~Separador() { LogSeparator(); }
-  } separador;
+    TLog& log;
+    ~Separador() { log.Separator(); }
+  } separador{Log()};
   marcas_.Reiniciar();
   EliminarMarcas();
   GravarRegistroSped();
@@ -41,7 +42,7 @@ void TSpedFiscal::GravarSped() {
 }
 
 void TSpedFiscal::EliminarMarcas() {
-  Log("SPED - Eliminando dados já gravados anteriormente...");
+  Log().Info("SPED - Eliminando dados já gravados anteriormente...");
   if (!RemoveMarcas(State())) return;
   TQueryBuilder& builder = GetQueryBuilder();
   for (const char* tabela : {"TNFNNota", "TNFENota"}) {
@@ -58,7 +59,7 @@ void TSpedFiscal::EliminarMarcas() {
 }
 
 void TSpedFiscal::GravarRegistroSped() {
-  Log("SPED - Gravando dados...");
+  Log().Info("SPED - Gravando dados...");
   TQueryBuilder& builder = GetQueryBuilder();
   if (State() != TActiveRecordState::arsIncluindo) {
     builder.Prepare(TQueryBuilderKind::qbUpdate, "TSpdSped",
@@ -80,7 +81,7 @@ void TSpedFiscal::GravarRegistroSped() {
 }
 
 void TSpedFiscal::MarcarCompras() {
-  Log("SPED - Gravando Compras...");
+  Log().Info("SPED - Gravando Compras...");
   TSQLQuery& query = GetQuery();
   query.ClearSQL();
   query.AddSQL(Format(
@@ -98,7 +99,7 @@ void TSpedFiscal::MarcarNotasEmitidas() {
       Format("WHERE Empresa=%d AND %s AND Status IN %s ", codigo_empresa_,
              sql_sped::CondicaoPeriodo("DataSPED", DataINI, DataFIM),
              SituacoesParaSQL({S::Autorizada, S::Cancelada, S::Inutilizada}));
-  Log("SPED - Gravando Notas Emitidas...");
+  Log().Info("SPED - Gravando Notas Emitidas...");
   const auto marcar = [condicao, id_sped = IdSped](TQueryBuilder& builder) {
     builder.Prepare(TQueryBuilderKind::qbUpdate, "TNFENota", condicao);
     builder.SetValue("IdSped", Variant(id_sped));

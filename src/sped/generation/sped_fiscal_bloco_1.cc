@@ -23,18 +23,19 @@ void TGeracaoSped::GerarBloco1(const TMonthYear& competencia) {
     *indicador = kNao;
   }
   if (!parametros_->SpedGeraCartoes) return;
-  Log("SPED - Buscando Recebimentos por meio Eletrônico...");
+  Log().Info("SPED - Buscando Recebimentos por meio Eletrônico...");
   if (parametros_->MovimentoCartaoAuto) ProcessarMovimentoCartoes(competencia);
   if (!sped_fiscal_->Bloco_1().TemRegistro1601()) {
-    Log("SPED - O leiaute do período não tem o registro 1601: os recebimentos por meio eletrônico não entram no "
-        "arquivo");
+    Log().Info("SPED - O leiaute do período não tem o registro 1601: os recebimentos por meio eletrônico não entram no "
+               "arquivo");
     return;
   }
   GerarRecebimentos1601(competencia);
 }
 
 void TGeracaoSped::ProcessarMovimentoCartoes(const TMonthYear& competencia) {
-  std::unique_ptr<TRecebimentos> calculados = GerarRecebimentos(codigo_empresa_, competencia, id_usuario_, relogio_);
+  std::unique_ptr<TRecebimentos> calculados =
+      GerarRecebimentos(codigo_empresa_, competencia, id_usuario_, &Log(), relogio_);
   if (calculados->Count() > 0) calculados->Salvar();
 }
 
@@ -43,7 +44,7 @@ void TGeracaoSped::GerarRecebimentos1601(const TMonthYear& competencia) {
   TRecebimentos recebimentos;
   const int total = recebimentos.Carregar(codigo_empresa_, competencia);
   for (int i = 0; i < total; ++i) {
-    LogDebug("SPED - Processando Recebimentos por meio Eletrônico..." + ProgressoSped(i, total));
+    Log().Debug("SPED - Processando Recebimentos por meio Eletrônico..." + ProgressoSped(i, total));
     const TRecPorMeioEletronico& recebimento = recebimentos.GetItem(i);
     std::string cod_part;
     if (!GerarParticipanteAdquirente(recebimento.IdAdquirente, cod_part)) continue;

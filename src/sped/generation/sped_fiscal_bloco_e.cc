@@ -88,7 +88,7 @@ void TGeracaoSped::SomarICMSApuracao(const std::string& cfop, Currency valor) {
 }
 
 void TGeracaoSped::GerarBlocoE() {
-  Log("SPED - Montando Totalizador ICMS...");
+  Log().Info("SPED - Montando Totalizador ICMS...");
   TBloco_E& bloco = sped_fiscal_->Bloco_E();
   bloco.RegE001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistroE100& e100 = *bloco.AddRecordE100();

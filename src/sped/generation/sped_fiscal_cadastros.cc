@@ -79,7 +79,7 @@ void TGeracaoSped::GerarParticipanteCliente(int id_cliente) {
 bool TGeracaoSped::GerarParticipanteAdquirente(int id_adquirente, std::string& cod_part) {
   cod_part.clear();
   if (!TAdquirente::Existe(codigo_empresa_, id_adquirente)) return false;
-  auto adquirente = Create<TAdquirente>(codigo_empresa_);
+  auto adquirente = Create<TAdquirente>(codigo_empresa_, &Log());
   adquirente->Load(id_adquirente);
   const TLinhaParticipante* linha = repositorio_->LocalizarCliente(adquirente->IdAdquirente);
   if (linha == nullptr) return false;
@@ -124,10 +124,10 @@ void TGeracaoSped::GerarRegistro0220(TRegistro0200& item, const TLinhaProduto& p
   r.UNID_CONV = unidade;
   r.FAT_CONV = fator.value_or(1);
   if (!fator.has_value()) {
-    LogWarn(Format("SPED - %so produto %d é movimentado em %s e tem o estoque em %s, mas o cadastro não dá o fator "
-                   "entre as duas unidades (quantidade da unidade tributada na embalagem): o 0220 vai com fator 1; "
-                   "informe o fator no cadastro do produto",
-                   PrefixoEmpresa(), produto.IdProduto, unidade, item.UNID_INV));
+    Log().Warn(Format("SPED - %so produto %d é movimentado em %s e tem o estoque em %s, mas o cadastro não dá o fator "
+                      "entre as duas unidades (quantidade da unidade tributada na embalagem): o 0220 vai com fator 1; "
+                      "informe o fator no cadastro do produto",
+                      PrefixoEmpresa(), produto.IdProduto, unidade, item.UNID_INV));
   }
 }
 

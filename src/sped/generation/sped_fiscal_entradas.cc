@@ -117,17 +117,16 @@ void TGeracaoSped::GerarEntradas() {
   regra_credito_.CFOPs = Lista(registro[TParametroEnum::SpedCFOPsAproveitaCreditoICMS].AsString());
   regra_credito_.CSTs = Lista(registro[TParametroEnum::SpedCST_CSOSNAproveitaCreditoICMS].AsString());
 
-  Log("SPED - Buscando Fornecedores...");
+  Log().Info("SPED - Buscando Fornecedores...");
   repositorio_->AbrirFornecedores();
-  Log("SPED - Buscando Documentos de Compras...");
+  Log().Info("SPED - Buscando Documentos de Compras...");
   repositorio_->AbrirNotasEntrada(IdSped);
   const std::vector<TLinhaNotaEntrada>& notas = repositorio_->NotasEntrada();
   TNotaFiscal nota;
   int numero = 0;
   for (const TLinhaNotaEntrada& linha : notas) {
     ++numero;
-    // The progress line is built only for a log that can take it.
-    if (Logger != nullptr) LogDebug("SPED - Escriturando Entradas..." + ProgressoSped(numero, static_cast<int>(notas.size())));
+    Log().Debug("SPED - Escriturando Entradas..." + ProgressoSped(numero, static_cast<int>(notas.size())));
     const auto onde = [&] {
       return Format("SPED - Nota de entrada %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
     };

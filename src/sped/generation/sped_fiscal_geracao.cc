@@ -39,11 +39,12 @@ bool PastaDoWindows(const std::string& pasta) {
 
 void TGeracaoSped::GerarSped() {
   const TMonthYear competencia = MonthYearOf(DataINI);
-  Log("SPED - Iniciando...");
+  Log().Info("SPED - Iniciando...");
   NaturezasSemCadastro.clear();
   struct Separador {
-    ~Separador() { LogSeparator(); }
-  } separador;
+    TLog& log;
+    ~Separador() { log.Separator(); }
+  } separador{Log()};
   repositorio_->AbrirCadastros();
   ConfigurarComponente();
   ZerarTotais();
@@ -52,16 +53,16 @@ void TGeracaoSped::GerarSped() {
   if (parametros_->SpedGeraInventario) {
     GerarInventario();
   } else if (MonthYearOf(DataINI).Month == kMesDoInventarioDeFimDeAno) {
-    LogWarn(Format("SPED - %so parâmetro 471 (SpedGeraInventario) está desligado e o arquivo de fevereiro vai sem o "
-                   "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
-                   PrefixoEmpresa()));
+    Log().Warn(Format("SPED - %so parâmetro 471 (SpedGeraInventario) está desligado e o arquivo de fevereiro vai sem o "
+                      "inventário de 31/12, que o validador pede nele: ligue o parâmetro e cadastre o inventário no ERP",
+                      PrefixoEmpresa()));
   }
   ComLinhaDoErro([] { return std::string("SPED - Apuração do ICMS (E110) e do ICMS-ST (E210)"); }, [&] { GerarBlocoE(); });
   if (parametros_->SpedGeraProdutos) GerarProdutos();
   GerarBloco1(competencia);
   if (!NaturezasSemCadastro.empty()) {
-    Log("SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): " +
-        JoinStrings(std::vector<std::string>(NaturezasSemCadastro.begin(), NaturezasSemCadastro.end()), ","));
+    Log().Info("SPED - Naturezas de operação sem cadastro (0400 com descrição padrão): " +
+               JoinStrings(std::vector<std::string>(NaturezasSemCadastro.begin(), NaturezasSemCadastro.end()), ","));
   }
   // A file whose notes' stamp failed is no finished file (the sales step waited for it already
   // when it ran).
@@ -131,7 +132,7 @@ std::string TGeracaoSped::NomeArquivoSped() const {
 }
 
 void TGeracaoSped::GerarRegistro0000(IEmpresa& empresa) {
-  Log("SPED - Montando dados da Empresa...");
+  Log().Info("SPED - Montando dados da Empresa...");
   TBloco_0& bloco = sped_fiscal_->Bloco_0();
   const IEndereco& endereco = empresa.GetEndereco();
   TRegistro0000& r = *bloco.Reg0000();
@@ -163,7 +164,7 @@ void TGeracaoSped::GerarRegistro0000(IEmpresa& empresa) {
 
 void TGeracaoSped::GerarRegistro0100(TContador& contador) {
   contador.LerRegistro();
-  Log("SPED - Montando dados do Contador...");
+  Log().Info("SPED - Montando dados do Contador...");
   const TEndereco& endereco = contador.Endereco();
   TRegistro0100& r = *sped_fiscal_->Bloco_0().Reg0100();
   r.NOME = contador.Nome;
@@ -182,7 +183,7 @@ void TGeracaoSped::GerarRegistro0100(TContador& contador) {
 }
 
 void TGeracaoSped::SalvarArquivo() {
-  Log("SPED - Salvando arquivo texto...");
+  Log().Info("SPED - Salvando arquivo texto...");
   sped_fiscal_->SalvarArquivoSped();
 }
 

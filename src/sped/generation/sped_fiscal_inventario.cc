@@ -55,7 +55,7 @@ bool TGeracaoSped::InventarioMensal() const {
 }
 
 void TGeracaoSped::GerarInventario() {
-  Log("SPED - Montando Invetário....");
+  Log().Info("SPED - Montando Invetário....");
   const DateParts inicio = DecodeDate(DataINI);
   const int periodo = IndiceMes(inicio.year, inicio.month);
   const bool mensal = InventarioMensal();
@@ -64,23 +64,23 @@ void TGeracaoSped::GerarInventario() {
     const std::string qual = Format("o inventário %d de %s (motivo %.2d)", inventario.Id,
                                     FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(inventario.Mes)), inventario.Motivo + 1);
     if (std::find(meses.begin(), meses.end(), periodo) != meses.end()) {
-      Log(Format("SPED - %s%s %s", PrefixoEmpresa(), qual,
-                 GerarBlocoH(inventario.Id) ? "vai neste arquivo"
-                                            : "não tem item de produto ativo e fica fora deste arquivo"));
+      Log().Info(Format("SPED - %s%s %s", PrefixoEmpresa(), qual,
+                        GerarBlocoH(inventario.Id) ? "vai neste arquivo"
+                                                   : "não tem item de produto ativo e fica fora deste arquivo"));
       continue;
     }
     // One taken up to this month whose file is a later one: the log says where it goes.
     const auto depois = std::find_if(meses.begin(), meses.end(), [&](int mes) { return mes > periodo; });
     if (inventario.Mes <= periodo && depois != meses.end()) {
-      Log(Format("SPED - %s%s vai no arquivo de %.2d/%.4d; o bloco H deste período não o traz", PrefixoEmpresa(),
-                 qual, *depois % 12 + 1, *depois / 12));
+      Log().Info(Format("SPED - %s%s vai no arquivo de %.2d/%.4d; o bloco H deste período não o traz", PrefixoEmpresa(),
+                        qual, *depois % 12 + 1, *depois / 12));
     }
   }
   if (inicio.month == kMesDoInventarioDeFimDeAno) GerarInventarioDeFimDeAno(inicio.year - 1);
   if (mensal && !TemInventario(UltimoDiaDoMes(periodo), kMotivoInventarioFinalDoPeriodo)) {
-    LogWarn(Format("SPED - %sa empresa apresenta o inventário todo mês e o ERP não tem o de %s (motivo 01) com itens: "
-                   "o arquivo vai sem ele; cadastre-o no ERP e gere o arquivo de novo",
-                   PrefixoEmpresa(), FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(periodo))));
+    Log().Warn(Format("SPED - %sa empresa apresenta o inventário todo mês e o ERP não tem o de %s (motivo 01) com itens: "
+                      "o arquivo vai sem ele; cadastre-o no ERP e gere o arquivo de novo",
+                      PrefixoEmpresa(), FormatDateTime("dd/mm/yyyy", UltimoDiaDoMes(periodo))));
   }
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   if (!bloco.RegH001()->RegH005.Empty()) bloco.RegH001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
@@ -101,10 +101,10 @@ void TGeracaoSped::GerarInventarioDeFimDeAno(int ano) {
   TRegistroH005& h005 = *sped_fiscal_->Bloco_H().AddRecordH005();
   h005.DT_INV = fim_de_ano;
   h005.MOT_INV = kMotivoInventarioFinalDoPeriodo;
-  LogWarn(Format("SPED - %so ERP não tem o inventário de 31/12/%d (motivo 01) com itens, que o arquivo de fevereiro "
-                 "deve trazer: ele vai com valor zero, sem estoque. Se a empresa tinha estoque em 31/12/%d, cadastre "
-                 "esse inventário no ERP e gere o arquivo de novo",
-                 PrefixoEmpresa(), ano, ano));
+  Log().Warn(Format("SPED - %so ERP não tem o inventário de 31/12/%d (motivo 01) com itens, que o arquivo de fevereiro "
+                    "deve trazer: ele vai com valor zero, sem estoque. Se a empresa tinha estoque em 31/12/%d, cadastre "
+                    "esse inventário no ERP e gere o arquivo de novo",
+                    PrefixoEmpresa(), ano, ano));
 }
 
 bool TGeracaoSped::GerarBlocoH(int id_inventario) {
@@ -114,7 +114,7 @@ bool TGeracaoSped::GerarBlocoH(int id_inventario) {
     linhas = TRepositorioDadosSped::LerInventario(*query);
   }
   if (linhas.empty()) return false;
-  auto inventario = Create<TInventarioSPED>(codigo_empresa_, relogio_);
+  auto inventario = Create<TInventarioSPED>(codigo_empresa_, &Log(), relogio_);
   inventario->Carregar(id_inventario);
 
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
@@ -134,7 +134,7 @@ bool TGeracaoSped::GerarBlocoH(int id_inventario) {
 }
 
 void TGeracaoSped::GerarItemInventario(const TLinhaProduto& linha, const TInventarioSPED& inventario, int numero) {
-  LogDebug("Gerando Inventário... Item " + ZeroPad(Variant(numero), 5));
+  Log().Debug("Gerando Inventário... Item " + ZeroPad(Variant(numero), 5));
   TBloco_H& bloco = sped_fiscal_->Bloco_H();
   const TProdutoSPED produto(linha, empresa_.GetTipo());
   // The item's unit is the one its 0200 keeps the stock in, whichever step wrote that 0200.
@@ -167,11 +167,11 @@ void TGeracaoSped::GerarItemInventario(const TLinhaProduto& linha, const TInvent
 }
 
 void TGeracaoSped::GerarProdutos() {
-  Log("SPED - Processando Produtos...");
+  Log().Info("SPED - Processando Produtos...");
   const std::vector<const TLinhaProduto*> produtos = repositorio_->ProdutosPorCodigoBarras();
   int numero = 0;
   for (const TLinhaProduto* linha : produtos) {
-    LogDebug("SPED - Processando Produtos..." + ProgressoSped(++numero, static_cast<int>(produtos.size())));
+    Log().Debug("SPED - Processando Produtos..." + ProgressoSped(++numero, static_cast<int>(produtos.size())));
     if (cadastros_.Itens.count(ZeroPad(Variant(linha->IdProduto), 6)) != 0) continue;
     GerarRegistro0200(TProdutoSPED(*linha, empresa_.GetTipo()));
   }

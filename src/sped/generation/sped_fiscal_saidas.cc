@@ -24,19 +24,18 @@ constexpr const char* kModeloNFCe = "65";
 }  // namespace
 
 void TGeracaoSped::GerarSaidas() {
-  Log("SPED - Buscando Clientes...");
+  Log().Info("SPED - Buscando Clientes...");
   repositorio_->AbrirClientes();
-  Log("SPED - Buscando Fornecedores Cadastrados...");
+  Log().Info("SPED - Buscando Fornecedores Cadastrados...");
   repositorio_->AbrirFornecedores();
-  Log("SPED - Buscando Notas Eletrônicas Emitidas...");
+  Log().Info("SPED - Buscando Notas Eletrônicas Emitidas...");
   repositorio_->AbrirNotasEmitidas();
   const std::vector<TLinhaNotaEmitida>& notas = repositorio_->NotasEmitidas();
   TNotaFiscal nota;
   int numero = 0;
   for (const TLinhaNotaEmitida& linha : notas) {
     ++numero;
-    // The progress line is built only for a log that can take it.
-    if (Logger != nullptr) LogDebug("SPED - Escriturando Saídas..." + ProgressoSped(numero, static_cast<int>(notas.size())));
+    Log().Debug("SPED - Escriturando Saídas..." + ProgressoSped(numero, static_cast<int>(notas.size())));
     sped_fiscal_->Bloco_C().RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
     const auto onde = [&] {
       return Format("SPED - Nota emitida %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
@@ -90,11 +89,9 @@ void TGeracaoSped::GerarC100Saida(const TNotaFiscal& nota) {
   // A customer or supplier the ERP does not have gets no 0150: the note goes without a participant
   // rather than naming one the file lacks, which the validator refuses.
   if (!r.COD_PART.empty() && cadastros_.Participantes.count(r.COD_PART) == 0) {
-    if (Logger != nullptr) {
-      Logger->Warn(Format("SPED - A nota emitida %d (número %d, modelo %s) indica o participante %s, que não está no "
-                          "cadastro: a nota é escriturada sem participante",
-                          nota.IdNota, nota.Numero, nota.Modelo, r.COD_PART));
-    }
+    Log().Warn(Format("SPED - A nota emitida %d (número %d, modelo %s) indica o participante %s, que não está no "
+                      "cadastro: a nota é escriturada sem participante",
+                      nota.IdNota, nota.Numero, nota.Modelo, r.COD_PART));
     r.COD_PART.clear();
   }
 }
@@ -106,10 +103,8 @@ void TGeracaoSped::GerarC170Saida(const TNotaFiscal& nota) {
   const bool com_itens = nota.Modelo == kModeloNFe && parametros_->SpedGeraItensMod55;
   if (nota.Modelo == kModeloNFCe && parametros_->SpedGeraItensMod65 && !aviso_itens_nfce_) {
     aviso_itens_nfce_ = true;
-    if (Logger != nullptr) {
-      Logger->Warn("SPED - O parâmetro 470 (SpedGeraItensMod65) pede os itens das NFC-e, mas o leiaute não admite o "
-                   "registro C170 sob uma NFC-e (modelo 65): as NFC-e são escrituradas com os seus C190");
-    }
+    Log().Warn("SPED - O parâmetro 470 (SpedGeraItensMod65) pede os itens das NFC-e, mas o leiaute não admite o "
+               "registro C170 sob uma NFC-e (modelo 65): as NFC-e são escrituradas com os seus C190");
   }
   TItemNota item;
   int numero = 0;

@@ -1,8 +1,8 @@
 // TTrabalhadorBanco: a thread of its own, holding its own connection of a pool, that runs database work
 // handed to it in order while the thread that made it goes on. Each piece of work answers through a
 // future: its result, or the exception it raised, message and type kept. The work must share nothing
-// with its caller but what it captures by value and what it returns; it must not log (the logger is
-// the caller's thread's). Create, use and free it on one thread.
+// with its caller but what it captures by value, what it returns and the company's log (TLog), which
+// takes lines from any thread into the company's block. Create, use and free it on one thread.
 #pragma once
 
 #include <condition_variable>

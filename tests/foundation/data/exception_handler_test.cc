@@ -60,14 +60,13 @@ void PrintTo(const Shown& shown, std::ostream* os) { *os << "(" << shown.kind <<
 class ExceptionHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Logger = TLogManager::GetLogger("ROOT");
-    Logger->AddAppender(std::make_unique<CaptureAppender>(log_));
+    logs_.Root().AddAppender(std::make_unique<CaptureAppender>(log_));
     OnExibirMensagem = [this](const std::string& text, int kind, int third) {
       EXPECT_EQ(third, 0);
       shown_.push_back({text, kind});
       return true;
     };
-    handler_ = std::make_unique<TExceptionHandler>(clock_);
+    handler_ = std::make_unique<TExceptionHandler>(run_log_, clock_);
     handler_->InternetConnected = [this] { return online_; };
     handler_->OnConnectionLost = [this](const std::exception&) { ++connection_lost_; };
     handler_->OnPrimaryKeyViolation = [this](const std::exception&) { ++primary_key_; };
@@ -76,7 +75,6 @@ class ExceptionHandlerTest : public ::testing::Test {
   void TearDown() override {
     handler_.reset();
     OnExibirMensagem = nullptr;
-    TLogManager::Shutdown();
   }
 
   //! Throws what `raise` throws and hands it to the handler as the agent's guard does, with session_.
@@ -95,10 +93,12 @@ class ExceptionHandlerTest : public ::testing::Test {
 
   // The handler's clock: the real time when the test starts, until the test sets it.
   tessaran::testing::FixedClock clock_{SystemClock().Now()};
+  std::vector<std::string> log_;  // before the manager whose appender fills it
+  TLogManager logs_;
+  TLog run_log_{logs_.Root()};
   std::unique_ptr<TExceptionHandler> handler_;
   TSessionFacts session_;  // none unless a test sets it
   bool online_ = true;
-  std::vector<std::string> log_;
   std::vector<Shown> shown_;
   int connection_lost_ = 0;
   int primary_key_ = 0;
@@ -253,8 +253,23 @@ TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) 
   EXPECT_NE(details->DLLs[3].first.find("libcurl.so"), std::string::npos);
 }
 
+// A company's failure is handled on the thread of its worker: the separator goes into the company's
+// block with the rest of its lines, not between another company's.
+TEST_F(ExceptionHandlerTest, TheSeparatorGoesToTheLogOfTheWorkThatFailed) {
+  TLog empresa(logs_.Root(), 3, "Loja 3", true);
+  try {
+    throw KroException("Empresa sem certificado");
+  } catch (const std::exception& e) {
+    handler_->HandleException(nullptr, e, empresa);
+  }
+  EXPECT_FALSE(SeparatorLogged());
+  empresa.End().Write();
+  EXPECT_TRUE(SeparatorLogged());
+  EXPECT_EQ(shown_, (std::vector<Shown>{{"Empresa sem certificado", 3}}));
+}
+
 TEST_F(ExceptionHandlerTest, AMessageCarryingASecretIsMaskedInTheDetails) {
-  TLogManager::AddSecret("s3nh4-secreta");
+  logs_.AddSecret("s3nh4-secreta");
   const auto details =
       handler_->BuildDetails(std::runtime_error("login falhou com s3nh4-secreta"), "senha s3nh4-secreta");
   EXPECT_EQ(details->ExceptionMessage.find("s3nh4-secreta"), std::string::npos);

@@ -44,17 +44,17 @@ class PoolTest : public ::testing::Test {
   void SetUp() override {
     main_ = db_.Connect();
     main_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
-    pool_ = std::make_unique<TThreadConnectionPool>(*main_);
+    logs_.GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<WarningCapture>(&warnings_));
+    pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{}, logs_.GetLogger("TThreadConnectionPool"));
     ThreadConnection = main_.get();
     warnings_.clear();
-    // Again in every test: a test that shuts the loggers down takes the appender with them.
-    TLogManager::GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<WarningCapture>(&warnings_));
   }
   void TearDown() override {
     pool_.reset();
     ThreadConnection = nullptr;
   }
 
+  TLogManager logs_;
   ScratchDatabase db_;
   std::unique_ptr<TSQLConnection> main_;
   std::unique_ptr<TThreadConnectionPool> pool_;
@@ -108,7 +108,8 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   contadores.Host = "127.0.0.1";
   contadores.Port = std::to_string(ntohs(addr.sin_port));
   contadores.Enabled = true;
-  pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores});
+  pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores},
+                                                  logs_.GetLogger("TThreadConnectionPool"));
 
   TSQLConnection* clone = nullptr;
   uint32_t owner = 0;

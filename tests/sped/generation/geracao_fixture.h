@@ -222,7 +222,8 @@ class GeracaoTest : public SpedDatabaseTest {
   //! The same, with the switches of `registro`, the company's registry, as the agent gives them.
   std::string Gerar(int codigo, TParametros& registro) {
     auto empresa = Empresa(codigo);
-    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool(), Create<TParametrosSPED>(*empresa, registro));
+    TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool(), registro_.Log(),
+                        Create<TParametrosSPED>(*empresa, registro));
     gerador.DefinirPeriodo(InicioPeriodo());
     gerador.DataFIM = FimPeriodo();
     gerador.GravarSped();

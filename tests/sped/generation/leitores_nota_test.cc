@@ -471,7 +471,7 @@ TEST_F(LeitoresTest, APurchaseNoteTakesItsRowItsBillAndItsReliefAndReportsAnUnre
   linha.XML = XmlFaturado();
   Parametros().Entradas.GerarBaseIcmsNormal = true;
   Parametros().Entradas.GerarBaseIcmsSubst = false;
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   TNotaFiscal nota;
   Dados().LerNotaEntrada(linha, nota);
   EXPECT_EQ(nota.CodParticipante, "F000010");

@@ -91,7 +91,7 @@ TEST_F(RepositorioDadosSpedTest, EveryQueryOfAGenerationRunsAgainstTheSchema) {
   auto gerador = Gerador(*empresa);
   gerador->GravarSped();
   TRepositorioDadosSped& dados = gerador->Repositorio();
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   dados.AbrirCadastros();
   dados.AbrirClientes();
   dados.AbrirFornecedores();
@@ -118,7 +118,7 @@ TEST_F(RepositorioDadosSpedTest, PurchasesAndTheirValidItemsComeInNoteAndMovemen
   auto gerador = Gerador(*empresa);
   gerador->GravarSped();
   TRepositorioDadosSped& dados = gerador->Repositorio();
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   dados.AbrirNotasEntrada(gerador->IdSped);
 
   EXPECT_EQ(Lista(dados.NotasEntrada(), [](const TLinhaNotaEntrada& n) { return Format("%d:%s", n.IdNota, n.UF); }),
@@ -144,7 +144,7 @@ TEST_F(RepositorioDadosSpedTest, IssuedNotesOfThePeriodComeWithTheirItemsAndLeft
   auto empresa = Empresa(1);
   auto gerador = Gerador(*empresa);
   TRepositorioDadosSped& dados = gerador->Repositorio();
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   dados.AbrirNotasEmitidas();
 
   EXPECT_EQ(Lista(dados.NotasEmitidas(), [](const TLinhaNotaEmitida& n) { return Format("%d%s", n.IdNota, n.Status); }),

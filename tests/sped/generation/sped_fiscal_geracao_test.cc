@@ -53,7 +53,7 @@ bool Contem(const std::vector<std::string>& linhas, const std::string& trecho) {
 }
 
 TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   const std::string arquivo = Gerar(1);
   EXPECT_EQ(arquivo,
             Saida() + "/2025/2025-02/Empresa_1/SPED_01-02_a_28-02_(ENTRADAS,SAIDAS,INVENTARIO,PRODUTOS).txt");
@@ -90,7 +90,7 @@ TEST_F(GeracaoTest, GeneratingTheSameMonthAgainGivesTheSameBytes) {
 TEST_F(GeracaoTest, AnotherCompanyGetsItsOwnFileWithItsOwnSwitchesAndNoneOfTheFirstCompanysRows) {
   const std::string arquivo1 = Gerar(1);
   const std::string bytes1 = ReadSpedFile(arquivo1).bytes;
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   const std::string arquivo7 = Gerar(7);
   EXPECT_EQ(arquivo7, Saida() + "/2025/2025-02/Empresa_7/SPED_01-02_a_28-02_(SAIDAS,INVENTARIO).txt");
   EXPECT_EQ(ReadSpedFile(arquivo1).bytes, bytes1);  // untouched by the second generation
@@ -366,7 +366,7 @@ TEST_F(GeracaoTest, AnItemSoldInAUnitOtherThanItsStockUnitHasItsConversionAndThe
           "ICMS_PICMS, ICMS_VICMS, IPI_CST) VALUES (1, 8, 2, '5102', 0, 10, 18, 1.80, '53')");
   ExecSQL("INSERT INTO TSPDInventarioProduto (Empresa, IdInventario, IdProdutoPrincipal, Qtde, Custo) "
           "VALUES (1, 2, 104, 5, 30)");
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
   EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   const std::vector<std::string> esperado = {
@@ -405,7 +405,7 @@ TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
 
 TEST_F(GeracaoTest, ASaleWhoseCustomerTheErpLacksIsWrittenWithoutAParticipant) {
   ExecSQL("UPDATE TNFeNota SET IdCliente = 99 WHERE Empresa = 1 AND IdNota = 1");
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
   // The validator refuses an NF-e without its participant (COD_PART is mandatory but for an NFC-e):
   // the check keeps such a file back, with the remedy, until the customer is in the ERP.
@@ -421,7 +421,7 @@ TEST_F(GeracaoTest, ASaleWhoseCustomerTheErpLacksIsWrittenWithoutAParticipant) {
 
 TEST_F(GeracaoTest, AnNFCeHasNoItemRecordsEvenWhenParameter470AsksForThem) {
   ExecSQL("UPDATE TGerParametros SET Valor = 'True' WHERE Empresa = 1 AND Parametro = 'SPEDGERAITENSMOD65'");
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
   EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
   // The same file as without the parameter: the NFC-e with its two C190 and nothing else.
@@ -480,7 +480,7 @@ TEST_F(GeracaoTest, AnOutputFolderThatIsNoAbsoluteFolderOfThisMachineIsRefusedNa
 
 TEST_F(GeracaoTest, AnInvalidProfileStopsTheGenerationBeforeAnyDocumentAndLeavesNoFile) {
   ExecSQL("UPDATE TSpdParametros SET Perfil = 'D' WHERE Empresa = 1");
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   EXPECT_THROW(Gerar(1), EErroSped);
   EXPECT_FALSE(Contem(log.Lines(), "SPED - Escriturando"));
   EXPECT_EQ(log.Lines().back(), kLogSeparator);
@@ -566,7 +566,7 @@ TEST_F(GeracaoMarcaRecusadaTest, AFailedStampOfTheIssuedNotesFailsTheGenerationA
       ExecSQL("INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (199, 'SPEDGERASAIDAS', "
               "'False', 1)");
     }
-    tessaran::testing::LogCapture log;
+    tessaran::testing::LogCapture& log = Registro();
     auto empresa = Empresa(1);
     auto gerador = Gerador(*empresa);
     gerador->GravarSped();  // the stamp goes on in the background
@@ -587,7 +587,7 @@ TEST_F(GeracaoMarcaRecusadaTest, AFailedStampOfTheIssuedNotesFailsTheGenerationA
 }
 
 TEST_F(GeracaoMarcaRecusadaTest, AStampNobodyCollectedIsWaitedForWhenTheGeneratorGoesAndItsFailureLogged) {
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   auto empresa = Empresa(1);
   auto gerador = Gerador(*empresa);
   gerador->GravarSped();
@@ -656,7 +656,7 @@ TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIs
     }
   } fim{liberar, outro_usuario};
   travada.get_future().wait();
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   std::string arquivo;
   {
     auto empresa = Empresa(1);

@@ -49,7 +49,7 @@ class PassosTest : public GeracaoTest {
   GeradorPassos& Novo(int codigo) {
     gerador_.reset();
     empresa_ = Empresa(codigo);
-    gerador_ = std::make_unique<GeradorPassos>(*empresa_, kIdUsuarioAgente, Pool());
+    gerador_ = std::make_unique<GeradorPassos>(*empresa_, kIdUsuarioAgente, Pool(), registro_.Log());
     gerador_->DefinirPeriodo(sped_testing::InicioPeriodo());
     gerador_->DataFIM = sped_testing::FimPeriodo();
     return *gerador_;
@@ -107,7 +107,7 @@ TEST_F(PassosTest, TheAdjustmentCountsInTheE110TotalItsCodeNamesAndTheBalanceFol
       {"SP020001", 0, 0, 1000, 0, 0, 0, 0, 300, 0},
   };
   for (const Caso& c : casos) {
-    tessaran::testing::LogCapture log;
+    tessaran::testing::LogCapture& log = Registro();
     GeradorPassos& gerador = Novo(7);  // in Mato Grosso
     gerador.Parametros().Registro()[TParametroEnum::SpedCod_AJ_Apur_ICMS].SetValor(Variant(std::string(c.codigo)));
     gerador.E110.VL_TOT_DEBITOS = Currency::FromInt(1000);
@@ -266,7 +266,7 @@ TEST_F(PassosTest, AnInventoryGoesOnlyIntoTheFileTheGuideAllowsForItsMotive) {
     for (int depois = 0; depois <= 3; ++depois) {
       const int mes = 6 + depois;
       SCOPED_TRACE(Format("motivo %d, mensal %s, CNAE %s, arquivo de %.2d/2024", c.motivo, c.mensal, c.cnae, mes));
-      tessaran::testing::LogCapture log;
+      tessaran::testing::LogCapture& log = Registro();
       GeradorPassos& gerador = Novo(1);
       gerador.DefinirPeriodo(EncodeDate(2024, mes, 1));
       gerador.DataFIM = EndOfTheMonth(gerador.DataINI);
@@ -296,7 +296,7 @@ TEST_F(PassosTest, AnInventoryGoesOnlyIntoTheFileTheGuideAllowsForItsMotive) {
 TEST_F(PassosTest, FebruarysFileHoldsTheYearEndInventoryAndOnlyTheInventoryNamedWhenOneIs) {
   // A company that presents monthly: December's inventory was in December's file and comes again.
   ExecSQL("UPDATE TSpdParametros SET InventarioMensal = 'S' WHERE Empresa = 1");
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   GeradorPassos& gerador = Novo(1);
   gerador.GerarInventario();
   std::vector<std::string> h005;

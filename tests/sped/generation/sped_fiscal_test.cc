@@ -2,12 +2,16 @@
 // SPED inputs it reads.
 #include "sped/generation/sped_fiscal.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "erp/parametros.h"
 #include "foundation/date_utils.h"
 #include "foundation/format.h"
 #include "sped/generation/sped_fixture.h"
+#include "sped/generation/trabalhador_banco.h"
 #include "support/fixed_clock.h"
 #include "support/log_capture.h"
 
@@ -52,7 +56,7 @@ TEST_F(SpedFiscalTest, TheFirstRowOfAnEmptyTableIsOneAndLaterOnesFollowTheHighes
 }
 
 TEST_F(SpedFiscalTest, GravarSpedLogsItsStepsAndTheSeparatorInOrder) {
-  tessaran::testing::LogCapture log;
+  tessaran::testing::LogCapture& log = Registro();
   auto empresa = Empresa(1);
   Gerador(*empresa)->GravarSped();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"SPED - Eliminando dados já gravados anteriormente...",
@@ -191,7 +195,7 @@ TEST_F(SpedFiscalTest, CarregarReadsTheCompanysRowAndTellsWhetherALaterOneExists
 
 TEST_F(SpedFiscalTest, DefinirPeriodoEndsThirtyDaysLaterUntilTheCallerSetsTheEnd) {
   auto empresa = Empresa(1);
-  TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool());
+  TSpedFiscal gerador(*empresa, kIdUsuarioAgente, Pool(), registro_.Log());
   gerador.DefinirPeriodo(EncodeDate(2023, 2, 1));
   EXPECT_EQ(gerador.DataFIM, EncodeDate(2023, 3, 3));
 }
@@ -229,6 +233,36 @@ TEST_F(SpedFiscalTest, EachCompanyReadsItsOwnSwitchesNotTheSessionCompanys) {
   EXPECT_EQ(registro7[TParametroEnum::EstContribuinteGrupoPisCofins].AsInteger(), 9);
   EXPECT_FALSE(gerador1->Parametros().Registro()[TParametroEnum::SpedAproveitaCreditoICMS].AsBoolean());
   EXPECT_EQ(gerador1->Parametros().Registro()[TParametroEnum::EstContribuinteGrupoPisCofins].AsInteger(), 1);
+}
+
+// The generation's database work runs on threads of its own (TTrabalhadorBanco), handed the company's
+// log. What such a thread logs lands inside the company's block, in the order it was logged and naming
+// the company, while another company's line, logged after it, is written first, outside the block.
+TEST_F(SpedFiscalTest, WhatAGenerationThreadLogsLandsInItsCompanysBlock) {
+  tessaran::testing::LogCapture& log = Registro();
+  TLog loja1(log.Manager().Root(), 1, "LOJA UM", true);
+  loja1.Info("SPED - Iniciando...");
+  std::thread::id thread_do_trabalho;
+  {
+    TTrabalhadorBanco trabalhador(Pool());
+    trabalhador
+        .Executar([&] {
+          thread_do_trabalho = std::this_thread::get_id();
+          const int empresas = OpenQuery("SELECT COUNT(*) FROM TGerEmpresa")->Fields().Fields(0).AsInteger();
+          loja1.Warn(Format("SPED - %d empresa(s) lidas na thread da leitura", empresas));
+        })
+        .get();
+  }
+  EXPECT_NE(thread_do_trabalho, std::this_thread::get_id());
+  TLog(log.Manager().Root(), 7, "LOJA SETE", false).Warn("SPED - arquivo recusado");
+  loja1.Info("SPED - Salvando arquivo texto...");
+  loja1.End().Write();
+  ASSERT_EQ(log.Lines().size(), 4u);
+  EXPECT_EQ(log.Lines()[0], "SPED - arquivo recusado (empresa LOJA SETE, Id: 7)");
+  EXPECT_EQ(log.Lines()[1], "SPED - Iniciando...");
+  EXPECT_THAT(log.Lines()[2], ::testing::MatchesRegex("SPED - [0-9]+ empresa\\(s\\) lidas na thread da leitura "
+                                                      "\\(empresa LOJA UM, Id: 1\\)"));
+  EXPECT_EQ(log.Lines()[3], "SPED - Salvando arquivo texto...");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/data/kro_query.h"
 #include "foundation/date_time.h"
 #include "sped/generation/sped_fiscal.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/thread_database.h"
 
@@ -113,12 +114,17 @@ class SpedDatabaseTest : public ::testing::Test {
   }
   //! The pool around the test's database, which generators hand their threads.
   TThreadConnectionPool& Pool() { return database_->Pool(); }
-  //! A generator of the company for February 2025, as the SPED step makes it.
+  //! A generator of the company for February 2025, as the SPED step makes it, logging to Registro.
   std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa, const TClock& relogio = SystemClock()) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), nullptr, relogio);
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), registro_.Log(), nullptr, relogio);
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;
+  }
+  //! The log the test's generators write to, emptied: what the test reads from here on.
+  tessaran::testing::LogCapture& Registro() {
+    registro_.Clear();
+    return registro_;
   }
   //! The first column of the first row of `sql` as text; "<none>" without a row, "<null>" for NULL.
   static std::string Valor(const std::string& sql) {
@@ -127,6 +133,9 @@ class SpedDatabaseTest : public ::testing::Test {
     TField& field = query->Fields().Fields(0);
     return field.IsNull() ? "<null>" : field.AsString();
   }
+
+ protected:
+  tessaran::testing::LogCapture registro_;  // first: it outlives the generators of the derived fixtures
 
  private:
   std::unique_ptr<tessaran::testing::TempDir> dir_;

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-struct TLogger;
-extern TLogger* Logger;
+struct TRelogio;
+extern TRelogio* Relogio;
 struct TLinha {
   const char* nome;
   int valor;
