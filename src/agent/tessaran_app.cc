@@ -110,9 +110,6 @@ struct TTessaranApp::TCaminhada {
   std::condition_variable ContatoFtpConhecido;
 };
 
-thread_local TTessaranApp::TContaEmpresa* TTessaranApp::conta_atual_ = nullptr;
-thread_local std::unique_ptr<FtpSession>* TTessaranApp::sessao_ftp_do_trabalhador_ = nullptr;
-
 namespace {
 
 std::vector<int> CodigosEmpresasAtivas() {
@@ -431,24 +428,28 @@ void TTessaranApp::OpenSession() {
 }
 
 void TTessaranApp::ProcessCompanies() {
-  ProcessCompanies(TPasso([this](TContextoEmpresa& contexto, TLog& log) {
+  ProcessCompaniesWith([this](TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
     TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
     if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
       ++failed_companies_;
-      Conta().Falhou = true;
+      trabalho.Conta.Falhou = true;
       log.Error(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes", empresa.NomeFantasia,
                        empresa.GetCodigo(), log.MaskSecrets(unreachable)));
       return;
     }
-    ProcessCompany([&] { ExportXmls(empresa, log); }, [&] { SendSped(contexto, log); }, log);
-  }));
+    ProcessCompany([&] { ExportXmls(empresa, log, trabalho); }, [&] { SendSped(contexto, log, trabalho); }, log);
+  });
+}
+
+void TTessaranApp::ProcessCompanies(const TPasso& passo) {
+  ProcessCompaniesWith([&passo](TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa&) { passo(contexto, log); });
 }
 
 // The companies are read first, then handed out one by one: a worker takes the next company as soon
 // as it is free, so one company of 20,000 invoices holds up only its own worker.
-void TTessaranApp::ProcessCompanies(const TPasso& passo) {
+void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
   TCaminhada caminhada;
   for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
   const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
@@ -457,7 +458,7 @@ void TTessaranApp::ProcessCompanies(const TPasso& passo) {
     // One company after another, on this thread, with its lines written as they come: today's log.
     for (TContaEmpresa& conta : caminhada.Contas) {
       if (StopRequested()) break;
-      ProcessCompanyAt(conta, passo, false);
+      ProcessCompanyAt(conta, ftp_session_, passo, false);
     }
   } else {
     // What the workers share is made here, before they start, instead of by whichever comes first.
@@ -478,7 +479,7 @@ void TTessaranApp::ProcessCompanies(const TPasso& passo) {
   if (caminhada.Falha) std::rethrow_exception(caminhada.Falha);
 }
 
-void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPasso& passo) {
+void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPassoTrabalho& passo) {
   TSQLConnection* connection = nullptr;
   try {
     // Held for the whole walk: the pool makes it the thread's connection, which every query of this
@@ -494,7 +495,6 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
   }
   // The worker's own FTP login, kept for all its companies and closed when it ends.
   std::unique_ptr<FtpSession> sessao_ftp;
-  sessao_ftp_do_trabalhador_ = &sessao_ftp;
   while (!stop.stop_requested() && !caminhada.Parar.stop_requested() && !StopRequested()) {
     const size_t i = caminhada.Proxima++;
     if (i >= caminhada.Contas.size()) break;
@@ -505,7 +505,7 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
     // A stop that came while this worker waited: the company is left for the next run, not started.
     if (StopRequested() || caminhada.Parar.stop_requested()) break;
     TContaEmpresa& conta = caminhada.Contas[i];
-    ProcessCompanyAt(conta, passo, true);
+    ProcessCompanyAt(conta, sessao_ftp, passo, true);
     if (i == 0) FtpContactKnown();
     // The log reads in the companies' order: each company's block once every one before it is written.
     const std::lock_guard<std::mutex> guard(caminhada.Lock);
@@ -515,14 +515,14 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
   }
   // A worker that stops may hold the first company unstarted: the others must not wait for it.
   if (StopRequested() || caminhada.Parar.stop_requested()) FtpContactKnown();
-  sessao_ftp_do_trabalhador_ = nullptr;
   sessao_ftp.reset();
   pool_->Release(connection);
 }
 
-void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, bool segurar) {
+void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSession>& ftp,
+                                    const TPassoTrabalho& passo, bool segurar) {
   conta.Iniciada = true;
-  conta_atual_ = &conta;
+  TTrabalhoEmpresa trabalho{conta, ftp};
   // Every line of the company, whichever thread of its work logs it, goes here.
   TLog log(log_manager_.Root(), conta.Codigo, "", segurar);
   conta.Nome = CompanyName("", conta.Codigo);
@@ -543,12 +543,11 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, b
         // registry, whatever other workers read, and the session user.
         TContextoEmpresa contexto(*empresa, usuario);
         fatos = contexto.FatosDoRelatorio(terminal);
-        passo(contexto, log);
+        passo(contexto, log, trabalho);
       },
       log, fatos);
   if (!ok) conta.Falhou = true;
   conta.Linhas = log.End();
-  conta_atual_ = nullptr;
 }
 
 // Replayed in the companies' order, so that the closing line and the SPED account read the same
@@ -585,14 +584,6 @@ void TTessaranApp::FtpContactKnown() {
   caminhada_->ContatoFtpConhecido.notify_all();
 }
 
-TTessaranApp::TContaEmpresa& TTessaranApp::Conta() {
-  if (conta_atual_ != nullptr) return *conta_atual_;
-  // A pass called outside the walk (a test of one step) accounts for nothing.
-  thread_local TContaEmpresa avulsa;
-  avulsa = TContaEmpresa();
-  return avulsa;
-}
-
 void TTessaranApp::ReportStop() const {
   std::string left;
   for (int codigo : not_reached_) left += (left.empty() ? "" : ", ") + std::to_string(codigo);
@@ -614,12 +605,18 @@ bool TTessaranApp::ProcessCompaniesToTheEnd() {
 }
 
 void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
+  TContaEmpresa avulsa;  // outside the walk the pass accounts for nothing
+  TTrabalhoEmpresa trabalho{avulsa, ftp_session_};
+  ExportXmls(empresa, log, trabalho);
+}
+
+void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho) {
   const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
     return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
   };
   const FtpTarget ftp = Ftp();
-  FtpSession& sessao = SessaoFtp();
+  FtpSession& sessao = SessaoFtp(trabalho.Ftp);
   TFtpDestino destino = FtpDestino(sessao, &log);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
   destino.listar = [this, &sessao, &log, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
@@ -633,7 +630,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
   // nothing is exported, and the company's SPED step still goes.
   if (!entregues.Problema().empty()) {
     ++failed_companies_;
-    Conta().Falhou = true;
+    trabalho.Conta.Falhou = true;
     log.Error(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
                      entregues.Problema()));
     return;
@@ -650,11 +647,11 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
   };
   const TExportResult result =
       ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro);
-  if (result.ArchivesFailed > 0) Conta().Falhou = true;
+  if (result.ArchivesFailed > 0) trabalho.Conta.Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }
 
-void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log) {
+void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
   TEmpresa& empresa = contexto.Empresa();
   if (!SpedRun().Due()) {
     log.Info("Nenhum SPED a ser gerado.");
@@ -663,10 +660,10 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log) {
   // A stop asked for during the export: no SPED file is started after it.
   if (StopRequested()) return;
   const TEmpresaSped quem{empresa.NomeFantasia, empresa.GetCodigo(), empresa.GetEndereco().GetUF()};
-  TContaEmpresa& conta = Conta();
+  TContaEmpresa& conta = trabalho.Conta;
   conta.NomeSped = quem.Nome;
   try {
-    if (!DeliverSped(contexto, quem, log)) {
+    if (!DeliverSped(contexto, quem, log, trabalho)) {
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
@@ -678,7 +675,8 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log) {
 
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
-bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log) {
+bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log,
+                               TTrabalhoEmpresa& trabalho) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
   const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log, clock_);
@@ -704,13 +702,14 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
     if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
       log.Info(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
                remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
-      Conta().Sped = TContaEmpresa::TSped::JaEntregue;
+      trabalho.Conta.Sped = TContaEmpresa::TSped::JaEntregue;
       return true;
     }
   }
   log.Info("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace)) return false;
+  if (!UploadFile(SessaoFtp(trabalho.Ftp), arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace))
+    return false;
   log.Info("Arquivo enviado com sucesso");
   {
     // Every company's delivery goes into the one file, written whole each time.
@@ -718,7 +717,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
     SpedDeliveries(log).Registrar(
         quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now()), destino});
   }
-  Conta().Sped = TContaEmpresa::TSped::Entregue;
+  trabalho.Conta.Sped = TContaEmpresa::TSped::Entregue;
   return true;
 }
 
@@ -785,8 +784,9 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
   }
 }
 
-bool TTessaranApp::UploadFile(int local_file, const std::string& remote_name, TLog& log, FtpExisting existing) {
-  const FtpUploadResult result = SessaoFtp().UploadFd(local_file, remote_name, existing, &log);
+bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
+                              FtpExisting existing) {
+  const FtpUploadResult result = sessao.UploadFd(local_file, remote_name, existing, &log);
   FtpContactKnown();
   if (!result.ok) {
     ++failed_uploads_;
@@ -810,9 +810,8 @@ FtpTarget TTessaranApp::Ftp() const {
   return ftp;
 }
 
-FtpSession& TTessaranApp::SessaoFtp() {
-  // A session runs one operation at a time: workers side by side each need their own.
-  std::unique_ptr<FtpSession>& sessao = sessao_ftp_do_trabalhador_ != nullptr ? *sessao_ftp_do_trabalhador_ : ftp_session_;
+// A session runs one operation at a time: workers side by side each hold their own.
+FtpSession& TTessaranApp::SessaoFtp(std::unique_ptr<FtpSession>& sessao) {
   if (sessao == nullptr) sessao = std::make_unique<FtpSession>(Ftp(), &ftp_unreachable_);
   return *sessao;
 }

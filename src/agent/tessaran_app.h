@@ -105,20 +105,11 @@ class TTessaranApp {
   bool RunGuarded(const std::function<void()>& step, TLog& log, const TSessionFacts& fatos);
 
   //! The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded),
-  //! logged to `log`, the company's.
+  //! logged to `log`, the company's, through the run's own FTP session and accounted nowhere: the
+  //! pass alone, outside the company loop.
   void ExportXmls(TEmpresa& empresa, TLog& log);
-  //! The SPED step: logs that none is due, or builds the previous month's file with the company's
-  //! parameters and uploads it, replacing the file of the same name that an earlier run of that
-  //! month left on the server.
-  void SendSped(TContextoEmpresa& contexto, TLog& log);
   //! The FTP server, account and protection of the configuration; no server without one.
   FtpTarget Ftp() const;
-  //! The FTP session on that server of the calling thread, made at its first use: on a worker of
-  //! the company loop the worker's own (one login for all its companies), elsewhere the run's.
-  FtpSession& SessaoFtp();
-  //! Stores the file open at `local_file` under the remote name on the configured FTP server; a
-  //! failure is logged to `log` with the server's reason and counted against the run.
-  bool UploadFile(int local_file, const std::string& remote_name, TLog& log, FtpExisting existing = FtpExisting::Keep);
   //! The company loop: each active company's load and passes inside the guard, so one company
   //! that cannot be read or processed does not stop the others. With more than one worker (and the
   //! process's connection pool) the companies go side by side, each whole on one worker; a stop
@@ -224,23 +215,40 @@ class TTessaranApp {
   // One company of the walk, on the calling thread: its log, load, context and `passo` inside the
   // guard. `segurar`: the company's lines are held, for the walk to write in the companies' order.
   struct TContaEmpresa;
-  void ProcessCompanyAt(TContaEmpresa& conta, const TPasso& passo, bool segurar);
-  // A worker of the walk: its own connection, then companies until none is left or a stop.
+  // What a company's passes need of the walk beside its context and log: the company's account and
+  // the FTP session of the worker that processes it (made at its first use, kept for the worker's
+  // next companies).
+  struct TTrabalhoEmpresa {
+    TContaEmpresa& Conta;
+    std::unique_ptr<FtpSession>& Ftp;
+  };
+  using TPassoTrabalho = std::function<void(TContextoEmpresa&, TLog&, TTrabalhoEmpresa&)>;
+  void ProcessCompaniesWith(const TPassoTrabalho& passo);
+  void ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSession>& ftp, const TPassoTrabalho& passo,
+                        bool segurar);
+  // A worker of the walk: its own connection and FTP session, then companies until none is left or a stop.
   struct TCaminhada;
-  void Worker(std::stop_token stop, TCaminhada& caminhada, const TPasso& passo);
+  void Worker(std::stop_token stop, TCaminhada& caminhada, const TPassoTrabalho& passo);
+  void ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho);
+  // The SPED step: logs that none is due, or builds the previous month's file with the company's
+  // parameters and uploads it, replacing the file of the same name that an earlier run of that
+  // month left on the server.
+  void SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho);
+  // The session held in `sessao`, made on the configured server at its first use.
+  FtpSession& SessaoFtp(std::unique_ptr<FtpSession>& sessao);
+  // Stores the file open at `local_file` under the remote name through `sessao`; a failure is
+  // logged to `log` with the server's reason and counted against the run.
+  bool UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
+                  FtpExisting existing);
   // The walk's account, in the companies' order, into the run's.
   void AccountWalk(const TCaminhada& caminhada);
   // The walk now knows whether the FTP server answers: the other workers may start.
   void FtpContactKnown();
   TCaminhada* caminhada_ = nullptr;  // the walk under way with workers; null otherwise
-  // The account of the company the calling thread is processing.
-  TContaEmpresa& Conta();
-  static thread_local TContaEmpresa* conta_atual_;  // null outside a company
-  static thread_local std::unique_ptr<FtpSession>* sessao_ftp_do_trabalhador_;  // null off a worker
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
-  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log);
+  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log, TTrabalhoEmpresa& trabalho);
   // SpedDeliveries, with what reading the record says logged to `log`.
   TEntregasSped& SpedDeliveries(TLog& log);
   // Shutdown steps of the destructor, in order.
@@ -265,7 +273,7 @@ class TTessaranApp {
   std::unique_ptr<TThreadConnectionPool> pool_;
   std::unique_ptr<TSessaoAtiva> sessao_;
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
-  std::unique_ptr<FtpSession> ftp_session_;
+  std::unique_ptr<FtpSession> ftp_session_;  // the session of the companies walked on this thread
   std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;
   std::mutex exception_handler_lock_;  // one crash report handled at a time
   int workers_ = 1;
