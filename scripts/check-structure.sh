@@ -150,8 +150,6 @@ agent/stop_signals.cc g_arrival_mutex the signal watcher of the process tells th
 agent/stop_signals.cc g_arrival the same watcher
 agent/cifrar_credencial.cc g_terminal_fd the terminal whose echo a signal handler must turn back on
 agent/cifrar_credencial.cc g_terminal_saved the settings of that terminal
-foundation/date_time.cc g_clock the clock every time of the program reads; its owner is not passed yet
-foundation/date_time.cc g_clock_mutex the same clock
 foundation/mensagem.cc OnExibirMensagem the door through which a program with a screen shows a message; the agent sets none
 nfe/node_content.cc NodeContentHook the override of the NF-e conversions that the system provides; the agent sets none
 '

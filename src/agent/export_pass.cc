@@ -574,7 +574,7 @@ class ArchiveSettler {
     TArquivoEntregue confirmed = Record(archive.name, true, archive.ids);
     DropDigests(archive.ids);
     confirmed.Tamanho = archive.size;
-    confirmed.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+    confirmed.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", registro_.relogio->Now());
     TArquivoEntregue before;  // none: the record is added
     if (const auto it = sending_.find(archive.name); it != sending_.end()) {
       before = it->second;
@@ -623,7 +623,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
 // Pending invoices that left the window unexported are never sent by a later run: said
 // once a day per company (the same lines on every run would bury the rest of the log), with what
 // the administrator can do about them.
-void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos, TLog& log) {
+void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos, TDateTime agora, TLog& log) {
   const std::string inicio = InicioDaJanelaSql();
   IQueryPtr expired = OpenQueryFmt(
       "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, " + inicio + " AS Limite FROM TNFeNota " +
@@ -640,7 +640,7 @@ void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos,
       count, empresa.NomeFantasia, empresa.Codigo, kJanelaExportacaoDias,
       FormatDateTime("dd/mm/yyyy", expired->FieldByName("MaisAntiga").AsDateTime()), empresa.Codigo,
       FormatDateTime("dd.mm.yyyy", expired->FieldByName("Limite").AsDateTime()));
-  if (AvisoDoDia(avisos, "notas-fora-da-janela." + std::to_string(empresa.Codigo), Now(), &log))
+  if (AvisoDoDia(avisos, "notas-fora-da-janela." + std::to_string(empresa.Codigo), agora, &log))
     log.Warn(message);
   else
     log.Debug(message + " (já avisado hoje)");
@@ -680,7 +680,7 @@ void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& 
     const bool arrived = std::find(listing.begin(), listing.end(), a.Arquivo) != listing.end();
     TArquivoEntregue resolved = a;
     resolved.Confirmado = true;
-    resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", Now());
+    resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", registro.relogio->Now());
     try {
       if (arrived) {
         registro.entregues->Substituir(a, resolved);
@@ -784,11 +784,11 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
       const FtpListResult listing = destino.listar();
       if (listing.ok) ResolveInterrupted(empresa, registro, listing.names, log);
     }
-    ReportExpiredPending(empresa, registro.avisos, log);
+    ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
     return result;
   }
   PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, result, log);
-  ReportExpiredPending(empresa, registro.avisos, log);
+  ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
   LogSummary(empresa, result, log);
   return result;
 }

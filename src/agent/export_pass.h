@@ -150,6 +150,8 @@ struct TRegistroEntregas {
   bool reenviar = false;  // /F: the invoices of recorded archives are sent again too
   //! The run's daily warnings (not owned); without them every warning of the pass is due.
   TAvisosDiarios* avisos = nullptr;
+  //! The run's clock (not owned), which dates the deliveries and the daily warnings.
+  const TClock* relogio = &SystemClock();
 };
 
 using TMarcador = std::function<void(int, const std::vector<int>&)>;

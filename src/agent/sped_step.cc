@@ -15,7 +15,7 @@
 
 bool IsSpedDue(TDateTime now, TDateTime data_ultimo_sped) {
   const DateParts today = DecodeDate(now);
-  const TDateTime first = FirstBusinessDay(FirstDayOfMonth(today.month, today.year));
+  const TDateTime first = FirstBusinessDay(FirstDayOfMonth(today.month, today.year, now));
   if (DateOf(first) == DateOf(now)) return true;
   return std::floor(std::fabs(now - data_ultimo_sped)) >= 15;
 }
@@ -38,10 +38,10 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
 }
 
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TThreadConnectionPool& pool, TLog& log) {
+                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio) {
   TArquivoSped arquivo;
   TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, log,
-                      Create<TParametrosSPED>(empresa, contexto.Parametros));
+                      Create<TParametrosSPED>(empresa, contexto.Parametros), relogio);
   gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;

@@ -55,9 +55,10 @@ struct TArquivoSped {
 //! parameter registry and under the user of `contexto`. The writer's check messages are returned with
 //! the file, not logged, so that the caller tells them with the company and the remedy. Reads on the
 //! calling thread's connection; the generation's own threads take theirs from `pool`. Its lines, its
-//! threads' included, go to `log`: the company's. Raises what the generation raises.
+//! threads' included, go to `log`: the company's. `relogio` dates the generation. Raises what the
+//! generation raises.
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TThreadConnectionPool& pool, TLog& log);
+                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio = SystemClock());
 
 struct TEmpresaSped;
 //! Checks the file before it leaves: each of the writer's check messages and each warning of the

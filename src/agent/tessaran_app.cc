@@ -123,7 +123,8 @@ std::vector<int> CodigosEmpresasAtivas() {
 
 }  // namespace
 
-TTessaranApp::TTessaranApp(TCommandLine command_line) : command_line_(std::move(command_line)) {
+TTessaranApp::TTessaranApp(TCommandLine command_line, const TClock& clock)
+    : clock_(clock), command_line_(std::move(command_line)) {
   // Relative names (the INI file above all) are relative to the program, not to the caller.
   std::filesystem::current_path(AppPath());
 }
@@ -135,7 +136,7 @@ std::filesystem::path TTessaranApp::IniFile() const {
 // Only a run that is going to work opens its log: the usage, the version and a mistyped switch leave
 // no file and no folder behind (a Logs/ made by root would keep the service's user out of it).
 void TTessaranApp::OpenLogFile() {
-  auto file = std::make_unique<TFileAppender>((pastas_.Logs / "Tessaran").string());
+  auto file = std::make_unique<TFileAppender>((pastas_.Logs / "Tessaran").string(), "", clock_);
   // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
   // line per archive and per SPED step.
   file->Threshold = LogLevel::Info;
@@ -311,7 +312,7 @@ void TTessaranApp::LoadConfiguration() {
   workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
   ApplyTimeZone();
   LogStart();
-  if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, Now()); !aviso.empty()) log_.Warn(aviso);
+  if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, clock_.Now()); !aviso.empty()) log_.Warn(aviso);
   padroes_secretos_ = LoadParametrosPadraoSecretos(defaults_file);
   // A host or port that can never be reached is a configuration mistake: said at start, not as a
   // failed upload of every archive of every company.
@@ -393,7 +394,7 @@ void TTessaranApp::LogResumo(int exit_code) const {
 }
 
 void TTessaranApp::CreateExceptionHandler() {
-  crash_handler_ = std::make_unique<TExceptionHandler>(log_);
+  crash_handler_ = std::make_unique<TExceptionHandler>(log_, clock_);
   crash_handler_->ErrorReportHost = ErrorReportHostSetting(ArquivoDePadroes().string());
   exception_handler_ = [handler = crash_handler_.get()](const std::exception& e, TLog& log,
                                                         const TSessionFacts& fatos) {
@@ -636,7 +637,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
                      entregues.Problema()));
     return;
   }
-  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get()};
+  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get(), &clock_};
   // Counted as each archive is marked, so that the closing line still counts what reached the server
   // when the pass fails later (the database lost, say).
   // An archive whose marking fails is named apart in the closing line, as delivered and not marked:
@@ -681,7 +682,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
                                TTrabalhoEmpresa& trabalho) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log);
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log, clock_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
            remote_name);
@@ -717,7 +718,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
     // Every company's delivery goes into the one file, written whole each time.
     const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
     SpedDeliveries(log).Registrar(
-        quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()), destino});
+        quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now()), destino});
   }
   trabalho.Conta.Sped = TContaEmpresa::TSped::Entregue;
   return true;
@@ -821,7 +822,7 @@ FtpSession& TTessaranApp::SessaoFtp(std::unique_ptr<FtpSession>& sessao) {
 TSpedRun& TTessaranApp::SpedRun() {
   if (sped_run_ == nullptr) {
     const TDateTime ultimo = configuracao_ != nullptr ? configuracao_->DataUltimoSped : 0;
-    sped_run_ = std::make_unique<TSpedRun>(Now(), ultimo, command_line_.HasSwitch('i'));
+    sped_run_ = std::make_unique<TSpedRun>(clock_.Now(), ultimo, command_line_.HasSwitch('i'));
   }
   return *sped_run_;
 }
@@ -838,7 +839,7 @@ void TTessaranApp::RecordSpedDate() {
                        run.Uploaded(), run.Companies()));
     return;
   }
-  const std::string hoje = FormatDateTime("dd/mm/yyyy", Now());
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", clock_.Now());
   // A write that fails is warned with its reason by the configuration and the run goes on; the
   // date stays as it was, so the run says it did not finish its work.
   if (configuracao_->WriteString("Tessaran", "DataUltimoSPED", hoje)) {

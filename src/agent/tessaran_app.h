@@ -80,7 +80,9 @@ class TTessaranApp {
  public:
   //! Makes the executable's folder the working folder and makes the log manager, its ROOT logger
   //! without appenders; the log file is opened by Run, once it knows the run is going to work.
-  explicit TTessaranApp(TCommandLine command_line);
+  //! `clock` is the run's time: the log's, the SPED account's and the dates recorded; it must
+  //! outlive the application.
+  explicit TTessaranApp(TCommandLine command_line, const TClock& clock = SystemClock());
   ~TTessaranApp();
   TTessaranApp(const TTessaranApp&) = delete;
   TTessaranApp& operator=(const TTessaranApp&) = delete;
@@ -259,8 +261,9 @@ class TTessaranApp {
 
   // Declared first, released last: the lock outlives everything the run did.
   std::unique_ptr<TRunLock> run_lock_;
+  const TClock& clock_;
   // Next, released after everything that logs: its end writes the log file's closing line.
-  TLogManager log_manager_;
+  TLogManager log_manager_{clock_};
   mutable TLog log_{log_manager_.Root()};  // writing a line changes nothing of the run
   TCommandLine command_line_;
   std::unique_ptr<TConfiguracoes> configuracao_;

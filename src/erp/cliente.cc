@@ -111,7 +111,7 @@ const std::vector<TColunaPessoa>& ColunasPessoa() {
       SoLeitura(Data("DataCadastro", CAMPO(DataCadastro))),
       {"DataAtualizacao", [](TCliente& c, TField& f) { c.DataAtualizacao = f.AsDateTime(); },
        [](TCliente& c) {
-         c.DataAtualizacao = ServerNow();
+         c.DataAtualizacao = ServerNow(c.Relogio());
          return Variant::FromDate(c.DataAtualizacao);
        }},
       Texto("Obs", CAMPO(Obs)),
@@ -185,9 +185,10 @@ std::string TextoClienteDuplicado(const TClienteRec& encontrado, const std::stri
 
 // ---- creation ----
 
-TCliente::TCliente(const TContextoErp& contexto, int empresa)
-    : Empresa(empresa), contexto_(contexto), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()) {
-  DataCadastro = Now();
+TCliente::TCliente(const TContextoErp& contexto, int empresa, const TClock& relogio)
+    : Empresa(empresa), contexto_(contexto), enderecos_(Create<TEnderecosCliente>()), details_(std::make_unique<TActiveRecordDetails>()),
+      relogio_(relogio) {
+  DataCadastro = relogio_.Now();
   DataAtualizacao = DataCadastro;
   Usuario = contexto_.Login();
 }

@@ -119,8 +119,9 @@ class TCliente : public TActiveRecord,
                  public TDadosCliente {
  public:
   //! A new customer linked to the company `empresa`, with the defaults and the author of `contexto`.
-  //! Create it through Create<TCliente>() so that it joins the refresh of live customers.
-  TCliente(const TContextoErp& contexto, int empresa);
+  //! Create it through Create<TCliente>() so that it joins the refresh of live customers. `relogio`
+  //! dates its registration and its saves; it must outlive the customer.
+  TCliente(const TContextoErp& contexto, int empresa, const TClock& relogio = SystemClock());
   //! Nome and Fantasia := nome; CpfCnpj := its letters and digits, more than 11 of which make the
   //! customer a company ("123.456.789-01" is a person's CPF).
   TCliente(const TContextoErp& contexto, int empresa, const std::string& nome, const std::string& cpf_cnpj);
@@ -201,6 +202,7 @@ class TCliente : public TActiveRecord,
   //! The customer's fields, as one value.
   TDadosCliente& Dados() { return *this; }
   const TDadosCliente& Dados() const { return *this; }
+  const TClock& Relogio() const { return relogio_; }
 
   int Empresa;
 
@@ -213,6 +215,7 @@ class TCliente : public TActiveRecord,
   std::unique_ptr<TEnderecosCliente> enderecos_;
   std::unique_ptr<TActiveRecordDetails> details_;
   bool inscrito_ = false;
+  const TClock& relogio_;
 };
 
 // A customer was saved; live customers of the same id copy it.

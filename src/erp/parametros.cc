@@ -29,13 +29,13 @@ const std::string& PadraoSecreto(const TParametrosPadraoSecretos& s, int64_t qua
   }
 }
 
-Variant ValorPadrao(const TPadraoParametro& padrao, const TParametrosPadraoSecretos& secretos) {
+Variant ValorPadrao(const TPadraoParametro& padrao, const TParametrosPadraoSecretos& secretos, const TClock& relogio) {
   switch (padrao.Origem) {
     case TOrigemPadrao::Inteiro: return Variant(static_cast<int>(padrao.Numero));
     case TOrigemPadrao::Texto: return Variant(std::string(padrao.Texto));
     case TOrigemPadrao::Logico: return Variant(padrao.Numero != 0);
     case TOrigemPadrao::Moeda: return Variant(Currency::FromRaw(padrao.Numero));
-    case TOrigemPadrao::DataHoraRegistro: return Variant::FromDate(Now());
+    case TOrigemPadrao::DataHoraRegistro: return Variant::FromDate(relogio.Now());
     case TOrigemPadrao::Segredo: return Variant(PadraoSecreto(secretos, padrao.Numero));
   }
   return Variant();
@@ -197,7 +197,7 @@ void TParametro::Gravar(int id) {
                        ") MATCHING (IdParametro)");
   query->ParamByName("id").SetAsInteger(id);
   query->ParamByName("parametro").SetAsString(nome_);
-  query->ParamByName("atualizado_em").SetValue(Variant::FromDate(Now()));
+  query->ParamByName("atualizado_em").SetValue(Variant::FromDate(relogio_->Now()));
   // Booleans are stored as 1 and 0, the form every reader of the table understands.
   const std::string texto = valor_.Type() == VarType::Boolean ? (valor_.AsBoolean() ? "1" : "0") : valor_.AsString();
   if (texto.empty()) {
@@ -255,8 +255,8 @@ TParametrosPadraoSecretos LoadParametrosPadraoSecretos(const std::string& file_n
   return valores;
 }
 
-TParametros::TParametros(int empresa, int id_usuario, TParametrosPadraoSecretos padroes_secretos)
-    : estacao_(NomeEstacao()), padroes_secretos_(std::move(padroes_secretos)) {
+TParametros::TParametros(int empresa, int id_usuario, TParametrosPadraoSecretos padroes_secretos, const TClock& relogio)
+    : estacao_(NomeEstacao()), padroes_secretos_(std::move(padroes_secretos)), relogio_(relogio) {
   DefinirContexto(empresa, id_usuario);
 }
 
@@ -279,8 +279,9 @@ void TParametros::RegistrarParametro(int ordinal) {
   const TDefinicaoParametro& definicao = DefinicoesParametros[ordinal];
   if (!itens_[ordinal]) itens_[ordinal] = std::make_unique<TParametro>();
   TParametro& p = *itens_[ordinal];
-  const Variant padrao = ValorPadrao(definicao.Padrao, padroes_secretos_);
+  const Variant padrao = ValorPadrao(definicao.Padrao, padroes_secretos_, relogio_);
   p.indice_ = ordinal;
+  p.relogio_ = &relogio_;
   p.nome_ = UpperCase(definicao.Nome);
   p.descricao_ = definicao.Descricao;
   p.tipo_ = TipoDoValor(padrao);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "erp/parametro_enum.h"
+#include "foundation/date_time.h"
 #include "foundation/variant.h"
 
 //! The kind of a parameter, taken from the type of its default.
@@ -104,6 +105,8 @@ class TParametro {
   // A row that does not hold the whole scope applied on load: deleting the own row would bring
   // its value back.
   bool sob_linha_compartilhada_ = false;
+  // The clock that stamps the writes: the registry's.
+  const TClock* relogio_ = &SystemClock();
 };
 
 // The built-in values of the four credential parameters. They come from the defaults settings file
@@ -123,8 +126,10 @@ class TParametros {
   //! The station is this computer's name, "-" and the user's name; then DefinirContexto. Reads
   //! through the calling thread's pool connection, which must exist. `padroes_secretos`: the
   //! credential parameters' built-in values, the ones start-up read from the defaults settings file
-  //! (empty when not given).
-  TParametros(int empresa, int id_usuario, TParametrosPadraoSecretos padroes_secretos = {});
+  //! (empty when not given). `relogio` gives the default of the date parameters and stamps the
+  //! writes; it must outlive the registry.
+  TParametros(int empresa, int id_usuario, TParametrosPadraoSecretos padroes_secretos = {},
+              const TClock& relogio = SystemClock());
   ~TParametros();
   TParametros(const TParametros&) = delete;
   TParametros& operator=(const TParametros&) = delete;
@@ -156,6 +161,7 @@ class TParametros {
   int empresa_ = 0;
   std::string estacao_;
   TParametrosPadraoSecretos padroes_secretos_;
+  const TClock& relogio_;
   std::array<std::unique_ptr<TParametro>, ParametroCount> itens_;
 };
 

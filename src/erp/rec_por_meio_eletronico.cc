@@ -29,8 +29,8 @@ std::string CompetenciaSQL(const TMonthYear& competencia) { return QuotedStr(Mon
 
 // ---- TRecPorMeioEletronico ----
 
-TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa, int id_usuario)
-    : Empresa(empresa), DataLancamento(Date()), IdUsuario(id_usuario) {}
+TRecPorMeioEletronico::TRecPorMeioEletronico(int empresa, int id_usuario, const TClock& relogio)
+    : Empresa(empresa), DataLancamento(relogio.Date()), IdUsuario(id_usuario), relogio_(relogio) {}
 
 bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthYear& competencia) {
   IQueryPtr query = OpenQuery(Format("SELECT 1 FROM TMovimentoCartao WHERE IdAdquirente=%d AND Competencia=%s AND Empresa=%d",
@@ -39,15 +39,16 @@ bool TRecPorMeioEletronico::Existe(int empresa, int id_adquirente, const TMonthY
 }
 
 std::unique_ptr<TRecPorMeioEletronico> TRecPorMeioEletronico::Gerar(int empresa, int id_adquirente,
-                                                                    const TMonthYear& competencia, int id_usuario) {
+                                                                    const TMonthYear& competencia, int id_usuario,
+                                                                    const TClock& relogio) {
   // Whole days, whatever the column's type: a sale at 18:00 of the last day is in the month.
-  const TDateTime inicio = MonthYearFirstDay(competencia);
+  const TDateTime inicio = MonthYearFirstDay(competencia, relogio.Date());
   IQueryPtr query = OpenQuery(Format(kSqlVendasCartao, empresa, QuotedSQLDate(inicio),
                                      QuotedSQLDate(IncMonth(inicio, 1)), id_adquirente));
   if (query->Eof()) return nullptr;
   Currency total;
   for (; !query->Eof(); query->Next()) total += query->FieldByName("Valor").AsCurrency();
-  auto recebimento = Create<TRecPorMeioEletronico>(empresa, id_usuario);
+  auto recebimento = Create<TRecPorMeioEletronico>(empresa, id_usuario, relogio);
   recebimento->IdAdquirente = id_adquirente;
   recebimento->Competencia = competencia;
   recebimento->TTDebito = total;
@@ -120,7 +121,7 @@ void TRecPorMeioEletronico::LoadFromDataSet(TDataSet& dataset) {
   Empresa = dataset.FieldByName("Empresa").AsInteger();
   IdMovimentoCartao = dataset.FieldByName("IdMovimentoCartao").AsInteger();
   IdAdquirente = dataset.FieldByName("IdAdquirente").AsInteger();
-  Competencia = StrToMonthYear(dataset.FieldByName("Competencia").AsString());
+  Competencia = StrToMonthYear(dataset.FieldByName("Competencia").AsString(), relogio_.Date());
   TTDebito = dataset.FieldByName("TTDebito").AsCurrency();
   IdUsuario = dataset.FieldByName("IdUsuario").AsInteger();
   DataLancamento = dataset.FieldByName("DataLancamento").AsDateTime();
@@ -155,7 +156,7 @@ void TRecebimentos::Salvar() {
 }
 
 std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario,
-                                                 TLog* log) {
+                                                 TLog* log, const TClock& relogio) {
   auto recebimentos = std::make_unique<TRecebimentos>();
   const std::unique_ptr<TAdquirentes> adquirentes = TAdquirentes::CarregarTodos(empresa, log);
   if (adquirentes->GetCount() == 0) return recebimentos;
@@ -166,7 +167,8 @@ std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& 
   for (int i = 0; i < adquirentes->GetCount(); ++i) {
     const int id = adquirentes->GetItem(i).IdAdquirente;
     if (com_lancamento.count(id) != 0) continue;
-    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia, id_usuario)) recebimentos->Add(std::move(recebimento));
+    if (auto recebimento = TRecPorMeioEletronico::Gerar(empresa, id, competencia, id_usuario, relogio))
+      recebimentos->Add(std::move(recebimento));
   }
   return recebimentos;
 }

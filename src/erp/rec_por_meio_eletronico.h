@@ -15,16 +15,17 @@
 
 class TRecPorMeioEletronico : public TActiveRecord {
  public:
-  //! A new receipt of the company, by the user `id_usuario`, entered today.
-  TRecPorMeioEletronico(int empresa, int id_usuario);
+  //! A new receipt of the company, by the user `id_usuario`, entered today by `relogio`, which must
+  //! outlive it.
+  TRecPorMeioEletronico(int empresa, int id_usuario, const TClock& relogio = SystemClock());
 
   //! Whether the company has a receipt of the acquirer for the competence.
   static bool Existe(int empresa, int id_adquirente, const TMonthYear& competencia);
   //! The receipt of the acquirer's card sales (debit and credit, payment forms 3 and 16) of the
-  //! company in the competence, every sale of its last day included, by the user `id_usuario`;
-  //! nullptr when there were none.
+  //! company in the competence, every sale of its last day included, by the user `id_usuario`,
+  //! entered today by `relogio`; nullptr when there were none.
   static std::unique_ptr<TRecPorMeioEletronico> Gerar(int empresa, int id_adquirente, const TMonthYear& competencia,
-                                                      int id_usuario);
+                                                      int id_usuario, const TClock& relogio = SystemClock());
 
   //! A new receipt is inserted under the company's next id; a persisted one updated by company and
   //! id; other states write nothing. The state stays. A failed validation raises KroException.
@@ -45,6 +46,9 @@ class TRecPorMeioEletronico : public TActiveRecord {
   TDateTime DataLancamento;
   Currency TTDebito;  // the month's debit and credit card payments together
   int IdUsuario;
+
+ private:
+  const TClock& relogio_;
 };
 
 // An owning list of receipts.
@@ -64,7 +68,8 @@ class TRecebimentos {
 };
 
 //! The receipts the company's acquirers lack for the competence, computed from the sales and not yet
-//! saved (acquirers without card sales get none), each by the user `id_usuario`. What the acquirers'
-//! stored layouts lack is told to `log`, when given. The caller owns the list.
+//! saved (acquirers without card sales get none), each by the user `id_usuario`, entered today by
+//! `relogio`. What the acquirers' stored layouts lack is told to `log`, when given. The caller owns
+//! the list.
 std::unique_ptr<TRecebimentos> GerarRecebimentos(int empresa, const TMonthYear& competencia, int id_usuario,
-                                                 TLog* log = nullptr);
+                                                 TLog* log = nullptr, const TClock& relogio = SystemClock());

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <type_traits>
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/exceptions.h"
 
@@ -16,16 +16,6 @@ constexpr int kDaysBefore[2][13] = {
 
 // Days from 0001-01-01 to 1899-12-30, as the platform counts them.
 constexpr int64_t kDateDelta = 693594;
-
-std::mutex g_clock_mutex;
-std::function<TDateTime()> g_clock;
-
-TDateTime SystemNow() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
-  return UnixToDateTime(ms / 1000, static_cast<int>(ms % 1000));
-}
 
 }  // namespace
 
@@ -131,16 +121,17 @@ TDateTime IncMonth(TDateTime value, int months) {
 
 TDateTime IncDay(TDateTime value, int days) { return value + days; }
 
-TDateTime Now() {
-  std::lock_guard<std::mutex> lock(g_clock_mutex);
-  return g_clock ? g_clock() : SystemNow();
+TDateTime TSystemClock::Now() const {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+  return UnixToDateTime(ms / 1000, static_cast<int>(ms % 1000));
 }
 
-TDateTime Date() { return DateOf(Now()); }
-
-void SetClock(std::function<TDateTime()> clock) {
-  std::lock_guard<std::mutex> lock(g_clock_mutex);
-  g_clock = std::move(clock);
+const TClock& SystemClock() {
+  static_assert(std::is_trivially_destructible_v<TSystemClock>);
+  static constinit const TSystemClock clock;
+  return clock;
 }
 
 TDateTime UnixToDateTime(int64_t unix_seconds, int msec) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 using TDateTime = double;
@@ -42,11 +41,30 @@ TDateTime EndOfTheMonth(TDateTime value);
 TDateTime IncMonth(TDateTime value, int months);
 TDateTime IncDay(TDateTime value, int days);
 
-//! Local "now" from the process time zone, through a clock that tests can replace.
-TDateTime Now();
-TDateTime Date();
-//! Replaces the clock behind Now/Date; an empty function restores the system clock.
-void SetClock(std::function<TDateTime()> clock);
+//! Where "now" comes from. Whatever reads the time is handed one by its owner: the system clock in
+//! the program, a fixed or stepping one in tests.
+class TClock {
+ public:
+  //! Local "now", in the process time zone.
+  virtual TDateTime Now() const = 0;
+  //! Today, the time of day dropped.
+  TDateTime Date() const { return DateOf(Now()); }
+
+ protected:
+  // Never owned through this interface: whoever reads the time only borrows the clock. Nothing to
+  // destroy either, so the system clock outlives every static that may still read it at exit.
+  ~TClock() = default;
+};
+
+//! The computer's clock. It holds nothing, so every owner may share the one SystemClock gives.
+class TSystemClock final : public TClock {
+ public:
+  TDateTime Now() const override;
+};
+
+//! The system clock, for the owners that are given no other.
+const TClock& SystemClock();
+
 //! Local time of a Unix time (seconds), in the process time zone.
 TDateTime UnixToDateTime(int64_t unix_seconds, int msec = 0);
 //! Unix seconds of a local TDateTime, in the process time zone.

@@ -116,29 +116,29 @@ TDateTime FirstBusinessDay(TDateTime date) {
   }
 }
 
-TDateTime FirstDayOfMonth(int month, int year) {
-  const DateParts today = DecodeDate(Date());
-  if (month <= 0) month = today.month;
-  if (year <= 0) year = today.year;
+TDateTime FirstDayOfMonth(int month, int year, TDateTime today) {
+  const DateParts current = DecodeDate(today);
+  if (month <= 0) month = current.month;
+  if (year <= 0) year = current.year;
   return EncodeDate(year, month, 1);
 }
 
-TDateTime ParseDateDigits(std::string_view text) {
+TDateTime ParseDateDigits(std::string_view text, TDateTime today) {
   std::string digits;
   for (char c : text)
     if (IsDigit(c)) digits += c;
   int day = DigitsToInt(digits, 0, 2);
   int month = DigitsToInt(digits, 2, 2);
   int year = DigitsToInt(digits, 4, 4);
-  const DateParts today = DecodeDate(Date());
+  const DateParts current = DecodeDate(today);
   if (day == 0) {
-    day = today.day;
-    month = today.month;
-    year = today.year;
+    day = current.day;
+    month = current.month;
+    year = current.year;
   }
   if (month > 12) month = 12;
-  if (month == 0) month = today.month;
-  if (year == 0) year = today.year;
+  if (month == 0) month = current.month;
+  if (year == 0) year = current.year;
   const int length = DaysInMonth(year, month);
   if (day > length) day = length;
   year = CorrectYear(year);
@@ -166,14 +166,14 @@ std::string ElapsedTimeText(TDateTime earlier, TDateTime later) {
   return FormatDateTime("hh:nn:ss", elapsed);
 }
 
-TMonthYear StrToMonthYear(std::string_view text) {
+TMonthYear StrToMonthYear(std::string_view text, TDateTime today) {
   TMonthYear result;
   const size_t slash = text.find('/');
   int month;
   int year;
   if (slash == std::string_view::npos) {
     month = StrToIntDef(Trim(text.substr(0, 2)), 0);
-    year = DecodeDate(Date()).year;
+    year = YearOf(today);
   } else {
     month = StrToIntDef(Trim(text.substr(0, slash)), 0);
     year = StrToIntDef(Trim(text.substr(slash + 1, 4)), 0);
@@ -196,12 +196,12 @@ std::string MonthYearToStr(const TMonthYear& value) {
   return Format("%.2d/%.4d", value.Month, value.Year);
 }
 
-TDateTime MonthYearFirstDay(const TMonthYear& value) {
-  return ParseDateDigits(Format("01%.2d%.4d", value.Month, value.Year));
+TDateTime MonthYearFirstDay(const TMonthYear& value, TDateTime today) {
+  return ParseDateDigits(Format("01%.2d%.4d", value.Month, value.Year), today);
 }
 
-TDateTime MonthYearLastDay(const TMonthYear& value) {
-  return EndOfTheMonth(MonthYearFirstDay(value));
+TDateTime MonthYearLastDay(const TMonthYear& value, TDateTime today) {
+  return EndOfTheMonth(MonthYearFirstDay(value, today));
 }
 
 TDateTime LocalToUTC(TDateTime local) {

@@ -66,7 +66,7 @@ std::string TLogAppender::FormatEvent(const TLogEvent& event) const {
   if (event.Message.empty()) return "";
   // One pass over the layout: what a placeholder brings in (the message above all) is never scanned
   // again, so a message holding "%c" or "%d" stays as it was written.
-  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", event.Time != 0 ? event.Time : Now()),
+  const std::string values[] = {FormatDateTime("hh:nn:ss.zzz", event.Time != 0 ? event.Time : clock_.Now()),
                                 LevelName(event.Level),
                                 event.Message, event.LoggerName};
   constexpr char kKeys[] = {'d', 'p', 'm', 'c'};
@@ -109,7 +109,7 @@ TLogEvent TLogger::Event(std::string_view message, TLogLevel level) const {
   event.Message = message == kLogSeparator ? std::string(message) : OneLine(manager_.MaskUnambiguousSecrets(message));
   event.Level = level;
   event.LoggerName = Name;
-  event.Time = Now();
+  event.Time = manager_.Clock().Now();
   return event;
 }
 
@@ -132,7 +132,9 @@ void TLogger::AddAppender(std::unique_ptr<TLogAppender> appender) {
   appenders_.push_back(std::move(appender));
 }
 
-TLogManager::TLogManager() { loggers_.push_back(std::make_unique<TLogger>("ROOT", *this)); }
+TLogManager::TLogManager(const TClock& clock) : clock_(clock) {
+  loggers_.push_back(std::make_unique<TLogger>("ROOT", *this));
+}
 
 TLogManager::~TLogManager() {
   std::vector<std::unique_ptr<TLogger>> loggers;

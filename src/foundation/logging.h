@@ -42,7 +42,8 @@ struct TLogEvent {
 
 class TLogAppender {
  public:
-  explicit TLogAppender(std::string name) : Name(std::move(name)) {}
+  //! `clock` times the events that come without a time of their own; it must outlive the appender.
+  explicit TLogAppender(std::string name, const TClock& clock = SystemClock()) : Name(std::move(name)), clock_(clock) {}
   virtual ~TLogAppender() = default;
   TLogAppender(const TLogAppender&) = delete;
   TLogAppender& operator=(const TLogAppender&) = delete;
@@ -56,6 +57,9 @@ class TLogAppender {
   std::string Name;
   TLogLevel Threshold = LogLevel::All;
   std::string Layout = "%d [%p] %m";
+
+ protected:
+  const TClock& clock_;
 };
 
 class TLogManager;
@@ -114,8 +118,9 @@ class TLogLines {
 
 class TLogManager {
  public:
-  //! Holds "ROOT", without appenders.
-  TLogManager();
+  //! Holds "ROOT", without appenders. `clock` times every line its loggers log; it must outlive the
+  //! manager.
+  explicit TLogManager(const TClock& clock = SystemClock());
   //! Frees every logger and its appenders (file appenders write their closing line).
   ~TLogManager();
   TLogManager(const TLogManager&) = delete;
@@ -136,6 +141,7 @@ class TLogManager {
   //! `message` with the secrets that cannot be mistaken for an id or a counter masked; what every
   //! log line goes through.
   std::string MaskUnambiguousSecrets(std::string_view message) const;
+  const TClock& Clock() const { return clock_; }
 
  private:
   friend class TLogger;
@@ -143,6 +149,7 @@ class TLogManager {
   mutable std::mutex mutex_;  // over the loggers' list and the secrets
   std::vector<std::unique_ptr<TLogger>> loggers_;
   std::vector<std::string> secrets_;
+  const TClock& clock_;
   // One writer at a time reaches the appenders, so that a block is written whole. Recursive: an
   // appender that logs about itself (a file that cannot be written) comes back through here.
   std::recursive_mutex output_;

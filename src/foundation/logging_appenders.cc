@@ -60,8 +60,8 @@ void TConsoleAppender::Append(const TLogEvent& event) {
   std::fflush(stdout);
 }
 
-TFileAppender::TFileAppender(std::string_view base_name, std::string_view appender_name)
-    : TLogAppender("TFileAppender") {
+TFileAppender::TFileAppender(std::string_view base_name, std::string_view appender_name, const TClock& clock)
+    : TLogAppender("TFileAppender", clock) {
   if (base_name.empty()) throw KroException("Obrigatório informar o nome do arquivo de log!");
   if (!appender_name.empty()) Name = std::string(appender_name);
   std::string name(base_name);
@@ -74,9 +74,9 @@ TFileAppender::TFileAppender(std::string_view base_name, std::string_view append
     throw Exception("Não foi possível criar a pasta de log " + (folder.empty() ? "." : folder.string()) + ": " +
                     std::strerror(error));
   }
-  PurgeOldLogs(logs.Fd(), kLogRetentionDays);
+  PurgeOldLogs(logs.Fd(), kLogRetentionDays, clock_.Now());
   const std::string suffix = appender_name.empty() ? std::to_string(getpid()) : std::string(appender_name);
-  file_name_ = InsertBeforeExtension(name, "_" + FormatDateTime("yyyymmdd", Now()) + "_" + suffix);
+  file_name_ = InsertBeforeExtension(name, "_" + FormatDateTime("yyyymmdd", clock_.Now()) + "_" + suffix);
   const int fd = OpenLogFile(logs.Fd(), fs::path(file_name_).filename().string(), file_name_);
   file_ = ::fdopen(fd, "a");
   if (file_ == nullptr) {
@@ -90,9 +90,9 @@ TFileAppender::TFileAppender(std::string_view base_name, std::string_view append
 TFileAppender::~TFileAppender() {
   if (!opened_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string closing = Format("%s [%s] %s finalizado em %s", FormatDateTime("hh:nn:ss.zzz", Now()),
+  const std::string closing = Format("%s [%s] %s finalizado em %s", FormatDateTime("hh:nn:ss.zzz", clock_.Now()),
                                      LevelName(LogLevel::Info), AppExeFileName(),
-                                     FormatDateTime(BrazilianSettings().ShortDateFormat, Now()));
+                                     FormatDateTime(BrazilianSettings().ShortDateFormat, clock_.Now()));
   try {
     WriteLine(file_, closing);
     WriteLine(file_, "");
@@ -110,8 +110,8 @@ void TFileAppender::Append(const TLogEvent& event) {
   std::fflush(file_);
 }
 
-void PurgeOldLogs(int folder, int days) {
-  const TDateTime limit = Now() - days;
+void PurgeOldLogs(int folder, int days, TDateTime now) {
+  const TDateTime limit = now - days;
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
   DIR* dir = ::fdopendir(listing);

@@ -26,8 +26,10 @@ class TFileAppender : public TLogAppender {
   //! Raises KroException when `base_name` is empty, Exception when the folder or file cannot be
   //! made or used (EPastaInsegura for a folder refused as TSafeFolder does; a file already there
   //! that is not our own regular file). The folder is made 0750 and the file 0640, less the umask.
-  //! Purges the folder's *.log files older than 10 days before opening.
-  explicit TFileAppender(std::string_view base_name, std::string_view appender_name = "");
+  //! Purges the folder's *.log files older than 10 days before opening. `clock` dates the file's
+  //! name, the purge and the closing line; it must outlive the appender.
+  explicit TFileAppender(std::string_view base_name, std::string_view appender_name = "",
+                         const TClock& clock = SystemClock());
   ~TFileAppender() override;
   void Append(const TLogEvent& event) override;
   const std::string& FileName() const { return file_name_; }
@@ -39,6 +41,6 @@ class TFileAppender : public TLogAppender {
   std::string file_name_;
 };
 
-//! Deletes the "*.log" files of the folder open at `folder` last written more than `days` days ago;
-//! only regular files of the agent's user go, failures are skipped.
-void PurgeOldLogs(int folder, int days);
+//! Deletes the "*.log" files of the folder open at `folder` last written more than `days` days before
+//! `now`; only regular files of the agent's user go, failures are skipped.
+void PurgeOldLogs(int folder, int days, TDateTime now);

@@ -8,7 +8,7 @@ std::string TSQLHolder::Text() const {
   return text;
 }
 
-std::string MonthYearBetween(const TMonthYear& competence) {
-  const TDateTime first = ParseDateDigits(Format("01.%.2d.%.4d", competence.Month, competence.Year));
+std::string MonthYearBetween(const TMonthYear& competence, TDateTime today) {
+  const TDateTime first = ParseDateDigits(Format("01.%.2d.%.4d", competence.Month, competence.Year), today);
   return Format("BETWEEN %s AND %s", QuotedSQLDate(first), QuotedSQLDate(EndOfTheMonth(first)));
 }

@@ -20,5 +20,6 @@ class TSQLHolder {
   std::vector<std::string> sql_;
 };
 
-//! "BETWEEN '01.mm.yyyy' AND 'dd.mm.yyyy'" over the competence's first and last day.
-std::string MonthYearBetween(const TMonthYear& competence);
+//! "BETWEEN '01.mm.yyyy' AND 'dd.mm.yyyy'" over the competence's first and last day (an empty
+//! competence's month or year being today's).
+std::string MonthYearBetween(const TMonthYear& competence, TDateTime today);

@@ -19,6 +19,7 @@
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/logging.h"
+#include "support/fixed_clock.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -179,7 +180,8 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   LogCapture log;
   LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
   TArquivosEntregues entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
-  const TRegistroEntregas registro{&entregues, "agente@" + server.host(), false};
+  const tessaran::testing::FixedClock relogio(EncodeDateTime(2026, 3, 10, 8, 15, 0, 0));
+  const TRegistroEntregas registro{&entregues, "agente@" + server.host(), false, nullptr, &relogio};
   std::unique_ptr<TSQLConnection> session = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
   session->StartTransaction({});
   session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
@@ -197,6 +199,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   const std::string archive = std::string("1_xmls_") + kCnpj + ".7z";
   ASSERT_EQ(entregues.Arquivos().size(), 1u);
   EXPECT_EQ(entregues.Arquivos()[0].Arquivo, archive);
+  EXPECT_EQ(entregues.Arquivos()[0].EntregueEm, "10/03/2026 08:15:00");  // by the pass's clock
   EXPECT_EQ(entregues.NotasAguardando(7), (std::set<int>{1, 2, 6, 8}));
   const auto error = std::find_if(log.Lines().begin(), log.Lines().end(), [&](const std::string& line) {
     return line.rfind("Arquivo " + archive + " entregue no FTP, mas suas 4 nota(s) não foram marcadas", 0) == 0;

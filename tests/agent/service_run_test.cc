@@ -376,7 +376,7 @@ TEST_F(ServiceRunTest, TemporariesOfAKilledSpedGenerationAreRemoved) {
   tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped));
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
-  const TDateTime month = StartOfTheMonth(IncMonth(Now(), -1));
+  const TDateTime month = StartOfTheMonth(IncMonth(SystemClock().Now(), -1));
   const fs::path folder = sped / FormatDateTime("yyyy", month) / FormatDateTime("yyyy-mm", month) / "Empresa_1";
   fs::create_directories(folder);
   const std::string killed = ".SPED_01-01_a_31-01_(ICMS).txt.0123456789ABCDEF.tmp";

@@ -46,7 +46,7 @@ class SpedFolderRunTest : public AgentRunTest {
  protected:
   // The folder of a company's file for the previous month under `base`.
   static fs::path CompanyFolder(const fs::path& base, int company) {
-    const TDateTime first_day = StartOfTheMonth(IncMonth(Now(), -1));
+    const TDateTime first_day = StartOfTheMonth(IncMonth(SystemClock().Now(), -1));
     return base / FormatDateTime("yyyy", first_day) / FormatDateTime("yyyy-mm", first_day) /
            ("Empresa_" + std::to_string(company));
   }

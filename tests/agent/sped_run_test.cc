@@ -54,7 +54,7 @@ TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames)
   const RunResult run = Run({});
   const std::string log = LogOf(run);
   ASSERT_EQ(run.exit_code, 0) << log;
-  const TDateTime first_day = StartOfTheMonth(IncMonth(Now(), -1));
+  const TDateTime first_day = StartOfTheMonth(IncMonth(SystemClock().Now(), -1));
   const std::vector<fs::path> files = sped_run::FilesUnder(sped);
   ASSERT_EQ(files.size(), 2u) << log;
   std::map<fs::path, std::string> built;
@@ -72,7 +72,7 @@ TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames)
     built[file] = written.bytes;
   }
   EXPECT_EQ(companies, (std::set<std::string>{kCnpj1, kCnpj2}));
-  EXPECT_NE(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED=" + FormatDateTime("dd/mm/yyyy", Now())),
+  EXPECT_NE(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED=" + FormatDateTime("dd/mm/yyyy", SystemClock().Now())),
             std::string::npos);
   EXPECT_TRUE(EndsWithClosingLine(log)) << log;
 

@@ -20,6 +20,7 @@
 #include "foundation/date_time.h"
 #include "foundation/logging.h"
 #include "sped/efd/sped_file_checker.h"
+#include "support/fixed_clock.h"
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
@@ -91,12 +92,8 @@ class SpedStepTest : public ::testing::Test {
         dir_.path(), agent_run::Fixture(std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, "'10.09.2025'") +
                                         sped_run::Sale(2, 101, "'12.09.2025'")));
     tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped_));
-    SetClock([] { return At(2025, 10, 14, 9); });
   }
-  void TearDown() override {
-    Stop();
-    SetClock({});
-  }
+  void TearDown() override { Stop(); }
   // Ends the run as Run does; the database file is free for another process.
   void Stop() { app_.reset(); }
 
@@ -112,7 +109,7 @@ class SpedStepTest : public ::testing::Test {
       ftp_ = std::make_unique<LocalFtpServer>(dir_.path() / "ftp", "agente", "segr3do", faults);
       ftp_plain_ = Plain(faults);
     }
-    app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)));
+    app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)), clock_);
     app_->SetSpedDeliveriesFile(deliveries_);
     log_.clear();
     app_->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_));
@@ -147,6 +144,7 @@ class SpedStepTest : public ::testing::Test {
     return agent_run::ReadFile(ftp_->root() / (cnpj + "-" + local.filename().string()));
   }
 
+  const tessaran::testing::FixedClock clock_{At(2025, 10, 14, 9)};
   tessaran::testing::TempDir dir_{"sped-step"};
   fs::path sped_ = dir_.path() / "sped";
   fs::path ini_ = dir_.path() / "Zerb.ini";
@@ -347,7 +345,7 @@ TEST_F(SpedStepTest, TheSameMonthAgainIsNotResentUnlessItChanged) {
   EXPECT_EQ(sped_run::FilesUnder(sped_), files);
   for (const fs::path& file : files) EXPECT_EQ(agent_run::ReadFile(file), first[file]) << file;
   EXPECT_EQ(Logged("Enviando arquivo"), 0);
-  EXPECT_EQ(Logged("é igual ao entregue em"), 2);
+  EXPECT_EQ(Logged("é igual ao entregue em 14/10/2025 09:00:00"), 2);  // the run's clock dates the record
   EXPECT_EQ(app_->SpedRun().AlreadyDelivered(), (std::vector<std::string>{"Loja 1", "Loja 2"}));
   EXPECT_EQ(IniDate(), "14/10/2025");
 

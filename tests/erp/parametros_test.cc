@@ -21,6 +21,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/system_info.h"
 #include "foundation/text.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -50,10 +51,6 @@ class ParametrosTest : public erp_testing::ErpDatabaseTest {
   void SetUp() override {
     ErpDatabaseTest::SetUp();
     ExecSQL("DELETE FROM TGerParametros");
-  }
-  void TearDown() override {
-    SetClock({});
-    ErpDatabaseTest::TearDown();
   }
 
   static void Inserir(const std::vector<Linha>& linhas) {
@@ -175,8 +172,8 @@ TEST_F(ParametrosTest, RegistersEveryParameterUnderItsUpperCasedName) {
 }
 
 TEST_F(ParametrosTest, ParametersTheAgentReadsHaveTheirNamesDefaultsAndScopes) {
-  SetClock([] { return EncodeDate(2026, 3, 14) + 0.5; });
-  TParametros reg(kEmpresa, kUsuario);
+  const tessaran::testing::FixedClock relogio(EncodeDate(2026, 3, 14) + 0.5);
+  TParametros reg(kEmpresa, kUsuario, {}, relogio);
   struct Caso {
     P parametro;
     const char* nome;
@@ -450,9 +447,9 @@ TEST_F(ParametrosTest, UserZeroKeepsOneRowAcrossSaves) {
 }
 
 TEST_F(ParametrosTest, SalvarForgetsTheIdOfADeletedRowAndStampsWrites) {
-  SetClock([] { return EncodeDate(2026, 2, 3) + EncodeTime(4, 5, 6, 0); });
+  const tessaran::testing::FixedClock relogio(EncodeDate(2026, 2, 3) + EncodeTime(4, 5, 6, 0));
   Inserir({{7, "GERMULTA", 1, 5, Est::Nula, "2,5"}});
-  TParametros reg(kEmpresa, kUsuario);
+  TParametros reg(kEmpresa, kUsuario, {}, relogio);
   TParametro& multa = reg[P::GerMulta];
   EXPECT_EQ(multa.IdParametro(), 7);
   multa.SetValor(0);

@@ -8,18 +8,13 @@
 
 #include "cadastros_fixture.h"
 #include "foundation/data/kro_query.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
 using ::testing::ThrowsMessage;
 
-class RecebimentosTest : public erp_testing::CadastrosTest {
- protected:
-  void TearDown() override {
-    SetClock({});
-    CadastrosTest::TearDown();
-  }
-};
+class RecebimentosTest : public erp_testing::CadastrosTest {};
 
 const TMonthYear kMaio2024{2024, 5};
 const TMonthYear kAbril2024{2024, 4};
@@ -61,9 +56,9 @@ TEST_F(RecebimentosTest, GerarRecebimentosComputesOnlyTheAcquirersTheMonthLacks)
 }
 
 TEST_F(RecebimentosTest, SavedReceiptsTakeTheCompanysNextIdAndAreRefusedTwice) {
-  SetClock([] { return EncodeDateTime(2024, 6, 3, 9, 0, 0, 0); });
+  const tessaran::testing::FixedClock relogio(EncodeDateTime(2024, 6, 3, 9, 0, 0, 0));
   constexpr int kAutor = 5;
-  auto recebimentos = GerarRecebimentos(1, kMaio2024, kAutor);
+  auto recebimentos = GerarRecebimentos(1, kMaio2024, kAutor, nullptr, relogio);
   recebimentos->Salvar();
   const TRecPorMeioEletronico& salvo = recebimentos->GetItem(0);
   EXPECT_EQ(salvo.IdMovimentoCartao, 3);  // company 1 holds 1 and 2; company 7's ids do not count

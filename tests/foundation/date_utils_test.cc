@@ -9,12 +9,10 @@
 
 namespace {
 
-// Every test of this file sees "now" as 10/03/2026 12:34:56.789, local time.
-class DateUtilsTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetClock([] { return EncodeDateTime(2026, 3, 10, 12, 34, 56, 789); }); }
-  void TearDown() override { SetClock({}); }
-};
+// Every test of this file gives today as 10/03/2026.
+const TDateTime kHoje = EncodeDate(2026, 3, 10);
+
+class DateUtilsTest : public ::testing::Test {};
 
 struct Ymd {
   int y, m, d;
@@ -98,13 +96,13 @@ TEST_F(DateUtilsTest, ParseDateDigits) {
       {"31/04/2026", {2026, 4, 30}},
   };
   for (const Case& c : table)
-    EXPECT_EQ(ParseDateDigits(c.text), EncodeDate(c.date.y, c.date.m, c.date.d)) << c.text;
+    EXPECT_EQ(ParseDateDigits(c.text, kHoje), EncodeDate(c.date.y, c.date.m, c.date.d)) << c.text;
 }
 
 TEST_F(DateUtilsTest, FirstDayOfMonthUsesTheCurrentMonthAndYearForZero) {
-  EXPECT_EQ(FirstDayOfMonth(7, 2024), EncodeDate(2024, 7, 1));
-  EXPECT_EQ(FirstDayOfMonth(0, 2024), EncodeDate(2024, 3, 1));
-  EXPECT_EQ(FirstDayOfMonth(7, 0), EncodeDate(2026, 7, 1));
+  EXPECT_EQ(FirstDayOfMonth(7, 2024, kHoje), EncodeDate(2024, 7, 1));
+  EXPECT_EQ(FirstDayOfMonth(0, 2024, kHoje), EncodeDate(2024, 3, 1));
+  EXPECT_EQ(FirstDayOfMonth(7, 0, kHoje), EncodeDate(2026, 7, 1));
 }
 
 TEST_F(DateUtilsTest, SQLDateTexts) {
@@ -124,21 +122,22 @@ TEST_F(DateUtilsTest, MonthYearConversions) {
   } table[] = {{"3/2025", 3, 2025}, {"03/2025", 3, 2025}, {"ab/2025", 0, 2025},
                {"12/20256", 12, 2025}, {"07", 7, 2026}, {"11/", 11, 0}};
   for (const Case& c : table) {
-    const TMonthYear my = StrToMonthYear(c.text);
+    const TMonthYear my = StrToMonthYear(c.text, kHoje);
     EXPECT_EQ(my.Month, c.month) << c.text;
     EXPECT_EQ(my.Year, c.year) << c.text;
   }
-  EXPECT_EQ(MonthYearToStr(StrToMonthYear("3/2025")), "03/2025");
+  EXPECT_EQ(MonthYearToStr(StrToMonthYear("3/2025", kHoje)), "03/2025");
   EXPECT_EQ(MonthYearToStr(TMonthYear{}), "");
   const TMonthYear feb2024 = MonthYearOf(EncodeDate(2024, 2, 17));
-  EXPECT_EQ(MonthYearFirstDay(feb2024), EncodeDate(2024, 2, 1));
-  EXPECT_EQ(MonthYearLastDay(feb2024), EncodeDateTime(2024, 2, 29, 23, 59, 59, 999));
+  EXPECT_EQ(MonthYearFirstDay(feb2024, kHoje), EncodeDate(2024, 2, 1));
+  EXPECT_EQ(MonthYearLastDay(feb2024, kHoje), EncodeDateTime(2024, 2, 29, 23, 59, 59, 999));
+  EXPECT_EQ(MonthYearFirstDay(TMonthYear{}, kHoje), EncodeDate(2026, 3, 1));  // empty: today's month
 }
 
 TEST_F(DateUtilsTest, MonthYearBetweenCoversTheWholeMonth) {
-  EXPECT_EQ(MonthYearBetween(StrToMonthYear("02/2024")), "BETWEEN '01.02.2024' AND '29.02.2024'");
-  EXPECT_EQ(MonthYearBetween(StrToMonthYear("02/2023")), "BETWEEN '01.02.2023' AND '28.02.2023'");
-  EXPECT_EQ(MonthYearBetween(StrToMonthYear("12/2025")), "BETWEEN '01.12.2025' AND '31.12.2025'");
+  EXPECT_EQ(MonthYearBetween(StrToMonthYear("02/2024", kHoje), kHoje), "BETWEEN '01.02.2024' AND '29.02.2024'");
+  EXPECT_EQ(MonthYearBetween(StrToMonthYear("02/2023", kHoje), kHoje), "BETWEEN '01.02.2023' AND '28.02.2023'");
+  EXPECT_EQ(MonthYearBetween(StrToMonthYear("12/2025", kHoje), kHoje), "BETWEEN '01.12.2025' AND '31.12.2025'");
 }
 
 TEST_F(DateUtilsTest, ElapsedTimeDropsWholeDays) {

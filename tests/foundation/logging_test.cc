@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/logging_appenders.h"
+#include "support/fixed_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +27,9 @@ using ::testing::ThrowsMessage;
 
 class CaptureAppender : public TLogAppender {
  public:
-  CaptureAppender(std::string name, std::vector<std::string>* sink, TLogLevel threshold = LogLevel::All)
-      : TLogAppender(std::move(name)), sink_(sink) {
+  CaptureAppender(std::string name, std::vector<std::string>* sink, TLogLevel threshold = LogLevel::All,
+                  const TClock& clock = SystemClock())
+      : TLogAppender(std::move(name), clock), sink_(sink) {
     Threshold = threshold;
     Layout = "%p:%m";
   }
@@ -51,11 +52,11 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-// Local "now" is 10/03/2026 12:34:56.789; each test gets a fresh folder and a log manager of its own.
+// The clock of the log manager and of the appenders a test makes reads 10/03/2026 12:34:56.789, local
+// time; each test gets a fresh folder and a log manager of its own.
 class LoggingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetClock([] { return EncodeDateTime(2026, 3, 10, 12, 34, 56, 789); });
     folder_ = fs::temp_directory_path() /
               ("tessaran_log_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -63,17 +64,17 @@ class LoggingTest : public ::testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override {
-    SetClock({});
     fs::remove_all(folder_);
   }
   void Age(const fs::path& file, TDateTime age_in_days) {
     using namespace std::chrono;
-    const sys_seconds when{seconds{DateTimeToUnix(Now() - age_in_days)}};
+    const sys_seconds when{seconds{DateTimeToUnix(clock_.Now() - age_in_days)}};
     fs::last_write_time(file, file_clock::from_sys(when));
   }
 
+  tessaran::testing::FixedClock clock_{EncodeDateTime(2026, 3, 10, 12, 34, 56, 789)};
   fs::path folder_;
-  TLogManager logs_;
+  TLogManager logs_{clock_};
 };
 
 TEST_F(LoggingTest, LevelsPassThroughLoggerAndAppenderThresholds) {
@@ -149,7 +150,7 @@ TEST_F(LoggingTest, AFailingAppenderDisturbsNoOne) {
 
 TEST_F(LoggingTest, FormatEventFillsTheLayoutOnce) {
   std::vector<std::string> sink;
-  CaptureAppender appender("cap", &sink);
+  CaptureAppender appender("cap", &sink, LogLevel::All, clock_);
   TLogEvent event{"texto", LogLevel::Warn, "ROOT"};
   appender.Layout = "%d [%p] %m";
   EXPECT_EQ(appender.FormatEvent(event), "12:34:56.789 [WARN] texto");
@@ -233,18 +234,18 @@ TEST_F(LoggingTest, WarningsAndErrorsNameTheCompanyAndEveryEventIsOneLine) {
 // meanwhile; a line of no company goes at once.
 TEST_F(LoggingTest, ABlockKeepsItsCompanysLinesTogetherWithTheirOwnTimesAndCompany) {
   std::vector<std::string> lines;
+  const auto second = [this](int s) { clock_.Set(EncodeDateTime(2026, 3, 10, 12, 0, s, 0)); };
+  second(0);
   TLogger* root = logs_.GetLogger("ROOT");
   auto capture = std::make_unique<CaptureAppender>("captura", &lines);
   capture->Layout = "%d %p:%m";
   root->AddAppender(std::move(capture));
-  std::atomic<int> second{0};
-  SetClock([&] { return EncodeDateTime(2026, 3, 10, 12, 0, second.load(), 0); });
   std::barrier step(2);
   // Both threads log their two lines in turns, the clock moving between the turns.
   auto two_lines = [&](TLog& log, int code, const char* name) {
     for (int i = 1; i <= 2; ++i) {
       step.arrive_and_wait();
-      if (code == 1) second = i;
+      if (code == 1) second(i);
       step.arrive_and_wait();
       log.Write(Format("%s linha %d", name, i), i == 2 ? LogLevel::Warn : LogLevel::Info);
     }
@@ -263,7 +264,7 @@ TEST_F(LoggingTest, ABlockKeepsItsCompanysLinesTogetherWithTheirOwnTimesAndCompa
       two_lines(log, 2, "Loja 2");
       step.arrive_and_wait();
     }
-    second = 30;
+    second(30);
     TLog(*root).Info("entre empresas");
     step.arrive_and_wait();
   });
@@ -325,7 +326,7 @@ TEST_F(LoggingTest, FileNameCarriesTheDateAndThePidOrTheAppenderName) {
       {"a/b/app", "diario", "a/b/app_20260310_diario.log", "diario"},
   };
   for (const auto& c : table) {
-    TFileAppender appender((folder_ / c.base).string(), c.appender);
+    TFileAppender appender((folder_ / c.base).string(), c.appender, clock_);
     EXPECT_EQ(appender.FileName(), (folder_ / c.file).string());
     EXPECT_EQ(appender.Name, c.name);
     EXPECT_TRUE(fs::exists(folder_ / c.file)) << c.file;
@@ -343,7 +344,7 @@ TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
   std::string file;
   {
     TLogger logger("ROOT", logs_);
-    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string());
+    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string(), "", clock_);
     file = appender->FileName();
     logger.AddAppender(std::move(appender));
     logger.Info("primeira");
@@ -359,7 +360,7 @@ TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
             "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n");
   {
     TLogger logger("ROOT", logs_);
-    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string());
+    auto appender = std::make_unique<TFileAppender>((folder_ / "Logs" / "Tessaran").string(), "", clock_);
     appender->Threshold = LogLevel::Info;
     logger.AddAppender(std::move(appender));
     logger.Debug("fora do limite");
@@ -391,7 +392,7 @@ TEST_F(LoggingTest, OpeningPurgesLogFilesOlderThanTenDays) {
     Age(logs / c.name, c.age);
   }
   Age(logs / "pasta.log", 30);
-  TFileAppender appender((logs / "Tessaran").string());
+  TFileAppender appender((logs / "Tessaran").string(), "", clock_);
   for (const auto& c : table) EXPECT_EQ(fs::exists(logs / c.name), c.stays) << c.name;
   EXPECT_TRUE(fs::is_directory(logs / "pasta.log"));
 }
@@ -432,11 +433,11 @@ TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
     ASSERT_EQ(::chown(logs.c_str(), c.folder_owner, c.folder_owner), 0);
     if (c.opens) {
       TLogger logger("ROOT", logs_);
-      logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string()));
+      logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string(), "", clock_));
       logger.Info("linha");
       EXPECT_NE(ReadFile(logs / name).find("[INFO] linha"), std::string::npos);
     } else {
-      EXPECT_THROW(TFileAppender((logs / "Tessaran").string()), Exception);
+      EXPECT_THROW(TFileAppender((logs / "Tessaran").string(), "", clock_), Exception);
     }
     EXPECT_EQ(ReadFile(secret), "só do root\n");
     if (std::string(c.planted) == "alheio") {

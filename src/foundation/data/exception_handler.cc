@@ -65,8 +65,9 @@ int HelpContextOf(const std::exception& e) {
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// Creation time of this process: its start in clock ticks after boot, plus the boot time.
-TDateTime ProcessStartTime() {
+// Creation time of this process: its start in clock ticks after boot, plus the boot time; `clock`'s
+// now when the system does not tell.
+TDateTime ProcessStartTime(const TClock& clock) {
   std::ifstream stat_file("/proc/self/stat");
   std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
   const size_t name_end = stat.rfind(')');  // the command name may hold blanks and parentheses
@@ -76,7 +77,7 @@ TDateTime ProcessStartTime() {
   while (std::getline(boot_file, line))
     if (line.rfind("btime ", 0) == 0) boot_seconds = std::atoll(line.c_str() + 6);
   const long ticks_per_second = sysconf(_SC_CLK_TCK);
-  if (name_end == std::string::npos || boot_seconds < 0 || ticks_per_second <= 0) return Now();
+  if (name_end == std::string::npos || boot_seconds < 0 || ticks_per_second <= 0) return clock.Now();
   // Fields after the name start at the state (field 3); the start time is field 22.
   std::string field;
   size_t at = name_end + 2;
@@ -86,7 +87,7 @@ TDateTime ProcessStartTime() {
     at = end + 1;
   }
   const long long ticks = std::atoll(field.c_str());
-  if (ticks <= 0) return Now();
+  if (ticks <= 0) return clock.Now();
   const long long seconds = boot_seconds + ticks / ticks_per_second;
   const int msec = static_cast<int>((ticks % ticks_per_second) * 1000 / ticks_per_second);
   return UnixToDateTime(seconds, msec);
@@ -180,8 +181,8 @@ std::string TExceptionDetails::ToJson() const {
   return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-TExceptionHandler::TExceptionHandler(TLog& log)
-    : StartTime(ProcessStartTime()), InternetConnected(IsInternetConnected), log_(log),
+TExceptionHandler::TExceptionHandler(TLog& log, const TClock& clock)
+    : StartTime(ProcessStartTime(clock)), InternetConnected(IsInternetConnected), log_(log), clock_(clock),
       reports_(std::make_shared<ReportThreads>()) {}
 
 TExceptionHandler::~TExceptionHandler() { WaitForReports(ShutdownWait); }
@@ -290,7 +291,7 @@ std::unique_ptr<TExceptionDetails> TExceptionHandler::BuildDetails(const std::ex
     d.ProcessUsedMemory = static_cast<uint32_t>(
         std::min<uint64_t>(ProcessWorkingSet(), std::numeric_limits<uint32_t>::max()));
   });
-  Guarded([&] { d.ProcessUptime = ElapsedTimeText(StartTime, Now()); });
+  Guarded([&] { d.ProcessUptime = ElapsedTimeText(StartTime, clock_.Now()); });
   Guarded([&] { d.StackTrace = log_.MaskSecrets(extra); });
   if (IncludeDatabaseInfo) {
     Guarded([&] { d.DatabaseInfo = std::make_unique<TDatabaseInfo>(ThreadConnection); });
@@ -344,7 +345,7 @@ bool TExceptionHandler::WaitForReports(std::chrono::milliseconds timeout) {
 bool TExceptionHandler::WriteErrorsLog(const TExceptionDetails& details) const {
   if (!LogToFile) return true;
   const TFormatSettings& settings = BrazilianSettings();
-  const TDateTime now = Now();
+  const TDateTime now = clock_.Now();
   std::string entry = "\n";
   entry += "Data: " + FormatDateTime(settings.ShortDateFormat, now) + " " +
            FormatDateTime(settings.LongTimeFormat, now) + " Versão: " + details.VersaoDoSistema +

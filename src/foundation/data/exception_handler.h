@@ -72,8 +72,9 @@ class TExceptionHandler {
  public:
   //! Reads the process's start time; sets no callback. `log` (its owner's, which must outlive the
   //! handler) takes the separator of an exception handled without a log of its own, and its
-  //! manager's secrets are masked in everything the handler reports.
-  explicit TExceptionHandler(TLog& log);
+  //! manager's secrets are masked in everything the handler reports. `clock` times the uptime and
+  //! the errors.log entries; it must outlive the handler.
+  explicit TExceptionHandler(TLog& log, const TClock& clock = SystemClock());
   //! Waits up to ShutdownWait for report threads still posting; those left then stop waiting for
   //! the server's answer once their report is sent, and are joined.
   virtual ~TExceptionHandler();
@@ -128,6 +129,7 @@ class TExceptionHandler {
   void HandleUnexpected(const std::exception& e, const TSessionFacts& session);
 
   TLog& log_;
+  const TClock& clock_;
   std::shared_ptr<ReportThreads> reports_;
   // Declared last: destroyed first, each asked to stop and joined while the rest still lives. A
   // finished one stays until then: a run posts a report per unexpected failure, a handful at most.

@@ -202,7 +202,7 @@ int NextId(const std::string& table, const std::string& field, int company) {
   return (query->Eof() ? 0 : query->Query().Fields(0).AsInteger()) + 1;
 }
 
-TDateTime ServerNow() {
+TDateTime ServerNow(const TClock& clock) {
   TSQLConnection& connection = ConnectionOfThread();
   // Measured on the connection it is used with: two connections may reach servers whose clocks or
   // zones differ, and each connection serves one thread, so the measure needs no lock.
@@ -210,10 +210,10 @@ TDateTime ServerNow() {
     IQueryPtr query = NewQuery(&connection);
     query->OpenSQL("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
     const TDateTime server = query->Query().Fields(0).AsDateTime();
-    connection.ServerClockOffset = Now() - server;
+    connection.ServerClockOffset = clock.Now() - server;
     return server;
   }
-  return Now() - *connection.ServerClockOffset;
+  return clock.Now() - *connection.ServerClockOffset;
 }
 
 std::string TableDescription(const std::string& table) {

@@ -10,6 +10,7 @@
 
 #include "foundation/data/database_errors.h"
 #include "foundation/data/sql_query.h"
+#include "foundation/date_time.h"
 #include "foundation/format.h"
 #include "foundation/variant.h"
 
@@ -121,8 +122,8 @@ std::string FormatSQL(const std::string& text, const std::vector<FormatArg>& arg
 //! COALESCE(MAX(field), 0) + 1 over the table (of the company when company > 0).
 int NextId(const std::string& table, const std::string& field, int company);
 //! The server's date and time through the calling thread's connection: one query on each
-//! connection, then the local clock with the offset that connection measured.
-TDateTime ServerNow();
+//! connection, then `clock` with the offset that connection measured against it.
+TDateTime ServerNow(const TClock& clock = SystemClock());
 //! RDB$DESCRIPTION of the table, empty when none.
 std::string TableDescription(const std::string& table);
 //! Close and reopen; true when there are rows.

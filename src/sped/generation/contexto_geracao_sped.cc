@@ -7,14 +7,15 @@
 #include "sped/generation/regras_sped.h"
 
 TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, TLog& log,
-                                           std::unique_ptr<TParametrosSPED> parametros)
+                                           std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
     : empresa_(empresa),
       log_(log),
       codigo_empresa_(empresa.GetCodigo()),
       id_usuario_(id_usuario),
+      relogio_(relogio),
       parametros_(std::move(parametros)) {
   if (parametros_ == nullptr) {
-    registro_ = std::make_unique<TParametros>(codigo_empresa_, id_usuario_);
+    registro_ = std::make_unique<TParametros>(codigo_empresa_, id_usuario_, TParametrosPadraoSecretos{}, relogio_);
     parametros_ = Create<TParametrosSPED>(empresa_, *registro_);
   }
   sped_fiscal_ = std::make_unique<TDfxSPEDFiscal>();

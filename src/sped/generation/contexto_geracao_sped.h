@@ -31,9 +31,10 @@ class TContextoGeracaoSped {
   //! them the context reads the company's own: its TSpdParametros row and the switches of an ERP
   //! parameter registry loaded for that company, which the context owns. The writer is made here;
   //! the data module is its owner's to make, as it reads through the generator. Every line of the
-  //! generation, whichever of its threads logs it, goes to `log`: the company's.
+  //! generation, whichever of its threads logs it, goes to `log`: the company's. `relogio` dates the
+  //! generation; it must outlive the context.
   TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, TLog& log,
-                       std::unique_ptr<TParametrosSPED> parametros = nullptr);
+                       std::unique_ptr<TParametrosSPED> parametros = nullptr, const TClock& relogio = SystemClock());
   virtual ~TContextoGeracaoSped();
   TContextoGeracaoSped(const TContextoGeracaoSped&) = delete;
   TContextoGeracaoSped& operator=(const TContextoGeracaoSped&) = delete;
@@ -57,6 +58,7 @@ class TContextoGeracaoSped {
   TParametrosSPED& Parametros() const { return *parametros_; }
   TRepositorioDadosSped& Repositorio() const { return *repositorio_; }
   TDfxSPEDFiscal& SPEDFiscal() const { return *sped_fiscal_; }
+  const TClock& Relogio() const { return relogio_; }
 
   int IdSped = 0;
   int Status = 0;
@@ -94,6 +96,7 @@ class TContextoGeracaoSped {
   TLog& log_;
   int codigo_empresa_;
   int id_usuario_;
+  const TClock& relogio_;
   std::unique_ptr<TParametros> registro_;  // before parametros_, which reads it
   std::unique_ptr<TParametrosSPED> parametros_;
   std::unique_ptr<TRepositorioDadosSped> repositorio_;

@@ -5,8 +5,8 @@
 #include "foundation/logging.h"
 #include "foundation/text.h"
 
-TInventarioSPED::TInventarioSPED(int empresa, TLog* log) : empresa_(empresa), log_(log) {
-  const TDateTime hoje = Date();
+TInventarioSPED::TInventarioSPED(int empresa, TLog* log, const TClock& relogio) : empresa_(empresa), log_(log) {
+  const TDateTime hoje = relogio.Date();
   Ano = static_cast<int16_t>(YearOf(hoje));
   Mes = static_cast<uint8_t>(MonthOf(hoje));
 }

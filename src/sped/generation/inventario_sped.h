@@ -6,13 +6,14 @@
 #include <string>
 
 #include "foundation/data/active_record.h"
+#include "foundation/date_time.h"
 #include "foundation/logging.h"
 
 class TInventarioSPED : public TActiveRecord {
  public:
-  //! `empresa` is the company's code. Year and month are today's. The progress of a save goes to
-  //! `log`, when given (the caller's, which must outlive it).
-  explicit TInventarioSPED(int empresa, TLog* log = nullptr);
+  //! `empresa` is the company's code. Year and month are today's, by `relogio`. The progress of a
+  //! save goes to `log`, when given (the caller's, which must outlive it).
+  explicit TInventarioSPED(int empresa, TLog* log = nullptr, const TClock& relogio = SystemClock());
 
   //! The inventory's row; ERecordNotFound "Inventário %d não encontrado !!!" when missing.
   void Load(int id) override;

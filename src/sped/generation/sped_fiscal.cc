@@ -15,8 +15,8 @@ bool RemoveMarcas(TActiveRecordState estado) {
 }  // namespace
 
 TSpedFiscal::TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool, TLog& log,
-                         std::unique_ptr<TParametrosSPED> parametros)
-    : TGeracaoSped(empresa, id_usuario, log, std::move(parametros)), marcas_(pool, log) {
+                         std::unique_ptr<TParametrosSPED> parametros, const TClock& relogio)
+    : TGeracaoSped(empresa, id_usuario, log, std::move(parametros), relogio), marcas_(pool, log) {
   repositorio_ = std::make_unique<TRepositorioDadosSped>(*this, pool);
 }
 
@@ -74,7 +74,7 @@ void TSpedFiscal::GravarRegistroSped() {
     builder.SetValue("Status", Variant(Status));
     builder.SetValue("IdUsuario", Variant(id_usuario_));
   }
-  builder.SetValue("Data", Variant::FromDate(DateOf(Date())));
+  builder.SetValue("Data", Variant::FromDate(relogio_.Date()));
   builder.SetValue("DataINI", Variant::FromDate(DataINI));
   builder.SetValue("DataFIM", Variant::FromDate(DataFIM));
   builder.Execute();

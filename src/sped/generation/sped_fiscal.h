@@ -24,9 +24,10 @@ class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
   //! For `empresa`, by the user `id_usuario`. Without SPED inputs the generator reads the company's
   //! own: its TSpdParametros row and the switches of an ERP parameter registry loaded for that
   //! company, which the generator owns. Its own threads (read-ahead, stamp) take their connections
-  //! from `pool`. `log`: the company's, as for TContextoGeracaoSped.
+  //! from `pool`. `log`: the company's, as for TContextoGeracaoSped. `relogio` dates the generation;
+  //! it must outlive the generator.
   TSpedFiscal(IEmpresa& empresa, int id_usuario, TThreadConnectionPool& pool, TLog& log,
-              std::unique_ptr<TParametrosSPED> parametros = nullptr);
+              std::unique_ptr<TParametrosSPED> parametros = nullptr, const TClock& relogio = SystemClock());
   //! Waits for the issued notes' stamp still running; its failure, when no caller was told, is
   //! logged as an error.
   ~TSpedFiscal() override;

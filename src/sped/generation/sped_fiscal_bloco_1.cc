@@ -34,7 +34,8 @@ void TGeracaoSped::GerarBloco1(const TMonthYear& competencia) {
 }
 
 void TGeracaoSped::ProcessarMovimentoCartoes(const TMonthYear& competencia) {
-  std::unique_ptr<TRecebimentos> calculados = GerarRecebimentos(codigo_empresa_, competencia, id_usuario_, &Log());
+  std::unique_ptr<TRecebimentos> calculados =
+      GerarRecebimentos(codigo_empresa_, competencia, id_usuario_, &Log(), relogio_);
   if (calculados->Count() > 0) calculados->Salvar();
 }
 

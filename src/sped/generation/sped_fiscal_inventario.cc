@@ -114,7 +114,7 @@ bool TGeracaoSped::GerarBlocoH(int id_inventario) {
     linhas = TRepositorioDadosSped::LerInventario(*query);
   }
   if (linhas.empty()) return false;
-  auto inventario = Create<TInventarioSPED>(codigo_empresa_, &Log());
+  auto inventario = Create<TInventarioSPED>(codigo_empresa_, &Log(), relogio_);
   inventario->Carregar(id_inventario);
 
   TBloco_H& bloco = sped_fiscal_->Bloco_H();

@@ -20,6 +20,7 @@
 #include "foundation/logging.h"
 #include "foundation/mensagem.h"
 #include "scratch_db.h"
+#include "support/fixed_clock.h"
 #include "support/http_listener.h"
 #include "support/temp_dir.h"
 #include "support/thread_database.h"
@@ -65,7 +66,7 @@ class ExceptionHandlerTest : public ::testing::Test {
       shown_.push_back({text, kind});
       return true;
     };
-    handler_ = std::make_unique<TExceptionHandler>(run_log_);
+    handler_ = std::make_unique<TExceptionHandler>(run_log_, clock_);
     handler_->InternetConnected = [this] { return online_; };
     handler_->OnConnectionLost = [this](const std::exception&) { ++connection_lost_; };
     handler_->OnPrimaryKeyViolation = [this](const std::exception&) { ++primary_key_; };
@@ -74,7 +75,6 @@ class ExceptionHandlerTest : public ::testing::Test {
   void TearDown() override {
     handler_.reset();
     OnExibirMensagem = nullptr;
-    SetClock(nullptr);
   }
 
   //! Throws what `raise` throws and hands it to the handler as the agent's guard does, with session_.
@@ -91,6 +91,8 @@ class ExceptionHandlerTest : public ::testing::Test {
 
   bool SeparatorLogged() const { return std::find(log_.begin(), log_.end(), kLogSeparator) != log_.end(); }
 
+  // The handler's clock: the real time when the test starts, until the test sets it.
+  tessaran::testing::FixedClock clock_{SystemClock().Now()};
   std::vector<std::string> log_;  // before the manager whose appender fills it
   TLogManager logs_;
   TLog run_log_{logs_.Root()};
@@ -236,11 +238,11 @@ TEST_F(ExceptionHandlerTest, DetailsCarryTheProcessAndTheSessionWhenThereIsOne) 
   EXPECT_EQ(details->DatabaseInfo, nullptr);
 
   // The process started a moment ago: the uptime is a time of day, days dropped.
-  EXPECT_LE(handler_->StartTime, Now());
-  EXPECT_GT(handler_->StartTime, Now() - 1.0 / 24);
+  EXPECT_LE(handler_->StartTime, SystemClock().Now());
+  EXPECT_GT(handler_->StartTime, SystemClock().Now() - 1.0 / 24);
   EXPECT_EQ(details->ProcessUptime.size(), 8u);
   EXPECT_EQ(details->ProcessUptime.substr(0, 3), "00:");
-  SetClock([start = handler_->StartTime] { return start + 2 + EncodeTime(3, 4, 5, 600); });
+  clock_.Set(handler_->StartTime + 2 + EncodeTime(3, 4, 5, 600));
   EXPECT_EQ(handler_->BuildDetails(std::runtime_error("x"), "")->ProcessUptime, "03:04:05");
 
   // The client library of the database is the one this program is linked with.
@@ -387,7 +389,7 @@ TEST_F(ExceptionHandlerTest, ErrorsLogIsAppendedOnlyWhenAskedFor) {
   tessaran::testing::TempDir dir("tessaran-errors");
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
-  SetClock([] { return EncodeDateTime(2026, 3, 5, 14, 7, 9, 0); });
+  clock_.Set(EncodeDateTime(2026, 3, 5, 14, 7, 9, 0));
   session_ = TSessionFacts{true, "Loja", "Loja Ltda", "TESSARAN", "PC01-joao"};
   handler_->IncludeDatabaseInfo = false;
 

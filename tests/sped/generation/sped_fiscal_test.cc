@@ -12,6 +12,7 @@
 #include "foundation/format.h"
 #include "sped/generation/sped_fixture.h"
 #include "sped/generation/trabalhador_banco.h"
+#include "support/fixed_clock.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -21,10 +22,6 @@ using sped_testing::SpedDatabaseTest;
 
 class SpedFiscalTest : public SpedDatabaseTest {
  protected:
-  void TearDown() override {
-    SetClock({});
-    SpedDatabaseTest::TearDown();
-  }
   // "id:stamp" of every row of the table's company, by id ("-" for no stamp).
   static std::string Marcas(const char* tabela, int empresa) {
     std::string texto;
@@ -39,9 +36,9 @@ class SpedFiscalTest : public SpedDatabaseTest {
 };
 
 TEST_F(SpedFiscalTest, TheFirstRowOfAnEmptyTableIsOneAndLaterOnesFollowTheHighestOfAnyCompany) {
-  SetClock([] { return EncodeDateTime(2025, 3, 3, 9, 30, 0, 0); });
+  const tessaran::testing::FixedClock relogio(EncodeDateTime(2025, 3, 3, 9, 30, 0, 0));
   auto empresa = Empresa(1);
-  auto primeiro = Gerador(*empresa);
+  auto primeiro = Gerador(*empresa, relogio);
   primeiro->GravarSped();
   EXPECT_EQ(primeiro->IdSped, 1);
   // The query builder writes a zero integer as NULL, as the ERP's own saves do.

@@ -115,8 +115,8 @@ class SpedDatabaseTest : public ::testing::Test {
   //! The pool around the test's database, which generators hand their threads.
   TThreadConnectionPool& Pool() { return database_->Pool(); }
   //! A generator of the company for February 2025, as the SPED step makes it, logging to Registro.
-  std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa) {
-    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), registro_.Log());
+  std::unique_ptr<TSpedFiscal> Gerador(TEmpresa& empresa, const TClock& relogio = SystemClock()) {
+    auto gerador = std::make_unique<TSpedFiscal>(empresa, kIdUsuarioAgente, Pool(), registro_.Log(), nullptr, relogio);
     gerador->DefinirPeriodo(InicioPeriodo());
     gerador->DataFIM = FimPeriodo();
     return gerador;
