@@ -30,6 +30,13 @@
 set -eu
 SRC=$1
 status=0
+# Prints a rule's message and what it found, and fails the check; nothing when it found nothing.
+breach() {
+  [ -n "$2" ] || return 0
+  echo "$1"
+  echo "$2"
+  status=1
+}
 # folder (files directly in it) | include prefixes it must not use
 check() {
   folder=$1
@@ -37,11 +44,7 @@ check() {
   for prefix in "$@"; do
     found=$(find "$SRC/$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) \
               -exec grep -Hn "^#include \"$prefix" {} + || true)
-    if [ -n "$found" ]; then
-      echo "$folder must not include $prefix*:"
-      echo "$found"
-      status=1
-    fi
+    breach "$folder must not include $prefix*:" "$found"
   done
 }
 check foundation foundation/data/ fiscal/ erp/ nfe/ sped/ agent/
@@ -50,11 +53,7 @@ check foundation/data fiscal/ erp/ nfe/ sped/ agent/
 if [ -d "$SRC/fiscal" ]; then
   found=$(grep -Hn '^#include "' "$SRC"/fiscal/* 2>/dev/null |
             grep -v -e '#include "fiscal/' -e '#include "foundation/[a-z_]*\.h"' || true)
-  if [ -n "$found" ]; then
-    echo "fiscal may include only fiscal/ and foundation/ (not foundation/data/):"
-    echo "$found"
-    status=1
-  fi
+  breach "fiscal may include only fiscal/ and foundation/ (not foundation/data/):" "$found"
 fi
 check erp nfe/ sped/ agent/
 check nfe foundation/data/ erp/ sped/ agent/
@@ -66,11 +65,7 @@ check sped/check foundation/data/ erp/ nfe/ sped/efd/ sped/generation/ agent/
 if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
 
 found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)
-if [ -n "$found" ]; then
-  echo "only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):"
-  echo "$found"
-  status=1
-fi
+breach "only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):" "$found"
 # A constant named after CSTs, CSOSNs or CFOPs whose initialiser (on its line or the next) holds a
 # code of 2 to 4 digits in quotes or a list of numbers.
 found=$(find "$SRC" -path "$SRC/fiscal" -prune -o -type f \
@@ -85,12 +80,8 @@ found=$(find "$SRC" -path "$SRC/fiscal" -prune -o -type f \
             if (rest ~ codes) print FILENAME ":" FNR ": " $0
             else pending = FILENAME ":" FNR ": " $0
           }')
-if [ -n "$found" ]; then
-  echo "a list of CST, CSOSN or CFOP codes outside fiscal/ (add it to fiscal/codigos_fiscais.h or"
-  echo "fiscal/apuracao_icms.h, or use the table there, and test the move over every code):"
-  echo "$found"
-  status=1
-fi
+breach "a list of CST, CSOSN or CFOP codes outside fiscal/ (add it to fiscal/codigos_fiscais.h or
+fiscal/apuracao_icms.h, or use the table there, and test the move over every code):" "$found"
 # Namespace scope is column 0 in this code's layout; raw string literals and block comments are
 # skipped. Prints "<path below src> <name> <line>: <text>" for each mutable variable defined.
 mutables=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) | sort |
@@ -157,28 +148,16 @@ found=$(printf '%s\n' "$mutables" | while read -r path name rest; do
           [ -n "$path" ] || continue
           printf '%s\n' "$MUTABLE_EXEMPT" | grep -qF "$path $name " || echo "$path:$rest"
         done)
-if [ -n "$found" ]; then
-  echo "a variable at namespace scope that the program can change: make it const, or give it an owner"
-  echo "that passes it to whoever needs it (a signal's state, which belongs to the process, goes into the"
-  echo "list of check-structure.sh with its reason):"
-  echo "$found"
-  status=1
-fi
+breach "a variable at namespace scope that the program can change: make it const, or give it an owner
+that passes it to whoever needs it (a signal's state, which belongs to the process, goes into the
+list of check-structure.sh with its reason):" "$found"
 found=$(printf '%s\n' "$MUTABLE_EXEMPT" | while read -r path name reason; do
           [ -n "$path" ] && [ -f "$SRC/$path" ] || continue
           printf '%s\n' "$mutables" | grep -qF "$path $name " || echo "$path $name"
         done)
-if [ -n "$found" ]; then
-  echo "listed in check-structure.sh as mutable state that stays, and gone: take it off the list:"
-  echo "$found"
-  status=1
-fi
+breach "listed in check-structure.sh as mutable state that stays, and gone: take it off the list:" "$found"
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
-if [ -n "$found" ]; then
-  echo "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):"
-  echo "$found"
-  status=1
-fi
+breach "agent/tessaran_app.cc holds start-up objects at file level (the application object owns them):" "$found"
 # A logger, a log or the manager at file level (an object, or a pointer to one); a static or
 # thread_local one anywhere, as an object or inside a container or smart pointer.
 log_types='(TLogger|TLog|TLogManager|TLogLines)'
@@ -187,39 +166,23 @@ found=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -
           -e "^((extern|static|inline|thread_local)[[:space:]]+)*$log_types[[:space:]]*\*[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=|;|\{)" \
           -e "^((extern|inline)[[:space:]]+)*$log_types[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|\{|=|\([^)]*\)[[:space:]]*;)" \
           -e "^[[:space:]]*([a-z_]+[[:space:]]+)*(static|thread_local)[[:space:]][^;(=]*\<$log_types\>" || true)
-if [ -n "$found" ]; then
-  echo "a logger, log or log manager reached by everyone (its owner passes it to whoever writes):"
-  echo "$found"
-  status=1
-fi
+breach "a logger, log or log manager reached by everyone (its owner passes it to whoever writes):" "$found"
 # The logging module keeps nothing per thread nor in static members or locals: the loggers and the
 # secrets are the manager's, the company and the held lines a log's.
 found=$(grep -HnE '(^|[^A-Za-z_])thread_local([^A-Za-z_]|$)|^[[:space:]]+static[[:space:]]' \
           "$SRC"/foundation/logging.h "$SRC"/foundation/logging.cc 2>/dev/null || true)
-if [ -n "$found" ]; then
-  echo "foundation/logging keeps state for the whole process or a thread (the manager and the log hold it):"
-  echo "$found"
-  status=1
-fi
+breach "foundation/logging keeps state for the whole process or a thread (the manager and the log hold it):" "$found"
 # A declaration or definition at file level (or of a class's static) under one of the names the
 # session's objects were once published by.
 found=$(grep -rnE --include='*.h' --include='*.cc' \
           '^[A-Za-z_].*[[:space:]*&:](ParametrosAtivos|UsuarioAtivo|ActiveSessionFacts)[[:space:]]*(=|;|[{])' \
           "$SRC" || true)
-if [ -n "$found" ]; then
-  echo "the session's parameters, user and crash facts are passed to who needs them, never published as globals:"
-  echo "$found"
-  status=1
-fi
+breach "the session's parameters, user and crash facts are passed to who needs them, never published as globals:" "$found"
 # A declaration at the start of a line (file or namespace level in this layout; members are indented)
 # whose type is the pool, a pointer to it or a smart pointer owning it, naming a variable rather than
 # a function.
 found=$(grep -rnE --include='*.h' --include='*.cc' \
           '^((extern|static|inline|thread_local|constinit|constexpr)[[:space:]]+)*(TThreadConnectionPool[[:space:]]*[*&]?|std::(unique|shared)_ptr<TThreadConnectionPool>)[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|=|\{|\[)' \
           "$SRC" || true)
-if [ -n "$found" ]; then
-  echo "a connection pool held at file level (its owner passes it to whoever starts a thread):"
-  echo "$found"
-  status=1
-fi
+breach "a connection pool held at file level (its owner passes it to whoever starts a thread):" "$found"
 exit $status
