@@ -104,11 +104,12 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   // A call waiting for an answer that will not come is given up after two questions to the server;
   // the run fails only when a thread stays longer than that without progress.
-  TSQLConnection::SetStuckCallProbe(std::chrono::milliseconds(options.probe_ms));
+  TAttachmentWatch watch{std::chrono::milliseconds(options.probe_ms)};
   FirebirdServer server(options.mode);
   const auto database = tessaran::testing::CreateTestDatabase(server.data_dir(), "CREATE TABLE STRESS (THREAD_ID INTEGER, N INTEGER);\n", "stress.fdb");
   const std::string address = server.ConnectionString(database);
   const auto connect = [&](TSQLConnection& connection) {
+    connection.Watch = &watch;
     connection.Params.SetValue("database", address);
     connection.Params.SetValue("user_name", server.user());
     connection.Params.SetValue("password", server.password());

@@ -404,7 +404,7 @@ void TTessaranApp::CreateExceptionHandler() {
 
 // The main thread's connection, from the configuration's database settings.
 void TTessaranApp::OpenMainConnection() {
-  main_connection_ = CreateConnection(configuracao_->DatabaseConfig());
+  main_connection_ = CreateConnection(configuracao_->DatabaseConfig(), &attachment_watch_);
   ThreadConnection = main_connection_.get();
   // A plain path the machine's own server took is worth a word: DataBase=localhost:<path> says so.
   if (main_connection_->Route() == TSQLConnection::TRoute::kLocalServer)

@@ -33,6 +33,7 @@
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
 #include "erp/parametros.h"
+#include "foundation/data/sql_connection.h"
 #include "foundation/logging.h"
 
 class TArquivosEntregues;
@@ -270,6 +271,8 @@ class TTessaranApp {
   std::unique_ptr<TExceptionHandler> crash_handler_;
   std::unique_ptr<TMetricsClient> metrics_events_;    // none in the agent: no metrics service
   std::unique_ptr<TMetricsClient> metrics_counters_;
+  // Before the connections it watches, freed after them.
+  TAttachmentWatch attachment_watch_;
   std::unique_ptr<TSQLConnection> main_connection_;
   std::unique_ptr<TThreadConnectionPool> pool_;
   std::unique_ptr<TSessaoAtiva> sessao_;

@@ -99,8 +99,10 @@ int64_t SteadyMs() {
       .count();
 }
 
+}  // namespace
+
 // An attachment to a server, as the watch over calls that wait too long knows it.
-struct WatchedAttachment {
+struct TAttachmentWatch::TWatched {
   const TSQLConnection* connection;
   const std::atomic<int64_t>* busy_since_ms;
   isc_db_handle handle;
@@ -118,6 +120,8 @@ struct WatchedAttachment {
   };
   std::shared_ptr<Cancel> cancel = std::make_shared<Cancel>();
 };
+
+namespace {
 
 // What the server says of an attachment while the agent waits for its answer.
 enum class AttachmentState { kUnknown, kGone, kIdle, kWorking };
@@ -161,13 +165,16 @@ AttachmentState AskServer(const std::string& database, std::string dpb, int64_t 
 // The question on a thread of its own: a server that stopped answering leaves that thread waiting
 // (it is abandoned, and no other question about the same attachment starts while it waits), and the
 // watch takes the silence as an answer that the server does nothing for the call.
-AttachmentState AskServerWithin(const WatchedAttachment& item, std::chrono::seconds limit) {
+AttachmentState AskServerWithin(const TAttachmentWatch::TWatched& item, std::chrono::seconds limit,
+                                std::stop_token stop) {
   struct Answer {
     std::mutex mutex;
-    std::condition_variable ready;
+    std::condition_variable_any ready;
     std::optional<AttachmentState> state;
   };
   auto answer = std::make_shared<Answer>();
+  // Detached, the one kind of thread here that is: it may wait in the client for ever, and a
+  // thread that cannot be joined must not keep the process from ending.
   std::thread([answer, asking = item.asking, database = item.database, dpb = item.dpb, id = item.server_id] {
     const AttachmentState state = AskServer(database, dpb, id);
     const std::lock_guard<std::mutex> guard(answer->mutex);
@@ -176,41 +183,34 @@ AttachmentState AskServerWithin(const WatchedAttachment& item, std::chrono::seco
     answer->ready.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(answer->mutex);
-  answer->ready.wait_for(lock, limit, [&] { return answer->state.has_value(); });
+  answer->ready.wait_for(lock, stop, limit, [&] { return answer->state.has_value(); });
   return answer->state.value_or(AttachmentState::kUnknown);
 }
 
-// The watch: one thread for the process, started with the first attachment to a server, asking
-// about the attachments whose calls run longer than the probe's time. A call is given up when the
-// server no longer has its attachment, or twice in a row does nothing for it (MON$STATE idle, or no
-// answer at all) while the call still waits: its answer will not come. A server at work for the
-// call (a long query, a lock wait) starts the count again. Never destroyed: at exit its thread may
-// be waiting for an answer.
-class AttachmentWatch {
- public:
-  static AttachmentWatch& Instance() {
-    static auto* watch = new AttachmentWatch;
-    return *watch;
-  }
+}  // namespace
 
-  void Add(WatchedAttachment attachment) {
+// The watch's thread asks about the attachments whose calls run longer than the probe's time. A call
+// is given up when the server no longer has its attachment, or twice in a row does nothing for it
+// (MON$STATE idle, or no answer at all) while the call still waits: its answer will not come. A
+// server at work for the call (a long query, a lock wait) starts the count again.
+struct TAttachmentWatch::TImpl {
+  explicit TImpl(std::chrono::milliseconds after) : probe_after_ms(after.count()) {}
+
+  void Add(TAttachmentWatch::TWatched attachment) {
     const std::lock_guard<std::mutex> guard(mutex_);
     items_.push_back(std::move(attachment));
-    if (!started_) {
-      started_ = true;
-      std::thread([this] { Run(); }).detach();
-    }
+    if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
   }
 
   // Called before the attachment is detached: the watch never touches a handle being freed (a
   // cancel under way ends first).
   void Remove(const TSQLConnection* connection) {
-    std::vector<std::shared_ptr<WatchedAttachment::Cancel>> removed;
+    std::vector<std::shared_ptr<TAttachmentWatch::TWatched::Cancel>> removed;
     {
       const std::lock_guard<std::mutex> guard(mutex_);
-      for (const WatchedAttachment& item : items_)
+      for (const TAttachmentWatch::TWatched& item : items_)
         if (item.connection == connection) removed.push_back(item.cancel);
-      std::erase_if(items_, [&](const WatchedAttachment& item) { return item.connection == connection; });
+      std::erase_if(items_, [&](const TAttachmentWatch::TWatched& item) { return item.connection == connection; });
     }
     for (const auto& cancel : removed) {
       const std::lock_guard<std::mutex> guard(cancel->mutex);
@@ -218,18 +218,20 @@ class AttachmentWatch {
     }
   }
 
-  std::atomic<int64_t> probe_after_ms{20000};
+  const int64_t probe_after_ms;
 
  private:
-  void Run() {
-    for (;;) {
+  void Run(std::stop_token stop) {
+    while (!stop.stop_requested()) {
       const int64_t after = probe_after_ms;
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(after / 4, 10, 1000)));
-      std::vector<WatchedAttachment> due;
+      std::vector<TAttachmentWatch::TWatched> due;
       {
-        const std::lock_guard<std::mutex> guard(mutex_);
+        std::unique_lock<std::mutex> guard(mutex_);
+        if (wake_.wait_for(guard, stop, std::chrono::milliseconds(std::clamp<int64_t>(after / 4, 10, 1000)),
+                           [&] { return stop.stop_requested(); }))
+          break;
         const int64_t now = SteadyMs();
-        for (WatchedAttachment& item : items_) {
+        for (TAttachmentWatch::TWatched& item : items_) {
           const int64_t busy_since = item.busy_since_ms->load();
           if (busy_since == 0 || now - busy_since < after || now - item.asked_ms < after / 2) continue;
           if (item.asking && *item.asking) continue;
@@ -240,11 +242,12 @@ class AttachmentWatch {
           due.push_back(item);
         }
       }
-      for (const WatchedAttachment& asked : due) {
+      for (const TAttachmentWatch::TWatched& asked : due) {
         constexpr std::chrono::seconds kAnswerLimit{15};
-        const AttachmentState state = AskServerWithin(asked, kAnswerLimit);
+        const AttachmentState state = AskServerWithin(asked, kAnswerLimit, stop);
+        if (stop.stop_requested()) return;
         const std::lock_guard<std::mutex> guard(mutex_);
-        for (WatchedAttachment& item : items_) {
+        for (TAttachmentWatch::TWatched& item : items_) {
           if (item.connection != asked.connection || item.server_id != asked.server_id ||
               item.busy_since_ms->load() != asked.asked_for_call)
             continue;
@@ -259,7 +262,8 @@ class AttachmentWatch {
   // with a network error, which abandons the attachment. On a thread of its own, outside the
   // watch's lock: should the client hold it back behind the waiting call, neither the watch nor the
   // other connections wait with it.
-  static void Abort(const WatchedAttachment& item) {
+  static void Abort(const TAttachmentWatch::TWatched& item) {
+    // Detached for the same reason as the question: the cancel may wait behind the stuck call.
     std::thread([cancel = item.cancel, handle = item.handle]() mutable {
       const std::lock_guard<std::mutex> guard(cancel->mutex);
       if (cancel->gone) return;
@@ -269,9 +273,21 @@ class AttachmentWatch {
   }
 
   std::mutex mutex_;
-  std::vector<WatchedAttachment> items_;
-  bool started_ = false;
+  std::condition_variable_any wake_;  // only a stop wakes the thread early
+  std::vector<TAttachmentWatch::TWatched> items_;
+  std::jthread thread_;  // last: stopped and joined before what it reads is gone
 };
+
+TAttachmentWatch::TAttachmentWatch(std::chrono::milliseconds probe_after)
+    : impl_(std::make_unique<TImpl>(probe_after)) {}
+
+TAttachmentWatch::~TAttachmentWatch() = default;
+
+void TAttachmentWatch::Add(TWatched attachment) { impl_->Add(std::move(attachment)); }
+
+void TAttachmentWatch::Remove(const TSQLConnection* connection) { impl_->Remove(connection); }
+
+namespace {
 
 // Nothing listens where this machine's server would (the port of the client's firebird.conf, 3050
 // by default): the only failure of the local server that lets the file be opened in-process.
@@ -429,10 +445,10 @@ void TSQLConnection::Open() {
   lost_ = false;
   lost_message_.clear();
   // The engine in this process answers every call; only a server can leave one waiting.
-  if (route_ != TRoute::kInProcess) Watch(with_providers);
+  if (route_ != TRoute::kInProcess && Watch != nullptr) StartWatch(with_providers);
 }
 
-void TSQLConnection::Watch(const std::string& dpb) {
+void TSQLConnection::StartWatch(const std::string& dpb) {
   ISC_STATUS_ARRAY status;
   const char item = isc_info_attachment_id;
   char buffer[32];
@@ -440,15 +456,13 @@ void TSQLConnection::Watch(const std::string& dpb) {
   if (isc_database_info(status, &db, 1, &item, sizeof buffer, buffer) || buffer[0] != isc_info_attachment_id) return;
   const short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
   const int64_t id = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer + 3), length);
-  AttachmentWatch::Instance().Add({this, &busy_since_ms_, db_handle_, id, Params.Values("database"), dpb});
+  Watch->Add({this, &busy_since_ms_, db_handle_, id, Params.Values("database"), dpb});
+  watched_by_ = Watch;
 }
 
 void TSQLConnection::Unwatch() {
-  if (route_ != TRoute::kInProcess) AttachmentWatch::Instance().Remove(this);
-}
-
-void TSQLConnection::SetStuckCallProbe(std::chrono::milliseconds after) {
-  AttachmentWatch::Instance().probe_after_ms = after.count();
+  if (watched_by_ != nullptr) watched_by_->Remove(this);
+  watched_by_ = nullptr;
 }
 
 TSQLConnection::TCall::TCall(TSQLConnection& connection) : connection_(connection) {

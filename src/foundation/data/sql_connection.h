@@ -45,6 +45,35 @@ class TConnectionParams {
 };
 
 class TTableList;
+class TSQLConnection;
+
+// A server that ended an attachment does not always answer a request that reached it as it did so,
+// and the client waits for that answer for ever. While a call on an attachment to a server runs
+// longer than the probe's time, the watch asks the server, on an attachment of its own, about that
+// attachment; when the server no longer has it, or twice says it is idle while the call waits, the
+// watch closes the attachment's socket here and the call fails at once as a lost connection. A
+// long query, a lock wait, keep the attachment busy on the server and are left alone. One thread
+// watches every connection given the watch; its owner makes it before them and frees it after.
+class TAttachmentWatch {
+ public:
+  //! `probe_after`: how long a call runs before the watch asks about its attachment (and again each
+  //! half of it after).
+  explicit TAttachmentWatch(std::chrono::milliseconds probe_after = std::chrono::seconds(20));
+  //! Stops the watch's thread; every connection given it must be closed or freed first.
+  ~TAttachmentWatch();
+  TAttachmentWatch(const TAttachmentWatch&) = delete;
+  TAttachmentWatch& operator=(const TAttachmentWatch&) = delete;
+
+  // Layer internals: TSQLConnection adds its attachment when it opens one to a server, and removes
+  // it before it detaches.
+  struct TWatched;
+  void Add(TWatched attachment);
+  void Remove(const TSQLConnection* connection);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
 
 class TSQLConnection {
  public:
@@ -64,6 +93,9 @@ class TSQLConnection {
   //! Seconds a write waits for a row another transaction holds before failing with the server's
   //! lock-conflict text (which says "deadlock"); 0 fails at once, a negative value waits forever.
   int LockTimeout = 30;
+  //! The watch over this connection's calls to a server that wait too long (not owned; it must
+  //! outlive the connection); none: such a call is not watched. A clone takes its source's.
+  TAttachmentWatch* Watch = nullptr;
   //! The local clock minus this connection's server clock, in days, once ServerNow measured it
   //! here; a clone measures its own.
   std::optional<double> ServerClockOffset;
@@ -123,12 +155,6 @@ class TSQLConnection {
   //! the status says it is gone. True when it did.
   bool AbandonIfLost(const intptr_t* status);
 
-  // A server that ended an attachment does not always answer a request that reached it as it did so,
-  // and the client waits for that answer for ever. While a call on an attachment to a server runs
-  // longer than the probe's time, a watch asks the server, on an attachment of its own, about that
-  // attachment; when the server no longer has it, or twice says it is idle while the call waits, the
-  // watch closes the attachment's socket here and the call fails at once as a lost connection. A
-  // long query, a lock wait, keep the attachment busy on the server and are left alone.
   //! Marks a call of the client library under way on `connection` for that watch; nested calls
   //! count once. Layer internals use it around every call that can wait for the server.
   class TCall {
@@ -141,9 +167,6 @@ class TSQLConnection {
    private:
     TSQLConnection& connection_;
   };
-  //! How long a call runs before the watch asks about its attachment (and again each half of it
-  //! after); 20 seconds unless changed.
-  static void SetStuckCallProbe(std::chrono::milliseconds after);
 
   //! Where the records read through this connection announce their saves to the live records of
   //! the same connection. A connection serves one thread, so a record is never refreshed from
@@ -156,8 +179,9 @@ class TSQLConnection {
  private:
   void RequireConnected() const;
   void Abandon(const intptr_t* status);
-  void Watch(const std::string& dpb);
+  void StartWatch(const std::string& dpb);
   void Unwatch();
+  TAttachmentWatch* watched_by_ = nullptr;  // the watch the open attachment was given to
   unsigned int db_handle_ = 0;
   uint64_t attachment_ = 0;
   bool lost_ = false;

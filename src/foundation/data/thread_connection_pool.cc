@@ -38,8 +38,9 @@ void RollbackThreadTransaction() {
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
-std::unique_ptr<TSQLConnection> CreateConnection(const IDatabaseConfig& config) {
+std::unique_ptr<TSQLConnection> CreateConnection(const IDatabaseConfig& config, TAttachmentWatch* watch) {
   auto connection = std::make_unique<TSQLConnection>();
+  connection->Watch = watch;
   connection->DriverName = "Interbase";
   connection->ConnectionName = "ConexaoZerb";
   const std::string database = config.Database();
@@ -62,6 +63,7 @@ std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source) {
   clone->LoginPrompt = source->LoginPrompt;
   clone->SQLHourGlass = source->SQLHourGlass;
   clone->LockTimeout = source->LockTimeout;
+  clone->Watch = source->Watch;
   clone->Params = source->Params;
   if (source->Connected()) clone->FollowRoute(source->Route());
   clone->Open();

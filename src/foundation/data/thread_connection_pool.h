@@ -19,8 +19,8 @@
 
 //! A new connection from the settings, owned by the caller. "database" is "server/port:path" when a
 //! server is set, the path alone otherwise. Opened only when a database is set; a login failure
-//! raises EDatabaseError.
-std::unique_ptr<TSQLConnection> CreateConnection(const IDatabaseConfig& config);
+//! raises EDatabaseError. `watch`, when given, watches its calls to a server and its clones'.
+std::unique_ptr<TSQLConnection> CreateConnection(const IDatabaseConfig& config, TAttachmentWatch* watch = nullptr);
 
 //! A new open connection with the settings of `source`; with no source a new connection with no
 //! settings, not opened. A failure to open raises.

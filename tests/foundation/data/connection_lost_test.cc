@@ -296,7 +296,7 @@ TEST_P(ConnectionCutTest, NothingMoreIsSentAndTheNextUseFailsAtOnce) {
 // request never reached it. The watch asks the server and gives the call up as a lost connection
 // well before the relay hangs up. A call the server is working on (a lock wait here) is left alone.
 TEST_F(ConnectionLostTest, OnlyACallTheServerDoesNotWorkOnIsGivenUp) {
-  TSQLConnection::SetStuckCallProbe(std::chrono::milliseconds(200));
+  TAttachmentWatch watch(std::chrono::milliseconds(200));
   administrator_.ExecuteDirect("INSERT INTO T (ID) VALUES (7)");
   struct Case {
     const char* name;
@@ -314,6 +314,7 @@ TEST_F(ConnectionLostTest, OnlyACallTheServerDoesNotWorkOnIsGivenUp) {
     SilencingRelay relay(server_.port());
     TSQLConnection connection;
     connection.LockTimeout = 3;
+    connection.Watch = &watch;
     Connect(connection, relay.port());
     if (c.lock) {
       administrator_.StartTransaction({});
@@ -336,7 +337,6 @@ TEST_F(ConnectionLostTest, OnlyACallTheServerDoesNotWorkOnIsGivenUp) {
     EXPECT_EQ(connection.Lost(), !c.lock);
     if (c.lock) administrator_.Rollback({});
   }
-  TSQLConnection::SetStuckCallProbe(std::chrono::seconds(20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, ConnectionCutTest, ::testing::ValuesIn(kCases),
