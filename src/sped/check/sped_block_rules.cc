@@ -21,16 +21,6 @@ namespace sped_check::detail {
 
 namespace {
 
-bool InList(std::string_view list, std::string_view value) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t bar = std::min(list.find('|', start), list.size());
-    if (list.substr(start, bar - start) == value) return true;
-    start = bar + 1;
-  }
-  return false;
-}
-
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // Fields whose name the guide's text breaks across its table's columns, so that the generated row
@@ -530,11 +520,9 @@ class BlockRules {
     auto close_1970 = [&] {
       if (r1970 == nullptr) return;
       std::string missing;
-      for (size_t start = 0; start <= kAliquotasGiaf.size();) {
-        const size_t bar = std::min(kAliquotasGiaf.find('|', start), kAliquotasGiaf.size());
-        const std::string rate(kAliquotasGiaf.substr(start, bar - start));
+      for (std::string_view value : ListValues(kAliquotasGiaf)) {
+        const std::string rate(value);
         if (rates.count(rate) == 0) missing += (missing.empty() ? "" : ", ") + rate;
-        start = bar + 1;
       }
       if (!missing.empty()) {
         sink_.At(kRegraGiaf, *r1970, "", "1975",
@@ -1335,11 +1323,7 @@ class BlockRules {
     std::vector<Keyed> keyed;
     for (const ChaveRegistro& c : kChaves) {
       Keyed k{&c, {}, LevelOf(c.reg), {}};
-      for (size_t start = 0; start <= c.campos.size();) {
-        const size_t bar = std::min(c.campos.find('|', start), c.campos.size());
-        k.campos.push_back(FieldIndex(c.reg, c.campos.substr(start, bar - start)));
-        start = bar + 1;
-      }
+      for (std::string_view campo : ListValues(c.campos)) k.campos.push_back(FieldIndex(c.reg, campo));
       if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
     }
     for (const Record& r : records_) {

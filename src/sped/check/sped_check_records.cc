@@ -29,6 +29,27 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::vector<std::string_view> ListValues(std::string_view list) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t bar = std::min(list.find('|', start), list.size());
+    out.push_back(list.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return out;
+}
+
+// Asked for every field of every record: walks the list in place rather than allocate its values.
+bool InList(std::string_view list, std::string_view value) {
+  for (size_t start = 0; start <= list.size();) {
+    const size_t bar = std::min(list.find('|', start), list.size());
+    if (list.substr(start, bar - start) == value) return true;
+    start = bar + 1;
+  }
+  return false;
+}
+
 int DateKey(std::string_view ddmmyyyy) {
   if (ddmmyyyy.size() != 8 || !AllDigits(ddmmyyyy)) return 0;
   auto number = [&](size_t pos, size_t len) {

@@ -38,6 +38,10 @@ struct Header {
 int DateKey(std::string_view ddmmyyyy);
 //! True for one or more decimal digits and nothing else.
 bool AllDigits(std::string_view s);
+//! The values of a list written "a|b|c", as the rule tables write them; "" gives one empty value.
+std::vector<std::string_view> ListValues(std::string_view list);
+//! Whether `value` is one of the values of such a list.
+bool InList(std::string_view list, std::string_view value);
 //! An amount of the file in millionths (no field has more than six decimals); empty reads as 0.
 long long Amount(std::string_view text);
 //! Millionths as the file writes money: "-18,01".

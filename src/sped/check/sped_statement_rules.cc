@@ -685,17 +685,6 @@ constexpr std::string_view kUfs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "
 
 // ---------------------------------------------------------------- helpers
 
-std::vector<std::string_view> Split(std::string_view list) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    const size_t bar = list.find('|', start);
-    out.push_back(list.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) return out;
-    start = bar + 1;
-  }
-}
-
 // "?" stands for any one character.
 bool Matches(std::string_view pattern, std::string_view value) {
   if (pattern.size() != value.size()) return false;
@@ -706,7 +695,7 @@ bool Matches(std::string_view pattern, std::string_view value) {
 }
 
 bool AmongValues(std::string_view valores, std::string_view value) {
-  for (std::string_view v : Split(valores)) {
+  for (std::string_view v : ListValues(valores)) {
     if (Matches(v, value)) return true;
   }
   return false;
@@ -714,7 +703,7 @@ bool AmongValues(std::string_view valores, std::string_view value) {
 
 std::string Readable(std::string_view valores) {
   std::string out;
-  for (std::string_view v : Split(valores)) {
+  for (std::string_view v : ListValues(valores)) {
     if (!out.empty()) out += ", ";
     out += v.empty() ? std::string("vazio") : std::string(v);
   }
@@ -755,7 +744,7 @@ class FieldNames {
     std::vector<std::string_view> names;
     const bool lido = std::any_of(std::begin(kCamposLidos), std::end(kCamposLidos), [&](const CamposLidos& c) {
       if (c.reg != reg) return false;
-      names = Split(c.campos);
+      names = ListValues(c.campos);
       return true;
     });
     if (lido) {
@@ -966,7 +955,7 @@ class StatementRules {
           }
           continue;
         case Exigencia::kUmDosDois: {
-          const std::vector<std::string_view> pair = Split(row.campo);
+          const std::vector<std::string_view> pair = ListValues(row.campo);
           const size_t a = Field(r, pair[0]), b = Field(r, pair[1]);
           if (a == 0 || b == 0 || r.at(a).empty() != r.at(b).empty()) continue;
           const std::string both = std::string(pair[0]) + " e " + std::string(pair[1]);
@@ -1078,7 +1067,7 @@ class StatementRules {
     const Item& item = items_[i];
     for (const Combinacao& row : kCombinacoes) {
       if (row.grupo != item.r->reg() || !Holds(item, row.se)) continue;
-      const std::vector<std::string_view> pares = Split(row.pares);
+      const std::vector<std::string_view> pares = ListValues(row.pares);
       std::map<std::string, std::vector<long long>> by_combination;
       std::vector<const Record*> analytic;
       const auto [begin, end] = Below(i);
@@ -1198,8 +1187,8 @@ class StatementRules {
       const size_t k = Field(r, row.campo);
       if (k == 0) continue;
       long long expected = 0;
-      for (std::string_view c : Split(row.mais)) expected += Amount(r.at(Field(r, c)));
-      for (std::string_view c : Split(row.menos)) expected -= Amount(r.at(Field(r, c)));
+      for (std::string_view c : ListValues(row.mais)) expected += Amount(r.at(Field(r, c)));
+      for (std::string_view c : ListValues(row.menos)) expected -= Amount(r.at(Field(r, c)));
       if (Amount(r.at(k)) == expected) continue;
       sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
                "com " + std::string(row.campo) + " " + Money(Amount(r.at(k))) + ", e " + Readable(row.mais) +
@@ -1355,7 +1344,7 @@ class StatementRules {
         const size_t a = Field(r, row.ini), b = Field(r, row.fim);
         if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
         std::string group;
-        for (std::string_view campo : Split(row.grupo)) group += r.at(Field(r, campo)) + "|";
+        for (std::string_view campo : ListValues(row.grupo)) group += r.at(Field(r, campo)) + "|";
         by_group[group].push_back({{Amount(r.at(a)), Amount(r.at(b))}, &r});
       }
       for (auto& [group, ranges] : by_group) {
@@ -1414,13 +1403,13 @@ class StatementRules {
         }
         std::string key;
         bool complete = true;
-        for (std::string_view campo : Split(row.campos)) {
+        for (std::string_view campo : ListValues(row.campos)) {
           const size_t k = Field(r, campo);
           complete = complete && k != 0;
           key += (k == 0 ? std::string() : r.at(k)) + "|";
         }
         if (!complete || seen.insert(key).second) continue;
-        sink_.At(row.regra, r, std::string(Split(row.campos).front()), key.substr(0, key.size() - 1),
+        sink_.At(row.regra, r, std::string(ListValues(row.campos).front()), key.substr(0, key.size() - 1),
                  "repetido com " + Readable(row.campos) + " " + key.substr(0, key.size() - 1) +
                      (row.escopo.empty() ? " no arquivo" : " sob o mesmo " + std::string(row.escopo)));
       }

@@ -146,16 +146,6 @@ constexpr Obrigatorio kObrigatorios[] = {
     {"E310", "E300", 0, "cada período de apuração do DIFAL e do FCP tem a sua apuração (E310)"},
 };
 
-bool InList(std::string_view list, std::string_view value) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t bar = std::min(list.find('|', start), list.size());
-    if (list.substr(start, bar - start) == value) return true;
-    start = bar + 1;
-  }
-  return false;
-}
-
 // Characters of UTF-8 text: the file's Windows-1252 has one byte per character, so a size counts
 // an accented letter once.
 size_t Characters(std::string_view text) {
@@ -439,13 +429,7 @@ const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo) {
     std::vector<std::vector<std::string_view>> out(std::size(kCamposLeiaute));
     for (size_t i = 0; i < out.size(); ++i) {
       if (textos[i].empty()) continue;
-      const std::string_view lista = textos[i];
-      size_t start = 0;
-      while (start <= lista.size()) {
-        const size_t bar = std::min(lista.find('|', start), lista.size());
-        out[i].push_back(lista.substr(start, bar - start));
-        start = bar + 1;
-      }
+      out[i] = ListValues(textos[i]);
     }
     return out;
   }();
