@@ -32,18 +32,14 @@ namespace agent_run {
 
 namespace fs = std::filesystem;
 
+using tessaran::testing::FilesIn;
+using tessaran::testing::ReadFile;
+
 struct RunResult {
   int exit_code = -1;
   pid_t pid = 0;
   std::string out;
 };
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 inline constexpr char kCnpj1[] = "11222333000181";
 inline constexpr char kCnpj2[] = "44555666000181";
@@ -69,12 +65,6 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 }
 
 //! The names in `folder`.
-inline std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 //! Invoices `first` to `last` of company 1, pending, with keys of the form Key() gives and the XML
 //! "<nfeProc>1/<id></nfeProc>", in one block so that thousands of rows cost one statement.
 inline std::string ManyInvoices(int first, int last) {

@@ -11,27 +11,19 @@
 #include "agent/seven_zip_archive.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+using tessaran::testing::FilesIn;
+using tessaran::testing::ReadFile;
 
 fs::path MakeTempDir(const std::string& tag) {
   fs::path dir = fs::temp_directory_path() / ("tessaran-" + tag + "-" + std::to_string(getpid()) + "-" +
                                               std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   return dir;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 }  // namespace

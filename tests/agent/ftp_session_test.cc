@@ -21,19 +21,10 @@
 
 namespace fs = std::filesystem;
 using tessaran::testing::TempDir;
+using tessaran::testing::FilesIn;
+using tessaran::testing::ReadFile;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 // How many times the server received each command, in clear or under TLS.
 std::map<std::string, int> CommandCounts(const LocalFtpServer& server) {

@@ -20,13 +20,9 @@
 
 namespace fs = std::filesystem;
 using tessaran::testing::TempDir;
+using tessaran::testing::ReadFile;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The commands the server received, one per line ("PASS +TLS" when under TLS).
 std::vector<std::string> Commands(const LocalFtpServer& server) {

@@ -18,10 +18,12 @@
 #include "foundation/file_system.h"
 #include "foundation/logging_appenders.h"
 #include "support/fixed_clock.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+using tessaran::testing::ReadFile;
 
 using ::testing::ThrowsMessage;
 
@@ -44,13 +46,6 @@ class FailingAppender : public TLogAppender {
   FailingAppender() : TLogAppender("falha") {}
   void Append(const TLogEvent&) override { throw std::runtime_error("disco cheio"); }
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // The clock of the log manager and of the appenders a test makes reads 10/03/2026 12:34:56.789, local
 // time; each test gets a fresh folder and a log manager of its own.

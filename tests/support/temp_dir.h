@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace tessaran::testing {
@@ -25,5 +26,10 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+//! The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+//! The names of the entries of a folder.
+std::set<std::string> FilesIn(const std::filesystem::path& folder);
 
 }  // namespace tessaran::testing
