@@ -53,6 +53,12 @@ inline std::string Key(int company, int id) {
 }
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+//! How many times `part` stands in `text`, without overlaps.
+inline int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
 
 // In a forked child: becomes the program with these arguments; exit code 127 when it cannot start.
 [[noreturn]] inline void ExecProgram(const fs::path& program, std::vector<std::string> args) {

@@ -87,9 +87,15 @@ TEST_P(CutConnectionRunTest, EveryInvoiceEndsInOneArchiveOnTheServerAndMarked) {
   const std::string first_log = LogOf(first);
   EXPECT_EQ(first.exit_code, c.first_exit) << first_log;
   EXPECT_TRUE(Contains(first_log, c.first_says)) << first_log;
-  // An archive the server may or may not hold is not counted as delivered in the closing line.
+  // An archive the server may or may not hold is not counted as delivered in the closing line. The
+  // companies go side by side, so the other company's archive may be on its way when the server dies:
+  // the closing line counts every archive whose line says so.
   if (c.first_exit == 2 && Contains(first_log, "não se sabe se ele chegou")) {
-    EXPECT_TRUE(Contains(first_log, "1 arquivo(s) de entrega incerta, conferido(s) no FTP na próxima execução"))
+    const int uncertain =
+        Occurrences(first_log, "a conexão com o FTP caiu ao concluir o envio e não se sabe se ele chegou");
+    EXPECT_GE(uncertain, 1) << first_log;
+    EXPECT_TRUE(Contains(first_log, std::to_string(uncertain) +
+                                        " arquivo(s) de entrega incerta, conferido(s) no FTP na próxima execução"))
         << first_log;
     EXPECT_FALSE(Contains(first_log, "entregue(s) sem marcação das notas")) << first_log;
   }
