@@ -1,11 +1,16 @@
 // tessaran-checa-sped: checks SPED Fiscal files as the agent does before it delivers one, and prints
 // each finding and the counts per file, or with --json one document for tools. Exit code 0 when no
 // file has an error (warnings alone pass, as the validator accepts them), 1 when one has, 2 on wrong
-// use or a file that cannot be read. The demo runs it on the files the agent wrote.
+// use or a file that cannot be read (--help alone exits 0). The demo runs it on the files the agent
+// wrote.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -17,6 +22,8 @@ namespace {
 
 constexpr char kUso[] =
     "uso: tessaran-checa-sped [--json] <arquivo SPED> [<arquivo SPED> ...]\n"
+    "  --json   um documento JSON com todos os achados de cada arquivo\n"
+    "  --help   esta ajuda\n"
     "  saída 0: nenhum arquivo com erro; 1: algum arquivo com erro; 2: uso incorreto ou arquivo ilegível\n";
 
 void Print(const std::string& text) {
@@ -28,15 +35,28 @@ const char* SeverityName(sped_check::Severity severity) {
   return severity == sped_check::Severity::kError ? "erro" : "aviso";
 }
 
-// A file that cannot be read was named wrong: a usage fault, not a file the validator refuses.
-bool Readable(const std::string& file) {
+// A file that cannot be read was named wrong: a usage fault, not a file the validator refuses. Why
+// it cannot be read decides what the person does (fix the name, or the rights), so the reason is
+// told: empty when the file opens for reading.
+std::string UnreadableReason(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return "arquivo não encontrado: " + file + " (confira o nome e a pasta)";
+    if (error == EACCES || error == EPERM) {
+      return "sem permissão de leitura: " + file + " (o usuário que executa o comando não pode ler o arquivo)";
+    }
+    return "arquivo ilegível: " + file + " (" + std::strerror(error) + ")";
+  }
+  ::close(fd);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  return in.is_open();
+  if (std::filesystem::is_directory(file, ec)) return "não é um arquivo, é uma pasta: " + file;
+  if (!std::filesystem::is_regular_file(file, ec)) return "não é um arquivo comum: " + file;
+  return "";
 }
 
-nlohmann::ordered_json ToJson(const std::string& file, bool readable, const sped_check::Report& report) {
+nlohmann::ordered_json ToJson(const std::string& file, const std::string& unreadable,
+                              const sped_check::Report& report) {
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
   for (const sped_check::Finding& f : report.findings) {
     findings.push_back({{"regra", f.rule},
@@ -47,11 +67,13 @@ nlohmann::ordered_json ToJson(const std::string& file, bool readable, const sped
                         {"valor", f.value},
                         {"mensagem", f.message}});
   }
-  return {{"arquivo", file},
-          {"legivel", readable},
+  nlohmann::ordered_json out = {{"arquivo", file}, {"legivel", unreadable.empty()}};
+  if (!unreadable.empty()) out["motivo"] = unreadable;
+  out.update(nlohmann::ordered_json{
           {"erros", report.Errors()},
           {"avisos", report.Warnings()},
-          {"achados", std::move(findings)}};
+          {"achados", std::move(findings)}});
+  return out;
 }
 
 }  // namespace
@@ -61,7 +83,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--json") {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUso, stdout);
+      return 0;
+    } else if (arg == "--json") {
       json = true;
     } else if (arg == "--") {
       for (++i; i < argc; ++i) files.emplace_back(argv[i]);
@@ -79,15 +104,15 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   nlohmann::ordered_json document = {{"arquivos", nlohmann::ordered_json::array()}};
   for (const std::string& file : files) {
-    const bool readable = Readable(file);
-    const sped_check::Report report = sped_check::CheckSpedFile(file);
-    exit_code = std::max(exit_code, !readable ? 2 : report.Errors() > 0 ? 1 : 0);
+    const std::string unreadable = UnreadableReason(file);
+    const sped_check::Report report = unreadable.empty() ? sped_check::CheckSpedFile(file) : sped_check::Report{};
+    exit_code = std::max(exit_code, !unreadable.empty() ? 2 : report.Errors() > 0 ? 1 : 0);
     if (json) {
-      document["arquivos"].push_back(ToJson(file, readable, report));
+      document["arquivos"].push_back(ToJson(file, unreadable, report));
       continue;
     }
-    if (!readable) {
-      std::fprintf(stderr, "%s\n", report.findings[0].message.c_str());
+    if (!unreadable.empty()) {
+      std::fprintf(stderr, "%s\n", unreadable.c_str());
       continue;
     }
     for (const sped_check::Finding& finding : report.findings)

@@ -39,7 +39,8 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegra0150CodMun, "",
      "informe o código IBGE da cidade do participante no cadastro de cidades (sete dígitos, do estado da cidade)"},
     {sped_check::kRegraMunicipioDesconhecido, "",
-     "confira o código IBGE no cadastro de cidades; se o município é recente, o arquivo é aceito com aviso"},
+     "corrija o código IBGE no cadastro de cidades: o código deve existir na tabela de municípios do IBGE (um "
+     "município instalado depois da versão do agente pede a atualização do agente)"},
     {sped_check::kRegra0150Cnpj, "", "corrija o CNPJ/CPF no cadastro do cliente ou fornecedor"},
     {sped_check::kRegra0150End, "", "informe o endereço no cadastro do cliente, fornecedor ou adquirente"},
     {sped_check::kRegraChaveDv, "",
@@ -91,7 +92,9 @@ constexpr TRemedio kRemedios[] = {
      "confira o ICMS-ST das notas e a UF das cidades dos clientes e fornecedores: cada UF com ICMS-ST tem a sua "
      "apuração"},
     {sped_check::kRegraE250, "",
-     "confira as obrigações do ICMS-ST a recolher do período por estado (guia, código de receita e vencimento)"},
+     "confira as obrigações do ICMS-ST a recolher do período por estado (guia, código de receita e vencimento): "
+     "o ICMS-ST devido a outra UF tem o código 999 e o código de receita dessa UF (tabela TSpdReceitaST); o da UF "
+     "da empresa, o código 001, 002 ou 006 (IcmsStCodObrigacao nos parâmetros do SPED)"},
     {sped_check::kRegraE310, "", "confira o DIFAL e o FCP das notas do período por estado"},
     {sped_check::kRegraE520, "", "confira o IPI das notas do período e os ajustes da apuração do IPI"},
     {sped_check::kRegraC400, "", "confira as reduções Z do período (venda bruta e totalizadores por alíquota)"},
@@ -124,11 +127,13 @@ constexpr TRemedio kRemedios[] = {
      "e alíquota"},
     {sped_check::kRegraCodigoTabela, "",
      "corrija no item da nota, no cadastro do produto ou na natureza de operação o código ({valor}): o CST do ICMS "
-     "é a origem (0 a 8) seguida da tributação, os CST do IPI, do PIS e da COFINS são os das suas tabelas, e o "
-     "CFOP tem quatro dígitos iniciados por 1, 2, 3 (entrada), 5, 6 ou 7 (saída)"},
+     "é a origem (0 a 8) seguida da tributação, os CST do IPI, do PIS e da COFINS são os das suas tabelas, o "
+     "CFOP tem quatro dígitos iniciados por 1, 2, 3 (entrada), 5, 6 ou 7 (saída), o modelo do documento é o da "
+     "tabela 4.1.1, o totalizador da redução Z o da tabela 4.4.6 e o CEST do produto o da tabela do CEST"},
     {sped_check::kRegraCfopDesconhecido, "",
-     "confira o CFOP {valor} no cadastro de CFOP e na natureza de operação do ERP; se é um código novo da tabela "
-     "oficial, o arquivo é aceito com aviso"},
+     "corrija o CFOP {valor} no cadastro de CFOP e na natureza de operação do ERP: o código deve existir na tabela "
+     "de CFOP, e os terminados em 00 ou 50 são títulos de grupo, não códigos de operação (um código criado depois "
+     "da versão do agente pede a atualização do agente)"},
     {sped_check::kRegraCfopRegistro, "",
      "corrija o CFOP do item ({registro}) no ERP ou na natureza de operação: o grupo (entrada 1/2/3, saída 5/6/7) "
      "é o da operação do documento"},

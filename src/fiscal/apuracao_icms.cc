@@ -27,6 +27,10 @@ constexpr std::string_view kCodigosObrigacao[] = {"000", "003", "004", "005", "0
 // of exits to another state.
 constexpr std::string_view kCodigosObrigacaoST[] = {"001", "002", "006", "999"};
 
+// Table 5.4 by the state owed: the company's own, and any other.
+constexpr std::string_view kCodigosObrigacaoSTDaUF[] = {"001", "002", "006"};
+constexpr std::string_view kCodigosObrigacaoSTOutraUF[] = {"999", "006"};
+
 template <size_t N>
 bool NaTabela(const std::string_view (&tabela)[N], std::string_view codigo) {
   return std::find(std::begin(tabela), std::end(tabela), codigo) != std::end(tabela);
@@ -55,3 +59,7 @@ bool CFOPSemCreditoST(std::string_view cfop) { return NaTabela(kCFOPsSemCreditoS
 bool CodigoObrigacaoICMS(std::string_view cod_or) { return NaTabela(kCodigosObrigacao, cod_or); }
 
 bool CodigoObrigacaoICMSST(std::string_view cod_or) { return NaTabela(kCodigosObrigacaoST, cod_or); }
+
+bool CodigoObrigacaoICMSSTDaUF(std::string_view cod_or, bool uf_da_empresa) {
+  return uf_da_empresa ? NaTabela(kCodigosObrigacaoSTDaUF, cod_or) : NaTabela(kCodigosObrigacaoSTOutraUF, cod_or);
+}

@@ -25,3 +25,8 @@ bool CodigoObrigacaoICMS(std::string_view cod_or);
 
 //! Whether COD_OR is an obligation code of table 5.4 the ICMS-ST of E250 takes (001, 002, 006, 999).
 bool CodigoObrigacaoICMSST(std::string_view cod_or);
+
+//! Whether an E250's COD_OR is the one table 5.4 gives the state of its apportionment: the company's
+//! own state (`uf_da_empresa`) takes 001, 002 or 006; another state 999 (the ICMS-ST of exits to
+//! another state) or 006.
+bool CodigoObrigacaoICMSSTDaUF(std::string_view cod_or, bool uf_da_empresa);

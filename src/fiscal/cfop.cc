@@ -65,3 +65,7 @@ bool CFOPBemFormado(std::string_view cfop) {
 bool CFOPNaTabela(std::string_view cfop) {
   return std::binary_search(std::begin(kCFOPs), std::end(kCFOPs), cfop);
 }
+
+bool CFOPTituloDeGrupo(std::string_view cfop) {
+  return CFOPBemFormado(cfop) && (cfop.substr(2) == "00" || cfop.substr(2) == "50");
+}

@@ -20,5 +20,8 @@ bool CFOPDeSaida(std::string_view cfop);
 //! True for a code of the CFOP's form: four digits, the first 1, 2, 3, 5, 6 or 7.
 bool CFOPBemFormado(std::string_view cfop);
 //! True for a code of our copy of the CFOP table (Ajuste SINIEF 07/01 as amended; cfop_tabela.inc).
-//! The copy may lag the official table: a well-formed code missing from it is doubtful, not wrong.
+//! The guide makes the table binding: the SPED file's check refuses a code missing from it.
 bool CFOPNaTabela(std::string_view cfop);
+//! Whether a well-formed `cfop` is the title of a group of the table (1.100, 5.400, 6.350: the codes
+//! ending in 00 or 50), which names no operation and is never a CFOP of a document.
+bool CFOPTituloDeGrupo(std::string_view cfop);

@@ -74,8 +74,26 @@ struct SubstitutionSums {
   long long retention = 0;     // exits (CFOP 5, 6)
   long long returns = 0;       // VL_DEVOL_ST
   long long refunds = 0;       // VL_RESSARC_ST
-  long long other_credit = 0;  // other entries (CFOP 1, 2): a floor of VL_OUT_CRED_ST, E220 adds to it
+  long long other_credit = 0;  // other entries (CFOP 1, 2): with E220's other credits, VL_OUT_CRED_ST
   const Record* first = nullptr;
+};
+
+// The records of exits whose ICMS-ST the state's E210 retains beside C190 and C590 (VL_RETENCAO_ST):
+// where their CFOP and amount stand, the record above them that gives the state, and how it gives
+// it. C791 is the state of its own line, under the CFOP of its C790.
+enum class UfDe : uint8_t { kParticipante, kMunicipio, kCampo };
+struct Retencao {
+  std::string_view reg, documento;
+  size_t cfop_doc_or_own, valor;  // CFOP: of the record, or of `documento` for C791
+  bool cfop_do_pai;
+  UfDe uf_de;
+  size_t uf_campo;  // in the document (participant, municipality) or in the record itself (kCampo)
+};
+constexpr Retencao kRetencoes[] = {
+    {"C690", "C600", 2, 9, false, UfDe::kMunicipio, 2},
+    {"C791", "C790", 2, 3, true, UfDe::kCampo, 1},
+    {"D590", "D500", 2, 8, false, UfDe::kParticipante, 3},
+    {"D690", "D600", 2, 8, false, UfDe::kMunicipio, 2},
 };
 
 class ApuracaoRules {
@@ -235,6 +253,7 @@ class ApuracaoRules {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, SubstitutionSums> by_uf;
     const Record* document = nullptr;
+    std::map<std::string_view, const Record*> above;  // the last record of each code a retention hangs on
     for (const Record& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "0150") {
@@ -248,9 +267,15 @@ class ApuracaoRules {
         if (st == 0) continue;
         const std::string& cfop = r.at(2);
         if (cfop.empty()) continue;
+        // The participant's state; a bill of a utility without one, its destination's.
         std::string uf = uf_;
         const auto it = uf_of_part.find(document->at(3));
-        if (it != uf_of_part.end() && !it->second.empty()) uf = it->second;
+        if (it != uf_of_part.end() && !it->second.empty()) {
+          uf = it->second;
+        } else if (document->reg() == "C500" && document->at(31).size() == 7) {
+          const std::string_view dest = UfOfIbgePrefix(std::string_view(document->at(31)).substr(0, 2));
+          if (!dest.empty()) uf = std::string(dest);
+        }
         SubstitutionSums& s = by_uf[uf];
         if (s.first == nullptr) s.first = &r;
         if (cfop[0] == '5' || cfop[0] == '6') {
@@ -262,18 +287,38 @@ class ApuracaoRules {
         } else if (cfop[0] == '1' || cfop[0] == '2') {
           s.other_credit += st;
         }
-      } else if (reg == "C690" || reg == "C791" || reg == "D590" || reg == "D690") {
-        other_retention_ = true;
       } else if (!reg.empty() && reg[0] != 'C') {
         document = nullptr;
+      }
+      for (const Retencao& row : kRetencoes) {
+        if (reg == row.documento) above[row.documento] = &r;
+        if (reg != row.reg || above[row.documento] == nullptr) continue;
+        const Record& doc = *above[row.documento];
+        const std::string& cfop = row.cfop_do_pai ? doc.at(row.cfop_doc_or_own) : r.at(row.cfop_doc_or_own);
+        const long long st = Amount(r.at(row.valor));
+        if (st == 0 || cfop.empty() || (cfop[0] != '5' && cfop[0] != '6')) continue;
+        std::string uf = uf_;
+        if (row.uf_de == UfDe::kCampo) {
+          uf = r.at(row.uf_campo);
+        } else if (row.uf_de == UfDe::kParticipante) {
+          const auto it = uf_of_part.find(doc.at(row.uf_campo));
+          if (it != uf_of_part.end() && !it->second.empty()) uf = it->second;
+        } else if (doc.at(row.uf_campo).size() == 7) {
+          const std::string_view of_mun = UfOfIbgePrefix(std::string_view(doc.at(row.uf_campo)).substr(0, 2));
+          if (!of_mun.empty()) uf = std::string(of_mun);
+        }
+        SubstitutionSums& s = by_uf[uf];
+        if (s.first == nullptr) s.first = &r;
+        s.retention += st;
       }
     }
     std::map<std::string, const Record*> e200;
     const Record* current = nullptr;
-    long long e250 = 0;
+    long long e250 = 0, e220_credits = 0;
     const Record* e210 = nullptr;
     auto close = [&] {
       if (e210 == nullptr) return;
+      CheckSubstitutionSums(*e210, current->at(1), by_uf[current->at(1)], e220_credits);
       const long long owed = Amount(e210->at(12)) + Amount(e210->at(14));
       if (owed != e250) {
         sink_.At(kRegraE250, *e210, "VL_ICMS_RECOL_ST", e210->at(12),
@@ -282,6 +327,7 @@ class ApuracaoRules {
       }
       e210 = nullptr;
       e250 = 0;
+      e220_credits = 0;
     };
     for (const Record& r : records_) {
       if (r.reg() == "E200") {
@@ -290,9 +336,13 @@ class ApuracaoRules {
         e200.emplace(r.at(1), &r);
       } else if (r.reg() == "E210" && current != nullptr) {
         e210 = &r;
-        CheckSubstitutionSums(r, current->at(1), by_uf[current->at(1)]);
+      } else if (r.reg() == "E220" && e210 != nullptr) {
+        // Other credits (2) and reversals of debits (3) of the ICMS-ST (1) are part of VL_OUT_CRED_ST.
+        const std::string& code = r.at(1);
+        if (code.size() >= 4 && code[2] == '1' && (code[3] == '2' || code[3] == '3')) e220_credits += Amount(r.at(3));
       } else if (r.reg() == "E250") {
         e250 += Amount(r.at(2));
+        if (current != nullptr) CheckObligationCode(r, current->at(1));
       }
     }
     close();
@@ -303,24 +353,45 @@ class ApuracaoRules {
     }
   }
 
-  void CheckSubstitutionSums(const Record& e210, const std::string& uf, const SubstitutionSums& s) {
+  void CheckSubstitutionSums(const Record& e210, const std::string& uf, const SubstitutionSums& s,
+                             long long e220_credits) {
     struct Sum {
       size_t field;
       const char* name;
       long long expected;
-      bool floor;
+      const char* source;
     };
-    const Sum sums[] = {{3, "VL_DEVOL_ST", s.returns, false},
-                        {4, "VL_RESSARC_ST", s.refunds, false},
-                        {5, "VL_OUT_CRED_ST", s.other_credit, true},
-                        {7, "VL_RETENCAO_ST", s.retention, other_retention_}};
+    const Sum sums[] = {
+        {3, "VL_DEVOL_ST", s.returns, "o ICMS-ST das devoluções (C190 de CFOP 1410, 1411, 1414, 1415, 1660 a 1662 e "
+                                      "os de 2xxx iguais) soma "},
+        {4, "VL_RESSARC_ST", s.refunds, "o ICMS-ST dos ressarcimentos (C190 de CFOP 1603 e 2603) soma "},
+        {5, "VL_OUT_CRED_ST", s.other_credit + e220_credits,
+         "o ICMS-ST das demais entradas (C190 de CFOP 1xxx e 2xxx) e os outros créditos e estornos de débito dos E220 "
+         "somam "},
+        {7, "VL_RETENCAO_ST", s.retention,
+         "o ICMS-ST das saídas (C190, C590, C690, C791, D590 e D690 de CFOP 5xxx e 6xxx) soma "}};
     for (const Sum& sum : sums) {
       const long long declared = Amount(e210.at(sum.field));
-      if (sum.floor ? declared >= sum.expected : declared == sum.expected) continue;
+      if (declared == sum.expected) continue;
       sink_.At(kRegraE210, e210, sum.name, e210.at(sum.field),
-               "da UF " + uf + " com " + sum.name + " " + Money(declared) + ", e o ICMS-ST dos documentos soma " +
-                   Money(sum.expected));
+               "da UF " + uf + " com " + sum.name + " " + Money(declared) + ", e " + sum.source + Money(sum.expected));
     }
+  }
+
+  // Table 5.4 tells the ICMS-ST owed to the company's own state (001 by the entries, 002 by the
+  // exits, 006 the poverty fund) from the ICMS-ST of exits to another state (999): the code is the
+  // state's of the E200 the obligation stands under. A code outside the table is the closed list's.
+  void CheckObligationCode(const Record& e250, const std::string& uf) {
+    const std::string& cod_or = e250.at(1);
+    if (!CodigoObrigacaoICMSST(cod_or) || uf.empty() || uf_.empty()) return;
+    const bool own = uf == uf_;
+    if (CodigoObrigacaoICMSSTDaUF(cod_or, own)) return;
+    sink_.At(kRegraE250, e250, "COD_OR", cod_or,
+             own ? "com COD_OR " + cod_or + " na apuração do ICMS-ST de " + uf +
+                       ", a UF da empresa: 999 é o ICMS-ST das saídas para outra UF, e para a UF do 0000 a tabela 5.4 "
+                       "dá 001 (entradas), 002 (saídas) ou 006 (FCP)"
+                 : "com COD_OR " + cod_or + " na apuração do ICMS-ST de " + uf + ", outra UF que a do 0000 (" + uf_ +
+                       "): o ICMS-ST devido a outra UF tem o código 999 na tabela 5.4 (ou 006 para o FCP)");
   }
 
   // ---------------------------------------------------------------- IPI
@@ -464,9 +535,6 @@ class ApuracaoRules {
   const Header& header_;
   Sink& sink_;
   std::string uf_;
-  // Retentions of the utilities' and services' records, which this check does not add up by state:
-  // the documents' sum is then a floor of VL_RETENCAO_ST.
-  bool other_retention_ = false;
 };
 
 }  // namespace

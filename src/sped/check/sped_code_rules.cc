@@ -1,7 +1,9 @@
 // The code fields that records of every block share, judged against the fiscal leaf's tables: the
 // validator refuses a CST that its table lacks and a CFOP that is not one. The records are found by
 // the field's name in the guide's tables, so a record the guide adds with such a field is judged too.
-// A well-formed CFOP missing from our copy of the table only warns: the official one may be newer.
+// The guide makes each of these tables binding ("o valor informado deve existir na Tabela ..."): a
+// code outside it is refused, a CFOP that is a group's title (5.100, 1.350) too. A field the guide
+// gives its own closed list of values is left to that list, so that one fault is told once.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "fiscal/cfop.h"
 #include "fiscal/codigos_fiscais.h"
+#include "fiscal/tabelas_efd.h"
 #include "sped/check/sped_check_records.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
@@ -31,6 +34,12 @@ constexpr CampoDeCodigo kCamposDeCodigo[] = {
     {"CST_PIS", CSTPisCofinsValido, "da tabela de situação tributária do PIS (4.3.3)"},
     {"CST_COFINS", CSTPisCofinsValido, "da tabela de situação tributária da COFINS (4.3.4)"},
     {"CFOP", nullptr, "de CFOP"},
+    {"COD_MOD", ModeloDocumentoEFD, "de modelo de documento fiscal da tabela 4.1.1 (01, 1B, 02, 2D, 04, 06, 55, 57, 65 ...)"},
+    {"COD_TOT_PAR", TotalizadorParcialECF,
+     "de totalizador parcial da Redução Z da tabela 4.4.6 (Tnnnn, xxTnnnn, Snnnn, xxSnnnn, Fn, In, Nn, FSn, ISn, NSn, "
+     "OPNF, DT, DS, AT, AS, DO, AO, Can-T, Can-S, Can-O, IOF)"},
+    {"CEST", CESTBemFormado,
+     "CEST da estrutura da tabela do Convênio ICMS 142/18 (sete dígitos: segmento de 01 a 28, item e especificação)"},
 };
 
 // Per record of the guide, the positions of its code fields and their rows above; built once.
@@ -42,8 +51,10 @@ const CamposDoRegistro& CamposDe(const RegistroLeiaute& registro) {
     for (size_t i = 0; i < out.size(); ++i) {
       const RegistroLeiaute& r = kRegistrosLeiaute[i];
       for (size_t k = 1; k < r.campos; ++k) {
+        const CampoLeiaute& campo = kCamposLeiaute[r.primeiro + k];
+        if (!ValoresDoCampo(campo).empty()) continue;  // the closed list's own finding
         for (const CampoDeCodigo& c : kCamposDeCodigo) {
-          if (c.campo == kCamposLeiaute[r.primeiro + k].nome) out[i].emplace_back(k, &c);
+          if (c.campo == campo.nome) out[i].emplace_back(k, &c);
         }
       }
     }
@@ -56,9 +67,13 @@ void CheckCfop(const Record& r, const std::string& cfop, Sink& sink) {
   if (!CFOPBemFormado(cfop)) {
     sink.At(kRegraCodigoTabela, r, "CFOP", cfop,
             "com CFOP " + cfop + ", que não tem a forma de um CFOP (quatro dígitos, o primeiro 1, 2, 3, 5, 6 ou 7)");
+  } else if (CFOPTituloDeGrupo(cfop)) {
+    sink.At(kRegraCfopDesconhecido, r, "CFOP", cfop,
+            "com CFOP " + cfop + ", que é o título de um grupo da tabela de CFOP (terminado em 00 ou 50), não um código "
+            "de operação");
   } else if (!CFOPNaTabela(cfop)) {
     sink.At(kRegraCfopDesconhecido, r, "CFOP", cfop,
-            "com CFOP " + cfop + ", bem formado mas ausente da tabela de CFOP do programa (Ajuste SINIEF 07/01)");
+            "com CFOP " + cfop + ", que não existe na tabela de CFOP (Ajuste SINIEF 07/01)");
   }
 }
 

@@ -310,8 +310,8 @@ class ContentChecker {
     }
   }
 
-  // Seven digits, the state's prefix (any state's when prefix is empty) and the IBGE check digit;
-  // a well-formed code the product's list lacks may be a municipality newer than the list.
+  // Seven digits, the state's prefix (any state's when prefix is empty), the IBGE check digit, and
+  // the IBGE table, which the guide makes binding ("deve existir na Tabela de Municípios do IBGE").
   void CheckMunicipality(const char* rule, const Record& r, const std::string& code, std::string_view prefix,
                          const std::string& of_state) {
     const std::string subject = "com COD_MUN " + (code.empty() ? std::string("vazio") : code);
@@ -330,7 +330,8 @@ class ContentChecker {
       sink_.At(rule, r, "COD_MUN", code, subject + ", cujo dígito verificador não confere");
     } else {
       sink_.At(kRegraMunicipioDesconhecido, r, "COD_MUN", code,
-               subject + ", bem formado mas ausente da tabela de municípios do programa");
+               subject + ", que tem a forma e o dígito de um código IBGE mas não existe na tabela de municípios do "
+               "IBGE");
     }
   }
 

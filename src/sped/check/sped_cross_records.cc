@@ -52,8 +52,9 @@ class RecordList {
 };
 
 // The registers of block 0 that other records name, by code, and whether one nobody names is an
-// error. Items are not: a company may list its whole product file (the SPED input that asks for
-// it), which the validator only warns about.
+// error: the guide wants each participant, unit, nature, information (0450) and observation (0460)
+// named by another record. Items are not judged here: a company may list its whole product file
+// (the SPED input that asks for it).
 struct Register {
   const char* reg;
   const char* what;
@@ -61,7 +62,7 @@ struct Register {
 };
 constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
                                    {"0200", "item", false},        {"0400", "natureza", true},
-                                   {"0450", "informação", false},  {"0460", "observação", false},
+                                   {"0450", "informação", true},   {"0460", "observação", true},
                                    {"0300", "bem do ativo", false}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
@@ -680,7 +681,9 @@ class CrossChecker {
     long long items = 0;
     const Record* item = nullptr;
     bool item_has_icms = false;
-    // A change of taxation (02) gives H020 only to the items whose taxation changed.
+    // A change of taxation (02) gives H020 only to the items whose taxation changed, and at least to
+    // one: an inventory of that motive is taken because some item's taxation changed.
+    bool any_icms = false;
     auto close_item = [&] {
       const bool needs_icms = h005 != nullptr && h005->at(3) >= "03" && h005->at(3) <= "05";
       if (item != nullptr && needs_icms && !item_has_icms)
@@ -689,6 +692,12 @@ class CrossChecker {
     };
     auto close = [&] {
       close_item();
+      if (h005 != nullptr && h005->at(3) == "02" && Amount(h005->at(2)) != 0 && !any_icms) {
+        Problem(kRegraInventario, *h005,
+                "de MOT_INV 02 (mudança da tributação do ICMS) sem nenhum H020: os itens cuja tributação mudou "
+                "informam o seu ICMS no H020",
+                "MOT_INV", h005->at(3));
+      }
       if (h005 != nullptr && Amount(h005->at(2)) != items) {
         Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items),
                 "VL_INV", h005->at(2));
@@ -699,6 +708,7 @@ class CrossChecker {
         close();
         h005 = &r;
         items = 0;
+        any_icms = false;
       } else if (r.reg() == "H010") {
         close_item();
         if (h005 != nullptr && Amount(h005->at(2)) == 0 && items == 0) {
@@ -709,6 +719,7 @@ class CrossChecker {
         item_has_icms = false;
       } else if (r.reg() == "H020") {
         item_has_icms = true;
+        any_icms = true;
       }
     }
     close();

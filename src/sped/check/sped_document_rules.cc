@@ -60,10 +60,11 @@ const CstRule* RuleOf(std::string_view cst) {
 struct IcmsPorSituacao {
   std::string_view reg;
   size_t cst, bc, aliq, icms;
+  bool aliquota = true;  // the rate of x20 and x70 above zero too (the CF-e's x20 may be at zero)
 };
 constexpr IcmsPorSituacao kIcmsPorSituacao[] = {
     {"C510", 8, 10, 11, 12}, {"C610", 7, 10, 9, 11}, {"D300", 6, 15, 8, 16}, {"D390", 1, 8, 3, 9},
-    {"D610", 7, 10, 9, 11},  {"D690", 1, 5, 3, 6},   {"D696", 1, 5, 3, 6},
+    {"D610", 7, 10, 9, 11},  {"D690", 1, 5, 3, 6},   {"D696", 1, 5, 3, 6},   {"C850", 1, 5, 3, 6, false},
 };
 
 // Partial totals of the reduction Z that are not part of the gross sale.
@@ -122,7 +123,7 @@ class DocumentRules {
       }
       for (const IcmsPorSituacao& row : kIcmsPorSituacao) {
         if (row.reg != reg || (reg == "C510" && (document == nullptr || document->at(1) != "1"))) continue;
-        CheckExitItem(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0);
+        CheckExitItem(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0, true, row.aliquota);
       }
       if (reg != "C405" && !UnderReductionZ(reg)) CloseReductionZ(c405);
     }
@@ -172,16 +173,19 @@ class DocumentRules {
   }
 
   // The ICMS of an exit's item (C170) or of a day's analytic record (C490) by its tax situation;
-  // a field index 0 is a field the record does not have.
+  // a field index 0 is a field the record does not have. `positivos` false judges only the
+  // situations without ICMS (an entry without the right to credit has none in any situation);
+  // `aliquota` false leaves the rate of a reduced base free.
   void CheckExitItem(const Record& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
-                     size_t icms_st) {
+                     size_t icms_st, bool positivos = true, bool aliquota = true) {
     const CstRule* rule = RuleOf(r.at(cst));
     if (rule == nullptr) return;
     const size_t own[] = {bc, aliq, icms};
     for (size_t k : own) {
       const long long value = Amount(r.at(k));
-      const bool wrong = (rule->icms == Icms::kZero && value != 0) ||
-                         ((rule->icms == Icms::kPositive || (k == aliq && rule->aliq_needed)) && value <= 0);
+      const bool must_be_positive =
+          positivos && (rule->icms == Icms::kPositive || (k == aliq && aliquota && rule->aliq_needed));
+      const bool wrong = (rule->icms == Icms::kZero && value != 0) || (must_be_positive && value <= 0);
       if (!wrong) continue;
       const std::string name = k == bc ? "VL_BC_ICMS" : k == aliq ? "ALIQ_ICMS" : "VL_ICMS";
       sink_.At(kRegraCstValores, r, name, r.at(k),
@@ -193,7 +197,7 @@ class DocumentRules {
     const std::pair<size_t, const char*> st[] = {
         {bc_st, "VL_BC_ICMS_ST"}, {aliq_st, "ALIQ_ST"}, {icms_st, "VL_ICMS_ST"}};
     for (const auto& [k, name] : st) {
-      if (Amount(r.at(k)) == 0) continue;
+      if (k == 0 || Amount(r.at(k)) == 0) continue;
       sink_.At(kRegraCstValores, r, name, r.at(k),
                "de CST " + r.at(cst) + " com " + name + " " + r.at(k) +
                    ", e só os CST x10, x30 e x70 têm substituição tributária");
@@ -232,7 +236,9 @@ class DocumentRules {
       sink_.At(kRegraCstValores, r, "CST_ICMS", cst,
                "com CST " + cst + ": a origem (primeiro dígito) de um serviço é 0");
     }
-    if (reg == "C590" && document.at(1) == "1") CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
+    // C590's rules of the situation hold for entries and exits alike; an entry without the right to
+    // credit carries no ICMS whatever its situation, so only the situations without ICMS judge it.
+    if (reg == "C590") CheckExitItem(r, 1, 5, 3, 6, 7, 0, 8, document.at(1) == "1");
   }
 
   static int Rate(const std::string& aliq) { return static_cast<int>(Amount(aliq) / 10000); }

@@ -118,7 +118,7 @@ inline constexpr char kRegraSomasBloco1[] = "SOMAS_BLOCO_1";           // block 
 inline constexpr char kRegraInventarioSt[] = "INVENTARIO_ST";          // H005 of motive 06 for ICMS-ST refunds
 inline constexpr char kRegraItemBlocoK[] = "K_ITEM";                   // kind of item of block K, item of its parent
 inline constexpr char kRegraCodigoTabela[] = "CODIGO_TABELA";          // a CST outside its table, a CFOP of no CFOP's form
-inline constexpr char kRegraCfopDesconhecido[] = "CFOP_DESCONHECIDO";  // well formed, not in the list
+inline constexpr char kRegraCfopDesconhecido[] = "CFOP_DESCONHECIDO";  // well formed, not in the table, or a title
 inline constexpr char kRegraGiaf[] = "GIAF";                         // incentives' guides (1960, 1970, 1975, 1980)
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
@@ -128,10 +128,11 @@ struct Rule {
   const char* description;  // Portuguese, one line
 };
 
-// Warnings are what the validator accepts with a notice: a municipality or a CFOP newer than the
-// product's list, a document whose value is not its analytic records' operations, a February without the
-// inventory of 31 December, a reduction Z whose grand total is below its day's sale (a printer
-// restarted), and two printed notes of one number.
+// Warnings are what the validator accepts with a notice: a document whose value is not its analytic
+// records' operations, a February without the inventory of 31 December, a reduction Z whose grand
+// total is below its day's sale (a printer restarted), and two printed notes of one number. A code
+// outside a table the guide makes binding (municipalities, CFOP) is an error: the table is the
+// program's data, kept current.
 inline constexpr Rule kRegras[] = {
     {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
@@ -146,7 +147,7 @@ inline constexpr Rule kRegras[] = {
     {kRegra0000Ie, Severity::kError, "IE do 0000 válida para a UF do 0000"},
     {kRegra0000CodMun, Severity::kError, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
     {kRegra0150CodMun, Severity::kError, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
-    {kRegraMunicipioDesconhecido, Severity::kWarning, "COD_MUN bem formado que não está na tabela de municípios"},
+    {kRegraMunicipioDesconhecido, Severity::kError, "COD_MUN bem formado que não está na tabela de municípios do IBGE"},
     {kRegra0150Cnpj, Severity::kError, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
     {kRegra0150End, Severity::kError, "END do 0150 preenchido"},
     {kRegra0200Unid, Severity::kError, "UNID_INV do 0200 preenchida"},
@@ -242,8 +243,10 @@ inline constexpr Rule kRegras[] = {
     {kRegraItemBlocoK, Severity::kError,
      "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
     {kRegraCodigoTabela, Severity::kError,
-     "CST_ICMS, CST_IPI, CST_PIS e CST_COFINS das suas tabelas, CFOP de quatro dígitos iniciado por 1, 2, 3, 5, 6 ou 7"},
-    {kRegraCfopDesconhecido, Severity::kWarning, "CFOP bem formado que não está na tabela de CFOP do programa"},
+     "CST_ICMS, CST_IPI, CST_PIS e CST_COFINS das suas tabelas, CFOP de quatro dígitos iniciado por 1, 2, 3, 5, 6 ou 7, "
+     "COD_MOD da tabela 4.1.1, COD_TOT_PAR da tabela 4.4.6 e CEST da estrutura da sua tabela"},
+    {kRegraCfopDesconhecido, Severity::kError,
+     "CFOP bem formado que não está na tabela de CFOP (Ajuste SINIEF 07/01) ou é o título de um grupo dela"},
     {kRegraGiaf, Severity::kError,
      "GIAF (1960, 1970, 1975, 1980): parcelas até o seu total, créditos presumidos até o percentual, deduções e "
      "saldos, e a dedução igual ao ajuste do E111 da sub-apuração"},

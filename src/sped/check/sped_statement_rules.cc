@@ -16,6 +16,7 @@
 #include "fiscal/cfop.h"
 #include "fiscal/dfx_validador.h"
 #include "fiscal/municipios_ibge.h"
+#include "fiscal/tabelas_efd.h"
 #include "sped/check/sped_check_families.h"
 #include "sped/check/sped_check_records.h"
 #include "sped/check/sped_leiaute_tabelas.h"
@@ -169,6 +170,8 @@ constexpr DataLimitada kDatas[] = {
     {"C700", "DT_DOC_INI", Limite::kAteOutra, "DT_DOC_FIN"},
     {"C700", "DT_DOC_FIN", Limite::kAteDtFin},
     {"C800", "DT_DOC", Limite::kAteDtFin},
+    // A service bought or rendered is on or after the day of its document.
+    {"D100", "DT_A_P", Limite::kDesdeOutra, "DT_DOC"},
     {"C860", "DT_DOC", Limite::kAteDtFin},
     // The printed transport documents replaced by the CT-e and the BP-e end with 2018.
     {"D100", "DT_DOC", Limite::kAntesDe, {}, {"COD_MOD", "07|09|10|11|26|27"}, 20190101},
@@ -251,6 +254,7 @@ struct Condicional {
   std::string_view filho = {};  // kComFilho: the record it must have below it
   Se tambem = {};               // a third condition
   std::string_view exigidos = {};  // kEntre: the values the field may hold
+  std::string_view motivo = {};    // why, for a row without a condition
 };
 // CSTs of the ICMS (any origin) and CSOSNs under which the guide lets the analytic record's FCP be given.
 constexpr std::string_view kCstFcpOp = "?00|?10|?20|?51|?70|?90";
@@ -276,6 +280,9 @@ constexpr Condicional kCondicionais[] = {
     // An industry (IND_ATIV 0) gives the NCM of the goods it makes or buys to make them; goods of
     // use and consumption, fixed assets, services, other inputs and others are spared.
     {"0200", "COD_NCM", Exigencia::kPreenchido, {"0000.IND_ATIV", "0"}, {"TIPO_ITEM", "00|01|02|03|04|05|06"}},
+    // The item's former code goes in its change record (0205), never in 0200.
+    {"0200", "COD_ANT_ITEM", Exigencia::kVazio, {}, {}, kRegraPreenchimento, {}, {}, {},
+     "o código anterior do item é informado no registro 0205"},
     // A product's atomic items are those of goods for resale.
     {"0221", "", Exigencia::kAusente, {"0200.TIPO_ITEM", "00", true}, {}, kRegraRegistroIndevido},
     {"C112", "COD_AUT", Exigencia::kPreenchido, {"NUM_DA", ""}},
@@ -379,6 +386,8 @@ constexpr Condicional kCondicionais[] = {
     {"C181", "", Exigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
     {"C185", "", Exigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
     {"C186", "", Exigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
+    // Only an industry or its equal (IND_ATIV 0) apportions the IPI.
+    {"E500", "", Exigencia::kAusente, {"0000.IND_ATIV", "1"}, {}, kRegraRegistroIndevido},
     // The profile's records.
     {"C300", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
     {"C350", "", Exigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
@@ -434,11 +443,15 @@ struct Combinacao {
   std::string_view analitico, itens, grupo;
   std::string_view pares;  // "VL_OPR=VL_ITEM|VL_ICMS=VL_ICMS": the analytic field = the items' field
   Se se = {};
+  Se do_analitico = {};  // the analytic records the row judges; such a row leaves a missing combination to the others
 };
 constexpr Combinacao kCombinacoes[] = {
     // The guide writes the profile A rule on C490's base; it is the operation's value the coupons'
     // items add up to (an exempt item has no base, and C490's own rule keeps its base at zero).
     {"C490", "C470", "C405", "VL_OPR=VL_ITEM", {"0000.IND_PERFIL", "A"}},
+    // The guide's own rule, where the situation has a base: the rate is the effective one, so the
+    // base is the items' whole value.
+    {"C490", "C470", "C405", "VL_BC_ICMS=VL_ITEM", {"0000.IND_PERFIL", "A"}, {"CST_ICMS", "?30|?40|?41|?50|?60", true}},
     {"C590", "C510", "C500", "VL_BC_ICMS=VL_BC_ICMS|VL_ICMS=VL_ICMS|VL_BC_ICMS_ST=VL_BC_ICMS_ST|VL_ICMS_ST=VL_ICMS_ST"},
     {"C690", "C610", "C600", "VL_BC_ICMS=VL_BC_ICMS|VL_ICMS=VL_ICMS|VL_BC_ICMS_ST=VL_BC_ICMS_ST|VL_ICMS_ST=VL_ICMS_ST"},
     {"D590", "D510", "D500", "VL_BC_ICMS=VL_BC_ICMS"},
@@ -476,6 +489,17 @@ constexpr CfopDoRegistro kCfops[] = {
     {"D760", "567"},
     // An energy bill of another state is an interstate exit, every item of one group.
     {"1510", "6", {}, "1500"},
+};
+
+// A value the guide makes the product of a rate (in percent) and a base, to the cent the file's
+// rounding allows.
+struct Produto {
+  std::string_view reg, campo, aliquota, base;
+};
+constexpr Produto kProdutos[] = {
+    // "O valor do ICMS corresponde ao resultado da multiplicação da carga tributária efetiva pelo
+    // valor da base de cálculo."
+    {"C490", "VL_ICMS", "ALIQ_ICMS", "VL_BC_ICMS"},
 };
 
 // A record stated once per combination of fields under its parent (`escopo`) or in the whole file.
@@ -556,13 +580,15 @@ constexpr Formula kFormulas[] = {
 // check digits (a field of either by its length), an IE by the state of a municipality or state
 // field of the record, an IBGE municipality code, a state's abbreviation; and the access keys of the
 // documents these records name, by their check digit (the access keys' own rule).
-enum class Identificacao : uint8_t { kCnpj, kCpf, kCnpjOuCpf, kIe, kMunicipio, kUf, kChave };
+enum class Identificacao : uint8_t { kCnpj, kCpf, kCnpjOuCpf, kIe, kMunicipio, kUf, kChave, kSuframa };
 struct CampoDeIdentificacao {
   std::string_view reg, campo;
   Identificacao tipo;
   std::string_view uf_de = {};  // kIe: the field whose state the IE is of (a municipality or a UF)
 };
 constexpr CampoDeIdentificacao kIdentificacoes[] = {
+    {"0000", "SUFRAMA", Identificacao::kSuframa},
+    {"0150", "SUFRAMA", Identificacao::kSuframa},
     {"0015", "UF_ST", Identificacao::kUf},
     {"0015", "IE_ST", Identificacao::kIe, "UF_ST"},
     {"0100", "CPF", Identificacao::kCpf},
@@ -801,6 +827,7 @@ class StatementRules {
       CheckTransportTotals(i);
       CheckCfops(i);
       CheckFormulas(item);
+      CheckProducts(item);
       CheckIdentifications(item);
       CheckUnits(item);
       CheckItemRate(item);
@@ -1001,7 +1028,7 @@ class StatementRules {
   std::string Because(const Item& item, const Condicional& row) {
     std::string out = "com " + Describe(item, row.se);
     if (!row.e.campo.empty()) out += " e " + Describe(item, row.e);
-    if (row.se.campo.empty()) out = "neste registro";
+    if (row.se.campo.empty()) out = row.motivo.empty() ? std::string("neste registro") : std::string(row.motivo);
     return "(" + out + ")";
   }
 
@@ -1070,10 +1097,13 @@ class StatementRules {
       const std::vector<std::string_view> pares = ListValues(row.pares);
       std::map<std::string, std::vector<long long>> by_combination;
       std::vector<const Record*> analytic;
+      const bool conditioned = !row.do_analitico.campo.empty();
       const auto [begin, end] = Below(i);
       for (size_t c = begin; c < end; ++c) {
         const Record& child = *items_[c].r;
-        if (child.reg() == row.analitico) analytic.push_back(&child);
+        if (child.reg() == row.analitico && (!conditioned || Holds(items_[c], row.do_analitico))) {
+          analytic.push_back(&child);
+        }
         if (child.reg() != row.itens) continue;
         std::vector<long long>& sums = by_combination[Combination(child)];
         sums.resize(pares.size());
@@ -1087,6 +1117,7 @@ class StatementRules {
         const std::string combination = Combination(*a);
         const auto it = by_combination.find(combination);
         if (it == by_combination.end()) {
+          if (conditioned) continue;
           sink_.At(kRegraSomaRegistros, *a, "CST_ICMS", a->at(Field(*a, "CST_ICMS")),
                    "de CST|CFOP|alíquota " + combination + " sem " + std::string(row.itens) + " da mesma combinação");
           continue;
@@ -1196,6 +1227,24 @@ class StatementRules {
     }
   }
 
+  void CheckProducts(const Item& item) {
+    const Record& r = *item.r;
+    for (const Produto& row : kProdutos) {
+      if (row.reg != r.reg()) continue;
+      const size_t k = Field(r, row.campo), ka = Field(r, row.aliquota), kb = Field(r, row.base);
+      if (k == 0 || ka == 0 || kb == 0) continue;
+      // Millionths of a percent by millionths of money: 128 bits, then back to millionths of money.
+      const __int128 exact = static_cast<__int128>(Amount(r.at(ka))) * Amount(r.at(kb));
+      const long long expected = static_cast<long long>((exact + 50000000) / 100000000);
+      const long long declared = Amount(r.at(k));
+      if (declared - expected <= 10000 && expected - declared <= 10000) continue;  // a cent of rounding
+      sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
+               "com " + std::string(row.campo) + " " + Money(declared) + ", e " + std::string(row.aliquota) + " " +
+                   r.at(ka) + " sobre " + std::string(row.base) + " " + Money(Amount(r.at(kb))) + " dá " +
+                   Money(expected));
+    }
+  }
+
   // ------------------------------------------------ registrations, municipalities, states
   void CheckIdentifications(const Item& item) {
     const Record& r = *item.r;
@@ -1241,6 +1290,11 @@ class StatementRules {
         return AccessKeyValid(value) ? ""
                                      : "com " + campo + " " + value +
                                            ", que não é uma chave de acesso de 44 posições com dígito verificador válido";
+      case Identificacao::kSuframa:
+        return InscricaoSUFRAMAValida(value)
+                   ? ""
+                   : "com " + campo + " " + value + ", que não é uma inscrição na SUFRAMA válida (nove dígitos, dígito "
+                     "verificador)";
       case Identificacao::kUf:
         return std::find(std::begin(kUfs), std::end(kUfs), value) != std::end(kUfs)
                    ? ""

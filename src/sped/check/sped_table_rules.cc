@@ -102,6 +102,33 @@ constexpr Excecao kExcecoes[] = {
     {"1500", "COD_SIT", "06|07|08", "REG|IND_OPER|IND_EMIT|COD_PART|COD_MOD|COD_SIT|SER|SUB|NUM_DOC|DT_DOC", ""},
 };
 
+// Fields the guide's table marks mandatory and its field notes let be empty: the PIS and COFINS a
+// taxpayer of the EFD-Contribuições leaves out ("Apresentar conteúdo VAZIO").
+struct VazioAdmitido {
+  std::string_view reg, campo;
+};
+constexpr VazioAdmitido kVaziosAdmitidos[] = {
+    {"C800", "VL_PIS_ST"},
+    {"C800", "VL_COFINS_ST"},
+};
+
+// Values of a closed list the guide withdrew: accepted in the periods before `ate` (yyyymmdd), refused
+// from it. The denied documents and the voided numbers (COD_SIT 04, 05 of table 4.1.2) of an NF-e or a
+// CT-e are not written from January 2023.
+struct ValorDescontinuado {
+  std::string_view reg, campo, valores;
+  int ate;
+  std::string_view motivo;
+};
+constexpr ValorDescontinuado kValoresDescontinuados[] = {
+    {"C100", "COD_SIT", "04|05", 20230101,
+     "a tabela 4.1.2 não tem mais as situações 04 (denegado) e 05 (numeração inutilizada) a partir de 01/2023: "
+     "o documento denegado e a numeração inutilizada não são escriturados"},
+    {"D100", "COD_SIT", "04|05", 20230101,
+     "a tabela 4.1.2 não tem mais as situações 04 (denegado) e 05 (numeração inutilizada) a partir de 01/2023: "
+     "o documento denegado e a numeração inutilizada não são escriturados"},
+};
+
 // Fields the guide makes mandatory only for some documents: the access key of an electronic
 // document from April 2012, but for a voided number. A cancelled or denied document's key is
 // judged with the rest of its situation (the documents' rule); these rows judge the others.
@@ -259,6 +286,9 @@ class TableChecker {
                              : direcao == 'S' ? campo.saida == 'O'
                                               : campo.entrada == 'O' && campo.saida == 'O';
     if (!obrigatorio) return false;
+    for (const VazioAdmitido& v : kVaziosAdmitidos) {
+      if (v.reg == registro.reg && v.campo == campo.nome) return false;
+    }
     for (const Excecao& e : kExcecoes) {
       if (e.reg != registro.reg) continue;
       const size_t k = CampoPorNome(registro, e.campo);
@@ -301,6 +331,7 @@ class TableChecker {
                  std::string(campo.nome) + " com " + std::to_string(tamanho) + " caracteres, e o leiaute pede " +
                      (campo.exato ? "exatamente " : "no máximo ") + std::to_string(campo.tamanho));
       }
+      CheckWithdrawnValue(registro, campo, r, valor);
       const std::vector<std::string_view>& valores = ValoresDoCampo(campo);
       if (!valores.empty() && std::find(valores.begin(), valores.end(), valor) == valores.end()) {
         // A list as long as a code table is named, not spelt out.
@@ -310,6 +341,19 @@ class TableChecker {
         sink_.At(kRegraValores, r, campo.nome, valor,
                  std::string(campo.nome) + " " + valor + " fora dos valores válidos (" + lista + ")");
       }
+    }
+  }
+
+  void CheckWithdrawnValue(const RegistroLeiaute& registro, const CampoLeiaute& campo, const Record& r,
+                           const std::string& valor) {
+    for (const ValorDescontinuado& d : kValoresDescontinuados) {
+      if (d.reg != registro.reg || d.campo != campo.nome || header_.dt_ini < d.ate || !InList(d.valores, valor)) {
+        continue;
+      }
+      const int mes = d.ate / 100 % 100;
+      sink_.At(kRegraValores, r, campo.nome, valor,
+               std::string(campo.nome) + " " + valor + " num arquivo de período a partir de " + (mes < 10 ? "0" : "") +
+                   std::to_string(mes) + "/" + std::to_string(d.ate / 10000) + ": " + std::string(d.motivo));
     }
   }
 

@@ -26,10 +26,12 @@ struct Saida {
   std::string out;
 };
 
-// The arguments are the test's own file names, without spaces or quotes.
-Saida Checa(const std::string& args) {
+// The arguments are the test's own file names, without spaces or quotes. `prefixo` runs the binary
+// under another command (another user's rights); `erros` keeps what it writes to stderr in `out`.
+Saida Checa(const std::string& args, const std::string& prefixo = "", bool erros = false) {
   Saida run;
-  const std::string command = std::string(TESSARAN_CHECA_SPED_BINARY) + " " + args + " 2>/dev/null";
+  const std::string command =
+      prefixo + std::string(TESSARAN_CHECA_SPED_BINARY) + " " + args + (erros ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
@@ -49,9 +51,9 @@ class ChecaSpedCommand : public ::testing::Test {
     Lines error = WholeMonth();
     Replace(error, "|||A|1|", "|||D|1|");
     Write("error.txt", error);
-    // A well-formed municipality the product's list lacks: the validator accepts it with a notice.
+    // A document whose value is not its analytic records' operations: accepted with a notice.
     Lines warning = WholeMonth();
-    Replace(warning, "||3304557||RUA A|", "||3304011||RUA A|");
+    Replace(warning, "|03012024|100,00|1|", "|03012024|101,00|1|");
     Write("warning.txt", warning);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -80,6 +82,8 @@ TEST_F(ChecaSpedCommand, TheExitCodeIsTheWorstOfItsFiles) {
       {{"--json", "missing.txt"}, 2},
       {{}, 2},
       {{"--verbose", "sound.txt"}, 2},
+      {{"--help"}, 0},
+      {{"-h", "error.txt"}, 0},
   };
   for (const Case& c : cases) {
     std::string args;
@@ -93,8 +97,45 @@ TEST_F(ChecaSpedCommand, EachFileIsReportedWithItsFindingsAndCounts) {
   EXPECT_NE(run.out.find("ERRO linha 1: 0000 IND_PERFIL D fora dos valores válidos (A, B, C)\n"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(File("error.txt") + ": 1 erro(s), 0 aviso(s)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("AVISO linha 5: 0150 com COD_MUN 3304011"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("AVISO linha 13: C100 VL_DOC 101,00"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(File("warning.txt") + ": 0 erro(s), 1 aviso(s)\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ChecaSpedCommand, HelpGoesToTheStandardOutputAndSaysTheOptions) {
+  const Saida run = Checa("--help");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("uso: tessaran-checa-sped [--json]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--help"), std::string::npos) << run.out;
+}
+
+// A name that is wrong and a file the user may not read need different remedies: each is said.
+TEST_F(ChecaSpedCommand, AMissingFileAndAnUnreadableOneAreToldApart) {
+  const std::string privado = File("privado.txt");
+  Write("privado.txt", WholeMonth());
+  std::filesystem::permissions(privado, std::filesystem::perms::none);
+  // Root reads any file: the unreadable case runs the command as nobody, who can still reach the
+  // binary and the test's folder but not the file.
+  const std::string como = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (!como.empty()) {
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+  }
+  struct Case {
+    std::string args, prefixo, message;
+  };
+  const Case cases[] = {
+      {File("faltando.txt"), "", "arquivo não encontrado: " + File("faltando.txt")},
+      {File("sound.txt/x"), "", "arquivo não encontrado: " + File("sound.txt/x")},
+      {privado, como, "sem permissão de leitura: " + privado},
+      {dir_.string(), "", "não é um arquivo, é uma pasta: " + dir_.string()},
+  };
+  for (const Case& c : cases) {
+    const Saida run = Checa(c.args, c.prefixo, true);
+    EXPECT_EQ(run.exit_code, 2) << c.args << ": " << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(Checa("--json " + File("faltando.txt")).out);
+  EXPECT_EQ(doc["arquivos"][0]["legivel"], false);
+  EXPECT_EQ(doc["arquivos"][0]["motivo"], "arquivo não encontrado: " + File("faltando.txt") + " (confira o nome e a pasta)");
 }
 
 TEST_F(ChecaSpedCommand, JsonGivesEveryFindingOfEveryFile) {

@@ -70,9 +70,9 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        Severity::kError, "0150", "COD_MUN", "330455", "que não é um código IBGE de município (7 dígitos)"},
       {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||9904557||RUA A|"); }, sped_check::kRegra0150CodMun,
        Severity::kError, "0150", "COD_MUN", "9904557", "que não é de um município de uma UF"},
-      // Well formed, of Rio de Janeiro, with a right check digit, but not in the product's list.
+      // Well formed, of Rio de Janeiro, with a right check digit, but not in the IBGE's table.
       {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||3304011||RUA A|"); }, sped_check::kRegraMunicipioDesconhecido,
-       Severity::kWarning, "0150", "COD_MUN", "3304011", "bem formado mas ausente da tabela de municípios"},
+       Severity::kError, "0150", "COD_MUN", "3304011", "mas não existe na tabela de municípios do IBGE"},
       {[](Lines& l) { Replace(l, "||3304557||RUA A|1|", "||3304557|||1|"); }, sped_check::kRegra0150End,
        Severity::kError, "0150", "END", "", "sem END (campo 10), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|11444777000161|||", "|11444777000162|||"); }, sped_check::kRegra0150Cnpj,
@@ -107,8 +107,9 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        "campo 21 com valor negativo (-0,01)"},
       {[](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|03022024|"); }, sped_check::kRegraDataDocumento,
        Severity::kError, "C100", "DT_E_S", "03022024", "com DT_E_S 03022024 posterior ao fim do período (31012024)"},
+      // The service bought now precedes its document too.
       {[](Lines& l) { Replace(l, "|10012024|12012024|", "|01022024|12012024|"); }, sped_check::kRegraDataDocumento,
-       Severity::kError, "D100", "DT_DOC", "01022024", "com DT_DOC 01022024 posterior ao fim do período (31012024)"},
+       Severity::kError, "D100", "DT_DOC", "01022024", "com DT_DOC 01022024 posterior ao fim do período (31012024)", 2},
       {[](Lines& l) { Replace(l, "|0000|018|", "|0000|017|"); }, sped_check::kRegraCodVer, Severity::kError, "0000",
        "COD_VER", "017", "com COD_VER 017, e o leiaute em vigor para DT_INI 01012024 é o 018"},
       {[](Lines& l) { Replace(l, "|EMPRESA|11222333000181|", "|EMPRESA|11222333000182|"); }, sped_check::kRegra0000Cnpj,
@@ -134,13 +135,13 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        "tributária do IPI"},
       {[](Lines& l) { Replace(l, "|0,00|0|||0,00|0,00|0,00|||", "|0,00|0|||0,00|0,00|0,00|48||"); },
        sped_check::kRegraCodigoTabela, Severity::kError, "C170", "CST_PIS", "48", "com CST_PIS 48"},
-      // Well formed but not in the product's list: the official table may be newer.
+      // Well formed but not in the CFOP table, which the guide makes binding.
       {[](Lines& l) {
          Replace(l, "|0|000|1102|", "|0|000|1990|");
          Replace(l, "|C190|000|1102|", "|C190|000|1990|");
        },
-       sped_check::kRegraCfopDesconhecido, Severity::kWarning, "C170", "CFOP", "1990",
-       "com CFOP 1990, bem formado mas ausente da tabela de CFOP", 2},
+       sped_check::kRegraCfopDesconhecido, Severity::kError, "C170", "CFOP", "1990",
+       "com CFOP 1990, que não existe na tabela de CFOP", 2},
       // No CFOP begins with 4: the item and its analytic record are refused, and by the same fault
       // their document's direction and the month's credits.
       {[](Lines& l) {
@@ -396,9 +397,8 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
     EXPECT_NE(std::string(r.description), "");
   }
-  const std::set<std::string> warnings = {sped_check::kRegraMunicipioDesconhecido, sped_check::kRegraC100VlDoc,
-                                          sped_check::kRegraInventarioFevereiro, sped_check::kRegraC405GtFin,
-                                          sped_check::kRegraC100Repetido, sped_check::kRegraCfopDesconhecido};
+  const std::set<std::string> warnings = {sped_check::kRegraC100VlDoc, sped_check::kRegraInventarioFevereiro,
+                                          sped_check::kRegraC405GtFin, sped_check::kRegraC100Repetido};
   for (const sped_check::Rule& r : sped_check::Rules()) {
     EXPECT_EQ(r.severity == Severity::kWarning, warnings.count(r.id) == 1) << r.id;
   }
@@ -451,8 +451,11 @@ void AddSubstitution(Lines& l) {
   Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|", "|C190|000|1102|18,00|100,00|100,00|18,00|50,00|5,00|");
 }
 
-// The purchase of an industry, with the IPI it credits: in the document, its item and its analytic record.
+// The purchase of an industry (IND_ATIV 0, with its class), with the IPI it credits: in the document, its
+// item and its analytic record.
 void AddIpiToThePurchase(Lines& l) {
+  Replace(l, "|||A|1|", "|||A|0|");
+  Insert(l, "|0005|", {"|0002|00|"});
   Replace(l, "|03012024|100,00|1|", "|03012024|110,00|1|");
   Replace(l, "|100,00|18,00|0,00|0,00|0,00|||||", "|100,00|18,00|0,00|0,00|10,00|||||");
   Replace(l, "|0|||0,00|0,00|0,00|", "|0|00||100,00|10,00|10,00|");
@@ -889,7 +892,9 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
       {"an inventory for a change of taxation, whose unchanged items have no H020",
        [](Lines& l) {
          AddInventory(l);
-         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|100,00|02|");
+         Replace(l, "|H005|31122023|100,00|01|", "|H005|31122023|150,00|02|");
+         Insert(l, "|0400|", {"|0200|000002|ITEM DOIS|||UN|00|22021000||22||0,00||"});
+         Insert(l, "|K001|", {"|H020|000|100,00|18,00|", "|H010|000002|UN|1,000|50,000000|50,00|0|||1.1.04|50,00|"});
        }},
       {"ICMS-ST of a state with its apportionment",
        [](Lines& l) {
