@@ -30,3 +30,16 @@ UPDATE TSpdParametros SET InventarioMensal = COALESCE(InventarioMensal, 'N'),
   IcmsCodObrigacao = COALESCE(IcmsCodObrigacao, '000'), IcmsDiaVencimento = COALESCE(IcmsDiaVencimento, 0),
   IcmsStCodObrigacao = COALESCE(IcmsStCodObrigacao, '999'), IcmsStDiaVencimento = COALESCE(IcmsStDiaVencimento, 0);
 COMMIT;
+/* The revenue code of the ICMS-ST each state is owed (COD_REC of E250), per company and state: the
+   ICMS-ST owed to another state is written with that state's code, never the company's state's.
+   Fill one row per company and state the company pays ICMS-ST to:
+     INSERT INTO TSpdReceitaST (Empresa, UF, CodReceita) VALUES (1, 'MT', '100048'); */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TSPDRECEITAST')) THEN
+    EXECUTE STATEMENT 'CREATE TABLE TSpdReceitaST (Empresa INTEGER NOT NULL, UF CHAR(2) NOT NULL, '
+      || 'CodReceita VARCHAR(20), CONSTRAINT PK_TSpdReceitaST PRIMARY KEY (Empresa, UF))';
+END^
+SET TERM ; ^
+COMMIT;

@@ -787,6 +787,16 @@ CREATE TABLE TSpdParametros (
   CONSTRAINT PK_TSpdParametros PRIMARY KEY (Empresa)
 );
 
+/* The revenue code (COD_REC of E250) of the ICMS-ST each state is owed, per company: a code belongs to
+   the state that receives it. The company's own state may have its row here or take
+   TSpdParametros.IcmsStCodReceita. */
+CREATE TABLE TSpdReceitaST (
+  Empresa       INTEGER NOT NULL,
+  UF            CHAR(2) NOT NULL,
+  CodReceita    VARCHAR(20),
+  CONSTRAINT PK_TSpdReceitaST PRIMARY KEY (Empresa, UF)
+);
+
 /* Accountants named by the SPED inputs (0100 of the SPED file). CPF and CNPJ are digits only. */
 CREATE TABLE TSpdContador (
   IdContador    INTEGER NOT NULL,

@@ -57,9 +57,13 @@ def build_invoices(today):
 # The revenue code of the month's own ICMS in the state's table and its due day in the next month, by
 # the company's state (examples of the demo).
 ICMS_OBLIGATION = {"SP": ("046-2", 20), "MT": ("1112", 10)}
-# The ICMS-ST a state's apportionment leaves to pay (E250): ST of exits to another state, paid by GNRE
-# under the revenue code of ICMS-ST by apportionment, on the 9th of the next month.
-ICMS_ST_OBLIGATION = ("999", "100048", 9)
+# The ICMS-ST a state's apportionment leaves to pay (E250), on the 9th of the next month: to the
+# company's own state, the ST of its exits (002 of table 5.4) under the state's own revenue code; to
+# another state, the ST of exits to another state (999), paid by GNRE under that state's revenue code
+# of ICMS-ST by apportionment.
+ICMS_ST_OBLIGATION = ("002", 9)
+ICMS_ST_REVENUE = {"SP": "063-2", "MT": "2810"}
+GNRE_ST_REVENUE = "100048"
 
 # Company 1's invoice whose XML the ERP keeps in the external-document table.
 EXTERNAL_XML = (1, 9)
@@ -135,11 +139,17 @@ def sped_inputs_sql():
     # so is the ICMS-ST (E250).
     for co in COMPANIES:
         code, day = ICMS_OBLIGATION[CITY_BY_ID[co["cidade"]][5]]
-        st_code, st_revenue, st_day = ICMS_ST_OBLIGATION
+        st_code, st_day = ICMS_ST_OBLIGATION
+        own_uf = CITY_BY_ID[co["cidade"]][5]
         out.append("INSERT INTO TSpdParametros (Empresa, Perfil, Inicio, IdContador, ContaInventario, "
                    "MovimentoCartaoAuto, IcmsCodObrigacao, IcmsCodReceita, IcmsDiaVencimento, IcmsStCodObrigacao, "
                    "IcmsStCodReceita, IcmsStDiaVencimento) VALUES (%d, 'A', '01.01.2024', 1, '1.1.04.001', 'S', "
-                   "'000', %s, %d, %s, %s, %d);" % (co["codigo"], q(code), day, q(st_code), q(st_revenue), st_day))
+                   "'000', %s, %d, %s, %s, %d);" % (co["codigo"], q(code), day, q(st_code),
+                                                    q(ICMS_ST_REVENUE[own_uf]), st_day))
+        for uf, _, _, _ in STATES:
+            if uf != own_uf:
+                out.append("INSERT INTO TSpdReceitaST (Empresa, UF, CodReceita) VALUES (%d, %s, %s);"
+                           % (co["codigo"], q(uf), q(GNRE_ST_REVENUE)))
     return out
 
 

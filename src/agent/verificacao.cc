@@ -86,6 +86,7 @@ constexpr TDireito kDireitos[] = {
     {"SELECT 1 FROM TSpdInventario WHERE 1 = 0", "SELECT ON TSpdInventario"},
     {"SELECT 1 FROM TSpdInventarioProduto WHERE 1 = 0", "SELECT ON TSpdInventarioProduto"},
     {"SELECT 1 FROM TSpdParametros WHERE 1 = 0", "SELECT ON TSpdParametros"},
+    {"SELECT 1 FROM TSpdReceitaST WHERE 1 = 0", "SELECT ON TSpdReceitaST"},
     // The record of each generation and the stamps of the documents it took.
     {"SELECT 1 FROM TSpdSped WHERE 1 = 0", "SELECT ON TSpdSped"},
     {"INSERT INTO TSpdSped (Empresa, IdSped) SELECT 0, 0 FROM RDB$DATABASE WHERE 1 = 0", "INSERT ON TSpdSped"},

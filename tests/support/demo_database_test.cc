@@ -130,8 +130,11 @@ TEST_F(DemoDatabaseTest, ThePreviousMonthHoldsEachCompanysFiscalMovement) {
   // What the E116 of a month that leaves ICMS to pay is written from.
   sql += "SELECT COUNT(*) AS OBRIGACAO_ICMS FROM TSpdParametros WHERE IcmsCodObrigacao = '000' AND "
          "TRIM(IcmsCodReceita) > '' AND IcmsDiaVencimento BETWEEN 1 AND 31;\n";
-  sql += "SELECT COUNT(*) AS OBRIGACAO_ICMS_ST FROM TSpdParametros WHERE IcmsStCodObrigacao = '999' AND "
+  sql += "SELECT COUNT(*) AS OBRIGACAO_ICMS_ST FROM TSpdParametros WHERE IcmsStCodObrigacao = '002' AND "
          "TRIM(IcmsStCodReceita) > '' AND IcmsStDiaVencimento BETWEEN 1 AND 31;\n";
+  // Each other state the ICMS-ST may be owed to has its own revenue code.
+  sql += "SELECT COUNT(*) AS RECEITAS_ST FROM TSpdReceitaST R JOIN TSpdParametros P ON P.Empresa = R.Empresa "
+         "WHERE TRIM(R.CodReceita) > '';\n";
   sql += "SELECT CAST(LIST(DISTINCT CAST(Valor AS VARCHAR(300)), ',') AS VARCHAR(300)) AS PASTA FROM TGerParametros "
          "WHERE Parametro = 'SpedCaminhoDoArquivo';\n";
   const std::string output = RunIsql(database_, sql);
@@ -148,6 +151,7 @@ TEST_F(DemoDatabaseTest, ThePreviousMonthHoldsEachCompanysFiscalMovement) {
   EXPECT_EQ(IsqlListValue(output, "INVENTARIO_2"), "5");
   EXPECT_EQ(IsqlListValue(output, "OBRIGACAO_ICMS"), "3");
   EXPECT_EQ(IsqlListValue(output, "OBRIGACAO_ICMS_ST"), "3");
+  EXPECT_EQ(IsqlListValue(output, "RECEITAS_ST"), "6");
   EXPECT_EQ(IsqlListValue(output, "PASTA"), (dir_->path() / "sped").string());
 }
 

@@ -142,7 +142,32 @@ void TParametrosSPED::LerRegistro() {
     }
   }
   FreeQuery();
+  LerReceitasST();
   LerChaves();
+}
+
+void TParametrosSPED::LerReceitasST() {
+  IcmsStCodReceitaPorUF.clear();
+  TSQLQuery& existe = GetQuery();
+  existe.SetSQL("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TSPDRECEITAST'");
+  TabelaReceitasSTAusente = !OpenDataSet(existe);
+  FreeQuery();
+  if (TabelaReceitasSTAusente) return;
+  TSQLQuery& query = GetQuery();
+  query.SetSQL(Format("SELECT UF, CodReceita FROM TSpdReceitaST WHERE Empresa=%d ORDER BY UF", empresa_.GetCodigo()));
+  if (OpenDataSet(query)) {
+    for (; !query.Eof(); query.Next()) {
+      const std::string codigo = Trim(query.FieldByName("CodReceita").AsString());
+      if (!codigo.empty()) IcmsStCodReceitaPorUF[Trim(query.FieldByName("UF").AsString())] = codigo;
+    }
+  }
+  FreeQuery();
+}
+
+std::string TParametrosSPED::CodReceitaST(const std::string& uf, const std::string& uf_empresa) const {
+  const auto it = IcmsStCodReceitaPorUF.find(uf);
+  if (it != IcmsStCodReceitaPorUF.end()) return it->second;
+  return uf == uf_empresa ? IcmsStCodReceita : std::string();
 }
 
 void TParametrosSPED::LerChaves() {

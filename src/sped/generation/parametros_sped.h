@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,12 +89,22 @@ class TParametrosSPED : public TActiveRecord {
   std::string IcmsCodObrigacao = "000";
   std::string IcmsCodReceita;
   int IcmsDiaVencimento = 0;
-  //! The ICMS-ST a state's apportionment leaves to pay (E250), the same three for every state: the
-  //! code (the column's default, 999, is the ST of exits to another state), the revenue code and the
-  //! due day. A state's GNRE may ask for its own revenue code; the ERP holds one per company today.
+  //! The ICMS-ST a state's apportionment leaves to pay (E250). The obligation code of the company's
+  //! own state (001 by the entries, 002 by the exits, 006 the poverty fund; the column's default,
+  //! 999, is the ST of exits to another state, which another state's E250 takes whatever this says),
+  //! the revenue code of the company's own state and the due day.
   std::string IcmsStCodObrigacao = "999";
   std::string IcmsStCodReceita;
   int IcmsStDiaVencimento = 0;
+  //! The revenue code of the ICMS-ST each state is owed (TSpdReceitaST, by UF): a code belongs to the
+  //! state that receives it. The company's own state takes its row here when it has one, else
+  //! IcmsStCodReceita; another state only its row.
+  std::map<std::string, std::string> IcmsStCodReceitaPorUF;
+  //! The database has no TSpdReceitaST yet (older than db/atualizacao.sql).
+  bool TabelaReceitasSTAusente = false;
+  //! The revenue code of the ICMS-ST owed to `uf`, the company's own state being `uf_empresa`;
+  //! empty when the inputs have none.
+  std::string CodReceitaST(const std::string& uf, const std::string& uf_empresa) const;
   //! Columns of this agent's version that the company's database does not have yet (an ERP
   //! database older than db/atualizacao.sql): read as their defaults, named where they are needed.
   std::vector<std::string> ColunasAusentes;
@@ -112,6 +123,7 @@ class TParametrosSPED : public TActiveRecord {
 
  private:
   void LerChaves();
+  void LerReceitasST();
   void GravarChaves();
 
   IEmpresa& empresa_;

@@ -60,6 +60,18 @@ std::string ColunasACriar(const TParametrosSPED& p) {
                 JoinStrings(p.ColunasAusentes, ", "));
 }
 
+// The same for the table of the states' revenue codes of the ICMS-ST.
+std::string TabelaACriar(const TParametrosSPED& p) {
+  if (!p.TabelaReceitasSTAusente) return {};
+  return ". A tabela TSpdReceitaST ainda não existe neste banco de dados: aplique antes o script db/atualizacao.sql "
+         "do agente (instalado em /usr/share/tessaran/ pelo pacote)";
+}
+
+// Table 5.4 by the state owed: 999 is the ICMS-ST of exits to another state, whatever the company's
+// own code says; the company's own state takes its code, one of 001, 002 and 006.
+bool CodigoObrigacaoSTDaUFEmpresa(std::string_view cod_or) { return CodigoObrigacaoICMSSTDaUF(cod_or, true); }
+bool CodigoObrigacaoSTOutraUF(std::string_view cod_or) { return CodigoObrigacaoICMSSTDaUF(cod_or, false); }
+
 }  // namespace
 
 TTotaisSTPorUF& TGeracaoSped::TotaisSTDaUF(const std::string& uf) {
@@ -177,20 +189,35 @@ void TGeracaoSped::GerarE200E210(const std::string& uf, const TTotaisSTPorUF& to
   if (a_recolher > zero) GerarE250(r, uf, a_recolher);
 }
 
+// The obligation and the revenue code belong to the state owed: the company's own state takes the
+// company's code of table 5.4 and its revenue code; another state the code 999 and the revenue code
+// of its own row, never the company's state's.
 void TGeracaoSped::GerarE250(TRegistroE210& e210, const std::string& uf, Currency valor) {
   const TParametrosSPED& p = *parametros_;
+  const std::string uf_empresa = UFEmpresa();
+  const bool propria = uf == uf_empresa;
+  static const std::string kOutraUF = "999";
+  const std::string& cod_or = propria ? p.IcmsStCodObrigacao : kOutraUF;
+  const std::string cod_rec = p.CodReceitaST(uf, uf_empresa);
+  const std::string falta_cod_rec =
+      propria ? Format("o código de receita do ICMS-ST da UF da empresa (IcmsStCodReceita, ou a linha de %s na "
+                       "tabela TSpdReceitaST)",
+                       uf)
+              : Format("o código de receita do ICMS-ST devido a %s (a linha da empresa e da UF %s na tabela "
+                       "TSpdReceitaST: o código de outra UF não serve)",
+                       uf, uf);
   const std::vector<std::string> faltas = FaltasDaObrigacao(
-      {p.IcmsStCodObrigacao, CodigoObrigacaoICMSST, "IcmsStCodObrigacao",
-       "999 para o ICMS-ST das saídas para outra UF, 001, 002 ou 006", p.IcmsStCodReceita,
-       "o código de receita do ICMS-ST (IcmsStCodReceita)", p.IcmsStDiaVencimento,
+      {cod_or, propria ? CodigoObrigacaoSTDaUFEmpresa : CodigoObrigacaoSTOutraUF, "IcmsStCodObrigacao",
+       "001 (pelas entradas), 002 (pelas saídas) ou 006 (FCP) para o ICMS-ST devido à UF da empresa; 999 é o das "
+       "saídas para outra UF, que o agente usa para as outras UFs",
+       cod_rec, falta_cod_rec.c_str(), p.IcmsStDiaVencimento,
        "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"});
   if (!faltas.empty()) {
     throw EErroSped(Format("SPED - %so período deixa ICMS-ST a recolher de R$ %s para a UF %s (E210), que o registro "
                            "E250 discrimina, e faltam nos parâmetros do SPED da empresa (TSpdParametros): %s. "
-                           "Informe-os no ERP e gere o arquivo de novo%s",
+                           "Informe-os no ERP e gere o arquivo de novo%s%s",
                            PrefixoEmpresa(), FormatCurr("#,##0.00", valor), uf, JoinStrings(faltas, "; "),
-                           ColunasACriar(p)));
+                           ColunasACriar(p), TabelaACriar(p)));
   }
-  PreencherObrigacao(*e210.RegE250.New(), p.IcmsStCodObrigacao, valor, p.IcmsStDiaVencimento, p.IcmsStCodReceita,
-                     DataINI);
+  PreencherObrigacao(*e210.RegE250.New(), cod_or, valor, p.IcmsStDiaVencimento, cod_rec, DataINI);
 }

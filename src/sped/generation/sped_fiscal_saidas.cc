@@ -15,7 +15,7 @@
 namespace {
 
 constexpr uint8_t kIndEmitPropria = 0;
-constexpr uint8_t kCodSitRegular = 0, kCodSitCancelado = 2;
+constexpr uint8_t kCodSitRegular = 0, kCodSitCancelado = 2, kCodSitInutilizado = 5;
 constexpr uint8_t kIndPgtoVista = 0, kIndPgtoNenhum = 4;
 constexpr uint8_t kIndFrtSemFrete = 5, kIndFrtNenhum = 6;
 constexpr const char* kModeloNFe = "55";
@@ -42,6 +42,11 @@ void TGeracaoSped::GerarSaidas() {
     };
     ComLinhaDoErro(onde, [&] {
       repositorio_->LerNotaEmitida(linha, nota);
+      // Table 4.1.2 has no situation of a voided number from 2023: such a number is not written.
+      if (nota.Situacao == kCodSitInutilizado && DataINI >= EncodeDate(2023, 1, 1)) {
+        Log().Debug(onde() + ": numeração inutilizada, que a EFD não escritura desde 01/2023");
+        return;
+      }
       repositorio_->RegistroC190().Limpar();
       GerarC100Saida(nota);
       GerarC170Saida(nota);

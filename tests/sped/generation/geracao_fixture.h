@@ -26,20 +26,21 @@ namespace sped_testing {
 // electricity bill (06); 4 a telephone bill (22); 5 a freight document (57); 6 of the next month.
 // Company 7 has purchase 7, which its switches leave out.
 // Sales of company 1: 1 an NF-e to customer 21 (MT) with ST; 2 an NFC-e of a consumer; 3 cancelled;
-// 4 number voided; 5 a return of goods to supplier 10; 6 pending and 7 of the next month, neither
-// in the file. Company 7 has sale 10 to customer 20 (SP).
+// 4 number voided (not written: table 4.1.2 has no such situation since 2023); 5 a return of goods to
+// supplier 10; 6 pending and 7 of the next month, neither in the file. Company 7 has sale 10 to customer 20 (SP).
 // Inventories of company 1: 1 of 06/2024, 2 of 12/2024 (motive 01: the year-end one, which February's
 // file takes), 3 of 03/2025 and 4 of 02/2025 (motive 02, a change of taxation, in its own month's
 // file). Company 7 has the data of its month's ICMS obligation (E116), company 1 that of
-// its ICMS-ST (E250). Acquirers of company 1: 40 CIELO with card sales of 100.00 (debit) and 250.50 (credit)
+// its ICMS-ST (E250): its own state's code and revenue code, and Mato Grosso's revenue code. Acquirers of company 1: 40 CIELO with card sales of 100.00 (debit) and 250.50 (credit)
 // in the month, no receipt stored yet; 41 REDE with a receipt of 75.25 stored for 02/2025.
 inline const char* const kMesSql = R"SQL(
 INSERT INTO TSpdContador (IdContador, Nome, CPF, CRC, Endereco, Numero, Bairro, IdCidade, CEP, Telefone, Email)
   VALUES (1, 'Contábil Exata', '52998224725', '1SP123456', 'Rua do Contador', '10', 'Centro', 100, '01001000',
   '(11) 3333-4444', 'contador@exata.com.br');
 INSERT INTO TSpdParametros (Empresa, Perfil, IdContador, ContaInventario, MovimentoCartaoAuto, GerarBaseIcmsNormal,
-  GerarBaseIcmsSubst, CST_IPI, IcmsStCodReceita, IcmsStDiaVencimento) VALUES (1, 'A', 1, '1.1.04', 'S', 'S', 'S',
-  '49', '100048', 9);
+  GerarBaseIcmsSubst, CST_IPI, IcmsStCodObrigacao, IcmsStCodReceita, IcmsStDiaVencimento) VALUES (1, 'A', 1,
+  '1.1.04', 'S', 'S', 'S', '49', '002', '063-2', 9);
+INSERT INTO TSpdReceitaST (Empresa, UF, CodReceita) VALUES (1, 'MT', '100048');
 INSERT INTO TSpdParametros (Empresa, Perfil, IdContador, MovimentoCartaoAuto, CST_IPI, IcmsCodReceita,
   IcmsDiaVencimento) VALUES (7, 'B', 1, 'S', '03', '1112', 10);
 INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa) VALUES (101, 'SPEDGERAFATURANOTAS', 'True', 1);

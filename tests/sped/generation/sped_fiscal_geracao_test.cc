@@ -220,38 +220,63 @@ TEST_F(GeracaoTest, ADatabaseWithoutTheNewColumnsSaysWhichScriptAddsThem) {
 
 // The ICMS-ST a state's E210 leaves to pay (VL_ICMS_RECOL_ST + DEB_ESP_ST) is its E250's obligation,
 // from the SPED inputs; without them there is no file and the company's error names what to fill in;
-// a state that leaves no ST to pay has no E250 and asks for nothing.
+// a state that leaves no ST to pay has no E250 and asks for nothing. The obligation and its revenue
+// code are the state owed's: another state takes 999 (table 5.4) and its own row of TSpdReceitaST,
+// never the company's state's code; the company's own state its code of 001, 002 or 006.
 TEST_F(GeracaoTest, TheIcmsStLeftToPayIsTheObligationOfItsE250) {
   struct Caso {
-    int empresa;  // 1 leaves 5.14 of ST to pay to MT; 7 leaves none
+    int empresa;  // 1 leaves 5.14 of ST to pay to MT (12.34 to SP when its customer moves there: the MT
+                  // supplier's credit stays in MT); 7 leaves none
     const char* colunas;  // of TSpdParametros
+    const char* outro_sql;  // run after, or nullptr
+    const char* uf;         // the state owed
     std::vector<std::string> e250;
     const char* falta;  // nullptr when the file is written
   };
+  constexpr const char* kClienteEmSP = "UPDATE TGerPessoa SET IdCidade = 100 WHERE IdPessoa = 21";
   const Caso casos[] = {
-      {1, "IcmsStDiaVencimento = 9", {"|E250|999|5,14|09032025|100048|||||022025|"}, nullptr},
-      {1, "IcmsStCodObrigacao = '002', IcmsStDiaVencimento = 31", {"|E250|002|5,14|31032025|100048|||||022025|"},
-       nullptr},
-      {1, "IcmsStCodReceita = NULL", {}, "o código de receita do ICMS-ST (IcmsStCodReceita)"},
-      {1, "IcmsStCodReceita = '  '", {}, "o código de receita do ICMS-ST (IcmsStCodReceita)"},
-      {1, "IcmsStDiaVencimento = 0", {}, "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"},
-      {1, "IcmsStDiaVencimento = 32", {}, "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"},
+      // Mato Grosso's code and revenue code, not the company's (002 and São Paulo's 063-2).
+      {1, "IcmsStDiaVencimento = 9", nullptr, "MT", {"|E250|999|5,14|09032025|100048|||||022025|"}, nullptr},
+      {1, "IcmsStCodObrigacao = '999', IcmsStDiaVencimento = 31", nullptr, "MT",
+       {"|E250|999|5,14|31032025|100048|||||022025|"}, nullptr},
+      {1, "IcmsStCodReceita = NULL", nullptr, "MT", {"|E250|999|5,14|09032025|100048|||||022025|"}, nullptr},
+      {1, "IcmsStDiaVencimento = 9", "DELETE FROM TSpdReceitaST WHERE Empresa = 1 AND UF = 'MT'", "MT", {},
+       "o código de receita do ICMS-ST devido a MT (a linha da empresa e da UF MT na tabela TSpdReceitaST"},
+      {1, "IcmsStDiaVencimento = 9", "UPDATE TSpdReceitaST SET CodReceita = '  ' WHERE Empresa = 1", "MT", {},
+       "o código de receita do ICMS-ST devido a MT"},
+      {1, "IcmsStDiaVencimento = 0", nullptr, "MT", {},
+       "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"},
+      {1, "IcmsStDiaVencimento = 32", nullptr, "MT", {},
+       "o dia do mês seguinte em que o ICMS-ST vence (IcmsStDiaVencimento, de 1 a 31)"},
+      // Owed to the company's own state: its code and revenue code.
+      {1, "IcmsStDiaVencimento = 9", kClienteEmSP, "SP", {"|E250|002|12,34|09032025|063-2|||||022025|"}, nullptr},
+      {1, "IcmsStDiaVencimento = 9", "INSERT INTO TSpdReceitaST (Empresa, UF, CodReceita) VALUES (1, 'SP', '063-9')",
+       "MT", {"|E250|999|5,14|09032025|100048|||||022025|"}, nullptr},
+      {1, "IcmsStCodObrigacao = '999'", kClienteEmSP, "SP", {},
+       "o código da obrigação (IcmsStCodObrigacao, \"999\"), um da tabela 5.4: 001 (pelas entradas), 002"},
       // 000 is the month's own ICMS, an obligation of E116 the validator refuses in E250.
-      {1, "IcmsStCodObrigacao = '000'", {}, "o código da obrigação (IcmsStCodObrigacao, \"000\"), um da tabela 5.4"},
-      {1, "IcmsStCodObrigacao = NULL", {}, "o código da obrigação (IcmsStCodObrigacao, \"\"), um da tabela 5.4"},
-      {7, "IcmsStCodReceita = NULL, IcmsStDiaVencimento = 0", {}, nullptr},
+      {1, "IcmsStCodObrigacao = '000'", kClienteEmSP, "SP", {},
+       "o código da obrigação (IcmsStCodObrigacao, \"000\"), um da tabela 5.4"},
+      {1, "IcmsStCodReceita = NULL", kClienteEmSP, "SP", {},
+       "o código de receita do ICMS-ST da UF da empresa (IcmsStCodReceita, ou a linha de SP na tabela TSpdReceitaST)"},
+      {7, "IcmsStCodReceita = NULL, IcmsStDiaVencimento = 0", nullptr, "", {}, nullptr},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(Format("empresa %d: %s", c.empresa, c.colunas));
-    ExecSQL("UPDATE TSpdParametros SET IcmsStCodObrigacao = '999', IcmsStCodReceita = '100048', "
+    SCOPED_TRACE(Format("empresa %d: %s; %s", c.empresa, c.colunas, c.outro_sql == nullptr ? "" : c.outro_sql));
+    ExecSQL("UPDATE TSpdParametros SET IcmsStCodObrigacao = '002', IcmsStCodReceita = '063-2', "
             "IcmsStDiaVencimento = 9 WHERE Empresa = 1");
+    ExecSQL("DELETE FROM TSpdReceitaST");
+    ExecSQL("INSERT INTO TSpdReceitaST (Empresa, UF, CodReceita) VALUES (1, 'MT', '100048')");
+    ExecSQL("UPDATE TGerPessoa SET IdCidade = 200 WHERE IdPessoa = 21");
     ExecSQL(Format("UPDATE TSpdParametros SET %s WHERE Empresa = %d", c.colunas, c.empresa));
+    if (c.outro_sql != nullptr) ExecSQL(c.outro_sql);
     const std::string pasta = Format("%s/2025/2025-02/Empresa_%d", Saida(), c.empresa);
     std::filesystem::remove_all(pasta);
     if (c.falta != nullptr) {
       EXPECT_THAT([&] { Gerar(c.empresa); },
-                  ThrowsMessage<EErroSped>(AllOf(HasSubstr("SPED - Empresa LOJA UM (Id: 1): o período deixa ICMS-ST a "
-                                                           "recolher de R$ 5,14 para a UF MT (E210)"),
+                  ThrowsMessage<EErroSped>(AllOf(HasSubstr(Format("SPED - Empresa LOJA UM (Id: 1): o período deixa "
+                                                                  "ICMS-ST a recolher de R$ %s para a UF %s (E210)",
+                                                                  std::string(c.uf) == "SP" ? "12,34" : "5,14", c.uf)),
                                                  HasSubstr(c.falta),
                                                  HasSubstr("Informe-os no ERP e gere o arquivo de novo"))));
       EXPECT_TRUE(std::filesystem::is_empty(pasta));
