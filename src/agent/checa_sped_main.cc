@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/sped_remedios.h"
 #include "sped/check/sped_file_check.h"
 
 namespace {
@@ -63,9 +64,13 @@ nlohmann::ordered_json ToJson(const std::string& file, const std::string& unread
                         {"severidade", SeverityName(f.severity)},
                         {"registro", f.record},
                         {"linha", f.line},
+                        {"documento", f.document},
                         {"campo", f.field},
                         {"valor", f.value},
-                        {"mensagem", f.message}});
+                        {"mensagem", f.message},
+                        {"remedio", RemedioDoAchado(f, report.uf)},
+                        {"ocorrencias", f.count},
+                        {"linhas", f.lines}});
   }
   nlohmann::ordered_json out = {{"arquivo", file}, {"legivel", unreadable.empty()}};
   if (!unreadable.empty()) out["motivo"] = unreadable;
@@ -115,9 +120,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", unreadable.c_str());
       continue;
     }
-    for (const sped_check::Finding& finding : report.findings)
+    for (const sped_check::Finding& finding : report.findings) {
       Print(std::string(finding.severity == sped_check::Severity::kError ? "ERRO " : "AVISO ") +
             sped_check::Describe(finding));
+      // The agent's log gives the same remedy: a person reads what to correct under each finding.
+      Print("  o que corrigir: " + RemedioDoAchado(finding, report.uf));
+    }
     Print(file + ": " + std::to_string(report.Errors()) + " erro(s), " + std::to_string(report.Warnings()) +
           " aviso(s)");
   }

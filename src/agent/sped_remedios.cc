@@ -9,6 +9,10 @@
 
 namespace {
 
+// Faults of the file's form (line layout, counts, blocks) are the agent's, not the data's.
+constexpr std::string_view kRemedioDoAgente =
+    "envie este arquivo ao suporte do agente: a falha não vem de um cadastro do ERP";
+
 // Each rule of the check and what the ERP's user corrects so that the next file passes. `falta`,
 // when given, replaces the checker's own description with one that names the ERP's source of the
 // value; both texts may use {valor} (the value found) and {uf} (the company's state).
@@ -19,8 +23,16 @@ struct TRemedio {
 };
 
 constexpr TRemedio kRemedios[] = {
-    {sped_check::kRegraE111Uf,
-     "o código de ajuste {valor} do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não é de {uf}",
+    // The file as a whole: what the agent writes is complete, CR LF and Windows-1252; a file that is
+    // not was cut or converted on its way, or written by another program.
+    {sped_check::kRegraArquivo, "",
+     "gere o arquivo de novo e entregue-o como foi gravado, sem abri-lo num editor nem copiá-lo por FTP em modo "
+     "texto (começa no 0000, termina no 9999, linhas em CR LF); se persistir, envie este arquivo ao suporte do "
+     "agente"},
+    {sped_check::kRegraCodificacao, "",
+     "gere o arquivo de novo em Windows-1252 (ANSI), sem BOM, e não o converta ao copiar ou editar; se persistir, "
+     "envie este arquivo ao suporte do agente"},
+    {sped_check::kRegraE111Uf, "o código de ajuste {valor} do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não é de {uf}",
      "informe um código da tabela 5.1.1 de {uf}"},
     {sped_check::kRegraE111IcmsProprio,
      "o código de ajuste {valor} do parâmetro 480 (SpedCod_AJ_Apur_ICMS) não é de ICMS próprio (terceiro "
@@ -60,8 +72,9 @@ constexpr TRemedio kRemedios[] = {
     {sped_check::kRegraE210, "", "confira o ICMS-ST das notas do período por estado"},
     {sped_check::kRegraInventario, "", "confira o inventário do período (quantidades, custos e motivo)"},
     {sped_check::kRegraBloco1, "", "confira os parâmetros do SPED de cartões (SpedGeraCartoes) e os recebimentos"},
-    {sped_check::kRegraReferencias, "", "confira os cadastros usados pelas notas do período (participante, "
-                                         "produto, unidade, natureza da operação)"},
+    {sped_check::kRegraReferencias, "",
+     "confira os cadastros usados pelas notas do período (participante, "
+     "produto, unidade, natureza da operação)"},
     {sped_check::kRegraDocumentos, "", "confira a situação, o modelo e o CFOP das notas do período"},
     // The guide's statements on contents and between records.
     {sped_check::kRegra0150Ie, "",
@@ -190,9 +203,25 @@ struct TRemedioDoLeiaute {
 };
 
 constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
+    // A code a document names that block 0 does not define: the register is missing or inactive in
+    // the ERP. A code of block 0 itself repeated or named by no record is the agent's.
+    {sped_check::kRegraReferencias, "0150", "", kRemedioDoAgente},
+    {sped_check::kRegraReferencias, "0190", "", kRemedioDoAgente},
+    {sped_check::kRegraReferencias, "0200", "", kRemedioDoAgente},
+    {sped_check::kRegraReferencias, "", "COD_PART",
+     "confira o cliente, fornecedor ou transportador {valor} do documento: deve estar cadastrado no ERP, com CNPJ/CPF "
+     "e cidade"},
+    {sped_check::kRegraReferencias, "", "COD_ITEM",
+     "confira o produto {valor} do documento: deve estar cadastrado no ERP, com unidade e tipo do item"},
+    {sped_check::kRegraReferencias, "", "UNID",
+     "cadastre a unidade {valor} no cadastro de unidades de medida e confira a unidade do produto"},
+    {sped_check::kRegraReferencias, "", "COD_NAT",
+     "confira a natureza de operação {valor} da nota no cadastro de naturezas de operação"},
+    {sped_check::kRegraValores, "0150", "COD_PAIS",
+     "informe o país no cadastro do cliente ou fornecedor, ou da cidade dele: um código da tabela de países do BACEN "
+     "(o Brasil é 1058)"},
     {sped_check::kRegraValores, "0000", "IND_PERFIL", "informe o perfil A, B ou C nos parâmetros do SPED da empresa"},
-    {sped_check::kRegraValores, "0200", "TIPO_ITEM",
-     "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
+    {sped_check::kRegraValores, "0200", "TIPO_ITEM", "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
     {sped_check::kRegraRegistroObrigatorio, "0005", "",
      "complete o endereço da empresa (logradouro, bairro, CEP) no cadastro da empresa"},
     {sped_check::kRegraRegistroObrigatorio, "0100", "",
@@ -228,25 +257,22 @@ constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
      "corrija no ERP o dado de onde vem o campo {campo} do registro {registro}: {valor} não é um valor aceito"},
 };
 
+// The rows of a named rule refine it for any rule; the rows of any rule (an empty `regra`) name a
+// record's source only for the rules read from the guide's tables, whose findings say nothing more.
 const TRemedioDoLeiaute* RemedioDoLeiaute(const sped_check::Finding& achado) {
   static constexpr std::string_view kRegrasDoLeiaute[] = {sped_check::kRegraObrigatorio, sped_check::kRegraTamanho,
                                                           sped_check::kRegraValores,
                                                           sped_check::kRegraRegistroObrigatorio};
-  if (std::find(std::begin(kRegrasDoLeiaute), std::end(kRegrasDoLeiaute), achado.rule) == std::end(kRegrasDoLeiaute))
-    return nullptr;
+  const bool do_leiaute =
+      std::find(std::begin(kRegrasDoLeiaute), std::end(kRegrasDoLeiaute), achado.rule) != std::end(kRegrasDoLeiaute);
   // A missing record is named by the finding's value; any other finding by its record.
   const std::string_view onde = achado.rule == sped_check::kRegraRegistroObrigatorio ? achado.value : achado.record;
   for (const TRemedioDoLeiaute& r : kRemediosDoLeiaute) {
-    if ((r.regra.empty() || r.regra == achado.rule) && (r.registro.empty() || r.registro == onde) &&
-        (r.campo.empty() || r.campo == achado.field))
-      return &r;
+    if (r.regra.empty() ? !do_leiaute : r.regra != achado.rule) continue;
+    if ((r.registro.empty() || r.registro == onde) && (r.campo.empty() || r.campo == achado.field)) return &r;
   }
   return nullptr;
 }
-
-// Faults of the file's form (line layout, counts, blocks) are the agent's, not the data's.
-constexpr std::string_view kRemedioPadrao =
-    "envie este arquivo ao suporte do agente: a falha não vem de um cadastro do ERP";
 
 // The writer's messages start with "(<block>-<record>)"; each record's data comes from one place.
 struct TRemedioEscritor {
@@ -272,8 +298,8 @@ constexpr TRemedioEscritor kRemediosEscritor[] = {
 
 constexpr std::string_view kRemedioEscritorPadrao = "confira os cadastros e os parâmetros do SPED da empresa";
 
-std::string Preencher(std::string_view texto, const sped_check::Finding& achado, const TEmpresaSped& empresa) {
-  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", empresa.UF),
+std::string Preencher(std::string_view texto, const sped_check::Finding& achado, std::string_view uf) {
+  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", uf),
                      fmt::arg("campo", achado.field), fmt::arg("registro", achado.record));
 }
 
@@ -289,18 +315,23 @@ std::string PrefixoEmpresa(const TEmpresaSped& empresa) {
   return Format("Empresa %s (Id: %d): ", empresa.Nome, empresa.Codigo);
 }
 
+std::string RemedioDoAchado(const sped_check::Finding& achado, std::string_view uf) {
+  if (const TRemedioDoLeiaute* l = RemedioDoLeiaute(achado)) return Preencher(l->remedio, achado, uf);
+  if (const TRemedio* r = RemedioDaRegra(achado.rule)) return Preencher(r->remedio, achado, uf);
+  return std::string(kRemedioDoAgente);
+}
+
 std::string DescreverAchado(const sped_check::Finding& achado, const TEmpresaSped& empresa) {
   const TRemedio* r = RemedioDaRegra(achado.rule);
   std::string onde;
   if (!achado.record.empty()) onde = achado.record + " ";
   if (achado.line > 0) onde += "linha " + std::to_string(achado.line);
   if (!onde.empty() && onde.back() == ' ') onde.pop_back();
-  const std::string falta = r != nullptr && !r->falta.empty() ? Preencher(r->falta, achado, empresa) : achado.message;
-  const TRemedioDoLeiaute* l = RemedioDoLeiaute(achado);
-  const std::string remedio = l != nullptr   ? Preencher(l->remedio, achado, empresa)
-                              : r != nullptr ? Preencher(r->remedio, achado, empresa)
-                                             : std::string(kRemedioPadrao);
-  return PrefixoEmpresa(empresa) + (onde.empty() ? "" : onde + ": ") + falta + "; " + remedio;
+  if (!achado.document.empty()) onde += ", " + achado.document;
+  std::string falta = r != nullptr && !r->falta.empty() ? Preencher(r->falta, achado, empresa.UF) : achado.message;
+  if (achado.count > 1) falta += " (" + std::to_string(achado.count) + " vezes)";
+  return PrefixoEmpresa(empresa) + (onde.empty() ? "" : onde + ": ") + falta + "; " +
+         RemedioDoAchado(achado, empresa.UF);
 }
 
 std::string DescreverMensagemEscritor(const std::string& mensagem, const TEmpresaSped& empresa) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sped/check/sped_file_check.h"
 
@@ -18,8 +19,13 @@ struct TEmpresaSped {
 //! "Empresa <nome> (Id: <codigo>): "
 std::string PrefixoEmpresa(const TEmpresaSped& empresa);
 
-//! One log line for a finding of the check: "Empresa LOJA UM (Id: 1): E111 linha 57: <fault>;
-//! <what to correct in the ERP>".
+//! What to correct in the ERP for a finding of the check, one sentence in Portuguese; `uf` is the
+//! company's state (for a file at hand, the one its 0000 gives: Report::uf). The agent's log and
+//! tessaran-checa-sped (text and --json) read it from the same table.
+std::string RemedioDoAchado(const sped_check::Finding& achado, std::string_view uf);
+
+//! One log line for a finding of the check: "Empresa LOJA UM (Id: 1): C170 linha 57, nota modelo 55
+//! série 1 nº 12, item 1: <fault> (3 vezes); <what to correct in the ERP>".
 std::string DescreverAchado(const sped_check::Finding& achado, const TEmpresaSped& empresa);
 
 //! One log line for a check message of the file's writer ("(0-0000) ENTIDADE: A inscrição estadual

@@ -11,9 +11,9 @@ namespace {
 // ERP, so that no finding of the data reaches the log with the agent's support as its remedy.
 TEST(SpedRemedios, EveryRuleOfTheDataHasItsRemedyInTheErp) {
   const std::set<std::string> of_the_agent = {
-      sped_check::kRegraArquivo, sped_check::kRegraLinha,    sped_check::kRegraCampos, sped_check::kRegraFormato,
-      sped_check::kRegraBlocos,  sped_check::kRegraContagem, sped_check::kRegra9900,  sped_check::kRegraOcorrencia,
-      sped_check::kRegraHierarquia};
+      sped_check::kRegraArquivo,    sped_check::kRegraCodificacao, sped_check::kRegraLinha,    sped_check::kRegraCampos,
+      sped_check::kRegraFormato,    sped_check::kRegraBlocos,      sped_check::kRegraContagem, sped_check::kRegra9900,
+      sped_check::kRegraOcorrencia, sped_check::kRegraHierarquia};
   // A missing record's remedy is that record's (its own test); this finding names none.
   const std::set<std::string> by_record = {sped_check::kRegraRegistroObrigatorio};
   const TEmpresaSped empresa{"LOJA UM", 1, "SP"};

@@ -29,6 +29,21 @@ TEST(SpedRemedios, TableRulesNameTheErpRegisterOfTheRecord) {
        "preencha no ERP o dado de onde vem o campo TXT_COMPL do registro C110"},
       {{Severity::kError, sped_check::kRegraHierarquia, "C170", 12, "", "C170", "sem o registro pai C100"},
        "envie este arquivo ao suporte do agente"},
+      // A code a document names is looked up by the field: whose register is missing in the ERP.
+      {{Severity::kError, sped_check::kRegraReferencias, "C100", 13, "COD_PART", "F000009",
+        "COD_PART F000009 sem o seu 0150"},
+       "confira o cliente, fornecedor ou transportador F000009 do documento"},
+      {{Severity::kError, sped_check::kRegraReferencias, "C170", 14, "COD_ITEM", "000009",
+        "COD_ITEM 000009 sem o seu 0200"},
+       "confira o produto 000009 do documento"},
+      {{Severity::kError, sped_check::kRegraReferencias, "0150", 5, "COD_PART", "F000001",
+        "participante repetido: F000001"},
+       "envie este arquivo ao suporte do agente"},
+      {{Severity::kError, sped_check::kRegraValores, "0150", 5, "COD_PAIS", "0000",
+        "com COD_PAIS 0000, que não é um código de país da tabela do BACEN"},
+       "um código da tabela de países do BACEN (o Brasil é 1058)"},
+      {{Severity::kError, sped_check::kRegraCodificacao, "", 0, "", "", "o arquivo está em UTF-8"},
+       "gere o arquivo de novo em Windows-1252 (ANSI), sem BOM"},
   };
   for (const Case& c : cases) {
     const std::string linha = DescreverAchado(c.achado, empresa);
@@ -36,6 +51,26 @@ TEST(SpedRemedios, TableRulesNameTheErpRegisterOfTheRecord) {
     EXPECT_NE(linha.find(c.achado.message), std::string::npos) << linha;
     EXPECT_NE(linha.find(c.remedio), std::string::npos) << linha;
   }
+}
+
+// The log line names the document the clerk opens in the ERP and how often the fault repeats.
+TEST(SpedRemedios, TheLogLineNamesTheDocumentAndHowOftenTheFaultRepeats) {
+  const TEmpresaSped empresa{"LOJA UM", 1, "SP"};
+  sped_check::Finding achado{sped_check::Severity::kError,
+                             sped_check::kRegraC170Unid,
+                             "C170",
+                             14,
+                             "UNID",
+                             "",
+                             "sem UNID (campo 06), de preenchimento obrigatório"};
+  achado.document = "nota modelo 55 série 1 nº 123, item 001 produto 000001";
+  achado.count = 7;
+  achado.lines = {14, 15, 16, 17, 18};
+  EXPECT_EQ(DescreverAchado(achado, empresa),
+            "Empresa LOJA UM (Id: 1): C170 linha 14, nota modelo 55 série 1 nº 123, item 001 produto 000001: sem "
+            "UNID (campo 06), de preenchimento obrigatório (7 vezes); informe a unidade tributada ou a embalagem no "
+            "cadastro do produto");
+  EXPECT_EQ(RemedioDoAchado(achado, "SP"), "informe a unidade tributada ou a embalagem no cadastro do produto");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/text.h"
+
 namespace sped_check::detail {
 
 std::vector<std::string> SplitFields(std::string_view line) {
@@ -106,21 +108,47 @@ Severity SeverityOf(const char* rule) {
   return Severity::kError;
 }
 
+// A message says what is wrong in a line or two; one that quotes a whole field or line of the
+// file is cut, its value first where it quotes it.
+constexpr size_t kMensagemMostrada = 4 * kValorMostrado;
+
+Finding Cut(Finding f) {
+  if (utf8::Length(f.value) > kValorMostrado) {
+    const std::string cut = CutText(f.value, kValorMostrado);
+    if (f.message.size() > f.value.size()) f.message = StringReplaceAll(f.message, f.value, cut);
+    f.value = cut;
+  }
+  f.message = CutText(f.message, kMensagemMostrada);
+  return f;
+}
+
 }  // namespace
+
+std::string CutText(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);  // never more characters than bytes
+  const size_t length = utf8::Length(text);
+  if (length <= max) return std::string(text);
+  return utf8::Left(text, max) + "… (" + std::to_string(length) + " caracteres)";
+}
 
 void Sink::At(const char* rule, const Record& r, std::string field, std::string value, std::string message) {
   std::string record = r.reg();
-  if (record.empty() && r.text.size() >= 5 && r.text.front() == '|') record = r.text.substr(1, 4);
-  out_.push_back(
-      {SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message)});
+  if (record.empty() && r.text.size() >= 5 && r.text.front() == '|')
+    record = utf8::Left(std::string_view(r.text).substr(1), 4);
+  Finding f{SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message),
+            documentos_ ? documentos_->Of(r) : std::string(), 1, {}};
+  if (r.line > 0) f.lines.push_back(r.line);
+  out_.push_back(Cut(std::move(f)));
 }
 
-void Sink::File(const char* rule, std::string message) {
-  out_.push_back({SeverityOf(rule), rule, "", 0, "", "", std::move(message)});
-}
+void Sink::File(const char* rule, std::string message) { File(rule, "", std::move(message)); }
 
 void Sink::File(const char* rule, std::string value, std::string message) {
-  out_.push_back({SeverityOf(rule), rule, "", 0, "", std::move(value), std::move(message)});
+  out_.push_back(Cut({SeverityOf(rule), rule, "", 0, "", std::move(value), std::move(message), "", 1, {}}));
+}
+
+void Sink::Lines(const char* rule, std::string message, long long count, std::vector<long long> first) {
+  out_.push_back(Cut({SeverityOf(rule), rule, "", 0, "", "", std::move(message), "", count, std::move(first)}));
 }
 
 }  // namespace sped_check::detail

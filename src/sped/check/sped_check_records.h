@@ -3,6 +3,8 @@
 // each finding its rule's severity. Internal to src/sped/check.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,19 +63,55 @@ struct RegistroLeiaute;
 //! the version's, or the record's form never changed.
 bool TableApplies(const RegistroLeiaute& registro, const Header& h);
 
-//! Collects findings; the severity of each comes from the rule table.
+//! The text as it stands when it has at most `max` characters, else its first `max` characters and
+//! its size: "ABC… (62914560 caracteres)".
+std::string CutText(std::string_view text, size_t max);
+
+//! The index of the field named so in the guide's row of the record ("UNID" of C170 is 6); 0 when
+//! the record or the field is not in the guide.
+size_t FieldIndex(std::string_view reg, std::string_view name);
+//! The name of the record's field at index in the guide's row ("UNID" for C170's 6); "campo 7"
+//! only for a record or an index the guide does not have.
+std::string FieldName(std::string_view reg, size_t index);
+
+//! Names the document (or register of block 0) each record belongs to, from its parents in the
+//! file, as Finding::document says. *records must remain live while this object is in use.
+class Documentos {
+ public:
+  explicit Documentos(const std::vector<Record>& records);
+  Documentos(const Documentos&) = delete;
+  Documentos& operator=(const Documentos&) = delete;
+  //! The record's document, "nota modelo 55 série 1 nº 123, item 2 produto 000001"; empty for a
+  //! record of no document or not among the records.
+  std::string Of(const Record& r);
+
+ private:
+  size_t IndexOf(const Record& r) const;
+  void BuildParents();
+  const std::vector<Record>& records_;
+  std::vector<int32_t> parents_;  // index of each record's parent, -1 for none; built at the first question
+};
+
+//! Collects findings; the severity of each comes from the rule table, the document of each from
+//! the records given to Documents(), and an echoed value is cut to kValorMostrado characters.
 class Sink {
  public:
   explicit Sink(std::vector<Finding>& out) : out_(out) {}
-  //! A finding at a record: its line and code come from it.
+  //! The file's records, whose findings then name their documents. *records must remain live
+  //! while this sink is in use.
+  void Documents(const std::vector<Record>& records) { documentos_ = std::make_unique<Documentos>(records); }
+  //! A finding at a record: its line, code and document come from it.
   void At(const char* rule, const Record& r, std::string field, std::string value, std::string message);
   //! A finding about the whole file.
   void File(const char* rule, std::string message);
   //! A finding about the whole file that names a value (the record a file lacks).
   void File(const char* rule, std::string value, std::string message);
+  //! A finding about the whole file found at many lines (line ends): how many, and the first.
+  void Lines(const char* rule, std::string message, long long count, std::vector<long long> first);
 
  private:
   std::vector<Finding>& out_;
+  std::unique_ptr<Documentos> documentos_;
 };
 
 //! Lines and blocks: forms, field counts, block order and counts, 9900, 9999. Fills the header.

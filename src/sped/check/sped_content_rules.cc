@@ -140,7 +140,7 @@ std::string NomeDoCampo(std::string_view reg, size_t field) {
   for (const NomeDeCampo& n : kNomesDeCampos) {
     if (n.reg == reg && n.field == field) return std::string(n.name);
   }
-  return "campo " + std::to_string(field + 1);
+  return FieldName(reg, field);
 }
 
 // Fields of 0000 and 0150.
@@ -273,7 +273,13 @@ class ContentChecker {
   void Check0150(const Record& r) {
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
-    if (pais == "1058" || pais.empty()) {
+    // An empty country reads as Brazil (its absence is the mandatory field's finding); "0000" is no
+    // country of the table, and the country is what is wrong, not the participant's municipality.
+    if (pais.empty() && !r.at(k0150CodPais).empty()) {
+      sink_.At(kRegraValores, r, "COD_PAIS", r.at(k0150CodPais),
+               "com COD_PAIS " + r.at(k0150CodPais) + ", que não é um código de país da tabela do BACEN");
+    }
+    if (pais == "1058" || r.at(k0150CodPais).empty()) {
       CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
       CheckParticipantIe(r);
     }
@@ -401,7 +407,11 @@ class ContentChecker {
     const std::string company = KeyEmitter(cnpj, header_.r0000->at(k0000Cpf));
     const size_t length = cnpj.empty() ? 14 : 8;
     const std::string_view in_key = k.substr(6, length);
-    if (!company.empty() && in_key != std::string_view(company).substr(0, length)) {
+    // A company registration that is itself wrong (masked, mistyped) is the 0000's one finding, not
+    // one more for every key of the month.
+    const bool registered =
+        cnpj.empty() ? TDfxValidador::CPFValido(header_.r0000->at(k0000Cpf)) : TDfxValidador::CNPJValido(cnpj);
+    if (registered && !company.empty() && in_key != std::string_view(company).substr(0, length)) {
       differs((cnpj.empty() ? "emitente " : "CNPJ base ") + std::string(in_key),
               "a empresa (emissão própria) é " + company.substr(0, length));
     }

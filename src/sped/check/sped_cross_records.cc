@@ -255,7 +255,8 @@ class CrossChecker {
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (code != register_codes[i]) continue;
         if (!defined[i].insert(r.at(1)).second)
-          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1), "campo 2", r.at(1));
+          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1),
+                  FieldName(r.reg(), 1), r.at(1));
       }
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         const std::string& value = r.at(kReferences[i].field);
@@ -270,14 +271,15 @@ class CrossChecker {
         if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
         if (defined[reference_target[i]].count(r.at(ref.field)) == 0) {
           Problem(kRegraReferencias, r,
-                  "campo " + std::to_string(ref.field + 1) + " (" + r.at(ref.field) + ") sem o seu " + ref.target,
-                  "campo " + std::to_string(ref.field + 1), r.at(ref.field));
+                  FieldName(r.reg(), ref.field) + " " + r.at(ref.field) + " sem o seu " + ref.target,
+                  FieldName(r.reg(), ref.field), r.at(ref.field));
         }
       }
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (kRegisters[i].must_be_named && code == register_codes[i] && named[i].count(r.at(1)) == 0) {
-          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
-                  "campo 2", r.at(1));
+          Problem(kRegraReferencias, r,
+                  std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
+                  FieldName(r.reg(), 1), r.at(1));
         }
       }
     }
@@ -447,8 +449,9 @@ class CrossChecker {
     for (size_t k = 1; k < doc.f.size(); ++k) {
       if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
         Problem(kRegraDocumentos, doc,
-                "de situação " + doc.at(kCodSit) + " com o campo " + std::to_string(k + 1) + " preenchido (" +
-                    doc.f[k] + ")");
+                "de situação " + doc.at(kCodSit) + " com " + FieldName(doc.reg(), k) + " preenchido (" +
+                    doc.f[k] + ")",
+                FieldName(doc.reg(), k), doc.f[k]);
       }
     }
     // A missing key is the key's own rule.
@@ -469,7 +472,8 @@ class CrossChecker {
     }
     for (size_t k : kNFCeEmpty) {
       if (!doc.at(k).empty())
-        Problem(kRegraDocumentos, doc, "de NFC-e com o campo " + std::to_string(k + 1) + " (" + doc.at(k) + ")");
+        Problem(kRegraDocumentos, doc, "de NFC-e com " + FieldName(doc.reg(), k) + " (" + doc.at(k) + ")",
+                FieldName(doc.reg(), k), doc.at(k));
     }
     for (const Record* child : children) {
       if (kNFCeChildren.count(child->reg()) == 0) Problem(kRegraDocumentos, *child, "sob uma NFC-e");

@@ -25,16 +25,29 @@ struct Finding {
   std::string field;    // "COD_AJ_APUR"; empty when no single field is at fault
   std::string value;    // the offending value as UTF-8
   std::string message;  // Portuguese, what is wrong (no ERP remedy: the caller adds that)
+  // What the clerk looks up in the ERP: the document the record belongs to (or is), from its
+  // parents in the file: "nota modelo 55 série 1 nº 123 chave 3524..., item 2 produto 000001", the
+  // participant or item code of block 0; empty for a record of no document.
+  std::string document{};
+  long long count = 1;             // lines with this same finding, folded into this one
+  std::vector<long long> lines{};  // the first of them (at most kPrimeirasLinhas), `line` first
 };
+
+//! How many lines of a repeated finding are named, and how many characters of a value are echoed:
+//! a field of megabytes is shown by its start and its size.
+inline constexpr std::size_t kPrimeirasLinhas = 5;
+inline constexpr std::size_t kValorMostrado = 100;
 
 struct Report {
   std::vector<Finding> findings;  // in the order of the file's lines, rule by rule
+  std::string uf;                 // the company's state as 0000 gives it (the remedies name its tables)
   std::size_t Errors() const;
   std::size_t Warnings() const;
 };
 
 // Stable ids of the rules. Callers map them to remedies, so an id never changes once published.
 inline constexpr char kRegraArquivo[] = "ARQUIVO";                             // unreadable, empty, not CR LF
+inline constexpr char kRegraCodificacao[] = "CODIFICACAO";  // binary bytes, a BOM, UTF-8 where Windows-1252 is due
 inline constexpr char kRegraLinha[] = "LINHA";                                 // a line without the |REG|...| form
 inline constexpr char kRegraCampos[] = "CAMPOS";                               // number of fields of a record
 inline constexpr char kRegraFormato[] = "FORMATO";                             // digits, dates, decimals of a field
@@ -134,7 +147,9 @@ struct Rule {
 // outside a table the guide makes binding (municipalities, CFOP) is an error: the table is the
 // program's data, kept current.
 inline constexpr Rule kRegras[] = {
-    {kRegraArquivo, Severity::kError, "arquivo ilegível, vazio ou com linhas que não terminam em CR LF"},
+    {kRegraArquivo, Severity::kError,
+     "arquivo legível e completo, do 0000 na primeira linha ao 9999, com linhas que terminam em CR LF"},
+    {kRegraCodificacao, Severity::kError, "arquivo de texto em Windows-1252, sem BOM, sem UTF-8 e sem bytes binários"},
     {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
     {kRegraCampos, Severity::kError, "número de campos do registro no leiaute do período"},
     {kRegraFormato, Severity::kError, "forma do campo: dígitos, data ddmmyyyy, decimais"},
@@ -266,7 +281,8 @@ Report CheckSpedBytes(std::string_view bytes, Scope scope);
 //! Reads and checks a file; a missing/unreadable file is an error finding.
 Report CheckSpedFile(const std::filesystem::path& file);
 
-//! One line for a person: "linha 57: E111 <message>" (or the message alone for the whole file).
+//! One line for a person: "linha 57, nota modelo 55 série 1 nº 123, item 1: C170 <message>
+//! [campo UNID, valor "CX"] (3 vezes, linhas 57, 60, 63)"; the message alone for the whole file.
 std::string Describe(const Finding& finding);
 
 }  // namespace sped_check

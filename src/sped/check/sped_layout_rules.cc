@@ -203,13 +203,11 @@ class LayoutChecker {
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
       const std::string_view forms = FieldFormsOf(r.reg(), header_);
-      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
-      const bool named = registro != nullptr && registro->campos == r.f.size();
       for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
         const char form = forms[k - 1];
         if (FieldHasForm(r.f[k], form)) continue;
-        const std::string field =
-            named ? std::string(kCamposLeiaute[registro->primeiro + k].nome) : "campo " + std::to_string(k + 1);
+        // A form older than the guide's keeps its fields' places: the names hold up to its last field.
+        const std::string field = FieldName(r.reg(), k);
         const std::string wanted = form == 'N'   ? "só dígitos"
                                    : form == 'J' ? "um CNPJ"
                                    : form == 'K' ? "uma chave de acesso"

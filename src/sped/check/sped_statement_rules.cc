@@ -1363,7 +1363,8 @@ class StatementRules {
       const std::string& key = r.at(kc);
       const std::string cnpj = header_.r0000 == nullptr ? std::string() : header_.r0000->at(6);
       std::string fault;
-      if (!cnpj.empty() && key.compare(6, 14, cnpj) != 0) {
+      // A wrong company CNPJ is the 0000's finding, not one more per coupon.
+      if (!cnpj.empty() && TDfxValidador::CNPJValido(cnpj) && key.compare(6, 14, cnpj) != 0) {
         fault = ": a chave traz CNPJ " + key.substr(6, 14) + ", e a empresa é " + cnpj;
       } else if (!r.at(kn).empty() && Amount(key.substr(31, 6)) != Amount(r.at(kn))) {
         fault = ": a chave traz número " + key.substr(31, 6) + ", e o registro, " + std::string(row.numero) + " " + r.at(kn);

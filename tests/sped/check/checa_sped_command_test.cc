@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -97,7 +99,14 @@ TEST_F(ChecaSpedCommand, EachFileIsReportedWithItsFindingsAndCounts) {
   EXPECT_NE(run.out.find("ERRO linha 1: 0000 IND_PERFIL D fora dos valores válidos (A, B, C)\n"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(File("error.txt") + ": 1 erro(s), 0 aviso(s)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("AVISO linha 13: C100 VL_DOC 101,00"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("AVISO linha 13"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("C100 VL_DOC 101,00"), std::string::npos) << run.out;
+  // Under each finding, what to correct in the ERP.
+  EXPECT_NE(run.out.find("(A, B, C)
+  o que corrigir: informe o perfil A, B ou C nos parâmetros do SPED da empresa
+"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find(File("warning.txt") + ": 0 erro(s), 1 aviso(s)\n"), std::string::npos) << run.out;
 }
 
@@ -150,16 +159,81 @@ TEST_F(ChecaSpedCommand, JsonGivesEveryFindingOfEveryFile) {
   EXPECT_EQ(error["erros"], 1);
   EXPECT_EQ(error["avisos"], 0);
   ASSERT_EQ(error["achados"].size(), 1u);
-  EXPECT_EQ(error["achados"][0], nlohmann::json({{"regra", "VALORES"},
-                                                 {"severidade", "erro"},
-                                                 {"registro", "0000"},
-                                                 {"linha", 1},
-                                                 {"campo", "IND_PERFIL"},
-                                                 {"valor", "D"},
-                                                 {"mensagem", "IND_PERFIL D fora dos valores válidos (A, B, C)"}}));
+  EXPECT_EQ(error["achados"][0],
+            nlohmann::json({{"regra", "VALORES"},
+                            {"severidade", "erro"},
+                            {"registro", "0000"},
+                            {"linha", 1},
+                            {"documento", ""},
+                            {"campo", "IND_PERFIL"},
+                            {"valor", "D"},
+                            {"mensagem", "IND_PERFIL D fora dos valores válidos (A, B, C)"},
+                            {"remedio", "informe o perfil A, B ou C nos parâmetros do SPED da empresa"},
+                            {"ocorrencias", 1},
+                            {"linhas", {1}}}));
   EXPECT_EQ(doc["arquivos"][1]["legivel"], false);
   EXPECT_EQ(doc["arquivos"][2]["avisos"], 1);
   EXPECT_EQ(doc["arquivos"][2]["achados"][0]["severidade"], "aviso");
+  EXPECT_EQ(doc["arquivos"][2]["achados"][0]["documento"], "participante F000001 (FORNECEDOR)");
+}
+
+// A finding names the document of its record, the field by its name and what to correct in the
+// ERP, in the text and in --json alike; the {uf} of a remedy is the state of the file's 0000.
+TEST_F(ChecaSpedCommand, EachFindingNamesItsDocumentItsFieldAndItsRemedy) {
+  const std::string compra =
+      "nota modelo 55 série 1 nº 123 chave 35240111444777000161550010000001231000001238 do "
+      "participante F000001";
+  struct Case {
+    std::function<void(Lines&)> spoil;
+    const char* rule;
+    std::string documento;
+    const char* campo;
+    const char* remedio;  // contained in the remedy
+  };
+  const Case cases[] = {
+      {[](Lines& l) { Replace(l, "|1,00000|UN|", "|1,00000||"); }, "C170_UNID", compra + ", item 001 produto 000001",
+       "UNID", "informe a unidade tributada ou a embalagem no cadastro do produto"},
+      {[](Lines& l) { Replace(l, "|02012024|03012024|100,00|", "|02012024|01012024|100,00|"); }, "C100_DT_E_S", compra,
+       "DT_E_S", "corrija na nota de entrada a data de entrada"},
+      {[](Lines& l) { Replace(l, "|D190|000|2352|", "|D190|000|2359|"); }, "CFOP_DESCONHECIDO",
+       "conhecimento modelo 57 série 1 nº 321 chave 35240111444777000161570010000003211000003218 do participante "
+       "F000001",
+       "CFOP", "confira o CFOP 2359 no cadastro de CFOP"},
+      {[](Lines& l) { Replace(l, "|UN|00|22021000|", "|UN|11|22021000|"); }, "VALORES", "item 000001 (ITEM)",
+       "TIPO_ITEM", "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
+      {[](Lines& l) { Replace(l, "|SP020001|", "|MT020001|"); }, "E111_UF", "", "COD_AJ_APUR",
+       "informe um código da tabela 5.1.1 de SP"},
+      // A code a document names and block 0 lacks: the register of the ERP it comes from.
+      {[](Lines& l) { Replace(l, "|0|1|F000001|55|", "|0|1|F000009|55|"); }, "REFERENCIAS",
+       "nota modelo 55 série 1 nº 123 chave 35240111444777000161550010000001231000001238 do "
+       "participante F000009",
+       "COD_PART", "confira o cliente, fornecedor ou transportador F000009 do documento"},
+  };
+  std::string args = "--json";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Lines lines = WholeMonth();
+    cases[i].spoil(lines);
+    Write("caso" + std::to_string(i) + ".txt", lines);
+    args += " " + File("caso" + std::to_string(i) + ".txt");
+  }
+  const nlohmann::json doc = nlohmann::json::parse(Checa(args).out);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const nlohmann::json& achados = doc["arquivos"][i]["achados"];
+    const auto it =
+        std::find_if(achados.begin(), achados.end(), [&](const nlohmann::json& a) { return a["regra"] == c.rule; });
+    ASSERT_NE(it, achados.end()) << c.rule << " " << achados.dump(1);
+    EXPECT_EQ((*it)["documento"], c.documento) << c.rule;
+    EXPECT_EQ((*it)["campo"], c.campo) << c.rule;
+    EXPECT_NE((*it)["remedio"].get<std::string>().find(c.remedio), std::string::npos) << c.rule << ": " << *it;
+  }
+  // The text gives the same: the document before the record, the remedy under the finding.
+  const Saida text = Checa(File("caso0.txt"));
+  EXPECT_NE(text.out.find("ERRO linha 14, " + compra + ", item 001 produto 000001: C170 sem UNID"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("  o que corrigir: informe a unidade tributada ou a embalagem no cadastro do produto\n"),
+            std::string::npos)
+      << text.out;
 }
 
 }  // namespace

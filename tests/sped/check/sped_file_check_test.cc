@@ -101,10 +101,10 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
        ": a chave traz CNPJ base 11444777, e a empresa (emissão própria) é 11222333"},
       {[](Lines& l) { Replace(l, "|ITEM|1,00000|", "|ITEM|-1,00000|"); }, sped_check::kRegraValorNegativo,
        Severity::kError, "C170", "QTD", "-1,00000", "QTD com valor negativo (-1,00000)"},
-      // A field without a name of its own is named by its position.
+      // A field the rule table does not name is named by the guide's row, never by its position.
       {[](Lines& l) { Replace(l, "|10,20|0,00|||3550308|", "|10,20|-0,01|||3550308|"); },
-       sped_check::kRegraValorNegativo, Severity::kError, "D100", "campo 21", "-0,01",
-       "campo 21 com valor negativo (-0,01)"},
+       sped_check::kRegraValorNegativo, Severity::kError, "D100", "VL_NT", "-0,01",
+       "VL_NT com valor negativo (-0,01)"},
       {[](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|03022024|"); }, sped_check::kRegraDataDocumento,
        Severity::kError, "C100", "DT_E_S", "03022024", "com DT_E_S 03022024 posterior ao fim do período (31012024)"},
       // The service bought now precedes its document too.
@@ -387,7 +387,8 @@ TEST(SpedFileCheck, AFileOnDiskIsCheckedAsItsBytes) {
   const sped_check::Report report = sped_check::CheckSpedFile(path);
   std::remove(path.c_str());
   ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
-  EXPECT_EQ(report.findings[0].message, "linha 1 termina em LF sem CR");
+  EXPECT_EQ(report.findings[0].message, "1 linha(s) terminam em LF sem CR, e o leiaute pede CR LF");
+  EXPECT_EQ(report.findings[0].lines, std::vector<long long>{1});
 }
 
 // The rule table is what callers map to remedies: one row per id, each finding's id among them.

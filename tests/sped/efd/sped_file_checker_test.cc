@@ -187,18 +187,18 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
     return linha.replace(linha.find(de), de.size(), para);
   };
   const Case cases[] = {
-      {[&](Lines& l) { Replace(l, compra, trocar(compra, "F000001", "F000002")); }, "campo 4 (F000002) sem o seu 0150"},
+      {[&](Lines& l) { Replace(l, compra, trocar(compra, "F000001", "F000002")); }, "COD_PART F000002 sem o seu 0150"},
       {[](Lines& l) { InsertAfter(l, "|0190|UN|UNIDADE|", "|0190|KG|QUILO|"); },
        "unidade KG que nenhum registro referencia"},
       {[](Lines& l) { InsertAfter(l, "|0400|1|COMPRA|", "|0400|2|VENDA|"); },
        "natureza 2 que nenhum registro referencia"},
-      {[&](Lines& l) { Replace(l, item, trocar(item, "|UN|", "|KG|")); }, "C170 campo 6 (KG) sem o seu 0190"},
-      {[&](Lines& l) { Replace(l, item, trocar(item, "|1102|1|", "|1102|2|")); }, "C170 campo 12 (2) sem o seu 0400"},
+      {[&](Lines& l) { Replace(l, item, trocar(item, "|UN|", "|KG|")); }, "C170 UNID KG sem o seu 0190"},
+      {[&](Lines& l) { Replace(l, item, trocar(item, "|1102|1|", "|1102|2|")); }, "C170 COD_NAT 2 sem o seu 0400"},
       {[](Lines& l) {
          Replace(l, "|H010|000001|UN|10,000|5,000000|50,00|0|||1.1|0,00|",
                  "|H010|000002|UN|10,000|5,000000|50,00|0|||1.1|0,00|");
        },
-       "H010 campo 2 (000002) sem o seu 0200"},
+       "H010 COD_ITEM 000002 sem o seu 0200"},
       {[](Lines& l) {
          InsertAfter(l, "|0150|F000001|FORNECEDOR|1058|11222333000181||110042490114|3550308||RUA A|1||CENTRO|",
                      "|0150|F000001|OUTRO|1058||||||RUA B||||");
@@ -224,18 +224,19 @@ TEST(SpedFileChecker, FindsRecordsThatDisagreeWithEachOther) {
       {[](Lines& l) { Replace(l, "|C140|1|00||123|01|100,00|", "|C140|1|00||123|02|100,00|"); },
        "C140 com QTD_PARC 02 e 1 C141"},
       {[&](Lines& l) { Replace(l, cancelada, trocar(cancelada, "1243|||", "1243|||100,00")); },
-       "C100 de situação 02 com o campo 12 preenchido (100,00)"},
+       "C100 de situação 02 com VL_DOC preenchido (100,00)"},
       {[&](Lines& l) { InsertAfter(l, cancelada, "|C190|000|5102|18,00|10,00|10,00|1,80|0,00|0,00|0,00|0,00||"); },
        "C190 sob um C100 de situação 02"},
       {[&](Lines& l) { Replace(l, cancelada, trocar(cancelada, "|02|", "|05|")); },
        "C100 de numeração inutilizada com chave"},
       {[&](Lines& l) { InsertAfter(l, cancelada, cancelada); }, "C100 repetido (mesma chave de documento)"},
       {[&](Lines& l) { Replace(l, compra, trocar(compra, "|F000001|55|", "|F000001|65|")); },
-       "C100 de NFC-e com o campo 4 (F000001)"},
+       "C100 de NFC-e com COD_PART (F000001)"},
       {[&](Lines& l) { Replace(l, compra, trocar(compra, "|F000001|55|", "|F000001|65|")); }, "C170 sob uma NFC-e"},
       {[&](Lines& l) { Replace(l, e110, trocar(e110, "|E110|0,00|", "|E110|1,00|")); },
        "E110 VL_TOT_DEBITOS 1,00 e o ICMS dos registros analíticos de saída 0,00"},
-      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); }, "VL_TOT_AJ_CREDITOS 0,00 e os E111 do tipo 2 somam 5,00"},
+      {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP020001||5,00|"); },
+       "VL_TOT_AJ_CREDITOS 0,00 e os E111 do tipo 2 somam 5,00"},
       {[&](Lines& l) { InsertAfter(l, e110, "|E111|SP100001||0,00|"); }, "que não é de um ajuste do ICMS próprio"},
       {[&](Lines& l) {
          Replace(l, e110, "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|17,00|0,00|");
