@@ -1,5 +1,6 @@
 // The last run's result, per company, kept in tessaran.resumo.json in the instance's state folder:
-// written whole at the end of each run that walked the companies, read by `tessaran --estado`, so
+// written whole at the end of each run that came to the companies (a run that could not start leaves
+// the last one's, and its log says why), read by `tessaran --estado`, so
 // that an administrator sees what went and what did not without reading the logs. It is a report,
 // never a decision: no run reads it to choose what to send.
 #pragma once

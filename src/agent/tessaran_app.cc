@@ -201,6 +201,7 @@ int TTessaranApp::Run() {
   OpenSession();
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   MarkDeliveredArchives(true);
+  walked_ = true;
   const bool walked = ProcessCompaniesToTheEnd();
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
@@ -367,8 +368,9 @@ void TTessaranApp::LogStart() const {
 void TTessaranApp::LogResumo(int exit_code) const {
   // The usage text and a run that found another in progress did not start anything to account for.
   if (!configuration_read_) return;
-  // The configuration check reads the configuration and writes nothing, this summary included.
-  if (!command_line_.WantsCheck()) GravarResumoDaExecucao(exit_code);
+  // Only a run that walked the companies has a result to tell; one that could not start leaves the
+  // last one's, as it leaves every other state file, and says why in its log.
+  if (walked_) GravarResumoDaExecucao(exit_code);
   std::string sped = "SPED: não devido nesta execução";
   if (command_line_.HasSwitch('i')) {
     sped = "SPED: ignorado (/I)";
@@ -636,8 +638,7 @@ TResumoEmpresa TTessaranApp::ResumoDaEmpresa(const TContaEmpresa& conta) {
   return r;
 }
 
-// The run's summary for --estado, replacing the last one. A run that stopped before the companies
-// (the database down, say) records that too, so that --estado never shows an older run as the last.
+// The run's summary for --estado, replacing the last one.
 void TTessaranApp::GravarResumoDaExecucao(int exit_code) const {
   TResumoExecucao resumo;
   resumo.Inicio = FormatDateTime("dd/mm/yyyy hh:nn:ss", started_at_);

@@ -305,6 +305,7 @@ class TTessaranApp {
   std::vector<std::string> companies_failed_;
   std::vector<std::string> sped_delivered_;
   std::vector<TResumoEmpresa> resumo_empresas_;  // the run's summary, in the walk's order
+  bool walked_ = false;  // the run came to the companies: its summary is recorded at its end
   TDateTime started_at_ = 0;
   bool configuration_read_ = false;
   std::atomic<int> archives_sent_{0};
