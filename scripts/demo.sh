@@ -4,8 +4,9 @@
 # movement), a local FTP server on 127.0.0.1, an INI file for them with no SPED upload recorded yet,
 # then `tessaran /V`: the NF-e export and, since a SPED file is due, each company's SPED Fiscal file
 # of the previous month. Shows the SPED files with their record counts, what arrived on the FTP
-# server, and where the log is. Each SPED file is shown with the result of the product's check
-# (tessaran-checa-sped), the one the agent runs before it delivers a file.
+# server, the last run's summary per company (tessaran --estado), and where the log is. Each SPED
+# file is shown with the result of the product's check (tessaran-checa-sped), the one the agent runs
+# before it delivers a file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -75,6 +76,8 @@ for f in "$demo"/ftp/*; do
     *) echo "   $(basename "$f"): $(wc -l < "$f") lines" ;;
   esac
 done
-grep -h 'DataUltimoSPED' "$demo/app/Zerb.ini" | sed 's/^/== Zerb.ini: /' || true
+grep -h 'DataUltimoSPED' "$demo/app/tessaran.estado.ini" 2>/dev/null | sed 's/^/== tessaran.estado.ini: /' || true
+echo "== tessaran --estado"
+"$demo/app/tessaran" --estado || true
 echo "== log: $(ls "$demo"/app/Logs/*.log)"
 exit "$status"

@@ -24,6 +24,7 @@ constexpr TSwitch kSwitches[] = {
     {'e', false, ""},
     {'t', false, "--verificar"},
     {'\0', false, "--version"},
+    {'\0', false, "--estado"},
 };
 
 bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
@@ -60,6 +61,12 @@ bool TCommandLine::HasSwitch(char letter) const {
 bool TCommandLine::WantsVersion() const {
   for (const std::string& p : params_)
     if (p == "--version") return true;
+  return false;
+}
+
+bool TCommandLine::WantsState() const {
+  for (const std::string& p : params_)
+    if (p == "--estado") return true;
   return false;
 }
 
@@ -111,6 +118,8 @@ std::string UsageText(const std::string& exe_name) {
       "    /E Cifra um usuário ou senha do banco de dados lido da entrada padrão, para o arquivo de configuração",
       "    /T Verifica a configuração (banco de dados, permissões, empresas, FTP) sem exportar nem gerar nada "
       "(também --verificar)",
+      "    --estado Mostra o resultado da última execução, por empresa (arquivos e notas enviados, notas "
+      "pendentes, SPED entregue ou por que não)",
       "    --version Mostra a versão do programa",
   };
   std::string text;

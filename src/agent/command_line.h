@@ -18,6 +18,8 @@ class TCommandLine {
   bool WantsHelp() const;
   //! Whether the version is asked for: --version.
   bool WantsVersion() const;
+  //! Whether the last run's summary is asked for: --estado.
+  bool WantsState() const;
   //! Whether the configuration check is asked for: /T or --verificar.
   bool WantsCheck() const { return HasSwitch('t'); }
   //! Whether the INI file is named with /C.

@@ -267,6 +267,12 @@ std::string MotivoDaFalha(const std::exception& e, const TLog& log) {
   return motivo;
 }
 
+int InvoicesPending(const TExportResult& r) {
+  return r.InvoicesForNextRun + r.InvoicesNotSent + r.InvoicesWithoutXml + r.InvoicesWithBadKey +
+         r.InvoicesWithRepeatedKey + r.InvoicesInterrupted + r.InvoicesUnmarked + r.InvoicesUnsettled +
+         r.InvoicesDelivered;
+}
+
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason, TLog& log) {
   // The reason carries the server's reply and the configured host, where a password may stand.
   log.Error(Format("Falha ao enviar o arquivo %s para o FTP: %s", remote_name, log.MaskSecrets(reason)));
@@ -655,11 +661,10 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
       {r.InvoicesUnsettled, "em arquivos de entrega incerta, conferidos na próxima execução"},
       {r.InvoicesDelivered, "entregues antes e ainda não marcadas"},
   };
-  int pending = 0;
+  const int pending = InvoicesPending(r);
   std::string why;
   for (const auto& [count, reason] : reasons) {
     if (count == 0) continue;
-    pending += count;
     why += (why.empty() ? " (" : ", ") + std::to_string(count) + " " + reason;
   }
   if (!why.empty()) why += ")";

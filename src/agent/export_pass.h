@@ -141,6 +141,10 @@ struct TExportResult {
   int64_t BytesUploaded = 0;
 };
 
+//! The invoices a pass left not exported, whatever the reason (the counts above that leave an
+//! invoice pending).
+int InvoicesPending(const TExportResult& r);
+
 //! Where the pass records each archive it delivered before marking it, and which invoices it leaves
 //! out as delivered already. Without a record an archive whose marking fails leaves its invoices
 //! pending, to be sent again.

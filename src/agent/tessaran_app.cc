@@ -11,10 +11,12 @@
 
 #include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
+#include "agent/data_ultimo_sped.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/leftovers.h"
 #include "agent/pastas_instancia.h"
+#include "agent/resumo_execucao.h"
 #include "agent/verificacao.h"
 #include "agent/run_lock.h"
 #include "agent/sessao_ativa.h"
@@ -92,6 +94,10 @@ struct TTessaranApp::TContaEmpresa {
   bool Falhou = false;       // its step raised, or failed without raising (an upload, its SPED)
   enum class TSped { Nenhum, Entregue, JaEntregue, Falhou } Sped = TSped::Nenhum;
   std::string NomeSped;      // NomeFantasia, as the SPED account names it
+  std::string DetalheSped;   // the name on the server when delivered; why not, when it failed
+  std::string Erro;          // the first error its step raised
+  TExportResult Exportacao;  // what its export did
+  bool Exportou = false;     // whether its export ran to its account
   TLogLines Linhas;          // its lines, held until those of the companies before it are written
   bool Terminada = false;
 };
@@ -136,7 +142,9 @@ std::filesystem::path TTessaranApp::IniFile() const {
 // Only a run that is going to work opens its log: the usage, the version and a mistyped switch leave
 // no file and no folder behind (a Logs/ made by root would keep the service's user out of it).
 void TTessaranApp::OpenLogFile() {
-  auto file = std::make_unique<TFileAppender>((pastas_.Logs / "Tessaran").string(), "", clock_);
+  // How long the logs are kept is the configuration's, read ahead of the rest of it.
+  auto file = std::make_unique<TFileAppender>((pastas_.Logs / "Tessaran").string(), "", clock_,
+                                              RetencaoDosLogs(IniFile().string()));
   // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
   // line per archive and per SPED step.
   file->Threshold = LogLevel::Info;
@@ -169,6 +177,9 @@ int TTessaranApp::Run() {
   if (!RefuseUnknownParameters()) return kExitCouldNotStart;
   pastas_ = TPastasInstancia::Da(IniFile());
   if (command_line_.WantsCheck()) return VerificarConfiguracao(*this, stdout);
+  // The last run's summary: read only, with no lock, log or database.
+  if (command_line_.WantsState()) return MostrarEstado(pastas_.ArquivoDeEstado(kResumoFileName), stdout, stderr);
+  started_at_ = clock_.Now();
   OpenLogFile();
   if (command_line_.HasSwitch('v'))
     log_manager_.Root().AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
@@ -190,6 +201,7 @@ int TTessaranApp::Run() {
   OpenSession();
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   MarkDeliveredArchives(true);
+  walked_ = true;
   const bool walked = ProcessCompaniesToTheEnd();
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
@@ -282,7 +294,8 @@ void TTessaranApp::RemoveIniLeftovers() const {
   // And those of the delivery records, which a kill during their write leaves beside them.
   RemoveReplacingLeftovers(std::filesystem::path(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)).parent_path(),
                            [](const std::string& target) {
-                             return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName;
+                             return target == kArquivosEntreguesFileName || target == kSpedEntregasFileName ||
+                                    target == kEstadoFileName;
                            },
                            log_);
   // An INI that is a link is written beside its target: a killed write left its temporary there.
@@ -310,8 +323,10 @@ void TTessaranApp::LoadConfiguration() {
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   configuracao_ = CarregarConfiguracoes(ini_file_name, defaults, log_);
   workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
+  RetencaoDosLogs(ini_file_name);  // read when the log opened; said here too, for the check (/T)
   ApplyTimeZone();
   LogStart();
+  AssumirDataUltimoSped(*configuracao_, pastas_.ArquivoDeEstado(kEstadoFileName), log_);
   if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, clock_.Now()); !aviso.empty()) log_.Warn(aviso);
   padroes_secretos_ = LoadParametrosPadraoSecretos(defaults_file);
   // A host or port that can never be reached is a configuration mistake: said at start, not as a
@@ -353,6 +368,9 @@ void TTessaranApp::LogStart() const {
 void TTessaranApp::LogResumo(int exit_code) const {
   // The usage text and a run that found another in progress did not start anything to account for.
   if (!configuration_read_) return;
+  // Only a run that walked the companies has a result to tell; one that could not start leaves the
+  // last one's, as it leaves every other state file, and says why in its log.
+  if (walked_) GravarResumoDaExecucao(exit_code);
   std::string sped = "SPED: não devido nesta execução";
   if (command_line_.HasSwitch('i')) {
     sped = "SPED: ignorado (/I)";
@@ -436,6 +454,7 @@ void TTessaranApp::ProcessCompanies() {
     if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
       ++failed_companies_;
       trabalho.Conta.Falhou = true;
+      trabalho.Conta.Erro = "não processada: " + log.MaskSecrets(unreachable);
       log.Error(Format("Empresa %s (Id: %d) não processada: %s; as notas continuam pendentes", empresa.NomeFantasia,
                        empresa.GetCodigo(), log.MaskSecrets(unreachable)));
       return;
@@ -545,7 +564,12 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSes
         // registry, whatever other workers read, and the session user.
         TContextoEmpresa contexto(*empresa, usuario, padroes_secretos_);
         fatos = contexto.FatosDoRelatorio(terminal);
-        passo(contexto, log, trabalho);
+        try {
+          passo(contexto, log, trabalho);
+        } catch (const std::exception& e) {
+          conta.Erro = log.MaskSecrets(e.what());
+          throw;
+        }
       },
       log, fatos);
   if (!ok) conta.Falhou = true;
@@ -556,6 +580,7 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSes
 // whatever the workers' timing.
 void TTessaranApp::AccountWalk(const TCaminhada& caminhada) {
   for (const TContaEmpresa& conta : caminhada.Contas) {
+    resumo_empresas_.push_back(ResumoDaEmpresa(conta));
     if (!conta.Iniciada) {
       not_reached_.push_back(conta.Codigo);
       continue;
@@ -575,6 +600,61 @@ void TTessaranApp::AccountWalk(const TCaminhada& caminhada) {
         break;
       case TContaEmpresa::TSped::Falhou: SpedRun().FileFailed(conta.NomeSped); break;
     }
+  }
+}
+
+// The company's line of the summary --estado prints: what its export sent and left, and what
+// became of its SPED file, or why it did not go.
+TResumoEmpresa TTessaranApp::ResumoDaEmpresa(const TContaEmpresa& conta) {
+  TResumoEmpresa r;
+  r.Codigo = conta.Codigo;
+  r.Nome = conta.Nome.empty() ? CompanyName("", conta.Codigo) : conta.Nome;
+  r.Falhou = conta.Falhou || !conta.Iniciada;
+  r.Erro = conta.Erro;
+  if (conta.Exportou) {
+    r.ArquivosEnviados = conta.Exportacao.ArchivesUploaded;
+    r.NotasEnviadas = conta.Exportacao.InvoicesMarked;
+    r.NotasPendentes = InvoicesPending(conta.Exportacao);
+  }
+  const std::string interrompida = "a execução foi interrompida pelo sinal " + StopSignalName();
+  if (!conta.Iniciada) r.Erro = "não processada: " + interrompida;
+  switch (conta.Sped) {
+    case TContaEmpresa::TSped::Entregue: r.Sped = TSituacaoSped::Entregue; break;
+    case TContaEmpresa::TSped::JaEntregue: r.Sped = TSituacaoSped::JaEntregue; break;
+    case TContaEmpresa::TSped::Falhou: r.Sped = TSituacaoSped::NaoEntregue; break;
+    case TContaEmpresa::TSped::Nenhum:
+      if (command_line_.HasSwitch('i')) {
+        r.Sped = TSituacaoSped::Ignorado;
+      } else if (SpedRun().Due()) {
+        // Due and never tried: the company's export failed first, or a stop came before it.
+        r.Sped = TSituacaoSped::NaoEntregue;
+        r.SpedDetalhe = StopRequested() || !conta.Iniciada ? "não gerado: " + interrompida
+                        : conta.Erro.empty()              ? std::string("não gerado")
+                                                          : "não gerado: a empresa falhou antes (" + conta.Erro + ")";
+      }
+      return r;
+  }
+  r.SpedDetalhe = conta.DetalheSped;
+  return r;
+}
+
+// The run's summary for --estado, replacing the last one.
+void TTessaranApp::GravarResumoDaExecucao(int exit_code) const {
+  TResumoExecucao resumo;
+  resumo.Inicio = FormatDateTime("dd/mm/yyyy hh:nn:ss", started_at_);
+  resumo.Fim = FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now());
+  resumo.CodigoSaida = exit_code;
+  resumo.Empresas = resumo_empresas_;
+  const std::filesystem::path arquivo = pastas_.ArquivoDeEstado(kResumoFileName);
+  try {
+    resumo.DataUltimoSped = DataUltimoSpedGravada(pastas_.ArquivoDeEstado(kEstadoFileName));
+    if (resumo.DataUltimoSped.empty() && configuracao_ != nullptr)
+      resumo.DataUltimoSped = Trim(configuracao_->DataUltimoSpedTexto);
+    GravarResumo(arquivo, resumo);
+  } catch (const std::exception& e) {
+    // A report only: the run's work and its exit code stand.
+    log_.Warn(Format("O resumo da execução não foi gravado em %s (%s); tessaran --estado mostra a execução anterior",
+                     arquivo.string(), e.what()));
   }
 }
 
@@ -633,6 +713,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   if (!entregues.Problema().empty()) {
     ++failed_companies_;
     trabalho.Conta.Falhou = true;
+    trabalho.Conta.Erro = "exportação não feita: " + entregues.Problema();
     log.Error(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
                      entregues.Problema()));
     return;
@@ -652,6 +733,8 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
                    caminhada_ != nullptr ? caminhada_->Trabalhadores : 1);
   if (result.ArchivesFailed > 0) trabalho.Conta.Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
+  trabalho.Conta.Exportacao = result;
+  trabalho.Conta.Exportou = true;
 }
 
 void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
@@ -670,8 +753,9 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpr
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
     conta.Sped = TContaEmpresa::TSped::Falhou;
+    conta.DetalheSped = log.MaskSecrets(e.what());
     throw;
   }
 }
@@ -689,6 +773,9 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
   if (!VerificarArquivoSped(arquivo, quem, log)) {
     // The file stays under its name for inspection; the next run builds it again.
     ++failed_companies_;
+    trabalho.Conta.DetalheSped = Format("o arquivo %s tem erros que o validador recusaria; corrija no ERP o que o log "
+                                        "indica",
+                                        arquivo.Caminho.string());
     log.Error(PrefixoEmpresa(quem) + Format("o arquivo SPED %s não foi enviado, porque o validador o recusaria; "
               "corrija no ERP o que as linhas acima indicam",
               arquivo.Caminho.string()));
@@ -706,12 +793,14 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
       log.Info(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
                remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
       trabalho.Conta.Sped = TContaEmpresa::TSped::JaEntregue;
+      trabalho.Conta.DetalheSped = remote_name;
       return true;
     }
   }
   log.Info("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(SessaoFtp(trabalho.Ftp), arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace))
+  if (!UploadFile(SessaoFtp(trabalho.Ftp), arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace,
+                  &trabalho.Conta.DetalheSped))
     return false;
   log.Info("Arquivo enviado com sucesso");
   {
@@ -721,6 +810,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
         quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now()), destino});
   }
   trabalho.Conta.Sped = TContaEmpresa::TSped::Entregue;
+  trabalho.Conta.DetalheSped = remote_name;
   return true;
 }
 
@@ -788,12 +878,13 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
 }
 
 bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
-                              FtpExisting existing) {
+                              FtpExisting existing, std::string* motivo) {
   const FtpUploadResult result = sessao.UploadFd(local_file, remote_name, existing, &log);
   FtpContactKnown();
   if (!result.ok) {
     ++failed_uploads_;
     LogFalhaEnvio(remote_name, result.reason, log);
+    if (motivo != nullptr) *motivo = "o envio ao FTP falhou: " + log.MaskSecrets(result.reason);
   }
   return result.ok;
 }
@@ -840,13 +931,17 @@ void TTessaranApp::RecordSpedDate() {
     return;
   }
   const std::string hoje = FormatDateTime("dd/mm/yyyy", clock_.Now());
-  // A write that fails is warned with its reason by the configuration and the run goes on; the
-  // date stays as it was, so the run says it did not finish its work.
-  if (configuracao_->WriteString("Tessaran", "DataUltimoSPED", hoje)) {
-    log_.Info("Data do último envio do SPED gravada: %s", hoje);
-  } else {
+  // The instance's state, never the configuration: installed, /etc is read-only to the service. A
+  // write that fails leaves the date as it was, so the run says it did not finish its work.
+  const std::filesystem::path estado = pastas_.ArquivoDeEstado(kEstadoFileName);
+  try {
+    GravarDataUltimoSped(estado, hoje);
+    log_.Info("Data do último envio do SPED gravada: %s (%s)", hoje, estado.string());
+  } catch (const std::exception& e) {
     sped_date_failed_ = true;
-    log_.Error("A data do último envio do SPED não foi gravada; a próxima execução gera os arquivos novamente");
+    log_.Error(Format("A data do último envio do SPED não foi gravada em %s (%s); a próxima execução gera os arquivos "
+                      "novamente",
+                      estado.string(), e.what()));
   }
 }
 
@@ -869,6 +964,8 @@ void TTessaranApp::FreeConfiguration() { configuracao_.reset(); }
 
 void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
   configuracao_ = std::move(configuracao);
+  // The instance is the configuration's: its state goes where a run of that file keeps it.
+  if (configuracao_ != nullptr && pastas_.Configuracao.empty()) pastas_ = TPastasInstancia::Da(configuracao_->FileName());
   if (configuracao_ != nullptr) configuracao_->LogTo(log_);
   if (configuracao_ != nullptr)
     workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());

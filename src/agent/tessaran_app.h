@@ -31,6 +31,7 @@
 #include "agent/command_line.h"
 #include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
+#include "agent/resumo_execucao.h"
 #include "agent/sped_step.h"
 #include "erp/parametros.h"
 #include "foundation/data/sql_connection.h"
@@ -129,9 +130,10 @@ class TTessaranApp {
   //! Companies processed at once: from the configuration, else 1.
   int Workers() const { return workers_; }
   //! After a loop that walked every company: writes today's date as the last SPED upload into the
-  //! INI file when a file was due and every company had it uploaded; otherwise says why it stays.
+  //! instance's state (tessaran.estado.ini) when a file was due and every company had it uploaded;
+  //! otherwise says why it stays.
   void RecordSpedDate();
-  //! The run's SPED account, decided at its first use from the clock and the INI date.
+  //! The run's SPED account, decided at its first use from the clock and the recorded date.
   TSpedRun& SpedRun();
   //! The record of the SPED files delivered per company, read at its first use from the state file
   //! beside the run lock (or the file given here before that use).
@@ -146,8 +148,9 @@ class TTessaranApp {
   void MarkDeliveredArchives(bool inicio);
 
   //! The log's closing line: companies processed and failed, archives and invoices sent, SPED files
-  //! delivered and failed (by company), and the exit code the process ends with. Nothing for a run
-  //! that stopped before reading its configuration (the usage, another run in progress).
+  //! delivered and failed (by company), and the exit code the process ends with; and the run's
+  //! summary per company in the state folder, for --estado. Nothing for a run that stopped before
+  //! reading its configuration (the usage, another run in progress).
   void LogResumo(int exit_code) const;
 
   //! Companies whose step failed and archives whose upload failed, so far.
@@ -195,7 +198,8 @@ class TTessaranApp {
   //! Opens the session on company 1, as the run does.
   void OpenSessionForCheck() { OpenSession(); }
 
-  //! Hands the run a configuration read elsewhere, in place of the start-up step that reads it.
+  //! Hands the run a configuration read elsewhere, in place of the start-up step that reads it; the
+  //! instance's folders follow from its file when Run has not set them.
   void SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao);
 
  private:
@@ -240,10 +244,14 @@ class TTessaranApp {
   FtpSession& SessaoFtp(std::unique_ptr<FtpSession>& sessao);
   // Stores the file open at `local_file` under the remote name through `sessao`; a failure is
   // logged to `log` with the server's reason and counted against the run.
+  // `motivo`, when given, receives why the upload failed.
   bool UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
-                  FtpExisting existing);
+                  FtpExisting existing, std::string* motivo = nullptr);
   // The walk's account, in the companies' order, into the run's.
   void AccountWalk(const TCaminhada& caminhada);
+  // A company's line of the run's summary, and the summary written for --estado.
+  TResumoEmpresa ResumoDaEmpresa(const TContaEmpresa& conta);
+  void GravarResumoDaExecucao(int exit_code) const;
   // The walk now knows whether the FTP server answers: the other workers may start.
   void FtpContactKnown();
   TCaminhada* caminhada_ = nullptr;  // the walk under way with workers; null otherwise
@@ -296,6 +304,9 @@ class TTessaranApp {
   std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order
   std::vector<std::string> companies_failed_;
   std::vector<std::string> sped_delivered_;
+  std::vector<TResumoEmpresa> resumo_empresas_;  // the run's summary, in the walk's order
+  bool walked_ = false;  // the run came to the companies: its summary is recorded at its end
+  TDateTime started_at_ = 0;
   bool configuration_read_ = false;
   std::atomic<int> archives_sent_{0};
   std::atomic<int> invoices_sent_{0};

@@ -43,8 +43,36 @@ void TConfiguracoes::Load() {
   Trabalhadores = ReadString("Tessaran", "Trabalhadores", "");
   DataUltimoSpedTexto = ReadString("Tessaran", "DataUltimoSped", "");
   DataUltimoSped = StrToDateIni(DataUltimoSpedTexto);
+  DataUltimoSpedArquivo = FileName();
   // Writing the flag back would only add a key the administrator never wrote, on every start, even
   // one that fails afterwards: the file changes only when one of its values does.
+}
+
+namespace {
+
+int ChaveInteira(const TIniFile& ini, const char* chave, int padrao, int minimo, int maximo, const char* sentido) {
+  const std::string texto = Trim(ini.ReadString("Tessaran", chave, ""));
+  if (texto.empty()) return padrao;
+  const int valor = StrToIntDef(texto, minimo - 1);
+  if (valor < minimo || valor > maximo)
+    throw KroException(Format("Configuração inválida: [Tessaran] %s \"%s\" em %s; use um número de %d a %d (%s) ou "
+                              "apague a chave para usar o padrão (%d)",
+                              chave, texto, ini.FileName(), minimo, maximo, sentido, padrao));
+  return valor;
+}
+
+}  // namespace
+
+TLogRetention RetencaoDosLogs(const std::string& file_name) {
+  const TIniFile ini(file_name);
+  TLogRetention retencao;
+  retencao.Days = ChaveInteira(ini, "LogDias", kLogDiasPadrao, 1, kLogDiasMaximo, "dias que um arquivo de log é mantido");
+  retencao.MaxBytes = static_cast<std::uint64_t>(ChaveInteira(ini, "LogTamanhoMB", kLogTamanhoMBPadrao, 0,
+                                                              kLogTamanhoMBMaximo,
+                                                              "MiB que os arquivos de log podem ocupar juntos; 0: sem "
+                                                              "limite")) *
+                      1024 * 1024;
+  return retencao;
 }
 
 std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
@@ -53,13 +81,13 @@ std::string ConferirDataUltimoSped(TConfiguracoes& config, TDateTime agora) {
   if (config.DataUltimoSped == 0)
     return Format("[Tessaran] DataUltimoSPED \"%s\" em %s não é uma data válida no formato dd/mm/aaaa: tratada "
                   "como nenhum envio registrado, e o SPED do mês anterior é gerado nesta execução",
-                  texto, config.FileName());
+                  texto, config.DataUltimoSpedArquivo);
   // A date still to come was never an upload: kept, it would hold the file back for up to 15 days.
   if (DateOf(config.DataUltimoSped) > DateOf(agora)) {
     config.DataUltimoSped = 0;
     return Format("[Tessaran] DataUltimoSPED \"%s\" em %s está no futuro (hoje é %s): tratada como nenhum envio "
                   "registrado, e o SPED do mês anterior é gerado nesta execução",
-                  texto, config.FileName(), FormatDateTime("dd/mm/yyyy", agora));
+                  texto, config.DataUltimoSpedArquivo, FormatDateTime("dd/mm/yyyy", agora));
   }
   return "";
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/date_time.h"
 #include "foundation/ini_config.h"
+#include "foundation/logging_appenders.h"
 
 class TConfiguracoes : public TIniConfig {
  public:
@@ -19,6 +20,7 @@ class TConfiguracoes : public TIniConfig {
   std::string CaFtp;      // [FTP] CA: a PEM file of the authorities the server's certificate may come from
   TDateTime DataUltimoSped = 0;  // as read at start-up; 0 when none or invalid
   std::string DataUltimoSpedTexto;  // the stored text, for a warning that names it
+  std::string DataUltimoSpedArquivo;  // the file it was read from: this one, or the instance's state file
   bool TransmiteSPED = true;
   std::string FusoHorario;  // [Tessaran] FusoHorario, an IANA zone name; empty: the machine's zone
   std::string Trabalhadores;  // [Tessaran] Trabalhadores as written: companies processed at once; empty: the default
@@ -30,6 +32,17 @@ class TConfiguracoes : public TIniConfig {
   friend class TIniConfig;
   using TIniConfig::TIniConfig;
 };
+
+//! The log files' retention without [Tessaran] LogDias and LogTamanhoMB: ten days, 100 MiB.
+inline constexpr int kLogDiasPadrao = 10;
+inline constexpr int kLogTamanhoMBPadrao = 100;
+inline constexpr int kLogDiasMaximo = 3660;
+inline constexpr int kLogTamanhoMBMaximo = 1048576;
+//! [Tessaran] LogDias (days a log file is kept, 1 to kLogDiasMaximo) and LogTamanhoMB (MiB the log
+//! folder's files may take together, 0 for no limit) of `file_name`, read before the rest of the
+//! configuration, since the log opens first. KroException naming the key, the file and the remedy
+//! when one is no whole number in its range.
+TLogRetention RetencaoDosLogs(const std::string& file_name);
 
 //! The database name that defaults PastaFTP: the file name of the path without folder and extension
 //! ("srv:/dados/erp.fdb" gives "erp").

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
@@ -18,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLogRetentionDays = 10;
 // The log tells which companies sent what: kept from other users, the group of the agent's user may read.
 constexpr mode_t kLogFolderMode = 0750;
 constexpr mode_t kLogFileMode = 0640;
@@ -60,7 +61,8 @@ void TConsoleAppender::Append(const TLogEvent& event) {
   std::fflush(stdout);
 }
 
-TFileAppender::TFileAppender(std::string_view base_name, std::string_view appender_name, const TClock& clock)
+TFileAppender::TFileAppender(std::string_view base_name, std::string_view appender_name, const TClock& clock,
+                             TLogRetention retention)
     : TLogAppender("TFileAppender", clock) {
   if (base_name.empty()) throw KroException("Obrigatório informar o nome do arquivo de log!");
   if (!appender_name.empty()) Name = std::string(appender_name);
@@ -74,7 +76,8 @@ TFileAppender::TFileAppender(std::string_view base_name, std::string_view append
     throw Exception("Não foi possível criar a pasta de log " + (folder.empty() ? "." : folder.string()) + ": " +
                     std::strerror(error));
   }
-  PurgeOldLogs(logs.Fd(), kLogRetentionDays, clock_.Now());
+  PurgeOldLogs(logs.Fd(), retention.Days, clock_.Now());
+  if (retention.MaxBytes > 0) PurgeLogsBeyond(logs.Fd(), retention.MaxBytes);
   const std::string suffix = appender_name.empty() ? std::to_string(getpid()) : std::string(appender_name);
   file_name_ = InsertBeforeExtension(name, "_" + FormatDateTime("yyyymmdd", clock_.Now()) + "_" + suffix);
   const int fd = OpenLogFile(logs.Fd(), fs::path(file_name_).filename().string(), file_name_);
@@ -110,25 +113,56 @@ void TFileAppender::Append(const TLogEvent& event) {
   std::fflush(file_);
 }
 
-void PurgeOldLogs(int folder, int days, TDateTime now) {
-  const TDateTime limit = now - days;
+namespace {
+
+struct TOwnLog {
+  std::string Name;
+  struct stat St{};
+};
+
+// The log files of the folder the purge may remove.
+std::vector<TOwnLog> OwnLogs(int folder) {
+  std::vector<TOwnLog> logs;
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
+  if (listing < 0) return logs;
   DIR* dir = ::fdopendir(listing);
   if (dir == nullptr) {
     ::close(listing);
-    return;
+    return logs;
   }
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (fs::path(name).extension() != ".log") continue;
+    TOwnLog log{entry->d_name};
+    if (fs::path(log.Name).extension() != ".log") continue;
     // Only our own regular files: in a folder others can write, another user's file (or a link
     // named like a log) is theirs to keep.
-    struct stat st{};
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
+    if (::fstatat(folder, log.Name.c_str(), &log.St, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(log.St.st_mode) ||
+        log.St.st_uid != ::geteuid())
       continue;
-    if (UnixToDateTime(st.st_mtim.tv_sec) < limit) ::unlinkat(folder, name.c_str(), 0);
+    logs.push_back(std::move(log));
   }
   ::closedir(dir);
+  return logs;
+}
+
+}  // namespace
+
+void PurgeOldLogs(int folder, int days, TDateTime now) {
+  const TDateTime limit = now - days;
+  for (const TOwnLog& log : OwnLogs(folder))
+    if (UnixToDateTime(log.St.st_mtim.tv_sec) < limit) ::unlinkat(folder, log.Name.c_str(), 0);
+}
+
+void PurgeLogsBeyond(int folder, std::uint64_t max_bytes) {
+  std::vector<TOwnLog> logs = OwnLogs(folder);
+  // Newest first: the newest logs fill the allowance, what is left over goes.
+  std::sort(logs.begin(), logs.end(), [](const TOwnLog& a, const TOwnLog& b) {
+    if (a.St.st_mtim.tv_sec != b.St.st_mtim.tv_sec) return a.St.st_mtim.tv_sec > b.St.st_mtim.tv_sec;
+    if (a.St.st_mtim.tv_nsec != b.St.st_mtim.tv_nsec) return a.St.st_mtim.tv_nsec > b.St.st_mtim.tv_nsec;
+    return a.Name > b.Name;
+  });
+  std::uint64_t kept = 0;
+  for (const TOwnLog& log : logs) {
+    kept += static_cast<std::uint64_t>(log.St.st_size);
+    if (kept > max_bytes) ::unlinkat(folder, log.Name.c_str(), 0);
+  }
 }

@@ -2,6 +2,7 @@
 // plus the purge of old log files that the file appender runs when it opens.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -19,6 +20,13 @@ class TConsoleAppender : public TLogAppender {
   std::mutex mutex_;
 };
 
+//! How long a folder's log files are kept: those last written more than Days days ago go, then the
+//! oldest until what is left takes at most MaxBytes (0: no limit by size).
+struct TLogRetention {
+  int Days = 10;
+  std::uint64_t MaxBytes = 0;
+};
+
 //! The log file <base>_YYYYMMDD_<pid or appender name><ext>, UTF-8, one line per event, flushed
 //! per line; a closing line when destroyed.
 class TFileAppender : public TLogAppender {
@@ -26,10 +34,10 @@ class TFileAppender : public TLogAppender {
   //! Raises KroException when `base_name` is empty, Exception when the folder or file cannot be
   //! made or used (EPastaInsegura for a folder refused as TSafeFolder does; a file already there
   //! that is not our own regular file). The folder is made 0750 and the file 0640, less the umask.
-  //! Purges the folder's *.log files older than 10 days before opening. `clock` dates the file's
+  //! Purges the folder's *.log files as `retention` says before opening. `clock` dates the file's
   //! name, the purge and the closing line; it must outlive the appender.
   explicit TFileAppender(std::string_view base_name, std::string_view appender_name = "",
-                         const TClock& clock = SystemClock());
+                         const TClock& clock = SystemClock(), TLogRetention retention = {});
   ~TFileAppender() override;
   void Append(const TLogEvent& event) override;
   const std::string& FileName() const { return file_name_; }
@@ -44,3 +52,5 @@ class TFileAppender : public TLogAppender {
 //! Deletes the "*.log" files of the folder open at `folder` last written more than `days` days before
 //! `now`; only regular files of the agent's user go, failures are skipped.
 void PurgeOldLogs(int folder, int days, TDateTime now);
+//! Deletes the oldest of those files until the rest take at most `max_bytes` together.
+void PurgeLogsBeyond(int folder, std::uint64_t max_bytes);

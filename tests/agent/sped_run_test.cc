@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
 #include "agent/agent_run_fixture.h"
+#include "agent/data_ultimo_sped.h"
 #include "agent/local_ftp_server.h"
+#include "agent/resumo_execucao.h"
 #include "agent/sped_run_fixture.h"
 #include "foundation/date_time.h"
 #include "sped/check/sped_file_check.h"
@@ -72,11 +75,14 @@ TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames)
     built[file] = written.bytes;
   }
   EXPECT_EQ(companies, (std::set<std::string>{kCnpj1, kCnpj2}));
-  EXPECT_NE(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED=" + FormatDateTime("dd/mm/yyyy", SystemClock().Now())),
-            std::string::npos);
+  // The date is the instance's state, beside the lock; the configuration is left as it was written.
+  EXPECT_EQ(ReadFile(app_ / kEstadoFileName),
+            "[Tessaran]\r\nDataUltimoSPED=" + FormatDateTime("dd/mm/yyyy", SystemClock().Now()) + "\r\n");
+  EXPECT_EQ(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED"), std::string::npos);
   EXPECT_TRUE(EndsWithClosingLine(log)) << log;
 
   // Without the recorded date the next run is due again: the same documents replace those sent.
+  fs::remove(app_ / kEstadoFileName);
   WriteIni(ftp.host(), "segr3do", database_.string());
   const RunResult again = Run({});
   EXPECT_EQ(again.exit_code, 0) << LogOf(again);
@@ -88,6 +94,53 @@ TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames)
               built[file]);
   }
   EXPECT_EQ(SpedFilesOnServer(ftp.root()), 2u);
+}
+
+// `tessaran --estado` tells what the last run did per company, from the state alone: nothing before
+// any run, then the archives and invoices sent and the SPED file delivered, then, after a run that
+// met a server gone, why each company's file did not go. It writes nothing, not even a log.
+TEST_F(SpedMonthRunTest, TheStateSwitchTellsEachCompanysLastRun) {
+  MakeSpedMonth();
+  std::optional<LocalFtpServer> ftp(std::in_place, dir_.path() / "ftp", "agente", "segr3do");
+  WriteIni(ftp->host(), "segr3do", database_.string());
+  RunResult estado = Run({"--estado"});
+  EXPECT_EQ(estado.exit_code, 1);
+  EXPECT_EQ(estado.out, "");
+  EXPECT_FALSE(fs::exists(app_ / "Logs"));
+
+  const RunResult run = Run({});
+  ASSERT_EQ(run.exit_code, 0) << LogOf(run);
+  const std::set<std::string> logs = FilesIn(app_ / "Logs");
+  estado = Run({"--estado"});
+  EXPECT_EQ(estado.exit_code, 0) << estado.out;
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", SystemClock().Now());
+  for (const std::string& line : {
+           std::string("^Última execução: de [0-9/]{10} [0-9:]{8} a [0-9/]{10} [0-9:]{8}, código de saída 0 "
+                       "\\(tudo feito\\)$"),
+           "^Último envio do SPED de todas as empresas: " + hoje + "$",
+           "^Empresa Loja 1 \\(Id: 1\\): ok; \\d+ arquivo\\(s\\) de XMLs enviado\\(s\\) com \\d+ nota\\(s\\); "
+           "\\d+ nota\\(s\\) pendente\\(s\\); SPED entregue \\(" + std::string(kCnpj1) + "-SPED_[^ ]+\\.txt\\)$",
+           "^Empresa Loja 2 \\(Id: 2\\): ok; .*; SPED entregue \\(" + std::string(kCnpj2) + "-SPED_"})
+    EXPECT_TRUE(std::regex_search(estado.out, std::regex(line, std::regex::multiline))) << line << "\n" << estado.out;
+  EXPECT_NE(estado.out.find("\n(" + (app_ / kResumoFileName).string() + ")\n"), std::string::npos) << estado.out;
+  EXPECT_EQ(FilesIn(app_ / "Logs"), logs);
+
+  // The month again, as if never delivered, with the server gone: --estado says why per company.
+  fs::remove(app_ / kEstadoFileName);
+  fs::remove(app_ / "tessaran.sped.json");
+  ftp.reset();
+  const RunResult failed = Run({});
+  EXPECT_EQ(failed.exit_code, 2) << LogOf(failed);
+  estado = Run({"--estado"});
+  EXPECT_EQ(estado.exit_code, 0) << estado.out;
+  for (const std::string& line : {
+           std::string("código de saída 2 \\(parte do trabalho falhou ou foi interrompida\\)$"),
+           std::string("^Último envio do SPED de todas as empresas: nenhum registrado$"),
+           std::string("^Empresa Loja 1 \\(Id: 1\\): COM FALHA; 0 arquivo.*; SPED NÃO entregue: o envio ao FTP "
+                       "falhou: "),
+           std::string("^Empresa Loja 2 \\(Id: 2\\): COM FALHA; .*SPED NÃO entregue: não gerado: a empresa falhou "
+                       "antes \\(não processada: ")})
+    EXPECT_TRUE(std::regex_search(estado.out, std::regex(line, std::regex::multiline))) << line << "\n" << estado.out;
 }
 
 // A company whose file the tax validator would refuse gets no upload: its file stays in its folder,
@@ -145,7 +198,7 @@ TEST_F(AgentRunTest, AFileTheValidatorWouldRefuseIsNotDeliveredAndTheOtherCompan
         << log;
     EXPECT_NE(log.find("[ERROR] Empresa Loja 1 (Id: 1): o arquivo SPED"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR] Empresa Loja 2"), std::string::npos) << log;
-    EXPECT_EQ(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED"), std::string::npos);
+    EXPECT_FALSE(fs::exists(app_ / kEstadoFileName));
     const std::vector<fs::path> files = sped_run::FilesUnder(sped);
     ASSERT_EQ(files.size(), 2u) << log;  // the refused file stays, under its own name
     for (const fs::path& file : files) {
@@ -283,7 +336,7 @@ TEST_F(SpedMonthRunTest, AnInventoryRowPastTheMoneyRangeFailsOnlyItsCompanysSped
     if (name.find("-SPED_") != std::string::npos) on_server.push_back(name.substr(0, name.find('-')));
   }
   EXPECT_EQ(on_server, std::vector<std::string>{kCnpj2}) << log;
-  EXPECT_EQ(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED="), std::string::npos);
+  EXPECT_FALSE(fs::exists(app_ / kEstadoFileName));
 }
 
 // The names on the server that hold a complete copy of `remote` while (or after) it is replaced:

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "agent/data_ultimo_sped.h"
 #include "agent/local_ftp_server.h"
 #include "agent/sped_entregas.h"
 #include "agent/sped_run_fixture.h"
@@ -134,7 +135,11 @@ class SpedStepTest : public ::testing::Test {
     app_->ProcessCompanies();
     app_->RecordSpedDate();
   }
-  std::string IniDate() const { return app_->Configuration()->ReadString("Tessaran", "DataUltimoSPED", ""); }
+  // The date the next run goes by: the one recorded in the instance's state, else the INI file's.
+  std::string IniDate() const {
+    const std::string recorded = DataUltimoSpedGravada(dir_.path() / kEstadoFileName);
+    return recorded.empty() ? app_->Configuration()->ReadString("Tessaran", "DataUltimoSPED", "") : recorded;
+  }
   int Logged(const std::string& text) const {
     return static_cast<int>(std::count_if(log_.begin(), log_.end(),
                                           [&](const std::string& line) { return line.find(text) != std::string::npos; }));
@@ -307,9 +312,8 @@ TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
   EXPECT_EQ(IniDate(), "14/10/2025");
 }
 
-// The INI file cannot be written (a read-only program folder): the configuration warns with the
-// reason and the run goes on, saying that the date was not recorded, so the next run builds the
-// files again.
+// The state file cannot be written (a read-only state folder): the run goes on, saying that the
+// date was not recorded and why, so the next run builds the files again.
 TEST_F(SpedStepTest, ADateThatCannotBeWrittenIsToldAndTheOldOneStays) {
   Start("29/09/2025");
   app_->ProcessCompanies();
@@ -319,8 +323,9 @@ TEST_F(SpedStepTest, ADateThatCannotBeWrittenIsToldAndTheOldOneStays) {
     app_->RecordSpedDate();
   }
   ::chmod(dir_.path().c_str(), 0755);
-  EXPECT_EQ(Logged("[Tessaran] DataUltimoSPED não foi gravado: Não foi possível gravar o arquivo " + ini_.string()), 1);
-  EXPECT_EQ(Logged("A data do último envio do SPED não foi gravada"), 1);
+  EXPECT_EQ(Logged("A data do último envio do SPED não foi gravada em " + (dir_.path() / kEstadoFileName).string() +
+                   " (Não foi possível gravar o arquivo"),
+            1);
   EXPECT_EQ(Logged("Data do último envio do SPED gravada"), 0);
   EXPECT_EQ(IniDate(), "29/09/2025");
 }

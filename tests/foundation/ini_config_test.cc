@@ -259,9 +259,10 @@ TEST_F(IniTest, OnlyAConfigurationOfTheAgentIsRewritten) {
 }
 
 // The INI example of the README, copied as it is written, must start the agent with its values.
-TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
-  const std::string readme = ReadAll((fs::path(__FILE__).parent_path() / ".." / ".." / "README.md").string());
-  const size_t section = readme.find("## Configuration");
+TEST_F(IniTest, TheDocumentedExampleWorksAsWritten) {
+  const std::string readme =
+      ReadAll((fs::path(__FILE__).parent_path() / ".." / ".." / "docs" / "configuration.md").string());
+  const size_t section = readme.find("## The INI file");
   ASSERT_NE(section, std::string::npos);
   const size_t start = readme.find("```ini\n", section);
   ASSERT_NE(start, std::string::npos);
@@ -275,7 +276,40 @@ TEST_F(IniTest, TheReadmeExampleWorksAsWritten) {
   EXPECT_EQ(config.Host, "ftp.example.com");
   EXPECT_EQ(config.UserName, "agente");
   EXPECT_EQ(config.Password, "senha do FTP");
-  EXPECT_EQ(config.DataUltimoSped, EncodeDate(2026, 12, 1));
+  const TLogRetention retencao = RetencaoDosLogs(config.FileName());
+  EXPECT_EQ(retencao.Days, 30);
+  EXPECT_EQ(retencao.MaxBytes, 200u * 1024 * 1024);
+}
+
+// How long the logs are kept: the file's keys, their defaults without them, and a value out of its
+// range named with the remedy.
+TEST_F(IniTest, LogRetentionComesFromItsKeysOrTheirDefaults) {
+  const struct {
+    const char* name;
+    const char* keys;
+    int days;
+    std::uint64_t max_bytes;
+    const char* error;
+  } cases[] = {
+      {"no keys", "", 10, 100u * 1024 * 1024, ""},
+      {"both given", "LogDias=30\nLogTamanhoMB=1\n", 30, 1024 * 1024, ""},
+      {"no size limit", "LogTamanhoMB=0\n", 10, 0, ""},
+      {"no day", "LogDias=0\n", 0, 0, "[Tessaran] LogDias \"0\" em "},
+      {"a word", "LogTamanhoMB=muito\n", 0, 0, "[Tessaran] LogTamanhoMB \"muito\" em "},
+      {"too many days", "LogDias=3661\n", 0, 0, "use um número de 1 a 3660"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(std::string("[Tessaran]\n") + c.keys);
+    if (*c.error != '\0') {
+      EXPECT_THAT([&] { RetencaoDosLogs(file); },
+                  ThrowsMessage<KroException>(AllOf(HasSubstr(c.error), HasSubstr("apague a chave"))));
+      continue;
+    }
+    const TLogRetention retencao = RetencaoDosLogs(file);
+    EXPECT_EQ(retencao.Days, c.days);
+    EXPECT_EQ(retencao.MaxBytes, c.max_bytes);
+  }
 }
 
 TEST_F(IniTest, AWindows1252FileIsReadAndStaysWindows1252) {

@@ -392,6 +392,29 @@ TEST_F(LoggingTest, OpeningPurgesLogFilesOlderThanTenDays) {
   EXPECT_TRUE(fs::is_directory(logs / "pasta.log"));
 }
 
+// The retention an installation sets: past its days a file goes, then the oldest files until the
+// newest ones fit the size; once one does not fit, no older one stays, however small.
+TEST_F(LoggingTest, OpeningKeepsTheNewestLogsWithinTheDaysAndSizeGiven) {
+  const fs::path logs = folder_ / "Logs";
+  fs::create_directories(logs);
+  const struct {
+    const char* name;
+    TDateTime age;
+    size_t size;
+    bool stays;
+  } table[] = {
+      {"a.log", 1, 100, true},      {"b.log", 2, 100, true},  {"c.log", 3, 100, false},
+      {"d.log", 4, 10, false},      {"e.log", 6, 1, false},   {"f.txt", 4, 1000, true},
+  };
+  for (const auto& c : table) {
+    std::ofstream(logs / c.name) << std::string(c.size, 'x');
+    Age(logs / c.name, c.age);
+  }
+  TFileAppender appender((logs / "Tessaran").string(), "", clock_, TLogRetention{5, 250});
+  for (const auto& c : table) EXPECT_EQ(fs::exists(logs / c.name), c.stays) << c.name;
+  EXPECT_TRUE(fs::exists(appender.FileName()));
+}
+
 // A log folder another local user can change: the run's log goes nowhere it could be led by them.
 // Each row prepares Logs/ and what is at the day's name for this pid, then opens the appender.
 TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package end to end, as an administrator meets it: built by CPack from the build folder,
-# its contents and dependencies checked (lintian too), installed with apt, the installed program run
-# as the service's user against the demo database and a local FTP server, the units checked by
-# systemd-analyze, then removed and purged. It installs on this machine, so it needs root: without
-# it the test is skipped (exit 77).
+# The Debian package end to end, as an administrator meets it: built as README.md builds it (a build
+# folder of its own without the test suite, Debian's hardening flags), its contents and dependencies
+# checked (lintian too), installed with apt over a configuration an older package left, the
+# installed program run as the service's user against the demo database and a local FTP server,
+# the units checked by systemd-analyze, upgraded with the timer enabled, removed, purged and
+# installed again. It installs on this machine, so it needs root: without it the test is skipped
+# (exit 77).
 # Usage: package_test.sh <source folder> <build folder>
 set -euo pipefail
 src="$1"
@@ -30,12 +32,15 @@ user_existed=0
 getent passwd tessaran >/dev/null && user_existed=1
 ftp_pid=""
 ftps_pid=""
+made_etc=0
 cleanup() {
   [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
   [ -n "$ftps_pid" ] && kill "$ftps_pid" 2>/dev/null || true
   if dpkg-query -W -f='${Status}' tessaran 2>/dev/null | grep -q "installed\|config-files"; then
     apt-get purge -y -q tessaran >/dev/null 2>&1 || true
   fi
+  # The older installation's folder the test made, when the package never took it over.
+  [ "$made_etc" = 1 ] && rm -rf /etc/tessaran
   # A user this test made goes with it; one the machine had stays.
   if [ "$user_existed" = 0 ] && getent passwd tessaran >/dev/null; then
     deluser --system --quiet tessaran >/dev/null 2>&1 || true
@@ -48,17 +53,32 @@ if dpkg-query -W -f='${Status}' tessaran 2>/dev/null | grep -q "install ok insta
   fail "o pacote tessaran já está instalado nesta máquina; remova-o antes do teste"
 fi
 
-echo "== cpack"
-(cd "$build" && cpack -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
-deb="$(ls "$work"/pkg/tessaran_*_amd64.deb)"
-dbgsym="$(ls "$work"/pkg/tessaran-dbgsym_*.ddeb)"
+echo "== build without the tests, and cpack"
+# The package's build needs neither GoogleTest nor the tests: the build folder of README.md's
+# commands, kept beside the test's build folder so that a later run builds only what changed.
+deb_build="$build/package-build"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+package() {  # revision
+  cmake -S "$src" -B "$deb_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARAN_BUILD_TESTS=OFF \
+    -DTESSARAN_DEB_RELEASE="$1" "${launcher[@]}" >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "cmake"; }
+  cmake --build "$deb_build" -j 4 >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
+  (cd "$deb_build" && cpack -G DEB -B "$work/pkg-$1" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+}
+package 1
+grep -q '^GTest_DIR' "$deb_build/CMakeCache.txt" && fail "a construção do pacote procurou o GoogleTest"
+[ ! -e "$deb_build/tests/agent" ] || fail "a construção do pacote configurou os testes"
+deb="$(ls "$work"/pkg-1/tessaran_*_amd64.deb)"
+dbgsym="$(ls "$work"/pkg-1/tessaran-dbgsym_*.ddeb)"
 
 echo "== conteúdo e dependências"
 contents="$(dpkg-deb -c "$deb")"
 for f in ./usr/bin/tessaran ./usr/bin/tessaran-checa-sped ./usr/share/tessaran/tessaran.defaults.ini \
-         ./usr/share/tessaran/Zerb.ini.exemplo ./lib/systemd/system/tessaran.service \
+         ./usr/share/tessaran/Zerb.ini.exemplo ./etc/tessaran/Zerb.ini ./lib/systemd/system/tessaran.service \
          ./lib/systemd/system/tessaran.timer ./usr/share/doc/tessaran/examples/tessaran.cron \
-         ./usr/share/man/man1/tessaran.1.gz ./usr/share/doc/tessaran/copyright; do
+         ./usr/share/man/man1/tessaran.1.gz ./usr/share/man/man5/tessaran.ini.5.gz \
+         ./usr/share/man/man1/tessaran-checa-sped.1.gz ./usr/share/doc/tessaran/copyright \
+         ./usr/share/doc/tessaran/docs/troubleshooting.md; do
   expect_in "$contents" " $f\$" "conteúdo do pacote"
 done
 # Every file belongs to root and none is writable by anyone else.
@@ -72,8 +92,19 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for d in adduser tzdata libfbclient2 libxml2 liblzma5 libcurl4 libssl3 libfmt9; do
   expect_in "$depends" "(^|, )$d( |,|\$)" "dependências"
 done
+[ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n 's/^project(tessaran VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.txt")-1" ] ||
+  fail "a versão do pacote não é a do projeto: $(dpkg-deb -f "$deb" Version)"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/tessaran/Zerb.ini ||
+  fail "/etc/tessaran/Zerb.ini não é um conffile"
 dpkg-deb -x "$deb" "$work/x"
 readelf -S "$work/x/usr/bin/tessaran" | grep -q '\.debug_info' && fail "o programa não foi despojado dos símbolos"
+# Debian's hardening: relocations read-only and bound at load, the stack protector, fortified calls.
+for f in tessaran tessaran-checa-sped; do
+  readelf -lW "$work/x/usr/bin/$f" | grep -q GNU_RELRO || fail "$f sem RELRO"
+  readelf -dW "$work/x/usr/bin/$f" | grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' || fail "$f sem BIND_NOW"
+  readelf -sW --dyn-syms "$work/x/usr/bin/$f" | grep -q '__stack_chk_fail' || fail "$f sem o protetor de pilha"
+  readelf -sW --dyn-syms "$work/x/usr/bin/$f" | grep -qE '__[a-z0-9_]+_chk@' || fail "$f sem as funções fortificadas"
+done
 [ "$(stat -c %s "$work/x/usr/bin/tessaran")" -lt 20000000 ] || fail "o programa passa de 20 MB"
 expect_in "$(dpkg-deb -c "$dbgsym")" '/usr/lib/debug/\.build-id/.+\.debug$' "pacote de símbolos"
 if command -v lintian >/dev/null; then
@@ -81,16 +112,28 @@ if command -v lintian >/dev/null; then
     fail "lintian: $(lintian "$deb" 2>&1)"
 fi
 
-echo "== apt install"
+echo "== apt install over the configuration an older package left"
+# Older packages made Zerb.ini by hand in postinst: the administrator's file, with the last SPED date
+# the agent kept there, becomes the conffile's edited copy, owner and mode the package's.
+[ ! -e /etc/tessaran ] || fail "/etc/tessaran já existe nesta máquina; remova-o antes do teste"
+made_etc=1
+mkdir -m 0700 /etc/tessaran
+printf '[Dados]\nDataBase=antigo.fdb\n[Tessaran]\nDataUltimoSPED=01/01/2026\n' >/etc/tessaran/Zerb.ini
+old_ini="$(md5sum </etc/tessaran/Zerb.ini)"
 apt-get install -y -q --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install"; }
+[ "$(md5sum </etc/tessaran/Zerb.ini)" = "$old_ini" ] || fail "a instalação trocou o Zerb.ini do administrador"
 getent passwd tessaran >/dev/null || fail "o usuário tessaran não foi criado"
 if getent group firebird >/dev/null; then
   id -nG tessaran | grep -qw firebird || fail "o usuário tessaran não está no grupo firebird"
 fi
-[ "$(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini)" = "tessaran:tessaran 600" ] || fail "Zerb.ini: $(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini)"
+# The configuration is root's and the service's to read; its state and logs are its own (adm reads the logs).
+[ "$(stat -c '%U:%G %a' /etc/tessaran)" = "root:tessaran 750" ] || fail "/etc/tessaran: $(stat -c '%U:%G %a' /etc/tessaran)"
+[ "$(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini)" = "root:tessaran 640" ] || fail "Zerb.ini: $(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini)"
 [ "$(stat -c '%U %a' /var/lib/tessaran)" = "tessaran 700" ] || fail "/var/lib/tessaran: $(stat -c '%U %a' /var/lib/tessaran)"
+[ "$(stat -c '%U:%G %a' /var/log/tessaran)" = "tessaran:adm 2750" ] || fail "/var/log/tessaran: $(stat -c '%U:%G %a' /var/log/tessaran)"
+systemctl is-enabled --quiet tessaran.timer 2>/dev/null && fail "a instalação habilitou o timer"
 as_service() { runuser -u tessaran -- env -i PATH=/usr/bin:/bin TZ=America/Sao_Paulo FIREBIRD_LOCK="$work/fblock" "$@"; }
-for f in /usr/bin/tessaran /usr/bin /usr/share/tessaran/tessaran.defaults.ini; do
+for f in /usr/bin/tessaran /usr/bin /usr/share/tessaran/tessaran.defaults.ini /etc/tessaran /etc/tessaran/Zerb.ini; do
   as_service test -w "$f" && fail "o usuário do serviço pode gravar $f"
 done
 [ "$(as_service /usr/bin/tessaran --version)" = "Tessaran $(dpkg-deb -f "$deb" Version | cut -d- -f1)" ] ||
@@ -116,6 +159,7 @@ write_ini errada
 out="$(as_service /usr/bin/tessaran --verificar)" && fail "a verificação com a senha do FTP errada terminou com 0: $out"
 expect_in "$out" "^ERRO FTP agente@127\.0\.0\.1:$port .*530.*; confira \[FTP\] Host, UserName, Password, TLS e CA em /etc/tessaran/Zerb\.ini" "senha do FTP errada"
 write_ini segr3do
+ini_written="$(md5sum </etc/tessaran/Zerb.ini)"
 out="$(as_service /usr/bin/tessaran --verificar)" || fail "verificação: $out"
 expect_in "$out" "^OK   Permissões no banco de dados" "verificação"
 expect_in "$out" "^Verificação concluída: nenhum problema encontrado" "verificação"
@@ -131,13 +175,19 @@ expect_in "$log" "Tessaran .* iniciado: configuração /etc/tessaran/Zerb\.ini" 
 expect_in "$log" "código de saída 0" "log"
 ls "$work"/ftp/*_xmls_*.7z >/dev/null 2>&1 || fail "nenhum arquivo de XMLs no FTP: $(ls "$work/ftp")"
 ls "$work"/ftp/*SPED_*.txt >/dev/null 2>&1 || fail "nenhum arquivo SPED no FTP: $(ls "$work/ftp")"
-[ "$(stat -c '%U %a' /var/lib/tessaran/tessaran.sped.json)" = "tessaran 600" ] ||
-  fail "tessaran.sped.json: $(stat -c '%U %a' /var/lib/tessaran/tessaran.sped.json)"
-for f in /var/log/tessaran/Tessaran_*.log; do
-  mode="$(stat -c %a "$f")"
-  [ "${mode: -1}" = 0 ] || fail "log legível por outros usuários: $mode $f"
+for f in tessaran.sped.json tessaran.estado.ini tessaran.resumo.json; do
+  [ "$(stat -c '%U %a' "/var/lib/tessaran/$f")" = "tessaran 600" ] || fail "$f: $(stat -c '%U %a' "/var/lib/tessaran/$f")"
 done
-expect_in "$(cat /etc/tessaran/Zerb.ini)" "^DataUltimoSPED=" "data do último SPED no Zerb.ini"
+for f in /var/log/tessaran/Tessaran_*.log; do
+  [ "$(stat -c '%G %a' "$f")" = "adm 640" ] || fail "log: $(stat -c '%G %a' "$f") $f"
+done
+# The date of the last delivery is the instance's state; the configuration stays as written.
+expect_in "$(cat /var/lib/tessaran/tessaran.estado.ini)" "^DataUltimoSPED=$(TZ=America/Sao_Paulo date +%d/%m/%Y)" \
+  "data do último SPED no estado"
+[ "$(md5sum </etc/tessaran/Zerb.ini)" = "$ini_written" ] || fail "a execução alterou o Zerb.ini"
+out="$(as_service /usr/bin/tessaran --estado)" || fail "--estado: $out"
+expect_in "$out" "código de saída 0 \(tudo feito\)" "--estado"
+expect_in "$out" "^Empresa .*\(Id: 1\): ok; .*SPED entregue" "--estado"
 
 echo "== FTPS"
 # A certificate authority of the test's own and a server certificate for 127.0.0.1 it signed; the
@@ -180,12 +230,17 @@ runuser -u tessaran -- env -i PATH=/usr/bin:/bin sh -c "$cron_command; exit \$rc
   fail "a linha do cron terminou com erro: $(cat "$work/cron.out") $(tail -5 /var/log/tessaran/*.log)"
 [ "$(ls /var/log/tessaran | wc -l)" -gt "$before" ] || fail "a execução do cron não deixou log em /var/log/tessaran"
 
-echo "== reinstall"
-# The administrator's configuration survives an upgrade untouched, owner and mode included.
-ini_before="$(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini) $(md5sum </etc/tessaran/Zerb.ini)"
-apt-get install -y -q --reinstall "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "reinstalação"; }
-[ "$(stat -c '%U:%G %a' /etc/tessaran/Zerb.ini) $(md5sum </etc/tessaran/Zerb.ini)" = "$ini_before" ] ||
-  fail "a reinstalação mudou /etc/tessaran/Zerb.ini"
+echo "== upgrade with the timer enabled"
+# The administrator's configuration, CA file and state survive an upgrade untouched, and so does the
+# timer the administrator enabled.
+systemctl enable tessaran.timer >/dev/null 2>&1 || fail "systemctl enable tessaran.timer"
+kept() { stat -c '%U:%G %a' /etc/tessaran/Zerb.ini /etc/tessaran/ca-do-ftp.pem; md5sum /etc/tessaran/* /var/lib/tessaran/tessaran.*; }
+before="$(kept)"
+package 2
+apt-get install -y -q "$(ls "$work"/pkg-2/tessaran_*_amd64.deb)" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "atualização"; }
+[ "$(dpkg-query -W -f='${Version}' tessaran)" = "$(dpkg-deb -f "$deb" Version | sed 's/-1$/-2/')" ] || fail "a versão não foi atualizada"
+[ "$(kept)" = "$before" ] || fail "a atualização mudou a configuração ou o estado: $before"$'\n'"$(kept)"
+systemctl is-enabled --quiet tessaran.timer || fail "a atualização desabilitou o timer"
 
 echo "== systemd-analyze"
 (cd / && systemd-analyze verify /lib/systemd/system/tessaran.service /lib/systemd/system/tessaran.timer) ||
@@ -196,12 +251,24 @@ exposure="$(sed -n 's/.*Overall exposure level for tessaran.service: \([0-9.]*\)
 awk -v e="$exposure" 'BEGIN { exit !(e <= 4.0) }' || fail "exposição $exposure acima de 4: $security"
 echo "exposição do serviço: $exposure"
 
-echo "== apt remove e purge"
+echo "== apt remove, purge and install again"
+unit_links() { find /etc/systemd/system /var/lib/systemd/deb-systemd-helper-enabled /var/lib/systemd/deb-systemd-helper-masked \
+                 -name '*tessaran*' 2>/dev/null | sort; }
 apt-get remove -y -q tessaran >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt remove"; }
 [ ! -e /usr/bin/tessaran ] || fail "/usr/bin/tessaran ficou depois da remoção"
 [ -e /etc/tessaran/Zerb.ini ] && [ -d /var/lib/tessaran ] || fail "a remoção (sem purge) apagou a configuração ou o estado"
+systemctl is-enabled --quiet tessaran.timer 2>/dev/null && fail "o timer continua habilitado depois da remoção"
 apt-get purge -y -q tessaran >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt purge"; }
 for d in /etc/tessaran /var/lib/tessaran /var/log/tessaran /lib/systemd/system/tessaran.service; do
   [ ! -e "$d" ] || fail "$d ficou depois do purge"
 done
+[ -z "$(unit_links)" ] || fail "ligações das unidades ficaram depois do purge: $(unit_links)"
+dpkg-statoverride --list | grep -q tessaran && fail "dpkg-statoverride ficou depois do purge: $(dpkg-statoverride --list | grep tessaran)"
+# Installed again after the purge: the template, and the timer waits for the administrator.
+apt-get install -y -q --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "reinstalação"; }
+cmp -s /etc/tessaran/Zerb.ini "$src/config/Zerb.ini.exemplo" || fail "a reinstalação não trouxe o modelo do Zerb.ini"
+[ "$(systemctl is-enabled tessaran.timer 2>&1)" = disabled ] ||
+  fail "o timer depois do purge e da reinstalação: $(systemctl is-enabled tessaran.timer 2>&1)"
+apt-get purge -y -q tessaran >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt purge"; }
+[ -z "$(unit_links)" ] || fail "ligações das unidades ficaram depois do purge: $(unit_links)"
 echo "OK"
