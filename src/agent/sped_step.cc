@@ -42,7 +42,9 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, con
   TArquivoSped arquivo;
   TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, log,
                       Create<TParametrosSPED>(empresa, contexto.Parametros), relogio);
-  gerador.SPEDFiscal().SetOnError([&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
+  // Held for the check, which logs each one with the company and what to correct in the ERP.
+  gerador.EncaminharMensagensEscritor(
+      [&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });
   gerador.DefinirPeriodo(periodo.Inicio);
   gerador.DataFIM = periodo.Fim;
   gerador.GravarSped();

@@ -257,8 +257,14 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log, cons
     ++failed_companies_;
     // An exception's text may carry a server's message, where a password can stand.
     log.Error("Erro " + log.MaskSecrets(e.what()));
-    const std::lock_guard<std::mutex> guard(exception_handler_lock_);
-    if (exception_handler_) exception_handler_(e, log, fatos);
+    // The handler serialises its own reports; a lock held over it would make every failing
+    // company wait for another's database query.
+    std::function<void(const std::exception&, TLog&, const TSessionFacts&)> handler;
+    {
+      const std::lock_guard<std::mutex> guard(exception_handler_lock_);
+      handler = exception_handler_;
+    }
+    if (handler) handler(e, log, fatos);
     return false;
   }
 }
@@ -432,8 +438,7 @@ void TTessaranApp::OpenMainConnection() {
 
 void TTessaranApp::CreateConnectionPool() {
   pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_,
-                                                  TMetricas{metrics_events_.get(), metrics_counters_.get()},
-                                                  log_manager_.GetLogger("TThreadConnectionPool"));
+                                                  TMetricas{metrics_events_.get(), metrics_counters_.get()}, &log_);
 }
 
 TSessionFacts TTessaranApp::FatosDaSessao() const {

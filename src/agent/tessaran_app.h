@@ -288,7 +288,7 @@ class TTessaranApp {
   FtpUnreachableServers ftp_unreachable_;  // the FTP servers this run found dead, for each of its sessions
   std::unique_ptr<FtpSession> ftp_session_;  // the session of the companies walked on this thread
   std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;
-  std::mutex exception_handler_lock_;  // one crash report handled at a time
+  std::mutex exception_handler_lock_;  // over exception_handler_ (the handler serialises its reports)
   int workers_ = 1;
   std::atomic<int> failed_companies_{0};
   std::atomic<int> failed_uploads_{0};

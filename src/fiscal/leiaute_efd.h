@@ -18,13 +18,39 @@ inline constexpr TVersaoLeiauteEFD kVersoesLeiauteEFD[] = {
     {"016", 20220101}, {"017", 20230101}, {"018", 20240101}, {"019", 20250101}, {"020", 20260101},
 };
 
-//! A block of the file and the first period day (yyyymmdd) whose layout has it; 0 every period.
+//! The version in force for a period starting on `inicio` (yyyymmdd); null before the first.
+constexpr const TVersaoLeiauteEFD* VersaoLeiauteEFD(int inicio) {
+  const TVersaoLeiauteEFD* em_vigor = nullptr;
+  for (const TVersaoLeiauteEFD& v : kVersoesLeiauteEFD) {
+    if (v.desde <= inicio) em_vigor = &v;
+  }
+  return em_vigor;
+}
+//! The number of a version's COD_VER ("018" is 18).
+constexpr int NumeroVersaoEFD(const TVersaoLeiauteEFD& versao) {
+  int numero = 0;
+  for (const char c : versao.cod_ver) numero = numero * 10 + (c - '0');
+  return numero;
+}
+
+//! A block of the file, the first period day (yyyymmdd) whose layout has it (0 every period) and
+//! the first one whose file cannot go without it.
 struct TBlocoEFD {
   char letra;
   int desde;
+  int exigido;
 };
-//! The blocks in file order; block 9, last, closes the file and counts the others.
+//! The blocks in file order; block 9, last, closes the file and counts the others. Block K was in
+//! the 2015 layout a year before it became mandatory.
 inline constexpr TBlocoEFD kBlocosEFD[] = {
-    {'0', 0}, {'B', 20190101}, {'C', 0}, {'D', 0}, {'E', 0}, {'G', 20110101}, {'H', 0}, {'K', 20150101},
-    {'1', 0}, {'9', 0},
+    {'0', 0, 0}, {'B', 20190101, 20190101}, {'C', 0, 0}, {'D', 0, 0}, {'E', 0, 0}, {'G', 20110101, 20110101},
+    {'H', 0, 0}, {'K', 20150101, 20160101}, {'1', 0, 0}, {'9', 0, 0},
 };
+//! Whether block `letra` belongs to the layout of a period starting on `inicio` (yyyymmdd): 1 it
+//! must be in the file, 0 it must not, -1 either; 1 for a letter that is not a block.
+constexpr int BlocoNoLeiauteEFD(char letra, int inicio) {
+  for (const TBlocoEFD& b : kBlocosEFD) {
+    if (b.letra == letra) return inicio >= b.exigido ? 1 : inicio >= b.desde ? -1 : 0;
+  }
+  return 1;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -118,8 +119,15 @@ TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOf
   Recorder recorder;
   const TFinishedHandler finished = recorder.Handler();
   std::map<std::string, std::map<std::string, std::string>> expected;
+  // Each upload says whether the first archive was closed when it began: none may begin before.
+  std::atomic<bool> first_closed = false;
+  std::atomic<int> uploads_before_first_closed = 0;
+  const TUploader upload = [&, real = recorder.Uploader(Ftp())](const TArquivoLocal& local, const std::string& remote) {
+    if (!first_closed) ++uploads_before_first_closed;
+    return real(local, remote);
+  };
   {
-    TArchiveWorkers workers(4, recorder.Uploader(Ftp()), kMemoriaCompressao, kSmallBlock);
+    TArchiveWorkers workers(4, upload, kMemoriaCompressao, kSmallBlock);
     const auto first = workers.Open("3_xmls.7z", BuildPath("3_xmls.7z"));
     expected["3_xmls.7z"] = Fill(workers, *first, 3, 1, 20, finished);
     for (int archive : {2, 1}) {
@@ -134,14 +142,14 @@ TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOf
            recorder.Uploads().empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(recorder.Uploads().empty());
     ASSERT_TRUE(fs::exists(BuildPath("2_xmls.7z")) && fs::exists(BuildPath("1_xmls.7z")));
     const std::map<std::string, std::string> rest = Fill(workers, *first, 3, 21, 30, finished);
     expected["3_xmls.7z"].insert(rest.begin(), rest.end());
+    first_closed = true;
     workers.Close(*first, finished);
     ASSERT_TRUE(workers.Finish(finished));
   }
+  EXPECT_EQ(uploads_before_first_closed, 0);
   EXPECT_EQ(recorder.Uploads(), (std::vector<std::string>{"3_xmls.7z", "2_xmls.7z", "1_xmls.7z"}));
   for (const auto& [name, entries] : expected) {
     ASSERT_EQ(recorder.finished.count(name), 1u) << name;

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -233,17 +235,23 @@ TEST_F(DeliveryFaultRunTest, FourWorkersCutTogetherAllComeBack) {
   ASSERT_TRUE(WaitFor([&] { return ArchiveRecorded(); })) << LogSoFar(started.pid);
   server.Isql(database_, "DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = " + std::to_string(started.pid) + ";");
   // A worker left waiting would keep the run alive for ever: it is given two minutes.
-  std::atomic<bool> ended{false};
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
   std::atomic<bool> killed{false};
   std::thread limit([&] {
-    for (int i = 0; i < 1200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!ended) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!changed.wait_for(lock, std::chrono::minutes(2), [&] { return ended; })) {
       killed = true;
       kill(started.pid, SIGKILL);
     }
   });
   const RunResult first = Wait(started);
-  ended = true;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+  }
+  changed.notify_all();
   limit.join();
   const std::string first_log = LogSoFar(started.pid);
   ASSERT_FALSE(killed) << "the run did not end after the cut\n" << first_log;

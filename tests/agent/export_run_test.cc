@@ -20,6 +20,7 @@
 #include "agent/arquivos_entregues.h"
 #include "agent/sped_entregas.h"
 #include "agent/local_ftp_server.h"
+#include "support/test_seed.h"
 
 namespace fs = std::filesystem;
 using namespace agent_run;
@@ -440,7 +441,7 @@ TEST_F(ExportRunTest, KilledAtRandomMomentsNothingIsMarkedThatIsNotOnTheServer) 
   MakeDatabase(ManyInvoices(4, 7603));  // with invoices 1 and 2: 7602 pending, six archives
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", {.command_delay_ms = 15});
   WriteIni(ftp.host(), "segr3do", database_.string());
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = tessaran::testing::TestSeed(44);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> moment(100, 2500);

@@ -31,6 +31,7 @@
 #include "agent/run_lock.h"
 #include "agent/sped_run_fixture.h"
 #include "foundation/date_time.h"
+#include "support/test_seed.h"
 
 namespace fs = std::filesystem;
 using namespace agent_run;
@@ -158,7 +159,7 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
   MakeDatabase(ManyInvoices(4, 7603));  // with invoices 1 and 2: 7602 pending, six archives
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", {.command_delay_ms = 15});
   WriteIni(ftp.host(), "segr3do", database_.string());
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = tessaran::testing::TestSeed(20261213);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> moment(0, 3000);

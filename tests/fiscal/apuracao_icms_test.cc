@@ -24,15 +24,16 @@ TEST(ApuracaoIcmsTest, AnAnalyticRecordsIcmsCountsByItsCfopAsTheValidatorSumsIt)
   for (const Caso& c : casos) EXPECT_EQ(LadoDaApuracao(c.cfop), c.lado) << c.cfop;
 }
 
-// The entry CFOPs whose ST is no credit moved here from the generation: over every four-digit code
-// the answer is the generation's former list, and a code with blanks or another length is none.
-TEST(ApuracaoIcmsTest, TheEntriesWithoutStCreditAreTheGenerationsFormerList) {
-  const std::vector<std::string> antiga = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
-                                           "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
+// Over every four-digit code: the entries whose ST is no credit are those of goods received under
+// substitution (1410, 1411, 1414, 1415, 1660 to 1662 and their interstate 2xxx); a code with blanks
+// or another length is none.
+TEST(ApuracaoIcmsTest, OnlyTheSubstitutionEntriesListedGiveNoStCredit) {
+  const std::vector<std::string> sem_credito = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
+                                                "2410", "2411", "2414", "2415", "2660", "2661", "2662"};
   for (int n = 0; n < 10000; ++n) {
     std::string cfop = std::to_string(n);
     cfop.insert(0, 4 - cfop.size(), '0');
-    EXPECT_EQ(CFOPSemCreditoST(cfop), std::find(antiga.begin(), antiga.end(), cfop) != antiga.end()) << cfop;
+    EXPECT_EQ(CFOPSemCreditoST(cfop), std::find(sem_credito.begin(), sem_credito.end(), cfop) != sem_credito.end()) << cfop;
   }
   for (const char* outro : {"", "141", "14100", " 1410", "1410 "}) EXPECT_FALSE(CFOPSemCreditoST(outro)) << outro;
 }

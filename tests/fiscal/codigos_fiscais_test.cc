@@ -10,18 +10,18 @@
 
 namespace {
 
-// Moved from the generation's C191 condition: over every three-character code of digits, and the
-// CSOSNs, the answer is the former test (CSOSN 500, or CST 60 after the origin digit).
-TEST(CstIcmsTest, IcmsChargedBeforeBySubstitutionIsTheFormerC191Condition) {
-  const auto antiga = [](const std::string& cst) { return cst == "500" || utf8::Sub(cst, 1, 2) == "60"; };
+// Over every three-character code of digits, and the CSOSNs: ICMS charged before by substitution is
+// CSOSN 500, or CST 60 after the origin digit (what C191 asks for).
+TEST(CstIcmsTest, IcmsChargedBeforeBySubstitutionIsCsosn500OrCst60AfterTheOrigin) {
+  const auto esperado = [](const std::string& cst) { return cst == "500" || utf8::Sub(cst, 1, 2) == "60"; };
   for (int n = 0; n < 1000; ++n) {
     std::string cst = std::to_string(n);
     cst.insert(0, 3 - cst.size(), '0');
-    EXPECT_EQ(ICMSCobradoAntesPorST(cst), antiga(cst)) << cst;
+    EXPECT_EQ(ICMSCobradoAntesPorST(cst), esperado(cst)) << cst;
   }
   for (const TCSOSN& csosn : kCSOSNsICMS)
     EXPECT_EQ(ICMSCobradoAntesPorST(csosn.codigo), csosn.codigo == "500") << csosn.codigo;
-  for (const char* outro : {"", "60", "6", "0600", "é60"}) EXPECT_EQ(ICMSCobradoAntesPorST(outro), antiga(outro)) << outro;
+  for (const char* outro : {"", "60", "6", "0600", "é60"}) EXPECT_EQ(ICMSCobradoAntesPorST(outro), esperado(outro)) << outro;
 }
 
 // Each ICMS CST is read once, and a partilha or repasse group is treated as the CST it writes.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,13 +57,37 @@ class EventBusTest : public ::testing::Test {
   std::vector<std::string> journal;
 };
 
-TEST_F(EventBusTest, DeliversInSubscriptionOrderAndFreesTheEvent) {
-  Recorder a("a", journal), b("b", journal);
-  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
-  bus.Subscribe(&b, {&TRegistroSalvo::StaticClass()});
-  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});  // twice: still one delivery
-  bus.Publish(std::make_unique<TRegistroSalvo>(7));
-  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "b:TRegistroSalvo"}));
+// Three subscribers, the first subscribed twice: each hears the event once, in subscription order,
+// until one marks it handled or throws; the event is freed whatever happens (TearDown counts).
+TEST_F(EventBusTest, DeliversInSubscriptionOrderUntilHandledOrThrown) {
+  const struct {
+    const char* what;
+    int handles;  // the subscriber that marks the event handled, -1 none
+    int throws;   // the subscriber that throws, -1 none
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"nobody stops it", -1, -1, {"a:TRegistroSalvo", "b:TRegistroSalvo", "c:TRegistroSalvo"}},
+      {"b marks it handled", 1, -1, {"a:TRegistroSalvo", "b:TRegistroSalvo"}},
+      {"a throws", -1, 0, {"a:TRegistroSalvo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEventBus own_bus;
+    std::vector<std::string> heard;
+    Recorder a("a", heard), b("b", heard), r("c", heard);
+    Recorder* subscribers[] = {&a, &b, &r};
+    if (c.handles >= 0) subscribers[c.handles]->handles = true;
+    if (c.throws >= 0) subscribers[c.throws]->throws = true;
+    for (Recorder* subscriber : subscribers) own_bus.Subscribe(subscriber, {&TRegistroSalvo::StaticClass()});
+    own_bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});  // twice: still one delivery
+    if (c.throws >= 0) {
+      EXPECT_THROW(own_bus.Publish(std::make_unique<TRegistroSalvo>(7)), std::runtime_error);
+    } else {
+      own_bus.Publish(std::make_unique<TRegistroSalvo>(7));
+    }
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(g_live_events, 0) << "an event was not freed";
+  }
 }
 
 TEST_F(EventBusTest, EventWithoutSubscribersIsFreed) {
@@ -72,26 +97,6 @@ TEST_F(EventBusTest, EventWithoutSubscribersIsFreed) {
   TEventBus empty_bus;
   empty_bus.Publish(std::make_unique<TRegistroSalvo>());
   EXPECT_TRUE(journal.empty());
-}
-
-TEST_F(EventBusTest, HandledStopsDelivery) {
-  Recorder a("a", journal), b("b", journal), c("c", journal);
-  b.handles = true;
-  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
-  bus.Subscribe(&b, {&TRegistroSalvo::StaticClass()});
-  bus.Subscribe(&c, {&TRegistroSalvo::StaticClass()});
-  bus.Publish(std::make_unique<TRegistroSalvo>());
-  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo", "b:TRegistroSalvo"}));
-}
-
-TEST_F(EventBusTest, ThrowingHandlerStillFreesTheEventAndStopsDelivery) {
-  Recorder a("a", journal), b("b", journal);
-  a.throws = true;
-  bus.Subscribe(&a, {&TRegistroSalvo::StaticClass()});
-  bus.Subscribe(&b, {&TRegistroSalvo::StaticClass()});
-  EXPECT_THROW(bus.Publish(std::make_unique<TRegistroSalvo>()), std::runtime_error);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a:TRegistroSalvo"}));
-  // TearDown checks that the event died with the exception.
 }
 
 TEST_F(EventBusTest, AncestorGroupReceivesDescendantsAndAbsorbsTheirSubscriptions) {

@@ -151,6 +151,9 @@ struct TExceptionHandler::ReportThreads {
   std::mutex mutex;
   std::condition_variable idle;
   int running = 0;
+  // One report at a time reaches errors.log, the server and OnUnexpected, whichever thread failed;
+  // never held while the details are gathered (they query the failing thread's database).
+  std::mutex reporting;
 };
 
 std::string ExceptionClassName(const std::exception& e) {
@@ -263,6 +266,7 @@ bool TExceptionHandler::Online() const {
 void TExceptionHandler::ReportDeadlock(const std::exception& e, const TSessionFacts& session) {
   if (Online()) {
     const std::unique_ptr<TExceptionDetails> details = BuildDetails(e, ExtraInfo, session);
+    const std::lock_guard<std::mutex> guard(reports_->reporting);
     Guarded([&] { SendReport(*details); });
   }
   ShowMessage(e.what(), kError);
@@ -270,8 +274,10 @@ void TExceptionHandler::ReportDeadlock(const std::exception& e, const TSessionFa
 
 void TExceptionHandler::HandleUnexpected(const std::exception& e, const TSessionFacts& session) {
   const std::unique_ptr<TExceptionDetails> details = BuildDetails(e, ExtraInfo, session);
+  const bool online = Online();
+  const std::lock_guard<std::mutex> guard(reports_->reporting);
   WriteErrorsLog(*details);
-  if (Online()) Guarded([&] { SendReport(*details); });
+  if (online) Guarded([&] { SendReport(*details); });
   if (OnUnexpected) OnUnexpected(*details);
 }
 
@@ -318,6 +324,8 @@ void TExceptionHandler::SendReport(const TExceptionDetails& details) {
     ++reports->running;
   }
   try {
+    // The list of threads is shared by the threads that report; its lock is the count's.
+    std::lock_guard<std::mutex> guard(reports->mutex);
     report_threads_.emplace_back([reports, text = std::move(text), url = std::move(url)](std::stop_token stop) {
       // The answer and every failure are ignored: a report is a courtesy, never a reason to stop.
       try {

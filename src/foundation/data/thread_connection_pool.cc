@@ -70,8 +70,8 @@ std::unique_ptr<TSQLConnection> CloneConnection(const TSQLConnection* source) {
   return clone;
 }
 
-TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas, TLogger* logger)
-    : main_(main_connection), metricas_(metricas), logger_(logger), main_thread_id_(CurrentThreadId()) {}
+TThreadConnectionPool::TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas, TLog* log)
+    : main_(main_connection), metricas_(metricas), log_(log), main_thread_id_(CurrentThreadId()) {}
 
 TThreadConnectionPool::~TThreadConnectionPool() {
   for (auto& entry : entries_)
@@ -82,15 +82,21 @@ TThreadConnectionPool::~TThreadConnectionPool() {
 TSQLConnection* TThreadConnectionPool::Acquire() {
   const uint32_t caller = CurrentThreadId();
   if (caller == main_thread_id_) return &main_;
-  std::lock_guard<std::mutex> guard(lock_);
-  for (auto& entry : entries_)
-    if (entry->OwnerThreadId == caller) {
-      ++entry->RefCount;
-      return entry->Connection.get();
-    }
-  // A failed clone raises: a caller handed no connection would fail later with a far less clear error.
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& entry : entries_)
+      if (entry->OwnerThreadId == caller) {
+        ++entry->RefCount;
+        return entry->Connection.get();
+      }
+  }
+  // Attaching to the database (to a server, over the network) is done outside the lock, so that
+  // the other threads' Acquire and Release never wait for it. Only this thread adds its own entry:
+  // none can appear meanwhile. A failed clone raises: a caller handed no connection would fail
+  // later with a far less clear error.
   auto clone = CloneConnection(&main_);
   clone->SQLHourGlass = false;
+  std::lock_guard<std::mutex> guard(lock_);
   auto entry = std::make_unique<TConnectionThreadInfo>();
   entry->OwnerThreadId = caller;
   entry->RefCount = 1;
@@ -139,8 +145,7 @@ void TThreadConnectionPool::ReportCrossThreadDispose(const char* operation, uint
       "(RefCount atual=%d). Operacao ignorada para evitar fechar/liberar uma conexao em uso por outra thread.",
       operation, caller, owner, count);
   try {
-    // On a logger of its own, which has no appender unless its owner gives it one.
-    if (logger_ != nullptr) logger_->Warn(message);
+    if (log_ != nullptr) log_->Warn(message);
   } catch (...) {
   }
   try {

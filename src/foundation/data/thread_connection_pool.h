@@ -40,9 +40,8 @@ class TThreadConnectionPool {
  public:
   //! `main_connection` is not owned and must outlive the pool; the creating thread is the main one.
   //! The clients of `metricas`, when given, receive the refused releases and must outlive the pool;
-  //! so does `logger` (its owner's "TThreadConnectionPool"), which is warned of them.
-  explicit TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas = {},
-                                 TLogger* logger = nullptr);
+  //! so does `log` (its owner's, the one the run writes to), which is warned of them.
+  explicit TThreadConnectionPool(TSQLConnection& main_connection, TMetricas metricas = {}, TLog* log = nullptr);
   //! Frees the remaining clones.
   ~TThreadConnectionPool();
   TThreadConnectionPool(const TThreadConnectionPool&) = delete;
@@ -54,7 +53,8 @@ class TThreadConnectionPool {
   //! Gives back one Acquire, on the same thread; a release from another thread only warns.
   void Release(TSQLConnection* connection);
 
-  //! Called inside the pool's lock with each new clone (nothing assigns it in the agent).
+  //! Called inside the pool's lock with each new clone, once it is open (nothing assigns it in the
+  //! agent).
   TCallback<void(TSQLConnection&)> OnConnectionCreated;
 
   TSQLConnection& MainConnection() { return main_; }
@@ -66,7 +66,7 @@ class TThreadConnectionPool {
 
   TSQLConnection& main_;
   TMetricas metricas_;
-  TLogger* logger_;
+  TLog* log_;
   uint32_t main_thread_id_;
   std::mutex lock_;
   std::vector<std::unique_ptr<TConnectionThreadInfo>> entries_;

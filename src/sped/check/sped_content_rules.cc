@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fiscal/dfx_validador.h"
+#include "fiscal/leiaute_efd.h"
 #include "fiscal/municipios_ibge.h"
 #include "foundation/text.h"
 #include "sped/check/sped_check_families.h"
@@ -15,18 +16,6 @@
 namespace sped_check::detail {
 
 namespace {
-
-// The layout version (COD_VER) in force for a period by its first day, from the official table of
-// versions: a file must declare the one of its DT_INI.
-struct Versao {
-  int desde;  // yyyymmdd
-  int cod_ver;
-};
-constexpr Versao kVersoes[] = {
-    {20080101, 1},  {20090101, 2},  {20100101, 3},  {20110101, 4},  {20120101, 5},  {20120701, 6},  {20130101, 7},
-    {20140101, 8},  {20150101, 9},  {20160101, 10}, {20170101, 11}, {20180101, 12}, {20190101, 13}, {20200101, 14},
-    {20210101, 15}, {20220101, 16}, {20230101, 17}, {20240101, 18}, {20250101, 19}, {20260101, 20},
-};
 
 // The first two digits of the IBGE code of every municipality of a state.
 struct UfIbge {
@@ -240,19 +229,17 @@ class ContentChecker {
  private:
   void CheckVersion(const Record& r) {
     if (header_.cod_ver < 1 || header_.dt_ini == 0) return;  // reported with the layout
-    const Versao* in_force = nullptr;
-    for (const Versao& v : kVersoes) {
-      if (v.desde <= header_.dt_ini) in_force = &v;
-    }
+    // A file must declare the version of its DT_INI.
+    const TVersaoLeiauteEFD* in_force = VersaoLeiauteEFD(header_.dt_ini);
     if (in_force == nullptr) {
       sink_.At(kRegraCodVer, r, "DT_INI", r.at(3), "com DT_INI " + r.at(3) + " anterior ao primeiro leiaute da EFD");
       return;
     }
     // A period after the table's last year may declare a newer version than the table knows.
-    const bool after_table = in_force == &kVersoes[std::size(kVersoes) - 1] && header_.dt_ini >= 20270101;
-    if (header_.cod_ver == in_force->cod_ver || (after_table && header_.cod_ver > in_force->cod_ver)) return;
-    std::string expected = std::to_string(in_force->cod_ver);
-    expected.insert(0, 3 - expected.size(), '0');
+    const int cod_ver = NumeroVersaoEFD(*in_force);
+    const bool after_table = in_force == std::end(kVersoesLeiauteEFD) - 1 && header_.dt_ini >= 20270101;
+    if (header_.cod_ver == cod_ver || (after_table && header_.cod_ver > cod_ver)) return;
+    const std::string expected(in_force->cod_ver);
     sink_.At(kRegraCodVer, r, "COD_VER", r.at(1),
              "com COD_VER " + r.at(1) + ", e o leiaute em vigor para DT_INI " + r.at(3) + " é o " + expected);
   }

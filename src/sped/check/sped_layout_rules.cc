@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "fiscal/leiaute_efd.h"
 #include "sped/check/sped_check_records.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
@@ -10,11 +11,11 @@ namespace sped_check::detail {
 
 namespace {
 
-const std::string kBlockOrder = "0BCDEGHK19";
-
 int BlockRank(char block) {
-  const size_t pos = kBlockOrder.find(block);
-  return pos == std::string::npos ? -1 : static_cast<int>(pos);
+  for (size_t i = 0; i < std::size(kBlocosEFD); ++i) {
+    if (kBlocosEFD[i].letra == block) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // Fields of each record, its code included, where the guide's table cannot give them: records
@@ -90,21 +91,6 @@ size_t FieldsByVersion(std::string_view reg, const Header& h) {
   if (reg == "E240") return h.cod_ver >= 5 ? 10 : 9;          // CHV_DOCe
   if (reg == "E310") return h.dt_fin >= 20170101 ? 22 : 14;   // the poverty fund's own apportionment
   return 0;
-}
-
-// Whether a block belongs to the layout of a period starting at dt_ini: 1 it must be there, 0 it
-// must not, -1 either (block K was in the 2015 layout before it became mandatory).
-int BlockRequired(char block, int dt_ini) {
-  switch (block) {
-    case 'B':
-      return dt_ini >= 20190101 ? 1 : 0;
-    case 'G':
-      return dt_ini >= 20110101 ? 1 : 0;
-    case 'K':
-      return dt_ini >= 20160101 ? 1 : dt_ini >= 20150101 ? -1 : 0;
-    default:
-      return 1;
-  }
 }
 
 // Digits, or capital letters too: the twelve base positions of an alphanumeric CNPJ.
@@ -221,9 +207,10 @@ class LayoutChecker {
   // Every block of the period's layout is there, and none that the layout does not have yet.
   void CheckBlockPresence() {
     if (header_.dt_ini == 0) return;
-    for (char block : kBlockOrder) {
+    for (const TBlocoEFD& b : kBlocosEFD) {
+      const char block = b.letra;
       const bool present = counts_.count(std::string(1, block) + "001") != 0;
-      const int required = BlockRequired(block, header_.dt_ini);
+      const int required = BlocoNoLeiauteEFD(block, header_.dt_ini);
       if (required == 1 && !present) sink_.File(kRegraBlocos, std::string("falta o bloco ") + block);
       if (required == 0 && present) {
         sink_.File(kRegraBlocos, std::string("bloco ") + block + " não existe no leiaute do período");

@@ -38,6 +38,9 @@ constexpr std::array<const char*, 3> kIndApur = {"0", "1", " "};
 const std::string kMascaraAliquotaAte2011 = "#0.00";
 const std::string kMascaraQuantidade = "#0.000";
 const std::string kMascaraAliquotaQuantidade = "#0.0000";
+// The unit values and rates of C176, two or three decimals.
+const std::string kMascara2Decimais = "#0.00";
+const std::string kMascara3Decimais = "#0.000";
 
 }  // namespace
 
@@ -442,14 +445,16 @@ void TBloco_C::WriteRegistroC176(const TRegistroC170& c170) {
   for (const auto& r : c170.RegC176) {
     TLinhaTXT l(*this, "C176");
     l.Texto(r->COD_MOD_ULT_E).Texto(r->NUM_DOC_ULT_E).Texto(r->SER_ULT_E).Data(r->DT_ULT_E);
-    l.Texto(r->COD_PART_ULT_E).Decimal(r->QUANT_ULT_E, 3).Decimal(r->VL_UNIT_ULT_E, 3);
-    l.Decimal(r->VL_UNIT_BC_ST, 3);
+    l.Texto(r->COD_PART_ULT_E).Decimal(r->QUANT_ULT_E, 3).Mascara(r->VL_UNIT_ULT_E, kMascara3Decimais, 3);
+    l.Mascara(r->VL_UNIT_BC_ST, kMascara3Decimais, 3);
     if (ultima_entrada) {
       l.Texto(r->CHAVE_NFE_ULT_E).Texto(r->NUM_ITEM_ULT_E);
-      l.Decimal(r->VL_UNIT_BC_ICMS_ULT_E.ToDouble(), 2, true).Decimal(r->ALIQ_ICMS_ULT_E.ToDouble(), 2, true);
-      l.Decimal(r->VL_UNIT_LIMITE_BC_ICMS_ULT_E.ToDouble(), 2, true);
-      l.Decimal(r->VL_UNIT_ICMS_ULT_E.ToDouble(), 3, true).Decimal(r->ALIQ_ST_ULT_E.ToDouble(), 2, true);
-      l.Decimal(r->VL_UNIT_RES.ToDouble(), 3, true).Texto(r->COD_RESP_RET).Texto(CodigoC176ToStr(r->COD_MOT_RES));
+      // Exact to the digit written: no amount of the record passes through a double.
+      l.Mascara(r->VL_UNIT_BC_ICMS_ULT_E, kMascara2Decimais, 2, true);
+      l.Mascara(r->ALIQ_ICMS_ULT_E, kMascara2Decimais, 2, true);
+      l.Mascara(r->VL_UNIT_LIMITE_BC_ICMS_ULT_E, kMascara2Decimais, 2, true);
+      l.Mascara(r->VL_UNIT_ICMS_ULT_E, kMascara3Decimais, 3, true).Mascara(r->ALIQ_ST_ULT_E, kMascara2Decimais, 2, true);
+      l.Mascara(r->VL_UNIT_RES, kMascara3Decimais, 3, true).Texto(r->COD_RESP_RET).Texto(CodigoC176ToStr(r->COD_MOT_RES));
       l.Texto(r->CHAVE_NFE_RET).Texto(r->COD_PART_NFE_RET).Texto(r->SER_NFE_RET).Texto(r->NUM_NFE_RET);
       l.Texto(r->ITEM_NFE_RET).Texto(r->COD_DA).Texto(r->NUM_DA);
       if (com_fcp) l.Moeda(r->VL_UNIT_RES_FCP_ST, false, 0, 3);

@@ -519,7 +519,7 @@ void TBloco_C::WriteRestituicaoCupom(const TRegistroC815& r, const char* reg) {
   const int decimais = std::string_view(reg) == "C880" ? 3 : 6;
   TLinhaTXT l(*this, reg);
   l.Texto(r.COD_MOT_REST_COMPL).Decimal(static_cast<double>(r.QUANT_CONV), 6).Texto(r.UNID);
-  l.Decimal(static_cast<double>(r.VL_UNIT_CONV), decimais);
+  l.Decimal(r.VL_UNIT_CONV, decimais);
   for (const Variant* v : {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV,
                            &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
                            &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_CONV_REST,

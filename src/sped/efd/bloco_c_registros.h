@@ -1,6 +1,7 @@
 // The records of block C of the EFD ICMS/IPI file, fields in the layout's order (the order the
-// writers emit them). Money is Currency, quantities double, Variant a number or Null when the value
-// may be absent, enumerations their one-byte ordinal. A record owns its child lists and their items.
+// writers emit them). Money is Currency (Decimal6 for the unit values of six decimals), quantities
+// double, Variant a number or Null when the value may be absent, enumerations their one-byte
+// ordinal. A record owns its child lists and their items.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "foundation/currency.h"
+#include "foundation/fixed_decimal.h"
 #include "foundation/variant.h"
 #include "sped/efd/bloco_base.h"
 
@@ -166,7 +168,8 @@ class TRegistroC176 : public TRegistro {
   std::string COD_MOD_ULT_E, NUM_DOC_ULT_E, SER_ULT_E;
   TDateTime DT_ULT_E = 0;
   std::string COD_PART_ULT_E;
-  double QUANT_ULT_E = 0, VL_UNIT_ULT_E = 0, VL_UNIT_BC_ST = 0;
+  double QUANT_ULT_E = 0;
+  Currency VL_UNIT_ULT_E, VL_UNIT_BC_ST;  // three decimals
   std::string CHAVE_NFE_ULT_E, NUM_ITEM_ULT_E;
   Currency VL_UNIT_BC_ICMS_ULT_E, ALIQ_ICMS_ULT_E, VL_UNIT_LIMITE_BC_ICMS_ULT_E, VL_UNIT_ICMS_ULT_E, ALIQ_ST_ULT_E,
       VL_UNIT_RES;
@@ -200,8 +203,7 @@ class TRegistroC180 : public TRegistro {
   std::string COD_RESP_RET;
   double QUANT_CONV = 0;
   std::string UNID;
-  double VL_UNIT_CONV = 0, VL_UNIT_ICMS_OP_CONV = 0, VL_UNIT_BC_ICMS_ST_CONV = 0, VL_UNIT_ICMS_ST_CONV = 0,
-         VL_UNIT_FCP_ST_CONV = 0;
+  Decimal6 VL_UNIT_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_BC_ICMS_ST_CONV, VL_UNIT_ICMS_ST_CONV, VL_UNIT_FCP_ST_CONV;
   std::string COD_DA, NUM_DA;
 };
 
@@ -212,7 +214,7 @@ class TRegistroC181 : public TRegistro {
   std::string UNID, COD_MOD_SAIDA, SERIE_SAIDA, ECF_FAB_SAIDA, NUM_DOC_SAIDA, CHV_DFE_SAIDA;
   TDateTime DT_DOC_SAIDA = 0;
   std::string NUM_ITEM_SAIDA;
-  double VL_UNIT_CONV_SAIDA = 0;
+  Decimal6 VL_UNIT_CONV_SAIDA;
   Variant VL_UNIT_ICMS_OP_ESTOQUE_SAIDA, VL_UNIT_ICMS_ST_ESTOQUE_SAIDA, VL_UNIT_FCP_ICMS_ST_ESTOQUE_SAIDA,
       VL_UNIT_ICMS_NA_OPERACAO_CONV_SAIDA, VL_UNIT_ICMS_OP_CONV_SAIDA, VL_UNIT_ICMS_ST_CONV_REST,
       VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
@@ -244,11 +246,13 @@ class TRegistroC170 : public TRegistro {
   Currency VL_BC_IPI, ALIQ_IPI, VL_IPI;
   std::string CST_PIS;
   Currency VL_BC_PIS, ALIQ_PIS;  // ALIQ_PIS a percentage
-  double QUANT_BC_PIS = 0, ALIQ_PIS_QUANT = 0;
+  double QUANT_BC_PIS = 0;
+  Currency ALIQ_PIS_QUANT;  // reais per unit, four decimals
   Currency VL_PIS;
   std::string CST_COFINS;
   Currency VL_BC_COFINS, ALIQ_COFINS;
-  double QUANT_BC_COFINS = 0, ALIQ_COFINS_QUANT = 0;
+  double QUANT_BC_COFINS = 0;
+  Currency ALIQ_COFINS_QUANT;
   Currency VL_COFINS;
   std::string COD_CTA;
   Currency VL_ABAT_NT;
@@ -270,7 +274,7 @@ class TRegistroC185 : public TRegistro {
   std::string NUM_ITEM, COD_ITEM, CST_ICMS, CFOP, COD_MOT_REST_COMPL;
   double QUANT_CONV = 0;
   std::string UNID;
-  double VL_UNIT_CONV = 0;
+  Decimal6 VL_UNIT_CONV;
   Variant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
       VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
       VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
@@ -283,8 +287,8 @@ class TRegistroC186 : public TRegistro {
   std::string UNID, COD_MOD_ENTRADA, SERIE_ENTRADA, NUM_DOC_ENTRADA, CHV_DFE_ENTRADA;
   TDateTime DT_DOC_ENTRADA = 0;
   std::string NUM_ITEM_ENTRADA;
-  double VL_UNIT_CONV_ENTRADA = 0, VL_UNIT_ICMS_OP_CONV_ENTRADA = 0, VL_UNIT_BC_ICMS_ST_CONV_ENTRADA = 0,
-         VL_UNIT_ICMS_ST_CONV_ENTRADA = 0, VL_UNIT_FCP_ST_CONV_ENTRADA = 0;
+  Decimal6 VL_UNIT_CONV_ENTRADA, VL_UNIT_ICMS_OP_CONV_ENTRADA, VL_UNIT_BC_ICMS_ST_CONV_ENTRADA,
+      VL_UNIT_ICMS_ST_CONV_ENTRADA, VL_UNIT_FCP_ST_CONV_ENTRADA;
 };
 
 class TRegistroC191 : public TRegistro {
@@ -370,11 +374,11 @@ using TRegistroC310List = TRegistroList<TRegistroC310>;
 class TRegistroC330 : public TRegistro {
  public:
   std::string COD_MOT_REST_COMPL;
-  // Six decimals in the layout, more than a Currency holds: kept as quantities.
   double QUANT_CONV = 0;
   std::string UNID;
-  double VL_UNIT_CONV = 0, VL_UNIT_ICMS_NA_OPERACAO_CONV = 0, VL_UNIT_ICMS_OP_CONV = 0,
-         VL_UNIT_ICMS_OP_ESTOQUE_CONV = 0, VL_UNIT_ICMS_ST_ESTOQUE_CONV = 0, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = 0;
+  // Six decimals in the layout, more than a Currency holds.
+  Decimal6 VL_UNIT_CONV, VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+      VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV;
   Variant VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL,
       VL_UNIT_FCP_ST_CONV_COMPL;
 };
@@ -686,7 +690,7 @@ class TRegistroC815 : public TRegistro {
   std::string COD_MOT_REST_COMPL;
   long double QUANT_CONV = 0;
   std::string UNID;
-  long double VL_UNIT_CONV = 0;
+  Decimal6 VL_UNIT_CONV;  // six decimals in C815, three in C880
   Variant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
       VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
       VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;

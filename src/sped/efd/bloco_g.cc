@@ -99,8 +99,8 @@ void TBloco_G::WriteRegistroG140(const TRegistroG130& g130) {
     TLinhaTXT l(*this, "G140");
     l.Texto(r->NUM_ITEM, 3).Texto(r->COD_ITEM);
     if (Vigente(kVigencia.G140_QUANTIDADES)) {
-      l.MoedaReal(r->QTDE).Texto(r->UNID).MoedaReal(r->VL_ICMS_OP_APLICADO).MoedaReal(r->VL_ICMS_ST_APLICADO);
-      l.MoedaReal(r->VL_ICMS_FRT_APLICADO).MoedaReal(r->VL_ICMS_DIF_APLICADO);
+      l.MoedaReal(r->QTDE).Texto(r->UNID).Moeda(r->VL_ICMS_OP_APLICADO).Moeda(r->VL_ICMS_ST_APLICADO);
+      l.Moeda(r->VL_ICMS_FRT_APLICADO).Moeda(r->VL_ICMS_DIF_APLICADO);
     }
     Linha(l, CountG140);
   }

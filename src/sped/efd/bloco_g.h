@@ -16,8 +16,7 @@ class TRegistroG140 : public TRegistro {
   std::string NUM_ITEM, COD_ITEM;
   long double QTDE = 0;
   std::string UNID;
-  long double VL_ICMS_OP_APLICADO = 0, VL_ICMS_ST_APLICADO = 0, VL_ICMS_FRT_APLICADO = 0,
-              VL_ICMS_DIF_APLICADO = 0;
+  Currency VL_ICMS_OP_APLICADO, VL_ICMS_ST_APLICADO, VL_ICMS_FRT_APLICADO, VL_ICMS_DIF_APLICADO;
 };
 using TRegistroG140List = TRegistroList<TRegistroG140>;
 

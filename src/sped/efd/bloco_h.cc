@@ -84,7 +84,7 @@ void TBloco_H::WriteRegistroH010(const TRegistroH005& h005) {
     TLinhaTXT l(*this, "H010");
     l.Texto(r->COD_ITEM).Texto(r->UNID).Decimal(r->QTD, 3).Decimal(r->VL_UNIT, 6).Moeda(r->VL_ITEM);
     l.Inteiro(r->IND_PROP).Texto(r->COD_PART).Texto(r->TXT_COMPL).Texto(r->COD_CTA);
-    if (com_ir) l.MoedaReal(r->VL_ITEM_IR);
+    if (com_ir) l.Moeda(r->VL_ITEM_IR);
     Linha(l, CountH010);
     WriteRegistroH011(*r);
     WriteRegistroH020(*r);

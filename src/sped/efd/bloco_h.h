@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/currency.h"
+#include "foundation/fixed_decimal.h"
 #include "sped/efd/bloco_base.h"
 
 class TBloco_0;
@@ -31,18 +32,19 @@ using TRegistroH020List = TRegistroList<TRegistroH020>;
 
 class TRegistroH030 : public TRegistro {
  public:
-  double VL_ICMS_OP = 0, VL_BC_ICMS_ST = 0, VL_ICMS_ST = 0, VL_FCP = 0;
+  Decimal6 VL_ICMS_OP, VL_BC_ICMS_ST, VL_ICMS_ST, VL_FCP;
 };
 using TRegistroH030List = TRegistroList<TRegistroH030>;
 
 class TRegistroH010 : public TRegistro {
  public:
   std::string COD_ITEM, UNID;
-  double QTD = 0, VL_UNIT = 0;
+  double QTD = 0;
+  Decimal6 VL_UNIT;
   Currency VL_ITEM;
   uint8_t IND_PROP = 0;
   std::string COD_PART, TXT_COMPL, COD_CTA;
-  double VL_ITEM_IR = 0;
+  Currency VL_ITEM_IR;
   TRegistroH011List RegH011;
   TRegistroH020List RegH020;
   TRegistroH030List RegH030;

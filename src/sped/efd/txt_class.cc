@@ -842,3 +842,8 @@ TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {
   return Campo(w_.FormataDecimal(v, decimais, nulo));
 }
 
+TLinhaTXT& TLinhaTXT::Decimal(Decimal6 v, int decimais, bool nulo) {
+  if (nulo && v.IsZero()) return Vazio();
+  const int casas = std::max(decimais, 0);
+  return Ate(v.FormatTo(NovoCampo(static_cast<size_t>(casas) + 24), casas));
+}

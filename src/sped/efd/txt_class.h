@@ -14,6 +14,7 @@
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
+#include "foundation/fixed_decimal.h"
 #include "foundation/format.h"
 #include "foundation/variant.h"
 
@@ -194,6 +195,8 @@ class TLinhaTXT {
   //! A quantity or unit value with its own decimals, halves away from zero.
   TLinhaTXT& Decimal(double v, int decimais, bool nulo = false);
   TLinhaTXT& DecimalVariant(const Variant& v, int decimais) { return Campo(w_.FormataDecimal(v, decimais)); }
+  //! A unit value of six decimals at its field's decimals, halves away from zero; never a double.
+  TLinhaTXT& Decimal(Decimal6 v, int decimais, bool nulo = false);
   //! A date; a zero date is an empty field.
   TLinhaTXT& Data(TDateTime v);
 

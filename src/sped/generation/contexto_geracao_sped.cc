@@ -22,8 +22,13 @@ TContextoGeracaoSped::TContextoGeracaoSped(IEmpresa& empresa, int id_usuario, TL
   sped_fiscal_->SetCurMascara("#0.00");
   sped_fiscal_->SetDelimitador("|");
   sped_fiscal_->SetTrimString(true);
+  EncaminharMensagensEscritor(nullptr);
+}
+
+void TContextoGeracaoSped::EncaminharMensagensEscritor(TErrorEvent destino) {
   // The writer's checks do not stop the file; each must reach the log, naming its record.
-  sped_fiscal_->SetOnError([&log = log_](const std::string& mensagem) { log.Warn("SPED - " + mensagem); });
+  if (!destino) destino = [&log = log_](const std::string& mensagem) { log.Warn("SPED - " + mensagem); };
+  sped_fiscal_->SetOnError(std::move(destino));
 }
 
 TContextoGeracaoSped::~TContextoGeracaoSped() = default;

@@ -58,6 +58,10 @@ class TContextoGeracaoSped {
   TParametrosSPED& Parametros() const { return *parametros_; }
   TRepositorioDadosSped& Repositorio() const { return *repositorio_; }
   TDfxSPEDFiscal& SPEDFiscal() const { return *sped_fiscal_; }
+  //! Hands each check message of the writer to `destino` instead of the WARN line "SPED - <message>"
+  //! the context writes by default (an empty `destino` restores it): who takes them over reports
+  //! each one itself, so that none is lost.
+  void EncaminharMensagensEscritor(TErrorEvent destino);
   const TClock& Relogio() const { return relogio_; }
 
   int IdSped = 0;

@@ -62,6 +62,9 @@ class TGeracaoSped : public TContextoGeracaoSped {
   void GerarOutrosModelos(const TLinhaNotaEntrada& linha);
   void GerarC500(const TLinhaNotaEntrada& linha);
   void GerarD500(const TLinhaNotaEntrada& linha);
+  //! A bill's analytic ICMS into the apportionment; its ST, on an exit in the country, into the ST
+  //! debits of its supplier.
+  void SomarAnaliticoConta(const std::string& cfop, const std::string& cod_part, Currency icms, Currency icms_st);
   void GerarD100(const TLinhaNotaEntrada& linha);
   //! Whether a purchase (an item, or a bill of another model) keeps its ICMS credit: parameter 482,
   //! and its CFOP and the last two characters of its CST in the lists of parameters 483 and 484.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "erp/grupo_produto.h"
+#include "foundation/fixed_decimal.h"
 #include "sped/generation/linhas_sped.h"
 
 //! TIPO_ITEM of record 0200 for a group's purpose: consumption material 07, services 09, anything
@@ -36,7 +37,10 @@ class TProdutoSPED {
   std::string Unidade;
   std::string DescricaoUnidade;
   double Quantidade = 0;
-  double Custo = 0;  // the unit cost, to six decimals in H010: the taxable unit's is a quotient
+  Decimal6 Custo;  // the unit cost, to six decimals in H010: the taxable unit's is a quotient
+  //! The same cost to four decimals, taken from the row once: the unit base of H020 is rounded from
+  //! it, not from the six decimals written.
+  Currency CustoMoeda;
   //! The item's value, the quantity times the unit cost in cents: the same product in the taxable
   //! unit as in the package, so it is taken exactly from the row's own quantity and cost.
   Currency Valor;

@@ -83,6 +83,36 @@ void PreencherAnalitico(Analitico& a, const TLinhaNotaEntrada& n) {
   a.VL_RED_BC = n.ValorReducaoBaseCalculo;
 }
 
+//! The fields in which a utility bill (C500 with its C590) and a communication bill (D500 with its
+//! D590) keep what they take alike from the note, each record naming them its own way.
+template <class Conta, class Analitico>
+struct TCamposConta {
+  TDateTime Conta::*entrada;  // the day the bill came in
+  Currency Conta::*valor;     // the value of what was supplied
+  Currency Analitico::*bc_st;
+  Currency Analitico::*icms_st;
+};
+constexpr TCamposConta<TRegistroC500, TRegistroC590> kCamposC500{&TRegistroC500::DT_E_S, &TRegistroC500::VL_FORN,
+                                                                 &TRegistroC590::VL_BC_ICMS_ST,
+                                                                 &TRegistroC590::VL_ICMS_ST};
+constexpr TCamposConta<TRegistroD500, TRegistroD590> kCamposD500{&TRegistroD500::DT_A_P, &TRegistroD500::VL_SERV,
+                                                                 &TRegistroD590::VL_BC_ICMS_UF,
+                                                                 &TRegistroD590::VL_ICMS_UF};
+
+//! A bill and its analytic record from the note: the document, its services, the day it came in,
+//! the value supplied; the analytic values, the CFOP and the ST base and value.
+template <class Conta, class Analitico>
+void PreencherConta(Conta& r, Analitico& a, const TLinhaNotaEntrada& n, const TCamposConta<Conta, Analitico>& campos) {
+  PreencherDocumento(r, n);
+  PreencherServicos(r, n);
+  r.*campos.entrada = n.DataChegada;
+  r.*campos.valor = n.ValorOperacao;
+  PreencherAnalitico(a, n);
+  a.CFOP = Trim(n.CFOP);
+  a.*campos.bc_st = n.IcmsSTBaseCalculo;
+  a.*campos.icms_st = n.IcmsSTValor;
+}
+
 // A parameter list ("1101;2101") as trimmed entries.
 std::vector<std::string> Lista(const std::string& texto) {
   std::vector<std::string> itens;
@@ -288,44 +318,32 @@ void TGeracaoSped::GerarC500(const TLinhaNotaEntrada& n) {
   TBloco_C& bloco = sped_fiscal_->Bloco_C();
   bloco.RegC001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistroC500& r = *bloco.AddRecordC500();
-  PreencherDocumento(r, n);
-  PreencherServicos(r, n);
+  TRegistroC590& a = *bloco.AddRecordC590();
+  PreencherConta(r, a, n, kCamposC500);
   r.COD_CONS = n.ClasseConsumo;
-  r.DT_E_S = n.DataChegada;
-  r.VL_FORN = n.ValorOperacao;
   r.VL_BC_ICMS_ST = n.IcmsSTBaseCalculo;
   r.VL_ICMS_ST = n.IcmsSTValor;
   r.TP_LIGACAO = StrToTpLigacao(Trim(n.TipoLigacao));
   r.COD_GRUPO_TENSAO = StrToGrupoTensao(Trim(n.GrupoTensao));
   GerarParticipanteFornecedor(n.IdFornecedor);
-
-  TRegistroC590& a = *bloco.AddRecordC590();
-  PreencherAnalitico(a, n);
-  a.CFOP = Trim(n.CFOP);
-  a.VL_BC_ICMS_ST = n.IcmsSTBaseCalculo;
-  a.VL_ICMS_ST = n.IcmsSTValor;
-  SomarICMSApuracao(a.CFOP, a.VL_ICMS);
-  if (CFOPDeSaidaNoPais(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_ST);
+  SomarAnaliticoConta(a.CFOP, r.COD_PART, a.VL_ICMS, a.VL_ICMS_ST);
 }
 
 void TGeracaoSped::GerarD500(const TLinhaNotaEntrada& n) {
   TBloco_D& bloco = sped_fiscal_->Bloco_D();
   bloco.RegD001()->IND_MOV = TDfxIndicadorMovimento::imComDados;
   TRegistroD500& r = *bloco.AddRecordD500();
-  PreencherDocumento(r, n);
-  PreencherServicos(r, n);
-  r.DT_A_P = n.DataChegada;
-  r.VL_SERV = n.ValorOperacao;
+  TRegistroD590& a = *bloco.AddRecordD590();
+  PreencherConta(r, a, n, kCamposD500);
   r.TP_ASSINANTE = StrToTpAssinante(Trim(n.TipoAssinante));
   GerarParticipanteFornecedor(n.IdFornecedor);
+  SomarAnaliticoConta(a.CFOP, r.COD_PART, a.VL_ICMS, a.VL_ICMS_UF);
+}
 
-  TRegistroD590& a = *bloco.AddRecordD590();
-  PreencherAnalitico(a, n);
-  a.CFOP = Trim(n.CFOP);
-  a.VL_BC_ICMS_UF = n.IcmsSTBaseCalculo;
-  a.VL_ICMS_UF = n.IcmsSTValor;
-  SomarICMSApuracao(a.CFOP, a.VL_ICMS);
-  if (CFOPDeSaidaNoPais(a.CFOP)) SomarDebitoST(r.COD_PART, a.VL_ICMS_UF);
+void TGeracaoSped::SomarAnaliticoConta(const std::string& cfop, const std::string& cod_part, Currency icms,
+                                       Currency icms_st) {
+  SomarICMSApuracao(cfop, icms);
+  if (CFOPDeSaidaNoPais(cfop)) SomarDebitoST(cod_part, icms_st);
 }
 
 void TGeracaoSped::GerarD100(const TLinhaNotaEntrada& n) {

@@ -159,7 +159,7 @@ void TGeracaoSped::GerarItemInventario(const TLinhaProduto& linha, const TInvent
     // The base and the ICMS of H020 are the item's unit values, not the line's: the validator reads
     // them as what one unit would be taxed at the change of regime.
     if (aliquota > Currency()) {
-      icms.BC_ICMS = ValorEmCentavos(1, Currency::FromDouble(produto.Custo));
+      icms.BC_ICMS = ValorEmCentavos(1, produto.CustoMoeda);
       icms.VL_ICMS = PercentualEmCentavos(icms.BC_ICMS, aliquota);
     }
   }

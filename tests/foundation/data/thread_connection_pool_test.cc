@@ -44,8 +44,8 @@ class PoolTest : public ::testing::Test {
   void SetUp() override {
     main_ = db_.Connect();
     main_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
-    logs_.GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<WarningCapture>(&warnings_));
-    pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{}, logs_.GetLogger("TThreadConnectionPool"));
+    logs_.Root().AddAppender(std::make_unique<WarningCapture>(&warnings_));
+    pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{}, &log_);
     ThreadConnection = main_.get();
     warnings_.clear();
   }
@@ -55,6 +55,7 @@ class PoolTest : public ::testing::Test {
   }
 
   TLogManager logs_;
+  TLog log_{logs_.Root()};  // the owner's log, the one the run writes to
   ScratchDatabase db_;
   std::unique_ptr<TSQLConnection> main_;
   std::unique_ptr<TThreadConnectionPool> pool_;
@@ -108,8 +109,7 @@ TEST_F(PoolTest, ReleaseFromAnotherThreadChangesNothingAndWarnsOnce) {
   contadores.Host = "127.0.0.1";
   contadores.Port = std::to_string(ntohs(addr.sin_port));
   contadores.Enabled = true;
-  pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores},
-                                                  logs_.GetLogger("TThreadConnectionPool"));
+  pool_ = std::make_unique<TThreadConnectionPool>(*main_, TMetricas{nullptr, &contadores}, &log_);
 
   TSQLConnection* clone = nullptr;
   uint32_t owner = 0;

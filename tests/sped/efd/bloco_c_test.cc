@@ -336,6 +336,27 @@ TEST(BlocoC, LayoutGatesOfTheItemAndTotalChildren) {
   }
 }
 
+TEST(BlocoC, TheUnitValuesOfTheLastEntryAreWrittenFromTheirExactAmounts) {
+  Arquivo a(2024, 1, kLeiaute018);
+  NotaCompra(a.c());
+  TRegistroC176* r = a.c().AddRecordC170()->RegC176.New();
+  // Sixteen significant digits: a double kept fifteen and printed 12345678901234,600.
+  const Currency grande = Currency::FromRaw(12345678901234'5675);
+  r->VL_UNIT_ULT_E = grande;
+  r->VL_UNIT_BC_ST = Currency::FromRaw(2'0005);
+  r->VL_UNIT_BC_ICMS_ULT_E = Currency::FromRaw(1'0050);
+  r->VL_UNIT_ICMS_ULT_E = -grande;
+  r->VL_UNIT_RES = Currency::FromRaw(-4);
+  const std::vector<std::string> c = Campos(a.Grava(), "C176");
+  ASSERT_EQ(c.size(), 27u);
+  EXPECT_EQ(c[7], "12345678901234,568");
+  EXPECT_EQ(c[8], "2,001");
+  EXPECT_EQ(c[11], "1,01");
+  EXPECT_EQ(c[12], "");  // a zero rate with the field's "empty when zero"
+  EXPECT_EQ(c[14], "-12345678901234,568");
+  EXPECT_EQ(c[16], "0,000");  // rounds to zero: no sign
+}
+
 TEST(BlocoC, WrittenInPassesWithOneOpeningLine) {
   Arquivo a(2024, 1, kLeiaute018);
   int before = 0, after = 0;
@@ -544,7 +565,7 @@ void FillEveryRecord(TBloco_C& c) {
   c405->NUM_COO_FIN = 1;
   c405->RegC410.New();
   TRegistroC420* c420 = c405->RegC420.New();
-  c420->RegC425.New()->RegC430.New()->VL_UNIT_CONV = 2.5;
+  c420->RegC425.New()->RegC430.New()->VL_UNIT_CONV = Decimal6::FromRaw(2'500000);
   TRegistroC460* c460 = c405->RegC460.New();
   c460->RegC465.New()->NUM_CCF = "1";
   c460->RegC470.New()->RegC480.New()->UNID = "UN";

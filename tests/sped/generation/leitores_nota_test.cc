@@ -69,9 +69,9 @@ TEST(IndicadoresTest, AnIssuedItemKeepsTheIcmsItsCstAllows) {
   EXPECT_EQ(CodigoCST("0102"), 102);
 }
 
-// The CSTs taxed in full and those without ICMS of their own moved to the fiscal leaf's ICMS table:
-// every code, and a few outside 0 to 99, gives the rate, base and value the former lists gave.
-TEST(IndicadoresTest, IcmsByCstAsTheFormerListsGaveIt) {
+// Every code, and a few outside 0 to 99: CSTs 00, 10, 20 and 70 are taxed in full (17 % where the
+// item has no rate), CSTs 30, 40, 41, 50 and 60 have no rate, base nor ICMS of their own.
+TEST(IndicadoresTest, IcmsByCstTaxedInFullOrWithoutIcmsOfItsOwn) {
   const std::vector<int> tributados = {0, 10, 20, 70};
   const std::vector<int> sem_icms = {30, 40, 41, 50, 60};
   const auto na = [](const std::vector<int>& lista, int codigo) {
@@ -140,9 +140,9 @@ TEST_F(LeitoresTest, AjustarCSTByDirectionAndMode) {
   EXPECT_EQ(Dados().AjustarCST("010", {}, 0), "010") << "no configured ST CST";
 }
 
-// The CSTs of substitution moved to the fiscal leaf's ICMS table: over every three-digit CST, an
-// entry takes the configured ST CST exactly where the generation's own list sent it.
-TEST_F(LeitoresTest, AjustarCSTTakesTheStCstForTheCodesOfTheFormerList) {
+// Over every three-digit CST: an entry of CST 10, 20, 30, 60 or 70 (substitution) takes the
+// configured ST CST, any other the configured one of taxed entries.
+TEST_F(LeitoresTest, AjustarCSTTakesTheStCstForTheSubstitutionCodes) {
   const std::vector<std::string> substituicao = {"010", "020", "030", "060", "070"};
   Parametros().Entradas.ModoCST = kModoCodigosConfigurados;
   Parametros().Entradas.Codigos[TOperacao::kTT].CST = "90";

@@ -231,10 +231,10 @@ TEST_F(PassosTest, AnInventoryRowCountsInTheTaxableUnitExceptInAPharmacy) {
   EXPECT_EQ(loja.Unidade, "CX");
   EXPECT_EQ(loja.DescricaoUnidade, "Caixa");
   EXPECT_DOUBLE_EQ(loja.Quantidade, 12);
-  EXPECT_DOUBLE_EQ(loja.Custo, 3);
+  EXPECT_EQ(loja.Custo, Decimal6::FromRaw(3000000));
   const TProdutoSPED farmacia(linha, 8);
   EXPECT_DOUBLE_EQ(farmacia.Quantidade, 3);
-  EXPECT_DOUBLE_EQ(farmacia.Custo, 12);
+  EXPECT_EQ(farmacia.Custo, Decimal6::FromRaw(12000000));
   linha.TemQuantidade = false;  // a product row has no stock
   linha.GrupoTipo = "XYZ";      // a purpose the ERP does not know: goods for resale
   const TProdutoSPED produto(linha, 2);
@@ -358,7 +358,7 @@ TEST_F(PassosTest, AnInventorysValuesAreTheExactProductsRoundedOnceToTheEvenCent
   const TRegistroH010& cafe = *(*h005)->RegH010.GetItem(0);
   EXPECT_EQ(cafe.VL_ITEM, Currency::FromDouble(4.52));
   const TRegistroH010& caixa = *(*h005)->RegH010.GetItem(1);
-  EXPECT_DOUBLE_EQ(caixa.QTD * caixa.VL_UNIT, 11.25);
+  EXPECT_DOUBLE_EQ(static_cast<double>(caixa.QTD * caixa.VL_UNIT.ToLongDouble()), 11.25);
   EXPECT_EQ(caixa.VL_ITEM, Currency::FromDouble(11.25));
   // H020 carries one unit's base and ICMS (7.50 at 18 %), not the line's.
   ASSERT_EQ(caixa.RegH020.Count(), 1);

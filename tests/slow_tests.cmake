@@ -1,0 +1,20 @@
+# Read by ctest in each test folder after the tests of its binaries are discovered (their names in
+# <binary>_TESTS): labels "slow" every test a pattern below names, so that `ctest -LE slow` runs the
+# rest, the quick loop, in under a minute. A pattern is "<binary>:<regular expression on the test's
+# name>"; a test that starts the agent's binary, a Firebird server or a script of db/ belongs here.
+set(tessaran_slow_tests
+  [=[agent_tests:RunTest\.]=]
+  [=[schema_tests:^DemoDatabaseTest\.|^FirebirdServer]=]
+)
+foreach(tessaran_pattern IN LISTS tessaran_slow_tests)
+  if(NOT tessaran_pattern MATCHES "^([a-z_]+):(.*)$")
+    continue()
+  endif()
+  set(tessaran_regex "${CMAKE_MATCH_2}")
+  # A folder read before may have left its binaries' lists: labelling their tests again changes nothing.
+  foreach(tessaran_test IN LISTS ${CMAKE_MATCH_1}_TESTS)
+    if(tessaran_test MATCHES "${tessaran_regex}")
+      set_tests_properties("${tessaran_test}" PROPERTIES LABELS slow)
+    endif()
+  endforeach()
+endforeach()
