@@ -97,7 +97,7 @@ class DeliveryFaultRunTest : public AgentRunTest, public ::testing::WithParamInt
 
   bool ArchiveRecorded() {
     // Confirmed: the upload ended under the final name.
-    return Contains(ReadFile(app_ / kArquivosEntreguesFileName), "\"arquivo\":\"" + kArchive + "\",\"confirmado\":true");
+    return Contains(Reserved(), kArchive + ":S");
   }
 };
 
@@ -205,7 +205,7 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
   EXPECT_EQ(Exported(1), marked);
   EXPECT_EQ(Exported(2), "1,2");
-  EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  EXPECT_TRUE(NothingReserved());
 }
 
 // Four workers inside requests when the administrator ends every attachment of the agent: company
@@ -265,7 +265,7 @@ TEST_F(DeliveryFaultRunTest, FourWorkersCutTogetherAllComeBack) {
   EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
   for (const auto& [codigo, cnpj] : more) EXPECT_EQ(Exported(codigo), "1,2,3,4,5,6,7,8,9,10") << codigo;
   EXPECT_EQ(Exported(2), "1,2");
-  EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  EXPECT_TRUE(NothingReserved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeliveryFaultRunTest, ::testing::ValuesIn(kCases),

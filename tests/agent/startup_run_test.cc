@@ -199,9 +199,7 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   }
   EXPECT_EQ(FilesIn(app_), files);
   // The last case's run warns of an old invoice once a day: its record is beside its INI file.
-  // It records its archive before marking it, too.
-  EXPECT_EQ(FilesIn(elsewhere.parent_path()),
-            (std::set<std::string>{"loja.ini", "Logs", "tessaran.lock", "tessaran.avisos", "tessaran.arquivos.json"}));
+  EXPECT_EQ(FilesIn(elsewhere.parent_path()), (std::set<std::string>{"loja.ini", "Logs", "tessaran.lock", "tessaran.avisos"}));
   EXPECT_EQ(ReadFile(random), random_bytes);
   EXPECT_EQ(Exported(1), "1,2");  // the run of the absolute path did its work
 }
