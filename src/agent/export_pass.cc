@@ -771,8 +771,6 @@ void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& 
   const std::vector<TArquivoEntregue> arquivos = registro.entregues->Arquivos();
   for (const TArquivoEntregue& a : arquivos) {
     if (a.Confirmado || a.Empresa != empresa.Codigo) continue;
-    // Another account's folder is not the one listed (the version before did not say which it was).
-    if (!a.Destino.empty() && a.Destino != registro.destino) continue;
     const bool arrived = std::find(listing.begin(), listing.end(), a.Arquivo) != listing.end();
     // Another agent's archive may be on its way right now: its invoices are left to it, unless its
     // reservation is so old that no upload can still be going on.

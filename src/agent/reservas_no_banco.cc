@@ -194,14 +194,50 @@ std::set<int> TReservasNoBanco::NotasAguardando(int empresa) const {
   return ids;
 }
 
+// The names of archives not settled, and those another agent settled lately: its listing may not
+// show them yet to this one. This agent's own settled names are free again once the receiving side
+// collected the files, as the folder's listing tells.
 std::vector<std::string> TReservasNoBanco::NomesUsados(const std::string& destino) const {
   std::vector<std::string> nomes;
-  IQueryPtr a = Abrir("SELECT Arquivo FROM TTessaranArquivo WHERE Destino = :Destino", {{"Destino", destino}});
-  for (; !a->Eof(); a->Next()) nomes.push_back(a->FieldByName("Arquivo").AsString());
+  IQueryPtr a = Abrir("SELECT Arquivo, Liquidado, AgenteMaquina, AgentePasta, ReservadoEm FROM TTessaranArquivo "
+                      "WHERE Destino = :Destino",
+                      {{"Destino", destino}});
+  const TDateTime recente = agora_.Now() - kNomesDeOutroAgenteHoras / 24.0;
+  for (; !a->Eof(); a->Next()) {
+    const bool deste = a->FieldByName("AgenteMaquina").AsString() == agente_.Maquina &&
+                       a->FieldByName("AgentePasta").AsString() == agente_.Pasta;
+    if (a->FieldByName("Liquidado").AsString() == "N" || (!deste && a->FieldByName("ReservadoEm").AsDateTime() > recente))
+      nomes.push_back(a->FieldByName("Arquivo").AsString());
+  }
   return nomes;
 }
 
-void TReservasNoBanco::Registrar(const TArquivoEntregue& arquivo) { Inserir(arquivo, !reenviar_); }
+void TReservasNoBanco::Registrar(const TArquivoEntregue& arquivo) {
+  Inserir(arquivo, !reenviar_);
+  Lembrar(arquivo);
+}
+
+void TReservasNoBanco::Lembrar(const TArquivoEntregue& arquivo) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  for (TArquivoEntregue& a : deste_processo_)
+    if (a.Destino == arquivo.Destino && a.Arquivo == arquivo.Arquivo) {
+      a = arquivo;
+      return;
+    }
+  deste_processo_.push_back(arquivo);
+}
+
+void TReservasNoBanco::Liquidado(const TArquivoEntregue& arquivo) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  std::erase_if(deste_processo_, [&](const TArquivoEntregue& a) {
+    return a.Destino == arquivo.Destino && a.Arquivo == arquivo.Arquivo;
+  });
+}
+
+std::vector<TArquivoEntregue> TReservasNoBanco::DesteProcesso() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return deste_processo_;
+}
 
 // The archive's row and each invoice's in one transaction. The invoices' key is the company and the
 // invoice: one another agent reserved meanwhile fails the whole reservation. Read after the rows are
@@ -278,11 +314,13 @@ void TReservasNoBanco::Remover(const TArquivoEntregue& arquivo) {
   else
     Executar("DELETE FROM TTessaranArquivo WHERE Destino = :Destino AND Arquivo = :Arquivo", chave);
   transacao.Commit();
+  Liquidado(arquivo);
 }
 
 void TReservasNoBanco::Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo) {
   if (antigo.Arquivo.empty()) {
     Inserir(novo, false);
+    Lembrar(novo);
     return;
   }
   const int64_t mudadas = Executar(
@@ -295,6 +333,12 @@ void TReservasNoBanco::Substituir(const TArquivoEntregue& antigo, const TArquivo
        {"Destino", antigo.Destino},
        {"Arquivo", antigo.Arquivo}});
   if (mudadas == 0) Inserir(novo, false);
+  Lembrar(novo);
+}
+
+void TReservasNoBanco::Podar() {
+  Executar("DELETE FROM TTessaranArquivo WHERE Liquidado = 'S' AND ReservadoEm < :Limite",
+           {{"Limite", Variant::FromDate(agora_.Now() - kDiasDasReservasLiquidadas)}});
 }
 
 std::string TReservasNoBanco::ImportarArquivoAntigo(const fs::path& arquivo, TLog& log) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@
 //! The archives' table and their invoices' table (db/atualizacao.sql creates them).
 inline constexpr char kTabelaReservas[] = "TTessaranArquivo";
 inline constexpr char kTabelaReservasNotas[] = "TTessaranArquivoNota";
+
+//! How long another agent's archive names stay taken after it settled them: its files may not be in
+//! this agent's listing yet.
+inline constexpr int kNomesDeOutroAgenteHoras = 1;
+//! How long the row of a settled archive is kept.
+inline constexpr int kDiasDasReservasLiquidadas = 30;
 
 //! Who this agent is in a reservation: the machine, the process and the state folder.
 struct TAgenteReserva {
@@ -54,6 +61,16 @@ class TReservasNoBanco : public IRegistroArquivos {
   //! already here is left), then the file is renamed aside (`.importado`). A file that cannot be
   //! read is left as it is and its problem returned; empty when done or when there was none.
   std::string ImportarArquivoAntigo(const std::filesystem::path& arquivo, TLog& log);
+  //! Drops the rows of archives settled more than kDiasDasReservasLiquidadas days ago.
+  void Podar();
+
+  //! The archive was marked and its reservation settled (by MarkAndSettle).
+  void Liquidado(const TArquivoEntregue& arquivo);
+  //! What this process recorded and has not settled, known without the database: for the closing
+  //! line of a run whose database went away.
+  std::vector<TArquivoEntregue> DesteProcesso() const;
+  //! Adds `arquivo` to what DesteProcesso gives (an archive of an earlier run read here).
+  void Lembrar(const TArquivoEntregue& arquivo);
 
  private:
   void Inserir(const TArquivoEntregue& arquivo, bool verificar_exportadas);
@@ -61,4 +78,6 @@ class TReservasNoBanco : public IRegistroArquivos {
   TAgenteReserva agente_;
   const TClock& agora_;
   bool reenviar_;
+  mutable std::mutex lock_;  // over deste_processo_: the workers share the record
+  std::vector<TArquivoEntregue> deste_processo_;
 };

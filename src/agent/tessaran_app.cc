@@ -199,7 +199,9 @@ int TTessaranApp::Run() {
   try {
     unsettled_ = UnsettledArchives();
   } catch (const std::exception& e) {
+    // The database gone: what this run knows it left is named all the same.
     log_.Error(Format("Os arquivos de XMLs ainda sem marcação não puderam ser lidos: %s", MotivoDaFalha(e, log_)));
+    if (xml_deliveries_ != nullptr) unsettled_ = xml_deliveries_->DesteProcesso();
   }
   const bool all_marked = unsettled_.empty() && xml_deliveries_problem_.empty();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
@@ -657,6 +659,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   // counted here too, it read as sent with none of its invoices.
   const TMarcador mark = [this](const TArquivoEntregue& arquivo) {
     const TMarcacaoEntregue marcacao = MarkAndSettle(arquivo);
+    xml_deliveries_->Liquidado(arquivo);
     ++archives_sent_;
     invoices_sent_ += marcacao.Marcadas;
     return marcacao;
@@ -774,6 +777,12 @@ IRegistroArquivos* TTessaranApp::XmlDeliveries() {
     log_.Error(xml_deliveries_problem_);
     return nullptr;
   }
+  try {
+    reservas->Podar();
+  } catch (const std::exception& e) {
+    log_.Warn(Format("Os registros antigos de arquivos de XMLs não puderam ser removidos do banco de dados: %s",
+                     MotivoDaFalha(e, log_)));
+  }
   xml_deliveries_ = std::move(reservas);
   return xml_deliveries_.get();
 }
@@ -790,11 +799,13 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
     return;
   }
   for (const TArquivoEntregue& arquivo : arquivos) {
+    if (arquivo.DesteAgente) xml_deliveries_->Lembrar(arquivo);
     // One a run was sending is settled with the server's listing, in its company's export.
     if (!arquivo.Confirmado) continue;
     TMarcacaoEntregue marcacao;
     try {
       marcacao = MarkAndSettle(arquivo);
+      xml_deliveries_->Liquidado(arquivo);
     } catch (const std::exception& e) {
       log_.Error(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
                         "exportadas (TNFeNota.Exportada): %s. %s",

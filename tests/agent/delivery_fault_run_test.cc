@@ -51,7 +51,8 @@ struct Case {
 
 const Case kCases[] = {
     {"LockHeldThroughTheRun", Fault::kLockHeld, 2},
-    {"LockReleasedDuringTheRun", Fault::kLockReleasedDuringTheRun, 0},
+    // The marking's failure was an error of the run, though its retry at the end marked the archive.
+    {"LockReleasedDuringTheRun", Fault::kLockReleasedDuringTheRun, 2},
     {"ServerStopped", Fault::kServerStopped, 2},
     {"ServerKilled", Fault::kServerKilled, 2},
     {"AgentSigterm", Fault::kSigterm, 2},
@@ -149,9 +150,11 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
                                     "marcadas como exportadas (TNFeNota.Exportada): "))
         << first_log;
     // Beside the other company's archive when the workers had both under way at the fault.
-    EXPECT_TRUE(std::regex_search(first_log, std::regex("; [12] arquivo\\(s\\) entregue\\(s\\) sem marcação das notas "
-                                                        "\\([^;]*" + kArchive + " \\(Loja 1, Id: 1\\)[^;]*\\); ")))
-        << first_log;
+    if (c.fault != Fault::kLockReleasedDuringTheRun) {
+      EXPECT_TRUE(std::regex_search(first_log, std::regex("; [12] arquivo\\(s\\) entregue\\(s\\) sem marcação das notas "
+                                                          "\\([^;]*" + kArchive + " \\(Loja 1, Id: 1\\)[^;]*\\); ")))
+          << first_log;
+    }
   }
   if (c.fault == Fault::kLockHeld) {
     EXPECT_TRUE(std::regex_search(first_log, std::regex("não foram marcadas .*(lock|deadlock)"))) << first_log;
