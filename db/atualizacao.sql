@@ -43,3 +43,27 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+/* The agent's own tables: the archives of XMLs it sends to the FTP server (TTessaranArquivo: name,
+   FTP account, company, the agent that sent it and whether it is on the server and settled) and the
+   invoices each holds with what they went with (TTessaranArquivoNota: the SHA-256 of the XML, the
+   status). An archive is recorded before it leaves and settled in the transaction that marks its
+   invoices exported; an invoice is held by one unsettled archive at a time, whichever agent sends it.
+   A settled archive keeps its row, so that no agent gives its name out again. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TTESSARANARQUIVO')) THEN
+    EXECUTE STATEMENT 'CREATE TABLE TTessaranArquivo ( Destino VARCHAR(120) NOT NULL, Arquivo VARCHAR(60) NOT NULL, Empresa INTEGER NOT NULL, NomeEmpresa VARCHAR(100), Confirmado CHAR(1) DEFAULT ''N'' NOT NULL, Liquidado CHAR(1) DEFAULT ''N'' NOT NULL, Tamanho BIGINT DEFAULT 0 NOT NULL, EntregueEm VARCHAR(19), IncertoDesde DOUBLE PRECISION DEFAULT 0 NOT NULL, AgenteMaquina VARCHAR(100), AgenteProcesso INTEGER, AgentePasta VARCHAR(250), ReservadoEm TIMESTAMP, CONSTRAINT PK_TTessaranArquivo PRIMARY KEY (Destino, Arquivo))';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TTESSARANARQUIVONOTA')) THEN
+    EXECUTE STATEMENT 'CREATE TABLE TTessaranArquivoNota ( Empresa INTEGER NOT NULL, IdNota INTEGER NOT NULL, Destino VARCHAR(120) NOT NULL, Arquivo VARCHAR(60) NOT NULL, Sha256 CHAR(64) NOT NULL, Status CHAR(1), CONSTRAINT PK_TTessaranArquivoNota PRIMARY KEY (Empresa, IdNota))';
+END^
+SET TERM ; ^
+COMMIT;
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_TTESSARANARQUIVONOTA_ARQUIVO')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX IX_TTessaranArquivoNota_Arquivo ON TTessaranArquivoNota (Destino, Arquivo)';
+END^
+SET TERM ; ^
+COMMIT;

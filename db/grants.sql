@@ -62,3 +62,10 @@ GRANT SELECT, INSERT, UPDATE ON TMovimentoCartao TO USER TESSARAN;
 GRANT SELECT, INSERT, UPDATE ON TGerParametros TO USER TESSARAN;
 
 COMMIT;
+
+/* The agent's own tables (db/atualizacao.sql creates them): the archives it sends and the invoices
+   each holds, recorded before they leave and settled with the marking. */
+GRANT SELECT, INSERT, UPDATE, DELETE ON TTessaranArquivo TO USER TESSARAN;
+GRANT SELECT, INSERT, UPDATE, DELETE ON TTessaranArquivoNota TO USER TESSARAN;
+
+COMMIT;

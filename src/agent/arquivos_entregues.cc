@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/ftp_client.h"
-#include "agent/pastas_instancia.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/format.h"
@@ -34,6 +33,7 @@ constexpr char kChaveNomeEmpresa[] = "nome_empresa";
 constexpr char kChaveDestino[] = "destino";
 constexpr char kChaveEntregueEm[] = "entregue_em";
 constexpr char kChaveNotas[] = "notas";
+constexpr char kChaveIncertoDesde[] = "incerto_desde";
 // A thousand archives of 1500 invoices left unmarked take about 110 MB; a larger file is no record
 // this program wrote, and reading it whole would only cost memory.
 constexpr int64_t kTamanhoMaximo = int64_t{256} << 20;
@@ -54,11 +54,13 @@ TArquivoEntregue ArquivoDoJson(const json& j) {
   a.NomeEmpresa = j.at(kChaveNomeEmpresa).get<std::string>();
   a.Destino = j.at(kChaveDestino).get<std::string>();
   a.EntregueEm = j.at(kChaveEntregueEm).get<std::string>();
+  a.IncertoDesde = j.value(kChaveIncertoDesde, 0.0);
   if (!IsPlainRemoteName(a.Arquivo) || a.Tamanho < 0 || a.Empresa <= 0)
     throw std::runtime_error("arquivo, tamanho ou empresa inválidos");
   for (const json& nota : j.at(kChaveNotas)) {
-    TNotaEntregue n{nota.at(0).get<int>(), nota.at(1).get<std::string>()};
-    if (n.IdNota <= 0 || !IsSha256Hex(n.Sha256)) throw std::runtime_error("nota inválida");
+    TNotaEntregue n{nota.at(0).get<int>(), nota.at(1).get<std::string>(),
+                    nota.size() > 2 ? nota.at(2).get<std::string>() : std::string()};
+    if (n.IdNota <= 0 || !IsSha256Hex(n.Sha256) || n.Status.size() > 1) throw std::runtime_error("nota inválida");
     a.Notas.push_back(std::move(n));
   }
   if (a.Notas.empty()) throw std::runtime_error("arquivo sem notas");
@@ -67,11 +69,11 @@ TArquivoEntregue ArquivoDoJson(const json& j) {
 
 json JsonDoArquivo(const TArquivoEntregue& a) {
   json notas = json::array();
-  for (const TNotaEntregue& n : a.Notas) notas.push_back(json::array({n.IdNota, n.Sha256}));
+  for (const TNotaEntregue& n : a.Notas) notas.push_back(json::array({n.IdNota, n.Sha256, n.Status}));
   return {{kChaveArquivo, a.Arquivo},   {kChaveConfirmado, a.Confirmado}, {kChaveTamanho, a.Tamanho},
           {kChaveEmpresa, a.Empresa},
           {kChaveNomeEmpresa, a.NomeEmpresa}, {kChaveDestino, a.Destino}, {kChaveEntregueEm, a.EntregueEm},
-          {kChaveNotas, notas}};
+          {kChaveNotas, notas}, {kChaveIncertoDesde, a.IncertoDesde}};
 }
 
 // The file's bytes, or why it cannot be this program's record. Read through one descriptor, whose
@@ -122,7 +124,10 @@ TArquivosEntregues TArquivosEntregues::Carregar(const fs::path& arquivo) {
   TArquivosEntregues registro(arquivo);
   std::string problema;
   const std::string texto = LerProprio(arquivo, problema);
-  // An empty file is one whose first write was interrupted: nothing was recorded yet.
+  // Every write replaces the file whole, so no run of this version leaves it empty: an empty file
+  // was cut short, and what it held (archives on the server, invoices unmarked) is unknown.
+  if (problema.empty() && texto.empty() && ::access(arquivo.c_str(), F_OK) == 0)
+    problema = "está vazio (0 bytes): foi truncado ou danificado, e o que ele registrava não pode ser lido";
   if (problema.empty() && !texto.empty()) {
     const json j = json::parse(texto, nullptr, false);
     try {
@@ -164,6 +169,14 @@ std::set<int> TArquivosEntregues::NotasAguardando(int empresa) const {
   return ids;
 }
 
+std::vector<std::string> TArquivosEntregues::NomesUsados(const std::string& destino) const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  std::vector<std::string> nomes;
+  for (const TArquivoEntregue& a : arquivos_)
+    if (a.Destino == destino) nomes.push_back(a.Arquivo);
+  return nomes;
+}
+
 void TArquivosEntregues::Registrar(const TArquivoEntregue& arquivo) {
   const std::lock_guard<std::mutex> guard(lock_);
   std::vector<TArquivoEntregue> novos = arquivos_;
@@ -200,8 +213,7 @@ void TArquivosEntregues::Gravar(const std::vector<TArquivoEntregue>& arquivos) c
   json lista = json::array();
   for (const TArquivoEntregue& a : arquivos) lista.push_back(JsonDoArquivo(a));
   const json j = {{kChaveFormato, kFormato}, {kChaveVersao, kVersao}, {kChaveArquivos, lista}};
-  // Like the run lock, the record is the agent's own: created private, so that the replacing write,
-  // which keeps an existing file's mode, leaves it private too.
-  CriarEstadoPrivado(arquivo_);
+  // A new file is created private and whole (never empty, which would read as a damaged record);
+  // a replaced one keeps its mode.
   WriteFileReplacing(arquivo_, j.dump() + "\n");
 }

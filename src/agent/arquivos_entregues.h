@@ -1,10 +1,9 @@
-// The record of the export's archives that reached the FTP server and whose invoices are not marked
-// exported yet. An archive is written here, durably, before its invoices are marked, and dropped
-// once the marking commits: a marking that fails (a row an ERP session holds, a lost connection, a
-// stopped server, a kill) is finished later from this record, and those invoices are never packed
-// again. It lives beside the run lock, never in the ERP database (the database is what failed), and
-// only one run at a time reads and writes it (the run lock). Within the run, the workers that export
-// companies side by side share the one record: each change is made and written whole under its lock.
+// What an archive of the export holds (TArquivoEntregue), the record of the archives being sent or on
+// the server whose invoices are not marked yet (IRegistroArquivos), and that record as the version
+// before kept it: a file beside the run lock (TArquivosEntregues). The agent now keeps it in the ERP's
+// database (TReservasNoBanco) and reads the file only to take it over once; a file that cannot be read
+// is refused, never taken as empty. Within a run, the workers that export companies side by side share
+// one record: each change is made whole under its lock.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/date_time.h"
+
 //! The state file's name in the program's folder.
 inline constexpr char kArquivosEntreguesFileName[] = "tessaran.arquivos.json";
 
-//! One invoice of a delivered archive: its id and the SHA-256 of the XML the archive holds, so that
-//! an invoice whose XML changed since is not taken as delivered.
+//! One invoice of a delivered archive: its id, the SHA-256 of the XML the archive holds and the status
+//! it had when packed, so that an invoice cancelled or corrected since is not taken as delivered.
 struct TNotaEntregue {
   int IdNota = 0;
   std::string Sha256;  // lower-case hex
+  std::string Status;  // "P" or "C"; empty in a record of an earlier version, where only the XML counts
 
   bool operator==(const TNotaEntregue&) const = default;
 };
@@ -38,13 +40,46 @@ struct TArquivoEntregue {
   std::string Destino;      // the FTP account that received it, "user@host[:port]"
   std::string EntregueEm;   // local date and time, "dd/mm/yyyy hh:nn:ss"
   std::vector<TNotaEntregue> Notas;
+  //! Not confirmed: when its upload ended without telling whether it arrived (a rename answered with
+  //! an error, or not at all); 0 for an upload a kill interrupted.
+  TDateTime IncertoDesde = 0;
+  //! The agent that recorded it ("máquina H, processo P, pasta S") and when; whether it is this
+  //! agent (same machine and state folder), whose earlier runs are over (the run lock).
+  std::string Agente;
+  TDateTime ReservadoEm = 0;
+  bool DesteAgente = true;
 
   bool operator==(const TArquivoEntregue&) const = default;
   //! "1_xmls_X.7z (Loja 1, Id: 1)", as the log names it.
   std::string Descricao() const;
 };
 
-class TArquivosEntregues {
+//! Where the archives being sent, and those on the server whose invoices are not marked yet, are
+//! recorded: the ERP's database (TReservasNoBanco), or a file of this machine (TArquivosEntregues,
+//! the record of the version before, taken over once). Every change is made whole or not at all.
+class IRegistroArquivos {
+ public:
+  virtual ~IRegistroArquivos() = default;
+  //! The archives recorded and not settled, in the order they were recorded.
+  virtual std::vector<TArquivoEntregue> Arquivos() const = 0;
+  //! The ids of the company's invoices in archives recorded and not settled.
+  virtual std::set<int> NotasAguardando(int empresa) const = 0;
+  //! The names the archives recorded for `destino` took, settled or not: a run numbers above them.
+  virtual std::vector<std::string> NomesUsados(const std::string& destino) const = 0;
+  //! Records the archive; raises KroException (naming the other agent when one holds its name or one
+  //! of its invoices) when it cannot be recorded, and nothing is then recorded.
+  virtual void Registrar(const TArquivoEntregue& arquivo) = 0;
+  //! Drops the archive; raises as Registrar does.
+  virtual void Remover(const TArquivoEntregue& arquivo) = 0;
+  //! Puts `novo` in the place of `antigo` (or adds it).
+  virtual void Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo) = 0;
+  //! Where the record is, for a message: "em <file>", "no banco de dados (TTessaranArquivo)".
+  virtual std::string Onde() const = 0;
+  //! Whether the marking of an archive settles its record in the same transaction.
+  virtual bool LiquidaNaMarcacao() const { return false; }
+};
+
+class TArquivosEntregues : public IRegistroArquivos {
  public:
   //! The record kept in `arquivo`; a missing or empty file is an empty record. A file that cannot be
   //! read, is not this record (another program's, a damaged one), belongs to another user or can be
@@ -60,18 +95,20 @@ class TArquivosEntregues {
   const std::filesystem::path& Caminho() const { return arquivo_; }
 
   //! The archives recorded, in the order they were delivered (a copy: another thread may add one).
-  std::vector<TArquivoEntregue> Arquivos() const;
+  std::vector<TArquivoEntregue> Arquivos() const override;
   //! The ids of the company's invoices in archives recorded and not marked yet.
-  std::set<int> NotasAguardando(int empresa) const;
+  std::set<int> NotasAguardando(int empresa) const override;
+  std::vector<std::string> NomesUsados(const std::string& destino) const override;
 
   //! Adds the archive and writes the whole file at once (temporary name, fsync, rename; a new file
   //! is private to the agent's user). Raises KroException naming the file when it cannot be
   //! written or the record was refused; the record in memory is then unchanged.
-  void Registrar(const TArquivoEntregue& arquivo);
+  void Registrar(const TArquivoEntregue& arquivo) override;
   //! Drops the archive (the first one equal to it) and writes the file; raises as Registrar does.
-  void Remover(const TArquivoEntregue& arquivo);
+  void Remover(const TArquivoEntregue& arquivo) override;
   //! Puts `novo` in the place of the first archive equal to `antigo` (or adds it) and writes the file.
-  void Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo);
+  void Substituir(const TArquivoEntregue& antigo, const TArquivoEntregue& novo) override;
+  std::string Onde() const override { return "em " + arquivo_.string(); }
 
  private:
   explicit TArquivosEntregues(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}

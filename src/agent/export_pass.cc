@@ -139,7 +139,7 @@ std::string Printable(const std::string& text) {
 IQueryPtr QueryPendingNotes(int empresa, bool force_resend) {
   IQueryPtr query = NewQuery();
   query->SQL().Clear();
-  query->SQL().Add("SELECT Empresa,IdNota,Chave,XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+  query->SQL().Add("SELECT Empresa,IdNota,Chave,Status,XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
                    std::to_string(empresa) + " " + "AND DataEmissao >= " + InicioDaJanelaSql() + " " +
                    "AND Status IN ('P', 'C')");
   if (!force_resend) query->SQL().Add("AND Exportada = 'N' ");
@@ -218,38 +218,87 @@ void MarkExported(int empresa, const std::vector<int>& ids) {
 
 namespace {
 
-TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo) {
-  std::map<int, const std::string*> delivered;
+// The invoice whose row a lock conflict was about: the rows are locked in the order of their ids,
+// so it is the first of the archive's ids after the last one locked.
+int HeldInvoice(const std::vector<int>& sorted_ids, int last_locked) {
+  const auto next = std::upper_bound(sorted_ids.begin(), sorted_ids.end(), last_locked);
+  return next != sorted_ids.end() ? *next : 0;
+}
+
+// A lock wait that ran out says which invoice an ERP session holds and what that means, keeping
+// Firebird's words (and the statement) behind; any other failure goes as it came.
+[[noreturn]] void RaiseMarkingFailure(const EDatabaseError& e, int empresa, int held) {
+  if (held == 0 || !IsDeadlockMessage(e.what())) throw;
+  std::string chave;
+  try {
+    IQueryPtr row = OpenQueryFmt("SELECT Chave FROM TNFeNota WHERE Empresa = %d AND IdNota = %d", {empresa, held});
+    if (!row->Eof()) chave = Format(", chave %s", Printable(row->FieldByName("Chave").AsString()));
+  } catch (const std::exception&) {
+    // The key only helps to find the invoice: its id names it already.
+  }
+  throw ENotaTravada(Format("a nota %d (empresa %d%s) está travada por outra sessão do banco de dados (uma nota "
+                            "sendo editada no ERP e ainda não gravada, ou outro programa) e a espera de %d segundos "
+                            "terminou: %s",
+                            held, empresa, chave, kEsperaPorTravaSegundos, e.what()),
+                     e.SqlCode(), e.GdsCode());
+}
+
+// The archive's reservation in the agent's tables is settled with the marking: its invoices are
+// reserved no more, and its row (which keeps its name taken) says it is done.
+void SettleReservation(const TArquivoEntregue& arquivo) {
+  for (const char* sql : {"DELETE FROM TTessaranArquivoNota WHERE Destino = :Destino AND Arquivo = :Arquivo",
+                          "UPDATE TTessaranArquivo SET Liquidado = 'S', Confirmado = 'S' WHERE Destino = :Destino AND "
+                          "Arquivo = :Arquivo"}) {
+    IQueryPtr settle = NewQuery();
+    settle->SQL().SetText(sql);
+    settle->ParamByName("Destino").SetAsString(arquivo.Destino);
+    settle->ParamByName("Arquivo").SetAsString(arquivo.Arquivo);
+    settle->ExecSQL();
+  }
+}
+
+TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle) {
+  std::map<int, const TNotaEntregue*> delivered;
   std::vector<int> ids;
   for (const TNotaEntregue& nota : arquivo.Notas) {
-    delivered[nota.IdNota] = &nota.Sha256;
+    delivered[nota.IdNota] = &nota;
     ids.push_back(nota.IdNota);
   }
+  std::sort(ids.begin(), ids.end());
   TMarcacaoEntregue result;
   const MarkingConnection connection;
   TTransactionScope transaction(*connection);
-  // Each row is locked as it is read, so that the XML compared is the one marked.
-  IQueryPtr rows = OpenQuery("SELECT IdNota, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
-                             std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
-                             ") ORDER BY IdNota FOR UPDATE WITH LOCK");
   std::vector<int> same;
-  for (; !rows->Eof(); rows->Next()) {
-    const int id = rows->FieldByName("IdNota").AsInteger();
-    std::string xml = rows->FieldByName("XML").AsBytes();
-    if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
-    const auto found = delivered.find(id);
-    if (found == delivered.end()) continue;
-    if (Sha256DosBytes(xml) == *found->second)
-      same.push_back(id);
-    else
-      result.Alteradas.push_back(id);
-    delivered.erase(found);
+  int last_locked = 0;
+  if (!ids.empty()) try {
+    // Each row is locked as it is read, so that the status and XML compared are those marked.
+    IQueryPtr rows = OpenQuery("SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+                               std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
+                               ") ORDER BY IdNota FOR UPDATE WITH LOCK");
+    for (; !rows->Eof(); rows->Next()) {
+      const int id = rows->FieldByName("IdNota").AsInteger();
+      last_locked = id;
+      const auto found = delivered.find(id);
+      if (found == delivered.end()) continue;
+      std::string xml = rows->FieldByName("XML").AsBytes();
+      if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
+      const std::string status = rows->FieldByName("Status").AsString();
+      const TNotaEntregue& sent = *found->second;
+      // A cancellation or a correction stored since the archive was packed did not travel in it.
+      if (Sha256DosBytes(xml) == sent.Sha256 && (sent.Status.empty() || sent.Status == status))
+        same.push_back(id);
+      else
+        result.Alteradas.push_back({id, Printable(rows->FieldByName("Chave").AsString()), status});
+      delivered.erase(found);
+    }
+  } catch (const EDatabaseError& e) {
+    RaiseMarkingFailure(e, arquivo.Empresa, HeldInvoice(ids, last_locked));
   }
-  rows.reset();
   result.Ausentes = static_cast<int>(delivered.size());
   if (!same.empty())
     connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(arquivo.Empresa) +
                               " AND IdNota IN (" + IdList(same) + ")");
+  if (settle) SettleReservation(arquivo);
   transaction.Commit();
   result.Marcadas = static_cast<int>(same.size());
   return result;
@@ -258,7 +307,20 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo) {
 }  // namespace
 
 TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
-  return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo); });
+  return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo, false); });
+}
+
+TMarcacaoEntregue MarkAndSettle(const TArquivoEntregue& arquivo) {
+  return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo, true); });
+}
+
+std::string DescreverAlteradas(const std::vector<TNotaAlterada>& alteradas) {
+  std::string text;
+  for (const TNotaAlterada& nota : alteradas) {
+    const char* agora = nota.Status == "C" ? ", agora cancelada" : nota.Status == "P" ? "" : ", agora com outro status";
+    text += Format("%sIdNota %d (chave %s%s)", text.empty() ? "" : ", ", nota.IdNota, nota.Chave, agora);
+  }
+  return text;
 }
 
 std::string MotivoDaFalha(const std::exception& e, const TLog& log) {
@@ -456,25 +518,35 @@ class ArchiveSettler {
                  TExportResult& result, TLog& log)
       : empresa_(empresa), mark_(mark), registro_(registro), result_(result), log_(log) {}
 
-  //! The XML an invoice goes with, for the record of its archive.
-  void Packed(int id, const std::string& xml) {
-    if (registro_.entregues != nullptr) digests_[id] = Sha256DosBytes(xml);
-  }
+  //! What an invoice goes with (its XML and status): the marking checks the row is still so.
+  void Packed(const TNotaFiscal& nota) { packed_[nota.IdNota] = {nota.IdNota, Sha256DosBytes(nota.Xml), nota.Status}; }
 
   //! The archive `name` holds these invoices and goes to the sender now: recorded as being sent
   //! first, so that after a kill before its upload is known to have ended the next run asks the
-  //! server whether it arrived, instead of sending its invoices again blindly.
+  //! server whether it arrived, instead of sending its invoices again blindly. A record that cannot
+  //! be written raises: the archive is not handed to the sender, and nothing more of the company goes.
   void Sending(const std::string& name, const std::vector<int>& ids) {
     if (registro_.entregues == nullptr) return;
     const TArquivoEntregue record = Record(name, false, ids);
-    // Unrecorded, the archive is still recorded once it arrived; only a kill in between is lost.
-    if (Write([&] { registro_.entregues->Registrar(record); }, name)) sending_[name] = record;
+    try {
+      registro_.entregues->Registrar(record);
+    } catch (const KroException& e) {
+      // The record's own refusal (another agent holds the name or an invoice) says it all.
+      throw EExportacaoRecusada(e.what());
+    } catch (const std::exception& e) {
+      throw EExportacaoRecusada(Format(
+          "O arquivo %s não pôde ser registrado antes do envio (%s): nenhum arquivo de XMLs da empresa %s (Id: %d) "
+          "é enviado sem esse registro, e suas notas seguem pendentes. Libere espaço ou corrija a permissão da pasta "
+          "de estado e execute de novo",
+          name, MotivoDaFalha(e, log_), empresa_.NomeFantasia, empresa_.Codigo));
+    }
+    sending_[name] = record;
   }
 
   void operator()(TFinishedArchive& archive) {
     if (archive.error) {
       Forget(archive.name);
-      DropDigests(archive.ids);
+      DropPacked(archive.ids);
       if (!error_) error_ = archive.error;
       return;
     }
@@ -482,7 +554,7 @@ class ArchiveSettler {
     if (!archive.outcome.ok && archive.outcome.uncertain && Unsettled(archive)) return;
     if (!archive.outcome.ok) {
       Forget(archive.name);
-      DropDigests(archive.ids);
+      DropPacked(archive.ids);
       ++result_.ArchivesFailed;
       result_.InvoicesNotSent += count;
       LogFalhaEnvio(archive.name, count, archive.size,
@@ -491,10 +563,15 @@ class ArchiveSettler {
     }
     ++result_.ArchivesUploaded;
     result_.BytesUploaded += archive.size;
-    const std::optional<TArquivoEntregue> recorded = Confirm(archive);
+    TArquivoEntregue sent = Record(archive.name, true, archive.ids);
+    DropPacked(archive.ids);
+    sent.Tamanho = archive.size;
+    sent.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", registro_.relogio->Now());
+    const std::optional<TArquivoEntregue> recorded = Confirm(sent);
     log_.Info("Arquivo %s enviado: %d XMLs, %d bytes", archive.name, count, archive.size);
+    TMarcacaoEntregue marcacao;
     try {
-      mark_(empresa_.Codigo, archive.ids);
+      marcacao = mark_(sent);
     } catch (const std::exception& e) {
       ++result_.ArchivesUnmarked;
       result_.InvoicesUnmarked += count;
@@ -502,15 +579,22 @@ class ArchiveSettler {
             Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
                    "(TNFeNota.Exportada): %s. %s",
                    archive.name, count, MotivoDaFalha(e, log_),
-                   recorded ? "O arquivo fica registrado em " + registro_.entregues->Caminho().string() +
+                   recorded ? "O arquivo fica registrado " + registro_.entregues->Onde() +
                                   "; a marcação é tentada de novo no fim desta execução e no início da próxima, "
                                   "sem enviar as notas outra vez"
                             : std::string("As notas seguem pendentes e serão enviadas de novo")));
       return;
     }
-    result_.InvoicesMarked += count;
+    result_.InvoicesMarked += marcacao.Marcadas;
+    result_.InvoicesChanged += static_cast<int>(marcacao.Alteradas.size());
+    if (!marcacao.Alteradas.empty())
+      log_.Warn(Format("Arquivo %s: %d nota(s) mudaram no banco depois de empacotadas (cancelamento ou correção) e não "
+                       "foram marcadas: %s. Seguem pendentes e vão com o XML atual no próximo arquivo",
+                       archive.name, static_cast<int>(marcacao.Alteradas.size()),
+                       DescreverAlteradas(marcacao.Alteradas)));
     // Left in the record, the archive is only marked again by the next run: no harm.
-    if (recorded) Write([&] { registro_.entregues->Remover(*recorded); }, archive.name);
+    if (recorded && !registro_.entregues->LiquidaNaMarcacao())
+      Write([&] { registro_.entregues->Remover(*recorded); }, archive.name);
   }
   //! The archives recorded as being sent that were never handed back (a stop, a failure): none of
   //! them left, and their invoices stay pending.
@@ -523,14 +607,15 @@ class ArchiveSettler {
   }
 
  private:
-  // A record that cannot be written does not stop the pass: the log says so.
+  // Past the claim, a record that cannot be updated leaves the one written before, which the next
+  // run settles: the log says so.
   bool Write(const std::function<void()>& write, const std::string& name) {
     try {
       write();
       return true;
     } catch (const std::exception& e) {
       log_.Warn(Format("O registro de arquivos entregues não pôde ser atualizado para o arquivo %s (%s); "
-                       "se a marcação das notas falhar, elas serão enviadas de novo",
+                       "a próxima execução o confere no FTP",
                        name, MotivoDaFalha(e, log_)));
       return false;
     }
@@ -541,17 +626,21 @@ class ArchiveSettler {
   bool Unsettled(const TFinishedArchive& archive) {
     const auto it = sending_.find(archive.name);
     if (it == sending_.end()) return false;
+    TArquivoEntregue uncertain = it->second;
+    uncertain.IncertoDesde = registro_.relogio->Now();
+    // Dated, so that a later listing that still lacks it is not taken at once for its absence.
+    Write([&] { registro_.entregues->Substituir(it->second, uncertain); }, archive.name);
     sending_.erase(it);
-    DropDigests(archive.ids);
+    DropPacked(archive.ids);
     const int count = static_cast<int>(archive.ids.size());
     ++result_.ArchivesFailed;
     result_.InvoicesUnsettled += count;
     LogFalhaEnvio(archive.name, count, archive.size, archive.outcome.reason, log_);
     log_.Error(
-          Format("Arquivo %s: a conexão com o FTP caiu ao concluir o envio e não se sabe se ele chegou. Ele fica em %s "
+          Format("Arquivo %s: não se sabe se ele chegou completo ao FTP com o nome final. Ele fica registrado %s "
                  "e a próxima execução confere a pasta do FTP: se estiver lá, suas %d nota(s) são marcadas sem novo "
                  "envio; se não, vão de novo",
-                 archive.name, registro_.entregues->Caminho().string(), count));
+                 archive.name, registro_.entregues->Onde(), count));
     return true;
   }
   void Forget(const std::string& name) {
@@ -561,33 +650,37 @@ class ArchiveSettler {
     sending_.erase(it);
     Write([&] { registro_.entregues->Remover(record); }, name);
   }
-  void DropDigests(const std::vector<int>& ids) {
-    for (int id : ids) digests_.erase(id);
+  void DropPacked(const std::vector<int>& ids) {
+    for (int id : ids) packed_.erase(id);
   }
-  // The archive's record with its invoices' digests.
+  // The archive's record with what its invoices went with.
   TArquivoEntregue Record(const std::string& name, bool confirmed, const std::vector<int>& ids) const {
-    TArquivoEntregue record{name, confirmed, 0, empresa_.Codigo, empresa_.NomeFantasia, registro_.destino, "", {}};
+    TArquivoEntregue record;
+    record.Arquivo = name;
+    record.Confirmado = confirmed;
+    record.Empresa = empresa_.Codigo;
+    record.NomeEmpresa = empresa_.NomeFantasia;
+    record.Destino = registro_.destino;
     for (int id : ids) {
-      const auto found = digests_.find(id);
-      record.Notas.push_back({id, found != digests_.end() ? found->second : std::string()});
+      const auto found = packed_.find(id);
+      record.Notas.push_back(found != packed_.end() ? found->second : TNotaEntregue{id, "", ""});
     }
     return record;
   }
   // Before the database is told: what is on the server is never sent again, whatever happens to
-  // the marking. Nothing when the record could not be written.
-  std::optional<TArquivoEntregue> Confirm(const TFinishedArchive& archive) {
+  // the marking. What the record holds of the archive now: the confirmation, or, when it cannot be
+  // written, the claim written before the upload, which the next run settles from the server's
+  // listing; nothing without a record.
+  std::optional<TArquivoEntregue> Confirm(const TArquivoEntregue& confirmed) {
     if (registro_.entregues == nullptr) return std::nullopt;
-    TArquivoEntregue confirmed = Record(archive.name, true, archive.ids);
-    DropDigests(archive.ids);
-    confirmed.Tamanho = archive.size;
-    confirmed.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", registro_.relogio->Now());
-    TArquivoEntregue before;  // none: the record is added
-    if (const auto it = sending_.find(archive.name); it != sending_.end()) {
+    std::optional<TArquivoEntregue> before;
+    if (const auto it = sending_.find(confirmed.Arquivo); it != sending_.end()) {
       before = it->second;
       sending_.erase(it);
     }
-    const bool written = Write([&] { registro_.entregues->Substituir(before, confirmed); }, archive.name);
-    return written ? std::optional<TArquivoEntregue>(confirmed) : std::nullopt;
+    const bool written = Write(
+        [&] { registro_.entregues->Substituir(before.value_or(TArquivoEntregue{}), confirmed); }, confirmed.Arquivo);
+    return written ? std::optional<TArquivoEntregue>(confirmed) : before;
   }
 
   const TExportCompany& empresa_;
@@ -595,7 +688,7 @@ class ArchiveSettler {
   const TRegistroEntregas& registro_;
   TExportResult& result_;
   TLog& log_;
-  std::map<int, std::string> digests_;  // by invoice id, until its archive is recorded
+  std::map<int, TNotaEntregue> packed_;  // by invoice id, until its archive is recorded
   std::map<std::string, TArquivoEntregue> sending_;  // recorded as being sent, by name
   std::exception_ptr error_;
 };
@@ -612,7 +705,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
   const TFinishedHandler settle_ref = std::ref(settle);
   std::vector<int> ids;
   for (int count = 1;; ++count) {
-    settle.Packed(nota->IdNota, nota->Xml);
+    settle.Packed(*nota);
     ids.push_back(nota->IdNota);
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
@@ -657,6 +750,7 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
       {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
       {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
+      {r.InvoicesChanged, "alteradas depois de empacotadas, para o próximo arquivo"},
       {r.InvoicesUnmarked, "entregues e não marcadas"},
       {r.InvoicesUnsettled, "em arquivos de entrega incerta, conferidos na próxima execução"},
       {r.InvoicesDelivered, "entregues antes e ainda não marcadas"},
@@ -683,6 +777,24 @@ void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& 
   for (const TArquivoEntregue& a : arquivos) {
     if (a.Confirmado || a.Empresa != empresa.Codigo) continue;
     const bool arrived = std::find(listing.begin(), listing.end(), a.Arquivo) != listing.end();
+    // Another agent's archive may be on its way right now: its invoices are left to it, unless its
+    // reservation is so old that no upload can still be going on.
+    if (!a.DesteAgente && registro.relogio->Now() - a.ReservadoEm < kReservaDeOutroAgenteHoras / 24.0) {
+      log.Warn(Format("Arquivo %s, reservado por outro agente (%s), está sendo enviado por ele: suas %d nota(s) "
+                      "ficam com ele",
+                      a.Arquivo, a.Agente, static_cast<int>(a.Notas.size())));
+      continue;
+    }
+    // A server that answered the rename with an error may list the new name only a while later: its
+    // absence says nothing until then, and the invoices wait rather than go twice.
+    const TDateTime agora = registro.relogio->Now();
+    if (!arrived && a.IncertoDesde > 0 && agora - a.IncertoDesde < kListagemIncertaMinutos / (24.0 * 60.0)) {
+      log.Warn(Format("Arquivo %s, de entrega incerta desde %s, ainda não aparece na pasta do FTP: suas %d nota(s) "
+                      "não são enviadas de novo antes de %d minutos sem ele aparecer",
+                      a.Arquivo, FormatDateTime("dd/mm/yyyy hh:nn:ss", a.IncertoDesde),
+                      static_cast<int>(a.Notas.size()), kListagemIncertaMinutos));
+      continue;
+    }
     TArquivoEntregue resolved = a;
     resolved.Confirmado = true;
     resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", registro.relogio->Now());
@@ -733,7 +845,14 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     return;
   }
   ResolveInterrupted(empresa, registro, listing.names, log);
-  const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, listing.names, &log);
+  // Above the names any agent took for this account too, even one not on the server yet (or no
+  // longer): two agents never give out one name.
+  std::vector<std::string> taken = listing.names;
+  if (registro.entregues != nullptr) {
+    const std::vector<std::string> used = registro.entregues->NomesUsados(registro.destino);
+    taken.insert(taken.end(), used.begin(), used.end());
+  }
+  const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, taken, &log);
   const PrivateFolder folder(temp);
   std::set<int> delivered;
   if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
@@ -759,7 +878,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
       settle.ForgetUnsent();
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
                             result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
-                            result.InvoicesUnmarked + result.InvoicesUnsettled;
+                            result.InvoicesUnmarked + result.InvoicesUnsettled + result.InvoicesChanged;
       result.InvoicesInterrupted = std::max(0, count - accounted);
       log.Warn(
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "

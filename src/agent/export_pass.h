@@ -47,6 +47,15 @@ int PlannedArchiveCount(int invoices);
 //! stays recorded and its marking is tried again.
 inline constexpr int kEsperaPorTravaSegundos = 5;
 
+//! How long an archive whose rename was answered with an error (or not at all), and that the server
+//! then showed under neither name, waits for a listing to show it before its invoices go again: a
+//! server's listing lags seconds behind its renames, not minutes.
+inline constexpr int kListagemIncertaMinutos = 10;
+//! How long another agent's archive recorded as being sent is taken to be still on its way: an
+//! upload of one archive takes minutes on the slowest link; a reservation older than this was left by
+//! an agent that stopped, and its invoices go again once the server's listing lacks it.
+inline constexpr int kReservaDeOutroAgenteHoras = 2;
+
 //! Marks the invoices of one uploaded archive as exported, committed at once, waiting at most
 //! kEsperaPorTravaSegundos for a locked row. Ids come from the database as integers, so the list is
 //! formatted, never taken from text. Raises EDatabaseError with the server's words.
@@ -56,16 +65,34 @@ void MarkExported(int empresa, const std::vector<int>& ids);
 //! masked, no closing period of its own.
 std::string MotivoDaFalha(const std::exception& e, const TLog& log);
 
-//! What marking a recorded archive again found.
-struct TMarcacaoEntregue {
-  int Marcadas = 0;              // invoices marked now (or found marked already)
-  std::vector<int> Alteradas;    // whose XML is no longer the one delivered: left pending, to go again
-  int Ausentes = 0;              // no longer in the database
+//! A marking that waited its kEsperaPorTravaSegundos for an invoice's row: the message names the
+//! invoice an ERP session holds, says what that means and keeps Firebird's words.
+KRO_DECLARE_EXCEPTION(ENotaTravada, EDatabaseError);
+
+//! An invoice found changed when its archive was marked: its status or XML is no longer what went.
+struct TNotaAlterada {
+  int IdNota = 0;
+  std::string Chave;   // printable, for the log
+  std::string Status;  // the status it has now
+
+  bool operator==(const TNotaAlterada&) const = default;
 };
-//! Marks the invoices of an archive recorded as delivered, in one transaction: each invoice's row is
-//! locked (waiting as MarkExported does) and marked only while its XML is still the one the archive
-//! holds. Raises EDatabaseError with the server's words; nothing is then marked.
+//! What marking an archive found.
+struct TMarcacaoEntregue {
+  int Marcadas = 0;                     // invoices marked now (or found marked already)
+  std::vector<TNotaAlterada> Alteradas;  // no longer as delivered: left pending, to go again
+  int Ausentes = 0;                     // no longer in the database
+};
+//! Marks the invoices of an archive on the server, in one transaction: each invoice's row is locked
+//! (waiting at most kEsperaPorTravaSegundos) and marked only while its status and XML are still
+//! those the archive holds. A wait that ends raises ENotaTravada naming the invoice held; any other
+//! failure EDatabaseError with the server's words; nothing is then marked.
 TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo);
+//! MarkDeliveredArchive, and in the same transaction the archive's reservation in the agent's tables
+//! (TReservasNoBanco) is settled: whatever the marking found, the archive is done with.
+TMarcacaoEntregue MarkAndSettle(const TArquivoEntregue& arquivo);
+//! "IdNota 5 (chave ..., agora cancelada), ...": the invoices a marking left pending, for the log.
+std::string DescreverAlteradas(const std::vector<TNotaAlterada>& alteradas);
 //! Logs to `log`, as an error, that a file did not reach the FTP server and the server's or client's
 //! reason; an archive also says what it held.
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason, TLog& log);
@@ -127,6 +154,7 @@ struct TExportResult {
   int ArchivesUploaded = 0;
   int ArchivesFailed = 0;
   int InvoicesMarked = 0;
+  int InvoicesChanged = 0;           // cancelled or corrected after they were packed: not marked, to go again
   int InvoicesWithoutXml = 0;
   int InvoicesWithBadKey = 0;        // not a 44-character key (IsAccessKey)
   int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
@@ -149,7 +177,7 @@ int InvoicesPending(const TExportResult& r);
 //! out as delivered already. Without a record an archive whose marking fails leaves its invoices
 //! pending, to be sent again.
 struct TRegistroEntregas {
-  TArquivosEntregues* entregues = nullptr;
+  IRegistroArquivos* entregues = nullptr;
   std::string destino;   // the FTP account, for the record
   bool reenviar = false;  // /F: the invoices of recorded archives are sent again too
   //! The run's daily warnings (not owned); without them every warning of the pass is due.
@@ -158,19 +186,20 @@ struct TRegistroEntregas {
   const TClock* relogio = &SystemClock();
 };
 
-using TMarcador = std::function<void(int, const std::vector<int>&)>;
+//! Marks the invoices of an archive on the server (what each went with, to be checked row by row).
+using TMarcador = std::function<TMarcacaoEntregue(const TArquivoEntregue&)>;
 
 //! The whole pass for one company over `notas`, logged to `log` (the company's), its archives built
 //! in a private folder made in `temp.Folder` under a name that starts with `temp.Prefix`; raises on
 //! database or archive failures (the private folder and its archives are removed). `mark` defaults to
-//! MarkExported. The archives are compressed on the pass's share of the cores among
+//! MarkDeliveredArchive. The archives are compressed on the pass's share of the cores among
 //! `empresas_ao_mesmo_tempo` companies.
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkExported,
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkDeliveredArchive,
                          const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1);
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkExported,
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkDeliveredArchive,
                          const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1);

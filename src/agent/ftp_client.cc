@@ -497,8 +497,9 @@ std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
   return "";
 }
 
-// Where a rename whose reply the client never read left the file.
-enum class Landing { Landed, NotLanded, Unknown };
+// Where a rename whose reply was an error, or never came, left the file: Unsettled when the server
+// answered without saying, Unknown when it could not be asked.
+enum class Landing { Landed, NotLanded, Unsettled, Unknown };
 Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                              curl_off_t local_size);
 UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
@@ -668,47 +669,61 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
   return AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rename_rc), log);
 }
 
-// A server that dropped the connection after it did a rename and before it said so answers the
-// repeated RNFR with "no such file": the upload is done, and calling it failed would have its content
-// sent again, in another file. The file is its own when it holds the final name with the local
-// size and the temporary name is gone (the final name was free, or stepped aside, before the rename).
+// Where a rename whose reply was an error, or never came, left the file. A server may do a rename
+// and still answer an error (a "451" of a backend that was slow to confirm), or drop the connection
+// before its reply (the repeated RNFR then finds no file), and its SIZE and listing may show the new
+// name only later: both names are asked. The file is its own when the final name holds it with the
+// local size and the temporary name is gone; it is still to be renamed while the temporary name
+// holds it. Anything else (the temporary name gone and the final one not shown yet) settles nothing:
+// calling it not renamed would have its content sent again, in another file.
 Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                              curl_off_t local_size) {
   const RemoteSize at_final = SizeOf(ftp, remote_name);
   if (at_final.kind == RemoteSize::Failed) return Landing::Unknown;
-  if (at_final.kind == RemoteSize::Known) {
-    if (at_final.bytes != local_size) return Landing::NotLanded;
-    const RemoteSize at_temporary = SizeOf(ftp, temporary);
-    if (at_temporary.kind == RemoteSize::Failed) return Landing::Unknown;
-    if (at_temporary.kind == RemoteSize::Absent) return Landing::Landed;
-    if (at_temporary.kind == RemoteSize::Known) return Landing::NotLanded;
-  }
+  const RemoteSize at_temporary = SizeOf(ftp, temporary);
+  if (at_temporary.kind == RemoteSize::Failed) return Landing::Unknown;
+  if (at_temporary.kind == RemoteSize::Known) return Landing::NotLanded;
+  if (at_final.kind == RemoteSize::Known && at_temporary.kind == RemoteSize::Absent)
+    return at_final.bytes == local_size ? Landing::Landed : Landing::Unsettled;
   // No SIZE, or a 550 that may not mean absence: the listing tells.
   const FtpListResult listing = ListWith(ftp);
   if (!listing.ok) return Landing::Unknown;
   const auto listed = [&](const std::string& name) {
     return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
   };
-  return listed(remote_name) && !listed(temporary) ? Landing::Landed : Landing::NotLanded;
+  if (listed(temporary)) return Landing::NotLanded;
+  // A size already told and not the local one is no proof of our file.
+  return listed(remote_name) && at_final.kind != RemoteSize::Known ? Landing::Landed : Landing::Unsettled;
 }
 
-// `why`: the client's or the server's words for the failed rename.
+// `why`: the client's or the server's words for the failed rename, whose reply (or its absence) is
+// still the connection's last.
 UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                                 curl_off_t local_size, const std::string& why, TLog* log) {
-  switch (WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size)) {
+  // An error the server answered on the connection the rename went over is not a dropped link.
+  const bool answered = !ftp.Repeated() && ftp.Response() >= 400;
+  const std::string what_happened = answered ? "embora tenha respondido com erro (" + why + ")"
+                                             : "sem que a resposta chegasse (a conexão caiu)";
+  const Landing landing = WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size);
+  switch (landing) {
     case Landing::Landed:
       if (log != nullptr)
-        log->Warn("O servidor FTP renomeou " + temporary + " para " + remote_name +
-                  " sem que a resposta chegasse (a conexão caiu); o arquivo está completo com o nome final");
+        log->Warn(log->MaskSecrets("O servidor FTP renomeou " + temporary + " para " + remote_name + " " +
+                                   what_happened + "; o arquivo está completo com o nome final"));
       return {};
     case Landing::NotLanded:
       return {"o servidor não renomeou o arquivo enviado: " + why};
+    case Landing::Unsettled:
     case Landing::Unknown:
       break;
   }
-  // Neither sent again nor removed: the next run reads the folder and finds which name it holds.
-  UploadFailure failure("a renomeação do arquivo enviado para " + remote_name + " não teve resposta (" + why +
-                            ") e o servidor não pôde ser consultado depois: não se sabe se o arquivo chegou",
+  // Neither sent again nor removed: a later listing finds which name it holds.
+  UploadFailure failure("a renomeação do arquivo enviado para " + remote_name + " terminou " +
+                            (answered ? "com erro (" + why + ")" : "sem resposta (" + why + ")") +
+                            (landing == Landing::Unsettled
+                                 ? " e o servidor ainda não mostra o arquivo com nenhum dos dois nomes"
+                                 : " e o servidor não pôde ser consultado depois") +
+                            ": não se sabe se o arquivo chegou",
                         true);
   failure.uncertain = true;
   return failure;

@@ -13,6 +13,7 @@ struct TNotaFiscal {
   int Empresa = 0;
   int IdNota = 0;
   std::string Chave;           // the 44-digit access key
+  std::string Status;          // "P" authorised, "C" cancelled: with the XML, what the marking checks
   std::string NomeArquivoXml;  // Chave + "-nfe.xml": the entry name in the archive
   std::string Xml;             // the stored bytes, unconverted
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "agent/arquivos_entregues.h"
+#include "agent/reservas_no_banco.h"
 #include "agent/avisos_diarios.h"
 #include "agent/data_ultimo_sped.h"
 #include "agent/export_pass.h"
@@ -206,7 +207,15 @@ int TTessaranApp::Run() {
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
   if (!StopRequested()) MarkDeliveredArchives(false);
-  const bool all_marked = XmlDeliveries().Arquivos().empty();
+  // Another agent's archives under way are its own business; this run's must all be settled.
+  try {
+    unsettled_ = UnsettledArchives();
+  } catch (const std::exception& e) {
+    // The database gone: what this run knows it left is named all the same.
+    log_.Error(Format("Os arquivos de XMLs ainda sem marcação não puderam ser lidos: %s", MotivoDaFalha(e, log_)));
+    if (xml_deliveries_ != nullptr) unsettled_ = xml_deliveries_->DesteProcesso();
+  }
+  const bool all_marked = unsettled_.empty() && xml_deliveries_problem_.empty();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
   if (!walked) return kExitFailed;
   // A stop signal kept companies from their steps: the SPED date stays as it was too.
@@ -216,7 +225,8 @@ int TTessaranApp::Run() {
   }
   RecordSpedDate();
   const bool state_failed = avisos_ != nullptr && avisos_->Falhou();
-  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked && !state_failed
+  return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked && !state_failed &&
+                 log_.Errors() == 0 && companies_failed_.empty()
              ? kExitOk
              : kExitFailed;
 }
@@ -393,10 +403,10 @@ void TTessaranApp::LogResumo(int exit_code) const {
   // an answer: the next run finishes the first and asks the server about the second. Calling the
   // second "delivered" would tell an administrator more than the agent knows.
   std::string unmarked;
-  if (xml_deliveries_ != nullptr) {
+  {
     std::vector<std::string> delivered;
     std::vector<std::string> uncertain;
-    for (const TArquivoEntregue& a : xml_deliveries_->Arquivos())
+    for (const TArquivoEntregue& a : unsettled_)
       (a.Confirmado ? delivered : uncertain).push_back(a.Descricao());
     if (!delivered.empty())
       unmarked += Format("; %d arquivo(s) entregue(s) sem marcação das notas (%s)",
@@ -577,7 +587,9 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSes
         }
       },
       log, fatos);
-  if (!ok) conta.Falhou = true;
+  // An error the company's work logged and went on from (an archive not sent, a marking that
+  // failed) is a failure of the company all the same: the closing line names it, the exit code says so.
+  if (!ok || log.Errors() > 0) conta.Falhou = true;
   conta.Linhas = log.End();
 }
 
@@ -712,26 +724,31 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
     if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj, log);
     return listing;
   };
-  TArquivosEntregues& entregues = XmlDeliveries();
-  // Without the record, the invoices of archives delivered and not marked cannot be told apart:
-  // nothing is exported, and the company's SPED step still goes.
-  if (!entregues.Problema().empty()) {
+  IRegistroArquivos* entregues = XmlDeliveries();
+  // Without the record, the invoices of archives delivered and not marked cannot be told apart, and
+  // no archive can be reserved before it leaves: nothing is exported, and the company's SPED step
+  // still goes.
+  if (entregues == nullptr) {
     ++failed_companies_;
     trabalho.Conta.Falhou = true;
     trabalho.Conta.Erro = "exportação não feita: " + entregues.Problema();
     log.Error(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
-                     entregues.Problema()));
+                     xml_deliveries_problem_));
     return;
   }
-  const TRegistroEntregas registro{&entregues, ftp.user_name + "@" + ftp.host, ForceResend, avisos_.get(), &clock_};
+  // The account as the agent's tables keep it (a name of at most 120 characters).
+  const TRegistroEntregas registro{entregues, Copy(ftp.user_name + "@" + ftp.host, 1, 120), ForceResend, avisos_.get(),
+                                   &clock_};
   // Counted as each archive is marked, so that the closing line still counts what reached the server
   // when the pass fails later (the database lost, say).
   // An archive whose marking fails is named apart in the closing line, as delivered and not marked:
   // counted here too, it read as sent with none of its invoices.
-  const TMarcador mark = [this](int empresa, const std::vector<int>& ids) {
-    MarkExported(empresa, ids);
+  const TMarcador mark = [this](const TArquivoEntregue& arquivo) {
+    const TMarcacaoEntregue marcacao = MarkAndSettle(arquivo);
+    xml_deliveries_->Liquidado(arquivo);
     ++archives_sent_;
-    invoices_sent_ += static_cast<int>(ids.size());
+    invoices_sent_ += marcacao.Marcadas;
+    return marcacao;
   };
   const TExportResult result =
       ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro,
@@ -831,29 +848,59 @@ TEntregasSped& TTessaranApp::SpedDeliveries(TLog& log) {
   return *sped_deliveries_;
 }
 
-TArquivosEntregues& TTessaranApp::XmlDeliveries() {
+IRegistroArquivos* TTessaranApp::XmlDeliveries() {
   const std::lock_guard<std::mutex> guard(xml_deliveries_lock_);
-  if (xml_deliveries_ == nullptr) {
-    xml_deliveries_ =
-        std::make_unique<TArquivosEntregues>(TArquivosEntregues::Carregar(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName)));
-    if (!xml_deliveries_->Problema().empty())
-      log_.Error(xml_deliveries_->Problema() +
-                 ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue "
-                 "seja enviado de novo. Confira no FTP os arquivos que ele cita e se as suas notas estão marcadas como "
-                 "exportadas; depois remova-o ou mova-o para outra pasta");
+  if (xml_deliveries_ != nullptr || !xml_deliveries_problem_.empty()) return xml_deliveries_.get();
+  xml_deliveries_problem_ = ProblemaDasTabelasDeReserva();
+  if (!xml_deliveries_problem_.empty()) {
+    log_.Error(xml_deliveries_problem_);
+    return nullptr;
   }
-  return *xml_deliveries_;
+  auto reservas = std::make_unique<TReservasNoBanco>(TAgenteReserva::Este(pastas_.Estado), clock_, ForceResend);
+  // The record file of the version before goes into the database once, before anything is exported.
+  try {
+    xml_deliveries_problem_ =
+        reservas->ImportarArquivoAntigo(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName), log_);
+  } catch (const std::exception& e) {
+    xml_deliveries_problem_ = log_.MaskSecrets(e.what());
+  }
+  if (!xml_deliveries_problem_.empty()) {
+    xml_deliveries_problem_ +=
+        ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue seja "
+        "enviado de novo. Confira no FTP os arquivos de XMLs enviados desde a data dele e marque como exportadas "
+        "(TNFeNota.Exportada = 'S') as notas que estão neles; depois mova-o para outra pasta";
+    log_.Error(xml_deliveries_problem_);
+    return nullptr;
+  }
+  try {
+    reservas->Podar();
+  } catch (const std::exception& e) {
+    log_.Warn(Format("Os registros antigos de arquivos de XMLs não puderam ser removidos do banco de dados: %s",
+                     MotivoDaFalha(e, log_)));
+  }
+  xml_deliveries_ = std::move(reservas);
+  return xml_deliveries_.get();
 }
 
 void TTessaranApp::MarkDeliveredArchives(bool inicio) {
-  TArquivosEntregues& entregues = XmlDeliveries();
-  const std::vector<TArquivoEntregue> arquivos = entregues.Arquivos();
+  IRegistroArquivos* entregues = XmlDeliveries();
+  if (entregues == nullptr) return;
+  std::vector<TArquivoEntregue> arquivos;
+  try {
+    arquivos = entregues->Arquivos();
+  } catch (const std::exception& e) {
+    log_.Error(Format("Os arquivos de XMLs entregues e ainda sem marcação não puderam ser lidos %s: %s",
+                      entregues->Onde(), MotivoDaFalha(e, log_)));
+    return;
+  }
   for (const TArquivoEntregue& arquivo : arquivos) {
-    // One a killed run was sending is settled with the server's listing, in its company's export.
+    if (arquivo.DesteAgente) xml_deliveries_->Lembrar(arquivo);
+    // One a run was sending is settled with the server's listing, in its company's export.
     if (!arquivo.Confirmado) continue;
     TMarcacaoEntregue marcacao;
     try {
-      marcacao = MarkDeliveredArchive(arquivo);
+      marcacao = MarkAndSettle(arquivo);
+      xml_deliveries_->Liquidado(arquivo);
     } catch (const std::exception& e) {
       log_.Error(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
                         "exportadas (TNFeNota.Exportada): %s. %s",
@@ -867,19 +914,21 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
     log_.Info("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
               arquivo.EntregueEm, marcacao.Marcadas);
     if (!marcacao.Alteradas.empty()) {
-      std::string ids;
-      for (int id : marcacao.Alteradas) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-      log_.Warn(Format("Arquivo %s: %d nota(s) tiveram o XML alterado no banco depois da entrega e não foram marcadas "
-                       "(IdNota %s); seguem pendentes e vão com o XML atual na próxima exportação",
-                       arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()), ids));
-    }
-    try {
-      entregues.Remover(arquivo);
-    } catch (const std::exception& e) {
-      log_.Warn(Format("O registro do arquivo %s não pôde ser retirado depois da marcação (%s)", arquivo.Descricao(),
-                       e.what()));
+      log_.Warn(Format("Arquivo %s: %d nota(s) mudaram no banco depois da entrega (cancelamento ou correção) e não foram "
+                       "marcadas: %s. Seguem pendentes e vão com o XML atual na próxima exportação",
+                       arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()),
+                       DescreverAlteradas(marcacao.Alteradas)));
     }
   }
+}
+
+std::vector<TArquivoEntregue> TTessaranApp::UnsettledArchives() {
+  IRegistroArquivos* entregues = XmlDeliveries();
+  if (entregues == nullptr) return {};
+  std::vector<TArquivoEntregue> deste;
+  for (TArquivoEntregue& a : entregues->Arquivos())
+    if (a.DesteAgente) deste.push_back(std::move(a));
+  return deste;
 }
 
 bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/arquivos_entregues.h"
 #include "agent/command_line.h"
 #include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
@@ -37,7 +38,7 @@
 #include "foundation/data/sql_connection.h"
 #include "foundation/logging.h"
 
-class TArquivosEntregues;
+class TReservasNoBanco;
 class TAvisosDiarios;
 class TContextoEmpresa;
 class TJournalAppender;
@@ -139,13 +140,17 @@ class TTessaranApp {
   //! beside the run lock (or the file given here before that use).
   TEntregasSped& SpedDeliveries();
   void SetSpedDeliveriesFile(std::filesystem::path file) { sped_deliveries_file_ = std::move(file); }
-  //! The record of the export's archives delivered and not marked yet, read at its first use from
-  //! the state file beside the run lock; a refused file is said once, at ERROR.
-  TArquivosEntregues& XmlDeliveries();
+  //! The record of the export's archives in the ERP's database, made at its first use on the calling
+  //! thread's connection, the record file of the version before taken over then. Null when the
+  //! agent's tables are missing or that file cannot be read: said once, at ERROR, and no company is
+  //! exported.
+  IRegistroArquivos* XmlDeliveries();
   //! Marks the invoices of every archive recorded as delivered and not marked yet, each in its own
-  //! transaction; the archives marked leave the record, the others are logged with the server's
-  //! words. `inicio`: the run has not exported anything yet.
+  //! transaction with its record's settlement; the others are logged with the server's words.
+  //! `inicio`: the run has not exported anything yet.
   void MarkDeliveredArchives(bool inicio);
+  //! This agent's archives recorded and not settled (another agent's are its own).
+  std::vector<TArquivoEntregue> UnsettledArchives();
 
   //! The log's closing line: companies processed and failed, archives and invoices sent, SPED files
   //! delivered and failed (by company), and the exit code the process ends with; and the run's
@@ -298,8 +303,10 @@ class TTessaranApp {
   std::mutex sped_deliveries_lock_;  // over sped_deliveries_, its creation and its writes
   std::unique_ptr<TEntregasSped> sped_deliveries_;
   bool sped_date_failed_ = false;
-  std::mutex xml_deliveries_lock_;  // over the creation of xml_deliveries_ (the record locks itself)
-  std::unique_ptr<TArquivosEntregues> xml_deliveries_;
+  std::mutex xml_deliveries_lock_;  // over the creation of xml_deliveries_
+  std::unique_ptr<TReservasNoBanco> xml_deliveries_;
+  std::string xml_deliveries_problem_;  // why there is none: said at ERROR, every export refused
+  std::vector<TArquivoEntregue> unsettled_;  // this run's archives left unsettled, for the closing line
   // The run's account for the closing line.
   std::vector<std::string> companies_reached_;  // "Loja 1 (Id: 1)", in the walk's order
   std::vector<std::string> companies_failed_;

@@ -15,6 +15,7 @@
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/pastas_instancia.h"
+#include "agent/reservas_no_banco.h"
 #include "agent/tessaran_app.h"
 #include "erp/empresa.h"
 #include "erp/parametros.h"
@@ -208,6 +209,8 @@ class TVerificacao {
   // Each right inside one transaction that is rolled back: nothing the statements could have done
   // stays, and none of them touches a row.
   void Direitos() {
+    // The agent's own tables come with the update script, not with the ERP.
+    if (const std::string falta = ProblemaDasTabelasDeReserva(); !falta.empty()) Erro(falta);
     TSQLConnection& connection = *app_.MainConnection();
     const std::string usuario = app_.Configuration()->DatabaseConfig().UserName();
     const TTransactionDesc transacao{};

@@ -206,6 +206,7 @@ TLogLines TLog::End() {
 }
 
 void TLog::Write(std::string_view message, TLogLevel level) {
+  if (level == LogLevel::Error || level == LogLevel::Fatal) ++errors_;
   // Lines that no appender takes (the progress of every item, to a file at INFO) are neither built nor kept.
   if (!logger_.Takes(level)) return;
   // The company at the end of a WARN or ERROR line that does not name it already. The name is the

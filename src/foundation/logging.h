@@ -5,6 +5,7 @@
 // processes) and is passed by reference to everything that works for it, its threads included.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -191,6 +192,8 @@ class TLog {
   }
   //! The separator message: an empty line in the log file.
   void Separator();
+  //! How many ERROR (or FATAL) lines were logged here: a piece of work that logged one did not go well.
+  int Errors() const { return errors_.load(); }
 
   //! `text` with every secret of the log's manager masked (TLogManager::MaskSecrets).
   std::string MaskSecrets(std::string_view text) const { return logger_.Manager().MaskSecrets(text); }
@@ -204,6 +207,7 @@ class TLog {
   std::string label_;  // what a WARN or ERROR line gets at its end; empty for no company
   bool holding_ = false;
   TLogLines held_;
+  std::atomic<int> errors_{0};
 };
 
 //! The folder "Logs" under the executable's folder.

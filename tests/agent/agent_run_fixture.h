@@ -4,6 +4,8 @@
 #pragma once
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +179,13 @@ class AgentRunTest : public ::testing::Test {
       if (chdir("/") != 0) _exit(126);
       setenv("TEMP", temp_.c_str(), 1);
       for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
+      if (file_size_limit_ > 0) {
+        // A file system that fills up, for this process alone and without root: a write past the
+        // limit fails (EFBIG) instead of killing the process.
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit{static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+      }
       if (without_permission_override) {
         // Once the Firebird server package is installed, the embedded engine's lock folder
         // (/tmp/firebird) and the lock files it makes belong to firebird:firebird, mode 0770 and
@@ -238,6 +247,22 @@ class AgentRunTest : public ::testing::Test {
     return ids == "<null>" ? "" : ids;
   }
 
+  //! The archives the agent's table holds and has not settled, "<name>:<S|N>" (on the server or
+  //! still being sent), in name order, joined by ",".
+  std::string Reserved() {
+    const std::string out = Isql("SET LIST ON; SELECT CAST(LIST(Arquivo || ':' || Confirmado, ',') AS VARCHAR(4000)) "
+                                 "AS R FROM (SELECT Arquivo, Confirmado FROM TTessaranArquivo WHERE Liquidado = 'N' "
+                                 "ORDER BY Arquivo);");
+    const std::string reserved = tessaran::testing::IsqlListValue(out, "R");
+    return reserved == "<null>" ? "" : reserved;
+  }
+  //! Whether nothing is left reserved: no archive unsettled, no invoice held.
+  bool NothingReserved() {
+    const std::string out = Isql("SET LIST ON; SELECT (SELECT COUNT(*) FROM TTessaranArquivo WHERE Liquidado = 'N') + "
+                                 "(SELECT COUNT(*) FROM TTessaranArquivoNota) AS N FROM RDB$DATABASE;");
+    return tessaran::testing::IsqlListValue(out, "N") == "0";
+  }
+
   tessaran::testing::TempDir dir_;
   fs::path app_ = dir_.path() / "app";
   fs::path temp_ = dir_.path() / "temp";
@@ -245,6 +270,8 @@ class AgentRunTest : public ::testing::Test {
   fs::path database_;
   // Variables the next runs get on top of the test's own (a clock, a zone).
   std::vector<std::pair<std::string, std::string>> environment_;
+  // Bytes past which no file the next runs write can grow (RLIMIT_FSIZE); 0 for no limit.
+  long file_size_limit_ = 0;
   // The server that serves database_, once WriteServerIni named one.
   const tessaran::testing::FirebirdServer* server_ = nullptr;
 };

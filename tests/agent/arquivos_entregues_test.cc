@@ -17,9 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 TArquivoEntregue Arquivo(const std::string& nome, int empresa, std::vector<int> ids) {
-  TArquivoEntregue a{nome, true, 1234, empresa, "Loja " + std::to_string(empresa), "agente@127.0.0.1:21",
-                     "13/12/2026 06:30:00", {}};
-  for (int id : ids) a.Notas.push_back({id, Sha256DosBytes("<nfeProc>" + std::to_string(id) + "</nfeProc>")});
+  TArquivoEntregue a;
+  a.Arquivo = nome;
+  a.Tamanho = 1234;
+  a.Empresa = empresa;
+  a.NomeEmpresa = "Loja " + std::to_string(empresa);
+  a.Destino = "agente@127.0.0.1:21";
+  a.EntregueEm = "13/12/2026 06:30:00";
+  for (int id : ids) a.Notas.push_back({id, Sha256DosBytes("<nfeProc>" + std::to_string(id) + "</nfeProc>"), "P"});
   return a;
 }
 
@@ -51,9 +56,9 @@ TEST(ArquivosEntreguesTest, ArchivesRecordedAreReadBackPrivateAndDroppedOneByOne
   lido.Remover(um);
   EXPECT_EQ(TArquivosEntregues::Carregar(file).Arquivos(), std::vector<TArquivoEntregue>{dois});
 
-  // A first write cut before any byte leaves an empty file: nothing was recorded.
+  // No write leaves an empty file: one found empty was cut short, and is never read as no archive.
   std::ofstream(file, std::ios::trunc).flush();
-  EXPECT_EQ(TArquivosEntregues::Carregar(file).Problema(), "");
+  EXPECT_NE(TArquivosEntregues::Carregar(file).Problema().find("está vazio"), std::string::npos);
 }
 
 // A file that is not this record, or that someone else could have written, is refused: it could

@@ -92,7 +92,7 @@ TEST_P(CutConnectionRunTest, EveryInvoiceEndsInOneArchiveOnTheServerAndMarked) {
   // the closing line counts every archive whose line says so.
   if (c.first_exit == 2 && Contains(first_log, "não se sabe se ele chegou")) {
     const int uncertain =
-        Occurrences(first_log, "a conexão com o FTP caiu ao concluir o envio e não se sabe se ele chegou");
+        Occurrences(first_log, ": não se sabe se ele chegou completo ao FTP com o nome final");
     EXPECT_GE(uncertain, 1) << first_log;
     EXPECT_TRUE(Contains(first_log, std::to_string(uncertain) +
                                         " arquivo(s) de entrega incerta, conferido(s) no FTP na próxima execução"))
@@ -125,7 +125,7 @@ TEST_P(CutConnectionRunTest, EveryInvoiceEndsInOneArchiveOnTheServerAndMarked) {
   EXPECT_EQ(ServerContents(root), expected) << log;
   EXPECT_EQ(Exported(1), marked);
   EXPECT_EQ(Exported(2), "1,2");
-  EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  EXPECT_TRUE(NothingReserved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cortes, CutConnectionRunTest, ::testing::ValuesIn(kCases),

@@ -53,7 +53,8 @@ struct Case {
 
 const Case kCases[] = {
     {"LockHeldThroughTheRun", Fault::kLockHeld, 2},
-    {"LockReleasedDuringTheRun", Fault::kLockReleasedDuringTheRun, 0},
+    // The marking's failure was an error of the run, though its retry at the end marked the archive.
+    {"LockReleasedDuringTheRun", Fault::kLockReleasedDuringTheRun, 2},
     {"ServerStopped", Fault::kServerStopped, 2},
     {"ServerKilled", Fault::kServerKilled, 2},
     {"AgentSigterm", Fault::kSigterm, 2},
@@ -99,7 +100,7 @@ class DeliveryFaultRunTest : public AgentRunTest, public ::testing::WithParamInt
 
   bool ArchiveRecorded() {
     // Confirmed: the upload ended under the final name.
-    return Contains(ReadFile(app_ / kArquivosEntreguesFileName), "\"arquivo\":\"" + kArchive + "\",\"confirmado\":true");
+    return Contains(Reserved(), kArchive + ":S");
   }
 };
 
@@ -151,9 +152,11 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
                                     "marcadas como exportadas (TNFeNota.Exportada): "))
         << first_log;
     // Beside the other company's archive when the workers had both under way at the fault.
-    EXPECT_TRUE(std::regex_search(first_log, std::regex("; [12] arquivo\\(s\\) entregue\\(s\\) sem marcação das notas "
-                                                        "\\([^;]*" + kArchive + " \\(Loja 1, Id: 1\\)[^;]*\\); ")))
-        << first_log;
+    if (c.fault != Fault::kLockReleasedDuringTheRun) {
+      EXPECT_TRUE(std::regex_search(first_log, std::regex("; [12] arquivo\\(s\\) entregue\\(s\\) sem marcação das notas "
+                                                          "\\([^;]*" + kArchive + " \\(Loja 1, Id: 1\\)[^;]*\\); ")))
+          << first_log;
+    }
   }
   if (c.fault == Fault::kLockHeld) {
     EXPECT_TRUE(std::regex_search(first_log, std::regex("não foram marcadas .*(lock|deadlock)"))) << first_log;
@@ -207,7 +210,7 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
   EXPECT_EQ(Exported(1), marked);
   EXPECT_EQ(Exported(2), "1,2");
-  EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  EXPECT_TRUE(NothingReserved());
 }
 
 // Four workers inside requests when the administrator ends every attachment of the agent: company
@@ -273,7 +276,7 @@ TEST_F(DeliveryFaultRunTest, FourWorkersCutTogetherAllComeBack) {
   EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
   for (const auto& [codigo, cnpj] : more) EXPECT_EQ(Exported(codigo), "1,2,3,4,5,6,7,8,9,10") << codigo;
   EXPECT_EQ(Exported(2), "1,2");
-  EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+  EXPECT_TRUE(NothingReserved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeliveryFaultRunTest, ::testing::ValuesIn(kCases),

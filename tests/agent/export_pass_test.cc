@@ -190,7 +190,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   const auto started = std::chrono::steady_clock::now();
   const TExportResult result =
       ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
-                 MarkExported, registro);
+                 MarkDeliveredArchive, registro);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3 * kEsperaPorTravaSegundos));
   EXPECT_EQ(result.ArchivesUploaded, 1);
   EXPECT_EQ(result.ArchivesUnmarked, 1);
@@ -213,7 +213,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   TNotasEnumerator again(QueryPendingNotes(7, false), ObterXmlNFe);
   const TExportResult second =
       ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
-                 MarkExported, registro);
+                 MarkDeliveredArchive, registro);
   EXPECT_EQ(second.ArchivesUploaded, 0);
   EXPECT_EQ(second.InvoicesDelivered, 4);
   std::vector<std::string> resent;
@@ -224,7 +224,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
                     resent.push_back(remote);
                     return TUploadOutcome{false, "só conferindo"};
                   }},
-      Temp(), log.Log(), MarkExported, TRegistroEntregas{&entregues, registro.destino, true});
+      Temp(), log.Log(), MarkDeliveredArchive, TRegistroEntregas{&entregues, registro.destino, true});
   EXPECT_EQ(forced.InvoicesNotSent, 5);  // /F packs the recorded invoices too
 
   session->ExecuteDirect("UPDATE TNFeNota SET XML_NFe = '<nfeProc>dois corrigida</nfeProc>' WHERE Empresa = 7 AND IdNota = 2");
@@ -232,7 +232,9 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   ExecSQL("UPDATE TNFeNota SET Exportada = 'S' WHERE Empresa = 7 AND IdNota = 1");
   const TMarcacaoEntregue marcacao = MarkDeliveredArchive(entregues.Arquivos()[0]);
   EXPECT_EQ(marcacao.Marcadas, 3);
-  EXPECT_EQ(marcacao.Alteradas, std::vector<int>{2});
+  ASSERT_EQ(marcacao.Alteradas.size(), 1u);
+  EXPECT_EQ(marcacao.Alteradas[0].IdNota, 2);
+  EXPECT_EQ(marcacao.Alteradas[0].Chave, Key(7, 2));
   EXPECT_EQ(Exported(7), (std::set<int>{1, 5, 6, 8}));
   EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
 }

@@ -309,7 +309,7 @@ TEST_F(ExportRunTest, AnArchiveAKilledRunWasSendingCountsAsDeliveredOnlyWhenItIs
     EXPECT_EQ(on_server, (std::map<std::string, std::vector<std::string>>{{Key(1, 1) + "-nfe.xml", {archive}},
                                                                          {Key(1, 2) + "-nfe.xml", {archive}}}));
     EXPECT_EQ(Exported(1), "1,2");
-    EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+    EXPECT_TRUE(NothingReserved());
   }
 }
 

@@ -30,7 +30,9 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              reply: "rnto-sem-resposta" at every rename of a ".parcial" file, "dele-sem-resposta" at
              every delete, "stor-sem-226" once, when a file has arrived whole; "stor-cortado" once,
              after 200 bytes of a file (it keeps them). The server killed: "morre-apos-rnto" once it
-             renamed a ".parcial" file, "morre-no-stor" after 200 bytes of a file.
+             renamed a ".parcial" file, "morre-no-stor" after 200 bytes of a file. A server whose
+             answer and listing lag behind what it did: "rnto-451-atrasado" renames every ".parcial" file
+             and answers "451", the new name missing from SIZE and the listings for LAG_SECONDS after.
   NO_SIZE    1: SIZE is not implemented ("502"), as on servers without RFC 3659
 Every command's name (never its argument) is appended to ROOT + ".commands", with "+TLS" once the
 control connection is protected, so that a test can tell how often the client logged in, whether a
@@ -132,9 +134,14 @@ def install_record(handler, root):
 CUT_AT = 200
 
 
+LAG_SECONDS = 3
+
+
 def install_drop(handler, mode):
     if mode in ("stor-sem-226", "stor-cortado", "morre-no-stor", "dele-sem-resposta"):
         return install_cut(handler, mode)
+    if mode == "rnto-451-atrasado":
+        return install_lagging_rename(handler)
 
     install_silence(handler)
 
@@ -169,6 +176,40 @@ def install_drop(handler, mode):
                 return
             return handle(self, cmd, *args, **kwargs)
         handler.process_command = process
+
+
+def install_lagging_rename(handler):
+    from pyftpdlib.filesystems import AbstractedFS
+    hidden = {}  # name -> when it shows
+
+    def shown(name):
+        return time.time() >= hidden.get(os.path.basename(name), 0)
+
+    install_silence(handler)
+
+    def rnto(self, path, handle=handler.ftp_RNTO):
+        source = self._rnfr or ""
+        if not source.endswith(".parcial"):
+            return handle(self, path)
+        self._silent = True
+        handle(self, path)
+        self._silent = False
+        if not self.fs.lexists(path):
+            return self.respond(self._swallowed)
+        hidden[os.path.basename(path)] = time.time() + LAG_SECONDS
+        self.respond("451 Requested action aborted: local error in processing.")
+    handler.ftp_RNTO = rnto
+
+    def size(self, path, handle=handler.ftp_SIZE):
+        if not shown(path):
+            return self.respond("550 %s is not retrievable." % os.path.basename(path))
+        return handle(self, path)
+    handler.ftp_SIZE = size
+
+    class LaggingFS(handler.abstracted_fs if handler.abstracted_fs is not None else AbstractedFS):
+        def listdir(self, path):
+            return [name for name in super().listdir(path) if shown(name)]
+    handler.abstracted_fs = LaggingFS
 
 
 def install_silence(handler):

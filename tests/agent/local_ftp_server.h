@@ -25,7 +25,8 @@ struct FtpServerFaults {
   std::string tls{};
   std::string tls_cert{};
   // When the server closes a client's control connection ("421" right after each rename it completed,
-  // "proximo" at the command after it; see ftp_server_variant.py), as an idle timeout would.
+  // "proximo" at the command after it; see ftp_server_variant.py), as an idle timeout would; or a
+  // rename answered "451" though done, the new name listed only seconds later ("rnto-451-atrasado").
   std::string drop_connection{};
   bool no_size = false;  // SIZE answered "502 not implemented"
   // With this or any fault above, the names of the commands received go to commands_file().

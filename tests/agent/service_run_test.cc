@@ -198,7 +198,7 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
     for (const std::string& file : FilesIn(ftp.root())) EXPECT_FALSE(Contains(file, ".parcial")) << file;
     EXPECT_TRUE(fs::is_empty(temp_)) << *fs::directory_iterator(temp_);
     // The archives the stop kept from leaving are not left recorded as being sent.
-    EXPECT_TRUE(TArquivosEntregues::Carregar(app_ / kArquivosEntreguesFileName).Arquivos().empty());
+    EXPECT_TRUE(NothingReserved());
   }
   const RunResult last = Run({"/I"});
   ASSERT_EQ(last.exit_code, 0) << LogOf(last);

@@ -199,10 +199,9 @@ TEST_F(StartUpRunTest, ConfigurationMistakesAreToldClearly) {
   }
   EXPECT_EQ(FilesIn(app_), files);
   // The last case's run warns of an old invoice once a day: its record is beside its INI file.
-  // It records its archive before marking it, too, and its summary for --estado.
+  // It records its summary for --estado, too.
   EXPECT_EQ(FilesIn(elsewhere.parent_path()),
-            (std::set<std::string>{"loja.ini", "Logs", "tessaran.lock", "tessaran.avisos", "tessaran.arquivos.json",
-                                   "tessaran.resumo.json"}));
+            (std::set<std::string>{"loja.ini", "Logs", "tessaran.lock", "tessaran.avisos", "tessaran.resumo.json"}));
   EXPECT_EQ(ReadFile(random), random_bytes);
   EXPECT_EQ(Exported(1), "1,2");  // the run of the absolute path did its work
 }
