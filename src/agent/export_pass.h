@@ -154,19 +154,24 @@ struct TRegistroEntregas {
   const TClock* relogio = &SystemClock();
 };
 
+class TMemoriaCompressao;
+
 using TMarcador = std::function<void(int, const std::vector<int>&)>;
 
 //! The whole pass for one company over `notas`, logged to `log` (the company's), its archives built
 //! in a private folder made in `temp.Folder` under a name that starts with `temp.Prefix`; raises on
 //! database or archive failures (the private folder and its archives are removed). `mark` defaults to
 //! MarkExported. The archives are compressed on the pass's share of the cores among
-//! `empresas_ao_mesmo_tempo` companies.
+//! `empresas_ao_mesmo_tempo` companies, within `memoria`, the run's budget shared by those companies
+//! (none: a budget of the pass's own).
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkExported,
-                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1);
+                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
+                         TMemoriaCompressao* memoria = nullptr);
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkExported,
-                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1);
+                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
+                         TMemoriaCompressao* memoria = nullptr);

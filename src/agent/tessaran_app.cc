@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "agent/archive_workers.h"
 #include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
 #include "agent/export_pass.h"
@@ -310,6 +311,8 @@ void TTessaranApp::LoadConfiguration() {
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
   configuracao_ = CarregarConfiguracoes(ini_file_name, defaults, log_);
   workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
+  memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
+      MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, ini_file_name));
   ApplyTimeZone();
   LogStart();
   if (const std::string aviso = ConferirDataUltimoSped(*configuracao_, clock_.Now()); !aviso.empty()) log_.Warn(aviso);
@@ -649,7 +652,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   };
   const TExportResult result =
       ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro,
-                   caminhada_ != nullptr ? caminhada_->Trabalhadores : 1);
+                   caminhada_ != nullptr ? caminhada_->Trabalhadores : 1, memoria_compressao_.get());
   if (result.ArchivesFailed > 0) trabalho.Conta.Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
 }
@@ -870,6 +873,9 @@ void TTessaranApp::FreeConfiguration() { configuracao_.reset(); }
 void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
   configuracao_ = std::move(configuracao);
   if (configuracao_ != nullptr) configuracao_->LogTo(log_);
-  if (configuracao_ != nullptr)
+  if (configuracao_ != nullptr) {
     workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());
+    memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
+        MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, configuracao_->FileName()));
+  }
 }
