@@ -3,9 +3,10 @@
 // several archives, against the same archives built by `7z a -mx9` one after another. Each side
 // runs in a child process of its own, so wall time and peak resident memory (wait4's ru_maxrss) are
 // measured apart. Runs 1500, 3000 and 15000 invoices by default (other counts on the command line)
-// and prints the figures and the ratios beside those measured before the archives' blocks were
-// compressed side by side: the targets are an export of 3000 invoices within 0.8x the 7z time, one
-// of 15000 within 0.5x the ten 7z runs in sequence, and a peak within the pass's memory budget.
+// and prints the figures and the ratios beside those measured before an archive's blocks continued
+// one another's dictionary (each block compressed apart with a fresh one): the targets are an export
+// of 3000 invoices within 0.3x the 7z time, one of 15000 within 0.35x the ten 7z runs in sequence,
+// archives within 1.02x one solid stream of the same files, and a peak within the memory budget.
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -45,8 +46,8 @@ namespace {
 
 constexpr int kEmpresa = 1;
 
-// The ratios measured on a quiet 8-core machine when each archive was one solid LZMA2 stream
-// compressed on one thread (libarchive), printed beside today's.
+// The ratios measured on a quiet 8-core machine when each block of 4 MiB was compressed with a
+// fresh dictionary (archives 4.7 % larger than one solid stream), printed beside today's.
 struct TBefore {
   int invoices;
   double time_ratio;       // export / 7z a -mx9
@@ -54,8 +55,8 @@ struct TBefore {
   double sequence_ratio;   // export / the 7z runs one after another (0: one archive)
 };
 constexpr TBefore kBefore[] = {
-    {3000, 1.07, 1.50, 0},
-    {15000, 0, 0, 0.77},
+    {3000, 0.38, 1.29, 0},
+    {15000, 0, 0, 0.43},
 };
 
 const TBefore* BeforeFor(int invoices) {
@@ -380,7 +381,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.cpu_seconds, 2).c_str());
   if (sequential.ok) {
     std::printf("  7z a -mx9 x%d: %8s s   peak RSS %10s   (the same %d archives one after another; export / this: "
-                "time %sx%s, CPU %sx, target at most 0.50x for ten)\n",
+                "time %sx%s, CPU %sx, target at most 0.35x for ten)\n",
                 archives_planned, Fix(sequential.seconds, 2).c_str(), Mb(sequential.max_rss_kb).c_str(),
                 archives_planned, Fix(f.pass_seconds / sequential.seconds, 2).c_str(),
                 BeforeText(before != nullptr ? before->sequence_ratio : 0).c_str(),
@@ -390,7 +391,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               CompressorThreads(), Mb(static_cast<long>(kBytesPorBloco >> 10)).c_str(),
               Mb(static_cast<long>(kMemoriaCompressao >> 10)).c_str(), Mb(exported.max_rss_kb).c_str(),
               exported.max_rss_kb <= (kMemoriaCompressao >> 10) ? "within" : "OVER THE BUDGET");
-  std::printf("  export / 7z : time %sx%s (target at most 0.80x for 3000), CPU %sx%s, peak memory %sx; archives %sx"
+  std::printf("  export / 7z : time %sx%s (target at most 0.30x for 3000), CPU %sx%s, peak memory %sx; archives %sx"
               " the size of 7z's one solid archive\n",
               Fix(f.pass_seconds / seven_zip.seconds, 2).c_str(),
               BeforeText(before != nullptr ? before->time_ratio : 0).c_str(),
@@ -402,13 +403,15 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
               Fix(UnpackDouble(walk.report), 2).c_str(), Mb(walk.max_rss_kb).c_str(),
               Fix(UnpackDouble(send.report), 2).c_str());
   const double before_seconds = UnpackDouble(packs[0].cost.report.substr(0, sizeof(double)));
+  const double solid_bytes = UnpackDouble(packs[0].cost.report.substr(sizeof(double)));
   for (const PackFigures& pack : packs) {
     const double seconds = UnpackDouble(pack.cost.report.substr(0, sizeof(double)));
     const double bytes = UnpackDouble(pack.cost.report.substr(sizeof(double)));
-    std::printf("  one archive of %d files from memory, %s: %s s (%sx before), CPU %s s, peak %s, %s MB\n",
+    std::printf("  one archive of %d files from memory, %s: %s s (%sx before), CPU %s s, peak %s, %s MB"
+                " (%sx the one solid stream; target at most 1.02x)\n",
                 std::min(invoices, kXmlsPorArquivo), pack.what, Fix(seconds, 2).c_str(),
                 Fix(seconds / before_seconds, 2).c_str(), Fix(pack.cost.cpu_seconds, 2).c_str(),
-                Mb(pack.cost.max_rss_kb).c_str(), Fix(bytes / 1048576.0, 3).c_str());
+                Mb(pack.cost.max_rss_kb).c_str(), Fix(bytes / 1048576.0, 3).c_str(), Fix(bytes / solid_bytes, 3).c_str());
   }
   *export_peak = exported.max_rss_kb;
   *seven_zip_peak = seven_zip.max_rss_kb;

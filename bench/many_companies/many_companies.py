@@ -189,8 +189,13 @@ def run_once(args, binary, db, label):
             # No DataUltimoSPED: a SPED file is due, so every company runs both steps.
             ini.write("[Dados]\nDataBase=%s\n[FTP]\nHost=127.0.0.1:%d\nUserName=bench\nPassword=bench-pw\n"
                       % (erp, port))
+            tessaran = ""
             if args.workers:
-                ini.write("[Tessaran]\nTrabalhadores=%d\n" % args.workers)
+                tessaran += "Trabalhadores=%d\n" % args.workers
+            if args.memory_mb:
+                tessaran += "MemoriaCompressao=%d\n" % args.memory_mb
+            if tessaran:
+                ini.write("[Tessaran]\n" + tessaran)
         fbtmp = os.path.join(run_dir, "fbtmp")
         env = dict(os.environ, FIREBIRD=args.firebird, FIREBIRD_TMP=fbtmp, TEMP=os.path.join(run_dir, "tmp"),
                    TMPDIR=os.path.join(run_dir, "tmp"), TZ=os.environ.get("TZ", "America/Sao_Paulo"))
@@ -358,6 +363,8 @@ def main():
     p.add_argument("--work", default="/tmp/tessaran-bench-many", help="cache, runs and base builds")
     p.add_argument("--workers", type=int, default=0,
                    help="[Tessaran] Trabalhadores of the runs (default: none, the agent's own default)")
+    p.add_argument("--memory-mb", type=int, default=0,
+                   help="[Tessaran] MemoriaCompressao of the runs, in MB (default: none, a quarter of the machine's)")
     p.add_argument("--keep-logs", action="store_true", help="copy each run's log under WORK/logs")
     args = p.parse_args()
     args.work = os.path.abspath(args.work)

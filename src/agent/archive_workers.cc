@@ -5,16 +5,75 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <utility>
 
 #include "agent/seven_zip_archive.h"
+#include "foundation/format.h"
+#include "foundation/text.h"
 
 namespace fs = std::filesystem;
 
 int CompressorThreads(int companies) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   return std::max(1, cores / std::max(1, companies));
+}
+
+int64_t MemoriaCompressaoPadrao() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  const int64_t ram = pages > 0 && page_size > 0 ? int64_t{pages} * page_size : int64_t{4} << 30;
+  return std::max(ram / 4, int64_t{256} << 20);
+}
+
+int64_t MemoriaCompressaoDaConfiguracao(const std::string& texto, const std::string& ini_file) {
+  constexpr int64_t kMinimoMb = 64;
+  constexpr int64_t kMaximoMb = int64_t{1} << 20;
+  const std::string valor = Trim(texto);
+  if (valor.empty()) return MemoriaCompressaoPadrao();
+  int64_t mb = 0;
+  const auto [fim, erro] = std::from_chars(valor.data(), valor.data() + valor.size(), mb);
+  if (erro != std::errc() || fim != valor.data() + valor.size() || mb < kMinimoMb || mb > kMaximoMb)
+    throw KroException(Format("Configuração inválida: [Tessaran] MemoriaCompressao \"%s\" em %s; use um número de "
+                              "%d a %d (MB de memória que a compactação dos XMLs pode usar, somadas as empresas "
+                              "processadas ao mesmo tempo) ou apague a chave para usar o padrão desta máquina "
+                              "(%d, um quarto da memória)",
+                              valor, ini_file, static_cast<int>(kMinimoMb), static_cast<int>(kMaximoMb),
+                              static_cast<int>(MemoriaCompressaoPadrao() >> 20)));
+  return mb << 20;
+}
+
+int64_t TMemoriaCompressao::Peak() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return peak_;
+}
+
+bool TMemoriaCompressao::Take(int64_t memory, const std::function<bool()>& wake) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (compressing_ > 0 && taken_ + memory > bytes_) {
+    if (wake && wake()) return false;
+    changed_.wait(lock);
+  }
+  taken_ += memory;
+  ++compressing_;
+  peak_ = std::max(peak_, taken_);
+  return true;
+}
+
+void TMemoriaCompressao::Give(int64_t memory, int blocks) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    taken_ -= memory;
+    compressing_ -= blocks;
+  }
+  changed_.notify_all();
+}
+
+void TMemoriaCompressao::Notify() {
+  // Under the lock, so that a wait that has just tested its `wake` cannot miss the change.
+  { const std::lock_guard<std::mutex> lock(mutex_); }
+  changed_.notify_all();
 }
 
 // One block of an archive on its way through the workers.
@@ -33,9 +92,8 @@ class TArchiveWorkers::TJob {
   fs::path path;
   int folder = AT_FDCWD;  // where path is created (its name), or the working folder
   int fd = -1;            // the written archive, from which it is uploaded
-  std::vector<std::unique_ptr<SevenZipFolder>> folders;  // in entry order; the last one still filling
+  std::vector<std::unique_ptr<SevenZipFolder>> folders;  // in entry order; the last one filling until Close
   int blocks_left = 0;      // handed to the workers, not compressed yet
-  bool last_submitted = false;  // the last block went to the workers: the next entry starts one
   int64_t packed_kept = 0;  // compressed blocks counted until the file is written
   bool closed = false;
   int place = 0;  // in the sending order
@@ -43,9 +101,18 @@ class TArchiveWorkers::TJob {
 };
 
 TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, int64_t memory_budget, int64_t block_bytes)
+    : TArchiveWorkers(compressors, std::move(upload), std::make_unique<TMemoriaCompressao>(memory_budget), nullptr,
+                      block_bytes) {}
+
+TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, TMemoriaCompressao& memory, int64_t block_bytes)
+    : TArchiveWorkers(compressors, std::move(upload), nullptr, &memory, block_bytes) {}
+
+TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, std::unique_ptr<TMemoriaCompressao> own_memory,
+                                 TMemoriaCompressao* memory, int64_t block_bytes)
     : compressors_(std::max(1, compressors)),
       upload_(std::move(upload)),
-      memory_budget_(memory_budget),
+      own_memory_(std::move(own_memory)),
+      memory_(memory != nullptr ? *memory : *own_memory_),
       block_bytes_(std::max<int64_t>(1, block_bytes)) {
   // A thread that cannot start leaves those started to the members' destruction: each is stopped
   // through its token and joined.
@@ -54,7 +121,12 @@ TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, int64_t memo
   threads_.emplace_back([this](std::stop_token stop) { SenderLoop(stop); });
 }
 
-TArchiveWorkers::~TArchiveWorkers() { Stop(); }
+// What blocks never compressed and archives never written still count for goes back to the run's
+// budget, which the other companies' passes go on drawing on.
+TArchiveWorkers::~TArchiveWorkers() {
+  Stop();
+  memory_.Give(memory_taken_, blocks_in_flight_);
+}
 
 // Every thread is asked first and joined after, so that the blocks in compression are all given up
 // at once rather than one thread after another.
@@ -82,21 +154,23 @@ std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& 
 void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
                           const TFinishedHandler& finished) {
   // A block never passes its size unless one entry alone does: a block just over a power of two
-  // would get a dictionary half as large again, and an encoder to match.
-  const bool filling = !job.folders.empty() && !job.last_submitted;
-  if (filling && job.folders.back()->Bytes() + static_cast<int64_t>(content.size()) > block_bytes_)
-    Submit(job, finished);
-  // Only this thread fills the archive's last block; the workers never see it before Submit.
-  if (job.folders.empty() || job.last_submitted) {
+  // would get a dictionary half as large again, and an encoder to match. Only this thread fills the
+  // archive's last block; the workers never see it before Submit.
+  if (job.folders.empty()) {
     job.folders.push_back(std::make_unique<SevenZipFolder>());
-    job.last_submitted = false;
+  } else if (job.folders.back()->Bytes() + static_cast<int64_t>(content.size()) > block_bytes_) {
+    // The next block takes the end of the full one's text before the full one goes to the workers.
+    SevenZipFolder& full = *job.folders.back();
+    job.folders.push_back(std::make_unique<SevenZipFolder>());
+    job.folders.back()->ContinueFrom(full);
+    Submit(job, full, finished);
   }
   job.folders.back()->Add(entry_name, content);
   job.result.ids.push_back(id);
 }
 
 void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {
-  if (!job.folders.empty() && !job.last_submitted) Submit(job, finished);
+  if (!job.folders.empty()) Submit(job, *job.folders.back(), finished);
   bool done = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -107,32 +181,37 @@ void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {
   if (done) WriteArchive(job);
 }
 
-// Hands the archive's filling block to the workers and starts a new one. While other blocks hold
-// the budget it waits for them; with none in flight a block goes whatever it counts for, so that
-// one block of huge XML still runs, alone.
-void TArchiveWorkers::Submit(TJob& job, const TFinishedHandler& finished) {
+// Hands the archive's filling block to the workers and starts a new one. Blocks queued beyond what
+// the workers take next would only hold their text in memory: the reading thread stays two blocks
+// per worker ahead. Then the block waits for its memory in the run's budget, handing finished
+// archives meanwhile.
+void TArchiveWorkers::Submit(TJob& job, SevenZipFolder& folder, const TFinishedHandler& finished) {
   auto block = std::make_shared<TBlock>();
   block->job = &job;
-  block->folder = job.folders.back().get();
-  block->memory = SevenZipFolder::CompressionMemory(block->folder->Bytes());
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (blocks_in_flight_ > 0 && memory_taken_ + block->memory > memory_budget_) {
-    if (!finished_.empty()) {
-      std::vector<std::shared_ptr<TJob>> jobs = TakeFinished();
-      lock.unlock();
-      Hand(std::move(jobs), finished);
-      lock.lock();
-      continue;
+  block->folder = &folder;
+  block->memory = folder.CompressionMemory();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (blocks_in_flight_ >= 2 * compressors_) {
+      if (!finished_.empty()) {
+        std::vector<std::shared_ptr<TJob>> jobs = TakeFinished();
+        lock.unlock();
+        Hand(std::move(jobs), finished);
+        lock.lock();
+        continue;
+      }
+      changed_.wait(lock);
     }
-    changed_.wait(lock);
   }
-  ++blocks_in_flight_;
-  ++job.blocks_left;
-  memory_taken_ += block->memory;
-  memory_peak_ = std::max(memory_peak_, memory_taken_);
-  to_compress_.push_back(std::move(block));
-  job.last_submitted = true;
-  lock.unlock();
+  while (!memory_.Take(block->memory, [this] { return finished_waiting_.load(); })) Collect(finished);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++blocks_in_flight_;
+    ++job.blocks_left;
+    memory_taken_ += block->memory;
+    memory_peak_ = std::max(memory_peak_, memory_taken_);
+    to_compress_.push_back(std::move(block));
+  }
   changed_.notify_all();
 }
 
@@ -186,6 +265,7 @@ int64_t TArchiveWorkers::PeakMemory() {
 std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinished() {
   std::vector<std::shared_ptr<TJob>> jobs(finished_.begin(), finished_.end());
   finished_.clear();
+  finished_waiting_ = false;
   outstanding_ -= static_cast<int>(jobs.size());
   return jobs;
 }
@@ -223,8 +303,10 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
     }
   }
   job.folders.clear();
+  int64_t freed = 0;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
+    freed = job.packed_kept;
     memory_taken_ -= job.packed_kept;
     job.packed_kept = 0;
     const bool send = !job.result.error && !job.result.ids.empty();
@@ -232,9 +314,11 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
     const std::shared_ptr<TJob> held = open->second;
     open_jobs_.erase(open);
     if (!send) finished_.push_back(held);
+    if (!send) finished_waiting_ = true;
     to_send_[job.place] = send ? held : nullptr;
   }
   changed_.notify_all();
+  memory_.Give(freed, 0);
 }
 
 void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
@@ -250,15 +334,17 @@ void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
     }
     Compress(*block, stop);
     bool last = false;
+    // What stays of the block until its archive is written is the compressed stream.
+    const int64_t freed = block->memory - block->folder->PackedBytes();
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       --blocks_in_flight_;
-      // What stays of the block until its archive is written is the compressed stream.
-      memory_taken_ -= block->memory - block->folder->PackedBytes();
+      memory_taken_ -= freed;
       block->job->packed_kept += block->folder->PackedBytes();
       last = --block->job->blocks_left == 0 && block->job->closed;
     }
     changed_.notify_all();
+    memory_.Give(freed, 1);
     if (last) WriteArchive(*block->job, stop);
   }
 }
@@ -289,8 +375,10 @@ void TArchiveWorkers::SenderLoop(std::stop_token stop) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_.push_back(job);
+      finished_waiting_ = true;
       uploading_ = false;
     }
     changed_.notify_all();
+    memory_.Notify();
   }
 }

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,12 +29,55 @@
 #include "agent/seven_zip_archive.h"
 
 //! Memory that the blocks compressed or waiting at one time may take together, with the compressed
-//! blocks of archives not written yet. One LZMA2 encoder at level 9 with its dictionary cut to a
-//! 4 MiB block takes 47 MiB (liblzma's own count), beside the block's text and stream: eight at once
-//! stay near 450 MiB. Each block is counted for its encoder as liblzma gives it, so blocks of very
-//! large XML (a single XML past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary:
-//! 673 MiB) still run two or three at a time, on a machine that also serves the ERP.
+//! blocks of archives not written yet, where no budget of the run is given (a pass alone, the
+//! tools). One LZMA2 encoder at level 9 with its dictionary cut to a 4 MiB block takes 47 MiB
+//! (liblzma's own count), beside the block's text and stream: eight at once stay near 450 MiB. Each
+//! block is counted for its encoder as liblzma gives it, so blocks of very large XML (a single XML
+//! past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary: 673 MiB) still run two or
+//! three at a time, on a machine that also serves the ERP.
 inline constexpr int64_t kMemoriaCompressao = int64_t{2} << 30;
+//! The run's budget without [Tessaran] MemoriaCompressao: a quarter of the machine's memory, which
+//! leaves the rest to the ERP's server and its users beside the agent; at least 256 MiB.
+int64_t MemoriaCompressaoPadrao();
+//! The budget `texto` ([Tessaran] MemoriaCompressao as written in `ini_file`, in MB) asks for;
+//! empty: MemoriaCompressaoPadrao(). Raises KroException naming the key, the file and the remedy
+//! for anything but a whole number of MB from 64 to 1048576.
+int64_t MemoriaCompressaoDaConfiguracao(const std::string& texto, const std::string& ini_file);
+
+//! The memory the compressions of a whole run may take at once, shared by the passes of the
+//! companies exported side by side: without it each pass had a budget of its own, and four
+//! companies could take four budgets. Thread-safe; it must outlive the passes that draw on it.
+class TMemoriaCompressao {
+ public:
+  explicit TMemoriaCompressao(int64_t bytes) : bytes_(bytes) {}
+  TMemoriaCompressao(const TMemoriaCompressao&) = delete;
+  TMemoriaCompressao& operator=(const TMemoriaCompressao&) = delete;
+
+  int64_t Bytes() const { return bytes_; }
+  //! The most taken at one time so far.
+  int64_t Peak();
+
+ private:
+  friend class TArchiveWorkers;
+  // Takes `memory` for a block about to be compressed, waiting while blocks in compression hold
+  // the budget. With no block in compression anywhere in the run a block goes whatever it counts
+  // for: memory held by compressed blocks is freed only when their archives' other blocks are
+  // compressed, so waiting then could wait for ever. Returns false, having taken nothing, as soon
+  // as `wake` (tested under the budget's lock) is true.
+  bool Take(int64_t memory, const std::function<bool()>& wake);
+  // Gives back `memory`, with `blocks` taken blocks whose compression ended (or never will).
+  void Give(int64_t memory, int blocks);
+  // Wakes the waits of Take, for them to test `wake` again.
+  void Notify();
+
+  const int64_t bytes_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int64_t taken_ = 0;
+  int64_t peak_ = 0;
+  int compressing_ = 0;  // blocks taken and not compressed yet, in every pass
+};
+
 //! How many blocks one company's pass compresses at once: its share of the machine's cores among
 //! the `companies` exported at once, at least one. Four companies each with a thread per core kept
 //! 32 compressors on 8 cores, each with its encoder's memory, all fighting for the same cores.
@@ -52,8 +96,11 @@ using TFinishedHandler = std::function<void(TFinishedArchive&)>;
 class TArchiveWorkers {
  public:
   class TJob;
-  //! `compressors` threads compress the blocks within `memory_budget`; `upload` sends one archive.
-  //! Blocks take at most `block_bytes` of entries each, unless one entry alone is larger.
+  //! `compressors` threads compress the blocks within `memory`, the run's budget, which must outlive
+  //! the workers; `upload` sends one archive. Blocks take at most `block_bytes` of entries each,
+  //! unless one entry alone is larger.
+  TArchiveWorkers(int compressors, TUploader upload, TMemoriaCompressao& memory, int64_t block_bytes = kBytesPorBloco);
+  //! The same with a budget of the workers' own of `memory_budget` bytes.
   TArchiveWorkers(int compressors, TUploader upload, int64_t memory_budget = kMemoriaCompressao,
                   int64_t block_bytes = kBytesPorBloco);
   //! Stops the threads: a block being compressed is given up within a moment, archives not
@@ -68,7 +115,7 @@ class TArchiveWorkers {
   //! uploaded from the descriptor it was written through and removed from the folder afterwards.
   std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path, int folder = AT_FDCWD);
   //! Hands one entry of invoice `id` to the archive. When the entry does not fit in the block being
-  //! filled, that block goes to the workers first; while blocks already waiting or being compressed
+  //! filled, a block that continues it is started and the full one goes to the workers; while blocks already waiting or being compressed
   //! hold the memory budget, this waits, handing finished archives to `finished`.
   void Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
            const TFinishedHandler& finished);
@@ -83,14 +130,16 @@ class TArchiveWorkers {
   //! archive finished so far to `finished`. The archives not handed back are never sent; the
   //! number of them is returned.
   int Abandon(const TFinishedHandler& finished);
-  //! The most memory the blocks and the compressed archives not written yet were counted for at
-  //! one time.
+  //! The most memory this pass's blocks and its compressed archives not written yet were counted
+  //! for at one time.
   int64_t PeakMemory();
 
  private:
   struct TBlock;
+  TArchiveWorkers(int compressors, TUploader upload, std::unique_ptr<TMemoriaCompressao> own_memory,
+                  TMemoriaCompressao* memory, int64_t block_bytes);
   void Stop();
-  void Submit(TJob& job, const TFinishedHandler& finished);
+  void Submit(TJob& job, SevenZipFolder& folder, const TFinishedHandler& finished);
   void Compress(TBlock& block, std::stop_token stop);
   // Writes nothing once `stop` is requested: the workers are going away.
   void WriteArchive(TJob& job, std::stop_token stop = {});
@@ -102,7 +151,8 @@ class TArchiveWorkers {
 
   const int compressors_;
   const TUploader upload_;
-  const int64_t memory_budget_;
+  std::unique_ptr<TMemoriaCompressao> own_memory_;  // when no budget of the run was given
+  TMemoriaCompressao& memory_;
   const int64_t block_bytes_;
   std::mutex mutex_;
   std::condition_variable_any changed_;  // any change of the queues or of the memory; a stop request
@@ -115,6 +165,7 @@ class TArchiveWorkers {
   int blocks_in_flight_ = 0;  // handed to the workers and not compressed yet
   int64_t memory_taken_ = 0;  // what those blocks, and the compressed blocks kept, count for
   int64_t memory_peak_ = 0;
+  std::atomic<bool> finished_waiting_{false};  // finished_ holds archives: a wait for memory hands them
   int outstanding_ = 0;       // opened and not handed back yet
   bool no_more_uploads_ = false;  // Abandon: the sender takes no further archive
   bool uploading_ = false;        // the sender holds an archive it took

@@ -828,7 +828,7 @@ bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& regi
 // archive's invoices marked as soon as its own upload succeeded.
 void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
-                 int empresas_ao_mesmo_tempo, TExportResult& result, TLog& log) {
+                 int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria, TExportResult& result, TLog& log) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   log.Info("Iniciando empacotamento de XMLs");
@@ -859,7 +859,9 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
   InvoiceWalk walk(notas, result, std::move(delivered), log);
   ArchiveSettler settle(empresa, mark, registro, result, log);
   {
-    TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar);
+    TMemoriaCompressao memoria_da_passagem(kMemoriaCompressao);
+    TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar,
+                            memoria != nullptr ? *memoria : memoria_da_passagem);
     try {
       for (const std::string& name : names) {
         if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle, log))
@@ -899,7 +901,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
 // The pass after the query line.
 TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                        const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo) {
+                        const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   TExportResult result;
   if (notas.IsEmpty()) {
     log.Info("Nenhuma nota a transmitir.");
@@ -911,7 +913,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
     ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, result, log);
+  PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, memoria, result, log);
   ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
   LogSummary(empresa, result, log);
   return result;
@@ -921,17 +923,17 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo) {
+                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   LogConsulta(empresa, log);
   CheckCompanyIdentity(empresa);
-  return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo);
+  return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
 }
 
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo) {
+                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   LogConsulta(empresa, log);
   CheckCompanyIdentity(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo);
+  return Empacotar(empresa, *notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
 }

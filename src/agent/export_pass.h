@@ -186,6 +186,8 @@ struct TRegistroEntregas {
   const TClock* relogio = &SystemClock();
 };
 
+class TMemoriaCompressao;
+
 //! Marks the invoices of an archive on the server (what each went with, to be checked row by row).
 using TMarcador = std::function<TMarcacaoEntregue(const TArquivoEntregue&)>;
 
@@ -193,13 +195,16 @@ using TMarcador = std::function<TMarcacaoEntregue(const TArquivoEntregue&)>;
 //! in a private folder made in `temp.Folder` under a name that starts with `temp.Prefix`; raises on
 //! database or archive failures (the private folder and its archives are removed). `mark` defaults to
 //! MarkDeliveredArchive. The archives are compressed on the pass's share of the cores among
-//! `empresas_ao_mesmo_tempo` companies.
+//! `empresas_ao_mesmo_tempo` companies, within `memoria`, the run's budget shared by those companies
+//! (none: a budget of the pass's own).
 TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkDeliveredArchive,
-                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1);
+                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
+                         TMemoriaCompressao* memoria = nullptr);
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkDeliveredArchive,
-                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1);
+                         const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
+                         TMemoriaCompressao* memoria = nullptr);

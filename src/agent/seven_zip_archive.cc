@@ -143,10 +143,16 @@ void PutLzma2Folder(std::string& out, uint8_t dictionary_property) {
   PutByte(out, dictionary_property);
 }
 
-// Compresses `size` bytes at `data` into one LZMA2 stream; false when a stop was requested first.
+// Compresses `size` bytes at `data` into one LZMA2 stream, its encoder's dictionary starting with
+// `inherited` (then the stream's first chunk keeps the dictionary the decoder holds); false when a
+// stop was requested first.
 bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std::string& packed,
-                 const std::stop_token& stop) {
+                 const std::stop_token& stop, std::string_view inherited = {}) {
   lzma_options_lzma options = EncoderOptions(dictionary_property);
+  if (!inherited.empty()) {
+    options.preset_dict = reinterpret_cast<const uint8_t*>(inherited.data());
+    options.preset_dict_size = static_cast<uint32_t>(inherited.size());
+  }
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   lzma_stream stream = LZMA_STREAM_INIT;
   lzma_ret ret = lzma_raw_encoder(&stream, filters);
@@ -222,20 +228,43 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
 
 }  // namespace
 
+// One 7z folder: a block, or several blocks that continue one another, their streams one after
+// another with the end mark of all but the last left out.
+struct SolidStream {
+  std::vector<const SevenZipFolder*> blocks;
+  uint64_t packed = 0;
+  uint64_t unpacked = 0;
+  uint8_t dictionary_property = 0;
+};
+
 class SevenZipWriter {
  public:
   // The archive at `fd`: the start header, the blocks' streams, the compressed header.
   static void Write(int fd, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
-    std::vector<const SevenZipFolder*> blocks;  // folders that hold bytes; the others add empty files only
+    std::vector<SolidStream> streams;  // of the folders that hold bytes; the others add empty files only
     uint64_t packed_total = 0;
     for (const SevenZipFolder* folder : folders) {
       if (!folder->compressed_) throw EArchiveError("Bloco não compactado no arquivo " + path.string());
-      if (folder->unpacked_ > 0) {
-        blocks.push_back(folder);
-        packed_total += folder->packed_.size();
+      if (folder->unpacked_ == 0) continue;
+      if (!folder->continues_ || streams.empty()) streams.emplace_back();
+      SolidStream& stream = streams.back();
+      if (!stream.blocks.empty()) {
+        if (stream.blocks.back()->packed_.empty() || stream.blocks.back()->packed_.back() != '\0')
+          throw EArchiveError("Bloco sem fim de fluxo no arquivo " + path.string());
+        --stream.packed;  // the end mark of the block before
       }
+      stream.blocks.push_back(folder);
+      stream.packed += folder->packed_.size();
+      stream.unpacked += static_cast<uint64_t>(folder->unpacked_);
+      stream.dictionary_property = std::max(stream.dictionary_property, folder->dictionary_property_);
     }
-    const std::string header = Header(folders, blocks);
+    for (SolidStream& stream : streams) {
+      // The decoder's dictionary holds every match any of the encoders made.
+      stream.dictionary_property = std::max(stream.dictionary_property,
+                                            DictionaryProperty(static_cast<int64_t>(stream.unpacked)));
+      packed_total += stream.packed;
+    }
+    const std::string header = Header(folders, streams);
     // The header itself travels compressed, as 7-Zip writes it: the entries' names repeat a lot.
     std::string packed_header;
     const uint8_t header_property = DictionaryProperty(static_cast<int64_t>(header.size()));
@@ -271,19 +300,24 @@ class SevenZipWriter {
     PutUInt32(start, Crc32(next));
     start += next;
     WriteAll(fd, start, path);
-    for (const SevenZipFolder* block : blocks) WriteAll(fd, block->packed_, path);
+    for (const SolidStream& stream : streams) {
+      for (size_t i = 0; i < stream.blocks.size(); ++i) {
+        std::string_view packed = stream.blocks[i]->packed_;
+        if (i + 1 < stream.blocks.size()) packed.remove_suffix(1);
+        WriteAll(fd, packed, path);
+      }
+    }
     WriteAll(fd, packed_header, path);
     WriteAll(fd, encoded, path);
   }
 
  private:
-  static std::string Header(const std::vector<const SevenZipFolder*>& folders,
-                            const std::vector<const SevenZipFolder*>& blocks) {
+  static std::string Header(const std::vector<const SevenZipFolder*>& folders, const std::vector<SolidStream>& streams) {
     std::string h;
     PutByte(h, kHeader);
-    if (!blocks.empty()) {
+    if (!streams.empty()) {
       PutByte(h, kMainStreamsInfo);
-      PutStreams(h, blocks);
+      PutStreams(h, streams);
       PutByte(h, kEnd);
     }
     PutFiles(h, folders);
@@ -291,50 +325,54 @@ class SevenZipWriter {
     return h;
   }
 
-  static void PutStreams(std::string& h, const std::vector<const SevenZipFolder*>& blocks) {
+  // The entries of a folder that have a stream of their own (an empty entry has none).
+  static std::vector<const SevenZipFolder::Entry*> Substreams(const SolidStream& stream) {
+    std::vector<const SevenZipFolder::Entry*> entries;
+    for (const SevenZipFolder* block : stream.blocks) {
+      for (const SevenZipFolder::Entry& e : block->entries_) {
+        if (e.size > 0) entries.push_back(&e);
+      }
+    }
+    return entries;
+  }
+
+  static void PutStreams(std::string& h, const std::vector<SolidStream>& streams) {
     PutByte(h, kPackInfo);
     PutNumber(h, 0);
-    PutNumber(h, blocks.size());
+    PutNumber(h, streams.size());
     PutByte(h, kSize);
-    for (const SevenZipFolder* block : blocks) PutNumber(h, block->packed_.size());
+    for (const SolidStream& stream : streams) PutNumber(h, stream.packed);
     PutByte(h, kEnd);
 
     PutByte(h, kUnpackInfo);
     PutByte(h, kFolder);
-    PutNumber(h, blocks.size());
+    PutNumber(h, streams.size());
     PutByte(h, 0);  // not external
-    for (const SevenZipFolder* block : blocks) PutLzma2Folder(h, block->dictionary_property_);
+    for (const SolidStream& stream : streams) PutLzma2Folder(h, stream.dictionary_property);
     PutByte(h, kCodersUnpackSize);
-    for (const SevenZipFolder* block : blocks) PutNumber(h, static_cast<uint64_t>(block->unpacked_));
+    for (const SolidStream& stream : streams) PutNumber(h, stream.unpacked);
     PutByte(h, kEnd);
 
     // An empty entry has no stream: it is listed among the files only.
+    std::vector<std::vector<const SevenZipFolder::Entry*>> substreams;
+    for (const SolidStream& stream : streams) substreams.push_back(Substreams(stream));
     PutByte(h, kSubStreamsInfo);
     PutByte(h, kNumUnpackStream);
     bool several = false;
-    for (const SevenZipFolder* block : blocks) {
-      const auto streams = std::count_if(block->entries_.begin(), block->entries_.end(),
-                                         [](const SevenZipFolder::Entry& e) { return e.size > 0; });
-      PutNumber(h, static_cast<uint64_t>(streams));
-      several = several || streams > 1;
+    for (const auto& entries : substreams) {
+      PutNumber(h, entries.size());
+      several = several || entries.size() > 1;
     }
     if (several) {
       PutByte(h, kSize);
-      for (const SevenZipFolder* block : blocks) {
-        const SevenZipFolder::Entry* last = nullptr;
-        for (const SevenZipFolder::Entry& e : block->entries_) {
-          if (e.size == 0) continue;
-          if (last != nullptr) PutNumber(h, last->size);  // every size but the block's last
-          last = &e;
-        }
+      for (const auto& entries : substreams) {
+        for (size_t i = 0; i + 1 < entries.size(); ++i) PutNumber(h, entries[i]->size);  // every size but the last
       }
     }
     PutByte(h, kCrc);
     PutByte(h, 1);  // all defined
-    for (const SevenZipFolder* block : blocks) {
-      for (const SevenZipFolder::Entry& e : block->entries_) {
-        if (e.size > 0) PutUInt32(h, e.crc);
-      }
+    for (const auto& entries : substreams) {
+      for (const SevenZipFolder::Entry* e : entries) PutUInt32(h, e->crc);
     }
     PutByte(h, kEnd);
   }
@@ -374,6 +412,15 @@ class SevenZipWriter {
   }
 };
 
+void SevenZipFolder::ContinueFrom(const SevenZipFolder& previous, int64_t inherited) {
+  if (previous.compressed_ || !entries_.empty()) throw EArchiveError("Bloco de continuação fora de ordem");
+  continues_ = true;
+  // Any length will do: the encoder and the decoders count the positions LZMA codes from the
+  // chunk that resets the state, which the continuing block's stream starts with.
+  const int64_t size = std::min(inherited, previous.unpacked_);
+  if (size > 0) inherited_.assign(previous.text_, static_cast<size_t>(previous.unpacked_ - size), static_cast<size_t>(size));
+}
+
 void SevenZipFolder::Add(const std::string& name, std::string_view content) {
   if (compressed_) throw EArchiveError("Bloco já compactado: " + name);
   entries_.push_back({name, content.size(), Crc32(content)});
@@ -383,10 +430,11 @@ void SevenZipFolder::Add(const std::string& name, std::string_view content) {
 
 void SevenZipFolder::Compress(std::stop_token stop) {
   if (compressed_) return;
-  dictionary_property_ = DictionaryProperty(unpacked_);
-  if (unpacked_ > 0 && !Lzma2Encode(text_.data(), text_.size(), dictionary_property_, packed_, stop))
+  dictionary_property_ = DictionaryProperty(static_cast<int64_t>(inherited_.size()) + unpacked_);
+  if (unpacked_ > 0 && !Lzma2Encode(text_.data(), text_.size(), dictionary_property_, packed_, stop, inherited_))
     throw EArchiveError("Compactação interrompida");
   std::string().swap(text_);
+  std::string().swap(inherited_);
   compressed_ = true;
 }
 
@@ -396,6 +444,11 @@ int64_t SevenZipFolder::CompressionMemory(int64_t bytes) {
   const uint64_t encoder = lzma_raw_encoder_memusage(filters);
   // The text, and the stream, which at worst is the text with LZMA2's chunk headers.
   return static_cast<int64_t>(encoder == UINT64_MAX ? 0 : encoder) + 2 * bytes + bytes / 64 + 4096;
+}
+
+int64_t SevenZipFolder::CompressionMemory() const {
+  // The inherited text counts as text too: it is held beside the encoder's copy of it.
+  return CompressionMemory(static_cast<int64_t>(inherited_.size()) + unpacked_);
 }
 
 void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
@@ -430,8 +483,12 @@ SevenZipArchive::~SevenZipArchive() {
 void SevenZipArchive::AddEntry(const std::string& name, std::string_view content) {
   if (closed_) throw EArchiveError("Arquivo compactado já fechado: " + path_.string());
   if (folders_.empty() || folders_.back()->Bytes() + static_cast<int64_t>(content.size()) > kBytesPorBloco) {
-    if (!folders_.empty()) folders_.back()->Compress();
     folders_.push_back(std::make_unique<SevenZipFolder>());
+    if (folders_.size() > 1) {
+      SevenZipFolder& full = *folders_[folders_.size() - 2];
+      folders_.back()->ContinueFrom(full);
+      full.Compress();
+    }
   }
   folders_.back()->Add(name, content);
   ++entries_;

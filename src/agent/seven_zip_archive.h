@@ -1,8 +1,11 @@
-// The 7z archives of the export: entries gathered into solid blocks ("folders") that are compressed
-// apart, each one LZMA2 stream at level 9, so that the blocks of one archive can be compressed on
-// several cores at once; the archive file is written once every block is compressed, with its
-// header (names, sizes, CRCs, times) compressed too. 7-Zip and libarchive read every block, and
-// `7z t` checks each entry's CRC.
+// The 7z archives of the export: entries gathered into blocks that are compressed apart, each at
+// LZMA2 level 9, so that the blocks of one archive can be compressed on several cores at once. A
+// block that continues the one before it is compressed with the tail of that block's text as its
+// encoder's dictionary, and its stream carries on the block before's without resetting the
+// dictionary: the blocks of an archive then make one solid stream ("folder") that any 7z reader
+// decodes in one pass, nearly as small as one encoder over the whole text. The archive file is
+// written once every block is compressed, with its header (names, sizes, CRCs, times) compressed
+// too. 7-Zip and libarchive read it, and `7z t` checks each entry's CRC.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +23,22 @@ KRO_DECLARE_EXCEPTION(EArchiveError, KroException);
 //! How much XML one block takes before the next block starts. Blocks are compressed apart, so a
 //! smaller block lets more cores work on one archive and a larger one finds more repeats. On 1500
 //! generated invoices of 10.6 KB (15.5 MB), against one solid block: 2 MiB blocks +8.0 % archive
-//! size, 4 MiB +4.8 %, 8 MiB +2.5 %. 4 MiB gives the two archives of 3000 invoices eight blocks
-//! for eight cores, and the ten of 15000 forty, so that no last round runs two blocks alone.
+//! size, 4 MiB +4.8 %, 8 MiB +2.5 %, each block with a fresh dictionary. 4 MiB gives the two
+//! archives of 3000 invoices eight blocks for eight cores, and the ten of 15000 forty, so that no
+//! last round runs two blocks alone.
 inline constexpr int64_t kBytesPorBloco = int64_t{4} << 20;
+//! How much of the block before a continuing block's encoder starts with as its dictionary. The
+//! encoder reads it in before its own text, so it costs time as it pays in size; figures in the
+//! export benchmark's README.
+inline constexpr int64_t kDicionarioHerdado = int64_t{1} << 20;
 
 //! One block of entries: gathered, then compressed once, after which it holds only the
 //! compressed stream and what the header says of each entry.
 class SevenZipFolder {
  public:
+  //! Makes this empty block continue `previous` (not compressed yet) in one solid stream: its
+  //! encoder starts with up to `inherited` bytes of the end of `previous`'s text.
+  void ContinueFrom(const SevenZipFolder& previous, int64_t inherited = kDicionarioHerdado);
   //! Appends one regular-file entry holding `content` byte for byte.
   void Add(const std::string& name, std::string_view content);
   //! The bytes of the entries added so far (before compression).
@@ -41,6 +52,8 @@ class SevenZipFolder {
   //! Memory the compression of `bytes` of entries takes at most: the encoder, the text and the
   //! stream it is turned into.
   static int64_t CompressionMemory(int64_t bytes);
+  //! The same for this block's entries, with the dictionary it inherits.
+  int64_t CompressionMemory() const;
 
  private:
   friend class SevenZipWriter;
@@ -52,6 +65,8 @@ class SevenZipFolder {
   std::vector<Entry> entries_;
   std::string text_;    // the entries one after another, until compressed
   std::string packed_;  // the LZMA2 stream
+  std::string inherited_;  // the end of the block before's text, until compressed
+  bool continues_ = false;  // one stream with the block before
   int64_t unpacked_ = 0;
   uint8_t dictionary_property_ = 0;
   bool compressed_ = false;

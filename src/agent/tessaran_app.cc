@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "agent/archive_workers.h"
 #include "agent/arquivos_entregues.h"
 #include "agent/reservas_no_banco.h"
 #include "agent/avisos_diarios.h"
@@ -340,6 +341,8 @@ void TTessaranApp::LoadConfiguration() {
   configuracao_ = CarregarConfiguracoes(ini_file_name, defaults, log_);
   workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
   RetencaoDosLogs(ini_file_name);  // read when the log opened; said here too, for the check (/T)
+  memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
+      MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, ini_file_name));
   ApplyTimeZone();
   LogStart();
   AssumirDataUltimoSped(*configuracao_, pastas_.ArquivoDeEstado(kEstadoFileName), log_);
@@ -752,7 +755,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   };
   const TExportResult result =
       ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro,
-                   caminhada_ != nullptr ? caminhada_->Trabalhadores : 1);
+                   caminhada_ != nullptr ? caminhada_->Trabalhadores : 1, memoria_compressao_.get());
   if (result.ArchivesFailed > 0) trabalho.Conta.Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
   trabalho.Conta.Exportacao = result;
@@ -1021,6 +1024,9 @@ void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao
   // The instance is the configuration's: its state goes where a run of that file keeps it.
   if (configuracao_ != nullptr && pastas_.Configuracao.empty()) pastas_ = TPastasInstancia::Da(configuracao_->FileName());
   if (configuracao_ != nullptr) configuracao_->LogTo(log_);
-  if (configuracao_ != nullptr)
+  if (configuracao_ != nullptr) {
     workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());
+    memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
+        MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, configuracao_->FileName()));
+  }
 }

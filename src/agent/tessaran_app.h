@@ -79,6 +79,8 @@ int TrabalhadoresPadrao();
 //! kTrabalhadoresMaximo.
 int TrabalhadoresDaConfiguracao(const std::string& texto, const std::string& ini_file);
 
+class TMemoriaCompressao;
+
 class TTessaranApp {
  public:
   //! Makes the executable's folder the working folder and makes the log manager, its ROOT logger
@@ -295,6 +297,8 @@ class TTessaranApp {
   std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;
   std::mutex exception_handler_lock_;  // over exception_handler_ (the handler serialises its reports)
   int workers_ = 1;
+  // The memory the companies' compressions share, from the configuration.
+  std::unique_ptr<TMemoriaCompressao> memoria_compressao_;
   std::atomic<int> failed_companies_{0};
   std::atomic<int> failed_uploads_{0};
   std::vector<int> not_reached_;  // companies a stop signal kept from starting

@@ -41,6 +41,7 @@ void TConfiguracoes::Load() {
   TransmiteSPED = ReadBool("Tessaran", "TransmiteSPED", true);
   FusoHorario = ReadString("Tessaran", "FusoHorario", "");
   Trabalhadores = ReadString("Tessaran", "Trabalhadores", "");
+  MemoriaCompressao = ReadString("Tessaran", "MemoriaCompressao", "");
   DataUltimoSpedTexto = ReadString("Tessaran", "DataUltimoSped", "");
   DataUltimoSped = StrToDateIni(DataUltimoSpedTexto);
   DataUltimoSpedArquivo = FileName();

@@ -166,7 +166,9 @@ TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOf
 // The blocks waiting and being compressed, with the compressed blocks kept for their archive, stay
 // within the budget; a block larger than the whole budget still runs, alone.
 TEST_F(ArchiveWorkersTest, MemoryBudgetHoldsBlocksBack) {
-  const int64_t block = SevenZipFolder::CompressionMemory(kSmallBlock);
+  // A block that continues another counts for the end of that one's text too.
+  const int64_t first_block = SevenZipFolder::CompressionMemory(kSmallBlock);
+  const int64_t block = SevenZipFolder::CompressionMemory(2 * kSmallBlock);
   struct Case {
     const char* what;
     int64_t budget;
@@ -175,10 +177,10 @@ TEST_F(ArchiveWorkersTest, MemoryBudgetHoldsBlocksBack) {
   };
   const Case cases[] = {
       // One block's memory plus what its archive's compressed blocks keep (well under half a block).
-      {"below one block", 1, block + block / 2, block},
-      {"one and a half blocks", block + block / 2, block + block / 2, block},
-      // Nothing holds the reading thread back: blocks queue while the workers compress.
-      {"no real limit", kMemoriaCompressao, 0, 2 * block},
+      {"below one block", 1, block + block / 2, first_block},
+      {"one and a half blocks", block + block / 2, block + block / 2, first_block},
+      // Nothing but the workers' pace holds the reading thread back: blocks queue while they compress.
+      {"no real limit", kMemoriaCompressao, 0, 2 * first_block},
   };
   for (const Case& c : cases) {
     Recorder recorder;
@@ -201,6 +203,69 @@ TEST_F(ArchiveWorkersTest, MemoryBudgetHoldsBlocksBack) {
       EXPECT_LE(peak, c.peak_at_most) << c.what;
     }
     EXPECT_GE(peak, c.peak_at_least) << c.what;
+  }
+}
+
+// The passes of companies exported side by side draw on one budget of the run: together they stay
+// within it, each archive arrives whole, and a pass given up halfway (its workers gone with blocks
+// still counted) gives its share back, so that the others do not wait for ever.
+TEST_F(ArchiveWorkersTest, PassesSideBySideShareTheRunsBudget) {
+  const int64_t block = SevenZipFolder::CompressionMemory(2 * kSmallBlock);
+  TMemoriaCompressao memoria(2 * block);
+  {
+    TArchiveWorkers abandoned(2, Ftp(), memoria, kSmallBlock);
+    const auto job = abandoned.Open("abandonado.7z", BuildPath("abandonado.7z"));
+    Fill(abandoned, *job, 9, 1, 40, [](TFinishedArchive&) {});
+  }
+  Recorder recorder;
+  std::map<std::string, std::map<std::string, std::string>> expected;
+  std::mutex expected_lock;
+  auto pass = [&](int company) {
+    const TFinishedHandler finished = recorder.Handler();
+    TArchiveWorkers workers(2, recorder.Uploader(Ftp()), memoria, kSmallBlock);
+    for (int archive = 1; archive <= 2; ++archive) {
+      const int number = company * 10 + archive;
+      const std::string name = std::to_string(number) + "_xmls.7z";
+      const auto job = workers.Open(name, BuildPath(name));
+      std::map<std::string, std::string> entries = Fill(workers, *job, number, 1, 40, finished);
+      workers.Close(*job, finished);
+      const std::lock_guard<std::mutex> lock(expected_lock);
+      expected[name] = std::move(entries);
+    }
+    EXPECT_TRUE(workers.Finish(finished));
+  };
+  {
+    std::vector<std::jthread> companies;
+    for (int company = 1; company <= 3; ++company) companies.emplace_back(pass, company);
+  }
+  // Two blocks at once, and the compressed blocks their archives keep (well under a block).
+  EXPECT_LE(memoria.Peak(), 3 * block);
+  EXPECT_GE(memoria.Peak(), block);
+  ASSERT_EQ(recorder.finished.size(), 6u);
+  for (const auto& [name, entries] : expected) {
+    EXPECT_TRUE(recorder.finished[name].outcome.ok) << name;
+    EXPECT_EQ(OnServer(name), entries) << name;
+  }
+}
+
+// [Tessaran] MemoriaCompressao: MB from 64 up, or the machine's default when absent; anything else
+// stops the run naming the key, the file and the remedy.
+TEST(MemoriaCompressao, ReadFromTheIniInMegabytes) {
+  EXPECT_EQ(MemoriaCompressaoDaConfiguracao("", "Zerb.ini"), MemoriaCompressaoPadrao());
+  EXPECT_EQ(MemoriaCompressaoDaConfiguracao(" 512 ", "Zerb.ini"), int64_t{512} << 20);
+  EXPECT_EQ(MemoriaCompressaoDaConfiguracao("64", "Zerb.ini"), int64_t{64} << 20);
+  EXPECT_GE(MemoriaCompressaoPadrao(), int64_t{256} << 20);
+  for (const char* wrong : {"63", "0", "-512", "512MB", "1,5", "1048577", "99999999999999999999"}) {
+    try {
+      MemoriaCompressaoDaConfiguracao(wrong, "/opt/tessaran/Zerb.ini");
+      ADD_FAILURE() << wrong;
+    } catch (const KroException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("Configuração inválida: [Tessaran] MemoriaCompressao \"") +
+                                                 wrong + "\" em /opt/tessaran/Zerb.ini; use um número de 64 a 1048576",
+                                             0),
+                0u)
+          << e.what();
+    }
   }
 }
 

@@ -48,6 +48,64 @@ TEST(SevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
   fs::remove_all(dir);
 }
 
+// Blocks compressed apart, out of order, each continuing the one before with the end of its text
+// as its encoder's dictionary, read back as one solid stream by libarchive and 7-Zip: whatever the
+// length inherited (none, a few bytes, an odd length that leaves the block's start at another
+// position modulo LZMA's position bits, more than the block before holds) and whatever the text
+// (repeats, bytes that do not compress, an empty entry).
+TEST(SevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
+  const fs::path dir = MakeTempDir("7zsolid");
+  std::mt19937 random(7);
+  auto text = [&random](size_t size, bool noise) {
+    std::string t;
+    while (t.size() < size) {
+      t += noise ? std::string(1, static_cast<char>(random() & 0xFF))
+                 : "<det nItem=\"" + std::to_string(random() % 40) + "\"><vProd>" + std::to_string(random() % 997) +
+                       ".50</vProd></det>";
+    }
+    t.resize(size);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    int64_t inherited;
+  };
+  const Case cases[] = {{"none", 0}, {"a few bytes", 7}, {"unaligned", 1001}, {"more than a block", 1 << 20}};
+  std::map<std::string, int64_t> sizes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<SevenZipFolder>> blocks;
+    std::map<std::string, std::string> expected;
+    int entry = 0;
+    // Blocks of odd sizes, so that neither the blocks nor what they inherit line up with the stream.
+    for (const size_t block_bytes : {33'333u, 70'001u, 5u, 50'017u}) {
+      blocks.push_back(std::make_unique<SevenZipFolder>());
+      if (blocks.size() > 1) blocks.back()->ContinueFrom(*blocks[blocks.size() - 2], c.inherited);
+      for (size_t added = 0; added < block_bytes;) {
+        const size_t size = std::min<size_t>(block_bytes - added, 1 + random() % 9000);
+        const std::string name = "nota-" + std::to_string(++entry) + ".xml";
+        expected[name] = text(size, entry % 5 == 0);
+        blocks.back()->Add(name, expected[name]);
+        added += size;
+      }
+    }
+    blocks[1]->Add("vazia.xml", "");
+    expected["vazia.xml"] = "";
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) (*block)->Compress();
+    const fs::path path = dir / (std::string(c.what) + ".7z");
+    std::vector<const SevenZipFolder*> folders;
+    for (const auto& block : blocks) folders.push_back(block.get());
+    WriteSevenZip(path, folders);
+    EXPECT_TRUE(SevenZipTestPasses(path));
+    EXPECT_EQ(ReadArchive(path), expected);
+    EXPECT_EQ(ExtractWithSevenZip(path, dir / ("x-" + std::string(c.what))), expected);
+    sizes[c.what] = static_cast<int64_t>(fs::file_size(path));
+  }
+  // The repeats of the block before are found again, not coded afresh.
+  EXPECT_LT(sizes["more than a block"], sizes["none"]);
+  fs::remove_all(dir);
+}
+
 TEST(SevenZipArchive, UnwritableFolderRaises) {
   EXPECT_THROW(SevenZipArchive("/nonexistent-folder/x.7z"), EArchiveError);
 }

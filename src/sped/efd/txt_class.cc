@@ -406,14 +406,15 @@ void TDfxTXTClass::AppendInteiro(std::string& out, int64_t Value, int Size, bool
   if (Size > 0) Ajusta(out, start, Size, Caracter);
 }
 
-void TDfxTXTClass::AppendMoedaSemMascara(std::string& out, long double Value, int Size, int Decimais,
-                                         char Caracter, bool Nulo) const {
-  std::string digits;
-  AppendFixed(digits, static_cast<double>(Value), Decimais);
-  if (Decimais > 0) {
-    const size_t comma = digits.size() - static_cast<size_t>(Decimais) - 1;
-    if (comma < digits.size() && digits[comma] == ',') digits.erase(comma, 1);
-  }
+// The digits of the amount at Decimais decimals without the comma, from its exact ten-thousandths:
+// a double holds only 15 or 16 of an amount's digits.
+void TDfxTXTClass::AppendMoedaSemMascara(std::string& out, Currency Value, int Size, int Decimais, char Caracter,
+                                         bool Nulo) const {
+  char text[48];
+  char* end = WriteCurrency(text, Value, std::clamp(Decimais, 0, 4));
+  if (Decimais > 4) end = std::fill_n(end, std::min(Decimais - 4, 16), '0');
+  std::string digits(text, static_cast<size_t>(end - text));
+  if (const size_t comma = digits.find(','); comma != std::string::npos) digits.erase(comma, 1);
   if (Nulo) {
     AppendInteiro(out, StrToInt64(digits), Size, true, Caracter);
   } else {
@@ -446,7 +447,8 @@ void TDfxTXTClass::AppendMoeda(std::string& out, long double Value, int Size, in
   if (Nulo && Value == 0) {
     AppendDelimitador(out);
   } else if (mask.empty() || mask == "#") {
-    AppendMoedaSemMascara(out, Value, Size, Decimais, Caracter, Nulo);
+    // Amounts of more than four decimals are rounded to four first, as with any mask.
+    AppendMoedaSemMascara(out, ToCurrency(Value), Size, Decimais, Caracter, Nulo);
   } else {
     AppendMoeda(out, ToCurrency(Value), Size, Decimais, mask, Caracter, false);
   }
@@ -466,7 +468,7 @@ void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int D
   }
   const std::string_view mask = Mascara.empty() ? std::string_view(cur_mascara_) : Mascara;
   if (mask.empty() || mask == "#") {
-    AppendMoedaSemMascara(out, Value.ToLongDouble(), Size, Decimais, Caracter, Nulo);
+    AppendMoedaSemMascara(out, Value, Size, Decimais, Caracter, Nulo);
   } else if (const int plain = PlainMaskDecimals(mask); plain >= 0) {
     AppendDelimitador(out);
     AppendPlainCurrency(out, Value, plain);

@@ -135,7 +135,7 @@ class TDfxTXTClass {
   void AppendLimpo(std::string& out, std::string_view Value) const;
   //! Cuts or left-fills what was appended from `start` on to Size characters.
   void Ajusta(std::string& out, size_t start, int Size, char Caracter) const;
-  void AppendMoedaSemMascara(std::string& out, long double Value, int Size, int Decimais, char Caracter,
+  void AppendMoedaSemMascara(std::string& out, Currency Value, int Size, int Decimais, char Caracter,
                              bool Nulo) const;
 
   int linhas_buffer_ = 0;

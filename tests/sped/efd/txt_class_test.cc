@@ -160,6 +160,51 @@ TEST_F(FormatterTest, MoneyRoundsToFourDecimalsHalfEvenThenTheMaskHalfAway) {
   }
 }
 
+// Without a mask ("#" or none) a Currency is written from its exact ten-thousandths: ties at the
+// last decimal go away from zero, and the amounts a double cannot hold keep every digit.
+TEST_F(FormatterTest, MoneyWithoutMaskKeepsEveryDigitOfTheAmount) {
+  struct Case {
+    int64_t raw;
+    int decimais;
+    int size;
+    bool nulo;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {10050, 2, 0, false, "|101"},    // 1.005
+      {-10050, 2, 0, false, "|-101"},  // -1.005
+      {26750, 2, 0, false, "|268"},    // 2.675, which a double holds as 2.67499...
+      {10049, 2, 0, false, "|100"},
+      {12345, 3, 0, false, "|1235"},   // 1.2345 at three decimals
+      {12345, 4, 0, false, "|12345"},
+      {12345, 6, 0, false, "|1234500"},
+      {5000, 0, 0, false, "|1"},
+      {-49, 2, 0, false, "|000"},      // rounds to zero: no sign
+      {-50, 2, 0, false, "|-001"},
+      {0, 2, 0, true, "|"},
+      {-49, 2, 0, true, "|"},
+      {150, 2, 5, false, "|00002"},
+      {150, 2, 5, true, "|00002"},
+      // Past a double's 15 or 16 digits.
+      {INT64_C(9223372036854775807), 2, 0, false, "|92233720368547758"},
+      {INT64_C(-9223372036854775807), 4, 0, false, "|-9223372036854775807"},
+      {INT64_C(1234567890123456785), 3, 0, false, "|123456789012345679"},
+      {INT64_C(1234567890123456785), 3, 0, true, "|123456789012345679"},
+  };
+  for (const char* mask : {"#", ""}) {
+    TDfxTXTClass sem;
+    sem.SetDelimitador("|");
+    sem.SetCurMascara("#0.00");
+    for (const Case& c : cases) {
+      const Currency valor = Currency::FromRaw(c.raw);
+      // An explicit "#", or none with "#" as the writer's mask.
+      if (*mask == '\0') sem.SetCurMascara("#");
+      EXPECT_EQ(sem.FormataMoeda(valor, c.size, c.decimais, mask, '0', c.nulo), c.expected)
+          << c.raw << " at " << c.decimais << " mask \"" << mask << '"';
+    }
+  }
+}
+
 TEST_F(FormatterTest, MoneyFromCurrencyAndVariant) {
   EXPECT_EQ(w.FormataMoeda(Currency::FromRaw(1250)), "|0,13");
   EXPECT_EQ(w.FormataMoeda(Currency::FromRaw(-10)), "|0,00");
