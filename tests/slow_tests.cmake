@@ -1,10 +1,12 @@
 # Read by ctest in each test folder after the tests of its binaries are discovered (their names in
 # <binary>_TESTS): labels "slow" every test a pattern below names, so that `ctest -LE slow` runs the
 # rest, the quick loop, in under a minute. A pattern is "<binary>:<regular expression on the test's
-# name>"; a test that starts the agent's binary, a Firebird server or a script of db/ belongs here.
+# name>"; a test that starts the agent's binary, a Firebird server or a script of db/ belongs here,
+# a test that builds a whole SPED file from a database, or archives of thousands of invoices, too.
 set(tessaran_slow_tests
-  [=[agent_tests:RunTest\.]=]
+  [=[agent_tests:RunTest\.|^SpedStepTest\.|^ArchiveWorkersTest\.]=]
   [=[schema_tests:^DemoDatabaseTest\.|^FirebirdServer]=]
+  [=[sped_generation_tests:^Geracao]=]
 )
 foreach(tessaran_pattern IN LISTS tessaran_slow_tests)
   if(NOT tessaran_pattern MATCHES "^([a-z_]+):(.*)$")
