@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "agent/command_line.h"
+#include "agent/export_checks.h"
 #include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
 #include "agent/sped_step.h"
@@ -282,6 +283,7 @@ class TTessaranApp {
   std::function<void(const std::exception&, TLog&, const TSessionFacts&)> exception_handler_;
   std::mutex exception_handler_lock_;  // one crash report handled at a time
   int workers_ = 1;
+  int64_t limite_xml_ = kTamanhoMaximoXmlPadrao;  // [Tessaran] TamanhoMaximoXmlMB in bytes
   std::atomic<int> failed_companies_{0};
   std::atomic<int> failed_uploads_{0};
   std::vector<int> not_reached_;  // companies a stop signal kept from starting

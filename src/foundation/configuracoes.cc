@@ -41,6 +41,7 @@ void TConfiguracoes::Load() {
   TransmiteSPED = ReadBool("Tessaran", "TransmiteSPED", true);
   FusoHorario = ReadString("Tessaran", "FusoHorario", "");
   Trabalhadores = ReadString("Tessaran", "Trabalhadores", "");
+  TamanhoMaximoXmlMB = ReadString("Tessaran", "TamanhoMaximoXmlMB", "");
   DataUltimoSpedTexto = ReadString("Tessaran", "DataUltimoSped", "");
   DataUltimoSped = StrToDateIni(DataUltimoSpedTexto);
   // Writing the flag back would only add a key the administrator never wrote, on every start, even

@@ -22,6 +22,7 @@ class TConfiguracoes : public TIniConfig {
   bool TransmiteSPED = true;
   std::string FusoHorario;  // [Tessaran] FusoHorario, an IANA zone name; empty: the machine's zone
   std::string Trabalhadores;  // [Tessaran] Trabalhadores as written: companies processed at once; empty: the default
+  std::string TamanhoMaximoXmlMB;  // [Tessaran] TamanhoMaximoXmlMB as written: the largest XML exported; empty: the default
 
   //! Reads the agent's keys; writes nothing.
   void Load() override;
