@@ -708,7 +708,7 @@ TEST_F(GeracaoTest, AStampThatWaitedForAHeldNoteIsExplainedWithItsCompanyAndMont
               ThrowsMessage<ERowLocked>(AllOf(
                   HasSubstr("Não foi possível gravar a marca do SPED (IdSped) nas notas emitidas (TNFeNota) da empresa "),
                   HasSubstr(" (Id: 1) no período 02/2025: esses registros estavam em uso por outra transação"),
-                  HasSubstr(". Comando: UPDATE TNFENota SET IdSped"), HasSubstr("Mensagem do Firebird: "),
+                  HasSubstr(". Comando: UPDATE TNFENota SET IDSPED="), HasSubstr("Mensagem do Firebird: "),
                   ::testing::Not(HasSubstr("\n")))));
 }
 
