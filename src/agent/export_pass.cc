@@ -21,6 +21,7 @@
 
 #include "agent/archive_workers.h"
 #include "agent/avisos_diarios.h"
+#include "agent/export_checks.h"
 #include "agent/leftovers.h"
 #include "agent/seven_zip_archive.h"
 #include "agent/sped_entregas.h"
@@ -409,6 +410,7 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
                                      "exportadas até que ele seja informado",
                                      empresa.NomeFantasia, empresa.Codigo));
   }
+  CheckCompanyDocument(empresa);
   IQueryPtr others = OpenQueryFmt(
       "SELECT Codigo, NomeFantasia, CpfCnpj FROM TGerEmpresa WHERE Ativa = 'S' AND Codigo <> %d ORDER BY Codigo",
       {empresa.Codigo});
@@ -473,6 +475,10 @@ class InvoiceWalk {
     if (delivered_.count(nota.IdNota) != 0) {
       ++result_.InvoicesDelivered;
       log_.Debug(Format("Nota %d já entregue em arquivo ainda não marcado: não foi empacotada", nota.IdNota));
+      return false;
+    }
+    if (XmlAcimaDoLimite(nota, log_)) {
+      ++result_.InvoicesTooLarge;
       return false;
     }
     if (nota.Xml.empty()) {
@@ -749,6 +755,7 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
   const std::pair<int, const char*> reasons[] = {
       {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
       {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
+      {r.InvoicesTooLarge, "com XML acima do limite de tamanho"},
       {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
       {r.InvoicesChanged, "alteradas depois de empacotadas, para o próximo arquivo"},
       {r.InvoicesUnmarked, "entregues e não marcadas"},
@@ -880,7 +887,8 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
       settle.ForgetUnsent();
       const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
                             result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
-                            result.InvoicesUnmarked + result.InvoicesUnsettled + result.InvoicesChanged;
+                            result.InvoicesUnmarked + result.InvoicesUnsettled + result.InvoicesChanged +
+                            result.InvoicesTooLarge;
       result.InvoicesInterrupted = std::max(0, count - accounted);
       log.Warn(
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "

@@ -156,6 +156,7 @@ struct TExportResult {
   int InvoicesMarked = 0;
   int InvoicesChanged = 0;           // cancelled or corrected after they were packed: not marked, to go again
   int InvoicesWithoutXml = 0;
+  int InvoicesTooLarge = 0;          // an XML above the size limit (export_checks.h), left unread
   int InvoicesWithBadKey = 0;        // not a 44-character key (IsAccessKey)
   int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
   int InvoicesForNextRun = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)

@@ -1,7 +1,9 @@
 #include "agent/notas_enumerator.h"
 
-TNotasEnumerator::TNotasEnumerator(IQueryPtr query, TXmlSource xml_source)
-    : query_(std::move(query)), xml_source_(std::move(xml_source)) {}
+#include "agent/export_checks.h"
+
+TNotasEnumerator::TNotasEnumerator(IQueryPtr query, TXmlSource xml_source, int64_t limite_xml)
+    : query_(std::move(query)), xml_source_(std::move(xml_source)), limite_xml_(limite_xml) {}
 
 bool TNotasEnumerator::MoveNext() {
   if (query_->Eof()) return false;
@@ -10,8 +12,11 @@ bool TNotasEnumerator::MoveNext() {
   current_.Chave = query_->FieldByName("Chave").AsString();
   current_.Status = query_->FieldExists("Status") ? query_->FieldByName("Status").AsString() : std::string();
   current_.NomeArquivoXml = current_.Chave + "-nfe.xml";
-  current_.Xml = query_->FieldByName("XML").AsBytes();
-  if (current_.Xml.empty() && xml_source_) current_.Xml = xml_source_(current_.Empresa, current_.IdNota);
+  LerXmlDentroDoLimite(query_->FieldByName("XML"), limite_xml_, current_);
+  if (current_.Xml.empty() && current_.TamanhoXmlRecusado == 0 && xml_source_) {
+    current_.Xml = xml_source_(current_.Empresa, current_.IdNota);
+    ConferirXmlDentroDoLimite(limite_xml_, current_);
+  }
   query_->Next();
   return true;
 }

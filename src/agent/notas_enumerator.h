@@ -3,9 +3,11 @@
 // only the current invoice's XML.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "agent/export_checks.h"
 #include "foundation/data/kro_query.h"
 
 // One invoice of the export pass (not the SPED generation's note of the same name).
@@ -16,6 +18,8 @@ struct TNotaFiscal {
   std::string Status;          // "P" authorised, "C" cancelled: with the XML, what the marking checks
   std::string NomeArquivoXml;  // Chave + "-nfe.xml": the entry name in the archive
   std::string Xml;             // the stored bytes, unconverted
+  int64_t TamanhoXmlRecusado = 0;  // the XML's size when above LimiteXml: then Xml is left unread
+  int64_t LimiteXml = 0;
 };
 
 class INotasEnumerator {
@@ -30,8 +34,9 @@ class INotasEnumerator {
 class TNotasEnumerator : public INotasEnumerator {
  public:
   using TXmlSource = std::function<std::string(int empresa, int id_nota)>;
-  //! Walks `query` (already open); `xml_source` serves invoices whose XML column is empty.
-  explicit TNotasEnumerator(IQueryPtr query, TXmlSource xml_source);
+  //! Walks `query` (already open); `xml_source` serves invoices whose XML column is empty. An XML
+  //! above `limite_xml` bytes is left unread (export_checks.h).
+  TNotasEnumerator(IQueryPtr query, TXmlSource xml_source, int64_t limite_xml = kTamanhoMaximoXmlPadrao);
 
   bool IsEmpty() override { return query_->IsEmpty(); }
   bool MoveNext() override;
@@ -41,5 +46,6 @@ class TNotasEnumerator : public INotasEnumerator {
  private:
   IQueryPtr query_;
   TXmlSource xml_source_;
+  int64_t limite_xml_;
   TNotaFiscal current_;
 };

@@ -67,8 +67,8 @@ bool StopRequested() { return g_signal != 0; }
 
 // While companies run side by side each worker holds its lines until its company ends: the arrival is
 // the run's news, not one company's, so a thread of its own writes it to the run's log when it comes.
-TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival(TLog& log)
-    : teller_([&log](std::stop_token stop) {
+TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival(TLog& log, std::function<void()> then)
+    : teller_([&log, then = std::move(then)](std::stop_token stop) {
         {
           std::unique_lock<std::mutex> lock(g_arrival_mutex);
           if (!g_arrival.wait(lock, stop, [] { return g_signal != 0; })) return;
@@ -76,7 +76,8 @@ TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival(TLog& log)
         if (!g_logged.exchange(true))
           log.Warn("Sinal " + StopSignalName() +
                    " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em "
-                   "andamento é concluído");
+                   "andamento é concluído, e uma consulta ao banco de dados que passe de 1 s é cancelada");
+        if (then) then();
       }) {}
 
 // The teller's stop is requested and joined by its jthread.

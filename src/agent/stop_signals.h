@@ -7,6 +7,8 @@
 // its own that shut it down under the running pass.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -35,12 +37,18 @@ class TStopSignals {
 //! Whether a stop signal arrived in this run.
 bool StopRequested();
 
+//! How long a database call may still run after a stop signal before the run cancels it: the short
+//! writes that settle what the run already did (a marking, a stamp) end well within it, while a long
+//! query or a wait for a row an ERP session holds would keep the run for up to a minute.
+inline constexpr std::chrono::milliseconds kDatabaseCallGraceAfterStop{1000};
+
 //! While it lives the arrival of a stop signal (which one, at WARN, once) is logged at once to `log`
 //! (the run's, which must outlive it), outside any company's held block of lines, where it would read
-//! as that company's. A signal that came before is logged as it starts.
+//! as that company's, and `then` runs (on the teller's thread; what it uses must outlive this object).
+//! A signal that came before is logged as it starts.
 class TStopSignalsLoggedOnArrival {
  public:
-  explicit TStopSignalsLoggedOnArrival(TLog& log);
+  explicit TStopSignalsLoggedOnArrival(TLog& log, std::function<void()> then = {});
   ~TStopSignalsLoggedOnArrival();
   TStopSignalsLoggedOnArrival(const TStopSignalsLoggedOnArrival&) = delete;
   TStopSignalsLoggedOnArrival& operator=(const TStopSignalsLoggedOnArrival&) = delete;

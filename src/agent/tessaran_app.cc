@@ -186,7 +186,10 @@ int TTessaranApp::Run() {
   if (command_line_.HasSwitch('v'))
     log_manager_.Root().AddAppender(std::make_unique<TConsoleAppender>(kConsoleAppenderName, LogLevel::Debug));
   // A stop signal is the run's news, said when it comes, whatever the run is doing then.
-  const TStopSignalsLoggedOnArrival stop_news(log_);
+  // A database call under way (a long query, a wait for a row an ERP session holds) does not hold the
+  // stop: it is cancelled, and what it was doing is left to the next run.
+  const TStopSignalsLoggedOnArrival stop_news(
+      log_, [this] { attachment_watch_.CancelCallsAfter(kDatabaseCallGraceAfterStop); });
   // A state that cannot be recorded would deliver files and then call them failed, or repeat a
   // daily warning on every run: said once, before anything is done.
   ExigirPastaGravavel(pastas_.Estado, "estado", kOutraPastaDaInstancia);
@@ -265,6 +268,11 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log, cons
     step();
     return true;
   } catch (const std::exception& e) {
+    if (StopRequested() && dynamic_cast<const EOperationCancelled*>(&e) != nullptr) {
+      // The run is stopping: the company is left for the next run, as those never reached are.
+      log.Warn("Empresa interrompida pelo sinal " + StopSignalName() + ": " + log.MaskSecrets(e.what()));
+      return false;
+    }
     ++failed_companies_;
     // An exception's text may carry a server's message, where a password can stand.
     log.Error("Erro " + log.MaskSecrets(e.what()));
@@ -343,6 +351,7 @@ void TTessaranApp::LoadConfiguration() {
   RetencaoDosLogs(ini_file_name);  // read when the log opened; said here too, for the check (/T)
   memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
       MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, ini_file_name));
+  limite_xml_ = TamanhoMaximoXmlDaConfiguracao(configuracao_->TamanhoMaximoXmlMB, ini_file_name);
   ApplyTimeZone();
   LogStart();
   AssumirDataUltimoSped(*configuracao_, pastas_.ArquivoDeEstado(kEstadoFileName), log_);
@@ -715,7 +724,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
 void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho) {
   const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
-    return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe);
+    return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe, limite_xml_);
   };
   const FtpTarget ftp = Ftp();
   FtpSession& sessao = SessaoFtp(trabalho.Ftp);
@@ -1028,5 +1037,6 @@ void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao
     workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());
     memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
         MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, configuracao_->FileName()));
+    limite_xml_ = TamanhoMaximoXmlDaConfiguracao(configuracao_->TamanhoMaximoXmlMB, configuracao_->FileName());
   }
 }

@@ -30,6 +30,7 @@
 
 #include "agent/arquivos_entregues.h"
 #include "agent/command_line.h"
+#include "agent/export_checks.h"
 #include "agent/pastas_instancia.h"
 #include "agent/ftp_client.h"
 #include "agent/resumo_execucao.h"
@@ -299,6 +300,7 @@ class TTessaranApp {
   int workers_ = 1;
   // The memory the companies' compressions share, from the configuration.
   std::unique_ptr<TMemoriaCompressao> memoria_compressao_;
+  int64_t limite_xml_ = kTamanhoMaximoXmlPadrao;  // [Tessaran] TamanhoMaximoXmlMB in bytes
   std::atomic<int> failed_companies_{0};
   std::atomic<int> failed_uploads_{0};
   std::vector<int> not_reached_;  // companies a stop signal kept from starting

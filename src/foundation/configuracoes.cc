@@ -42,6 +42,7 @@ void TConfiguracoes::Load() {
   FusoHorario = ReadString("Tessaran", "FusoHorario", "");
   Trabalhadores = ReadString("Tessaran", "Trabalhadores", "");
   MemoriaCompressao = ReadString("Tessaran", "MemoriaCompressao", "");
+  TamanhoMaximoXmlMB = ReadString("Tessaran", "TamanhoMaximoXmlMB", "");
   DataUltimoSpedTexto = ReadString("Tessaran", "DataUltimoSped", "");
   DataUltimoSped = StrToDateIni(DataUltimoSpedTexto);
   DataUltimoSpedArquivo = FileName();

@@ -25,6 +25,7 @@ class TConfiguracoes : public TIniConfig {
   std::string FusoHorario;  // [Tessaran] FusoHorario, an IANA zone name; empty: the machine's zone
   std::string Trabalhadores;  // [Tessaran] Trabalhadores as written: companies processed at once; empty: the default
   std::string MemoriaCompressao;  // [Tessaran] MemoriaCompressao as written: MB the run's compressions share; empty: the default
+  std::string TamanhoMaximoXmlMB;  // [Tessaran] TamanhoMaximoXmlMB as written: the largest XML exported; empty: the default
 
   //! Reads the agent's keys; writes nothing.
   void Load() override;

@@ -51,6 +51,10 @@ class TClientDataSet : public TDataSet {
  protected:
   bool FetchRow(size_t row) override { return row < view_.size(); }
   void LoadBlob(TFieldData&) override {}
+  bool LoadBlobUpTo(TFieldData& data, int64_t limit, int64_t& length) override {
+    length = static_cast<int64_t>(data.bytes.size());
+    return length <= limit;
+  }
   void StoreValue(int index, const Variant& value) override;
   TFieldData& CurrentData(int index) override;
 

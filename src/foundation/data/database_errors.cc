@@ -75,7 +75,9 @@ std::string WrapText(const std::string& text, size_t width) {
 
 EFirebirdDeadlock::EFirebirdDeadlock(const std::string& sql_text, const std::string& server_message, int sql_code,
                                      long gds_code)
-    : EDatabaseError(DeadlockMessage(sql_text, server_message), sql_code, gds_code) {}
+    : EDatabaseError(DeadlockMessage(sql_text, server_message), sql_code, gds_code),
+      sql_text_(sql_text),
+      server_message_(server_message) {}
 
 EForeignKeyViolation::EForeignKeyViolation(const std::string& server_message)
     : EDatabaseError(server_message),

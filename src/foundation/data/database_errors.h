@@ -29,6 +29,18 @@ class EConnectionLost : public EDatabaseError {
   const char* ClassName() const noexcept override { return "EConnectionLost"; }
 };
 
+// A call the agent cancelled itself while it waited (a stop asked for while the server ran a long
+// query or waited for a locked row). The attachment stays usable; what the call would have done was
+// not done.
+class EOperationCancelled : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+  const char* ClassName() const noexcept override { return "EOperationCancelled"; }
+};
+
+//! Whether `e` is a call the agent cancelled (a lock wait cut by a stop says "deadlock" too).
+inline bool IsCancelled(const EDatabaseError& e) { return dynamic_cast<const EOperationCancelled*>(&e) != nullptr; }
+
 // A write that lost a lock conflict. The message names the statement, wrapped at 120 columns, so
 // the person reading the log sees which write collided, and keeps the server's own words.
 class EFirebirdDeadlock : public EDatabaseError {
@@ -39,6 +51,30 @@ class EFirebirdDeadlock : public EDatabaseError {
   explicit EFirebirdDeadlock(const std::string& sql_text, const std::string& server_message = "",
                              int sql_code = 0, long gds_code = 0);
   const char* ClassName() const noexcept override { return "EFirebirdDeadlock"; }
+  //! The statement that collided and the server's text, as given (empty when not).
+  const std::string& Statement() const noexcept { return sql_text_; }
+  const std::string& ServerMessage() const noexcept { return server_message_; }
+
+ protected:
+  struct TMessage {
+    std::string text;
+  };
+  //! A message of the subclass's own.
+  EFirebirdDeadlock(TMessage message, int sql_code, long gds_code)
+      : EDatabaseError(std::move(message.text), sql_code, gds_code) {}
+
+ private:
+  std::string sql_text_;
+  std::string server_message_;
+};
+
+// A lock conflict explained for the person who can end it: which rows were held, by whom as a rule,
+// what to do, then the statement and the server's words, on one line (lock_conflict.h).
+class ERowLocked : public EFirebirdDeadlock {
+ public:
+  ERowLocked(std::string explanation, int sql_code, long gds_code)
+      : EFirebirdDeadlock(TMessage{std::move(explanation)}, sql_code, gds_code) {}
+  const char* ClassName() const noexcept override { return "ERowLocked"; }
 };
 
 // A delete or write refused by a foreign key; the names are read from the server's message.

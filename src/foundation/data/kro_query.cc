@@ -60,7 +60,7 @@ void TKroQuery::ExecSQL() {
   try {
     query_->ExecSQL();
   } catch (const EDatabaseError& e) {
-    if (IsDeadlockMessage(e.Message()))
+    if (IsDeadlockMessage(e.Message()) && !IsCancelled(e))
       throw EFirebirdDeadlock(query_->SQL().Text(), e.Message(), e.SqlCode(), e.GdsCode());
     throw;
   }
@@ -167,7 +167,8 @@ int64_t DeleteWhere(const std::string& table, const std::string& condition) {
   try {
     return connection.ExecuteDirect(sql);
   } catch (const EDatabaseError& e) {
-    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
+    if (IsDeadlockMessage(e.Message()) && !IsCancelled(e))
+      throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
     throw;
   }
 }

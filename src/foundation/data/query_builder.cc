@@ -593,7 +593,8 @@ void TQueryBuilder::ExecuteSQL(const std::string& sql) {
     }
   } catch (const EDatabaseError& e) {
     if (IsForeignKeyMessage(e.Message())) throw EForeignKeyViolation(e.Message());
-    if (IsDeadlockMessage(e.Message())) throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
+    if (IsDeadlockMessage(e.Message()) && !IsCancelled(e))
+      throw EFirebirdDeadlock(sql, e.Message(), e.SqlCode(), e.GdsCode());
     throw;
   }
   QueryBuilderHook().AfterExecute(*this);

@@ -106,9 +106,10 @@ struct TAttachmentWatch::TWatched {
   const TSQLConnection* connection;
   const std::atomic<int64_t>* busy_since_ms;
   isc_db_handle handle;
-  int64_t server_id;     // the server's MON$ATTACHMENT_ID of it
+  int64_t server_id;     // the server's MON$ATTACHMENT_ID of it; 0 in-process: never asked about
   std::string database;  // and how to reach the server again, for the question
   std::string dpb;
+  int64_t cancelled_ms = 0;  // when its call was last cancelled for a stop
   int64_t asked_ms = 0;
   int64_t asked_for_call = 0;  // the call (by its start) the answers below were about
   int idle_answers = 0;        // answers in a row that the server does nothing for the call
@@ -220,7 +221,44 @@ struct TAttachmentWatch::TImpl {
 
   const int64_t probe_after_ms;
 
+  void CancelCallsAfter(std::chrono::milliseconds grace) {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    if (cancel_from_ms_ != 0) return;
+    cancel_from_ms_ = SteadyMs();
+    cancel_grace_ms_ = grace.count();
+    canceller_ = std::jthread([this](std::stop_token stop) { CancelCalls(stop); });
+  }
+
  private:
+  // A stop cancels with the kind "raise": the server ends the call with an error and keeps the
+  // attachment, so the rollbacks and the detach that follow are answered as usual. A cancel that
+  // came between two requests of a call is taken by the next one; one that came to nothing is sent
+  // again after the grace.
+  void CancelCalls(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      std::vector<std::pair<isc_db_handle, std::shared_ptr<TAttachmentWatch::TWatched::Cancel>>> due;
+      {
+        std::unique_lock<std::mutex> guard(mutex_);
+        if (wake_.wait_for(guard, stop, std::chrono::milliseconds(50), [&] { return stop.stop_requested(); })) break;
+        const int64_t now = SteadyMs();
+        for (TAttachmentWatch::TWatched& item : items_) {
+          const int64_t busy_since = item.busy_since_ms->load();
+          if (busy_since == 0) continue;
+          const int64_t since = std::max({busy_since, cancel_from_ms_, item.cancelled_ms});
+          if (now - since < cancel_grace_ms_) continue;
+          item.cancelled_ms = now;
+          due.emplace_back(item.handle, item.cancel);
+        }
+      }
+      for (auto& [handle, cancel] : due) {
+        const std::lock_guard<std::mutex> guard(cancel->mutex);
+        if (cancel->gone) continue;
+        ISC_STATUS_ARRAY status;
+        fb_cancel_operation(status, &handle, fb_cancel_raise);
+      }
+    }
+  }
+
   void Run(std::stop_token stop) {
     while (!stop.stop_requested()) {
       const int64_t after = probe_after_ms;
@@ -233,6 +271,7 @@ struct TAttachmentWatch::TImpl {
         const int64_t now = SteadyMs();
         for (TAttachmentWatch::TWatched& item : items_) {
           const int64_t busy_since = item.busy_since_ms->load();
+          if (item.server_id == 0) continue;
           if (busy_since == 0 || now - busy_since < after || now - item.asked_ms < after / 2) continue;
           if (item.asking && *item.asking) continue;
           item.asking = std::make_shared<std::atomic<bool>>(true);
@@ -275,7 +314,11 @@ struct TAttachmentWatch::TImpl {
   std::mutex mutex_;
   std::condition_variable_any wake_;  // only a stop wakes the thread early
   std::vector<TAttachmentWatch::TWatched> items_;
-  std::jthread thread_;  // last: stopped and joined before what it reads is gone
+  int64_t cancel_from_ms_ = 0;  // when calls began to be cancelled; 0 while they are not
+  int64_t cancel_grace_ms_ = 0;
+  // Last: stopped and joined before what they read is gone.
+  std::jthread thread_;
+  std::jthread canceller_;
 };
 
 TAttachmentWatch::TAttachmentWatch(std::chrono::milliseconds probe_after)
@@ -286,6 +329,8 @@ TAttachmentWatch::~TAttachmentWatch() = default;
 void TAttachmentWatch::Add(TWatched attachment) { impl_->Add(std::move(attachment)); }
 
 void TAttachmentWatch::Remove(const TSQLConnection* connection) { impl_->Remove(connection); }
+
+void TAttachmentWatch::CancelCallsAfter(std::chrono::milliseconds grace) { impl_->CancelCallsAfter(grace); }
 
 namespace {
 
@@ -338,6 +383,11 @@ void RaiseDatabaseError(const intptr_t* status) {
   if (message.empty()) message = "Falha desconhecida no banco de dados";
   const int sql_code = static_cast<int>(isc_sqlcode(status));
   const long gds_code = status[0] == 1 ? static_cast<long>(status[1]) : 0;
+  if (Has(ErrorCodes(status), isc_cancelled))
+    throw EOperationCancelled("Operação no banco de dados cancelada porque a execução está sendo encerrada; o que ela "
+                              "faria fica para a próxima execução. Mensagem do Firebird: " +
+                                  StringReplaceAll(message, "\n", " | "),
+                              sql_code, gds_code);
   throw EDatabaseError(message, sql_code, gds_code);
 }
 
@@ -444,11 +494,17 @@ void TSQLConnection::Open() {
   ++attachment_;
   lost_ = false;
   lost_message_.clear();
-  // The engine in this process answers every call; only a server can leave one waiting.
-  if (route_ != TRoute::kInProcess && Watch != nullptr) StartWatch(with_providers);
+  if (Watch != nullptr) StartWatch(with_providers);
 }
 
+// The engine in this process answers every call: only a server's attachment is ever asked about;
+// an in-process one is there to be cancelled.
 void TSQLConnection::StartWatch(const std::string& dpb) {
+  if (route_ == TRoute::kInProcess) {
+    Watch->Add({this, &busy_since_ms_, db_handle_, 0, "", ""});
+    watched_by_ = Watch;
+    return;
+  }
   ISC_STATUS_ARRAY status;
   const char item = isc_info_attachment_id;
   char buffer[32];

@@ -59,13 +59,19 @@ class TAttachmentWatch {
   //! `probe_after`: how long a call runs before the watch asks about its attachment (and again each
   //! half of it after).
   explicit TAttachmentWatch(std::chrono::milliseconds probe_after = std::chrono::seconds(20));
-  //! Stops the watch's thread; every connection given it must be closed or freed first.
+  //! Stops the watch's threads; every connection given it must be closed or freed first.
   ~TAttachmentWatch();
   TAttachmentWatch(const TAttachmentWatch&) = delete;
   TAttachmentWatch& operator=(const TAttachmentWatch&) = delete;
 
-  // Layer internals: TSQLConnection adds its attachment when it opens one to a server, and removes
-  // it before it detaches.
+  //! From now on a call on any attachment given the watch (in-process ones too) that has run for
+  //! `grace` (one under way counted from now) is cancelled: it fails with EOperationCancelled and the
+  //! attachment stays open. A run asked to stop is so never held by a long query or a lock wait,
+  //! while the short writes that settle what it already did still go through. Safe from any thread.
+  void CancelCallsAfter(std::chrono::milliseconds grace);
+
+  // Layer internals: TSQLConnection adds its attachment when it opens one, and removes it before it
+  // detaches; only attachments to a server are asked about.
   struct TWatched;
   void Add(TWatched attachment);
   void Remove(const TSQLConnection* connection);
@@ -93,8 +99,9 @@ class TSQLConnection {
   //! Seconds a write waits for a row another transaction holds before failing with the server's
   //! lock-conflict text (which says "deadlock"); 0 fails at once, a negative value waits forever.
   int LockTimeout = 30;
-  //! The watch over this connection's calls to a server that wait too long (not owned; it must
-  //! outlive the connection); none: such a call is not watched. A clone takes its source's.
+  //! The watch over this connection's calls to a server that wait too long, which also cancels them
+  //! when the run stops (not owned; it must outlive the connection); none: such a call is neither
+  //! watched nor cancelled. A clone takes its source's.
   TAttachmentWatch* Watch = nullptr;
   //! The local clock minus this connection's server clock, in days, once ServerNow measured it
   //! here; a clone measures its own.
@@ -175,6 +182,9 @@ class TSQLConnection {
   //! The column definitions of the tables of this connection's database, each read at its first
   //! use: a clone reads its own, and two databases never share one.
   TTableList& Tables();
+  //! Held by the queries made on this connection: it expires when the connection is freed, so that
+  //! a query freed later by its owner lets go of its handles without reaching into freed memory.
+  std::weak_ptr<const void> Liveness() const { return liveness_; }
 
  private:
   void RequireConnected() const;
@@ -193,6 +203,7 @@ class TSQLConnection {
   unsigned int explicit_tr_ = 0;
   TEventBus events_;
   std::unique_ptr<TTableList> tables_;
+  std::shared_ptr<const void> liveness_ = std::make_shared<const int>(0);
 };
 
 //! Raises EDatabaseError from a client library status vector (the server's text verbatim).

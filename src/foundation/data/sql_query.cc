@@ -220,6 +220,22 @@ const TFieldData& TField::Data() const {
 
 bool TField::IsNull() const { return Data().null; }
 
+bool TField::AsBytesUpTo(int64_t limit, std::string& bytes, int64_t& size) const {
+  TFieldData& data = dataset_.CurrentData(index_);
+  bytes.clear();
+  if (data.kind == TFieldData::Kind::kBlob && !data.null && !data.blob_loaded) {
+    if (!dataset_.LoadBlobUpTo(data, limit, size)) return false;
+    data.blob_loaded = true;
+  }
+  const TFieldData& loaded = Data();
+  const bool whole = loaded.kind == TFieldData::Kind::kText || loaded.kind == TFieldData::Kind::kBlob;
+  const std::string value = loaded.null ? std::string() : whole ? loaded.bytes : AsString();
+  size = static_cast<int64_t>(value.size());
+  if (size > limit) return false;
+  bytes = value;
+  return true;
+}
+
 std::string TField::AsBytes() const {
   const TFieldData& d = Data();
   if (d.null) return {};
@@ -427,7 +443,8 @@ struct TSQLQuery::Statement {
   int type = 0;  // isc_info_sql_stmt_*
 };
 
-TSQLQuery::TSQLQuery(TSQLConnection& connection) : connection_(connection) {}
+TSQLQuery::TSQLQuery(TSQLConnection& connection)
+    : connection_(connection), connection_alive_(connection.Liveness()) {}
 
 TSQLQuery::~TSQLQuery() {
   try {
@@ -668,7 +685,7 @@ void TSQLQuery::DescribeFields() {
 }
 
 void TSQLQuery::Open() {
-  const TSQLConnection::TCall call(connection_);
+  const TSQLConnection::TCall call(LiveConnection());
   Close();
   ResetRows();
   const bool explicit_tr = connection_.InTransaction();
@@ -728,7 +745,7 @@ bool TSQLQuery::FetchRow(size_t row) {
   if (row < first_row_) throw EDatabaseError("Operação não permitida em um dataset unidirecional");
   while (row >= first_row_ + rows_.size()) {
     if (!cursor_open_ || !stmt_) return false;
-    const TSQLConnection::TCall call(connection_);
+    const TSQLConnection::TCall call(LiveConnection());
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
       ISC_STATUS_ARRAY status;
       const ISC_STATUS rc = isc_dsql_fetch(status, &stmt_->handle, 3, stmt_->out.get());
@@ -822,7 +839,13 @@ void TSQLQuery::LeaveRow(size_t row) {
 }
 
 void TSQLQuery::LoadBlob(TFieldData& data) {
-  const TSQLConnection::TCall call(connection_);
+  int64_t length = 0;
+  LoadBlobUpTo(data, -1, length);
+}
+
+// A negative limit reads the blob whatever its length, without asking it first.
+bool TSQLQuery::LoadBlobUpTo(TFieldData& data, int64_t limit, int64_t& length) {
+  const TSQLConnection::TCall call(LiveConnection());
   const unsigned int tr = CurrentTransaction();
   if (tr == 0) throw EDatabaseError("O conteúdo do blob não pode mais ser lido: a consulta foi fechada");
   ISC_STATUS_ARRAY status;
@@ -832,29 +855,60 @@ void TSQLQuery::LoadBlob(TFieldData& data) {
   ISC_QUAD id;
   std::memcpy(&id, &data.blob_id, sizeof id);
   if (isc_open_blob2(status, db, &trh, &blob, &id, 0, nullptr)) connection_.RaiseError(status);
+  const auto fail = [&] {
+    ISC_STATUS_ARRAY ignored;
+    if (!StatusSaysConnectionLost(status)) isc_close_blob(ignored, &blob);
+    connection_.RaiseError(status);
+  };
+  if (limit >= 0) {
+    const char item = isc_info_blob_total_length;
+    char buffer[32];
+    if (isc_blob_info(status, &blob, 1, &item, sizeof buffer, buffer)) fail();
+    if (buffer[0] == isc_info_blob_total_length) {
+      const short size = static_cast<short>(isc_vax_integer(buffer + 1, 2));
+      length = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer + 3), size);
+      if (length > limit) {
+        if (isc_close_blob(status, &blob)) connection_.RaiseError(status);
+        return false;
+      }
+    }
+  }
   data.bytes.clear();
   char buffer[32768];
   for (;;) {
     unsigned short got = 0;
     const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof buffer, buffer);
     if (rc == isc_segstr_eof) break;
-    if (rc != 0 && rc != isc_segment) {
-      ISC_STATUS_ARRAY ignored;
-      if (!StatusSaysConnectionLost(status)) isc_close_blob(ignored, &blob);
-      connection_.RaiseError(status);
-    }
+    if (rc != 0 && rc != isc_segment) fail();
     data.bytes.append(buffer, got);
   }
   if (isc_close_blob(status, &blob)) connection_.RaiseError(status);
+  length = static_cast<int64_t>(data.bytes.size());
+  return true;
 }
 
 void TSQLQuery::Close() {
+  if (connection_alive_.expired()) {
+    // The attachment was detached with the connection, and the client freed these handles with it.
+    active_ = false;
+    cursor_open_ = false;
+    stmt_.reset();
+    own_tr_ = 0;
+    ResetRows();
+    return;
+  }
   const TSQLConnection::TCall call(connection_);
   active_ = false;
   cursor_open_ = false;
   ReleaseStatement();
   if (own_tr_ != 0) EndOwnTransaction(true);  // a read-only transaction: nothing to lose
   ResetRows();
+}
+
+TSQLConnection& TSQLQuery::LiveConnection() {
+  if (connection_alive_.expired())
+    throw EDatabaseError("Consulta usada depois de liberada a sua conexão com o banco de dados");
+  return connection_;
 }
 
 // The handles of an attachment lost (or replaced since) are the client's no longer: nothing is sent.
@@ -888,7 +942,7 @@ void TSQLQuery::EndOwnTransaction(bool commit) {
 }
 
 void TSQLQuery::ExecSQL(bool) {
-  const TSQLConnection::TCall call(connection_);
+  const TSQLConnection::TCall call(LiveConnection());
   Close();
   rows_affected_ = 0;
   const bool explicit_tr = connection_.InTransaction();
@@ -927,7 +981,7 @@ void TSQLQuery::ExecSQL(bool) {
 }
 
 int TSQLQuery::RecordCount() {
-  TSQLQuery count(connection_);
+  TSQLQuery count(LiveConnection());
   count.SetParamCheck(param_check_);
   count.SetSQL("WITH vtable AS (" + sql_.Text() + ") SELECT COUNT(*) FROM vtable");
   for (int i = 0; i < count.Params().Count(); ++i)

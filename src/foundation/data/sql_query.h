@@ -58,6 +58,10 @@ class TField {
   std::string AsString() const;
   //! The stored bytes, unconverted (text and blobs); other kinds as AsString.
   std::string AsBytes() const;
+  //! AsBytes into `bytes` when the value holds at most `limit` bytes, and true. Otherwise false,
+  //! `bytes` empty and `size` the value's length: a blob not read yet is then never read, its length
+  //! asked of the server as it is opened, so a document too big to hold is not loaded to learn so.
+  bool AsBytesUpTo(int64_t limit, std::string& bytes, int64_t& size) const;
   int AsInteger() const;
   int64_t AsLargeInt() const;
   double AsFloat() const;
@@ -117,6 +121,9 @@ class TDataSet {
   //! Makes row number `row` (0-based) available in rows_; false when the rows end before it.
   virtual bool FetchRow(size_t row) = 0;
   virtual void LoadBlob(TFieldData& data) = 0;
+  //! LoadBlob when the blob holds at most `limit` bytes; otherwise false, nothing loaded, and
+  //! `length` its length.
+  virtual bool LoadBlobUpTo(TFieldData& data, int64_t limit, int64_t& length) = 0;
   //! Called when Next leaves `row`; a query drops the blob contents it can read again.
   virtual void LeaveRow(size_t) {}
   virtual void StoreValue(int index, const Variant& value);
@@ -197,11 +204,13 @@ std::string ParseSQLParams(const std::string& sql, std::vector<std::string>& nam
 
 class TSQLQuery : public TDataSet {
  public:
-  //! `connection` must outlive the query.
+  //! Every use but freeing needs `connection` alive; a query freed after its connection only lets go
+  //! of its own memory (the handles went with the attachment).
   explicit TSQLQuery(TSQLConnection& connection);
   ~TSQLQuery() override;
 
-  TSQLConnection& Connection() { return connection_; }
+  //! EDatabaseError when the connection was freed.
+  TSQLConnection& Connection() { return LiveConnection(); }
 
   //! The statement; parameters are re-read whenever its text has changed.
   TSQLStrings& SQL() { return sql_; }
@@ -236,6 +245,7 @@ class TSQLQuery : public TDataSet {
  protected:
   bool FetchRow(size_t row) override;
   void LoadBlob(TFieldData& data) override;
+  bool LoadBlobUpTo(TFieldData& data, int64_t limit, int64_t& length) override;
   void LeaveRow(size_t row) override;
 
  private:
@@ -247,11 +257,13 @@ class TSQLQuery : public TDataSet {
   //! Copies the values of the row in the output buffers into `values`, reusing its storage.
   void ReadRow(std::vector<TFieldData>& values);
   bool AttachmentAlive() const;
+  TSQLConnection& LiveConnection();
   void ReleaseStatement();
   void EndOwnTransaction(bool commit);
   unsigned int CurrentTransaction() const;
 
   TSQLConnection& connection_;
+  std::weak_ptr<const void> connection_alive_;
   TSQLStrings sql_;
   bool param_check_ = true;
   TParams params_;

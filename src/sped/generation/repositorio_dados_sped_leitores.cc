@@ -40,13 +40,23 @@ void Reprocessar(Currency total_liquido, Currency aliquota, Currency& base, Curr
   valor = PercentualEmCentavos(base, aliquota);
 }
 
+// The largest stored XML the generation parses, as the export's default limit: a real NF-e of 990
+// items holds about 2 MB, while a damaged or hostile row of hundreds of megabytes parsed into a
+// tree would cost the machine gigabytes.
+constexpr size_t kMaiorXmlLido = size_t{50} << 20;
+
 }  // namespace
 
 TNFe& TRepositorioDadosSped::CarregarXmlNFe(std::string_view texto, std::string* falha) {
   if (nfe_ == nullptr) nfe_ = std::make_unique<TDfxNFe>();
   TNotasFiscais& notas = nfe_->Notas();
   notas.Clear();
-  if (!Trim(texto).empty()) {
+  if (texto.size() > kMaiorXmlLido) {
+    // Its tree would take several times its size: the note goes with the register's values.
+    if (falha != nullptr)
+      *falha = Format("XML de %d MB, acima do limite de %d MB", static_cast<int64_t>(texto.size() >> 20),
+                      static_cast<int64_t>(kMaiorXmlLido >> 20));
+  } else if (!Trim(texto).empty()) {
     try {
       notas.CarregarDeTexto(texto, false);
       if (notas.Count() == 0 && falha != nullptr) *falha = "o texto não contém uma NF-e";

@@ -2,6 +2,8 @@
 
 #include "erp/documento_fiscal.h"
 #include "foundation/data/kro_query.h"
+#include "foundation/data/lock_conflict.h"
+#include "foundation/date_time.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "sped/generation/sql_sped.h"
@@ -10,6 +12,13 @@ namespace {
 
 bool RemoveMarcas(TActiveRecordState estado) {
   return estado == TActiveRecordState::arsEditando || estado == TActiveRecordState::arsExcluindo;
+}
+
+// The rows a stamp writes, as the person who must free them names them: what the write is for, the
+// table, the company and the month.
+std::string LinhasDaMarca(const std::string& o_que, IEmpresa& empresa, int codigo, TDateTime inicio) {
+  return Format("%s da empresa %s (Id: %d) no período %s", o_que, empresa.GetNomeFantasia(), codigo,
+                FormatDateTime("mm/yyyy", inicio));
 }
 
 }  // namespace
@@ -49,7 +58,10 @@ void TSpedFiscal::EliminarMarcas() {
     builder.Prepare(TQueryBuilderKind::qbUpdate, tabela,
                     Format("Where Empresa = %d AND IdSped = %d ", codigo_empresa_, IdSped));
     builder.SetValue("IdSped", Variant::Null());
-    builder.Execute();
+    ExplainingLockConflicts(
+        LinhasDaMarca(Format("a retirada da marca do SPED anterior (IdSped) das notas (%s)", tabela), Empresa(),
+                      codigo_empresa_, DataINI),
+        "", [&] { builder.Execute(); });
   }
   if (State() == TActiveRecordState::arsExcluindo) {
     builder.Prepare(TQueryBuilderKind::qbDelete, "TSpdSped",
@@ -77,7 +89,8 @@ void TSpedFiscal::GravarRegistroSped() {
   builder.SetValue("Data", Variant::FromDate(relogio_.Date()));
   builder.SetValue("DataINI", Variant::FromDate(DataINI));
   builder.SetValue("DataFIM", Variant::FromDate(DataFIM));
-  builder.Execute();
+  ExplainingLockConflicts(LinhasDaMarca("o registro da geração do SPED (TSpdSped)", Empresa(), codigo_empresa_, DataINI),
+                          "", [&] { builder.Execute(); });
 }
 
 void TSpedFiscal::MarcarCompras() {
@@ -89,7 +102,9 @@ void TSpedFiscal::MarcarCompras() {
       "TNFNOperacao Opr WHERE Opr.IdOperacao=N.IdOperacao)='S' AND IgnoradaSped = 'N' AND %s AND "
       "Situacao = 'CONCLUIDA'",
       IdSped, codigo_empresa_, sql_sped::CondicaoPeriodo("DataSPED", DataINI, DataFIM)));
-  query.ExecSQL();
+  ExplainingLockConflicts(
+      LinhasDaMarca("a marca do SPED (IdSped) nas notas de compra (TNFNNota)", Empresa(), codigo_empresa_, DataINI),
+      query.SQL().Text(), [&] { query.ExecSQL(); });
   FreeQuery();
 }
 
@@ -100,10 +115,12 @@ void TSpedFiscal::MarcarNotasEmitidas() {
              sql_sped::CondicaoPeriodo("DataSPED", DataINI, DataFIM),
              SituacoesParaSQL({S::Autorizada, S::Cancelada, S::Inutilizada}));
   Log().Info("SPED - Gravando Notas Emitidas...");
-  const auto marcar = [condicao, id_sped = IdSped](TQueryBuilder& builder) {
+  const std::string linhas =
+      LinhasDaMarca("a marca do SPED (IdSped) nas notas emitidas (TNFeNota)", Empresa(), codigo_empresa_, DataINI);
+  const auto marcar = [condicao, linhas, id_sped = IdSped](TQueryBuilder& builder) {
     builder.Prepare(TQueryBuilderKind::qbUpdate, "TNFENota", condicao);
     builder.SetValue("IdSped", Variant(id_sped));
-    builder.Execute();
+    ExplainingLockConflicts(linhas, "", [&] { builder.Execute(); });
   };
   // Inside the caller's transaction the stamp is part of it (and the rows it may have changed
   // already are locked by it): it runs here.

@@ -403,6 +403,43 @@ TEST_F(SqlQueryTest, WriteDoneWhileACursorIsOpenSurvivesALaterFailure) {
   EXPECT_EQ(check.Fields(0).AsString(), "feito");
 }
 
+// A query its owner frees after the connection (a member declared before the connection, a query
+// kept by a record that outlives it) lets go without reaching into the freed connection; one used
+// after it says so instead.
+TEST_F(SqlQueryTest, AQueryOutlivingItsConnectionNeverTouchesIt) {
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (1)");
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID) VALUES (2)");
+  auto open = std::make_unique<TSQLQuery>(Connection());
+  open->SetSQL("SELECT ID FROM TIPOS ORDER BY ID");
+  open->Open();
+  TSQLQuery later(Connection());
+  later.SetSQL("SELECT ID FROM TIPOS");
+  connection_.reset();
+  EXPECT_THAT([&] { later.Open(); }, ThrowsMessage<EDatabaseError>(HasSubstr("depois de liberada a sua conexão")));
+  EXPECT_THAT([&] { open->Next(); }, ThrowsMessage<EDatabaseError>(HasSubstr("depois de liberada a sua conexão")));
+  open.reset();
+}
+
+// A value above the caller's limit is never read: a blob's length comes from the server as it is
+// opened, and the value read stays what AsBytes gives.
+TEST_F(SqlQueryTest, AValueAboveALimitIsNotReadAndItsLengthIsTold) {
+  Connection().ExecuteDirect("INSERT INTO TIPOS (ID, V, BIN) VALUES (1, 'ação', '" + std::string(30000, 'x') + "')");
+  TSQLQuery q(Connection());
+  q.SetSQL("SELECT V, BIN FROM TIPOS");
+  q.Open();
+  std::string bytes = "antes";
+  int64_t size = 0;
+  EXPECT_FALSE(q.FieldByName("BIN").AsBytesUpTo(29999, bytes, size));
+  EXPECT_EQ(size, 30000);
+  EXPECT_EQ(bytes, "");
+  EXPECT_TRUE(q.FieldByName("BIN").AsBytesUpTo(30000, bytes, size));
+  EXPECT_EQ(bytes, std::string(30000, 'x'));
+  EXPECT_FALSE(q.FieldByName("V").AsBytesUpTo(3, bytes, size));
+  EXPECT_EQ(size, 4);  // the stored Windows-1252 bytes
+  EXPECT_TRUE(q.FieldByName("V").AsBytesUpTo(4, bytes, size));
+  EXPECT_EQ(bytes, q.FieldByName("V").AsBytes());
+}
+
 TEST_F(SqlQueryTest, ExplicitTransactionHoldsWritesUntilCommitOrRollback) {
   TTransactionDesc desc;
   Connection().StartTransaction(desc);

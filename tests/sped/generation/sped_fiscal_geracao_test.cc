@@ -699,4 +699,42 @@ TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIs
   EXPECT_TRUE(Contem(log.Lines(), "SPED - A nota emitida 90 foi gravada durante a leitura"));
 }
 
+// An ERP session editing an issued note of the month holds its row past the stamp's wait: the stamp
+// fails with the explanation every lock wait gets, naming the rows (the issued notes of the company
+// and month) and the statement, on one line.
+TEST_F(GeracaoTest, AStampThatWaitedForAHeldNoteIsExplainedWithItsCompanyAndMonth) {
+  std::promise<void> travada;
+  std::promise<void> liberar;
+  std::thread sessao_do_erp([&] {
+    TSQLConnection* conexao = Pool().Acquire();
+    {
+      TTransactionScope transacao(*conexao);
+      auto query = NewQuery(conexao);
+      query->SQL().Add("UPDATE TNFeNota SET IdSped = IdSped WHERE Empresa = 1 AND IdNota = 1");
+      query->ExecSQL();
+      travada.set_value();
+      liberar.get_future().wait();
+    }
+    Pool().Release(conexao);
+  });
+  struct TFim {
+    std::promise<void>& liberar;
+    std::thread& sessao_do_erp;
+    ~TFim() {
+      liberar.set_value();
+      sessao_do_erp.join();
+    }
+  } fim{liberar, sessao_do_erp};
+  travada.get_future().wait();
+  Pool().MainConnection().LockTimeout = 1;
+  auto empresa = Empresa(1);
+  auto gerador = Gerador(*empresa);
+  EXPECT_THAT([&] { gerador->Save(); },
+              ThrowsMessage<ERowLocked>(AllOf(
+                  HasSubstr("Não foi possível gravar a marca do SPED (IdSped) nas notas emitidas (TNFeNota) da empresa "),
+                  HasSubstr(" (Id: 1) no período 02/2025: esses registros estavam em uso por outra transação"),
+                  HasSubstr(". Comando: UPDATE TNFENota SET IDSPED="), HasSubstr("Mensagem do Firebird: "),
+                  ::testing::Not(HasSubstr("\n")))));
+}
+
 }  // namespace

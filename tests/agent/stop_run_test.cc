@@ -1,0 +1,183 @@
+// A stop signal that comes while the agent waits on the ERP's server (a stored procedure that keeps
+// running, a row an ERP session holds) ends the run at once instead of after the call: the call is
+// cancelled, the log says the run was stopped, and what it left goes with the next runs, every
+// invoice once on the FTP server and marked.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agent/agent_run_fixture.h"
+#include "agent/archive_reader.h"
+#include "agent/local_ftp_server.h"
+#include "agent/sped_run_fixture.h"
+#include "support/firebird_server.h"
+
+namespace fs = std::filesystem;
+using namespace agent_run;
+using tessaran::testing::ErpSession;
+using tessaran::testing::FirebirdServer;
+
+namespace {
+
+constexpr char kDay10OfPreviousMonth[] =
+    "DATEADD(9 DAY TO DATEADD(-1 MONTH TO CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE) + 1))";
+
+// Invoice 4 of company 1 keeps its XML in the side table, and the procedure that fetches it runs
+// for as long as the brake table has a row: a call that never ends by itself.
+const char kBrakedProcedure[] = R"SQL(
+CREATE TABLE TFreio (Id INTEGER);
+INSERT INTO TFreio VALUES (1);
+COMMIT;
+SET TERM ^ ;
+ALTER PROCEDURE SP_XML_NFE_EXTERNO (EMPRESA INTEGER, IDNOTA INTEGER)
+RETURNS (XML BLOB SUB_TYPE BINARY)
+AS
+BEGIN
+  WHILE (EXISTS(SELECT 1 FROM TFreio)) DO
+  BEGIN
+  END
+  FOR SELECT X.XML FROM TNFeXmlExterno X
+      WHERE X.Empresa = :EMPRESA AND X.IdNota = :IDNOTA
+      INTO :XML
+  DO
+    SUSPEND;
+END^
+SET TERM ; ^
+GRANT SELECT ON TFreio TO PROCEDURE SP_XML_NFE_EXTERNO;
+)SQL";
+
+// Every entry on the server → how many archives hold it.
+std::map<std::string, int> EntriesOnServer(const fs::path& root) {
+  std::map<std::string, int> count;
+  for (const std::string& name : FilesIn(root)) {
+    if (!std::regex_match(name, std::regex("[0-9]+_xmls_[0-9]{14}\\.7z"))) continue;
+    for (const std::string& entry : ArchiveEntryNames(root / name)) ++count[entry];
+  }
+  return count;
+}
+
+struct StopCase {
+  const char* name;
+  std::vector<std::string> args;
+  // The words of the agent's statement that is under way on the server when the signal goes.
+  const char* busy_statement;
+  bool sped;  // the SPED step runs (and its files are counted)
+};
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+// Whether the process has ended, leaving it to be reaped by whoever reads its exit code.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+class StopRunTest : public AgentRunTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  // Whether the agent `pid` has a statement containing `words` at work on the server now.
+  bool Busy(pid_t pid, const std::string& words) {
+    const std::string out = Isql(
+        "SET LIST ON; SELECT COUNT(*) AS BUSY FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = "
+        "S.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = " + std::to_string(pid) +
+        " AND S.MON$STATE = 1 AND S.MON$SQL_TEXT CONTAINING '" + words + "';");
+    return tessaran::testing::IsqlListValue(out, "BUSY") != "0";
+  }
+
+  // Waits for the run to end; one still running long after every call should have been cancelled is
+  // killed, so that a fault shows as a failure instead of a suite that never ends.
+  RunResult WaitBounded(const StartedRun& started) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Ended(started.pid)) {
+      if (std::chrono::steady_clock::now() > limit) {
+        ADD_FAILURE() << "the run kept waiting for the database after the stop signal";
+        kill(started.pid, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The process is reaped by Wait, which reads what it printed.
+    return Wait(started);
+  }
+};
+
+TEST_P(StopRunTest, AStopCancelsTheCallInFlightAndTheNextRunsFinishTheWork) {
+  const StopCase& c = GetParam();
+  std::string extra =
+      "INSERT INTO TNFeNota (Empresa, IdNota, Chave, DataEmissao, Status, Exportada) VALUES (1, 4, '" + Key(1, 4) +
+      "', CURRENT_DATE - 1, 'P', 'N');\n"
+      "INSERT INTO TNFeXmlExterno (Empresa, IdNota, XML) VALUES (1, 4, '<nfeProc>1/4</nfeProc>');\n";
+  if (c.sped)
+    extra += std::string(sped_run::kRegistrations) + sped_run::Sale(1, 101, kDay10OfPreviousMonth) +
+             sped_run::Sale(2, 101, kDay10OfPreviousMonth) + sped_run::SpedFolder(dir_.path() / "sped");
+  MakeDatabase(extra);
+  FirebirdServer server;
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteServerIni(ftp.host(), "segr3do", server);
+  // What holds the agent: a procedure that runs until released, or a sale of the month the ERP is
+  // editing, which the SPED step's stamp waits for.
+  std::unique_ptr<ErpSession> erp;
+  if (c.sped) {
+    erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
+    erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = 101");
+  } else {
+    Isql(kBrakedProcedure);
+  }
+
+  const StartedRun started = Start(c.args);
+  bool busy = false;
+  while (!(busy = Busy(started.pid, c.busy_statement)) && !Ended(started.pid))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(busy) << "the run ended before its call began:\n" << LogOf(Wait(started));
+  kill(started.pid, SIGTERM);
+  const RunResult stopped = WaitBounded(started);
+  const std::string log = LogOf(stopped);
+  // Stopped while the call still waited: what held it is let go only now.
+  if (erp)
+    erp->Rollback();
+  else
+    Isql("DELETE FROM TFreio;");
+
+  EXPECT_EQ(stopped.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[WARN] Sinal SIGTERM recebido")) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\\[WARN\\] Empresa interrompida pelo sinal SIGTERM: Operação no banco "
+                                                "de dados cancelada porque a execução está sendo encerrada")))
+      << log;
+  EXPECT_FALSE(Contains(log, "deadlock")) << log;
+  EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+
+  // The next runs finish what the stopped one left, and then nothing is due.
+  for (int run = 0; run < 2; ++run) {
+    const RunResult next = Run(c.args);
+    EXPECT_EQ(next.exit_code, 0) << LogOf(next);
+  }
+  const std::map<std::string, int> expected = {{Key(1, 1) + "-nfe.xml", 1},
+                                               {Key(1, 2) + "-nfe.xml", 1},
+                                               {Key(1, 4) + "-nfe.xml", 1},
+                                               {Key(2, 1) + "-nfe.xml", 1}};
+  EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
+  EXPECT_EQ(Exported(1), c.sped ? "1,2,4,101" : "1,2,4");
+  EXPECT_EQ(Exported(2), c.sped ? "1,2,101" : "1,2");
+  if (c.sped) {
+    int sped_files = 0;
+    for (const std::string& name : FilesIn(ftp.root())) sped_files += name.find("-SPED_") != std::string::npos;
+    EXPECT_EQ(sped_files, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, StopRunTest,
+    ::testing::Values(StopCase{"ProcedureThatKeepsRunning", {"/I"}, "SP_XML_NFE_EXTERNO", false},
+                      StopCase{"SpedStampWaitingForALockedSale", {}, "UPDATE TNFENota SET IdSped", true}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
