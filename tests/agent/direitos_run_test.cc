@@ -45,14 +45,20 @@ std::string Recusa(const TDireito& d) {
   return "no permission for " + d.Privilegio + " access to ";
 }
 
-// Reads this fixture's run never makes: clients, card acquirers and receipts, registrations, other
-// states' taxes, the inventory (data the fixture does not have). /T still tries them; a run over
-// such data fails on them as on the others.
+// What this fixture's first run never does: read clients, card acquirers and receipts,
+// registrations, other states' taxes and the inventory (data the fixture does not have), write the
+// month's card receipts, the accountant's row or an ERP parameter (nothing to write), or change and
+// remove the record of an earlier SPED file of the month (there is none yet). /T still tries each
+// and names its GRANT above; a run over such data fails on them as on the others.
 const std::set<std::string> kForaDaExecucaoDoTeste = {
-    "TEstTributacaoEstados", "TFinAdquirente",      "TFinBandeira",          "TFinBandeira_Adquirente",
-    "TFisContribuinte",      "TRecCliente",         "TRecClienteConveniado", "TRecClienteEmpresa",
-    "TRecClienteEndereco",   "TRegRegistro",        "TRegRegistroForma",     "TSPDInventario",
-    "VCliente",
+    "SELECT TEstTributacaoEstados", "SELECT TFinAdquirente",     "SELECT TFinBandeira",
+    "SELECT TFinBandeira_Adquirente", "SELECT TFisContribuinte", "SELECT TRecCliente",
+    "SELECT TRecClienteConveniado", "SELECT TRecClienteEmpresa", "SELECT TRecClienteEndereco",
+    "SELECT TRegRegistro",          "SELECT TRegRegistroForma",  "SELECT TSPDInventario",
+    "SELECT TSPDInventarioProduto", "SELECT VCliente",           "UPDATE TSpdSped",
+    "DELETE TSpdSped",              "INSERT TSpdContador",       "UPDATE TSpdContador",
+    "SELECT TMovimentoCartao",      "INSERT TMovimentoCartao",   "UPDATE TMovimentoCartao",
+    "INSERT TGerParametros",        "UPDATE TGerParametros",
 };
 
 std::vector<std::string> LinhasComErro(const std::string& out) {
@@ -102,7 +108,7 @@ TEST_P(DireitosRunTest, TheCheckNamesTheMissingGrantAndTheRunFailsOnIt) {
   const RunResult run = Run({});
   const std::string log = LogOf(run);
   EXPECT_FALSE(Contains(log, kSenha));
-  if (direito.Privilegio == "SELECT" && kForaDaExecucaoDoTeste.count(direito.Objeto) > 0) return;
+  if (direito.Coluna.empty() && kForaDaExecucaoDoTeste.count(direito.Privilegio + " " + direito.Objeto) > 0) return;
   EXPECT_NE(run.exit_code, 0) << log;
   EXPECT_TRUE(Contains(log, Recusa(direito))) << log;
 }
