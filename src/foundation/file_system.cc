@@ -255,9 +255,11 @@ std::optional<std::string> ReadChecked(const fs::path& file, bool own) {
                               file.string(), static_cast<unsigned>(st.st_uid)));
   }
   if (own && OthersCanWrite(st)) {
-    throw KroException(Format("O arquivo %s pode ser alterado por outros usuários (permissões %04o) e não foi lido: "
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    throw KroException(Format("O arquivo %s pode ser alterado por outros usuários (permissões %s) e não foi lido: "
                               "retire deles a permissão de escrita (chmod go-w)",
-                              file.string(), static_cast<unsigned>(st.st_mode & 07777)));
+                              file.string(), mode));
   }
   return ReadAllFromDescriptor(fd, file);
 }
