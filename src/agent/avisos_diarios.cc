@@ -14,9 +14,9 @@ TAvisosDiarios::TAvisosDiarios(std::filesystem::path file, TLog& log) : file_(st
   // A record that cannot be read only repeats today's warnings; it never stops the run.
   std::optional<std::string> text;
   try {
-    text = ReadFileChecked(file_);
+    text = ReadOwnFileChecked(file_);
   } catch (const std::exception& e) {
-    log_.Debug("Registro dos avisos do dia não lido: " + std::string(e.what()));
+    log_.Warn("Registro dos avisos do dia não lido: " + std::string(e.what()));
   }
   std::istringstream in(text.value_or(""));
   std::string line;

@@ -12,6 +12,9 @@
 #include "foundation/date_time.h"
 #include "foundation/logging.h"
 
+//! The record's file, in the instance's state folder.
+inline constexpr char kAvisosFileName[] = "tessaran.avisos";
+
 class TAvisosDiarios {
  public:
   //! Reads the days recorded in `file` (a missing or unreadable file records none). `log` (the

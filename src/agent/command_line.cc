@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "foundation/exceptions.h"
+#include "foundation/text.h"
 
 namespace {
 
 // The agent's switches, one row each: a whole parameter "/x" or "-x" of the letter, or one of the
-// row's other spelling. A switch added to the agent is one row here.
+// row's other spelling, both in any letter case. A switch added to the agent is one row here.
 struct TSwitch {
   char letter;                   // '\0': none, the switch has its spelling only
   bool help;                     // asks for the usage message
@@ -35,7 +36,7 @@ char SwitchLetter(const std::string& p) { return static_cast<char>(std::tolower(
 const TSwitch* FindSwitch(const std::string& p) {
   for (const TSwitch& s : kSwitches) {
     if (s.letter != '\0' && IsSwitch(p) && SwitchLetter(p) == s.letter) return &s;
-    if (!s.spelling.empty() && p == s.spelling) return &s;
+    if (!s.spelling.empty() && SameText(p, s.spelling)) return &s;
   }
   return nullptr;
 }
@@ -59,8 +60,10 @@ bool TCommandLine::HasSwitch(char letter) const {
 }
 
 bool TCommandLine::WantsVersion() const {
-  for (const std::string& p : params_)
-    if (p == "--version") return true;
+  for (const std::string& p : params_) {
+    const TSwitch* s = FindSwitch(p);
+    if (s != nullptr && s->letter == '\0' && !s->help) return true;
+  }
   return false;
 }
 

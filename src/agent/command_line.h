@@ -1,5 +1,6 @@
-// The agent's command line: switches are whole parameters "/x" or "-x" (any letter case), in any
-// position; /C takes the INI file from the parameter that follows it.
+// The agent's command line: switches are whole parameters "/x" or "-x", or spelled in full
+// ("--verificar"), in any letter case and any position; /C takes the INI file from the parameter
+// that follows it.
 #pragma once
 
 #include <string>
@@ -14,13 +15,13 @@ class TCommandLine {
   //! Whether a parameter is exactly "/" or "-" followed by the letter (compared ignoring case), or
   //! the switch's other spelling ("--verificar" for 't').
   bool HasSwitch(char letter) const;
-  //! Whether the usage message is asked for: /?, -?, /h, -h (any letter case) or --help.
+  //! Whether the usage message is asked for: /?, -?, /h, -h or --help (any letter case).
   bool WantsHelp() const;
-  //! Whether the version is asked for: --version.
+  //! Whether the version is asked for: --version (any letter case).
   bool WantsVersion() const;
   //! Whether the last run's summary is asked for: --estado.
   bool WantsState() const;
-  //! Whether the configuration check is asked for: /T or --verificar.
+  //! Whether the configuration check is asked for: /T or --verificar (any letter case).
   bool WantsCheck() const { return HasSwitch('t'); }
   //! Whether the INI file is named with /C.
   bool NamesIniFile() const { return HasSwitch('c'); }

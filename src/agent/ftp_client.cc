@@ -74,8 +74,13 @@ constexpr char kUploadTemporarySuffix[] = ".parcial";
 constexpr size_t kUploadRandomDigits = 8;
 
 // The server's reply lines reach the header callback; the last one says why a command failed
-// ("530 Login incorrect."). Kept printable and short: it is the server's text, not ours.
+// ("530 Login incorrect."). Kept printable and short: it is the server's text, not ours. Whether the
+// server accepted the login ("230") on the way tells a refusal after it (of PROT P) from one before.
 constexpr size_t kReplyShown = 200;
+struct ServerReplies {
+  std::string last;
+  bool logged_in = false;
+};
 size_t KeepReply(char* data, size_t size, size_t count, void* sink) {
   std::string line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -83,14 +88,22 @@ size_t KeepReply(char* data, size_t size, size_t count, void* sink) {
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   if (line.size() > kReplyShown) line.resize(kReplyShown);
-  *static_cast<std::string*>(sink) = std::move(line);
+  ServerReplies& replies = *static_cast<ServerReplies*>(sink);
+  if (line.rfind("230", 0) == 0) replies.logged_in = true;
+  replies.last = std::move(line);
   return size * count;
 }
 
-// A reply that refuses the login for want of encryption: vsftpd's "530 Non-anonymous sessions must
-// use encryption", RFC 2228's 534, pyftpdlib's "550 SSL/TLS required on the control channel".
+// libcurl reports a "421" reply (the server closing the control connection) as a timeout; it is
+// the server's answer, said at once.
+bool ServerClosed(CURLcode rc, long response) { return rc == CURLE_OPERATION_TIMEDOUT && response == 421; }
+
+// A reply that refuses the session for want of encryption: vsftpd's "530 Non-anonymous sessions must
+// use encryption", RFC 2228's 534, pyftpdlib's "550 SSL/TLS required on the control channel",
+// pure-ftpd's "421 ... Please reconnect using TLS security mechanisms", or any other refusal whose
+// words ask for TLS.
 bool AsksForEncryption(long response, const std::string& reply) {
-  if (response != 530 && response != 534 && response != 550) return false;
+  if (response < 400) return false;
   const std::string text = LowerCase(reply);
   for (const char* word : {"encrypt", "ssl", "tls", "cript", "secure"})
     if (text.find(word) != std::string::npos) return true;
@@ -108,7 +121,8 @@ bool NamesAConnectionLimit(const std::string& reply) {
 }
 
 // What the administrator can do about a failure that TLS explains, after the client's words.
-std::string TlsRemedy(CURLcode rc, long response, const std::string& reply, const FtpTarget& target) {
+std::string TlsRemedy(CURLcode rc, long response, const ServerReplies& replies, const FtpTarget& target) {
+  const std::string& reply = replies.last;
   const std::string ca = target.ca_file.empty() ? "o repositório de certificados do sistema"
                                                 : "o arquivo \"" + target.ca_file + "\" de CA=";
   switch (rc) {
@@ -119,6 +133,11 @@ std::string TlsRemedy(CURLcode rc, long response, const std::string& reply, cons
     case CURLE_SSL_CACERT_BADFILE:
       return "; o arquivo de [FTP] CA= não pôde ser lido como certificados PEM: corrija o caminho ou o arquivo";
     case CURLE_USE_SSL_FAILED:
+      // After the login under TLS, libcurl asks for the data connections' protection too.
+      if (replies.logged_in)
+        return "; o servidor FTP aceitou TLS e o login, mas recusou proteger as conexões de dados (PROT P), que "
+               "[FTP] TLS=exigido pede para que os arquivos não sigam em claro: habilite no servidor TLS também nas "
+               "transferências de dados";
       return "; o servidor FTP não aceitou TLS (AUTH TLS) e [FTP] TLS=exigido não permite seguir sem criptografia: "
              "a senha não foi enviada; habilite FTPS (TLS explícito) no servidor";
     case CURLE_SSL_CONNECT_ERROR:
@@ -175,10 +194,13 @@ class CurlFtp {
     connected_ = rc == CURLE_OK || (Response() != 0 && !LostConnection(rc));
     last_request_ = std::chrono::steady_clock::now();
     if (unreachable_ != nullptr) {
-      if (MeansUnreachable(rc) || NeverGreeted(rc)) unreachable_->Remember(key_, Reason(rc));
+      // A server that refuses a plain session ("421 ... reconnect using TLS") answers every worker alike.
+      if (ServerClosed(rc, Response()) && AsksForEncryption(Response(), reply_.last))
+        unreachable_->RememberRefusedLogin(key_, Reason(rc));
+      else if (MeansUnreachable(rc) || NeverGreeted(rc)) unreachable_->Remember(key_, Reason(rc));
       // The same user and password would be refused for every company of the run; trying them once
       // per worker only adds failed logins, which a server may answer by locking the account out.
-      else if (rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_)) unreachable_->RememberRefusedLogin(key_, Reason(rc));
+      else if (rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_.last)) unreachable_->RememberRefusedLogin(key_, Reason(rc));
     }
     return rc;
   }
@@ -196,13 +218,15 @@ class CurlFtp {
   //! The client's or the server's words for a failed request.
   std::string Reason(CURLcode rc) {
     long response = Response();
-    std::string reason = error_[0] != '\0' ? error_ : curl_easy_strerror(rc);
+    std::string reason = ServerClosed(rc, response) ? std::string("o servidor FTP encerrou a conexão")
+                         : error_[0] != '\0'       ? std::string(error_)
+                                                    : std::string(curl_easy_strerror(rc));
     // The server's own words tell "wrong password" from "quota exceeded"; the caller masks
     // secrets before the text is logged.
-    if (response != 0 && !reply_.empty()) reason += " (resposta do servidor: " + reply_ + ")";
+    if (response != 0 && !reply_.last.empty()) reason += " (resposta do servidor: " + reply_.last + ")";
     else if (response != 0) reason += " (resposta " + std::to_string(response) + ")";
     std::string remedy = TlsRemedy(rc, response, reply_, target_);
-    if (remedy.empty() && rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_))
+    if (remedy.empty() && rc == CURLE_LOGIN_DENIED && !NamesAConnectionLimit(reply_.last))
       remedy = "; o servidor FTP recusou o usuário ou a senha: confira UserName e Password da seção [FTP] da configuração";
     return reason + remedy;
   }
@@ -213,7 +237,7 @@ class CurlFtp {
     return response;
   }
   //! The server's last reply line of the request.
-  const std::string& reply() const { return reply_; }
+  const std::string& reply() const { return reply_.last; }
   //! Whether the last request was made twice, its first attempt's connection lost: what the server
   //! did of the first is unknown.
   bool Repeated() const { return repeated_; }
@@ -226,7 +250,7 @@ class CurlFtp {
   // A connection lost on the way after a reply is another matter: the request is tried again.
   bool NeverGreeted(CURLcode rc) {
     return (rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING || rc == CURLE_SEND_ERROR) && Response() == 0 &&
-           reply_.empty();
+           reply_.last.empty();
   }
 
   // A connection that was open before the request and is gone now: the server closed it (an idle
@@ -248,7 +272,7 @@ class CurlFtp {
       curl_free(escaped);
     }
     error_[0] = '\0';
-    reply_.clear();
+    reply_ = {};
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &KeepReply);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply_);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -346,7 +370,7 @@ class CurlFtp {
   long port_ = 21;
   std::string key_;
   char error_[CURL_ERROR_SIZE] = {0};
-  std::string reply_;  // the server's last reply line of the request
+  ServerReplies reply_;  // the server's last reply line of the request, and whether it took the login
   bool connected_ = false;  // the last request left its control connection open
   bool repeated_ = false;   // the last request was made again on a new login
   std::chrono::steady_clock::time_point last_request_{};
@@ -615,7 +639,7 @@ FtpListResult ListWith(CurlFtp& ftp) {
   }
   if (rc != CURLE_OK) {
     result.reason = "não foi possível listar a pasta do FTP: " + ftp.Reason(rc);
-    if (rc == CURLE_OPERATION_TIMEDOUT)
+    if (rc == CURLE_OPERATION_TIMEDOUT && !ServerClosed(rc, ftp.Response()))
       result.reason += " (a listagem pode levar no máximo " + std::to_string(target.listing_max_seconds) + " s)";
     return result;
   }

@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "agent/cifrar_credencial.h"
+#include "agent/direitos_banco.h"
 #include "agent/pastas_instancia.h"
 #include "agent/stop_signals.h"
 #include "agent/tessaran_app.h"
+#include "foundation/configuracoes.h"
 #include "foundation/file_system.h"
 #include "foundation/journal_appender.h"
 #include "foundation/logging.h"
@@ -17,7 +19,11 @@ namespace {
 // services are still released in order. The message may carry a server's text, where a password
 // can stand.
 int ReportFatal(const std::exception& e, TTessaranApp& application) {
-  const std::string message = application.Log().MaskSecrets(e.what());
+  std::string message = e.what();
+  // The session's first read, say, refused to the agent's database user: the GRANT that gives it.
+  if (const TConfiguracoes* configuracao = application.Configuration(); configuracao != nullptr)
+    message += RemedioDePermissao(message, configuracao->DatabaseConfig().UserName());
+  message = application.Log().MaskSecrets(message);
   // Under systemd the log's error line is the journal's entry already, with its priority.
   if (!application.LogOpen() || TJournalAppender::IfJournalStream() == nullptr)
     std::fprintf(stderr, "tessaran: %s\n", message.c_str());

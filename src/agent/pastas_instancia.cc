@@ -72,13 +72,34 @@ void CriarEstadoPrivado(const fs::path& arquivo) {
 }
 
 void ExigirPastaGravavel(const fs::path& pasta, std::string_view para_que, std::string_view alternativa) {
-  // The effective ids decide, as they will for the files themselves; a read-only mount answers
-  // EROFS even to root.
-  if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && fs::is_directory(pasta)) return;
-  const int error = errno;
-  const std::string motivo = fs::exists(pasta) && !fs::is_directory(pasta) ? "não é uma pasta" : std::strerror(error);
-  throw KroException(Format("A pasta de %s %s não pode ser gravada pelo usuário %s (%s): crie-a e dê a esse usuário "
-                            "permissão de escrita nela (no serviço do systemd, ReadWritePaths=)%s; nada foi feito",
-                            std::string(para_que), pasta.string(), UsuarioEfetivo(), motivo,
-                            alternativa.empty() ? std::string() : ", ou " + std::string(alternativa)));
+  const std::string remedio =
+      "crie-a e dê a esse usuário permissão de escrita nela (no serviço do systemd, ReadWritePaths=)" +
+      (alternativa.empty() ? std::string() : ", ou " + std::string(alternativa)) + "; nada foi feito";
+  // The rules of every folder the agent writes in, as the run applies them when it opens one: no
+  // link on the way, no folder of another user, none that others may write without the sticky bit.
+  TSafeFolder aberta;
+  int error = 0;
+  try {
+    error = aberta.Open(pasta);
+  } catch (const EPastaInsegura& e) {
+    throw KroException(Format("A pasta de %s %s não pode ser usada: %s; nada foi feito", std::string(para_que),
+                              pasta.string(), e.what()));
+  }
+  // The effective ids decide, as they will for the files themselves; a read-only mount (the unit's
+  // sandbox over a folder it does not list) answers EROFS even to root.
+  if (error == 0 && ::faccessat(aberta.Fd(), ".", W_OK | X_OK, AT_EACCESS) != 0) error = errno;
+  if (error == 0) return;
+  const std::string motivo = error == ENOTDIR ? "não é uma pasta" : std::strerror(error);
+  throw KroException(Format("A pasta de %s %s não pode ser gravada pelo usuário %s (%s): %s", std::string(para_que),
+                            pasta.string(), UsuarioEfetivo(), motivo, remedio));
+}
+
+fs::path PrimeiraPastaExistente(const fs::path& pasta) {
+  fs::path existente = pasta.lexically_normal();
+  std::error_code ec;
+  // symlink_status: a link on the way is the folder to check (and refuse), not what it leads to.
+  while (!fs::exists(fs::symlink_status(existente, ec)) && existente.has_parent_path() &&
+         existente != existente.parent_path())
+    existente = existente.parent_path();
+  return existente;
 }

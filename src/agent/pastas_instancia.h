@@ -48,12 +48,18 @@ std::filesystem::path ArquivoDePadroes();
 //! cannot be created.
 void CriarEstadoPrivado(const std::filesystem::path& arquivo);
 
-//! Raises KroException naming the folder, the user and what to do when the process cannot create
-//! and replace files in `pasta` (missing, not a folder, no write permission, a read-only system).
+//! The rule of every folder the agent writes in (state, log, TEMP, SPED), for the run and the
+//! configuration check alike: raises KroException naming the folder, the user and what to do when
+//! the process cannot create and replace files in `pasta` (missing, not a folder, no write
+//! permission, a read-only system or sandbox) or when the way to it is refused as TSafeFolder
+//! refuses it (a link, a folder of another user, one others may write without the sticky bit).
 //! `para_que` says what the folder holds, for the message ("estado", "log"); `alternativa` another
 //! remedy, when there is one.
 void ExigirPastaGravavel(const std::filesystem::path& pasta, std::string_view para_que,
                          std::string_view alternativa = "");
+//! `pasta` when it exists, else its first existing parent (a link counts as existing): the folder
+//! that must take a folder the run makes when missing.
+std::filesystem::path PrimeiraPastaExistente(const std::filesystem::path& pasta);
 
 //! The other remedy of a state or log folder: the environment that moves it.
 inline constexpr char kOutraPastaDaInstancia[] =

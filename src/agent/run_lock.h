@@ -11,8 +11,12 @@ class TRunLock {
  public:
   //! Takes the lock on `file`, created when missing. In a folder where no file can be created the
   //! lock is taken on the folder itself. Null when another process holds the lock; KroException
-  //! when neither the file nor the folder can be opened.
+  //! when neither the file nor the folder can be opened, or when the file is a link or belongs to
+  //! another user (whose lock would hold every run off).
   static std::unique_ptr<TRunLock> TryAcquire(const std::filesystem::path& file);
+  //! Raises, as TryAcquire would, when `file` is a link or belongs to another user; creates nothing
+  //! (the configuration check).
+  static void Conferir(const std::filesystem::path& file);
   //! Releases the lock.
   ~TRunLock();
   TRunLock(const TRunLock&) = delete;

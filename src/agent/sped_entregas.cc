@@ -53,7 +53,7 @@ TEntregasSped TEntregasSped::Carregar(const fs::path& arquivo, std::string& avis
   // Read through one descriptor in its checked folder, following a link as the write does.
   std::optional<std::string> lido;
   try {
-    lido = ReadFileChecked(arquivo);
+    lido = ReadOwnFileChecked(arquivo);
   } catch (const std::exception& e) {
     aviso = Format("O registro de entregas do SPED %s não pôde ser lido (%s); os arquivos do período serão enviados "
                    "novamente",

@@ -14,6 +14,7 @@
 #include "agent/reservas_no_banco.h"
 #include "agent/avisos_diarios.h"
 #include "agent/data_ultimo_sped.h"
+#include "agent/direitos_banco.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/leftovers.h"
@@ -45,12 +46,11 @@
 #include "foundation/metrics.h"
 #include "foundation/system_info.h"
 #include "foundation/time_zone.h"
+#include "foundation/versao.h"
 
 namespace {
 
 constexpr char kConsoleAppenderName[] = "console_appender";
-// The days on which once-a-day warnings were given, beside the run lock.
-constexpr char kAvisosFileName[] = "tessaran.avisos";
 
 // "Loja 1 (Id: 1)", or "empresa (Id: 3)" for a company whose row could not be read.
 std::string CompanyName(const std::string& nome, int codigo) {
@@ -61,6 +61,12 @@ std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
   return text;
+}
+
+// A right the database refused is answered with the GRANT of db/grants.sql that gives it.
+std::string ComRemedio(const std::string& mensagem, const TConfiguracoes* configuracao) {
+  if (configuracao == nullptr) return mensagem;
+  return mensagem + RemedioDePermissao(mensagem, configuracao->DatabaseConfig().UserName());
 }
 
 // "2 com falha (Loja 1 (Id: 1), Loja 2 (Id: 2))", or "nenhum com falha".
@@ -150,8 +156,10 @@ void TTessaranApp::OpenLogFile() {
   // Per-invoice and per-item progress is DEBUG: the console of /V shows it, the file keeps one
   // line per archive and per SPED step.
   file->Threshold = LogLevel::Info;
+  const std::string planted = file->Warning();
   log_manager_.Root().AddAppender(std::move(file));
   log_open_ = true;
+  if (!planted.empty()) log_.Warn(planted);
   if (std::unique_ptr<TJournalAppender> journal = TJournalAppender::IfJournalStream()) {
     journal_ = journal.get();
     log_manager_.Root().AddAppender(std::move(journal));
@@ -275,7 +283,7 @@ bool TTessaranApp::RunGuarded(const std::function<void()>& step, TLog& log, cons
     }
     ++failed_companies_;
     // An exception's text may carry a server's message, where a password can stand.
-    log.Error("Erro " + log.MaskSecrets(e.what()));
+    log.Error("Erro " + log.MaskSecrets(ComRemedio(e.what(), configuracao_.get())));
     // The handler serialises its own reports; a lock held over it would make every failing
     // company wait for another's database query.
     std::function<void(const std::exception&, TLog&, const TSessionFacts&)> handler;
@@ -383,7 +391,7 @@ void TTessaranApp::LogStart() const {
   std::string switches;
   for (const std::string& p : command_line_.Params()) switches += (switches.empty() ? "" : " ") + p;
   const std::string line =
-      Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", AppVersion(),
+      Format("Tessaran %s iniciado: configuração %s; opções: %s; fuso horário %s%s; banco de dados %s", TESSARAN_VERSION,
              std::filesystem::absolute(configuracao_->FileName()).lexically_normal().string(),
              switches.empty() ? "nenhuma" : switches, FusoHorarioAtual(configuracao_->FusoHorario),
              configuracao_->FusoHorario.empty() ? " (da máquina)" : "",
@@ -400,10 +408,10 @@ void TTessaranApp::LogResumo(int exit_code) const {
   // last one's, as it leaves every other state file, and says why in its log.
   if (walked_) GravarResumoDaExecucao(exit_code);
   std::string sped = "SPED: não devido nesta execução";
+  std::vector<std::string> sped_failed;
   if (command_line_.HasSwitch('i')) {
     sped = "SPED: ignorado (/I)";
   } else if (sped_run_ != nullptr && sped_run_->Due()) {
-    std::vector<std::string> sped_failed;
     for (const std::string& name : companies_reached_)
       if (std::find(sped_delivered_.begin(), sped_delivered_.end(), name) == sped_delivered_.end())
         sped_failed.push_back(name);
@@ -411,6 +419,15 @@ void TTessaranApp::LogResumo(int exit_code) const {
                   sped_delivered_.empty() ? "" : " (" + Joined(sped_delivered_) + ")",
                   Failures(sped_failed, "nenhum com falha"));
   }
+  // A company whose due SPED file was not delivered did not do its work, whatever kept it (a stop
+  // signal before its file, say): the line never calls it sound beside its failed file.
+  std::vector<std::string> failed;
+  for (const std::string& name : companies_reached_)
+    if (std::find(companies_failed_.begin(), companies_failed_.end(), name) != companies_failed_.end() ||
+        std::find(sped_failed.begin(), sped_failed.end(), name) != sped_failed.end())
+      failed.push_back(name);
+  for (const std::string& name : companies_failed_)
+    if (std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(name);
   // Archives on the server whose invoices are not marked yet, and archives whose upload ended without
   // an answer: the next run finishes the first and asks the server about the second. Calling the
   // second "delivered" would tell an administrator more than the agent knows.
@@ -430,7 +447,7 @@ void TTessaranApp::LogResumo(int exit_code) const {
   const std::string line =
       Format("Fim da execução: %d empresa(s) processada(s), %s; %d arquivo(s) de XMLs enviado(s) com %d nota(s)%s; "
              "%s; código de saída %d",
-             static_cast<int>(companies_reached_.size()), Failures(companies_failed_, "nenhuma com falha"),
+             static_cast<int>(companies_reached_.size()), Failures(failed, "nenhuma com falha"),
              archives_sent_.load(), invoices_sent_.load(), unmarked, sped, exit_code);
   log_.Info(line);
   // A run that did not do its work ends on an error line in the journal too.
@@ -710,7 +727,7 @@ bool TTessaranApp::ProcessCompaniesToTheEnd() {
     ProcessCompanies();
     return true;
   } catch (const std::exception& e) {
-    log_.Error("Erro " + log_.MaskSecrets(e.what()));
+    log_.Error("Erro " + log_.MaskSecrets(ComRemedio(e.what(), configuracao_.get())));
     return false;
   }
 }

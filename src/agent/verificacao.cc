@@ -7,104 +7,88 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "agent/direitos_banco.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
 #include "agent/pastas_instancia.h"
 #include "agent/reservas_no_banco.h"
+#include "agent/run_lock.h"
+#include "agent/sped_entregas.h"
+#include "agent/arquivos_entregues.h"
+#include "agent/avisos_diarios.h"
 #include "agent/tessaran_app.h"
 #include "erp/empresa.h"
 #include "erp/parametros.h"
 #include "foundation/configuracoes.h"
+#include "foundation/data/kro_query.h"
 #include "foundation/data/sql_connection.h"
+#include "foundation/date_time.h"
+#include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 #include "foundation/time_zone.h"
+#include "sped/generation/pasta_sped.h"
 #include "sped/generation/parametros_sped.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What the run reads and writes in the ERP database, one statement each, run so that no row is
-// touched: a right the database refuses shows up here as it would midway through a run. The same
-// rights as db/grants.sql gives the agent's user; a table the run starts to use is a row in both.
-struct TDireito {
-  const char* sql;
-  const char* direito;  // the GRANT that lets it run
-};
-constexpr TDireito kDireitos[] = {
-    // The companies, their parameters and the invoices of the export.
-    {"SELECT 1 FROM TGerEmpresa WHERE 1 = 0", "SELECT ON TGerEmpresa"},
-    {"SELECT 1 FROM TGerParametros WHERE 1 = 0", "SELECT ON TGerParametros"},
-    {"SELECT 1 FROM TNFeNota WHERE 1 = 0", "SELECT ON TNFeNota"},
-    {"SELECT XML FROM SP_XML_NFE_EXTERNO(0, 0) WHERE 1 = 0", "EXECUTE ON PROCEDURE SP_XML_NFE_EXTERNO"},
-    {"UPDATE TNFeNota SET Exportada = Exportada, IdSped = IdSped WHERE 1 = 0", "UPDATE ON TNFeNota"},
-    // What the SPED file is built from.
-    {"SELECT 1 FROM TGerPaises WHERE 1 = 0", "SELECT ON TGerPaises"},
-    {"SELECT 1 FROM TGerEstados WHERE 1 = 0", "SELECT ON TGerEstados"},
-    {"SELECT 1 FROM TGerCidade WHERE 1 = 0", "SELECT ON TGerCidade"},
-    {"SELECT 1 FROM TGerPessoa WHERE 1 = 0", "SELECT ON TGerPessoa"},
-    {"SELECT 1 FROM TGerCFOP WHERE 1 = 0", "SELECT ON TGerCFOP"},
-    {"SELECT 1 FROM TFisContribuinte WHERE 1 = 0", "SELECT ON TFisContribuinte"},
-    {"SELECT 1 FROM TEstGrupo WHERE 1 = 0", "SELECT ON TEstGrupo"},
-    {"SELECT 1 FROM TEstGrupoPisCofins WHERE 1 = 0", "SELECT ON TEstGrupoPisCofins"},
-    {"SELECT 1 FROM TEstSubGrupo WHERE 1 = 0", "SELECT ON TEstSubGrupo"},
-    {"SELECT 1 FROM TEstNCM WHERE 1 = 0", "SELECT ON TEstNCM"},
-    {"SELECT 1 FROM TEstProduto WHERE 1 = 0", "SELECT ON TEstProduto"},
-    {"SELECT 1 FROM TEstProdutoEmpresa WHERE 1 = 0", "SELECT ON TEstProdutoEmpresa"},
-    {"SELECT 1 FROM TEstProdutoMovimento WHERE 1 = 0", "SELECT ON TEstProdutoMovimento"},
-    {"SELECT 1 FROM TEstProdutoMovimentoTributos WHERE 1 = 0", "SELECT ON TEstProdutoMovimentoTributos"},
-    {"SELECT 1 FROM TEstNaturezaTipoOperacao WHERE 1 = 0", "SELECT ON TEstNaturezaTipoOperacao"},
-    {"SELECT 1 FROM TEstTipoOperacao WHERE 1 = 0", "SELECT ON TEstTipoOperacao"},
-    {"SELECT 1 FROM TEstTributacao WHERE 1 = 0", "SELECT ON TEstTributacao"},
-    {"SELECT 1 FROM TEstTributacaoEstados WHERE 1 = 0", "SELECT ON TEstTributacaoEstados"},
-    {"SELECT 1 FROM TEstUnidadeMedida WHERE 1 = 0", "SELECT ON TEstUnidadeMedida"},
-    {"SELECT 1 FROM TFinAdquirente WHERE 1 = 0", "SELECT ON TFinAdquirente"},
-    {"SELECT 1 FROM TFinBandeira WHERE 1 = 0", "SELECT ON TFinBandeira"},
-    {"SELECT 1 FROM TFinBandeira_Adquirente WHERE 1 = 0", "SELECT ON TFinBandeira_Adquirente"},
-    {"SELECT 1 FROM TMovimentoCartao WHERE 1 = 0", "SELECT ON TMovimentoCartao"},
-    {"SELECT 1 FROM TNFeProdutos WHERE 1 = 0", "SELECT ON TNFeProdutos"},
-    {"SELECT 1 FROM TNFNNota WHERE 1 = 0", "SELECT ON TNFNNota"},
-    {"SELECT 1 FROM TNFNOperacao WHERE 1 = 0", "SELECT ON TNFNOperacao"},
-    {"SELECT 1 FROM TNFNOperacaoTributacao WHERE 1 = 0", "SELECT ON TNFNOperacaoTributacao"},
-    {"SELECT 1 FROM TNFNProduto WHERE 1 = 0", "SELECT ON TNFNProduto"},
-    {"SELECT 1 FROM TPagFornecedor WHERE 1 = 0", "SELECT ON TPagFornecedor"},
-    {"SELECT 1 FROM TRecCliente WHERE 1 = 0", "SELECT ON TRecCliente"},
-    {"SELECT 1 FROM TRecClienteConveniado WHERE 1 = 0", "SELECT ON TRecClienteConveniado"},
-    {"SELECT 1 FROM TRecClienteEmpresa WHERE 1 = 0", "SELECT ON TRecClienteEmpresa"},
-    {"SELECT 1 FROM TRecClienteEndereco WHERE 1 = 0", "SELECT ON TRecClienteEndereco"},
-    {"SELECT 1 FROM VCliente WHERE 1 = 0", "SELECT ON VCliente"},
-    {"SELECT 1 FROM TRegRegistro WHERE 1 = 0", "SELECT ON TRegRegistro"},
-    {"SELECT 1 FROM TRegRegistroForma WHERE 1 = 0", "SELECT ON TRegRegistroForma"},
-    {"SELECT 1 FROM TSpdContador WHERE 1 = 0", "SELECT ON TSpdContador"},
-    {"SELECT 1 FROM TSpdInventario WHERE 1 = 0", "SELECT ON TSpdInventario"},
-    {"SELECT 1 FROM TSpdInventarioProduto WHERE 1 = 0", "SELECT ON TSpdInventarioProduto"},
-    {"SELECT 1 FROM TSpdParametros WHERE 1 = 0", "SELECT ON TSpdParametros"},
-    {"SELECT 1 FROM TSpdReceitaST WHERE 1 = 0", "SELECT ON TSpdReceitaST"},
-    // The record of each generation and the stamps of the documents it took.
-    {"SELECT 1 FROM TSpdSped WHERE 1 = 0", "SELECT ON TSpdSped"},
-    {"INSERT INTO TSpdSped (Empresa, IdSped) SELECT 0, 0 FROM RDB$DATABASE WHERE 1 = 0", "INSERT ON TSpdSped"},
-    {"UPDATE TSpdSped SET Status = Status WHERE 1 = 0", "UPDATE ON TSpdSped"},
-    {"DELETE FROM TSpdSped WHERE 1 = 0", "DELETE ON TSpdSped"},
-    {"UPDATE TNFNNota SET IdSped = IdSped WHERE 1 = 0", "UPDATE ON TNFNNota"},
-    // The accountant's row, the month's card receipts and the SPED parameters the ERP keeps.
-    {"INSERT INTO TSpdContador (IdContador) SELECT 0 FROM RDB$DATABASE WHERE 1 = 0", "INSERT ON TSpdContador"},
-    {"UPDATE TSpdContador SET Nome = Nome WHERE 1 = 0", "UPDATE ON TSpdContador"},
-    {"INSERT INTO TMovimentoCartao (Empresa, IdMovimentoCartao, IdAdquirente) SELECT 0, 0, 0 FROM RDB$DATABASE "
-     "WHERE 1 = 0",
-     "INSERT ON TMovimentoCartao"},
-    {"UPDATE TMovimentoCartao SET IdAdquirente = IdAdquirente WHERE 1 = 0", "UPDATE ON TMovimentoCartao"},
-    {"INSERT INTO TGerParametros (IdParametro, Parametro) SELECT 0, '' FROM RDB$DATABASE WHERE 1 = 0",
-     "INSERT ON TGerParametros"},
-    {"UPDATE TGerParametros SET Valor = Valor WHERE 1 = 0", "UPDATE ON TGerParametros"},
-};
+// How a right of db/grants.sql is tried: as the run uses it, inside a transaction that is rolled
+// back. A read fetches a row of the columns it names (Firebird 3 lets "SELECT 1 FROM t WHERE 1 = 0"
+// pass without the right, since no column is read); a write names the column it writes and reads
+// none (so that a refused SELECT is never taken for a refused UPDATE) on no row, which Firebird
+// checks as it prepares the statement. The rights given to a procedure are tried by calling it.
+std::string SondaDoDireito(const TDireito& direito, TSQLConnection& connection) {
+  const std::string& objeto = direito.Objeto;
+  // A column the statement can name: the right's own, else the object's first stored column.
+  const auto coluna = [&]() -> std::string {
+    if (!direito.Coluna.empty()) return direito.Coluna;
+    IQueryPtr query = NewQuery(&connection);
+    query->OpenSQL("SELECT FIRST 1 TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                   "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = " +
+                   QuotedStr(UpperCase(objeto)) + " AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION");
+    if (query->Eof()) throw KroException(Format("a tabela %s não existe no banco de dados", objeto));
+    return query->Fields().Fields(0).AsString();
+  };
+  if (direito.Privilegio == "SELECT")
+    return "SELECT FIRST 1 " + (direito.Coluna.empty() ? std::string("*") : direito.Coluna) + " FROM " + objeto;
+  if (direito.Privilegio == "EXECUTE") {
+    IQueryPtr query = NewQuery(&connection);
+    query->OpenSQL("SELECT COUNT(*) FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = " +
+                   QuotedStr(UpperCase(objeto)) + " AND RDB$PARAMETER_TYPE = 0");
+    std::string argumentos;
+    for (int i = query->Fields().Fields(0).AsInteger(); i > 0; --i) argumentos += argumentos.empty() ? "NULL" : ", NULL";
+    return "SELECT FIRST 1 * FROM " + objeto + (argumentos.empty() ? "" : "(" + argumentos + ")");
+  }
+  if (direito.Privilegio == "INSERT")
+    return "INSERT INTO " + objeto + " (" + coluna() + ") SELECT NULL FROM RDB$DATABASE WHERE 1 = 0";
+  if (direito.Privilegio == "UPDATE") return "UPDATE " + objeto + " SET " + coluna() + " = NULL WHERE 1 = 0";
+  if (direito.Privilegio == "DELETE") return "DELETE FROM " + objeto + " WHERE 1 = 0";
+  throw KroException("privilégio " + direito.Privilegio + " sem verificação no agente");
+}
+
+// Runs the statement that tries a right: a read is opened and its first row fetched.
+void TentarDireito(const std::string& sql, TSQLConnection& connection) {
+  if (StartsText("SELECT ", sql)) {
+    IQueryPtr query = NewQuery(&connection);
+    query->OpenSQL(sql);
+    (void)query->Eof();
+    return;
+  }
+  connection.ExecuteDirect(sql);
+}
+
+// The state files a run reads, each under the rule of ReadOwnFileChecked.
+constexpr const char* kArquivosDeEstadoLidos[] = {kSpedEntregasFileName, kArquivosEntreguesFileName, kAvisosFileName};
 
 class TVerificacao {
  public:
@@ -138,6 +122,10 @@ class TVerificacao {
     Linha("ERRO " + texto);
   }
   std::string Ini() const { return app_.Pastas().Configuracao.string(); }
+  // A right the database refused, with the GRANT of db/grants.sql that gives it.
+  std::string ComRemedio(const std::string& mensagem) const {
+    return mensagem + RemedioDePermissao(mensagem, app_.Configuration()->DatabaseConfig().UserName());
+  }
 
   // The INI file, the zone and the FTP host, read as a run reads them (nothing is written).
   bool Configuracao() {
@@ -154,28 +142,34 @@ class TVerificacao {
     return true;
   }
 
+  // The instance's folders and state files under the run's own rules (pastas_instancia.h,
+  // run_lock.h, ReadOwnFileChecked): what the check calls OK, the run accepts.
   void Pastas() {
     const TPastasInstancia& pastas = app_.Pastas();
-    try {
+    Tentar([&] {
       ExigirPastaGravavel(pastas.Estado, "estado", kOutraPastaDaInstancia);
+      TRunLock::Conferir(pastas.ArquivoDeEstado(kRunLockFileName));
+      for (const char* nome : kArquivosDeEstadoLidos) (void)ReadOwnFileChecked(pastas.ArquivoDeEstado(nome));
       Ok("Pasta de estado (bloqueio, registros de entregas e de avisos): " + pastas.Estado.string());
-    } catch (const std::exception& e) {
-      Erro(e.what());
-    }
+    });
     // The archives are built in a private folder made there.
-    try {
+    Tentar([&] {
       ExigirPastaGravavel(TempFolder(), "arquivos temporários", "aponte TEMP para uma pasta gravável");
       Ok("Pasta de arquivos temporários (TEMP): " + TempFolder().string());
-    } catch (const std::exception& e) {
-      Erro(e.what());
-    }
+    });
     // The run creates Logs/ when it is missing; then it is its parent that must take it.
-    const fs::path logs = fs::exists(pastas.Logs) ? pastas.Logs : pastas.Logs.parent_path();
-    try {
-      ExigirPastaGravavel(logs, "log", kOutraPastaDaInstancia);
+    Tentar([&] {
+      ExigirPastaGravavel(PrimeiraPastaExistente(pastas.Logs), "log", kOutraPastaDaInstancia);
       Ok("Pasta de log: " + pastas.Logs.string());
+    });
+  }
+
+  // An ERRO line for what `verificar` raises.
+  void Tentar(const std::function<void()>& verificar) {
+    try {
+      verificar();
     } catch (const std::exception& e) {
-      Erro(e.what());
+      Erro(OneLine(e.what()));
     }
   }
 
@@ -198,7 +192,7 @@ class TVerificacao {
     try {
       app_.OpenSessionForCheck();
     } catch (const std::exception& e) {
-      Erro("Sessão do agente na empresa 1: " + OneLine(e.what()) +
+      Erro("Sessão do agente na empresa 1: " + OneLine(ComRemedio(e.what())) +
            "; o agente abre sua sessão na empresa de código 1, que precisa existir no ERP e ser legível por este "
            "usuário do banco de dados");
       return false;
@@ -206,30 +200,37 @@ class TVerificacao {
     return true;
   }
 
-  // Each right inside one transaction that is rolled back: nothing the statements could have done
-  // stays, and none of them touches a row.
+  // Each right of db/grants.sql inside one transaction that is rolled back: nothing the statements
+  // could have done stays, and no write touches a row. A refusal names the GRANT of the script.
   void Direitos() {
     // The agent's own tables come with the update script, not with the ERP.
     if (const std::string falta = ProblemaDasTabelasDeReserva(); !falta.empty()) Erro(falta);
     TSQLConnection& connection = *app_.MainConnection();
     const std::string usuario = app_.Configuration()->DatabaseConfig().UserName();
+    const std::vector<TDireito> direitos = DireitosDoAgente();
     const TTransactionDesc transacao{};
     int negados = 0;
+    int tentados = 0;
     connection.StartTransaction(transacao);
-    for (const TDireito& direito : kDireitos) {
+    for (const TDireito& direito : direitos) {
+      // A procedure's own right is tried by the call of that procedure, the right of the user.
+      if (!direito.Procedure.empty()) continue;
+      ++tentados;
       try {
-        connection.ExecuteDirect(direito.sql);
+        TentarDireito(SondaDoDireito(direito, connection), connection);
       } catch (const std::exception& e) {
         ++negados;
-        Erro(Format("Permissão no banco de dados: %s | GRANT %s TO %s; peça ao administrador do banco que "
-                    "execute esse GRANT (db/grants.sql, instalado em /usr/share/tessaran/grants.sql, concede todas)",
-                    OneLine(e.what()), direito.direito, usuario));
+        // The refusal may name another right than the one tried (the procedure's own, say).
+        const TDireito* recusado = DireitoRecusado(direitos, e.what());
+        Erro(Format("Permissão no banco de dados: %s | %s; peça ao administrador do banco que execute esse GRANT "
+                    "(db/grants.sql, instalado em /usr/share/tessaran/grants.sql, concede tudo o que o agente usa)",
+                    OneLine(e.what()), (recusado != nullptr ? *recusado : direito).Grant(usuario)));
       }
     }
     connection.Rollback(transacao);
     if (negados == 0)
       Ok(Format("Permissões no banco de dados: as %d leituras e gravações do agente são aceitas para o usuário %s",
-                static_cast<int>(std::size(kDireitos)), usuario));
+                tentados, usuario));
   }
 
   void Empresas() {
@@ -245,11 +246,11 @@ class TVerificacao {
             try {
               passo();
             } catch (const std::exception& e) {
-              Erro(Format("Empresa (Id: %d): %s", codigo, OneLine(e.what())));
+              Erro(Format("Empresa (Id: %d): %s", codigo, OneLine(ComRemedio(e.what()))));
             }
           });
     } catch (const std::exception& e) {
-      Erro("Empresas ativas: " + OneLine(e.what()));
+      Erro("Empresas ativas: " + OneLine(ComRemedio(e.what())));
       return;
     }
     if (empresas == 0)
@@ -271,9 +272,9 @@ class TVerificacao {
     try {
       TParametros registro(empresa.GetCodigo(), 0);
       const std::unique_ptr<TParametrosSPED> parametros = Create<TParametrosSPED>(empresa, registro);
-      pasta = PastaSped(*parametros);
+      pasta = PastaSped(*parametros, empresa.GetCodigo());
     } catch (const std::exception& e) {
-      problema += (problema.empty() ? "" : "; ") + OneLine(e.what());
+      problema += (problema.empty() ? "" : "; ") + OneLine(ComRemedio(e.what()));
     }
     if (!problema.empty()) {
       Erro(nome + ": " + problema);
@@ -282,27 +283,17 @@ class TVerificacao {
     Ok(Format("%s: CNPJ/CPF %s; pasta do SPED %s", nome, cnpj, pasta));
   }
 
-  // The folder the company's SPED files go under, as the generation takes it, and whether this user
-  // may create them there. A folder still missing is made by the run: its first existing parent
-  // must then take it.
-  static std::string PastaSped(const TParametrosSPED& parametros) {
-    const std::string configurada = Trim(parametros.SpedCaminhoDoArquivo);
-    const std::string base = StringReplaceAll(Trim(parametros.CaminhoArquivo()), "\\", "/");
-    const bool windows = base.size() >= 2 && (base[1] == ':' || base.substr(0, 2) == "//");
-    if (windows || !fs::path(base).is_absolute())
-      throw KroException(Format("o parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que não é uma pasta "
-                                "absoluta desta máquina; informe uma (por exemplo /var/sped) no ERP",
-                                configurada));
-    fs::path existente = fs::path(base).lexically_normal();
-    while (!fs::exists(existente) && existente.has_parent_path() && existente != existente.parent_path())
-      existente = existente.parent_path();
-    if (::faccessat(AT_FDCWD, existente.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-      throw KroException(Format("a pasta do SPED %s%s não pode ser gravada por este usuário (%s); dê a ele permissão "
-                                "de escrita nela (no serviço do systemd, inclua-a em ReadWritePaths=) ou informe "
-                                "outra pasta no parâmetro 478 (SpedCaminhoDoArquivo)",
-                                base, configurada.empty() ? " (o parâmetro 478 está vazio)" : "",
-                                std::strerror(errno)));
-    return base + (configurada.empty() ? " (parâmetro 478 vazio: a pasta acima da do programa)" : "");
+  // The folder the company's SPED files of the month now due go under, as the generation takes it,
+  // and whether this user may create them there under the run's folder rules. A folder still
+  // missing is made by the run: its first existing parent must then take it.
+  std::string PastaSped(const TParametrosSPED& parametros, int codigo) const {
+    const TDateTime mes_anterior = IncMonth(StartOfTheMonth(SystemClock().Now()), -1);
+    const fs::path pasta = PastaDoSped(parametros.SpedCaminhoDoArquivo, mes_anterior, codigo);
+    ExigirPastaGravavel(PrimeiraPastaExistente(pasta), "arquivos SPED",
+                        "informe no ERP outra pasta no parâmetro 478 (SpedCaminhoDoArquivo)");
+    const fs::path base = PastaBaseDoSped(parametros.SpedCaminhoDoArquivo);
+    return base.string() +
+           (Trim(parametros.SpedCaminhoDoArquivo).empty() ? " (parâmetro 478 vazio: a pasta acima da do programa)" : "");
   }
 
   void Ftp() {

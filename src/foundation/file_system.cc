@@ -227,7 +227,9 @@ int TReplacingFile::ResolveLinks(fs::path& target) {
   return ResolveLinksIn(file_, link_ == TLinkAtName::WriteThrough, folder_, target);
 }
 
-std::optional<std::string> ReadFileChecked(const fs::path& file) {
+namespace {
+
+std::optional<std::string> ReadChecked(const fs::path& file, bool own) {
   TSafeFolder folder;
   fs::path target;
   int error = ResolveLinksIn(file, true, folder, target);
@@ -245,8 +247,28 @@ std::optional<std::string> ReadFileChecked(const fs::path& file) {
     throw KroException(Format("Não foi possível ler o arquivo %s: %s", file.string(), std::strerror(error)));
   }
   const TDescritor aberto(fd);
+  // What another user wrote, or could have, may say anything: it is no record of ours.
+  if (own && st.st_uid != ::geteuid()) {
+    throw KroException(Format("O arquivo %s pertence a outro usuário (uid %u) e não foi lido: só o usuário que "
+                              "executa o agente grava nele; remova-o (a próxima execução o cria de novo) ou devolva-o "
+                              "a esse usuário (chown)",
+                              file.string(), static_cast<unsigned>(st.st_uid)));
+  }
+  if (own && OthersCanWrite(st)) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    throw KroException(Format("O arquivo %s pode ser alterado por outros usuários (permissões %s) e não foi lido: "
+                              "retire deles a permissão de escrita (chmod go-w)",
+                              file.string(), mode));
+  }
   return ReadAllFromDescriptor(fd, file);
 }
+
+}  // namespace
+
+std::optional<std::string> ReadFileChecked(const fs::path& file) { return ReadChecked(file, false); }
+
+std::optional<std::string> ReadOwnFileChecked(const fs::path& file) { return ReadChecked(file, true); }
 
 int TReplacingFile::Create() {
   Discard();
@@ -461,6 +483,43 @@ void TReplacingFile::Discard() noexcept {
   if (!temp_.empty() && folder_.Fd() >= 0) ::unlinkat(folder_.Fd(), temp_.filename().c_str(), 0);
   temp_.clear();
   folder_.Close();
+}
+
+namespace {
+
+// The system's own folders, by the Filesystem Hierarchy Standard: programs, libraries, settings,
+// kernel interfaces, the state and logs of other programs. A folder refused "as itself" is a parent
+// of folders meant for data (/srv/sped, /home/erp/sped, /tmp/x): refused only when named alone,
+// where the agent's folders would stand beside the system's.
+struct TPastaDoSistema {
+  const char* Pasta;
+  bool Abaixo;  // everything below it too
+};
+constexpr TPastaDoSistema kPastasDoSistema[] = {
+    {"/", false},          {"/bin", true},        {"/boot", true},       {"/dev", true},
+    {"/etc", true},        {"/lib", true},        {"/lib32", true},      {"/lib64", true},
+    {"/libx32", true},     {"/proc", true},       {"/root", true},       {"/run", true},
+    {"/sbin", true},       {"/sys", true},        {"/usr", true},        {"/var", false},
+    {"/var/lib", true},    {"/var/log", true},    {"/var/cache", true},  {"/var/spool", true},
+    {"/var/backups", true}, {"/var/mail", true},  {"/var/run", true},    {"/var/lock", true},
+    {"/home", false},      {"/srv", false},       {"/opt", false},       {"/mnt", false},
+    {"/media", false},     {"/tmp", false},       {"/var/tmp", false},
+};
+
+}  // namespace
+
+std::string PastaDoSistema(const fs::path& folder) {
+  const fs::path normal = folder.lexically_normal();
+  std::string text = normal.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  for (const TPastaDoSistema& pasta : kPastasDoSistema) {
+    const std::string_view nome = pasta.Pasta;
+    if (text == nome) return text;
+    if (pasta.Abaixo && text.size() > nome.size() && text.compare(0, nome.size(), nome) == 0 &&
+        text[nome.size()] == '/')
+      return std::string(nome);
+  }
+  return "";
 }
 
 fs::path AppExePath() {

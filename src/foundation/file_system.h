@@ -20,6 +20,11 @@
 //! the name leads to; the message names the folder and says why.
 KRO_DECLARE_EXCEPTION(EPastaInsegura, KroException);
 
+//! The folder of the system itself that `folder` (absolute) is, or lies under: "/etc" for
+//! "/etc/2026/2026-11"; empty when it is none. The agent never makes folders or files of its own
+//! there, whoever runs it (root would write into /etc without a word). Read from `kPastasDoSistema`.
+std::string PastaDoSistema(const std::filesystem::path& folder);
+
 //! The executable's full path; the one place that asks the system where the program lives.
 std::filesystem::path AppExePath();
 //! The executable's folder, with a trailing "/".
@@ -68,6 +73,9 @@ class TDescritor {
 //! is what is written. std::nullopt when there is no such file. Raises EPastaInsegura naming a
 //! folder refused, KroException naming the file when it cannot be read (not a regular file, say).
 std::optional<std::string> ReadFileChecked(const std::filesystem::path& file);
+//! ReadFileChecked for a file only the agent's user writes (a state file): one that belongs to
+//! another user, or that others may write, is refused with KroException naming it and the remedy.
+std::optional<std::string> ReadOwnFileChecked(const std::filesystem::path& file);
 //! Hands the bytes of the file open at `fd` to `chunk`, from its start, a piece at a time (the
 //! descriptor is not moved). Raises KroException naming `shown` when it cannot be read.
 void ReadChunksFromDescriptor(int fd, const std::filesystem::path& shown,

@@ -19,6 +19,7 @@
 #include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
+#include "foundation/versao.h"
 
 namespace fs = std::filesystem;
 

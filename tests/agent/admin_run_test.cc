@@ -14,6 +14,7 @@
 #include "agent/leftovers.h"
 #include "agent/local_ftp_server.h"
 #include "agent/sped_run_fixture.h"
+#include "foundation/versao.h"
 #include "sped/efd/sped_file_checker.h"
 
 namespace fs = std::filesystem;
@@ -199,7 +200,7 @@ TEST_F(AdminRunTest, TheLogSaysWhatStartedWhoFailedAndHowTheRunEnded) {
   const RunResult good = Run({"/I", "/V"});
   const std::string log = LogOf(good);
   EXPECT_EQ(good.exit_code, 0) << log;
-  EXPECT_EQ(CountLines(log, "\\[INFO\\] Tessaran [0-9.]+ iniciado: configuração " + (app_ / "Zerb.ini").string() +
+  EXPECT_EQ(CountLines(log, "\\[INFO\\] Tessaran " TESSARAN_VERSION " iniciado: configuração " + (app_ / "Zerb.ini").string() +
                                 "; opções: /I /V; fuso horário America/Sao_Paulo \\(da máquina\\); banco de dados " +
                                 database_.string() + "$"),
             1)

@@ -10,6 +10,7 @@
 #include "agent/archive_reader.h"
 #include "agent/command_line.h"
 #include "agent/local_ftp_server.h"
+#include "foundation/versao.h"
 
 namespace fs = std::filesystem;
 using namespace agent_run;
@@ -28,6 +29,9 @@ TEST_F(AgentRunTest, UsageAndVersionGoToStandardOutputAndCreateNothing) {
       {{"-?"}, UsageText("tessaran") + "\n"},
       {{"--version"}, "Tessaran " TESSARAN_VERSION "\n"},
       {{"/I", "--version", "/V"}, "Tessaran " TESSARAN_VERSION "\n"},
+      // Switches take any letter case, the long ones too.
+      {{"--VERSION"}, "Tessaran " TESSARAN_VERSION "\n"},
+      {{"--Help"}, UsageText("tessaran") + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -64,29 +64,32 @@ TEST(CommandLineTest, UnknownParametersAreListed) {
       {{"/C", "cfg.ini", "/V"}, {}},
       {{"/X", "/verbose", "cfg.ini", "-c", "outro.ini", "--v"}, {"/X", "/verbose", "cfg.ini", "--v"}},
       {{"/CONFIG", "cfg.ini"}, {"/CONFIG", "cfg.ini"}},
-      {{"--help", "/h", "-H"}, {}},
-      {{"-help", "--HELP", "--h"}, {"-help", "--HELP", "--h"}},
-      {{"/T", "-t", "--verificar", "--version"}, {}},
-      {{"--VERSION", "-version", "/verificar", "--T"}, {"--VERSION", "-version", "/verificar", "--T"}},
+      {{"--help", "/h", "-H", "--HELP"}, {}},
+      {{"-help", "--h"}, {"-help", "--h"}},
+      {{"/T", "-t", "--verificar", "--version", "--VERSION", "--Verificar"}, {}},
+      {{"-version", "/verificar", "--T"}, {"-version", "/verificar", "--T"}},
   };
   for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).UnknownParameters(), c.unknown);
 }
 
 TEST(CommandLineTest, HelpForms) {
-  for (const Params& help : {Params{"/?"}, Params{"-?"}, Params{"/h"}, Params{"-H"}, Params{"/I", "--help"}})
+  for (const Params& help :
+       {Params{"/?"}, Params{"-?"}, Params{"/h"}, Params{"-H"}, Params{"/I", "--help"}, Params{"--HELP"}})
     EXPECT_TRUE(TCommandLine(help).WantsHelp()) << help.back();
-  for (const Params& other : {Params{}, Params{"/I", "/V"}, Params{"-help"}, Params{"--HELP"}, Params{"/help"}})
+  for (const Params& other : {Params{}, Params{"/I", "/V"}, Params{"-help"}, Params{"/help"}, Params{"--version"}})
     EXPECT_FALSE(TCommandLine(other).WantsHelp());
 }
 
 // The check and the version have a switch of their own: spelled in full, they are no /V or /C.
 TEST(CommandLineTest, CheckAndVersionForms) {
-  for (const Params& check : {Params{"/T"}, Params{"-t"}, Params{"/I", "--verificar"}})
+  for (const Params& check : {Params{"/T"}, Params{"-t"}, Params{"/I", "--verificar"}, Params{"--VERIFICAR"}})
     EXPECT_TRUE(TCommandLine(check).WantsCheck()) << check.back();
-  for (const Params& other : {Params{"--version"}, Params{"/verificar"}, Params{"--Verificar"}})
+  for (const Params& other : {Params{"--version"}, Params{"/verificar"}, Params{"--T"}})
     EXPECT_FALSE(TCommandLine(other).WantsCheck()) << other.back();
   EXPECT_TRUE(TCommandLine({"/I", "--version"}).WantsVersion());
+  EXPECT_TRUE(TCommandLine({"--Version"}).WantsVersion());
   EXPECT_FALSE(TCommandLine({"/V"}).WantsVersion());
+  EXPECT_FALSE(TCommandLine({"--help"}).WantsVersion());
   EXPECT_FALSE(TCommandLine({"--version", "--verificar"}).HasSwitch('v'));
   EXPECT_FALSE(TCommandLine({"--version", "--verificar"}).HasSwitch('\0'));
 }

@@ -22,7 +22,9 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              the certificate and its key), not required; "exige": required on the control and data
              connections, a login without it refused with pyftpdlib's "550 SSL/TLS required";
              "exige-530": the same refusal in vsftpd's words, "530 Non-anonymous sessions must use
-             encryption."; "sem": no TLS at all, AUTH answered "500".
+             encryption."; "exige-421": the same in pure-ftpd's words, a "421" that asks to reconnect
+             using TLS, the connection then closed; "recusa-prot": AUTH TLS taken, but "PROT P" (the
+             data connections' protection) refused with "534"; "sem": no TLS at all, AUTH answered "500".
   DROP       when the server closes a client's control connection, as an idle timeout does: "-" never;
              "421": right after each rename it completed, with a "421" first; "proximo": at the first
              command after each rename it completed, which gets "421" instead of an answer. A link cut
@@ -305,10 +307,20 @@ def install_tls(handler, base, mode, cert_file):
         handler.certfile = cert_file
         handler.tls_control_required = mode.startswith("exige")
         handler.tls_data_required = mode.startswith("exige")
+        if mode == "recusa-prot":
+            def prot(self, line):
+                self.respond("534 Protection level P refused by the test server's policy.")
+            handler.ftp_PROT = prot
 
     def refuse(self, cmd, *args, handle=base.process_command, **kwargs):
         if mode == "exige-530" and cmd in ("USER", "PASS") and not self._ssl_established:
             self.respond("530 Non-anonymous sessions must use encryption.")
+            return
+        if mode == "exige-421" and cmd in ("USER", "PASS") and not self._ssl_established:
+            # pure-ftpd -Y 2: two reply lines, then the connection is closed.
+            self.push("421-Sorry, cleartext sessions and weak ciphers are not accepted on this server.\r\n"
+                      "421 Please reconnect using TLS security mechanisms.\r\n")
+            self.close_when_done()
             return
         if mode == "sem" and cmd == "AUTH":
             self.respond("500 Command \"AUTH\" not understood.")

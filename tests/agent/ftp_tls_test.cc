@@ -90,6 +90,10 @@ TEST_F(FtpTlsTest, NeverSendsThePasswordWhereTlsFailsAndNamesTheRemedy) {
       {"servidor sem TLS", "sem", "", FtpTls::Exigido, false, "não aceitou TLS", false},
       {"servidor que exige TLS, como o vsftpd", "exige-530", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
       {"servidor que exige TLS, como o pyftpdlib", "exige", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
+      // pure-ftpd -Y 2 answers a plain USER with "421 ... reconnect using TLS" and closes: libcurl
+      // takes any 421 for a timeout, which it is not.
+      {"servidor que exige TLS, como o pure-ftpd", "exige-421", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido",
+       true},
   };
   for (const Refusal& row : cases) {
     SCOPED_TRACE(row.caso);
@@ -112,7 +116,36 @@ TEST_F(FtpTlsTest, NeverSendsThePasswordWhereTlsFailsAndNamesTheRemedy) {
     EXPECT_FALSE(ReceivedAtAll(commands, "PASS")) << ReadFile(server.commands_file());
     EXPECT_EQ(ReceivedAtAll(commands, "USER"), row.user_sent) << ReadFile(server.commands_file());
     EXPECT_TRUE(fs::is_empty(dir / "root"));
+    // The server's words, never a timeout that did not happen.
+    EXPECT_EQ(listing.reason.find("no máximo"), std::string::npos) << listing.reason;
+    EXPECT_EQ(listing.reason.find("Timeout"), std::string::npos) << listing.reason;
   }
+}
+
+// A server that takes TLS and the login under it, then refuses to protect the data connections
+// (PROT P): said as such, not as a server without TLS, and no file goes in clear.
+TEST_F(FtpTlsTest, AServerRefusingProtectedDataConnectionsIsToldAsSuch) {
+  TempDir dir("tessaran-ftps");
+  FtpServerFaults faults;
+  faults.tls = "recusa-prot";
+  faults.tls_cert = Pki("certo.pem").string();
+  LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
+  std::ofstream(dir / "local.7z") << "conteúdo";
+  FtpTarget target{server.host(), "agente", "s3nh@:x", 10, FtpTls::Exigido, Pki("ca.pem").string()};
+
+  const FtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
+  EXPECT_FALSE(sent.ok);
+  for (const std::string& reason : {sent.reason, FtpList(target).reason}) {
+    EXPECT_NE(reason.find("recusou proteger as conexões de dados (PROT P)"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("534"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("a senha não foi enviada"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("não aceitou TLS"), std::string::npos) << reason;
+  }
+  const std::vector<std::string> commands = Commands(server);
+  EXPECT_TRUE(Received(commands, "PASS +TLS"));
+  EXPECT_FALSE(Received(commands, "PASS"));
+  EXPECT_FALSE(ReceivedAtAll(commands, "STOR"));
+  EXPECT_TRUE(fs::is_empty(dir / "root"));
 }
 
 TEST(FtpTlsSetting, ReadsTheValuesOfTheIni) {

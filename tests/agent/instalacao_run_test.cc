@@ -98,7 +98,7 @@ TEST_F(InstalacaoRunTest, TheConfigurationCheckTellsEachProblemWithItsRemedy) {
         "^Verificação concluída: nenhum problema encontrado$"}},
       {"a right missing", "REVOKE INSERT ON TSpdSped FROM USER TESSARAN;\nCOMMIT;\n", "segr3do", database_.string(),
        "TESSARAN", 1,
-       {"^ERRO Permissão no banco de dados: .*TSPDSPED.* \\| GRANT INSERT ON TSpdSped TO TESSARAN; peça ao "
+       {"^ERRO Permissão no banco de dados: .*TSPDSPED.* \\| GRANT INSERT ON TSpdSped TO USER TESSARAN; peça ao "
         "administrador do banco que execute esse GRANT \\(db/grants\\.sql",
         "^OK   Empresa Loja 1 \\(Id: 1\\)", "^Verificação concluída: 1 problema\\(s\\) encontrado\\(s\\)$"}},
   };
@@ -142,8 +142,8 @@ TEST_F(InstalacaoRunTest, TheConfigurationCheckNamesACompanysUnusableSpedFolder)
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_TRUE(Contains(run.out, "OK   Empresa Loja 1 (Id: 1): CNPJ/CPF 11222333000181; pasta do SPED " + sped.string() + "\n"))
       << run.out;
-  EXPECT_TRUE(Contains(run.out, "ERRO Empresa Loja 2 (Id: 2): o parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta "
-                                "\"D:\\Sped\", que não é uma pasta absoluta desta máquina; informe uma"))
+  EXPECT_TRUE(Contains(run.out, "ERRO Empresa Loja 2 (Id: 2): SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a "
+                                "pasta \"D:\\Sped\", que é um caminho do Windows: informe uma pasta absoluta"))
       << run.out;
   EXPECT_FALSE(fs::exists(sped));  // made by a run, not by the check
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/exceptions.h"
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +46,35 @@ TEST(RunLockTest, AReadOnlyFolderIsLockedToo) {
       EXPECT_EQ(fs::exists(file), placed);
     }
     ::chmod(dir.path().c_str(), 0755);
+  }
+}
+
+// In a state folder others may write (sticky, as /tmp), another user's lock file or a link at its
+// name would hold every run off as "another run in progress": refused by name instead, each run
+// failing to start until it is removed.
+TEST(RunLockTest, ALockFileOfAnotherUserOrALinkIsRefused) {
+  for (const bool link : {false, true}) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    const fs::path file = dir.path() / "tessaran.lock";
+    if (link) {
+      fs::create_symlink(dir.path() / "outro", file);
+    } else {
+      std::ofstream(file) << "";
+      ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    try {
+      TRunLock::TryAcquire(file);
+      ADD_FAILURE() << "taken: " << link;
+    } catch (const KroException& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+      EXPECT_NE(text.find(link ? "é um link simbólico" : "pertence a outro usuário (uid 65534)"), std::string::npos)
+          << text;
+      EXPECT_NE(text.find("remova-o"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "outro"));
   }
 }
 

@@ -368,28 +368,34 @@ TEST_F(LoggingTest, FileLinesSeparatorAndClosingLine) {
             "12:34:56.789 [INFO] foundation_tests finalizado em 10/03/2026\n\n");
 }
 
-TEST_F(LoggingTest, OpeningPurgesLogFilesOlderThanTenDays) {
+TEST_F(LoggingTest, OpeningPurgesItsOwnLogFilesOlderThanTenDays) {
   const fs::path logs = folder_ / "Logs";
-  fs::create_directories(logs / "pasta.log");
+  fs::create_directories(logs / "Tessaran_20260201_9.log");
   const struct {
     const char* name;
     TDateTime age;
     bool stays;
   } table[] = {
-      {"velho.log", 11, false},
-      {"quase.log", 9 + 23.0 / 24, true},
-      {"outro_programa.log", 30, false},
+      {"Tessaran_20260228_4711.log", 11, false},
+      {"Tessaran_20260301_4712.log", 9 + 23.0 / 24, true},
+      {"Tessaran_20260201_4713-0a1b2c3d.log", 30, false},
+      {"Tessaran_20260310_diario.log", 0, true},
+      // Other programs' logs in the same folder are theirs to keep, however old.
+      {"outro_programa.log", 30, true},
+      {"Outro_20260201_4714.log", 30, true},
+      {"Tessaran.log", 30, true},
+      {"Tessaran_20260201_.log", 30, true},
+      {"Tessaran_2026020_4715.log", 30, true},
       {"velho.txt", 30, true},
-      {"novo.log", 0, true},
   };
   for (const auto& c : table) {
     std::ofstream(logs / c.name) << "x";
     Age(logs / c.name, c.age);
   }
-  Age(logs / "pasta.log", 30);
+  Age(logs / "Tessaran_20260201_9.log", 30);
   TFileAppender appender((logs / "Tessaran").string(), "", clock_);
   for (const auto& c : table) EXPECT_EQ(fs::exists(logs / c.name), c.stays) << c.name;
-  EXPECT_TRUE(fs::is_directory(logs / "pasta.log"));
+  EXPECT_TRUE(fs::is_directory(logs / "Tessaran_20260201_9.log"));
 }
 
 // The retention an installation sets: past its days a file goes, then the oldest files until the
@@ -416,7 +422,9 @@ TEST_F(LoggingTest, OpeningKeepsTheNewestLogsWithinTheDaysAndSizeGiven) {
 }
 
 // A log folder another local user can change: the run's log goes nowhere it could be led by them.
-// Each row prepares Logs/ and what is at the day's name for this pid, then opens the appender.
+// Each row prepares Logs/ and what is at the day's name for this pid, then opens the appender. A
+// name planted in a sticky folder stops no run: it is left alone and named in the warning, and the
+// log goes to a name nobody could have planted.
 TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
   constexpr uid_t kOther = 65534;  // nobody
@@ -428,13 +436,14 @@ TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
     uid_t folder_owner;
     const char* planted;  // "" nothing, "link" a link to the secret, "alheio" another user's file
     bool opens;
+    const char* warning;  // what the warning says of the planted name; "" for none
   };
   const Case cases[] = {
-      {"PastaSemStickyGravavelPorOutros", 0777, 0, "", false},
-      {"PastaDeOutroUsuario", 0755, kOther, "", false},
-      {"LinkPlantadoEmPastaSticky", 01777, 0, "link", false},
-      {"ArquivoDeOutroEmPastaSticky", 01777, 0, "alheio", false},
-      {"PastaStickySemNadaPlantado", 01777, 0, "", true},
+      {"PastaSemStickyGravavelPorOutros", 0777, 0, "", false, ""},
+      {"PastaDeOutroUsuario", 0755, kOther, "", false, ""},
+      {"LinkPlantadoEmPastaSticky", 01777, 0, "link", true, "um link simbólico do usuário de uid 65534 para"},
+      {"ArquivoDeOutroEmPastaSticky", 01777, 0, "alheio", true, "um arquivo do usuário de uid 65534"},
+      {"PastaStickySemNadaPlantado", 01777, 0, "", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caso);
@@ -442,7 +451,10 @@ TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
     fs::create_directories(logs);
     std::ofstream(secret) << "só do root\n";
     fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-    if (std::string(c.planted) == "link") fs::create_symlink(secret, logs / name);
+    if (std::string(c.planted) == "link") {
+      fs::create_symlink(secret, logs / name);
+      ASSERT_EQ(::lchown((logs / name).c_str(), kOther, kOther), 0);
+    }
     if (std::string(c.planted) == "alheio") {
       std::ofstream(logs / name) << "do outro\n";
       ASSERT_EQ(::chown((logs / name).c_str(), kOther, kOther), 0);
@@ -451,9 +463,21 @@ TEST_F(LoggingTest, LogFolderOthersCanChangeIsNeverWrittenThroughTheirNames) {
     ASSERT_EQ(::chown(logs.c_str(), c.folder_owner, c.folder_owner), 0);
     if (c.opens) {
       TLogger logger("ROOT", logs_);
-      logger.AddAppender(std::make_unique<TFileAppender>((logs / "Tessaran").string(), "", clock_));
+      auto appender = std::make_unique<TFileAppender>((logs / "Tessaran").string(), "", clock_);
+      const std::string file = appender->FileName();
+      const std::string warning = appender->Warning();
+      logger.AddAppender(std::move(appender));
       logger.Info("linha");
-      EXPECT_NE(ReadFile(logs / name).find("[INFO] linha"), std::string::npos);
+      EXPECT_NE(ReadFile(file).find("[INFO] linha"), std::string::npos);
+      EXPECT_EQ(file == (logs / name).string(), *c.planted == '\0') << file;
+      EXPECT_TRUE(IsOwnLogName(fs::path(file).filename().string(), "Tessaran")) << file;
+      if (*c.warning != '\0') {
+        EXPECT_NE(warning.find((logs / name).string() + " já estava em uso por " + c.warning), std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find("o log desta execução é " + file), std::string::npos) << warning;
+      } else {
+        EXPECT_EQ(warning, "");
+      }
     } else {
       EXPECT_THROW(TFileAppender((logs / "Tessaran").string(), "", clock_), Exception);
     }

@@ -272,7 +272,8 @@ TEST(FileSystemTest, ALinkAtTheNameIsWrittenThroughOnlyWhenOursAndAsked) {
 }
 
 // A state file is read once, through a descriptor in its checked folder: what a planted FIFO or a
-// folder others can change would give is refused instead of read.
+// folder others can change would give is refused instead of read. One only the agent's user may
+// have written (ReadOwnFileChecked) is refused too when it is another user's or others may write it.
 TEST(FileSystemTest, AStateFileIsReadOnlyFromACheckedFolder) {
   namespace fs = std::filesystem;
   const tessaran::testing::TempDir dir("tessaran-read");
@@ -283,22 +284,38 @@ TEST(FileSystemTest, AStateFileIsReadOnlyFromACheckedFolder) {
     std::function<void(const fs::path& folder)> plant;
     std::optional<std::string> read;  // nullopt with `throws` false: no file
     bool throws;
+    bool own_throws;  // of ReadOwnFileChecked
   };
   const Case cases[] = {
-      {"no file", [](const fs::path&) {}, std::nullopt, false},
-      {"a regular file", [](const fs::path& f) { std::ofstream(f / "estado.json") << "conteúdo"; }, "conteúdo", false},
+      {"no file", [](const fs::path&) {}, std::nullopt, false, false},
+      {"a regular file", [](const fs::path& f) { std::ofstream(f / "estado.json") << "conteúdo"; }, "conteúdo", false,
+       false},
       {"a link of ours", [&](const fs::path& f) { fs::create_symlink(dir / "etc" / "alvo.json", f / "estado.json"); },
-       "{\"a\":1}", false},
-      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "estado.json").c_str(), 0600), 0); }, std::nullopt, true},
+       "{\"a\":1}", false, false},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "estado.json").c_str(), 0600), 0); }, std::nullopt, true,
+       true},
       {"a folder all can write, no sticky bit",
        [](const fs::path& f) {
          std::ofstream(f / "estado.json") << "x";
          fs::permissions(f, fs::perms(0777));
        },
-       std::nullopt, true},
+       std::nullopt, true, true},
+      {"a file of another user",
+       [](const fs::path& f) {
+         std::ofstream(f / "estado.json") << "do outro";
+         ASSERT_EQ(::chown((f / "estado.json").c_str(), 65534, 65534), 0);
+       },
+       "do outro", false, true},
+      {"a file others may write",
+       [](const fs::path& f) {
+         std::ofstream(f / "estado.json") << "de todos";
+         fs::permissions(f / "estado.json", fs::perms(0666));
+       },
+       "de todos", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (::geteuid() != 0 && std::string(c.name) == "a file of another user") continue;
     const fs::path folder = dir / c.name;
     fs::create_directories(folder);
     c.plant(folder);
@@ -307,7 +324,28 @@ TEST(FileSystemTest, AStateFileIsReadOnlyFromACheckedFolder) {
     } else {
       EXPECT_EQ(ReadFileChecked(folder / "estado.json"), c.read);
     }
+    if (c.own_throws) {
+      EXPECT_THROW(ReadOwnFileChecked(folder / "estado.json"), KroException);
+    } else {
+      EXPECT_EQ(ReadOwnFileChecked(folder / "estado.json"), c.read);
+    }
   }
+}
+
+// The system's own folders are named whatever the way they are written; a folder for data beside
+// them (/srv/sped, /home/erp/sped, /tmp/x) is none, though /srv and /home themselves are.
+TEST(FileSystemTest, TheSystemsOwnFoldersAreKnown) {
+  const struct {
+    const char* folder;
+    const char* system;
+  } cases[] = {
+      {"/etc", "/etc"},           {"/etc/2026/2026-11", "/etc"}, {"/usr", "/usr"},          {"/usr/local/sped", "/usr"},
+      {"/srv/../etc/x", "/etc"},  {"/", "/"},                    {"/proc/self", "/proc"},   {"/var/lib/erp", "/var/lib"},
+      {"/var", "/var"},           {"/srv", "/srv"},              {"/srv/", "/srv"},         {"/home", "/home"},
+      {"/srv/sped", ""},          {"/home/erp/sped", ""},        {"/var/sped", ""},         {"/tmp/tessaran", ""},
+      {"/etcetera/sped", ""},     {"/opt/tessaran/sped", ""},    {"/usrdata", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PastaDoSistema(c.folder), c.system) << c.folder;
 }
 
 // What the agent creates is its user's alone (state, warnings), or its group's too (the SPED file):

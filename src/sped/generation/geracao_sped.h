@@ -38,8 +38,7 @@ class TGeracaoSped : public TContextoGeracaoSped {
   //! The writer's period, folder and name, then the file is started and 0000, 0001, 0005 and 0100
   //! are filled.
   void ConfigurarComponente();
-  //! Parameter 478 (or the folder above the program's), the period's year and month and the
-  //! company's own folder. EErroSped when parameter 478 is not an absolute folder of this machine.
+  //! PastaDoSped of parameter 478, the period and the company, with a "/" at its end.
   std::string PastaArquivoSped() const;
   //! "SPED_dd-mm_a_dd-mm_(" + the parts generated + ").txt".
   std::string NomeArquivoSped() const;

@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "sped/generation/regras_sped.h"
 #include "sped/generation/geracao_sped.h"
+#include "sped/generation/pasta_sped.h"
 
 namespace {
 
@@ -97,27 +98,42 @@ void TGeracaoSped::ConfigurarComponente() {
 }
 
 std::string TGeracaoSped::PastaArquivoSped() const {
-  const std::string configurada = Trim(parametros_->SpedCaminhoDoArquivo);
-  std::string base = Trim(parametros_->CaminhoArquivo());
-  if (!configurada.empty()) {
-    if (PastaDoWindows(configurada)) {
-      throw EErroSped(Format(
-          "SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que é um caminho do Windows: "
-          "informe uma pasta absoluta desta máquina (por exemplo /var/sped)",
-          configurada));
-    }
-    base = StringReplaceAll(configurada, "\\", "/");
-    if (!std::filesystem::path(base).is_absolute()) {
-      throw EErroSped(Format(
-          "SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que não é um caminho absoluto: "
-          "informe uma pasta absoluta desta máquina (por exemplo /var/sped)",
-          configurada));
-    }
+  return PastaDoSped(parametros_->SpedCaminhoDoArquivo, DataINI, codigo_empresa_).string() + "/";
+}
+
+std::filesystem::path PastaBaseDoSped(const std::string& configurada) {
+  const std::string valor = Trim(configurada);
+  if (PastaDoWindows(valor)) {
+    throw EErroSped(Format(
+        "SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que é um caminho do Windows: "
+        "informe uma pasta absoluta desta máquina (por exemplo /srv/sped)",
+        valor));
   }
+  // A value of blanks alone names no folder: it is as good as empty.
+  const std::string base = valor.empty() ? AppParentFolder() : StringReplaceAll(valor, "\\", "/");
+  if (!std::filesystem::path(base).is_absolute()) {
+    throw EErroSped(Format(
+        "SPED - O parâmetro 478 (SpedCaminhoDoArquivo) indica a pasta \"%s\", que não é um caminho absoluto: "
+        "informe uma pasta absoluta desta máquina (por exemplo /srv/sped)",
+        valor));
+  }
+  const std::filesystem::path pasta = std::filesystem::path(base).lexically_normal();
+  if (const std::string sistema = PastaDoSistema(pasta); !sistema.empty()) {
+    const std::string indicada =
+        valor.empty() ? Format("está vazio, e a pasta padrão (a que fica acima da pasta do programa) é %s", pasta.string())
+                      : Format("indica a pasta \"%s\"", valor);
+    throw EErroSped(Format("SPED - O parâmetro 478 (SpedCaminhoDoArquivo) %s, que fica em %s, uma pasta do sistema, "
+                           "onde o agente não grava: informe no ERP uma pasta para os arquivos SPED (por exemplo "
+                           "/srv/sped) e, no serviço do systemd, inclua-a em ReadWritePaths=",
+                           indicada, sistema));
+  }
+  return pasta;
+}
+
+std::filesystem::path PastaDoSped(const std::string& configurada, TDateTime inicio, int codigo_empresa) {
   // Each company has a folder of its own: files of two companies never meet.
-  const std::filesystem::path pasta = std::filesystem::path(base) / FormatDateTime("yyyy", DataINI) /
-                                      FormatDateTime("yyyy-mm", DataINI) / Format("Empresa_%d", codigo_empresa_);
-  return pasta.lexically_normal().string() + "/";
+  return PastaBaseDoSped(configurada) / FormatDateTime("yyyy", inicio) / FormatDateTime("yyyy-mm", inicio) /
+         Format("Empresa_%d", codigo_empresa);
 }
 
 std::string TGeracaoSped::NomeArquivoSped() const {

@@ -495,6 +495,14 @@ TEST_F(GeracaoTest, AnOutputFolderThatIsNoAbsoluteFolderOfThisMachineIsRefusedNa
         << pasta;
   }
   EXPECT_FALSE(std::filesystem::exists(Saida()));
+  // Nor is a folder of the system itself, which root would otherwise fill with months and companies.
+  for (const char* pasta : {"/etc", "/usr/share/sped", "/var/lib/erp", "/", "/srv/../etc/sped", "/proc/self"}) {
+    DefinirPasta(pasta);
+    EXPECT_THAT([&] { Gerar(1); },
+                ThrowsMessage<EErroSped>(AllOf(HasSubstr("parâmetro 478 (SpedCaminhoDoArquivo)"), HasSubstr(pasta),
+                                               HasSubstr("uma pasta do sistema"), HasSubstr("ReadWritePaths="))))
+        << pasta;
+  }
 
   // An absolute folder that cannot be made is no file either.
   DefinirPasta(Saida());
