@@ -106,6 +106,8 @@ TEST_F(AdminRunTest, TheConfiguredZoneDecidesWhichMonthTheSpedFileCovers) {
     SCOPED_TRACE(c.zone == nullptr ? "(machine)" : c.zone);
     fs::remove_all(sped);
     const std::string zone = c.zone == nullptr ? "" : std::string("FusoHorario=") + c.zone + "\r\n";
+    // The date an earlier case recorded in the state goes: each case starts from the INI file's.
+    fs::remove(app_ / "tessaran.estado.ini");
     WriteIniWith(ftp.host(), "[Tessaran]\r\nDataUltimoSPED=10/01/2027\r\n" + zone);
     const RunResult run = Run({});
     const std::string log = LogOf(run);

@@ -114,6 +114,8 @@ TEST(CommandLineTest, UsageText) {
             "configuração\n"
             "    /T Verifica a configuração (banco de dados, permissões, empresas, FTP) sem exportar nem gerar nada "
             "(também --verificar)\n"
+            "    --estado Mostra o resultado da última execução, por empresa (arquivos e notas enviados, notas "
+            "pendentes, SPED entregue ou por que não)\n"
             "    --version Mostra a versão do programa");
 }
 

@@ -392,6 +392,7 @@ TEST_F(SpedMonthRunTest, SpedReplaceOnAServerThatRefusesRenameOntoNeverLeavesItW
     ASSERT_EQ(sent.size(), 2u);
 
     // Without the record of that delivery, the same month goes again: the replace under test.
+    fs::remove(app_ / kEstadoFileName);  // the month is due again
     fs::remove(app_ / "tessaran.sped.json");
     LocalFtpServer ftp(root, "agente", "segr3do", {.refuse_rename_onto_file = true, .fail_replace_step = c.step});
     WriteIni(ftp.host(), "segr3do", database_.string());

@@ -100,10 +100,11 @@ dpkg-deb -x "$deb" "$work/x"
 readelf -S "$work/x/usr/bin/tessaran" | grep -q '\.debug_info' && fail "o programa não foi despojado dos símbolos"
 # Debian's hardening: relocations read-only and bound at load, the stack protector, fortified calls.
 for f in tessaran tessaran-checa-sped; do
-  readelf -lW "$work/x/usr/bin/$f" | grep -q GNU_RELRO || fail "$f sem RELRO"
-  readelf -dW "$work/x/usr/bin/$f" | grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' || fail "$f sem BIND_NOW"
-  readelf -sW --dyn-syms "$work/x/usr/bin/$f" | grep -q '__stack_chk_fail' || fail "$f sem o protetor de pilha"
-  readelf -sW --dyn-syms "$work/x/usr/bin/$f" | grep -qE '__[a-z0-9_]+_chk@' || fail "$f sem as funções fortificadas"
+  elf="$(readelf -lW -dW --dyn-syms "$work/x/usr/bin/$f")"
+  grep -q GNU_RELRO <<<"$elf" || fail "$f sem RELRO"
+  grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' <<<"$elf" || fail "$f sem BIND_NOW"
+  grep -q '__stack_chk_fail' <<<"$elf" || fail "$f sem o protetor de pilha"
+  grep -qE '__[a-z0-9_]+_chk@' <<<"$elf" || fail "$f sem as funções fortificadas"
 done
 [ "$(stat -c %s "$work/x/usr/bin/tessaran")" -lt 20000000 ] || fail "o programa passa de 20 MB"
 expect_in "$(dpkg-deb -c "$dbgsym")" '/usr/lib/debug/\.build-id/.+\.debug$' "pacote de símbolos"
