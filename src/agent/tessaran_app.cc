@@ -760,7 +760,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   if (entregues == nullptr) {
     ++failed_companies_;
     trabalho.Conta.Falhou = true;
-    trabalho.Conta.Erro = "exportação não feita: " + entregues.Problema();
+    trabalho.Conta.Erro = "exportação não feita: " + xml_deliveries_problem_;
     log.Error(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
                      xml_deliveries_problem_));
     return;

@@ -409,8 +409,11 @@ TEST_F(LoggingTest, OpeningKeepsTheNewestLogsWithinTheDaysAndSizeGiven) {
     size_t size;
     bool stays;
   } table[] = {
-      {"a.log", 1, 100, true},      {"b.log", 2, 100, true},  {"c.log", 3, 100, false},
-      {"d.log", 4, 10, false},      {"e.log", 6, 1, false},   {"f.txt", 4, 1000, true},
+      {"Tessaran_20260301_11.log", 1, 100, true},  {"Tessaran_20260302_12.log", 2, 100, true},
+      {"Tessaran_20260303_13.log", 3, 100, false}, {"Tessaran_20260304_14.log", 4, 10, false},
+      {"Tessaran_20260305_15.log", 6, 1, false},   {"f.txt", 4, 1000, true},
+      // Another program's logs in the same folder are never the agent's to remove, by age or size.
+      {"outro.log", 7, 1000, true},
   };
   for (const auto& c : table) {
     std::ofstream(logs / c.name) << std::string(c.size, 'x');

@@ -102,9 +102,7 @@ TEST_F(ChecaSpedCommand, EachFileIsReportedWithItsFindingsAndCounts) {
   EXPECT_NE(run.out.find("AVISO linha 13"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("C100 VL_DOC 101,00"), std::string::npos) << run.out;
   // Under each finding, what to correct in the ERP.
-  EXPECT_NE(run.out.find("(A, B, C)
-  o que corrigir: informe o perfil A, B ou C nos parâmetros do SPED da empresa
-"),
+  EXPECT_NE(run.out.find("(A, B, C)\n  o que corrigir: informe o perfil A, B ou C nos parâmetros do SPED da empresa\n"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(File("warning.txt") + ": 0 erro(s), 1 aviso(s)\n"), std::string::npos) << run.out;
@@ -174,7 +172,8 @@ TEST_F(ChecaSpedCommand, JsonGivesEveryFindingOfEveryFile) {
   EXPECT_EQ(doc["arquivos"][1]["legivel"], false);
   EXPECT_EQ(doc["arquivos"][2]["avisos"], 1);
   EXPECT_EQ(doc["arquivos"][2]["achados"][0]["severidade"], "aviso");
-  EXPECT_EQ(doc["arquivos"][2]["achados"][0]["documento"], "participante F000001 (FORNECEDOR)");
+  EXPECT_EQ(doc["arquivos"][2]["achados"][0]["documento"],
+            "nota modelo 55 série 1 nº 123 chave 35240111444777000161550010000001231000001238 do participante F000001");
 }
 
 // A finding names the document of its record, the field by its name and what to correct in the
@@ -198,7 +197,7 @@ TEST_F(ChecaSpedCommand, EachFindingNamesItsDocumentItsFieldAndItsRemedy) {
       {[](Lines& l) { Replace(l, "|D190|000|2352|", "|D190|000|2359|"); }, "CFOP_DESCONHECIDO",
        "conhecimento modelo 57 série 1 nº 321 chave 35240111444777000161570010000003211000003218 do participante "
        "F000001",
-       "CFOP", "confira o CFOP 2359 no cadastro de CFOP"},
+       "CFOP", "corrija o CFOP 2359 no cadastro de CFOP"},
       {[](Lines& l) { Replace(l, "|UN|00|22021000|", "|UN|11|22021000|"); }, "VALORES", "item 000001 (ITEM)",
        "TIPO_ITEM", "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
       {[](Lines& l) { Replace(l, "|SP020001|", "|MT020001|"); }, "E111_UF", "", "COD_AJ_APUR",
