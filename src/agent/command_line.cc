@@ -62,14 +62,14 @@ bool TCommandLine::HasSwitch(char letter) const {
 bool TCommandLine::WantsVersion() const {
   for (const std::string& p : params_) {
     const TSwitch* s = FindSwitch(p);
-    if (s != nullptr && s->letter == '\0' && !s->help) return true;
+    if (s != nullptr && s->letter == '\0' && !s->help && s->spelling == "--version") return true;
   }
   return false;
 }
 
 bool TCommandLine::WantsState() const {
   for (const std::string& p : params_)
-    if (p == "--estado") return true;
+    if (SameText(p, "--estado")) return true;
   return false;
 }
 

@@ -249,6 +249,15 @@ void TReservasNoBanco::Inserir(const TArquivoEntregue& arquivo, bool verificar_e
   {
   TTransactionScope transacao(espera.Conexao());
   try {
+    // A name settled before and free again (NomesUsados: this agent's own, collected from the
+    // server since; another agent's of long ago) gives its row to the new archive.
+    Executar("DELETE FROM TTessaranArquivo WHERE Destino = :Destino AND Arquivo = :Arquivo AND Liquidado = 'S' AND "
+             "((AgenteMaquina = :Maquina AND AgentePasta = :Pasta) OR ReservadoEm < :Recente)",
+             {{"Destino", arquivo.Destino},
+              {"Arquivo", arquivo.Arquivo},
+              {"Maquina", agente_.Maquina},
+              {"Pasta", agente_.Pasta},
+              {"Recente", Variant::FromDate(agora_.Now() - kNomesDeOutroAgenteHoras / 24.0)}});
     Executar("INSERT INTO TTessaranArquivo (Destino, Arquivo, Empresa, NomeEmpresa, Confirmado, Liquidado, Tamanho, "
              "EntregueEm, IncertoDesde, AgenteMaquina, AgenteProcesso, AgentePasta, ReservadoEm) VALUES (:Destino, "
              ":Arquivo, :Empresa, :NomeEmpresa, :Confirmado, 'N', :Tamanho, :EntregueEm, :IncertoDesde, :Maquina, "

@@ -80,7 +80,7 @@ TEST_F(AgentRunTest, ExportsEveryActiveCompanyAndMarksTheInvoices) {
 
   // /F sends the exported invoices of the window again.
   const RunResult forced = Run({"-f", "/i"});
-  EXPECT_EQ(forced.exit_code, 0);
+  EXPECT_EQ(forced.exit_code, 0) << LogOf(forced);
   EXPECT_EQ(ReadArchive(archive1).size(), 2u);
   EXPECT_EQ(ReadArchive(archive2).size(), 2u);
 }

@@ -158,7 +158,7 @@ TEST_F(SpedFolderRunTest, ALinkAtTheFileNameIsReplacedNotFollowed) {
   std::ofstream(secret, std::ios::binary) << kSecret;
   fs::remove(files[0]);
   fs::create_symlink(secret, files[0]);
-  WriteIni(ftp.host(), "segr3do", database_.string());
+  fs::remove(app_ / "tessaran.estado.ini");  // the month is due again
   const RunResult again = Run({});
   const std::string log = LogOf(again);
   EXPECT_EQ(again.exit_code, 0) << log;

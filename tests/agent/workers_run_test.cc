@@ -31,6 +31,22 @@ constexpr int kLastExtra = 11;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string CnpjOf(int company) { return "20000" + Two(company) + "0001" + "00"; }
+// The register's CNPJ of an extra company: 20.000.0NN/0001 with its check digits, as the export
+// takes only a valid one.
+std::string RegisteredCnpj(int company) {
+  std::string digits = "200000" + Two(company) + "0001";
+  for (const int first_weight : {5, 6}) {
+    int sum = 0, weight = first_weight;
+    for (const char d : digits) {
+      sum += (d - '0') * weight;
+      weight = weight == 2 ? 9 : weight - 1;
+    }
+    const int rest = sum % 11;
+    digits += static_cast<char>('0' + (rest < 2 ? 0 : 11 - rest));
+  }
+  return digits.substr(0, 2) + "." + digits.substr(2, 3) + "." + digits.substr(5, 3) + "/" + digits.substr(8, 4) + "-" +
+         digits.substr(12, 2);
+}
 std::string KeyOf(int company, int id) {
   std::string key = "3526" + CnpjOf(company) + "5500" + std::to_string(100000000 + company * 1000 + id);
   key.resize(44, '0');
@@ -41,7 +57,7 @@ std::string KeyOf(int company, int id) {
 std::string MoreCompanies(int invoices) {
   std::string sql;
   for (int c = kFirstExtra; c <= kLastExtra; ++c) {
-    sql += Company(c, "20.000.0" + Two(c) + "/0001-00", "'3'", "'S'");
+    sql += Company(c, RegisteredCnpj(c), "'3'", "'S'");
     for (int id = 1; id <= invoices; ++id)
       sql += "INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES (" +
              std::to_string(c) + ", " + std::to_string(id) + ", '" + KeyOf(c, id) + "', '<nfeProc>" +
