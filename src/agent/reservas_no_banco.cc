@@ -114,7 +114,7 @@ TAgenteReserva TAgenteReserva::Este(const fs::path& pasta) {
   return {nome[0] != '\0' ? nome : "?", static_cast<int>(::getpid()), pasta.string()};
 }
 
-std::string ProblemaDasTabelasDeReserva() {
+std::string ProblemaDasTabelasDeReserva(bool tentar_direitos) {
   int faltam = 0;
   try {
     IQueryPtr tabelas = OpenQuery(
@@ -123,7 +123,7 @@ std::string ProblemaDasTabelasDeReserva() {
     faltam = 2 - static_cast<int>(tabelas->FieldByName("Achadas").AsInteger());
     tabelas.reset();
     // Each right the run uses, by statements that touch no row.
-    if (faltam == 0)
+    if (faltam == 0 && tentar_direitos)
       for (const char* tabela : {kTabelaReservas, kTabelaReservasNotas}) {
         const std::string t(tabela);
         OpenQuery("SELECT FIRST 1 Arquivo FROM " + t);

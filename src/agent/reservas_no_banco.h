@@ -38,7 +38,9 @@ struct TAgenteReserva {
 
 //! Why the agent's tables cannot be used through the calling thread's connection (missing, or not
 //! readable), with the remedy; empty when they can. For the configuration check too.
-std::string ProblemaDasTabelasDeReserva();
+//! `tentar_direitos` false: only whether the tables exist (the configuration check tries every right
+//! of db/grants.sql on its own, naming each GRANT).
+std::string ProblemaDasTabelasDeReserva(bool tentar_direitos = true);
 
 class TReservasNoBanco : public IRegistroArquivos {
  public:

@@ -204,7 +204,7 @@ class TVerificacao {
   // could have done stays, and no write touches a row. A refusal names the GRANT of the script.
   void Direitos() {
     // The agent's own tables come with the update script, not with the ERP.
-    if (const std::string falta = ProblemaDasTabelasDeReserva(); !falta.empty()) Erro(falta);
+    if (const std::string falta = ProblemaDasTabelasDeReserva(false); !falta.empty()) Erro(falta);
     TSQLConnection& connection = *app_.MainConnection();
     const std::string usuario = app_.Configuration()->DatabaseConfig().UserName();
     const std::vector<TDireito> direitos = DireitosDoAgente();
