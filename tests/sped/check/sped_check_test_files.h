@@ -113,4 +113,23 @@ inline void Replace(Lines& lines, const std::string& from, const std::string& to
   FAIL() << from << " not in the file";
 }
 
+//! An access key of 43 positions with its check digit: mod 11, weights 2 to 9 from the right.
+inline std::string WithCheckDigit(const std::string& first43) {
+  int sum = 0, weight = 2;
+  for (size_t i = first43.size(); i-- > 0;) {
+    sum += (first43[i] - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int rest = sum % 11;
+  return first43 + std::to_string(rest < 2 ? 0 : 11 - rest);
+}
+
+//! Inserts `added` before the first line that starts with `before_prefix`.
+inline void Insert(Lines& lines, const std::string& before_prefix, const Lines& added) {
+  const auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(before_prefix, 0) == 0; });
+  ASSERT_NE(at, lines.end()) << before_prefix;
+  lines.insert(at, added.begin(), added.end());
+}
+
 }  // namespace sped_check_test

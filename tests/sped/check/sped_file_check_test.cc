@@ -18,7 +18,9 @@ namespace {
 using sped_check_test::Closed;
 using sped_check_test::Describe;
 using sped_check_test::kCompra;
+using sped_check_test::Insert;
 using sped_check_test::Lines;
+using sped_check_test::WithCheckDigit;
 using sped_check_test::Replace;
 using sped_check_test::WholeMonth;
 using sped_check::Severity;
@@ -405,23 +407,6 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
   }
 }
 
-// The access key's check digit: mod 11 of the first 43 positions, weights 2 to 9 from the right.
-std::string WithCheckDigit(const std::string& first43) {
-  int sum = 0, weight = 2;
-  for (size_t i = first43.size(); i-- > 0;) {
-    sum += (first43[i] - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  return first43 + std::to_string(rest < 2 ? 0 : 11 - rest);
-}
-
-void Insert(Lines& lines, const std::string& before_prefix, const Lines& added) {
-  const auto at = std::find_if(lines.begin(), lines.end(),
-                               [&](const std::string& l) { return l.rfind(before_prefix, 0) == 0; });
-  ASSERT_NE(at, lines.end()) << before_prefix;
-  lines.insert(at, added.begin(), added.end());
-}
 
 // A day of a coupon printer: its reduction Z and the day's sale at 18 %, which the validator adds
 // up apart from E110 (the checker leaves E110 of a file with C490 alone).

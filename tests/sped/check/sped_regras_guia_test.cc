@@ -17,46 +17,31 @@ namespace {
 
 using sped_check_test::Closed;
 using sped_check_test::Describe;
+using sped_check_test::Insert;
 using sped_check_test::Lines;
+using sped_check_test::WithCheckDigit;
 using sped_check_test::Replace;
 using sped_check_test::WholeMonth;
 using sped_check::Severity;
 
-// The access key's check digit: mod 11 of the first 43 positions, weights 2 to 9 from the right.
-std::string ComDigito(const std::string& first43) {
-  int sum = 0, weight = 2;
-  for (size_t i = first43.size(); i-- > 0;) {
-    sum += (first43[i] - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  return first43 + std::to_string(rest < 2 ? 0 : 11 - rest);
-}
-
-void InsereAntes(Lines& lines, const std::string& prefix, const Lines& added) {
-  const auto at =
-      std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-  ASSERT_NE(at, lines.end()) << prefix;
-  lines.insert(at, added.begin(), added.end());
-}
 
 // A day of a coupon printer: its reduction Z, the day's total of 18 % and its analytic record.
 void ReducaoZ(Lines& l, const std::string& totalizador = "|C420|T1800|100,00|||",
               const std::string& analitico = "|C490|000|5102|18,00|100,00|100,00|18,00||") {
-  InsereAntes(l, "|D001|", {"|C400|2D|ECF|FAB123|1|", "|C405|15012024|1|10|100|1000,00|100,00|", totalizador, analitico});
+  Insert(l, "|D001|", {"|C400|2D|ECF|FAB123|1|", "|C405|15012024|1|10|100|1000,00|100,00|", totalizador, analitico});
 }
 
 // The reduction Z with its one coupon and item (profile A gives the coupons).
 void ReducaoZComCupom(Lines& l, const std::string& analitico) {
   ReducaoZ(l, "|C420|T1800|100,00|||", analitico);
-  InsereAntes(l, "|C490|", {"|C460|2D|00|1|15012024|100,00|||||", "|C470|000001|1,000||UN|100,00|000|5102|18,00|||"});
+  Insert(l, "|C490|", {"|C460|2D|00|1|15012024|100,00|||||", "|C470|000001|1,000||UN|100,00|000|5102|18,00|||"});
 }
 
 // A CF-e-SAT of the company of 100,00 at 18 %, whose PIS and COFINS retained by substitution are
 // given as the fields say (a taxpayer of the EFD-Contribuições leaves them empty).
 void CupomSat(Lines& l, const std::string& pis_cofins_st, const std::string& analitico) {
-  const std::string chave = ComDigito("3524011122233300018159900000001000123000001");
-  InsereAntes(l, "|D001|", {"|C800|59|00|000123|15012024|100,00||||900000001|" + chave + "|0,00|100,00|0,00|18,00|" +
+  const std::string chave = WithCheckDigit("3524011122233300018159900000001000123000001");
+  Insert(l, "|D001|", {"|C800|59|00|000123|15012024|100,00||||900000001|" + chave + "|0,00|100,00|0,00|18,00|" +
                                 pis_cofins_st + "|",
                             analitico});
 }
@@ -71,13 +56,13 @@ void ContaDeEnergia(Lines& l, const std::string& analitico) {
                            "||||||||"
                            // IND_DEST COD_MUN_DEST COD_CTA COD_MOD_DOC_REF HASH SER_REF NUM_REF MES_REF ENER OUTRAS
                            "||||||||||";
-  InsereAntes(l, "|D001|", {c500, analitico});
+  Insert(l, "|D001|", {c500, analitico});
 }
 
 // The apportionment of the ICMS-ST of a state whose 5,00 of other debits (E220) leave 5,00 to pay,
 // with its obligation of the code given.
 void ApuracaoSt(Lines& l, const std::string& uf, const std::string& cod_or) {
-  InsereAntes(l, "|G001|",
+  Insert(l, "|G001|",
               {"|E200|" + uf + "|01012024|31012024|",
                "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|5,00|0,00|5,00|0,00|0,00|",
                "|E220|" + uf + "100001|OUTRO DEBITO|5,00|", "|E250|" + cod_or + "|5,00|10022024|100048|||||012024|"});
@@ -93,7 +78,7 @@ void CompraComSt(Lines& l, const std::string& vl_out_cred_st, const Lines& e220 
                 "|E210|0|0,00|0,00|0,00|" + vl_out_cred_st + "|0,00|0,00|0,00|0,00|0,00|0,00|0,00|" + vl_out_cred_st +
                     "|0,00|"};
   e2xx.insert(e2xx.end(), e220.begin(), e220.end());
-  InsereAntes(l, "|G001|", e2xx);
+  Insert(l, "|G001|", e2xx);
 }
 
 // An inventory of the one item, of the motive given, with the lines that follow its item.
@@ -101,7 +86,7 @@ void Inventario(Lines& l, const std::string& motivo, const Lines& depois_do_item
   Replace(l, "|H001|1|", "|H001|0|");
   Lines h = {"|H005|31122023|100,00|" + motivo + "|", "|H010|000001|UN|1,000|100,000000|100,00|0|||1.1.04|100,00|"};
   h.insert(h.end(), depois_do_item.begin(), depois_do_item.end());
-  InsereAntes(l, "|K001|", h);
+  Insert(l, "|K001|", h);
 }
 
 struct Falta {
@@ -166,7 +151,7 @@ TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
        "0150", "SUFRAMA", "200106024", "com SUFRAMA 200106024, que não é uma inscrição na SUFRAMA válida"},
       {"the IPI apportioned by a company that is no industry",
        [](Lines& l) {
-         InsereAntes(l, "|G001|", {"|E500|0|01012024|31012024|", "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"});
+         Insert(l, "|G001|", {"|E500|0|01012024|31012024|", "|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"});
        },
        sped_check::kRegraRegistroIndevido, "E500", "", "", "que não é apresentado (com 0000.IND_ATIV 1)"},
       {"an item's former code in 0200", [](Lines& l) { Replace(l, "|ITEM|||UN|", "|ITEM||ANTIGO|UN|"); },
@@ -175,9 +160,9 @@ TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
       {"a CEST of no segment of its table", [](Lines& l) { Replace(l, "|22||0,00||", "|22||0,00|9999999|"); },
        sped_check::kRegraCodigoTabela, "0200", "CEST", "9999999",
        "com CEST 9999999, que não é um código CEST da estrutura da tabela do Convênio ICMS 142/18"},
-      {"an information nobody names", [](Lines& l) { InsereAntes(l, "|B001|", {"|0450|INF1|INFORMACAO|"}); },
+      {"an information nobody names", [](Lines& l) { Insert(l, "|B001|", {"|0450|INF1|INFORMACAO|"}); },
        sped_check::kRegraReferencias, "0450", nullptr, "INF1", "informação INF1 que nenhum registro referencia"},
-      {"an observation nobody names", [](Lines& l) { InsereAntes(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"}); },
+      {"an observation nobody names", [](Lines& l) { Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"}); },
        sped_check::kRegraReferencias, "0460", nullptr, "OBS1", "observação OBS1 que nenhum registro referencia"},
   });
   ConfereAceitos({
@@ -186,7 +171,7 @@ TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
       {"a CEST of segment 17", [](Lines& l) { Replace(l, "|22||0,00||", "|22||0,00|1700100|"); }},
       {"an observation an analytic record names",
        [](Lines& l) {
-         InsereAntes(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
+         Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
          Replace(l, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
                  "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00|OBS1|");
        }},
@@ -256,7 +241,7 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
       {"a freight bought before its document", [](Lines& l) { Replace(l, "|10012024|12012024|", "|10012024|09012024|"); },
        sped_check::kRegraDataRelacao, "D100", "DT_A_P", "09012024", "com DT_A_P 09012024 anterior a DT_DOC 10012024"},
       {"an adjustment's document of a model outside table 4.1.1",
-       [](Lines& l) { InsereAntes(l, "|G001|", {"|E113|F000001|99|1||123|02012024||5,00||"}); },
+       [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|99|1||123|02012024||5,00||"}); },
        sped_check::kRegraCodigoTabela, "E113", "COD_MOD", "99",
        "com COD_MOD 99, que não é um código de modelo de documento fiscal da tabela 4.1.1"},
       {"the other credits of ICMS-ST above the entries' ST without an adjustment",
@@ -278,7 +263,7 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
   ConfereAceitos({
       {"a freight bought on the day of its document",
        [](Lines& l) { Replace(l, "|10012024|12012024|", "|10012024|10012024|"); }},
-      {"an adjustment's document of model 01", [](Lines& l) { InsereAntes(l, "|G001|", {"|E113|F000001|01|1||123|02012024||5,00||"}); }},
+      {"an adjustment's document of model 01", [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|01|1||123|02012024||5,00||"}); }},
       {"the entries' ST with an adjustment of other credits besides",
        [](Lines& l) { CompraComSt(l, "7,00", {"|E220|RJ120001|OUTRO CREDITO|2,00|"}); }},
       {"the ICMS-ST owed to another state under 999", [](Lines& l) { ApuracaoSt(l, "RJ", "999"); }},
