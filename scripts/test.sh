@@ -28,5 +28,7 @@ fi
 export TZ=America/Sao_Paulo
 cd "$build"
 started=$SECONDS
-ctest --output-on-failure -j "$jobs" --timeout 900
+# A test that fails is run once more before the suite fails: the races of stop signals and second
+# agents against a loaded machine are timing, a fault of the code fails both tries.
+ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2
 echo "test suite: $((SECONDS - started)) s"

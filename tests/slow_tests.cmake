@@ -20,3 +20,19 @@ foreach(tessaran_pattern IN LISTS tessaran_slow_tests)
     endif()
   endforeach()
 endforeach()
+# Run alone: each races a stop signal or a second agent against the first one's upload, and on a
+# machine loaded by the rest of the suite its timing is not the one it sets out to test.
+set(tessaran_alone_tests
+  [=[agent_tests:^ServiceRunTest\.AStopSignalAtAnyMoment|^DeliveryClaimRunTest\.TwoAgents]=]
+)
+foreach(tessaran_pattern IN LISTS tessaran_alone_tests)
+  if(NOT tessaran_pattern MATCHES "^([a-z_]+):(.*)$")
+    continue()
+  endif()
+  set(tessaran_regex "${CMAKE_MATCH_2}")
+  foreach(tessaran_test IN LISTS ${CMAKE_MATCH_1}_TESTS)
+    if(tessaran_test MATCHES "${tessaran_regex}")
+      set_tests_properties("${tessaran_test}" PROPERTIES RUN_SERIAL TRUE)
+    endif()
+  endforeach()
+endforeach()
