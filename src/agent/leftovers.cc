@@ -119,8 +119,14 @@ std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing
 }
 
 std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
-                                               const std::string& cpf_cnpj, TLog& log) {
-  const std::vector<std::string> leftovers = UploadLeftovers(listing, cpf_cnpj);
+                                               const std::string& cpf_cnpj, TLog& log,
+                                               const std::vector<std::string>& em_envio) {
+  std::vector<std::string> leftovers = UploadLeftovers(listing, cpf_cnpj);
+  // "<final name>.<pid>-<random>.parcial": another agent's archive still travelling is its own.
+  std::erase_if(leftovers, [&](const std::string& n) {
+    return std::any_of(em_envio.begin(), em_envio.end(),
+                       [&](const std::string& arquivo) { return n.rfind(arquivo + ".", 0) == 0; });
+  });
   if (leftovers.empty()) return listing;
   const std::vector<std::string> reasons = session.Delete(leftovers);
   for (size_t i = 0; i < leftovers.size(); ++i) {

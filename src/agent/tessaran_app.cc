@@ -747,10 +747,18 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   FtpSession& sessao = SessaoFtp(trabalho.Ftp);
   TFtpDestino destino = FtpDestino(sessao, &log);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
-  destino.listar = [this, &sessao, &log, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+  destino.listar = [this, &sessao, &log, &ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
     FtpListResult listing = listar();
     FtpContactKnown();
-    if (listing.ok) listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj, log);
+    if (listing.ok) {
+      // Archives another agent reserved on this account and has not settled may be travelling now.
+      std::vector<std::string> em_envio;
+      const std::string conta = Copy(ftp.user_name + "@" + ftp.host, 1, 120);
+      if (IRegistroArquivos* registro = XmlDeliveries(); registro != nullptr)
+        for (const TArquivoEntregue& a : registro->Arquivos())
+          if (!a.DesteAgente && a.Destino == conta) em_envio.push_back(a.Arquivo);
+      listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj, log, em_envio);
+    }
     return listing;
   };
   IRegistroArquivos* entregues = XmlDeliveries();
