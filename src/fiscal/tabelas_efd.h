@@ -19,6 +19,6 @@ bool TotalizadorParcialECF(std::string_view codigo);
 bool InscricaoSUFRAMAValida(std::string_view inscricao);
 
 //! Whether a CEST has the structure of the Convênio ICMS 142/18's table: seven digits, the first
-//! two a segment of the table (01 to 28), then the item (never 000) and its subdivision (especificação). Whether
+//! two a segment of the table (01 to 28), then the item (never 000) and its subdivision. Whether
 //! the code itself is listed is the table's, which the program does not hold.
 bool CESTBemFormado(std::string_view cest);
