@@ -67,3 +67,14 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+/* The heartbeat of an archive's reservation (TTessaranArquivo.Pulso, the database server's time):
+   the agent sending it refreshes it while it works, so that another agent tells a slow upload from
+   one an agent that stopped left behind. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TTESSARANARQUIVO' AND RDB$FIELD_NAME = 'PULSO')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE TTessaranArquivo ADD Pulso TIMESTAMP';
+END^
+SET TERM ; ^
+COMMIT;

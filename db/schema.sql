@@ -899,4 +899,9 @@ CREATE TABLE TTessaranArquivoNota (
 
 CREATE INDEX IX_TTessaranArquivoNota_Arquivo ON TTessaranArquivoNota (Destino, Arquivo);
 
+/* The heartbeat of an archive's reservation (the database server's time): the agent sending it
+   refreshes it while it works, so that another agent tells a slow upload from one an agent that
+   stopped left behind. */
+ALTER TABLE TTessaranArquivo ADD Pulso TIMESTAMP;
+
 COMMIT;

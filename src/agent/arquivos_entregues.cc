@@ -116,6 +116,10 @@ std::string LerProprio(const fs::path& arquivo, std::string& problema) {
 
 }  // namespace
 
+bool TArquivoEntregue::ReservaParada() const {
+  return PulsoHaSegundos < 0 || PulsoHaSegundos >= int64_t{kReservaParadaMinutos} * 60;
+}
+
 std::string TArquivoEntregue::Descricao() const {
   return Format("%s (%s, Id: %d)", Arquivo, NomeEmpresa.empty() ? std::string("empresa") : NomeEmpresa, Empresa);
 }

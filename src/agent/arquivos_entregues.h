@@ -19,6 +19,14 @@
 //! The state file's name in the program's folder.
 inline constexpr char kArquivosEntreguesFileName[] = "tessaran.arquivos.json";
 
+//! How often an agent refreshes the reservations of the archives it is sending, and how long
+//! without it another agent takes the reservation for left by an agent that stopped (killed, its
+//! machine off). The refresh comes from the thread that packs the archives, which can wait minutes
+//! for the compression and the upload ahead of it; half an hour is far beyond that wait, and short
+//! enough that a dead agent's invoices go the same day.
+inline constexpr int kPulsoDaReservaSegundos = 60;
+inline constexpr int kReservaParadaMinutos = 30;
+
 //! One invoice of a delivered archive: its id, the SHA-256 of the XML the archive holds and the status
 //! it had when packed, so that an invoice cancelled or corrected since is not taken as delivered.
 struct TNotaEntregue {
@@ -48,6 +56,13 @@ struct TArquivoEntregue {
   std::string Agente;
   TDateTime ReservadoEm = 0;
   bool DesteAgente = true;
+  //! Seconds since the agent that sends it last said it was still at it (the reservation's
+  //! heartbeat), by the database server's clock; -1 when not known.
+  int64_t PulsoHaSegundos = -1;
+
+  //! Whether the agent that reserved it stopped refreshing its reservation (kReservaParadaMinutos):
+  //! it is no longer sending it.
+  bool ReservaParada() const;
 
   bool operator==(const TArquivoEntregue&) const = default;
   //! "1_xmls_X.7z (Loja 1, Id: 1)", as the log names it.
@@ -77,6 +92,9 @@ class IRegistroArquivos {
   virtual std::string Onde() const = 0;
   //! Whether the marking of an archive settles its record in the same transaction.
   virtual bool LiquidaNaMarcacao() const { return false; }
+  //! Says the archives this process recorded and has not settled are still being sent (their
+  //! heartbeat, kPulsoDaReservaSegundos); raises when it cannot be said.
+  virtual void Pulsar() {}
 };
 
 class TArquivosEntregues : public IRegistroArquivos {

@@ -1,6 +1,7 @@
 #include "agent/command_line.h"
 
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 #include "foundation/exceptions.h"
@@ -26,7 +27,18 @@ constexpr TSwitch kSwitches[] = {
     {'t', false, "--verificar"},
     {'\0', false, "--version"},
     {'\0', false, "--estado"},
+    {'\0', false, "--confirmar-entrega"},
+    {'\0', false, "--liberar-entrega"},
 };
+
+// The switches followed by a value of their own (an archive's name).
+constexpr std::string_view kSwitchesWithValue[] = {"--confirmar-entrega", "--liberar-entrega"};
+
+bool TakesValue(const std::string& p) {
+  for (std::string_view s : kSwitchesWithValue)
+    if (SameText(p, std::string(s))) return true;
+  return false;
+}
 
 bool IsSwitch(const std::string& p) { return p.size() == 2 && (p[0] == '/' || p[0] == '-'); }
 
@@ -97,12 +109,23 @@ bool TCommandLine::WantsHelp() const {
   return false;
 }
 
+std::optional<std::string> TCommandLine::ValueOf(const std::string& spelling) const {
+  for (size_t i = 0; i < params_.size(); ++i) {
+    if (!SameText(params_[i], spelling)) continue;
+    if (i + 1 == params_.size() || params_[i + 1].empty() || FindSwitch(params_[i + 1]) != nullptr)
+      throw KroException("A opção " + spelling + " deve ser seguida do nome do arquivo de XMLs no FTP");
+    return params_[i + 1];
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> TCommandLine::UnknownParameters() const {
   const size_t ini_switch = IniSwitchPosition();
   std::vector<std::string> unknown;
   for (size_t i = 0; i < params_.size(); ++i) {
     const std::string& p = params_[i];
-    const bool known = FindSwitch(p) != nullptr || (ini_switch < params_.size() && i == ini_switch + 1);
+    const bool known = FindSwitch(p) != nullptr || (ini_switch < params_.size() && i == ini_switch + 1) ||
+                       (i > 0 && TakesValue(params_[i - 1]));
     if (!known) unknown.push_back(p);
   }
   return unknown;
@@ -123,6 +146,10 @@ std::string UsageText(const std::string& exe_name) {
       "(também --verificar)",
       "    --estado Mostra o resultado da última execução, por empresa (arquivos e notas enviados, notas "
       "pendentes, SPED entregue ou por que não)",
+      "    --confirmar-entrega <arquivo> Dá por entregue um arquivo de XMLs de entrega incerta (o nome dele no "
+      "FTP) e marca suas notas como exportadas",
+      "    --liberar-entrega <arquivo> Dá por não entregue um arquivo de XMLs de entrega incerta: suas notas vão "
+      "na próxima execução",
       "    --version Mostra a versão do programa",
   };
   std::string text;

@@ -3,6 +3,7 @@
 // that follows it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ class TCommandLine {
   //! unless it is an absolute path. "./Zerb.ini" without /C. KroException when /C is the last
   //! parameter or is followed by a switch.
   std::string IniFileName() const;
+  //! The parameter that follows the switch `spelling` ("--liberar-entrega"), or nullopt when the
+  //! switch is not given. KroException when it is the last parameter or is followed by a switch.
+  std::optional<std::string> ValueOf(const std::string& spelling) const;
   //! The parameters that are neither a switch of the agent nor the file name of /C, in order.
   std::vector<std::string> UnknownParameters() const;
   const std::vector<std::string>& Params() const { return params_; }

@@ -429,6 +429,10 @@ TFtpDestino FtpDestino(FtpSession& session, TLog* log) {
           [&session, log](const TArquivoLocal& local, const std::string& remote) {
             const FtpUploadResult r = session.UploadFd(local.fd, remote, FtpExisting::Keep, log);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
+          },
+          [&session, log](const std::string& temporary, const std::string& remote, int64_t size) {
+            const FtpUploadResult r = session.FinishUpload(temporary, remote, size, log);
+            return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
 
@@ -437,6 +441,10 @@ TFtpDestino FtpDestino(const FtpTarget& target) {
   return {[session] { return session->List(); },
           [session](const TArquivoLocal& local, const std::string& remote) {
             const FtpUploadResult r = session->UploadFd(local.fd, remote);
+            return TUploadOutcome{r.ok, r.reason, r.uncertain};
+          },
+          [session](const std::string& temporary, const std::string& remote, int64_t size) {
+            const FtpUploadResult r = session->FinishUpload(temporary, remote, size);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
@@ -607,6 +615,20 @@ class ArchiveSettler {
   void ForgetUnsent() {
     while (!sending_.empty()) Forget(sending_.begin()->first);
   }
+  //! Refreshes, at most every kPulsoDaReservaSegundos, the heartbeat of the archives this process is
+  //! sending, so that another agent does not take them for left behind. A refresh that fails only
+  //! costs that: the reservation stays, and the next refresh tries again.
+  void Beat() {
+    if (registro_.entregues == nullptr) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_beat_ < std::chrono::seconds(kPulsoDaReservaSegundos)) return;
+    last_beat_ = now;
+    try {
+      registro_.entregues->Pulsar();
+    } catch (const std::exception& e) {
+      log_.Debug(Format("O pulso das reservas de arquivos não foi atualizado: %s", MotivoDaFalha(e, log_)));
+    }
+  }
   bool Failed() const { return static_cast<bool>(error_); }
   void RaiseIfFailed() const {
     if (error_) std::rethrow_exception(error_);
@@ -634,6 +656,8 @@ class ArchiveSettler {
     if (it == sending_.end()) return false;
     TArquivoEntregue uncertain = it->second;
     uncertain.IncertoDesde = registro_.relogio->Now();
+    // With its size, a later run that finds it whole under its temporary name finishes its rename.
+    uncertain.Tamanho = archive.size;
     // Dated, so that a later listing that still lacks it is not taken at once for its absence.
     Write([&] { registro_.entregues->Substituir(it->second, uncertain); }, archive.name);
     sending_.erase(it);
@@ -697,6 +721,7 @@ class ArchiveSettler {
   std::map<int, TNotaEntregue> packed_;  // by invoice id, until its archive is recorded
   std::map<std::string, TArquivoEntregue> sending_;  // recorded as being sent, by name
   std::exception_ptr error_;
+  std::chrono::steady_clock::time_point last_beat_ = std::chrono::steady_clock::now();
 };
 
 // Hands up to 1500 invoices, in the walk's order, to a new archive at `path`; false when the walk
@@ -717,6 +742,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
     names.insert(nota->NomeArquivoXml);
     log.Debug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
     workers.Collect(settle_ref);
+    settle.Beat();
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
   // Recorded before its file can be written, so before any byte of it can reach the server.
@@ -774,49 +800,79 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
            empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
 }
 
-// Archives a killed run recorded as being sent: one under its final name on the server arrived, and
-// its invoices wait for their marking (at the end of the run); one that is not there never arrived,
-// and its invoices go in this pass.
-void ResolveInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro,
+// Archives recorded as being sent and not settled, by a run that was killed or whose rename ended
+// without an answer, asked of the server by both their names. Under the final name: it arrived, and
+// its invoices wait for their marking (at the end of the run). Under its temporary name with the whole
+// size and not under the final one: the rename did not happen, and it is done now. Under neither: one
+// a kill interrupted before its rename never arrived, and its invoices go in this pass; one whose
+// rename went unanswered may still show up (a lagging listing) or may have been collected already,
+// so it stays, its invoices claimed, until a listing or the administrator settles it.
+void ResolveInterrupted(const TExportCompany& empresa, const TFtpDestino& destino, const TRegistroEntregas& registro,
                         const std::vector<std::string>& listing, TLog& log) {
   if (registro.entregues == nullptr) return;
   const std::vector<TArquivoEntregue> arquivos = registro.entregues->Arquivos();
+  const TDateTime agora = registro.relogio->Now();
+  const auto listed = [&](const std::string& name) {
+    return std::find(listing.begin(), listing.end(), name) != listing.end();
+  };
   for (const TArquivoEntregue& a : arquivos) {
     if (a.Confirmado || a.Empresa != empresa.Codigo) continue;
-    const bool arrived = std::find(listing.begin(), listing.end(), a.Arquivo) != listing.end();
-    // Another agent's archive may be on its way right now: its invoices are left to it, unless its
-    // reservation is so old that no upload can still be going on.
-    if (!a.DesteAgente && registro.relogio->Now() - a.ReservadoEm < kReservaDeOutroAgenteHoras / 24.0) {
-      log.Warn(Format("Arquivo %s, reservado por outro agente (%s), está sendo enviado por ele: suas %d nota(s) "
-                      "ficam com ele",
-                      a.Arquivo, a.Agente, static_cast<int>(a.Notas.size())));
+    // Another agent's archive is on its way while that agent shows signs of life.
+    if (!a.DesteAgente && !a.ReservaParada()) {
+      log.Info("Arquivo %s está sendo enviado por outro agente (%s, ativo há %d s): suas %d nota(s) ficam com ele",
+               a.Arquivo, a.Agente, static_cast<int>(a.PulsoHaSegundos), static_cast<int>(a.Notas.size()));
       continue;
     }
-    // A server that answered the rename with an error may list the new name only a while later: its
-    // absence says nothing until then, and the invoices wait rather than go twice.
-    const TDateTime agora = registro.relogio->Now();
-    if (!arrived && a.IncertoDesde > 0 && agora - a.IncertoDesde < kListagemIncertaMinutos / (24.0 * 60.0)) {
-      log.Warn(Format("Arquivo %s, de entrega incerta desde %s, ainda não aparece na pasta do FTP: suas %d nota(s) "
-                      "não são enviadas de novo antes de %d minutos sem ele aparecer",
-                      a.Arquivo, FormatDateTime("dd/mm/yyyy hh:nn:ss", a.IncertoDesde),
-                      static_cast<int>(a.Notas.size()), kListagemIncertaMinutos));
-      continue;
-    }
+    const std::string de_quem =
+        a.DesteAgente ? std::string("que uma execução interrompida enviava")
+                      : "que o agente " + a.Agente + " enviava e deixou de atualizar (parado ou encerrado)";
     TArquivoEntregue resolved = a;
     resolved.Confirmado = true;
-    resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", registro.relogio->Now());
+    resolved.EntregueEm = FormatDateTime("dd/mm/yyyy hh:nn:ss", agora);
+    const auto settle = [&](const std::string& how) {
+      registro.entregues->Substituir(a, resolved);
+      log.Info("Arquivo %s, %s, %s: suas %d nota(s) não serão enviadas de novo e são marcadas no fim desta execução",
+               a.Arquivo, de_quem, how, static_cast<int>(a.Notas.size()));
+    };
     try {
-      if (arrived) {
-        registro.entregues->Substituir(a, resolved);
-        log.Info("Arquivo %s, que uma execução interrompida enviava, está completo no FTP: suas %d nota(s) não "
-                 "serão enviadas de novo e são marcadas no fim desta execução",
-                 a.Arquivo, static_cast<int>(a.Notas.size()));
-      } else {
-        registro.entregues->Remover(a);
-        log.Info("Arquivo %s, que uma execução interrompida enviava, não chegou ao FTP: suas %d nota(s) seguem "
-                 "nesta exportação",
-                 a.Arquivo, static_cast<int>(a.Notas.size()));
+      if (listed(a.Arquivo)) {
+        settle("está completo no FTP");
+        continue;
       }
+      std::string temporary;
+      for (const std::string& name : listing)
+        if (UploadTemporaryTarget(name) == a.Arquivo) temporary = name;
+      bool partial = false;
+      if (!temporary.empty() && a.Tamanho > 0 && destino.concluir) {
+        const TUploadOutcome done = destino.concluir(temporary, a.Arquivo, a.Tamanho);
+        if (done.ok) {
+          settle("estava completo no FTP com o nome provisório " + temporary + " e foi renomeado agora");
+          continue;
+        }
+        partial = !done.uncertain;
+        log.Warn(Format("Arquivo %s: o envio com o nome provisório %s não pôde ser concluído (%s)", a.Arquivo,
+                        temporary, log.MaskSecrets(done.reason)));
+      }
+      // Never answered, or gone from under both names: no listing tells it was not delivered.
+      if (a.IncertoDesde > 0 && !partial) {
+        const double horas = (agora - a.IncertoDesde) * 24.0;
+        const std::string message = Format(
+            "Arquivo %s, de entrega incerta desde %s, não aparece na pasta do FTP com o nome final nem com o "
+            "provisório: suas %d nota(s) não são enviadas de novo sem que se saiba se ele chegou. Se a "
+            "contabilidade recebeu o arquivo, confirme com tessaran --confirmar-entrega %s (as notas são "
+            "marcadas como exportadas); se não, libere-o com tessaran --liberar-entrega %s (as notas vão na "
+            "próxima execução)",
+            a.Descricao(), FormatDateTime("dd/mm/yyyy hh:nn:ss", a.IncertoDesde), static_cast<int>(a.Notas.size()),
+            a.Arquivo, a.Arquivo);
+        if (horas >= kEntregaIncertaHoras)
+          log.Error(message + Format(" (há mais de %d horas sem resposta do FTP)", kEntregaIncertaHoras));
+        else
+          log.Warn(message);
+        continue;
+      }
+      registro.entregues->Remover(a);
+      log.Info("Arquivo %s, %s, não chegou ao FTP%s: suas %d nota(s) seguem nesta exportação", a.Arquivo, de_quem,
+               partial ? " inteiro" : "", static_cast<int>(a.Notas.size()));
     } catch (const std::exception& e) {
       log.Warn(Format("O registro do arquivo %s não pôde ser atualizado (%s)", a.Arquivo, MotivoDaFalha(e, log)));
     }
@@ -851,7 +907,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     result.InvoicesNotSent += count;
     return;
   }
-  ResolveInterrupted(empresa, registro, listing.names, log);
+  ResolveInterrupted(empresa, destino, registro, listing.names, log);
   // Above the names any agent took for this account too, even one not on the server yet (or no
   // longer): two agents never give out one name.
   std::vector<std::string> taken = listing.names;
@@ -881,7 +937,10 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
       settle.ForgetUnsent();
       throw;
     }
-    if (StopRequested() || !workers.Finish(std::ref(settle), [] { return StopRequested(); })) {
+    if (StopRequested() || !workers.Finish(std::ref(settle), [&settle] {
+          settle.Beat();
+          return StopRequested();
+        })) {
       // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
       workers.Abandon(std::ref(settle));
       settle.ForgetUnsent();
@@ -916,7 +975,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
     // What a killed run was sending is still settled: its invoices may have left the pending ones.
     if (HasInterrupted(empresa, registro)) {
       const FtpListResult listing = destino.listar();
-      if (listing.ok) ResolveInterrupted(empresa, registro, listing.names, log);
+      if (listing.ok) ResolveInterrupted(empresa, destino, registro, listing.names, log);
     }
     ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
     return result;

@@ -47,14 +47,12 @@ int PlannedArchiveCount(int invoices);
 //! stays recorded and its marking is tried again.
 inline constexpr int kEsperaPorTravaSegundos = 5;
 
-//! How long an archive whose rename was answered with an error (or not at all), and that the server
-//! then showed under neither name, waits for a listing to show it before its invoices go again: a
-//! server's listing lags seconds behind its renames, not minutes.
-inline constexpr int kListagemIncertaMinutos = 10;
-//! How long another agent's archive recorded as being sent is taken to be still on its way: an
-//! upload of one archive takes minutes on the slowest link; a reservation older than this was left by
-//! an agent that stopped, and its invoices go again once the server's listing lacks it.
-inline constexpr int kReservaDeOutroAgenteHoras = 2;
+//! How long an archive of uncertain delivery (its rename answered with an error or not at all, and
+//! the server then showing it under neither name) is only warned about before it is an error of the
+//! run: a listing lags seconds behind a rename, and a server down for maintenance is back within a
+//! working day; past that, only the administrator can tell (the hand settlement, --confirmar-entrega
+//! or --liberar-entrega). Its invoices are never sent again blind meanwhile.
+inline constexpr int kEntregaIncertaHoras = 24;
 
 //! Marks the invoices of one uploaded archive as exported, committed at once, waiting at most
 //! kEsperaPorTravaSegundos for a locked row. Ids come from the database as integers, so the list is
@@ -139,9 +137,16 @@ using TUploader = std::function<TUploadOutcome(const TArquivoLocal& local, const
 using TLister = std::function<FtpListResult()>;
 
 //! Where the archives go: the login folder's listing and the upload into it.
+//! Finishes an upload left under its temporary name (`temporary`) with `size` bytes: FtpSession::FinishUpload.
+using TConcluirEnvio =
+    std::function<TUploadOutcome(const std::string& temporary, const std::string& remote, int64_t size)>;
+
+//! Where the archives go: the login folder's listing and the upload into it; `concluir`, when given,
+//! renames an archive whose upload arrived whole and whose rename did not happen.
 struct TFtpDestino {
   TLister listar;
   TUploader enviar;
+  TConcluirEnvio concluir{};
 };
 //! The FTP server of `session` as the pass's destination; the session must outlive it, and so must
 //! `log`, where the uploads' warnings go.

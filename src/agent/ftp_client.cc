@@ -916,6 +916,43 @@ FtpUploadResult FtpSession::Upload(const std::filesystem::path& local_file, cons
   return result;
 }
 
+FtpUploadResult FtpSession::FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,
+                                         TLog* log) {
+  FtpUploadResult result;
+  if (!IsPlainRemoteName(remote_name) || UploadTemporaryTarget(temporary) != remote_name) {
+    result.reason = "nome de arquivo remoto recusado";
+    return result;
+  }
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  CurlFtp* ftp = state_->Connection(result.reason);
+  if (ftp == nullptr) return result;
+  // Only a size told settles whether the file arrived whole: a server without SIZE, or one that no
+  // longer finds the temporary (renamed meanwhile, its listing lagging), leaves it uncertain.
+  // A fresh login is in ASCII mode, where servers refuse SIZE (its count would depend on the line
+  // ends): the file's type first. A refusal shows in the SIZE that follows.
+  ftp->Commands({"*TYPE I"});
+  const RemoteSize sent = SizeOf(*ftp, temporary);
+  if (sent.kind != RemoteSize::Known) {
+    result.reason = "o tamanho de " + temporary + " no servidor não pôde ser conferido (" +
+                    (sent.kind == RemoteSize::Failed ? sent.reason : "resposta do servidor: " + ftp->reply()) + ")";
+    result.uncertain = true;
+    return result;
+  }
+  if (sent.bytes != static_cast<curl_off_t>(size)) {
+    result.reason = "o servidor guarda " + std::to_string(sent.bytes) + " de " + std::to_string(size) + " bytes em " +
+                    temporary + ": o envio não terminou";
+    return result;
+  }
+  const UploadFailure failure =
+      CheckAndRename(*ftp, temporary, remote_name, static_cast<curl_off_t>(size), FtpExisting::Keep, log);
+  // A whole file not renamed now (a refusal, the final name taken meanwhile) is tried again later:
+  // only a temporary cut short says the archive never arrived.
+  result.ok = failure.reason.empty();
+  result.reason = failure.reason;
+  result.uncertain = !result.ok;
+  return result;
+}
+
 std::vector<std::string> FtpSession::Delete(const std::vector<std::string>& names) {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   std::vector<std::string> reasons(names.size());

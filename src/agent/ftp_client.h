@@ -4,6 +4,7 @@
 // there is the caller's choice.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,6 +144,14 @@ class FtpSession {
   //! UploadFd of `local_file`, opened once and never through a link.
   FtpUploadResult Upload(const std::filesystem::path& local_file, const std::string& remote_name,
                          FtpExisting existing = FtpExisting::Keep, TLog* log = nullptr);
+
+  //! Finishes an upload whose rename did not happen: the file `temporary` (an UploadTemporaryName of
+  //! `remote_name`) is renamed to `remote_name` once its size on the server is `size`, the local
+  //! file's, and the final name is free. A temporary of another size is no archive of ours that
+  //! arrived whole (it fails, not uncertain); a rename whose reply is an error or lost is settled
+  //! as UploadFd's is. Nothing is deleted.
+  FtpUploadResult FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,
+                               TLog* log = nullptr);
 
   //! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
   //! not keep the others. Returns, for each name, the reason it failed (empty when it was deleted).

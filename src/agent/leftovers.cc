@@ -122,7 +122,8 @@ std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<
                                                const std::string& cpf_cnpj, TLog& log,
                                                const std::vector<std::string>& em_envio) {
   std::vector<std::string> leftovers = UploadLeftovers(listing, cpf_cnpj);
-  // "<final name>.<pid>-<random>.parcial": another agent's archive still travelling is its own.
+  // "<final name>.<pid>-<random>.parcial": an archive reserved and not settled is its record's to
+  // settle (another agent's still travelling, or one whose upload ended unknown).
   std::erase_if(leftovers, [&](const std::string& n) {
     return std::any_of(em_envio.begin(), em_envio.end(),
                        [&](const std::string& arquivo) { return n.rfind(arquivo + ".", 0) == 0; });

@@ -44,8 +44,9 @@ bool IsSpedFileName(const std::string& name);
 std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing, const std::string& cpf_cnpj);
 
 //! Deletes UploadLeftovers(listing, cpf_cnpj) from the server of `session`, logging each to `log`,
-//! and returns the listing without them. The temporaries of `em_envio` (archives another agent has
-//! reserved and not settled: its upload may be in flight) are left alone.
+//! and returns the listing without them. The temporaries of `em_envio` (archives reserved and not
+//! settled: another agent's upload may be in flight, an upload that ended unknown may be whole under
+//! its temporary name) are left alone.
 std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
                                                const std::string& cpf_cnpj, TLog& log,
                                                const std::vector<std::string>& em_envio = {});

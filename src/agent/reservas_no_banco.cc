@@ -122,6 +122,13 @@ std::string ProblemaDasTabelasDeReserva(bool tentar_direitos) {
         "'TTESSARANARQUIVONOTA')");
     faltam = 2 - static_cast<int>(tabelas->FieldByName("Achadas").AsInteger());
     tabelas.reset();
+    // A column a later version added: the update script was run before it.
+    if (faltam == 0) {
+      IQueryPtr colunas = OpenQuery(
+          "SELECT COUNT(*) AS Achadas FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TTESSARANARQUIVO' AND "
+          "RDB$FIELD_NAME = 'PULSO'");
+      if (colunas->FieldByName("Achadas").AsInteger() == 0) faltam = -1;
+    }
     // Each right the run uses, by statements that touch no row.
     if (faltam == 0 && tentar_direitos)
       for (const char* tabela : {kTabelaReservas, kTabelaReservasNotas}) {
@@ -139,6 +146,10 @@ std::string ProblemaDasTabelasDeReserva(bool tentar_direitos) {
                   kTabelaReservas, kTabelaReservasNotas, OneLineOf(e.what()));
   }
   if (faltam == 0) return "";
+  if (faltam < 0)
+    return Format("A tabela %s do agente é de uma versão anterior (falta a coluna Pulso): execute db/atualizacao.sql "
+                  "(instalado em /usr/share/tessaran) no banco de dados do ERP; até lá nenhum arquivo de XMLs é enviado",
+                  kTabelaReservas);
   return Format("As tabelas %s e %s, em que o agente registra os arquivos de XMLs que envia, não existem no banco de "
                 "dados do ERP: execute db/atualizacao.sql e db/grants.sql (instalados em /usr/share/tessaran) nesse "
                 "banco; até lá nenhum arquivo de XMLs é enviado",
@@ -163,8 +174,8 @@ std::vector<TArquivoEntregue> TReservasNoBanco::Arquivos() const {
   std::vector<TArquivoEntregue> arquivos;
   IQueryPtr a = OpenQuery(
       "SELECT Destino, Arquivo, Empresa, NomeEmpresa, Confirmado, Tamanho, EntregueEm, IncertoDesde, AgenteMaquina, "
-      "AgenteProcesso, AgentePasta, ReservadoEm FROM TTessaranArquivo WHERE Liquidado = 'N' ORDER BY ReservadoEm, "
-      "Arquivo");
+      "AgenteProcesso, AgentePasta, ReservadoEm, COALESCE(DATEDIFF(SECOND FROM COALESCE(Pulso, ReservadoEm) TO "
+      "CURRENT_TIMESTAMP), -1) AS PulsoIdade FROM TTessaranArquivo WHERE Liquidado = 'N' ORDER BY ReservadoEm, Arquivo");
   for (; !a->Eof(); a->Next()) {
     TArquivoEntregue arquivo;
     arquivo.Destino = a->FieldByName("Destino").AsString();
@@ -180,6 +191,7 @@ std::vector<TArquivoEntregue> TReservasNoBanco::Arquivos() const {
     arquivo.Agente = DescreverAgente(maquina, static_cast<int>(a->FieldByName("AgenteProcesso").AsInteger()), pasta);
     arquivo.ReservadoEm = a->FieldByName("ReservadoEm").AsDateTime();
     arquivo.DesteAgente = maquina == agente_.Maquina && pasta == agente_.Pasta;
+    arquivo.PulsoHaSegundos = a->FieldByName("PulsoIdade").AsInteger();
     const auto achadas = notas.find({arquivo.Destino, arquivo.Arquivo});
     if (achadas != notas.end()) arquivo.Notas = achadas->second;
     arquivos.push_back(std::move(arquivo));
@@ -259,9 +271,9 @@ void TReservasNoBanco::Inserir(const TArquivoEntregue& arquivo, bool verificar_e
               {"Pasta", agente_.Pasta},
               {"Recente", Variant::FromDate(agora_.Now() - kNomesDeOutroAgenteHoras / 24.0)}});
     Executar("INSERT INTO TTessaranArquivo (Destino, Arquivo, Empresa, NomeEmpresa, Confirmado, Liquidado, Tamanho, "
-             "EntregueEm, IncertoDesde, AgenteMaquina, AgenteProcesso, AgentePasta, ReservadoEm) VALUES (:Destino, "
+             "EntregueEm, IncertoDesde, AgenteMaquina, AgenteProcesso, AgentePasta, ReservadoEm, Pulso) VALUES (:Destino, "
              ":Arquivo, :Empresa, :NomeEmpresa, :Confirmado, 'N', :Tamanho, :EntregueEm, :IncertoDesde, :Maquina, "
-             ":Processo, :Pasta, :ReservadoEm)",
+             ":Processo, :Pasta, :ReservadoEm, CURRENT_TIMESTAMP)",
              {{"Destino", arquivo.Destino},
               {"Arquivo", arquivo.Arquivo},
               {"Empresa", arquivo.Empresa},
@@ -345,6 +357,14 @@ void TReservasNoBanco::Substituir(const TArquivoEntregue& antigo, const TArquivo
   Lembrar(novo);
 }
 
+void TReservasNoBanco::Pulsar() {
+  TTransactionScope transacao(*ThreadConnection);
+  Executar("UPDATE TTessaranArquivo SET Pulso = CURRENT_TIMESTAMP WHERE Liquidado = 'N' AND AgenteMaquina = :Maquina "
+           "AND AgenteProcesso = :Processo AND AgentePasta = :Pasta",
+           {{"Maquina", agente_.Maquina}, {"Processo", agente_.Processo}, {"Pasta", agente_.Pasta}});
+  transacao.Commit();
+}
+
 void TReservasNoBanco::Podar() {
   Executar("DELETE FROM TTessaranArquivo WHERE Liquidado = 'S' AND ReservadoEm < :Limite",
            {{"Limite", Variant::FromDate(agora_.Now() - kDiasDasReservasLiquidadas)}});
@@ -376,4 +396,55 @@ std::string TReservasNoBanco::ImportarArquivoAntigo(const fs::path& arquivo, TLo
   log.Info("O registro %s foi passado ao banco de dados do ERP e renomeado para %s", arquivo.string(),
            aposentado.string());
   return "";
+}
+
+void AcertarEntrega(TReservasNoBanco& reservas, const std::string& arquivo, TAcertoDeEntrega acerto, TLog& log) {
+  std::vector<TArquivoEntregue> achados;
+  for (TArquivoEntregue& a : reservas.Arquivos())
+    if (a.Arquivo == arquivo) achados.push_back(std::move(a));
+  if (achados.empty())
+    throw KroException(Format("Nenhum arquivo de XMLs chamado %s está registrado como em envio no banco de dados "
+                              "(%s): nada foi alterado. Confira o nome no log da execução que o enviou",
+                              arquivo, kTabelaReservas));
+  if (achados.size() > 1) {
+    std::string contas;
+    for (const TArquivoEntregue& a : achados) contas += (contas.empty() ? "" : ", ") + a.Destino;
+    throw KroException(Format("Há %d arquivos de XMLs chamados %s em envio, um para cada conta do FTP (%s): "
+                              "nada foi alterado; acerte-os no banco de dados (%s)",
+                              static_cast<int>(achados.size()), arquivo, contas, kTabelaReservas));
+  }
+  TArquivoEntregue a = achados.front();
+  if (!a.DesteAgente && !a.ReservaParada())
+    throw KroException(Format("O arquivo %s está sendo enviado pelo agente da %s, que atualizou sua reserva há %d "
+                              "s: nada foi alterado. Espere esse envio terminar ou encerre aquele agente",
+                              a.Descricao(), a.Agente, static_cast<int>(a.PulsoHaSegundos)));
+  if (acerto == TAcertoDeEntrega::NaoEntregue) {
+    if (a.Confirmado)
+      throw KroException(Format("O arquivo %s está registrado como completo no FTP (entregue em %s): nada foi "
+                                "alterado; suas notas são marcadas como exportadas na próxima execução",
+                                a.Descricao(), a.EntregueEm));
+    {
+      TTransactionScope transacao(*ThreadConnection);
+      const std::initializer_list<TValor> chave = {{"Destino", a.Destino}, {"Arquivo", a.Arquivo}};
+      Executar("DELETE FROM TTessaranArquivoNota WHERE Destino = :Destino AND Arquivo = :Arquivo", chave);
+      // The name stays taken: should the file show up after all, no later archive takes its place.
+      Executar("UPDATE TTessaranArquivo SET Liquidado = 'S' WHERE Destino = :Destino AND Arquivo = :Arquivo", chave);
+      transacao.Commit();
+    }
+    reservas.Liquidado(a);
+    log.Warn(Format("Arquivo %s dado como não entregue pelo administrador (--liberar-entrega): suas %d nota(s) "
+                    "voltam a pendentes e vão na próxima execução",
+                    a.Descricao(), static_cast<int>(a.Notas.size())));
+    return;
+  }
+  a.Confirmado = true;
+  const TMarcacaoEntregue marcacao = MarkAndSettle(a);
+  reservas.Liquidado(a);
+  log.Warn(Format("Arquivo %s dado como entregue pelo administrador (--confirmar-entrega): %d nota(s) marcada(s) "
+                  "como exportada(s)",
+                  a.Descricao(), marcacao.Marcadas));
+  if (!marcacao.Alteradas.empty())
+    log.Warn(Format("Arquivo %s: %d nota(s) mudaram no banco depois de empacotadas (cancelamento ou correção) e não "
+                    "foram marcadas: %s. Seguem pendentes e vão com o XML atual na próxima exportação",
+                    a.Descricao(), static_cast<int>(marcacao.Alteradas.size()), DescreverAlteradas(marcacao.Alteradas)));
 }

@@ -63,6 +63,9 @@ class TReservasNoBanco : public IRegistroArquivos {
   //! already here is left), then the file is renamed aside (`.importado`). A file that cannot be
   //! read is left as it is and its problem returned; empty when done or when there was none.
   std::string ImportarArquivoAntigo(const std::filesystem::path& arquivo, TLog& log);
+  //! This agent still sends the archives it reserved and has not settled: their heartbeat is
+  //! refreshed, in a transaction of its own.
+  void Pulsar() override;
   //! Drops the rows of archives settled more than kDiasDasReservasLiquidadas days ago.
   void Podar();
 
@@ -83,3 +86,15 @@ class TReservasNoBanco : public IRegistroArquivos {
   mutable std::mutex lock_;  // over deste_processo_: the workers share the record
   std::vector<TArquivoEntregue> deste_processo_;
 };
+
+//! What the administrator says of an archive of uncertain delivery (--confirmar-entrega,
+//! --liberar-entrega): it reached the receiving side, or it did not.
+enum class TAcertoDeEntrega { Entregue, NaoEntregue };
+
+//! Settles by hand the archive named `arquivo` (its name on the FTP server) that `reservas` holds as
+//! being sent: Entregue marks its invoices as exported, each still as it went (MarkAndSettle);
+//! NaoEntregue frees them for the next run, keeping its name taken. What was done goes to `log`.
+//! Raises KroException, with the reason and nothing changed, when no such archive waits, when it is
+//! on the server already and NaoEntregue is asked, or when it is another agent's that is still
+//! refreshing its reservation.
+void AcertarEntrega(TReservasNoBanco& reservas, const std::string& arquivo, TAcertoDeEntrega acerto, TLog& log);

@@ -185,6 +185,19 @@ int TTessaranApp::Run() {
     return kExitOk;
   }
   if (!RefuseUnknownParameters()) return kExitCouldNotStart;
+  std::optional<std::pair<std::string, TAcertoDeEntrega>> acerto;
+  try {
+    if (std::optional<std::string> nome = command_line_.ValueOf("--confirmar-entrega"))
+      acerto.emplace(*nome, TAcertoDeEntrega::Entregue);
+    if (std::optional<std::string> nome = command_line_.ValueOf("--liberar-entrega")) {
+      if (acerto) throw KroException("Use --confirmar-entrega ou --liberar-entrega, não as duas");
+      acerto.emplace(*nome, TAcertoDeEntrega::NaoEntregue);
+    }
+  } catch (const KroException& e) {
+    const std::string text = std::string(e.what()) + "; nada foi feito\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return kExitCouldNotStart;
+  }
   pastas_ = TPastasInstancia::Da(IniFile());
   if (command_line_.WantsCheck()) return VerificarConfiguracao(*this, stdout);
   // The last run's summary: read only, with no lock, log or database.
@@ -212,6 +225,7 @@ int TTessaranApp::Run() {
   OpenMainConnection();
   CreateConnectionPool();
   OpenSession();
+  if (acerto) return SettleByHand(acerto->first, acerto->second);
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   MarkDeliveredArchives(true);
   walked_ = true;
@@ -227,7 +241,14 @@ int TTessaranApp::Run() {
     log_.Error(Format("Os arquivos de XMLs ainda sem marcação não puderam ser lidos: %s", MotivoDaFalha(e, log_)));
     if (xml_deliveries_ != nullptr) unsettled_ = xml_deliveries_->DesteProcesso();
   }
-  const bool all_marked = unsettled_.empty() && xml_deliveries_problem_.empty();
+  // An archive of uncertain delivery is warned about until kEntregaIncertaHoras have gone by; the
+  // run that left it failed already.
+  const bool all_marked = std::all_of(unsettled_.begin(), unsettled_.end(),
+                                      [this](const TArquivoEntregue& a) {
+                                        return !a.Confirmado && a.IncertoDesde > 0 &&
+                                               (clock_.Now() - a.IncertoDesde) * 24.0 < kEntregaIncertaHoras;
+                                      }) &&
+                          xml_deliveries_problem_.empty();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
   if (!walked) return kExitFailed;
   // A stop signal kept companies from their steps: the SPED date stays as it was too.
@@ -747,16 +768,16 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   FtpSession& sessao = SessaoFtp(trabalho.Ftp);
   TFtpDestino destino = FtpDestino(sessao, &log);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
-  destino.listar = [this, &sessao, &log, &ftp, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
+  destino.listar = [this, &sessao, &log, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
     FtpListResult listing = listar();
     FtpContactKnown();
     if (listing.ok) {
-      // Archives another agent reserved on this account and has not settled may be travelling now.
+      // Archives reserved and not settled: another agent's may be travelling now, and one whose upload
+      // ended unknown may be whole under its temporary name, for the export to rename.
       std::vector<std::string> em_envio;
-      const std::string conta = Copy(ftp.user_name + "@" + ftp.host, 1, 120);
       if (IRegistroArquivos* registro = XmlDeliveries(); registro != nullptr)
         for (const TArquivoEntregue& a : registro->Arquivos())
-          if (!a.DesteAgente && a.Destino == conta) em_envio.push_back(a.Arquivo);
+          if (!a.Confirmado) em_envio.push_back(a.Arquivo);
       listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj, log, em_envio);
     }
     return listing;
@@ -957,6 +978,19 @@ void TTessaranApp::MarkDeliveredArchives(bool inicio) {
                        DescreverAlteradas(marcacao.Alteradas)));
     }
   }
+}
+
+// The administrator's word on one archive, under the run lock: no run of this instance settles it
+// meanwhile. Nothing else is done.
+int TTessaranApp::SettleByHand(const std::string& arquivo, TAcertoDeEntrega acerto) {
+  if (XmlDeliveries() == nullptr) return kExitFailed;
+  try {
+    AcertarEntrega(*xml_deliveries_, arquivo, acerto, log_);
+  } catch (const std::exception& e) {
+    log_.Error(MotivoDaFalha(e, log_));
+    return kExitFailed;
+  }
+  return kExitOk;
 }
 
 std::vector<TArquivoEntregue> TTessaranApp::UnsettledArchives() {

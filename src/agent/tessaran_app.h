@@ -40,6 +40,7 @@
 #include "foundation/logging.h"
 
 class TReservasNoBanco;
+enum class TAcertoDeEntrega;
 class TAvisosDiarios;
 class TContextoEmpresa;
 class TJournalAppender;
@@ -152,6 +153,8 @@ class TTessaranApp {
   //! transaction with its record's settlement; the others are logged with the server's words.
   //! `inicio`: the run has not exported anything yet.
   void MarkDeliveredArchives(bool inicio);
+  //! --confirmar-entrega and --liberar-entrega: the run's exit code.
+  int SettleByHand(const std::string& arquivo, TAcertoDeEntrega acerto);
   //! This agent's archives recorded and not settled (another agent's are its own).
   std::vector<TArquivoEntregue> UnsettledArchives();
 

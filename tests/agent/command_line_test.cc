@@ -68,6 +68,9 @@ TEST(CommandLineTest, UnknownParametersAreListed) {
       {{"-help", "--h"}, {"-help", "--h"}},
       {{"/T", "-t", "--verificar", "--version", "--VERSION", "--Verificar"}, {}},
       {{"-version", "/verificar", "--T"}, {"-version", "/verificar", "--T"}},
+      {{"--liberar-entrega", "1_xmls_X.7z", "/V"}, {}},
+      {{"--CONFIRMAR-ENTREGA", "1_xmls_X.7z"}, {}},
+      {{"1_xmls_X.7z", "--liberar-entrega", "2_xmls_X.7z"}, {"1_xmls_X.7z"}},
   };
   for (const auto& c : table) EXPECT_EQ(TCommandLine(c.params).UnknownParameters(), c.unknown);
 }
@@ -94,6 +97,20 @@ TEST(CommandLineTest, CheckAndVersionForms) {
   EXPECT_FALSE(TCommandLine({"--version", "--verificar"}).HasSwitch('\0'));
 }
 
+// The hand settlement names its archive in the parameter that follows: a switch there, or nothing,
+// is no archive's name.
+TEST(CommandLineTest, TheHandSettlementNamesItsArchive) {
+  EXPECT_EQ(TCommandLine({"/V", "--liberar-entrega", "1_xmls_X.7z"}).ValueOf("--liberar-entrega"), "1_xmls_X.7z");
+  EXPECT_EQ(TCommandLine({"--Confirmar-Entrega", "1_xmls_X.7z"}).ValueOf("--confirmar-entrega"), "1_xmls_X.7z");
+  EXPECT_EQ(TCommandLine({"/V", "1_xmls_X.7z"}).ValueOf("--liberar-entrega"), std::nullopt);
+  for (const Params& missing : {Params{"--liberar-entrega"}, Params{"--liberar-entrega", "/V"},
+                                Params{"--liberar-entrega", "--confirmar-entrega", "x.7z"}})
+    EXPECT_THAT([&] { TCommandLine(missing).ValueOf("--liberar-entrega"); },
+                ThrowsMessage<KroException>("A opção --liberar-entrega deve ser seguida do nome do arquivo de XMLs "
+                                            "no FTP"))
+        << missing.size();
+}
+
 TEST(CommandLineTest, FromArgvSkipsTheProgramName) {
   const char* argv[] = {"/opt/tessaran/tessaran", "/F", "-i"};
   const TCommandLine line = TCommandLine::FromArgv(3, argv);
@@ -116,6 +133,10 @@ TEST(CommandLineTest, UsageText) {
             "(também --verificar)\n"
             "    --estado Mostra o resultado da última execução, por empresa (arquivos e notas enviados, notas "
             "pendentes, SPED entregue ou por que não)\n"
+            "    --confirmar-entrega <arquivo> Dá por entregue um arquivo de XMLs de entrega incerta (o nome dele no "
+            "FTP) e marca suas notas como exportadas\n"
+            "    --liberar-entrega <arquivo> Dá por não entregue um arquivo de XMLs de entrega incerta: suas notas vão "
+            "na próxima execução\n"
             "    --version Mostra a versão do programa");
 }
 

@@ -46,6 +46,9 @@ const Case kCases[] = {
      "Envio incompleto de uma execução interrompida removido do FTP: " + kStale},
     // The server gone right after the rename: the archive may or may not be there until it is back.
     {"ServerKilledAfterRename", "morre-apos-rnto", true, false, 2, "não se sabe se ele chegou"},
+    // The server gone at the rename, before doing it: the file whole under its temporary name, which
+    // the next run renames instead of sending its invoices again.
+    {"ServerKilledBeforeRename", "morre-no-rnto", true, false, 2, "não se sabe se ele chegou"},
     // The server gone mid-file: nothing under the final name, the invoices go again.
     {"ServerKilledDuringStore", "morre-no-stor", true, false, 2, "Falha ao enviar o arquivo " + kArchive1},
 };
@@ -112,6 +115,9 @@ TEST_P(CutConnectionRunTest, EveryInvoiceEndsInOneArchiveOnTheServerAndMarked) {
     log = LogOf(next);
   }
   EXPECT_EQ(exit_code, 0) << log;
+  if (c.drop == "morre-no-rnto") {
+    EXPECT_TRUE(Contains(log, "estava completo no FTP com o nome provisório " + kArchive1 + ".")) << log;
+  }
 
   std::map<std::string, int> expected;
   std::string marked;

@@ -296,6 +296,13 @@ TEST_F(DeliveryClaimRunTest, TwoAgentsOnOneDatabaseNeverSendAnInvoiceTwice) {
       }
     }
 
+    // The agents met: one was refused a claim the other held, or left the other's invoices alone.
+    const auto met = [](const std::string& log) {
+      return Contains(log, "não pôde ser reservado") || Contains(log, "está sendo enviado por outro agente") ||
+             Contains(log, "entregues antes e ainda não marcadas");
+    };
+    EXPECT_TRUE(met(logs[0]) || met(logs[1])) << logs[0] << logs[1];
+
     RunUntilNothingIsDue();
     std::vector<int> ids{1, 2};
     for (int id = 4; id <= 4503; ++id) ids.push_back(id);
@@ -369,6 +376,147 @@ TEST_F(DeliveryClaimRunTest, ADamagedRecordOfTheVersionBeforeIsNeverTakenAsEmpty
     for (int id : {1, 2}) EXPECT_EQ(contents.count(Key(1, id) + "-nfe.xml"), 1u) << id;
     for (int id = 4; id <= 23; ++id) EXPECT_EQ(contents.at(Key(1, id) + "-nfe.xml").size(), 1u) << id;
     EXPECT_EQ(MarkedOf1(), 22);
+  }
+}
+
+// An archive whose upload ended unknown and that the server then shows under neither name (collected
+// by the receiving side already, or lost with a temporary name someone removed) is never sent again
+// blind: each run warns, naming it and the remedy, a day later it is an error of the run, and the
+// administrator settles it by hand, by the record in the database.
+TEST_F(DeliveryClaimRunTest, AnArchiveUnderNeitherNameWaitsForTheAdministrator) {
+  struct Hand {
+    const char* name;
+    const char* drop;    // how the first run's upload ends
+    const char* option;  // what the administrator says
+  };
+  for (const Hand& hand : {Hand{"delivered and collected", "morre-apos-rnto", "--confirmar-entrega"},
+                           Hand{"never arrived", "morre-no-rnto", "--liberar-entrega"}}) {
+    SCOPED_TRACE(hand.name);
+    if (!database_.empty()) fs::remove(database_);
+    std::string extra;
+    for (int id = 4; id <= 23; ++id) extra += Invoice(1, id, "P", "N", id % 40);
+    MakeDatabase(extra);
+    Isql("UPDATE TNFeNota SET Exportada = 'S' WHERE Empresa = 2; COMMIT;");
+    const fs::path root = dir_.path() / (std::string("ftp-") + hand.option);
+    const fs::path collected = dir_.path() / (std::string("recolhidos-") + hand.option);
+    fs::create_directories(collected);
+    FtpServerFaults faults;
+    faults.drop_connection = hand.drop;
+    auto ftp = std::make_unique<LocalFtpServer>(root, "agente", "segr3do", faults);
+    WriteIni(ftp->host(), "segr3do", database_.string());
+
+    const RunResult first = Run({"/I"});
+    EXPECT_EQ(first.exit_code, 2) << LogOf(first);
+    EXPECT_TRUE(Contains(LogOf(first), "Arquivo " + kArchive + ": não se sabe se ele chegou")) << LogOf(first);
+    // The receiving side took the delivered file; the temporary of the one that never arrived is removed.
+    for (const std::string& name : FilesIn(root)) {
+      if (name == kArchive)
+        fs::rename(root / name, collected / name);
+      else
+        fs::remove(root / name);
+    }
+    ftp = std::make_unique<LocalFtpServer>(root, "agente", "segr3do");
+    WriteIni(ftp->host(), "segr3do", database_.string());
+
+    const std::string remedy = "confirme com tessaran --confirmar-entrega " + kArchive;
+    const RunResult waiting = Run({"/I"});
+    EXPECT_EQ(waiting.exit_code, 0) << LogOf(waiting);
+    EXPECT_TRUE(Contains(LogOf(waiting), "[WARN] Arquivo " + kArchive + " (Loja 1, Id: 1), de entrega incerta desde "))
+        << LogOf(waiting);
+    EXPECT_TRUE(Contains(LogOf(waiting), remedy)) << LogOf(waiting);
+    // A day on, the same words are an error of the run.
+    Isql("UPDATE TTessaranArquivo SET IncertoDesde = IncertoDesde - 2 WHERE Liquidado = 'N'; COMMIT;");
+    const RunResult overdue = Run({"/I"});
+    EXPECT_EQ(overdue.exit_code, 2) << LogOf(overdue);
+    EXPECT_TRUE(Contains(LogOf(overdue), "[ERROR] Arquivo " + kArchive + " (Loja 1, Id: 1), de entrega incerta desde "))
+        << LogOf(overdue);
+    EXPECT_TRUE(Contains(LogOf(overdue), "(há mais de 24 horas sem resposta do FTP)")) << LogOf(overdue);
+    EXPECT_TRUE(FilesIn(root).empty());
+    EXPECT_EQ(MarkedOf1(), 0);
+    EXPECT_EQ(Reserved(), kArchive + ":N");
+
+    // A name the record does not hold changes nothing.
+    const RunResult unknown = Run({hand.option, "9_xmls_" + std::string(kCnpj1) + ".7z"});
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_TRUE(Contains(LogOf(unknown), "[ERROR] Nenhum arquivo de XMLs chamado 9_xmls_")) << LogOf(unknown);
+    EXPECT_EQ(Reserved(), kArchive + ":N");
+
+    const RunResult settled = Run({hand.option, kArchive});
+    EXPECT_EQ(settled.exit_code, 0) << LogOf(settled);
+    EXPECT_TRUE(Contains(LogOf(settled), std::string("Arquivo ") + kArchive + " (Loja 1, Id: 1) dado como " +
+                                             (FilesIn(collected).empty() ? "não entregue" : "entregue") +
+                                             " pelo administrador"))
+        << LogOf(settled);
+
+    RunUntilNothingIsDue();
+    std::vector<int> ids{1, 2};
+    for (int id = 4; id <= 23; ++id) ids.push_back(id);
+    EXPECT_EQ(MarkedOf1(), static_cast<int>(ids.size()));
+    Contents contents = ServerContents(root);
+    for (auto& [entry, xmls] : ServerContents(collected)) contents[entry].insert(contents[entry].end(), xmls.begin(), xmls.end());
+    for (int id : ids) EXPECT_EQ(contents[Key(1, id) + "-nfe.xml"].size(), 1u) << id;
+    EXPECT_EQ(contents.size(), ids.size());
+    EXPECT_TRUE(NothingReserved());
+  }
+}
+
+// Another agent's claim: left alone while that agent refreshes it, however long its upload takes;
+// once it stops refreshing (killed, its machine off), asked of the server by both names: the archive
+// found there is marked without being sent again, one found nowhere has its invoices sent.
+TEST_F(DeliveryClaimRunTest, AnotherAgentsClaimIsTakenOverOnlyOnceItsHeartbeatStops) {
+  for (const bool on_server : {true, false}) {
+    SCOPED_TRACE(on_server ? "archive on the server" : "archive nowhere");
+    if (!database_.empty()) fs::remove(database_);
+    std::string extra;
+    for (int id = 4; id <= 23; ++id) extra += Invoice(1, id, "P", "N", id % 40);
+    MakeDatabase(extra);
+    const fs::path root = dir_.path() / (on_server ? "ftp-la" : "ftp-nada");
+    fs::create_directories(root);
+    LocalFtpServer ftp(root, "agente", "segr3do");
+    WriteIni(ftp.host(), "segr3do", database_.string());
+    // The other agent's claim of invoices 4 to 23, reserved an hour ago and refreshed just now.
+    std::string claim =
+        "INSERT INTO TTessaranArquivo (Destino, Arquivo, Empresa, NomeEmpresa, Confirmado, Liquidado, Tamanho, "
+        "IncertoDesde, AgenteMaquina, AgenteProcesso, AgentePasta, ReservadoEm, Pulso) VALUES ('agente@" + ftp.host() +
+        "', '" + kArchive + "', 1, 'Loja 1', 'N', 'N', 0, 0, 'outra-maquina', 4242, '/var/lib/outro', "
+        "DATEADD(-1 HOUR TO CURRENT_TIMESTAMP), CURRENT_TIMESTAMP);\n";
+    const fs::path xmls = dir_.path() / (on_server ? "xmls-la" : "xmls-nada");
+    fs::create_directories(xmls);
+    for (int id = 4; id <= 23; ++id) {
+      const std::string xml = "<nfeProc>1/" + std::to_string(id) + " ação</nfeProc>";
+      std::ofstream(xmls / (Key(1, id) + "-nfe.xml")) << xml;
+      claim += "INSERT INTO TTessaranArquivoNota (Destino, Arquivo, Empresa, IdNota, Sha256, Status) VALUES ('agente@" +
+               ftp.host() + "', '" + kArchive + "', 1, " + std::to_string(id) + ", '" + Sha256DosBytes(xml) + "', 'P');\n";
+    }
+    Isql(claim + "COMMIT;");
+    if (on_server) {
+      ASSERT_EQ(std::system(("cd '" + xmls.string() + "' && 7z a -bd '" + (root / kArchive).string() +
+                             "' ./*.xml >/dev/null 2>&1").c_str()),
+                0);
+    }
+
+    const RunResult alive = Run({"/I"});
+    EXPECT_EQ(alive.exit_code, 0) << LogOf(alive);
+    EXPECT_TRUE(Contains(LogOf(alive), "Arquivo " + kArchive + " está sendo enviado por outro agente (máquina "
+                                           "outra-maquina, processo 4242")) << LogOf(alive);
+    EXPECT_EQ(Exported(1), "1,2") << LogOf(alive);
+    EXPECT_EQ(Reserved(), kArchive + ":N");
+
+    // The other agent stopped: its heartbeat is left behind.
+    Isql("UPDATE TTessaranArquivo SET Pulso = DATEADD(-31 MINUTE TO CURRENT_TIMESTAMP) WHERE AgenteProcesso = 4242; "
+         "COMMIT;");
+    const std::vector<std::string> logs = RunUntilNothingIsDue();
+    EXPECT_TRUE(Contains(logs.front(), "Arquivo " + kArchive + ", que o agente máquina outra-maquina, processo 4242, "
+                                           "pasta de estado /var/lib/outro enviava e deixou de atualizar"))
+        << logs.front();
+    EXPECT_TRUE(Contains(logs.front(), on_server ? "está completo no FTP" : "não chegou ao FTP")) << logs.front();
+    std::vector<int> ids{1, 2};
+    for (int id = 4; id <= 23; ++id) ids.push_back(id);
+    EXPECT_EQ(MarkedOf1(), static_cast<int>(ids.size()));
+    const Contents contents = ServerContents(root);
+    for (int id : ids) EXPECT_EQ(contents.count(Key(1, id) + "-nfe.xml"), 1u) << id;
+    EXPECT_EQ(contents.size(), ids.size() + 1);
+    EXPECT_TRUE(NothingReserved());
   }
 }
 

@@ -32,7 +32,8 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              reply: "rnto-sem-resposta" at every rename of a ".parcial" file, "dele-sem-resposta" at
              every delete, "stor-sem-226" once, when a file has arrived whole; "stor-cortado" once,
              after 200 bytes of a file (it keeps them). The server killed: "morre-apos-rnto" once it
-             renamed a ".parcial" file, "morre-no-stor" after 200 bytes of a file. A server whose
+             renamed a ".parcial" file, "morre-no-rnto" at the rename of a ".parcial" file, before doing it
+             (the file stays whole under its temporary name), "morre-no-stor" after 200 bytes of a file. A server whose
              answer and listing lag behind what it did: "rnto-451-atrasado" renames every ".parcial" file
              and answers "451", the new name missing from SIZE and the listings for LAG_SECONDS after.
   NO_SIZE    1: SIZE is not implemented ("502"), as on servers without RFC 3659
@@ -149,6 +150,8 @@ def install_drop(handler, mode):
 
     def rnto(self, path, handle=handler.ftp_RNTO):
         source = self._rnfr or ""
+        if mode == "morre-no-rnto" and source.endswith(".parcial"):
+            os._exit(0)
         if mode in ("rnto-sem-resposta", "morre-apos-rnto") and source.endswith(".parcial"):
             def renamed():
                 return self.fs.lexists(path) and not self.fs.lexists(source)
