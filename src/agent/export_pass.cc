@@ -28,6 +28,7 @@
 #include "agent/stop_signals.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
+#include "foundation/data/lock_conflict.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/data/transaction_scope.h"
 #include "foundation/date_time.h"
@@ -210,10 +211,13 @@ std::string IdList(const std::vector<int>& ids) {
 void MarkExported(int empresa, const std::vector<int>& ids) {
   if (ids.empty()) return;
   const MarkingConnection connection;
+  const std::string sql =
+      "UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) + " AND IdNota IN (" + IdList(ids) + ")";
   // Straight to the connection: a failure keeps Firebird's own words (which lock, which conflict).
   AgainAfterALostWait([&] {
-    return connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) +
-                                     " AND IdNota IN (" + IdList(ids) + ")");
+    return ExplainingLockConflicts(
+        Format("a marcação como exportadas das notas %s (TNFeNota) da empresa %d", IdList(ids), empresa), sql,
+        [&] { return connection->ExecuteDirect(sql); });
   });
 }
 
@@ -226,22 +230,25 @@ int HeldInvoice(const std::vector<int>& sorted_ids, int last_locked) {
   return next != sorted_ids.end() ? *next : 0;
 }
 
-// A lock wait that ran out says which invoice an ERP session holds and what that means, keeping
-// Firebird's words (and the statement) behind; any other failure goes as it came.
-[[noreturn]] void RaiseMarkingFailure(const EDatabaseError& e, int empresa, int held) {
-  if (held == 0 || !IsDeadlockMessage(e.what())) throw;
+// A lock wait that ran out is explained as every stamp's is (lock_conflict.h), naming the invoice an
+// ERP session holds, with the statement and Firebird's words; any other failure goes as it came.
+[[noreturn]] void RaiseMarkingFailure(const EDatabaseError& e, const TArquivoEntregue& arquivo, int held,
+                                      const std::string& statement) {
+  if (held == 0 || !IsLockConflict(e) || IsCancelled(e)) throw;
   std::string chave;
   try {
-    IQueryPtr row = OpenQueryFmt("SELECT Chave FROM TNFeNota WHERE Empresa = %d AND IdNota = %d", {empresa, held});
+    IQueryPtr row =
+        OpenQueryFmt("SELECT Chave FROM TNFeNota WHERE Empresa = %d AND IdNota = %d", {arquivo.Empresa, held});
     if (!row->Eof()) chave = Format(", chave %s", Printable(row->FieldByName("Chave").AsString()));
   } catch (const std::exception&) {
     // The key only helps to find the invoice: its id names it already.
   }
-  throw ENotaTravada(Format("a nota %d (empresa %d%s) está travada por outra sessão do banco de dados (uma nota "
-                            "sendo editada no ERP e ainda não gravada, ou outro programa) e a espera de %d segundos "
-                            "terminou: %s",
-                            held, empresa, chave, kEsperaPorTravaSegundos, e.what()),
-                     e.SqlCode(), e.GdsCode());
+  throw ERowLocked(ExplainLockConflict(e,
+                                       Format("a marcação como exportada da nota %d (TNFeNota%s) da empresa %s (Id: "
+                                              "%d), do arquivo %s",
+                                              held, chave, arquivo.NomeEmpresa, arquivo.Empresa, arquivo.Arquivo),
+                                       statement),
+                   e.SqlCode(), e.GdsCode());
 }
 
 // The archive's reservation in the agent's tables is settled with the marking: its invoices are
@@ -271,11 +278,12 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
   TTransactionScope transaction(*connection);
   std::vector<int> same;
   int last_locked = 0;
+  const std::string locking = "SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+                              std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
+                              ") ORDER BY IdNota FOR UPDATE WITH LOCK";
   if (!ids.empty()) try {
     // Each row is locked as it is read, so that the status and XML compared are those marked.
-    IQueryPtr rows = OpenQuery("SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
-                               std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
-                               ") ORDER BY IdNota FOR UPDATE WITH LOCK");
+    IQueryPtr rows = OpenQuery(locking);
     for (; !rows->Eof(); rows->Next()) {
       const int id = rows->FieldByName("IdNota").AsInteger();
       last_locked = id;
@@ -293,7 +301,7 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
       delivered.erase(found);
     }
   } catch (const EDatabaseError& e) {
-    RaiseMarkingFailure(e, arquivo.Empresa, HeldInvoice(ids, last_locked));
+    RaiseMarkingFailure(e, arquivo, HeldInvoice(ids, last_locked), locking);
   }
   result.Ausentes = static_cast<int>(delivered.size());
   if (!same.empty())

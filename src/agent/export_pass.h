@@ -56,16 +56,13 @@ inline constexpr int kEntregaIncertaHoras = 24;
 
 //! Marks the invoices of one uploaded archive as exported, committed at once, waiting at most
 //! kEsperaPorTravaSegundos for a locked row. Ids come from the database as integers, so the list is
-//! formatted, never taken from text. Raises EDatabaseError with the server's words.
+//! formatted, never taken from text. Raises EDatabaseError with the server's words; a wait that ends,
+//! ERowLocked naming the invoices (lock_conflict.h).
 void MarkExported(int empresa, const std::vector<int>& ids);
 
 //! An exception's words as the reason inside a log line that goes on: the secrets of `log`'s manager
 //! masked, no closing period of its own.
 std::string MotivoDaFalha(const std::exception& e, const TLog& log);
-
-//! A marking that waited its kEsperaPorTravaSegundos for an invoice's row: the message names the
-//! invoice an ERP session holds, says what that means and keeps Firebird's words.
-KRO_DECLARE_EXCEPTION(ENotaTravada, EDatabaseError);
 
 //! An invoice found changed when its archive was marked: its status or XML is no longer what went.
 struct TNotaAlterada {
@@ -83,7 +80,7 @@ struct TMarcacaoEntregue {
 };
 //! Marks the invoices of an archive on the server, in one transaction: each invoice's row is locked
 //! (waiting at most kEsperaPorTravaSegundos) and marked only while its status and XML are still
-//! those the archive holds. A wait that ends raises ENotaTravada naming the invoice held; any other
+//! those the archive holds. A wait that ends raises ERowLocked (lock_conflict.h) naming the invoice held and the statement; any other
 //! failure EDatabaseError with the server's words; nothing is then marked.
 TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo);
 //! MarkDeliveredArchive, and in the same transaction the archive's reservation in the agent's tables

@@ -205,8 +205,14 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
     return line.rfind("Arquivo " + archive + " entregue no FTP, mas suas 4 nota(s) não foram marcadas", 0) == 0;
   });
   ASSERT_NE(error, log.Lines().end());
-  // Firebird's own words say what kept the row.
+  // Firebird's own words say what kept the row, after the explanation every lock wait gets: the
+  // invoice held and the statement that waited.
   EXPECT_NE(error->find("lock"), std::string::npos) << *error;
+  EXPECT_NE(error->find("Não foi possível gravar a marcação como exportada da nota 2 (TNFeNota, chave " + Key(7, 2) +
+                        ") da empresa Loja Centro (Id: 7), do arquivo " + archive + ": esses registros estavam em uso"),
+            std::string::npos)
+      << *error;
+  EXPECT_NE(error->find(". Comando: SELECT IdNota, Chave, Status"), std::string::npos) << *error;
 
   // Read again from its file, as the next run does: nothing of the archive is packed again.
   entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
