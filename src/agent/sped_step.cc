@@ -38,10 +38,11 @@ std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
 }
 
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio) {
+                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio, int64_t limite_xml) {
   TArquivoSped arquivo;
   TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, log,
                       Create<TParametrosSPED>(empresa, contexto.Parametros), relogio);
+  gerador.LimiteXml = limite_xml;
   // Held for the check, which logs each one with the company and what to correct in the ERP.
   gerador.EncaminharMensagensEscritor(
       [&](const std::string& mensagem) { arquivo.MensagensEscritor.push_back(mensagem); });

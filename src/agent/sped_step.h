@@ -4,12 +4,14 @@
 // that of the last run in which every company's file reached the server.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "agent/export_checks.h"
 #include "foundation/date_time.h"
 #include "foundation/file_system.h"
 #include "foundation/logging.h"
@@ -55,10 +57,12 @@ struct TArquivoSped {
 //! parameter registry and under the user of `contexto`. The writer's check messages are returned with
 //! the file, not logged, so that the caller tells them with the company and the remedy. Reads on the
 //! calling thread's connection; the generation's own threads take theirs from `pool`. Its lines, its
-//! threads' included, go to `log`: the company's. `relogio` dates the generation. Raises what the
-//! generation raises.
+//! threads' included, go to `log`: the company's. `relogio` dates the generation. A purchase's XML
+//! above `limite_xml` bytes ([Tessaran] TamanhoMaximoXmlMB) is not read: the purchase is written
+//! with the register's values, with a warning. Raises what the generation raises.
 TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
-                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio = SystemClock());
+                              TThreadConnectionPool& pool, TLog& log, const TClock& relogio = SystemClock(),
+                              int64_t limite_xml = kTamanhoMaximoXmlPadrao);
 
 struct TEmpresaSped;
 //! Checks the file before it leaves: each of the writer's check messages and each warning of the

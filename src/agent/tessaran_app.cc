@@ -846,7 +846,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
                                TTrabalhoEmpresa& trabalho) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log, clock_);
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log, clock_, limite_xml_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
            remote_name);
@@ -926,7 +926,8 @@ IRegistroArquivos* TTessaranApp::XmlDeliveries() {
     xml_deliveries_problem_ +=
         ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue seja "
         "enviado de novo. Confira no FTP os arquivos de XMLs enviados desde a data dele e marque como exportadas "
-        "(TNFeNota.Exportada = 'S') as notas que estão neles; depois mova-o para outra pasta";
+        "(TNFeNota.Exportada = 'S') as notas que estão neles (7z l <arquivo> lista as chaves, uma por XML); "
+        "depois mova-o para outra pasta. Removê-lo sem isso envia essas notas outra vez";
     log_.Error(xml_deliveries_problem_);
     return nullptr;
   }

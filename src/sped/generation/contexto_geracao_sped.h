@@ -70,6 +70,11 @@ class TContextoGeracaoSped {
   TDateTime Data = 0;
   TDateTime DataFIM = 0;
   TDateTime DataINI = 0;
+  //! The largest stored XML of a purchase that is read and parsed ([Tessaran] TamanhoMaximoXmlMB, in
+  //! bytes): a real NF-e of 990 items holds about 2 MB, while a damaged or hostile row of hundreds of
+  //! megabytes, parsed into a tree, would cost the machine gigabytes. One above it is not read: its
+  //! purchase goes with the register's values, with a warning.
+  int64_t LimiteXml = int64_t{50} << 20;
   bool ExisteSpedPosterior = false;
   //! The only inventory block H may take; unset, any of the company's. Either way an inventory goes
   //! only into the files the guide allows for it (MesesDoInventario). Any stored id names an

@@ -112,7 +112,8 @@ struct TLinhaNotaEntrada {
   std::string TipoAssinante;  // a number, as text
   Currency Despesas;
   std::string CFOP;
-  std::string XML;  // the stored NF-e XML, bytes as stored
+  std::string XML;  // the stored NF-e XML, bytes as stored; empty when above the limit read
+  int TamanhoXML = 0;  // its stored size in bytes
 };
 
 struct TLinhaItemEntrada {

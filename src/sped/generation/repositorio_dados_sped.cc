@@ -258,7 +258,9 @@ void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
   std::future<std::vector<TLinhaConferenciaCompra>> conferencia = Antecipar(
       std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas,
       ColunasConferenciaCompras);
-  notas_entrada_ = Consultar(std::string(sql_sped::kNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas,
+  // An XML above the limit never leaves the server: only its size does, for the warning.
+  notas_entrada_ = Consultar(Format(sql_sped::kNotasEntrada, gerador_.LimiteXml) + "WHERE " + condicao +
+                                 sql_sped::kOrdemNotas,
                              ColunasNotasEntrada);
   itens_entrada_.Carregar(Consultar(std::string(sql_sped::kItensEntrada) + " WHERE " + condicao +
                                         " AND Mvt.Valido = 'S'" + sql_sped::kOrdemItensEntrada,

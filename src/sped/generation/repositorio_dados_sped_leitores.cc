@@ -40,22 +40,17 @@ void Reprocessar(Currency total_liquido, Currency aliquota, Currency& base, Curr
   valor = PercentualEmCentavos(base, aliquota);
 }
 
-// The largest stored XML the generation parses, as the export's default limit: a real NF-e of 990
-// items holds about 2 MB, while a damaged or hostile row of hundreds of megabytes parsed into a
-// tree would cost the machine gigabytes.
-constexpr size_t kMaiorXmlLido = size_t{50} << 20;
-
 }  // namespace
 
 TNFe& TRepositorioDadosSped::CarregarXmlNFe(std::string_view texto, std::string* falha) {
   if (nfe_ == nullptr) nfe_ = std::make_unique<TDfxNFe>();
   TNotasFiscais& notas = nfe_->Notas();
   notas.Clear();
-  if (texto.size() > kMaiorXmlLido) {
+  if (static_cast<int64_t>(texto.size()) > gerador_.LimiteXml) {
     // Its tree would take several times its size: the note goes with the register's values.
     if (falha != nullptr)
-      *falha = Format("XML de %d MB, acima do limite de %d MB", static_cast<int64_t>(texto.size() >> 20),
-                      static_cast<int64_t>(kMaiorXmlLido >> 20));
+      *falha = Format("XML de %d bytes, acima do limite de %d bytes ([Tessaran] TamanhoMaximoXmlMB)",
+                      static_cast<int64_t>(texto.size()), gerador_.LimiteXml);
   } else if (!Trim(texto).empty()) {
     try {
       notas.CarregarDeTexto(texto, false);
@@ -99,6 +94,9 @@ void TRepositorioDadosSped::LerNotaEntrada(const TLinhaNotaEntrada& linha, TNota
 
   std::string falha;
   const TNFe& nfe = CarregarXmlNFe(linha.XML, &falha);
+  if (linha.TamanhoXML > gerador_.LimiteXml)
+    falha = Format("XML de %d bytes, acima do limite de %d bytes ([Tessaran] TamanhoMaximoXmlMB)", linha.TamanhoXML,
+                   gerador_.LimiteXml);
   // Utility bills and freight documents carry no NF-e: only an NF-e's XML is expected to be read.
   if (!falha.empty() && (nota.Modelo == "55" || nota.Modelo == kModeloNFCe)) {
     gerador_.Log().Warn(Format("SPED - O XML da nota de compra %d (chave %s) não pôde ser lido (%s): a nota é "

@@ -70,7 +70,8 @@ const char* const kNotasEntrada =
     "       Nta.IcmsSTValor, Nta.IPIValor, Nta.EntradaSaida, Nta.TIPOLIGACAO, Nta.GRUPOTENSAO,\n"
     "       Nta.SERVICOSNAOTRIBUTADOSICMS, Nta.VALORCOBRADOPARATERCEIROS, Nta.VALORPIS, Nta.VALORCOFINS,\n"
     "       Nta.VALOROPERACAO, Nta.CLASSECONSUMO, Nta.VALORREDUCAOBASECALCULO, Nta.TIPOASSINANTE, Nta.Despesas,\n"
-    "       Nta.CFOP, Nta.XML\n"
+    "       Nta.CFOP, CASE WHEN OCTET_LENGTH(Nta.XML) <= %d THEN Nta.XML END AS XML,\n"
+    "       COALESCE(OCTET_LENGTH(Nta.XML), 0) AS TamanhoXML\n"
     "FROM TNFNNota Nta\n"
     "JOIN TPagFornecedor Fcd ON (Fcd.IdFornecedor = Nta.IdFornecedor)\n"
     "JOIN TGerCidade Cd1 ON (Cd1.IdCidade = Fcd.IdCidade)\n"
@@ -270,6 +271,7 @@ const TColuna<NE> kColunasNotasEntrada[] = {
     {"Despesas", &NE::Despesas},
     {"CFOP", &NE::CFOP},
     {"XML", &NE::XML},
+    {"TamanhoXML", &NE::TamanhoXML},
 };
 
 using IE = TLinhaItemEntrada;

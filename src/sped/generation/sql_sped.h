@@ -27,6 +27,8 @@ extern const char* const kTipoOperacao;
 
 // Documents: the text, then " WHERE ..." (items) or "WHERE ..." (notes), then, for the purchases, the
 // order; the issued notes and their items are put in order in memory.
+//! With "%d" where the largest XML read goes: one above it is not sent by the server (its column is
+//! NULL), only its size (TamanhoXML).
 extern const char* const kNotasEntrada;
 extern const char* const kItensEntrada;
 extern const char* const kNotasEmitidas;

@@ -428,6 +428,27 @@ TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
   EXPECT_TRUE(sped.LinesOf("C141").empty());
 }
 
+// A purchase's XML above the limit is never fetched from the server nor parsed: the purchase goes
+// with the register's values, as one without XML, and a warning names it and the setting.
+TEST_F(GeracaoTest, APurchaseXmlAboveTheLimitIsNotReadAndThePurchaseGoesWithTheRegister) {
+  const int64_t tamanho = static_cast<int64_t>(sped_testing::LerArquivoFonte("tests/nfe/reader/fixtures/nfeproc_400.xml").size());
+  tessaran::testing::LogCapture& log = Registro();
+  auto empresa = Empresa(1);
+  auto gerador = Gerador(*empresa);
+  gerador->LimiteXml = tamanho - 1;
+  gerador->GravarSped();
+  gerador->GerarSped();
+  const SpedFile sped = ReadSpedFile(gerador->NomeCompletoArquivo(), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  EXPECT_TRUE(Contem(sped.lines,
+                     "|C100|0|1|F000010|55|00|1|12345|35251111222333000181550010000123451123456786|"
+                     "01022025|03022025|1035,00|1|"));
+  EXPECT_TRUE(sped.LinesOf("C140").empty());
+  EXPECT_TRUE(Contem(log.Warnings(), "SPED - O XML da nota de compra 1 (chave 35251111222333000181550010000123451123456786) "
+                                     "não pôde ser lido (XML de " + std::to_string(tamanho) + " bytes, acima do limite de " +
+                                     std::to_string(tamanho - 1) + " bytes ([Tessaran] TamanhoMaximoXmlMB))"));
+}
+
 TEST_F(GeracaoTest, ASaleWhoseCustomerTheErpLacksIsWrittenWithoutAParticipant) {
   ExecSQL("UPDATE TNFeNota SET IdCliente = 99 WHERE Empresa = 1 AND IdNota = 1");
   tessaran::testing::LogCapture& log = Registro();
