@@ -4,7 +4,8 @@
 // runs in a child process of its own, so wall time and peak resident memory (wait4's ru_maxrss) are
 // measured apart. Runs 1500, 3000 and 15000 invoices by default (other counts on the command line)
 // and prints the figures and the ratios beside those measured before an archive's blocks continued
-// one another's dictionary (each block compressed apart with a fresh one): the targets are an export
+// one another's dictionary (each block compressed apart with a fresh one). The bare command and the
+// export run in turns, a few rounds each, the fastest of each side counting: the targets are an export
 // of 3000 invoices within 0.3x the 7z time, one of 15000 within 0.35x the ten 7z runs in sequence,
 // archives within 1.02x one solid stream of the same files, and a peak within the memory budget.
 #include <archive.h>
@@ -67,6 +68,16 @@ const TBefore* BeforeFor(int invoices) {
 }
 
 std::string BeforeText(double ratio) { return ratio > 0 ? " (before: " + Fix(ratio, 2) + "x)" : std::string(); }
+// Rounds of the bare command and of the export, in turns; each side's fastest counts.
+constexpr int kRounds = 3;
+
+// The machine's load average over the last minute, five and fifteen.
+std::string LoadAverage() {
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) return "unknown";
+  return Fix(load[0], 1) + " " + Fix(load[1], 1) + " " + Fix(load[2], 1);
+}
+
 constexpr char kFtpUser[] = "agente";
 constexpr char kFtpPassword[] = "bench";
 
@@ -299,18 +310,50 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
     return false;
   }
   const long long xml_bytes = std::atoll(setup.report.c_str());
-  std::printf("\nN = %d invoices: %s MB of XML, %s KB on average (setup %s s, not timed)\n", invoices,
+  std::printf("\nN = %d invoices: %s MB of XML, %s KB on average (setup %s s, not timed); load average %s\n", invoices,
               Fix(xml_bytes / 1048576.0, 1).c_str(), Fix(xml_bytes / 1024.0 / invoices, 1).c_str(),
-              Fix(setup.seconds, 1).c_str());
+              Fix(setup.seconds, 1).c_str(), LoadAverage().c_str());
 
-  // Bare compression first, so the export does not warm anything the command then finds ready.
-  const ChildCost seven_zip =
-      RunCommand({"7z", "a", "-mx9", "out.7z", "xmls"}, run.path(), run.path() / "7z.log");
-  if (!seven_zip.ok) {
-    std::fprintf(stderr, "7z a failed, see its output:\n");
-    std::ifstream log(run.path() / "7z.log");
-    for (std::string line; std::getline(log, line);) std::fprintf(stderr, "  %s\n", line.c_str());
-    return false;
+  // The bare command and the export run in turns, kRounds each, so that a busy moment of a shared
+  // machine falls on both sides; each side's figure is its fastest round. The export starts each
+  // round from the database as set up and an empty server.
+  const fs::path database = run.path() / "erp.fdb";
+  const fs::path pristine = run.path() / "erp-setup.fdb";
+  fs::copy_file(database, pristine);
+  LocalFtpServer server(run.path() / "ftp", kFtpUser, kFtpPassword);
+  ChildCost seven_zip, exported;
+  ExportFigures f;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove(run.path() / "out.7z");
+    const ChildCost bare = RunCommand({"7z", "a", "-mx9", "out.7z", "xmls"}, run.path(), run.path() / "7z.log");
+    if (!bare.ok) {
+      std::fprintf(stderr, "7z a failed, see its output:\n");
+      std::ifstream log(run.path() / "7z.log");
+      for (std::string line; std::getline(log, line);) std::fprintf(stderr, "  %s\n", line.c_str());
+      return false;
+    }
+    if (round == 0 || bare.seconds < seven_zip.seconds) seven_zip = bare;
+
+    fs::copy_file(pristine, database, fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(server.root())) fs::remove_all(entry.path());
+    const ChildCost pass = RunInChild([&] {
+      const ExportFigures figures = Export(database, cnpj, server.host(), run.path() / "temp");
+      return std::string(reinterpret_cast<const char*>(&figures), sizeof figures);
+    });
+    if (!pass.ok || pass.report.size() != sizeof(ExportFigures)) {
+      std::fprintf(stderr, "export of %d invoices failed\n", invoices);
+      return false;
+    }
+    ExportFigures round_figures;
+    std::memcpy(&round_figures, pass.report.data(), sizeof round_figures);
+    std::printf("  round %d     : 7z a -mx9 %s s (CPU %s s), export pass %s s (CPU %s s); load average %s\n", round + 1,
+                Fix(bare.seconds, 2).c_str(), Fix(bare.cpu_seconds, 2).c_str(), Fix(round_figures.pass_seconds, 2).c_str(),
+                Fix(pass.cpu_seconds, 2).c_str(), LoadAverage().c_str());
+    std::fflush(stdout);
+    if (round == 0 || round_figures.pass_seconds < f.pass_seconds) {
+      exported = pass;
+      f = round_figures;
+    }
   }
   const long long seven_zip_bytes = static_cast<long long>(fs::file_size(run.path() / "out.7z"));
   // The same command held to one thread, as the archive library compresses: shows how much of the
@@ -319,19 +362,6 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
       RunCommand({"7z", "a", "-mx9", "-mmt1", "out1.7z", "xmls"}, run.path(), run.path() / "7z1.log");
   const int archives_planned = PlannedArchiveCount(invoices);
   const ChildCost sequential = archives_planned > 1 ? SequentialSevenZip(run.path(), xml_folder, invoices) : ChildCost{};
-
-  LocalFtpServer server(run.path() / "ftp", kFtpUser, kFtpPassword);
-  const fs::path database = run.path() / "erp.fdb";
-  const ChildCost exported = RunInChild([&] {
-    const ExportFigures f = Export(database, cnpj, server.host(), run.path() / "temp");
-    return std::string(reinterpret_cast<const char*>(&f), sizeof f);
-  });
-  if (!exported.ok || exported.report.size() != sizeof(ExportFigures)) {
-    std::fprintf(stderr, "export of %d invoices failed\n", invoices);
-    return false;
-  }
-  ExportFigures f;
-  std::memcpy(&f, exported.report.data(), sizeof f);
 
   int archives = 0;
   const long long uploaded_bytes = FolderBytes(server.root(), &archives);
@@ -365,6 +395,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   const ChildCost send = RunInChild([&] { return UploadOnly(server.host(), run.path() / "pack.7z"); });
 
   const TBefore* before = BeforeFor(invoices);
+  std::printf("  fastest of %d rounds each; load average now %s\n", kRounds, LoadAverage().c_str());
   std::printf("  export pass : %8s s   peak RSS %10s (%s after connecting)   %d archive(s) uploaded, %d failed,"
               " %d invoices marked, %lld left pending, %s MB on the server, 7z t %s\n",
               Fix(f.pass_seconds, 2).c_str(), Mb(exported.max_rss_kb).c_str(), Mb(f.rss_before_pass_kb).c_str(),

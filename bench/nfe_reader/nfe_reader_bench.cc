@@ -1,8 +1,8 @@
 // Loads 10,000 realistic documents (a 4.00 nfeProc with 20 items) through the document set and, in
 // the same run, parses the same texts with libxml2 alone. Prints documents per second for both and
-// the ratio; the target is a load that costs at most the bare parse. The figure measured before the
-// load read a lone document without the splitter's walk and with a kept parser context is printed
-// beside it.
+// the ratio, each the best of a few rounds, with the machine's load average before and after; the
+// target is a load that costs at most 0.7x the bare parse. The ratio measured on a quiet machine
+// before (0.90x) is printed beside it.
 #include <libxml/parser.h>
 
 #include <algorithm>
@@ -21,10 +21,11 @@ namespace {
 
 constexpr int kDefaultDocuments = 10000;
 constexpr int kItems = 20;
-// Load / parse on a quiet 8-core machine with the tree rebuilt per document, a new parser context
-// each time and every text walked by the splitter first (commit 66ef20f).
-constexpr double kRatioBefore = 1.28;
-constexpr double kTarget = 1.00;
+constexpr int kRounds = 5;
+// Load / parse on a quiet 8-core machine with the tree built from the parser's events into one block
+// of the document's own and a kept parser context.
+constexpr double kRatioBefore = 0.90;
+constexpr double kTarget = 0.70;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,6 +63,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // An optional first argument sets the number of documents (a short run for a profiler).
 int main(int argc, char** argv) {
   const int kDocuments = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultDocuments;
+  double before[3] = {};
+  getloadavg(before, 3);
   const std::string base = ReadFile(std::string(NFE_READER_FIXTURES) + "/nfeproc_400.xml");
   if (base.empty()) {
     std::fprintf(stderr, "fixture not found\n");
@@ -71,40 +74,49 @@ int main(int argc, char** argv) {
   texts.reserve(kDocuments);
   for (int i = 0; i < kDocuments; ++i) texts.push_back(MakeDocument(base, i + 1));
 
-  // Bare parse: what libxml2 alone costs for the same bytes.
-  auto start = std::chrono::steady_clock::now();
-  for (const std::string& text : texts) {
-    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc) return 1;
-    xmlFreeDoc(doc);
-  }
-  const double bare = Seconds(start);
-
-  // The document tree alone (the parse straight into our own nodes), which the load includes.
-  start = std::chrono::steady_clock::now();
-  for (const std::string& text : texts) {
-    TDfxXmlDocument tree;
-    tree.LoadFromXml(text);
-  }
-  const double tree = Seconds(start);
-
-  // Full load, as the SPED repository does it: clear the set, load one text, read the document.
+  // The three sides run one after another in each round, so that a busy moment of a shared machine
+  // falls on all of them; each side's best round is its figure.
+  double bare = 1e300, tree = 1e300, load = 1e300;
   TDfxNFe componente;
   long long items = 0;
-  start = std::chrono::steady_clock::now();
-  for (const std::string& text : texts) {
-    componente.Notas().Clear();
-    componente.Notas().CarregarDeTexto(text);
-    items += componente.Notas().Items(0).NFe().Det.Count();
-  }
-  const double load = Seconds(start);
+  for (int round = 0; round < kRounds; ++round) {
+    // Bare parse: what libxml2 alone costs for the same bytes.
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& text : texts) {
+      xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+      if (!doc) return 1;
+      xmlFreeDoc(doc);
+    }
+    bare = std::min(bare, Seconds(start));
 
-  std::printf("documents: %d of %zu bytes, %d items each (%lld items loaded)\n", kDocuments, texts[0].size(),
-              kItems, items);
+    // The document tree alone (the parse straight into our own nodes), which the load includes.
+    start = std::chrono::steady_clock::now();
+    for (const std::string& text : texts) {
+      TDfxXmlDocument document;
+      document.LoadFromXml(text);
+    }
+    tree = std::min(tree, Seconds(start));
+
+    // Full load, as the SPED repository does it: clear the set, load one text, read the document.
+    items = 0;
+    start = std::chrono::steady_clock::now();
+    for (const std::string& text : texts) {
+      componente.Notas().Clear();
+      componente.Notas().CarregarDeTexto(text);
+      items += componente.Notas().Items(0).NFe().Det.Count();
+    }
+    load = std::min(load, Seconds(start));
+  }
+
+  double after[3] = {};
+  getloadavg(after, 3);
+  std::printf("documents: %d of %zu bytes, %d items each (%lld items loaded); best of %d rounds\n", kDocuments,
+              texts[0].size(), kItems, items, kRounds);
+  std::printf("load average       : %.1f before, %.1f after\n", before[0], after[0]);
   std::printf("libxml2 parse only : %10.0f documents/s\n", kDocuments / bare);
   std::printf("document tree only : %10.0f documents/s (%.2fx the parse)\n", kDocuments / tree, tree / bare);
   std::printf("load into the model: %10.0f documents/s\n", kDocuments / load);
-  std::printf("ratio load / parse : %10.2fx (target at most %.2fx; %.2fx before, at 66ef20f)\n", load / bare, kTarget,
+  std::printf("ratio load / parse : %10.2fx (target at most %.2fx; %.2fx before)\n", load / bare, kTarget,
               kRatioBefore);
   return 0;
 }

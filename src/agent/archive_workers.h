@@ -30,11 +30,11 @@
 
 //! Memory that the blocks compressed or waiting at one time may take together, with the compressed
 //! blocks of archives not written yet, where no budget of the run is given (a pass alone, the
-//! tools). One LZMA2 encoder at level 9 with its dictionary cut to a 4 MiB block takes 47 MiB
-//! (liblzma's own count), beside the block's text and stream: eight at once stay near 450 MiB. Each
-//! block is counted for its encoder as liblzma gives it, so blocks of very large XML (a single XML
-//! past 4 MiB makes a block of its own, up to level 9's 64 MiB dictionary: 673 MiB) still run two or
-//! three at a time, on a machine that also serves the ERP.
+//! tools). One LZMA2 encoder at level 9 with its dictionary cut to a 2 MiB block and what it
+//! inherits (3 MiB) takes 37.6 MiB (liblzma's own count), beside the block's text and stream: eight
+//! at once stay near 340 MiB. Each block is counted for its encoder as liblzma gives it, so blocks
+//! of very large XML (a single XML past 2 MiB makes a block of its own, up to level 9's 64 MiB
+//! dictionary: 673 MiB) still run two or three at a time, on a machine that also serves the ERP.
 inline constexpr int64_t kMemoriaCompressao = int64_t{2} << 30;
 //! The run's budget without [Tessaran] MemoriaCompressao: a quarter of the machine's memory, which
 //! leaves the rest to the ERP's server and its users beside the agent; at least 256 MiB.

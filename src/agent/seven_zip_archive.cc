@@ -66,6 +66,7 @@ lzma_options_lzma EncoderOptions(uint8_t dictionary_property) {
   lzma_options_lzma options;
   lzma_lzma_preset(&options, kLevel);
   options.dict_size = DictionarySize(dictionary_property);
+  options.nice_len = kComprimentoBom;
   return options;
 }
 

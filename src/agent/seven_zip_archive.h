@@ -22,15 +22,23 @@ KRO_DECLARE_EXCEPTION(EArchiveError, KroException);
 
 //! How much XML one block takes before the next block starts. Blocks are compressed apart, so a
 //! smaller block lets more cores work on one archive and a larger one finds more repeats. On 1500
-//! generated invoices of 10.6 KB (15.5 MB), against one solid block: 2 MiB blocks +8.0 % archive
-//! size, 4 MiB +4.8 %, 8 MiB +2.5 %, each block with a fresh dictionary. 4 MiB gives the two
-//! archives of 3000 invoices eight blocks for eight cores, and the ten of 15000 forty, so that no
-//! last round runs two blocks alone.
-inline constexpr int64_t kBytesPorBloco = int64_t{4} << 20;
+//! generated invoices of 10.6 KB (15.6 MB), against one encoder over all of it: with a fresh
+//! dictionary per block, 2 MiB blocks +8.0 % archive size, 4 MiB +4.8 %, 8 MiB +2.5 %; each block
+//! continuing the one before (kDicionarioHerdado) and the encoder's matches up to kComprimentoBom,
+//! 2 MiB blocks come to 0.985x liblzma's one stream at level 9 and 0.968x `7z a -mx9`'s archive, for
+//! the same CPU. 2 MiB gives one archive of 1500 invoices eight blocks for eight cores, and the
+//! reading thread hands the first block over after 2 MiB instead of 4.
+inline constexpr int64_t kBytesPorBloco = int64_t{2} << 20;
 //! How much of the block before a continuing block's encoder starts with as its dictionary. The
-//! encoder reads it in before its own text, so it costs time as it pays in size; figures in the
-//! export benchmark's README.
-inline constexpr int64_t kDicionarioHerdado = int64_t{1} << 20;
+//! encoder reads it in before its own text, so it costs time as it pays in size: on the invoices
+//! above with 4 MiB blocks, 256 KiB saves 1.9 % of the archive for no CPU that rose above the noise
+//! of a shared machine, 1 MiB 2.5 % for about 15 % more CPU, the whole 4 MiB 3.3 % for 70 % more.
+//! Figures in the export benchmark's README.
+inline constexpr int64_t kDicionarioHerdado = int64_t{256} << 10;
+//! The match length at which the encoder stops looking for a longer one (liblzma's nice_len; 64 at
+//! level 9). Invoices repeat whole runs of tags and addresses much longer than 64 bytes: 128 makes
+//! archives 6 % smaller for about the same CPU (273 saves 2 % more for 40 % more CPU).
+inline constexpr uint32_t kComprimentoBom = 128;
 
 //! One block of entries: gathered, then compressed once, after which it holds only the
 //! compressed stream and what the header says of each entry.
