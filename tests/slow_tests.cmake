@@ -21,8 +21,9 @@ function(tessaran_set_by_pattern patterns property value)
 endfunction()
 
 set(tessaran_slow_tests
-  [=[agent_tests:RunTest\.|^SpedStepTest\.|^ArchiveWorkersTest\.]=]
-  [=[schema_tests:^DemoDatabaseTest\.|^FirebirdServer]=]
+  [=[agent_tests:RunTest\.|^SpedStepTest\.|^ArchiveWorkersTest\.|^ExportPassTest\.ArchivePlanByInvoiceCount$]=]
+  [=[schema_tests:^DemoDatabaseTest\.|FirebirdServerTest\.|^SchemaTest\.]=]
+  [=[foundation_data_tests:ConnectionCutTest\.|^ConnectionLostTest\.|^ServerNowTest\.]=]
   [=[sped_generation_tests:^Geracao]=]
 )
 tessaran_set_by_pattern("${tessaran_slow_tests}" LABELS slow)

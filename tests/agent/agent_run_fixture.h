@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -29,6 +31,7 @@
 #include "support/permission_override.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
+#include "support/wait_events.h"
 
 namespace agent_run {
 
@@ -233,6 +236,37 @@ class AgentRunTest : public ::testing::Test {
     }
     ADD_FAILURE() << "no log file for pid " << run.pid;
     return "";
+  }
+
+  // The log file of the run `pid`, once the run made it.
+  std::optional<fs::path> LogFileOf(pid_t pid) {
+    std::error_code not_yet;
+    for (const auto& entry : fs::directory_iterator(app_ / "Logs", not_yet)) {
+      const std::string name = entry.path().filename().string();
+      if (std::regex_match(name, std::regex("Tessaran_\\d{8}_" + std::to_string(pid) + "\\.log"))) return entry.path();
+    }
+    return std::nullopt;
+  }
+  //! The log of the run `pid` as far as it is written; empty before the run made it.
+  std::string LogSoFar(pid_t pid) {
+    const std::optional<fs::path> file = LogFileOf(pid);
+    return file ? ReadFile(*file) : "";
+  }
+  //! Waits until the run `pid`, still going, has its log file and the file holds `text`; false
+  //! after `limit`, a guard against a run that never writes it.
+  bool WaitForLog(pid_t pid, const std::string& text = "", std::chrono::seconds limit = std::chrono::seconds(60)) {
+    return tessaran::testing::WaitForChange(
+        {app_ / "Logs"},
+        [&] {
+          const std::optional<fs::path> file = LogFileOf(pid);
+          return file && (text.empty() || Contains(ReadFile(*file), text));
+        },
+        limit);
+  }
+  //! Waits until the started run has ended, without reaping it (Wait does); false when it still
+  //! runs after `limit`.
+  static bool WaitForEnd(const StartedRun& started, std::chrono::seconds limit) {
+    return tessaran::testing::WaitForExit(started.pid, limit);
   }
 
   static bool EndsWithClosingLine(const std::string& log) {

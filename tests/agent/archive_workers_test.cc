@@ -16,6 +16,7 @@
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "support/temp_dir.h"
+#include "support/wait_events.h"
 
 namespace fs = std::filesystem;
 using tessaran::testing::TempDir;
@@ -42,6 +43,23 @@ std::string Xml(int archive, int invoice) {
            std::to_string(item * 1.25 + invoice) + "</vProd></prod></det>";
   }
   return xml + "</infNFe></NFe></nfeProc>";
+}
+
+// Whether `path` holds a whole 7z file: its start header (signature, then at byte 12 the offset and
+// size of the closing header) accounts for every byte.
+bool WrittenWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char start[32] = {};
+  if (!in.read(reinterpret_cast<char*>(start), sizeof start)) return false;
+  if (std::string(reinterpret_cast<char*>(start), 6) != std::string("7z\xBC\xAF\x27\x1C", 6)) return false;
+  auto le64 = [&](int at) {
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | start[at + i];
+    return value;
+  };
+  std::error_code ec;
+  const uint64_t size = fs::file_size(path, ec);
+  return !ec && le64(20) > 0 && size == 32 + le64(12) + le64(20);
 }
 
 // The archives handed back, by name, and the order of the uploads the server was asked for.
@@ -136,13 +154,15 @@ TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOf
       expected[name] = Fill(workers, *job, archive, 1, 30, finished);
       workers.Close(*job, finished);
     }
-    // The later archives' files are written while the first is open; none of them leaves.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((!fs::exists(BuildPath("2_xmls.7z")) || !fs::exists(BuildPath("1_xmls.7z"))) &&
-           recorder.Uploads().empty() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(fs::exists(BuildPath("2_xmls.7z")) && fs::exists(BuildPath("1_xmls.7z")));
+    // The later archives' files are written whole while the first is open; none of them leaves.
+    ASSERT_TRUE(tessaran::testing::WaitForChange(
+        {BuildPath("1_xmls.7z").parent_path()},
+        [&] {
+          return (WrittenWhole(BuildPath("2_xmls.7z")) && WrittenWhole(BuildPath("1_xmls.7z"))) ||
+                 !recorder.Uploads().empty();
+        },
+        std::chrono::seconds(60)));
+    ASSERT_TRUE(recorder.Uploads().empty());
     const std::map<std::string, std::string> rest = Fill(workers, *first, 3, 21, 30, finished);
     expected["3_xmls.7z"].insert(rest.begin(), rest.end());
     first_closed = true;

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -77,31 +76,6 @@ class DeliveryFaultRunTest : public AgentRunTest, public ::testing::WithParamInt
     }
     return count;
   }
-
-  // Waits (at most 30 s) until `ready` holds; false when it never did.
-  static bool WaitFor(const std::function<bool()>& ready) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ready()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
-
-  // The log of the run `pid`, as far as it is written.
-  std::string LogSoFar(pid_t pid) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(app_ / "Logs", ec)) {
-      if (std::regex_match(entry.path().filename().string(), std::regex("Tessaran_\\d{8}_" + std::to_string(pid) + "\\.log")))
-        return ReadFile(entry.path());
-    }
-    return "";
-  }
-
-  bool ArchiveRecorded() {
-    // Confirmed: the upload ended under the final name.
-    return Contains(Reserved(), kArchive + ":S");
-  }
 };
 
 TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
@@ -117,13 +91,14 @@ TEST_P(DeliveryFaultRunTest, EveryInvoiceEndsOnTheServerOnceAndMarked) {
   erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kHeldInvoice));
 
   const StartedRun started = Start({"/I"});
-  ASSERT_TRUE(WaitFor([&] { return ArchiveRecorded(); })) << LogSoFar(started.pid);
+  // The run logs the upload once the archive is recorded as delivered, as its marking begins.
+  ASSERT_TRUE(WaitForLog(started.pid, "Arquivo " + kArchive + " enviado:")) << LogSoFar(started.pid);
   ASSERT_TRUE(fs::exists(ftp.root() / kArchive));
   switch (c.fault) {
     case Fault::kLockHeld:
       break;
     case Fault::kLockReleasedDuringTheRun:
-      ASSERT_TRUE(WaitFor([&] { return Contains(LogSoFar(started.pid), "não foram marcadas como exportadas"); }));
+      ASSERT_TRUE(WaitForLog(started.pid, "não foram marcadas como exportadas"));
       erp->Commit();
       break;
     case Fault::kServerStopped:
@@ -235,7 +210,14 @@ TEST_F(DeliveryFaultRunTest, FourWorkersCutTogetherAllComeBack) {
   erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kHeldInvoice));
 
   const StartedRun started = Start({"/I"});
-  ASSERT_TRUE(WaitFor([&] { return ArchiveRecorded(); })) << LogSoFar(started.pid);
+  // The cut must find company 1's worker waiting for the held row, which nothing outside the server
+  // announces: cut at the log line of the upload, it comes before that wait and does not end it.
+  // The archive's record read back through the server is the sign this test still goes by.
+  const auto recorded_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Contains(Reserved(), kArchive + ":S")) {
+    ASSERT_LT(std::chrono::steady_clock::now(), recorded_by) << LogSoFar(started.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   server.Isql(database_, "DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = " + std::to_string(started.pid) + ";");
   // A worker left waiting would keep the run alive for ever: it is given two minutes.
   std::mutex mutex;

@@ -252,6 +252,7 @@ TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
   session->StartTransaction({});
   session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
   std::thread commit([&] {
+    // The desktop user who saves a moment later is the case under test: this hold is the behaviour.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     session->Commit({});
   });

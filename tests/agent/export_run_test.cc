@@ -79,6 +79,7 @@ class ExportRunTest : public AgentRunTest {
       execv(path.c_str(), argv);
       _exit(127);
     }
+    // A kill at a given moment of the run is the fault under test: this wait is the behaviour.
     std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -77,6 +77,7 @@ def main():
         Handler.ftp_SIZE = size_not_implemented
 
     if delay > 0:
+        # A slow link is the fault under test: this sleep is the server's behaviour, not a wait.
         def slow(self, line, cmd, arg, handle=FTPHandler.pre_process_command):
             time.sleep(delay)
             return handle(self, line, cmd, arg)

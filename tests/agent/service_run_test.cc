@@ -60,18 +60,6 @@ class ServiceRunTest : public AgentRunTest {
     return count;
   }
 
-  // Waits until the run's log file exists; false after 20 seconds.
-  bool WaitForLogFile(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::error_code not_yet;
-      for (const auto& entry : fs::directory_iterator(app_ / "Logs", not_yet))
-        if (Contains(entry.path().filename().string(), "_" + std::to_string(pid) + ".log")) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
   // Runs the program with its standard error kept in `err`.
   RunResult RunKeepingErrors(const std::vector<std::string>& args, std::string& err) {
     const fs::path file = dir_.path() / "stderr.txt";
@@ -173,7 +161,8 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
     const StartedRun started = Start({"/I"});
     // The moments are those of the run: counted from its log file, which exists once the program
     // took the signals (a signal before main ends any program, this one too).
-    ASSERT_TRUE(WaitForLogFile(started.pid));
+    ASSERT_TRUE(WaitForLog(started.pid));
+    // A signal at a random moment is what this test is about: this wait is the behaviour under test.
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     kill(started.pid, number);
     const RunResult run = Wait(started);

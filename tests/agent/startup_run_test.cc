@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
 #include <set>
-#include <thread>
 
 #include "agent/agent_run_fixture.h"
 #include "agent/local_ftp_server.h"
@@ -30,20 +28,6 @@ mode_t ModeOf(const fs::path& file) {
 class StartUpRunTest : public AgentRunTest {
  protected:
   void Execute(const std::string& sql) { tessaran::testing::RunIsql(database_, sql); }
-
-  // Waits until the log of a run still going holds `text`; false after 20 seconds.
-  bool WaitForLog(pid_t pid, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::error_code not_yet;
-      for (const auto& entry : fs::directory_iterator(app_ / "Logs", not_yet))
-        if (Contains(entry.path().filename().string(), "_" + std::to_string(pid) + ".log") &&
-            Contains(ReadFile(entry.path()), text))
-          return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
 };
 
 // A scheduler that starts the next run while one is still going: the second stops at once, before

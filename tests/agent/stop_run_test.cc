@@ -14,7 +14,6 @@
 #include <ostream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "agent/agent_run_fixture.h"
@@ -33,6 +32,9 @@ namespace {
 constexpr char kDay10OfPreviousMonth[] =
     "DATEADD(9 DAY TO DATEADD(-1 MONTH TO CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE) + 1))";
 
+// Posted, in a transaction of its own that commits at once, when a call that holds the agent begins.
+constexpr char kHeld[] = "TESSARAN_TESTE_CHAMADA_RETIDA";
+
 // Invoice 4 of company 1 keeps its XML in the side table, and the procedure that fetches it runs
 // for as long as the brake table has a row: a call that never ends by itself.
 const char kBrakedProcedure[] = R"SQL(
@@ -44,6 +46,7 @@ ALTER PROCEDURE SP_XML_NFE_EXTERNO (EMPRESA INTEGER, IDNOTA INTEGER)
 RETURNS (XML BLOB SUB_TYPE BINARY)
 AS
 BEGIN
+  IN AUTONOMOUS TRANSACTION DO POST_EVENT 'TESSARAN_TESTE_CHAMADA_RETIDA';
   WHILE (EXISTS(SELECT 1 FROM TFreio)) DO
   BEGIN
   END
@@ -55,6 +58,18 @@ BEGIN
 END^
 SET TERM ; ^
 GRANT SELECT ON TFreio TO PROCEDURE SP_XML_NFE_EXTERNO;
+)SQL";
+
+// The SPED step's stamp reaching the sale the ERP holds: a row's triggers run before the statement
+// waits for the row, so the event says that the stamp is under way and about to wait.
+const char kStampSignal[] = R"SQL(
+SET TERM ^ ;
+CREATE TRIGGER TNFeNota_Teste_Carimbo FOR TNFeNota BEFORE UPDATE AS
+BEGIN
+  IF (OLD.Empresa = 1 AND OLD.IdNota = 101 AND NEW.IdSped IS DISTINCT FROM OLD.IdSped) THEN
+    IN AUTONOMOUS TRANSACTION DO POST_EVENT 'TESSARAN_TESTE_CHAMADA_RETIDA';
+END^
+SET TERM ; ^
 )SQL";
 
 // Every entry on the server → how many archives hold it.
@@ -76,12 +91,6 @@ struct StopCase {
 };
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
-// Whether the process has ended, leaving it to be reaped by whoever reads its exit code.
-bool Ended(pid_t pid) {
-  siginfo_t info{};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
 class StopRunTest : public AgentRunTest, public ::testing::WithParamInterface<StopCase> {
  protected:
   // Whether the agent `pid` has a statement containing `words` at work on the server now.
@@ -96,14 +105,9 @@ class StopRunTest : public AgentRunTest, public ::testing::WithParamInterface<St
   // Waits for the run to end; one still running long after every call should have been cancelled is
   // killed, so that a fault shows as a failure instead of a suite that never ends.
   RunResult WaitBounded(const StartedRun& started) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Ended(started.pid)) {
-      if (std::chrono::steady_clock::now() > limit) {
-        ADD_FAILURE() << "the run kept waiting for the database after the stop signal";
-        kill(started.pid, SIGKILL);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!WaitForEnd(started, std::chrono::seconds(60))) {
+      ADD_FAILURE() << "the run kept waiting for the database after the stop signal";
+      kill(started.pid, SIGKILL);
     }
     // The process is reaped by Wait, which reads what it printed.
     return Wait(started);
@@ -127,17 +131,21 @@ TEST_P(StopRunTest, AStopCancelsTheCallInFlightAndTheNextRunsFinishTheWork) {
   // editing, which the SPED step's stamp waits for.
   std::unique_ptr<ErpSession> erp;
   if (c.sped) {
+    Isql(kStampSignal);
     erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
     erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = 101");
   } else {
     Isql(kBrakedProcedure);
   }
+  tessaran::testing::DatabaseEvent held(server.ConnectionString(database_), server.user(), server.password(), kHeld);
 
   const StartedRun started = Start(c.args);
-  bool busy = false;
-  while (!(busy = Busy(started.pid, c.busy_statement)) && !Ended(started.pid))
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(busy) << "the run ended before its call began:\n" << LogOf(Wait(started));
+  const bool began = held.Wait(std::chrono::seconds(60));
+  if (!began || !Busy(started.pid, c.busy_statement)) {
+    kill(started.pid, SIGKILL);
+    FAIL() << (began ? "the call under way is not the run's" : "the call that holds the run never began") << ":\n"
+           << LogOf(Wait(started));
+  }
   kill(started.pid, SIGTERM);
   const RunResult stopped = WaitBounded(started);
   const std::string log = LogOf(stopped);

@@ -13,7 +13,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "agent/agent_run_fixture.h"
@@ -188,9 +187,10 @@ TEST_F(WorkersRunTest, AStopAmidSeveralWorkersLosesAndRepeatsNothing) {
   WriteIniWith(ftp, "Trabalhadores=4\r\n");
 
   const StartedRun started = Start({"/I"});
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (EntriesOnServer(ftp.root()).empty() && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The signal comes once the first archive is on the server under its final name.
+  EXPECT_TRUE(tessaran::testing::WaitForChange({ftp.root()}, [&] { return !EntriesOnServer(ftp.root()).empty(); },
+                                               std::chrono::seconds(60)))
+      << LogSoFar(started.pid);
   kill(started.pid, SIGTERM);
   const RunResult first = Wait(started);
   const std::string log = LogOf(first);

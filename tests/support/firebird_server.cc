@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -19,12 +20,12 @@
 #include <random>
 #include <sstream>
 #include <string_view>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/free_port.h"
 #include "support/test_database.h"
+#include "support/wait_events.h"
 
 extern char** environ;
 
@@ -174,11 +175,11 @@ bool FirebirdServer::Launch() {
   // processes before it still linger in TIME_WAIT, which lasts a minute on Linux.
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::seconds(mode_ == FirebirdServerMode::kClassic ? 75 : 10);
+  // A port that begins to listen tells no one: it is tried again every 20 ms, while the server's
+  // end, the event that makes the wait pointless, cuts it short at once.
   while (std::chrono::steady_clock::now() < until) {
     if (Listening(port_)) return true;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (WaitForExit(pid, std::chrono::milliseconds(20))) break;
   }
   Kill();
   return false;
@@ -208,14 +209,25 @@ std::vector<pid_t> FirebirdServer::Processes() const {
 
 // Sends `signal` to every process of the server and waits up to `limit` for all to end.
 bool FirebirdServer::EndProcesses(int signal, std::chrono::milliseconds limit) {
-  for (pid_t pid : Processes()) ::kill(pid, signal);
   const auto until = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = -1;  // the server itself, our child
-    if (pid_ < 0 && Processes().empty()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto left = [&] {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+  };
+  // A Classic server may start an attachment's process while the others end: the list is read
+  // again until it is empty, each process seen given the signal and waited for by its end.
+  for (std::vector<pid_t> processes = Processes(); !processes.empty(); processes = Processes()) {
+    for (pid_t pid : processes) ::kill(pid, signal);
+    for (pid_t pid : processes)
+      if (!WaitForExit(pid, left())) return false;
   }
+  // The server itself is our child: ended, it is reaped here.
+  if (pid_ > 0) {
+    if (!WaitForExit(pid_, left())) return false;
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  return true;
 }
 
 void FirebirdServer::Stop() {
@@ -320,6 +332,83 @@ void ErpSession::Rollback() {
   isc_tr_handle tr = tr_;
   tr_ = 0;
   if (isc_rollback_transaction(status, &tr)) RaiseStatus("the ERP session could not roll back", status);
+}
+
+DatabaseEvent::DatabaseEvent(const std::string& connection, const std::string& user, const std::string& password,
+                             const std::string& name) {
+  std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  for (const auto& [item, value] :
+       {std::pair<char, std::string>{isc_dpb_user_name, user}, {isc_dpb_password, password}}) {
+    dpb.push_back(item);
+    dpb.push_back(static_cast<char>(value.size()));
+    dpb += value;
+  }
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = 0;
+  if (isc_attach_database(status, static_cast<short>(connection.size()), connection.c_str(), &db,
+                          static_cast<short>(dpb.size()), dpb.data()))
+    RaiseStatus("the event listener could not attach to " + connection, status);
+  db_ = db;
+  length_ = isc_event_block(&interest_, &results_, 1, name.c_str());
+  // The server answers a first registration at once with the event's count so far: that answer is
+  // the starting point, and only a count above it is a posting.
+  Queue();
+  std::unique_lock<std::mutex> lock(mutex_);
+  delivered_.wait_for(lock, std::chrono::seconds(30), [this] { return arrived_; });
+  arrived_ = false;
+  lock.unlock();
+  ISC_ULONG counts[ISC_STATUS_LENGTH] = {};
+  isc_event_counts(counts, static_cast<short>(length_), interest_, results_);
+  posted_ = false;
+  Queue();
+}
+
+DatabaseEvent::~DatabaseEvent() {
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = db_;
+  if (queued_) {
+    ISC_LONG id = static_cast<ISC_LONG>(id_);
+    isc_cancel_events(status, &db, &id);
+  }
+  isc_detach_database(status, &db);
+  isc_free(reinterpret_cast<ISC_SCHAR*>(interest_));
+  isc_free(reinterpret_cast<ISC_SCHAR*>(results_));
+}
+
+// Called on the client library's own thread: it may only copy what came and wake the waiter.
+void DatabaseEvent::Delivered(void* self, unsigned short length, const unsigned char* updated) {
+  auto* event = static_cast<DatabaseEvent*>(self);
+  const std::lock_guard<std::mutex> lock(event->mutex_);
+  if (updated != nullptr) std::memcpy(event->results_, updated, length);
+  event->arrived_ = true;
+  event->delivered_.notify_all();
+}
+
+void DatabaseEvent::Queue() {
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = db_;
+  ISC_LONG id = 0;
+  if (isc_que_events(status, &db, &id, static_cast<short>(length_), interest_,
+                     &DatabaseEvent::Delivered, this))
+    RaiseStatus("the event listener could not register", status);
+  id_ = id;
+  queued_ = true;
+}
+
+bool DatabaseEvent::Wait(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!posted_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!delivered_.wait_until(lock, deadline, [this] { return arrived_; })) return false;
+    arrived_ = false;
+    lock.unlock();
+    queued_ = false;  // a registration ends with its delivery
+    ISC_ULONG counts[ISC_STATUS_LENGTH] = {};
+    isc_event_counts(counts, static_cast<short>(length_), interest_, results_);
+    posted_ = counts[0] > 0;
+    if (!posted_) Queue();
+  }
+  return true;
 }
 
 }  // namespace tessaran::testing

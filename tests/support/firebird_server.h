@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -113,6 +115,40 @@ class ErpSession {
  private:
   unsigned int db_ = 0;
   unsigned int tr_ = 0;
+};
+
+// A listener for one named event of a database (POST_EVENT in PSQL, delivered when the transaction
+// that posted it commits): a test waits on it for a moment inside a statement the agent runs.
+class DatabaseEvent {
+ public:
+  //! Attaches to `connection` and registers for `name` before returning, so that no posting after
+  //! the constructor is missed. Throws TestDatabaseError with Firebird's words.
+  DatabaseEvent(const std::string& connection, const std::string& user, const std::string& password,
+                const std::string& name);
+  //! Cancels the registration and detaches.
+  ~DatabaseEvent();
+
+  DatabaseEvent(const DatabaseEvent&) = delete;
+  DatabaseEvent& operator=(const DatabaseEvent&) = delete;
+
+  //! Waits until the event was posted (and committed) since the constructor; false when it was not
+  //! within `limit`.
+  bool Wait(std::chrono::milliseconds limit);
+
+ private:
+  static void Delivered(void* self, unsigned short length, const unsigned char* updated);
+  void Queue();
+
+  unsigned int db_ = 0;
+  long id_ = 0;
+  bool queued_ = false;
+  bool posted_ = false;
+  unsigned char* interest_ = nullptr;  // the counts known so far
+  unsigned char* results_ = nullptr;   // the counts the server delivered
+  long length_ = 0;
+  std::mutex mutex_;
+  std::condition_variable delivered_;
+  bool arrived_ = false;  // a delivery not yet read
 };
 
 }  // namespace tessaran::testing

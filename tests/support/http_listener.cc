@@ -38,9 +38,9 @@ std::vector<std::string> HttpListener::Requests() {
 }
 
 std::vector<std::string> HttpListener::WaitForRequests(size_t count) {
-  for (int i = 0; i < 500 && Requests().size() < count; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return Requests();
+  std::unique_lock<std::mutex> lock(mutex_);
+  arrived_.wait_for(lock, std::chrono::seconds(30), [&] { return requests_.size() >= count; });
+  return requests_;
 }
 
 void HttpListener::Serve() {
@@ -60,11 +60,13 @@ void HttpListener::Serve() {
         expected = end + 4 + (at == std::string::npos ? 0 : std::stoul(request.substr(at + 16)));
       }
     }
+    // A slow server is what a delay is for: this wait is the behaviour the tests set.
     std::this_thread::sleep_for(delay_);
     {
       std::lock_guard<std::mutex> guard(mutex_);
       requests_.push_back(request);
     }
+    arrived_.notify_all();
     const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " +
                                std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
     send(client, answer.data(), answer.size(), MSG_NOSIGNAL);

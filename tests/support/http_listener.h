@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +26,8 @@ class HttpListener {
   int Port() const { return port_; }
   //! The requests received so far, head and body, in arrival order.
   std::vector<std::string> Requests();
-  //! Waits up to five seconds for `count` requests, then returns what arrived.
+  //! Waits for `count` requests (at most 30 seconds, a guard against one that never comes), then
+  //! returns what arrived.
   std::vector<std::string> WaitForRequests(size_t count);
 
  private:
@@ -37,6 +39,7 @@ class HttpListener {
   int fd_ = -1;
   int port_ = 0;
   std::mutex mutex_;
+  std::condition_variable arrived_;
   std::vector<std::string> requests_;
   std::thread thread_;
 };

@@ -12,9 +12,9 @@
 #include "foundation/data/sql_query.h"
 #include "foundation/data/table_defs.h"
 #include "foundation/data/thread_connection_pool.h"
+#include "erp/erp_fixture.h"
 #include "support/thread_database.h"
 #include "support/temp_dir.h"
-#include "support/test_database.h"
 
 namespace records_test {
 
@@ -48,11 +48,11 @@ CREATE TABLE TRECMOV (
 CREATE TABLE TRECVAZIA (ID INTEGER, EMPRESA INTEGER);
 )SQL";
 
-//! The shared database, created on first use.
+//! The shared database, copied on first use from the template of its tables: each test runs in a
+//! process of its own, which would otherwise run the whole schema again.
 inline const std::string& RecordsDatabasePath() {
   static tessaran::testing::TempDir dir("tessaran-records");
-  static const std::string path =
-      tessaran::testing::CreateTestDatabase(dir.path(), kRecordsTables, "records.fdb").string();
+  static const std::string path = erp_testing::TemplateCopyDatabase(dir.path(), kRecordsTables).string();
   return path;
 }
 
