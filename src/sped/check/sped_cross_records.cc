@@ -446,12 +446,12 @@ class CrossChecker {
   }
 
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
-    for (size_t k = 1; k < doc.f.size(); ++k) {
-      if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
+    for (size_t k = 1; k < doc.size(); ++k) {
+      if (kCancelledFields.count(k) == 0 && !doc.at(k).empty()) {
         Problem(kRegraDocumentos, doc,
                 "de situação " + doc.at(kCodSit) + " com " + FieldName(doc.reg(), k) + " preenchido (" +
-                    doc.f[k] + ")",
-                FieldName(doc.reg(), k), doc.f[k]);
+                    doc.at(k) + ")",
+                FieldName(doc.reg(), k), doc.at(k));
       }
     }
     // A missing key is the key's own rule.
@@ -516,7 +516,7 @@ class CrossChecker {
     const Record* bill = nullptr;
     int installments = 0;
     auto close = [&] {
-      if (bill != nullptr && std::atoi(bill->at(5).c_str()) != installments) {
+      if (bill != nullptr && std::atoi(std::string(bill->at(5)).c_str()) != installments) {
         Problem(kRegraDocumentos, *bill,
                 "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
       }
@@ -554,7 +554,7 @@ class CrossChecker {
   // up. Which analytic records of entries count in the credits is not settled here.
   void CheckApportionment() {
     const Record* e110 = Find("E110");
-    if (e110 == nullptr || e110->f.size() <= kE110Fields) return;
+    if (e110 == nullptr || e110->size() <= kE110Fields) return;
     // Several periods of apportionment share the documents by their dates: not added up here.
     int periods = 0;
     for (const Record& r : records_) periods += r.reg() == "E110" ? 1 : 0;
@@ -659,7 +659,7 @@ class CrossChecker {
     std::set<std::string> states;
     for (const Record& r : records_) {
       if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
-      if (r.reg() != "E210" || r.f.size() < 15) continue;
+      if (r.reg() != "E210" || r.size() < 15) continue;
       std::vector<long long> v(15, 0);
       for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
       const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
