@@ -193,9 +193,10 @@ struct Soma {
   int desde;
 };
 constexpr Comparacao kIgual = Comparacao::kIgual, kPiso = Comparacao::kPiso, kTeto = Comparacao::kTeto;
+// E210's VL_OUT_CRED_ST is not here: the ICMS-ST apportionment holds it to the entries' ST and these
+// E220s together, exactly, and one fault would be told twice.
 constexpr Soma kSomas[] = {
     {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", kIgual, kRegraAjustesApuracao, 0},
-    {"E210", "VL_OUT_CRED_ST", "E220", "VL_AJ_APUR", "1", "23", kPiso, kRegraAjustesApuracao, 0},
     {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", kPiso, kRegraAjustesApuracao, 0},
     {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", kPiso, kRegraAjustesApuracao, 0},
     {"E310", "VL_OUT_DEB_DIFAL", "E311", "VL_AJ_APUR", "2", "01", kIgual, kRegraAjustesApuracao, 20170101},

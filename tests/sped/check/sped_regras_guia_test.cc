@@ -250,6 +250,9 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
        "créditos e estornos de débito dos E220 somam 5,00"},
       {"the other credits of ICMS-ST below the entries' ST", [](Lines& l) { CompraComSt(l, "4,00"); },
        sped_check::kRegraE210, "E210", "VL_OUT_CRED_ST", "4,00", "somam 5,00"},
+      {"the other credits of ICMS-ST below their own adjustments (E220), told once",
+       [](Lines& l) { CompraComSt(l, "1,00", {"|E220|RJ120001|OUTRO CREDITO|2,00|"}); }, sped_check::kRegraE210,
+       "E210", "VL_OUT_CRED_ST", "1,00", "créditos e estornos de débito dos E220 somam 7,00"},
       {"the ICMS-ST owed to another state under the code of the company's own",
        [](Lines& l) { ApuracaoSt(l, "RJ", "002"); }, sped_check::kRegraE250, "E250", "COD_OR", "002",
        "com COD_OR 002 na apuração do ICMS-ST de RJ, outra UF que a do 0000 (SP): o ICMS-ST devido a outra UF tem o "
