@@ -164,11 +164,29 @@ TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
        sped_check::kRegraReferencias, "0450", nullptr, "INF1", "informação INF1 que nenhum registro referencia"},
       {"an observation nobody names", [](Lines& l) { Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"}); },
        sped_check::kRegraReferencias, "0460", nullptr, "OBS1", "observação OBS1 que nenhum registro referencia"},
+      {"an item of the product list nobody names",
+       [](Lines& l) { Insert(l, "|0400|", {"|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||"}); },
+       sped_check::kRegraReferencias, "0200", "COD_ITEM", "000002",
+       "item 000002 que nenhum registro referencia: o 0200 só vai no arquivo com o documento, o inventário ou outro "
+       "registro que cite o item, ou com o seu 0205, 0220 ou 0221"},
   });
   ConfereAceitos({
       {"a participant's SUFRAMA with its check digit",
        [](Lines& l) { Replace(l, "|3304557||RUA A|", "|3304557|200106023|RUA A|"); }},
       {"a CEST of segment 17", [](Lines& l) { Replace(l, "|22||0,00||", "|22||0,00|1700100|"); }},
+      {"an item nobody names with its conversion factor (0220)",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||", "|0220|UN|1,000000||"});
+       }},
+      {"an item nobody names with its former description (0205)",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||",
+                              "|0205|ITEM ANTIGO|01012023|31122023||"});
+       }},
+      {"an item named only as the atomic item of another (0221)",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0221|000002|6,000000|", "|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||"});
+       }},
       {"an observation an analytic record names",
        [](Lines& l) {
          Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
