@@ -61,8 +61,8 @@ enum class Condicao {
   kDiferente,      // `campo` differs from `outro`
   kZeroSe,         // `campo` is not above zero when `outro` holds one of `valores`
 };
-// `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero, "=0" one
-// of zero. An
+// `valores`: a list "1|2"; "!1|2" a filled value out of the list; "*" any filled value; "" an empty
+// one; ">0" an amount above zero, "=0" one of zero. An
 // `outro` of the form "0000.X" is field X of the file's 0000.
 struct CampoCondicional {
   std::string_view reg, campo;
@@ -93,6 +93,9 @@ constexpr CampoCondicional kCamposCondicionais[] = {
     {"1926", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
     {"E113", "COD_PART", Condicao::kVazioSe, "COD_MOD", "59|63|65",
      "o CF-e SAT, o BP-e e a NFC-e não nomeiam participante"},
+    {"E113", "COD_PART", Condicao::kObrigatorioSe, "COD_MOD", "!06|59|63|65|66",
+     "o documento do ajuste nomeia o seu participante, exceto a conta de energia (06), a NF3e (66), o CF-e SAT, o "
+     "BP-e e a NFC-e"},
     {"1923", "COD_PART", Condicao::kVazioSe, "COD_MOD", "65", "a NFC-e não nomeia participante"},
     {"E531", "SER", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a série (000 quando não tem)"},
     {"E531", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
@@ -764,6 +767,7 @@ class BlockRules {
       if (c.valores.empty()) return !outro_preenchido;
       if (c.valores == ">0") return Amount(outro_valor) > 0;
       if (c.valores == "=0") return Amount(outro_valor) == 0;
+      if (c.valores.front() == '!') return outro_preenchido && !InList(c.valores.substr(1), outro_valor);
       return InList(c.valores, outro_valor);
     };
     const std::string campo(c.campo);

@@ -262,6 +262,12 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
        [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|99|1||123|02012024||5,00||"}); },
        sped_check::kRegraCodigoTabela, "E113", "COD_MOD", "99",
        "com COD_MOD 99, que não é um código de modelo de documento fiscal da tabela 4.1.1"},
+      {"an adjustment's NF-e without its participant",
+       [](Lines& l) {
+         Insert(l, "|G001|", {"|E113||55|1||123|02012024||5,00|" +
+                                  WithCheckDigit("3324011144477700016155001000000123100000123") + "|"});
+       },
+       sped_check::kRegraCampoCondicional, "E113", "COD_PART", "", "sem COD_PART com COD_MOD 55"},
       {"the other credits of ICMS-ST above the entries' ST without an adjustment",
        [](Lines& l) { CompraComSt(l, "7,00"); }, sped_check::kRegraE210, "E210", "VL_OUT_CRED_ST", "7,00",
        "da UF RJ com VL_OUT_CRED_ST 7,00, e o ICMS-ST das demais entradas (C190 de CFOP 1xxx e 2xxx) e os outros "
@@ -285,6 +291,8 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
       {"a freight bought on the day of its document",
        [](Lines& l) { Replace(l, "|10012024|12012024|", "|10012024|10012024|"); }},
       {"an adjustment's document of model 01", [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|01|1||123|02012024||5,00||"}); }},
+      {"an adjustment's energy bill without its participant",
+       [](Lines& l) { Insert(l, "|G001|", {"|E113||06|1||123|02012024||5,00||"}); }},
       {"the entries' ST with an adjustment of other credits besides",
        [](Lines& l) { CompraComSt(l, "7,00", {"|E220|RJ120001|OUTRO CREDITO|2,00|"}); }},
       {"the ICMS-ST owed to another state under 999", [](Lines& l) { ApuracaoSt(l, "RJ", "999"); }},
