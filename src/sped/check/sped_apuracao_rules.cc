@@ -470,7 +470,7 @@ class ApuracaoRules {
     static constexpr Apportionment kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
                                                {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
     for (const Record& r : records_) {
-      if (r.reg() != "E310" || r.f.size() < 22) continue;
+      if (r.reg() != "E310" || r.size() < 22) continue;
       for (const Apportionment& a : kParts) {
         const long long balance =
             Amount(r.at(a.debits)) + Amount(r.at(a.other_debits)) -

@@ -35,7 +35,7 @@ constexpr CampoPartido kCamposPartidos[] = {
 };
 
 //! The field's index in the guide's row of the record, or 0 when it has no such field.
-size_t FieldIndex(std::string_view reg, std::string_view name) {
+size_t IndiceDoCampo(std::string_view reg, std::string_view name) {
   for (const CampoPartido& c : kCamposPartidos) {
     if (c.reg == reg && c.campo == name) return c.indice;
   }
@@ -61,8 +61,8 @@ enum class Condicao {
   kDiferente,      // `campo` differs from `outro`
   kZeroSe,         // `campo` is not above zero when `outro` holds one of `valores`
 };
-// `valores`: a list "1|2"; "*" any filled value; "" an empty one; ">0" an amount above zero, "=0" one
-// of zero. An
+// `valores`: a list "1|2"; "!1|2" a filled value out of the list; "*" any filled value; "" an empty
+// one; ">0" an amount above zero, "=0" one of zero. An
 // `outro` of the form "0000.X" is field X of the file's 0000.
 struct CampoCondicional {
   std::string_view reg, campo;
@@ -93,6 +93,9 @@ constexpr CampoCondicional kCamposCondicionais[] = {
     {"1926", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
     {"E113", "COD_PART", Condicao::kVazioSe, "COD_MOD", "59|63|65",
      "o CF-e SAT, o BP-e e a NFC-e não nomeiam participante"},
+    {"E113", "COD_PART", Condicao::kObrigatorioSe, "COD_MOD", "!06|59|63|65|66",
+     "o documento do ajuste nomeia o seu participante, exceto a conta de energia (06), a NF3e (66), o CF-e SAT, o "
+     "BP-e e a NFC-e"},
     {"1923", "COD_PART", Condicao::kVazioSe, "COD_MOD", "65", "a NFC-e não nomeia participante"},
     {"E531", "SER", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a série (000 quando não tem)"},
     {"E531", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
@@ -193,9 +196,10 @@ struct Soma {
   int desde;
 };
 constexpr Comparacao kIgual = Comparacao::kIgual, kPiso = Comparacao::kPiso, kTeto = Comparacao::kTeto;
+// E210's VL_OUT_CRED_ST is not here: the ICMS-ST apportionment holds it to the entries' ST and these
+// E220s together, exactly, and one fault would be told twice.
 constexpr Soma kSomas[] = {
     {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", kIgual, kRegraAjustesApuracao, 0},
-    {"E210", "VL_OUT_CRED_ST", "E220", "VL_AJ_APUR", "1", "23", kPiso, kRegraAjustesApuracao, 0},
     {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", kPiso, kRegraAjustesApuracao, 0},
     {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", kPiso, kRegraAjustesApuracao, 0},
     {"E310", "VL_OUT_DEB_DIFAL", "E311", "VL_AJ_APUR", "2", "01", kIgual, kRegraAjustesApuracao, 20170101},
@@ -423,8 +427,8 @@ class BlockRules {
       if (code.size() < 4 || (code[2] != '2' && code[2] != '5' && code[2] != '6') || code[3] < '3' || code[3] > '8')
         continue;
       const bool c100 = document->reg() == "C100";
-      const size_t entry_exit = FieldIndex(document->reg(), c100 ? "DT_E_S" : "DT_A_P");
-      const size_t issue = FieldIndex(document->reg(), "DT_DOC");
+      const size_t entry_exit = IndiceDoCampo(document->reg(), c100 ? "DT_E_S" : "DT_A_P");
+      const size_t issue = IndiceDoCampo(document->reg(), "DT_DOC");
       const std::string& when = Blank(document->at(entry_exit)) ? document->at(issue) : document->at(entry_exit);
       const std::string& situation = document->at(5);
       adjustments.push_back(
@@ -436,7 +440,7 @@ class BlockRules {
       const Record& r = records_[i];
       if (r.reg() == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
       if (r.reg() == "1910") r1910 = &r;
-      if (r.reg() != "1920" || r1910 == nullptr || ind == 0 || r.f.size() < 13) continue;
+      if (r.reg() != "1920" || r1910 == nullptr || ind == 0 || r.size() < 13) continue;
       const int ini = DateKey(r1910->at(1)), fin = DateKey(r1910->at(2));
       if (ini == 0 || fin == 0) continue;
       const bool first = first_period[ind] == ini;
@@ -482,7 +486,7 @@ class BlockRules {
         if (row.reg != r.reg()) continue;
         const RegistroLeiaute* registro = RegistroDoLeiaute(row.reg);
         if (registro == nullptr || !TableApplies(*registro, header_)) return;  // another layout: not added up
-        if (r.f.size() != registro->campos) return;  // the field count's own finding
+        if (r.size() != registro->campos) return;  // the field count's own finding
         Totais& t = by_motive[r.at(row.motivo)];
         ++t.records;
         const __int128 quantity = Amount(r.at(row.quantidade));
@@ -490,7 +494,7 @@ class BlockRules {
       }
     }
     for (const Record& r : records_) {
-      if (r.reg() != "1255" || r.f.size() < 7) continue;
+      if (r.reg() != "1255" || r.size() < 7) continue;
       const auto it = by_motive.find(r.at(1));
       const Totais t = it == by_motive.end() ? Totais{} : it->second;
       const __int128 tolerance = static_cast<__int128>(std::max(1LL, t.records)) * 10000 * 1000000;
@@ -540,13 +544,13 @@ class BlockRules {
       }
       if (reg.size() != 4 || reg[0] != '1' || reg[1] != '9' || reg[2] < '6') continue;
       const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
-      if (registro == nullptr || r.f.size() != registro->campos) continue;
+      if (registro == nullptr || r.size() != registro->campos) continue;
       for (const TetoGiaf& t : kTetosGiaf) {
         if (t.reg == reg) CheckGiafCeiling(t, r);
       }
       for (const FaixaGiaf& f : kFaixasGiaf) {
         if (f.reg != reg) continue;
-        const size_t k = FieldIndex(reg, f.campo);
+        const size_t k = IndiceDoCampo(reg, f.campo);
         const long long v = Amount(r.at(k));
         if (v >= f.minimo * 1000000 && v <= f.maximo * 1000000) continue;
         sink_.At(kRegraGiaf, r, std::string(f.campo), r.at(k),
@@ -555,7 +559,7 @@ class BlockRules {
       }
       for (const DeducaoGiaf& d : kDeducoesGiaf) {
         if (d.reg != reg) continue;
-        const size_t k = FieldIndex(reg, d.campo);
+        const size_t k = IndiceDoCampo(reg, d.campo);
         const std::string code = uf_ + "04" + r.at(1) + std::string(d.sufixo);
         const auto it = e111.find(code);
         const long long adjusted = it == e111.end() ? 0 : it->second;
@@ -574,7 +578,7 @@ class BlockRules {
   void CheckImportDeduction() {
     for (size_t i = 0; i < records_.size(); ++i) {
       const Record& r = records_[i];
-      if (r.reg() != "1970" || r.f.size() < 12) continue;
+      if (r.reg() != "1970" || r.size() < 12) continue;
       long long sum = Amount(r.at(8));  // G3_07
       for (size_t k = i + 1; k < records_.size() && records_[k].reg() == "1975"; ++k) sum += Amount(records_[k].at(4));
       if (Amount(r.at(9)) == sum) continue;
@@ -584,8 +588,8 @@ class BlockRules {
   }
 
   void CheckGiafCeiling(const TetoGiaf& t, const Record& r) {
-    const size_t k = FieldIndex(t.reg, t.campo), base = FieldIndex(t.reg, t.base);
-    const size_t pct = AllDigits(t.percentual) ? 0 : FieldIndex(t.reg, t.percentual);
+    const size_t k = IndiceDoCampo(t.reg, t.campo), base = IndiceDoCampo(t.reg, t.base);
+    const size_t pct = AllDigits(t.percentual) ? 0 : IndiceDoCampo(t.reg, t.percentual);
     if (k == 0 || base == 0 || (pct == 0 && !AllDigits(t.percentual))) return;
     const __int128 percent = pct == 0 ? Amount(t.percentual) : Amount(r.at(pct));
     // A percentage of the base, within a cent for the rounding the guide leaves open.
@@ -633,7 +637,7 @@ class BlockRules {
   // owed, or the credit carried when negative, and what is paid is the balance less the deductions.
   void CheckSeparateApportionmentBalances() {
     for (const Record& r : records_) {
-      if (r.reg() != "1920" || r.f.size() < 13) continue;
+      if (r.reg() != "1920" || r.size() < 13) continue;
       long long v[13] = {};
       for (size_t k = 1; k < 13; ++k) v[k] = Amount(r.at(k));
       const long long balance = v[1] + v[2] + v[3] - (v[4] + v[5] + v[6] + v[7]);
@@ -657,7 +661,7 @@ class BlockRules {
     const Record* k230 = nullptr;
     for (const Record& r : records_) {
       if (r.reg() == "K100") k100 = &r;
-      if (r.reg() == "K230" && r.f.size() >= 6) {
+      if (r.reg() == "K230" && r.size() >= 6) {
         k230 = &r;
         const int ini = DateKey(r.at(1)), fin = DateKey(r.at(2));
         const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
@@ -724,7 +728,7 @@ class BlockRules {
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
       const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
-      if (registro == nullptr || r.f.size() != registro->campos || !TableApplies(*registro, header_)) continue;
+      if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header_)) continue;
       if (r.reg() == "K100") k100 = &r;
       if (r.reg() == "K001" || r.reg() == "K990") k100 = nullptr;
       if (r.reg() == "E530") e530 = &r;
@@ -743,16 +747,16 @@ class BlockRules {
   }
 
   void CheckCondition(const CampoCondicional& c, const Record& r) {
-    const size_t k = FieldIndex(c.reg, c.campo);
+    const size_t k = IndiceDoCampo(c.reg, c.campo);
     if (k == 0) return;
     std::string outro_valor;
     std::string outro_nome(c.outro);
     if (c.outro.rfind("0000.", 0) == 0) {
-      const size_t j = FieldIndex("0000", c.outro.substr(5));
+      const size_t j = IndiceDoCampo("0000", c.outro.substr(5));
       if (j == 0) return;
       outro_valor = header_.r0000->at(j);
     } else {
-      const size_t j = FieldIndex(c.reg, c.outro);
+      const size_t j = IndiceDoCampo(c.reg, c.outro);
       if (j == 0) return;
       outro_valor = r.at(j);
     }
@@ -763,6 +767,7 @@ class BlockRules {
       if (c.valores.empty()) return !outro_preenchido;
       if (c.valores == ">0") return Amount(outro_valor) > 0;
       if (c.valores == "=0") return Amount(outro_valor) == 0;
+      if (c.valores.front() == '!') return outro_preenchido && !InList(c.valores.substr(1), outro_valor);
       return InList(c.valores, outro_valor);
     };
     const std::string campo(c.campo);
@@ -793,7 +798,7 @@ class BlockRules {
   }
 
   void CheckDate(const DataRegistro& d, const Record& r, const Record* k100) {
-    const size_t k = FieldIndex(d.reg, d.campo);
+    const size_t k = IndiceDoCampo(d.reg, d.campo);
     if (k == 0 || Blank(r.at(k))) return;
     const std::string& valor = r.at(k);
     const std::string campo(d.campo);
@@ -835,7 +840,7 @@ class BlockRules {
         if (k_fin != 0 && date != k_fin) problema = "diferente do último dia do período de apuração do K100 (" + producao + ")";
         break;
       case Relacao::kNaoAntesDe: {
-        const size_t j = FieldIndex(d.reg, d.outro);
+        const size_t j = IndiceDoCampo(d.reg, d.outro);
         const int other = j == 0 ? 0 : DateKey(r.at(j));
         if (other != 0 && date < other) problema = "anterior a " + std::string(d.outro) + " (" + r.at(j) + ")";
         break;
@@ -851,11 +856,11 @@ class BlockRules {
     for (const Soma& s : kSomas) {
       if (s.desde != 0 && header_.dt_ini < s.desde) continue;
       const int nivel_pai = LevelOf(s.pai);
-      const size_t k_filho = FieldIndex(s.filho, s.campo_filho);
+      const size_t k_filho = IndiceDoCampo(s.filho, s.campo_filho);
       std::vector<size_t> k_pai;
       for (size_t start = 0; start <= s.campos_pai.size();) {
         const size_t plus = std::min(s.campos_pai.find('+', start), s.campos_pai.size());
-        k_pai.push_back(FieldIndex(s.pai, s.campos_pai.substr(start, plus - start)));
+        k_pai.push_back(IndiceDoCampo(s.pai, s.campos_pai.substr(start, plus - start)));
         start = plus + 1;
       }
       if (nivel_pai < 0 || k_filho == 0 || std::count(k_pai.begin(), k_pai.end(), size_t{0}) != 0) continue;
@@ -889,7 +894,7 @@ class BlockRules {
         if (r.reg() == s.pai) {
           close();
           const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
-          if (registro != nullptr && r.f.size() == registro->campos) pai = &r;
+          if (registro != nullptr && r.size() == registro->campos) pai = &r;
           soma = 0;
           filhos = 0;
           continue;
@@ -913,12 +918,12 @@ class BlockRules {
   }
 
   void CheckFormula(const Formula& f) {
-    const size_t k = FieldIndex(f.reg, f.campo);
+    const size_t k = IndiceDoCampo(f.reg, f.campo);
     std::vector<std::pair<size_t, int>> termos;  // field, sign
     int sinal = 1;
     for (size_t start = 0; start <= f.expressao.size();) {
       const size_t next = std::min(f.expressao.find_first_of("+-", start), f.expressao.size());
-      termos.emplace_back(FieldIndex(f.reg, f.expressao.substr(start, next - start)), sinal);
+      termos.emplace_back(IndiceDoCampo(f.reg, f.expressao.substr(start, next - start)), sinal);
       if (next < f.expressao.size()) sinal = f.expressao[next] == '-' ? -1 : 1;
       start = next + 1;
     }
@@ -1004,7 +1009,7 @@ class BlockRules {
     if (header_.dt_ini < 20170101) return;  // the earlier E310 kept the two taxes together
     for (const auto& [uf, list] : e310_by_uf) {
       // Several periods of a state share the documents by their dates: not added up here.
-      if (list.size() != 1 || list.front()->f.size() < 22) continue;
+      if (list.size() != 1 || list.front()->size() < 22) continue;
       const Record& e310 = *list.front();
       const auto it = by_uf.find(uf);
       const Difal d = it == by_uf.end() ? Difal{} : it->second;
@@ -1036,7 +1041,7 @@ class BlockRules {
     static constexpr Carry kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
                                          {"FCP", 12, 13, 14, 15, 16, 18, 20, "VL_SLD_CRED_TRANSPORTAR_FCP"}};
     for (const Record& r : records_) {
-      if (r.reg() != "E310" || r.f.size() < 22) continue;
+      if (r.reg() != "E310" || r.size() < 22) continue;
       for (const Carry& c : kCarries) {
         const long long balance = Amount(r.at(c.previous)) + Amount(r.at(c.credits)) + Amount(r.at(c.other_credits)) +
                                   Amount(r.at(c.deductions)) - Amount(r.at(c.debits)) - Amount(r.at(c.other_debits));
@@ -1285,7 +1290,7 @@ class BlockRules {
       }
       for (const ItemDoBlocoK& k : kItensDoBlocoK) {
         if (k.reg != r.reg()) continue;
-        const size_t i = FieldIndex(k.reg, k.campo);
+        const size_t i = IndiceDoCampo(k.reg, k.campo);
         if (i == 0 || r.at(i).empty()) continue;
         const std::string& item = r.at(i);
         const auto tipo = tipo_of_item.find(item);  // an item without its 0200 is the references' finding
@@ -1306,7 +1311,7 @@ class BlockRules {
         if (k.outro_reg != r.reg()) continue;
         std::vector<std::string>& items = seen[std::string(k.outro_reg)];
         if (!k.irmaos) items.clear();
-        const size_t i = FieldIndex(k.outro_reg, k.outro_campo);
+        const size_t i = IndiceDoCampo(k.outro_reg, k.outro_campo);
         if (i != 0) items.push_back(r.at(i));
       }
     }
@@ -1323,7 +1328,7 @@ class BlockRules {
     std::vector<Keyed> keyed;
     for (const ChaveRegistro& c : kChaves) {
       Keyed k{&c, {}, LevelOf(c.reg), {}};
-      for (std::string_view campo : ListValues(c.campos)) k.campos.push_back(FieldIndex(c.reg, campo));
+      for (std::string_view campo : ListValues(c.campos)) k.campos.push_back(IndiceDoCampo(c.reg, campo));
       if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
     }
     for (const Record& r : records_) {

@@ -1,30 +1,102 @@
 #include "sped/check/sped_check_records.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/text.h"
 
 namespace sped_check::detail {
 
-std::vector<std::string> SplitFields(std::string_view line) {
-  std::vector<std::string> out;
-  if (line.size() < 2) return out;
-  // One allocation per line: a whole month's file has hundreds of thousands of them.
-  out.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '|')));
-  size_t start = 1;
-  while (start < line.size()) {
-    const size_t bar = line.find('|', start);
-    if (bar == std::string_view::npos) break;
-    out.emplace_back(line.substr(start, bar - start));
-    start = bar + 1;
-  }
-  return out;
+namespace {
+
+// The delimiters of the lines the rules read last, per thread. A rule reads several fields of a
+// record, and of its document and children, before it moves on: finding them again from the
+// line's text costs little, keeping them for every line would cost more than the file.
+struct Delimitadores {
+  static constexpr size_t kMaximo = 128;  // more than any record of the layout has
+  const Record* record = nullptr;
+  uint32_t leitura = 0;
+  uint32_t quantos = 0;  // delimiters, the line's start counted as the first
+  bool completos = false;  // false: the line has more than kMaximo, found past the last on each ask
+  uint32_t posicoes[kMaximo];
+};
+constexpr size_t kLinhasLembradas = 64;
+thread_local std::array<Delimitadores, kLinhasLembradas> lembradas;
+
+std::atomic<uint32_t> proxima_leitura{1};
+
+}  // namespace
+
+Linhas::Linhas() : leitura_(proxima_leitura.fetch_add(1)) {}
+
+void Linhas::Reserve(std::string_view bytes) {
+  records_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n') + 1));
 }
 
-const std::string& Record::at(size_t index) const {
-  static const std::string empty;
-  return index < f.size() ? f[index] : empty;
+void Linhas::Add(long long line, std::string_view raw, bool convert) {
+  Record r;
+  r.line = line;
+  r.text = raw;
+  r.leitura_ = leitura_;
+  if (convert && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    converted_.push_back(Win1252ToUtf8(raw));
+    r.text = converted_.back();
+  }
+  // Fields run from after the first character to each delimiter; what follows the last one is
+  // not a field.
+  const std::string_view text = r.text;
+  const size_t bar = text.size() >= 2 ? text.find('|', 1) : std::string_view::npos;
+  if (bar == 5 && text.size() > 5) {
+    std::copy(text.begin() + 1, text.begin() + 5, r.code_);
+  }
+  records_.push_back(r);
+}
+
+Campo Record::at(size_t index) const {
+  Delimitadores& d =
+      lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(Record)) % kLinhasLembradas];
+  if (d.record != this || d.leitura != leitura_) {
+    d.record = this;
+    d.leitura = leitura_;
+    d.quantos = 0;
+    d.completos = true;
+    if (text.size() >= 2) {
+      d.posicoes[d.quantos++] = 0;
+      for (size_t i = text.find('|', 1); i != std::string_view::npos; i = text.find('|', i + 1)) {
+        if (d.quantos == Delimitadores::kMaximo) {
+          d.completos = false;
+          break;
+        }
+        d.posicoes[d.quantos++] = static_cast<uint32_t>(i);
+      }
+    }
+  }
+  if (index + 1 < d.quantos) {
+    const size_t from = d.posicoes[index] + 1;
+    return Campo(text.substr(from, d.posicoes[index + 1] - from));
+  }
+  if (d.completos) return Campo();
+  // A line of more fields than are kept: walked on from the last one kept.
+  size_t from = d.posicoes[d.quantos - 1] + 1;
+  for (size_t k = d.quantos - 1; k < index; ++k) {
+    const size_t next = text.find('|', from);
+    if (next == std::string_view::npos) return Campo();
+    from = next + 1;
+  }
+  const size_t to = text.find('|', from);
+  return to == std::string_view::npos ? Campo() : Campo(text.substr(from, to - from));
+}
+
+size_t Record::size() const {
+  if (text.size() < 2) return 0;
+  at(0);  // the delimiters, kept for the fields the caller reads next
+  const Delimitadores& d =
+      lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(Record)) % kLinhasLembradas];
+  if (d.completos) return d.quantos - 1u;
+  return static_cast<size_t>(std::count(text.begin() + 1, text.end(), '|'));
 }
 
 bool AllDigits(std::string_view s) {

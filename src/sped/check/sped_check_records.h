@@ -1,9 +1,10 @@
-// What the rules of the SPED file checker share: the file read once into records (fields split,
-// text as UTF-8), the period of 0000, the file's number and date forms, and the sink that gives
+// What the rules of the SPED file checker share: the file read once into records (views into its
+// bytes, text as UTF-8), the period of 0000, the file's number and date forms, and the sink that gives
 // each finding its rule's severity. Internal to src/sped/check.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,19 +14,65 @@
 
 namespace sped_check::detail {
 
-//! Fields of a line between its delimiters: "|0990|4|" gives {"0990", "4"}.
-std::vector<std::string> SplitFields(std::string_view line);
+//! A field of a record: a view into the line it was read from, valid while the file's lines are.
+//! It reads as a text wherever the rules compare, join or keep one.
+class Campo : public std::string_view {
+ public:
+  constexpr Campo() = default;
+  constexpr explicit Campo(std::string_view view) : std::string_view(view) {}
+  operator std::string() const { return std::string(data(), size()); }
+  friend std::string operator+(Campo a, Campo b) { return std::string(a).append(b); }
+  friend std::string operator+(Campo a, std::string_view b) { return std::string(a).append(b); }
+  friend std::string operator+(std::string_view a, Campo b) { return std::string(a).append(b); }
+  friend std::string operator+(const char* a, Campo b) { return std::string(a).append(b); }
+  friend std::string operator+(Campo a, const char* b) { return std::string(a).append(b); }
+  friend std::string operator+(const std::string& a, Campo b) { return std::string(a).append(b); }
+  friend std::string operator+(std::string&& a, Campo b) { return std::move(a.append(b)); }
+  friend std::string operator+(Campo a, const std::string& b) { return std::string(a).append(b); }
+  friend std::string operator+(char a, Campo b) { return std::string(1, a).append(b); }
+  friend std::string operator+(Campo a, char b) { return std::string(a) + b; }
+};
 
-//! One line of the file: its 1-based number, its text as UTF-8 and its fields.
-struct Record {
+//! One line of the file: its 1-based number, its text as UTF-8 and its fields. The text is a view
+//! into the file as read (or into the line's converted copy, for a line with accents), and the
+//! fields are views into the text, their delimiters found when a rule first asks: a month of
+//! hundreds of thousands of lines costs little more than its bytes. Made by Linhas, valid while
+//! it is.
+class Record {
+ public:
   long long line = 0;
-  std::string text;
-  std::vector<std::string> f;
+  std::string_view text;
   //! The record code ("C100"), or an empty text for a line without the |REG|...| form.
-  const std::string& reg() const { return code; }
+  Campo reg() const { return Campo(std::string_view(code_, code_[0] == '\0' ? 0 : 4)); }
   //! The field at index, or an empty text for a short line (the field counts are checked apart).
-  const std::string& at(size_t index) const;
-  std::string code;
+  Campo at(size_t index) const;
+  //! Fields of the line between its delimiters, its code included: "|0990|4|" has 2.
+  size_t size() const;
+
+ private:
+  friend class Linhas;
+  uint32_t leitura_ = 0;  // the reading the line belongs to: its delimiters are kept by it
+  char code_[4] = {};  // all '\0' for none
+};
+
+//! The lines of a file as records, and what their views point into. The bytes given to Add must
+//! remain live while this object is in use; records and their fields must not outlive it.
+class Linhas {
+ public:
+  Linhas();
+  Linhas(const Linhas&) = delete;
+  Linhas& operator=(const Linhas&) = delete;
+  //! Reserves room for the lines of `bytes`.
+  void Reserve(std::string_view bytes);
+  //! Adds a line (without its line end): as it stands, or converted from Windows-1252 to UTF-8
+  //! when `convert` and it has a byte above ASCII.
+  void Add(long long line, std::string_view raw, bool convert);
+  const std::vector<Record>& records() const { return records_; }
+
+ private:
+  uint32_t leitura_;
+  std::vector<Record> records_;
+  std::deque<std::string> converted_;
 };
 
 //! The period and layout version that 0000 declares (0 where 0000 does not give a valid one).

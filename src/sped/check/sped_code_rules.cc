@@ -83,9 +83,9 @@ void CheckCodes(const std::vector<Record>& records, const Header& header, Sink& 
   for (const Record& r : records) {
     const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
     // Fields are found at the guide's positions only where the line has the guide's form.
-    if (registro == nullptr || r.f.size() != registro->campos || !TableApplies(*registro, header)) continue;
+    if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header)) continue;
     for (const auto& [k, campo] : CamposDe(*registro)) {
-      const std::string& codigo = r.f[k];
+      const std::string& codigo = r.at(k);
       if (codigo.empty()) continue;  // a mandatory field left empty is the tables' finding
       if (campo->existe == nullptr) {
         CheckCfop(r, codigo, sink);

@@ -475,11 +475,11 @@ class ContentChecker {
   // field, never a sign.
   void CheckNegatives(const Record& r) {
     const std::string_view forms = FieldFormsOf(r.reg(), header_);
-    for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
+    for (size_t k = 1; k < r.size() && k <= forms.size(); ++k) {
       const char form = forms[k - 1];
-      if (form < '0' || form > '8' || r.f[k].empty() || r.f[k].front() != '-') continue;
+      if (form < '0' || form > '8' || r.at(k).empty() || r.at(k).front() != '-') continue;
       const std::string name = NomeDoCampo(r.reg(), k);
-      sink_.At(kRegraValorNegativo, r, name, r.f[k], name + " com valor negativo (" + r.f[k] + ")");
+      sink_.At(kRegraValorNegativo, r, name, r.at(k), name + " com valor negativo (" + r.at(k) + ")");
     }
   }
 

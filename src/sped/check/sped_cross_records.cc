@@ -53,17 +53,26 @@ class RecordList {
 
 // The registers of block 0 that other records name, by code, and whether one nobody names is an
 // error: the guide wants each participant, unit, nature, information (0450) and observation (0460)
-// named by another record. Items are not judged here: a company may list its whole product file
-// (the SPED input that asks for it).
+// named by another record, and an item (0200) too unless it comes with what the guide lets an item
+// stand for alone (kItemSemReferencia).
 struct Register {
   const char* reg;
   const char* what;
   bool must_be_named;
 };
 constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
-                                   {"0200", "item", false},        {"0400", "natureza", true},
+                                   {"0200", "item", true},         {"0400", "natureza", true},
                                    {"0450", "informação", true},   {"0460", "observação", true},
                                    {"0300", "bem do ativo", false}};
+constexpr size_t kRegisterItem = 2;
+
+// The children that let an item no other record names be given, from the period they do so: its
+// conversion factor (0220), a change of its description or code (0205), its atomic items (0221).
+struct ItemSemReferencia {
+  const char* reg;
+  int desde;  // yyyymmdd of DT_INI
+};
+constexpr ItemSemReferencia kItemSemReferencia[] = {{"0220", 20120701}, {"0205", 20210101}, {"0221", 20230101}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
 struct Reference {
@@ -107,6 +116,8 @@ constexpr Reference kReferences[] = {
     {"K280", 2, "0200"},  {"K280", 6, "0150"},  {"K291", 1, "0200"},  {"K292", 1, "0200"}, {"K301", 1, "0200"},
     {"K302", 1, "0200"},  {"1105", 6, "0200"},  {"1300", 1, "0200"},  {"1370", 2, "0200"}, {"1391", 17, "0200"},
     {"1600", 1, "0150"},
+    // An item's component (0210) and its atomic item (0221) are items of their own that the item names.
+    {"0210", 1, "0200"},  {"0221", 1, "0200"},
     {"1500", 3, "0150"},  {"1500", 22, "0450"}, {"1510", 2, "0200"},  {"1510", 5, "0190"}, {"1510", 17, "0150"},
 };
 
@@ -202,6 +213,7 @@ class CrossChecker {
  public:
   CrossChecker(const std::vector<Record>& records, const Header& header, Sink& sink) : sink_(sink) {
     if (header.r0000 != nullptr) uf_ = header.r0000->at(8);
+    dt_ini_ = header.dt_ini;
     records_.reserve(records.size());
     for (const Record& r : records) {
       if (!r.reg().empty()) records_.push_back(&r);
@@ -239,7 +251,9 @@ class CrossChecker {
     for (size_t i = 0; i < std::size(kRegisters); ++i) register_codes[i] = Code4(kRegisters[i].reg);
     for (size_t i = 0; i < std::size(kReferences); ++i) reference_codes[i] = Code4(kReferences[i].reg);
     // By the register's position in kRegisters: the codes defined and the codes named.
-    std::array<std::unordered_set<std::string>, std::size(kRegisters)> defined, named;
+    std::array<std::unordered_set<std::string_view>, std::size(kRegisters)> defined, named;
+    std::unordered_set<std::string_view> items_alone;  // items whose children let them stand unnamed
+    std::string_view item;                             // the item of the 0200 last read
     auto target = [&](const char* reg) {
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (std::string_view(kRegisters[i].reg) == reg) return i;
@@ -259,8 +273,13 @@ class CrossChecker {
                   FieldName(r.reg(), 1), r.at(1));
       }
       for (size_t i = 0; i < std::size(kReferences); ++i) {
-        const std::string& value = r.at(kReferences[i].field);
-        if (code == reference_codes[i] && !value.empty()) named[reference_target[i]].insert(value);
+        if (code != reference_codes[i]) continue;
+        const Campo value = r.at(kReferences[i].field);
+        if (!value.empty()) named[reference_target[i]].insert(value);
+      }
+      if (code == register_codes[kRegisterItem]) item = r.at(1);
+      for (const ItemSemReferencia& alone : kItemSemReferencia) {
+        if (r.reg() == alone.reg && dt_ini_ >= alone.desde && !item.empty()) items_alone.insert(item);
       }
     }
     for (size_t k = 0; k < records_.size(); ++k) {
@@ -276,11 +295,19 @@ class CrossChecker {
         }
       }
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
-        if (kRegisters[i].must_be_named && code == register_codes[i] && named[i].count(r.at(1)) == 0) {
+        if (!kRegisters[i].must_be_named || code != register_codes[i] || named[i].count(r.at(1)) != 0) continue;
+        if (i == kRegisterItem) {
+          if (items_alone.count(r.at(1)) != 0) continue;
           Problem(kRegraReferencias, r,
-                  std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
+                  "item " + r.at(1) +
+                      " que nenhum registro referencia: o 0200 só vai no arquivo com o documento, o inventário ou "
+                      "outro registro que cite o item, ou com o seu 0205, 0220 ou 0221",
                   FieldName(r.reg(), 1), r.at(1));
+          continue;
         }
+        Problem(kRegraReferencias, r,
+                std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
+                FieldName(r.reg(), 1), r.at(1));
       }
     }
   }
@@ -446,12 +473,12 @@ class CrossChecker {
   }
 
   void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
-    for (size_t k = 1; k < doc.f.size(); ++k) {
-      if (kCancelledFields.count(k) == 0 && !doc.f[k].empty()) {
+    for (size_t k = 1; k < doc.size(); ++k) {
+      if (kCancelledFields.count(k) == 0 && !doc.at(k).empty()) {
         Problem(kRegraDocumentos, doc,
                 "de situação " + doc.at(kCodSit) + " com " + FieldName(doc.reg(), k) + " preenchido (" +
-                    doc.f[k] + ")",
-                FieldName(doc.reg(), k), doc.f[k]);
+                    doc.at(k) + ")",
+                FieldName(doc.reg(), k), doc.at(k));
       }
     }
     // A missing key is the key's own rule.
@@ -516,7 +543,7 @@ class CrossChecker {
     const Record* bill = nullptr;
     int installments = 0;
     auto close = [&] {
-      if (bill != nullptr && std::atoi(bill->at(5).c_str()) != installments) {
+      if (bill != nullptr && std::atoi(std::string(bill->at(5)).c_str()) != installments) {
         Problem(kRegraDocumentos, *bill,
                 "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
       }
@@ -554,7 +581,7 @@ class CrossChecker {
   // up. Which analytic records of entries count in the credits is not settled here.
   void CheckApportionment() {
     const Record* e110 = Find("E110");
-    if (e110 == nullptr || e110->f.size() <= kE110Fields) return;
+    if (e110 == nullptr || e110->size() <= kE110Fields) return;
     // Several periods of apportionment share the documents by their dates: not added up here.
     int periods = 0;
     for (const Record& r : records_) periods += r.reg() == "E110" ? 1 : 0;
@@ -659,7 +686,7 @@ class CrossChecker {
     std::set<std::string> states;
     for (const Record& r : records_) {
       if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
-      if (r.reg() != "E210" || r.f.size() < 15) continue;
+      if (r.reg() != "E210" || r.size() < 15) continue;
       std::vector<long long> v(15, 0);
       for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
       const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
@@ -757,6 +784,7 @@ class CrossChecker {
 
   RecordList records_;
   std::string uf_;  // UF of 0000
+  int dt_ini_ = 0;  // yyyymmdd
   Sink& sink_;
 };
 

@@ -189,7 +189,7 @@ class DocumentRules {
       if (!wrong) continue;
       const std::string name = k == bc ? "VL_BC_ICMS" : k == aliq ? "ALIQ_ICMS" : "VL_ICMS";
       sink_.At(kRegraCstValores, r, name, r.at(k),
-               "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? "vazio" : r.at(k)) +
+               "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? Campo(std::string_view("vazio")) : r.at(k)) +
                    (rule->icms == Icms::kZero ? ", que deve ser zero nesta situação tributária"
                                               : ", que deve ser maior que zero nesta situação tributária"));
     }
@@ -211,7 +211,7 @@ class DocumentRules {
     if (rule == nullptr || !rule->reduction || (situation != "00" && situation != "01")) return;
     if (Amount(r.at(9)) > 0) return;
     sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
-             "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? "vazio" : r.at(9)) +
+             "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? Campo(std::string_view("vazio")) : r.at(9)) +
                  ", que deve ser maior que zero");
   }
 
@@ -229,7 +229,7 @@ class DocumentRules {
                "de CST " + cst + " com VL_RED_BC " + r.at(red_bc) + ": só os CST x20 e x70 têm redução de base");
     } else if (reduced && reg == "D590" && Amount(r.at(red_bc)) <= 0) {
       sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
-               "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? "vazio" : r.at(red_bc)) +
+               "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? Campo(std::string_view("vazio")) : r.at(red_bc)) +
                    ", que deve ser maior que zero");
     }
     if (reg != "C590" && cst.size() == 3 && cst[0] != '0') {

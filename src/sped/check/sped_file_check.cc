@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <unordered_map>
 
 #include "foundation/text.h"
@@ -51,11 +50,12 @@ struct Ocorrencias {
 // The file's lines as records, read as Windows-1252 unless the file is UTF-8 (a fault of its own,
 // told once, whose text is still read as written). Line ends other than CR LF are one finding for
 // the file, with their count and first lines; every line is still checked.
-std::vector<Record> ReadRecords(std::string_view bytes, long long first_line, bool utf8, detail::Sink& sink) {
-  std::vector<Record> records;
-  records.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+void ReadRecords(std::string_view bytes, long long first_line, bool utf8, detail::Linhas& linhas,
+                 detail::Sink& sink) {
+  linhas.Reserve(bytes);
   Ocorrencias lf_only, inner_cr;
   size_t start = 0;
+  long long count = 0;
   bool unterminated = false;
   while (start < bytes.size()) {
     const size_t lf = bytes.find('\n', start);
@@ -63,23 +63,19 @@ std::vector<Record> ReadRecords(std::string_view bytes, long long first_line, bo
     const size_t stop = last ? bytes.size() : lf;
     const bool has_cr = stop > start && bytes[stop - 1] == '\r';
     const std::string_view raw = bytes.substr(start, stop - start - (has_cr ? 1 : 0));
-    Record r;
-    r.line = first_line + static_cast<long long>(records.size());
-    r.text = utf8 ? std::string(raw) : Win1252ToUtf8(raw);
-    r.f = detail::SplitFields(r.text);
-    if (!r.f.empty() && r.f.front().size() == 4 && r.text.size() > 5 && r.text[5] == '|') r.code = r.f.front();
+    const long long line = first_line + count++;
+    linhas.Add(line, raw, !utf8);
     if (last) {
       unterminated = true;
     } else if (!has_cr) {
-      lf_only.Add(r.line);
+      lf_only.Add(line);
     }
-    if (raw.find('\r') != std::string_view::npos) inner_cr.Add(r.line);
-    records.push_back(std::move(r));
+    if (raw.find('\r') != std::string_view::npos) inner_cr.Add(line);
     start = last ? bytes.size() : lf + 1;
   }
   if (lf_only.count > 0) {
     sink.Lines(kRegraArquivo,
-               lf_only.count == static_cast<long long>(records.size()) - (unterminated ? 1 : 0)
+               lf_only.count == count - (unterminated ? 1 : 0)
                    ? "as linhas terminam em LF sem CR, e o leiaute pede CR LF (o arquivo foi convertido ao ser "
                      "copiado ou editado)"
                    : std::to_string(lf_only.count) + " linha(s) terminam em LF sem CR, e o leiaute pede CR LF",
@@ -88,9 +84,8 @@ std::vector<Record> ReadRecords(std::string_view bytes, long long first_line, bo
   if (inner_cr.count > 0)
     sink.Lines(kRegraArquivo, std::to_string(inner_cr.count) + " linha(s) contêm CR no meio", inner_cr.count,
                inner_cr.lines);
-  if (unterminated && !records.empty())
-    sink.Lines(kRegraArquivo, "a última linha não termina em CR LF", 1, {records.back().line});
-  return records;
+  if (unterminated && count > 0)
+    sink.Lines(kRegraArquivo, "a última linha não termina em CR LF", 1, {linhas.records().back().line});
 }
 
 // Faults of the bytes as a whole, each told once: a binary file, a byte-order mark, UTF-8 text
@@ -209,7 +204,9 @@ Report CheckSpedBytes(std::string_view bytes, Scope scope) {
   }
   if (completo && Truncated(bytes, sink)) return report;
   const size_t start = completo ? Start0000(bytes, sink) : 0;
-  const std::vector<Record> records = ReadRecords(bytes.substr(start), LineAt(bytes, start), utf8, sink);
+  detail::Linhas linhas;
+  ReadRecords(bytes.substr(start), LineAt(bytes, start), utf8, linhas, sink);
+  const std::vector<Record>& records = linhas.records();
   sink.Documents(records);
   detail::Header header;
   detail::CheckLayout(records, header, sink);
@@ -232,15 +229,26 @@ Report CheckSpedFile(const std::filesystem::path& file) {
   std::error_code ec;
   std::ifstream in;
   if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
-  std::ostringstream ss;
-  if (in.is_open()) ss << in.rdbuf();
+  // Read whole into one buffer of the file's size: the lines are views into it, and a stream
+  // that grows as it reads would hold the file twice or more at its peak.
+  std::string bytes;
+  if (in.is_open()) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      in.read(bytes.data(), size);
+      if (in.gcount() != size) in.setstate(std::ios::badbit);
+    }
+  }
   if (!in.is_open() || in.bad()) {
     Report report;
     report.findings.push_back({Severity::kError, kRegraArquivo, "", 0, "", file.string(),
                                "arquivo não encontrado ou ilegível: " + file.string()});
     return report;
   }
-  return CheckSpedBytes(ss.str());
+  return CheckSpedBytes(bytes);
 }
 
 std::string Describe(const Finding& finding) {

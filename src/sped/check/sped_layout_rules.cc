@@ -145,19 +145,19 @@ class LayoutChecker {
  private:
   void CheckLineShapes() {
     for (const Record& r : records_) {
-      const std::string& line = r.text;
+      const std::string_view line = r.text;
       if (line.size() < 7 || line.front() != '|' || line.back() != '|' || line[5] != '|') {
-        sink_.At(kRegraLinha, r, "", line, "não tem a forma |REG|...|");
+        sink_.At(kRegraLinha, r, "", std::string(line), "não tem a forma |REG|...|");
         continue;
       }
-      if (BlockRank(line[1]) < 0) sink_.At(kRegraLinha, r, "", line, "de bloco desconhecido");
+      if (BlockRank(line[1]) < 0) sink_.At(kRegraLinha, r, "", std::string(line), "de bloco desconhecido");
       ++counts_[std::string(Reg(r))];
     }
   }
 
   void ReadHeader() {
     const Record& first = records_.front();
-    if (first.reg() != "0000" || first.f.size() < 5) return;
+    if (first.reg() != "0000" || first.size() < 5) return;
     header_.r0000 = &first;
     if (first.at(1).size() == 3 && AllDigits(first.at(1))) header_.cod_ver = std::stoi(first.at(1));
     header_.dt_ini = DateKey(first.at(3));
@@ -179,9 +179,9 @@ class LayoutChecker {
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
       const size_t expected = FieldsOf(r.reg(), header_);
-      if (expected == 0 || r.f.size() == expected) continue;
-      sink_.At(kRegraCampos, r, "", std::to_string(r.f.size()),
-               "tem " + std::to_string(r.f.size()) + " campos e o leiaute pede " + std::to_string(expected));
+      if (expected == 0 || r.size() == expected) continue;
+      sink_.At(kRegraCampos, r, "", std::to_string(r.size()),
+               "tem " + std::to_string(r.size()) + " campos e o leiaute pede " + std::to_string(expected));
     }
   }
 
@@ -189,9 +189,9 @@ class LayoutChecker {
     for (const Record& r : records_) {
       if (r.reg().empty()) continue;
       const std::string_view forms = FieldFormsOf(r.reg(), header_);
-      for (size_t k = 1; k < r.f.size() && k <= forms.size(); ++k) {
+      for (size_t k = 1; k < r.size() && k <= forms.size(); ++k) {
         const char form = forms[k - 1];
-        if (FieldHasForm(r.f[k], form)) continue;
+        if (FieldHasForm(r.at(k), form)) continue;
         // A form older than the guide's keeps its fields' places: the names hold up to its last field.
         const std::string field = FieldName(r.reg(), k);
         const std::string wanted = form == 'N'   ? "só dígitos"
@@ -199,7 +199,7 @@ class LayoutChecker {
                                    : form == 'K' ? "uma chave de acesso"
                                    : form == 'D' ? "uma data ddmmyyyy"
                                                  : std::string("um número com até ") + form + " decimais";
-        sink_.At(kRegraFormato, r, field, r.f[k], field + " (" + r.f[k] + ") deveria ser " + wanted);
+        sink_.At(kRegraFormato, r, field, r.at(k), field + " (" + r.at(k) + ") deveria ser " + wanted);
       }
     }
   }
@@ -297,13 +297,13 @@ class LayoutChecker {
     std::map<std::string, int> declared;
     for (const Record& r : records_) {
       if (r.reg() != "9900") continue;
-      if (r.f.size() != 3 || r.f[1].size() != 4 || IntField(r, 2) < 0) {
-        sink_.At(kRegra9900, r, "", r.text, "malformado: " + r.text);
+      if (r.size() != 3 || r.at(1).size() != 4 || IntField(r, 2) < 0) {
+        sink_.At(kRegra9900, r, "", std::string(r.text), "malformado: " + std::string(r.text));
         continue;
       }
-      if (declared.count(r.f[1])) sink_.At(kRegra9900, r, "REG_BLC", r.f[1], "repetido para " + r.f[1]);
-      declared[r.f[1]] = IntField(r, 2);
-      lines_9900_[r.f[1]] = &r;
+      if (declared.count(r.at(1))) sink_.At(kRegra9900, r, "REG_BLC", r.at(1), "repetido para " + r.at(1));
+      declared[r.at(1)] = IntField(r, 2);
+      lines_9900_[r.at(1)] = &r;
     }
     for (const auto& [reg, count] : counts_) {
       auto it = declared.find(reg);

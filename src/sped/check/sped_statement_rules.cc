@@ -790,15 +790,21 @@ class StatementRules {
  public:
   StatementRules(const std::vector<Record>& records, const Header& header, Sink& sink)
       : header_(header), sink_(sink), names_(header) {
-    // Each record with the records it stands under, nearest first, by the levels of the guide.
-    std::array<const Record*, 8> open{};
+    // Each record with the record it stands under, by the levels of the guide; the chain of
+    // parents gives every record above it.
+    std::array<int32_t, 8> open;
+    open.fill(-1);
+    items_.reserve(records.size());
     for (const Record& r : records) {
       const RegistroLeiaute* registro = r.reg().empty() ? nullptr : RegistroDoLeiaute(r.reg());
       if (registro == nullptr || registro->nivel < 0 || static_cast<size_t>(registro->nivel) >= open.size()) continue;
       const size_t level = static_cast<size_t>(registro->nivel);
-      Item item{&r, level, {}};
+      Item item{&r, static_cast<uint32_t>(level), -1};
       for (size_t l = level; l-- > 0;) {
-        if (open[l] != nullptr) item.above.push_back(open[l]);
+        if (open[l] >= 0) {
+          item.parent = open[l];
+          break;
+        }
       }
       if (r.reg() == "0200") {
         last_item_ = &stock_[r.at(1)];
@@ -808,9 +814,9 @@ class StatementRules {
       } else if (r.reg() == "0220" && last_item_ != nullptr) {
         last_item_->conversions.insert(r.at(1));
       }
-      items_.push_back(std::move(item));
-      open[level] = &r;
-      std::fill(open.begin() + static_cast<long>(level) + 1, open.end(), nullptr);
+      open[level] = static_cast<int32_t>(items_.size());
+      items_.push_back(item);
+      std::fill(open.begin() + static_cast<long>(level) + 1, open.end(), -1);
     }
   }
 
@@ -841,11 +847,24 @@ class StatementRules {
   }
 
  private:
+  // A record and the one it stands under: a month has hundreds of thousands of them.
   struct Item {
     const Record* r;
-    size_t level;
-    std::vector<const Record*> above;  // nearest first
+    uint32_t level;
+    int32_t parent;  // index in items_, -1 for none
   };
+
+  //! The record the item stands under, nullptr for none.
+  const Record* Parent(const Item& item) const {
+    return item.parent < 0 ? nullptr : items_[static_cast<size_t>(item.parent)].r;
+  }
+  //! Whether `r` is one of the records the item stands under.
+  bool Below(const Item& item, const Record* r) const {
+    for (int32_t p = item.parent; p >= 0; p = items_[static_cast<size_t>(p)].parent) {
+      if (items_[static_cast<size_t>(p)].r == r) return true;
+    }
+    return false;
+  }
 
   // ------------------------------------------------ reading fields and conditions
   // The record a reference "C100.DT_DOC" (or "DT_DOC", the record itself) reads, and its field.
@@ -862,9 +881,9 @@ class StatementRules {
       } else if (reg == item.r->reg()) {
         r = item.r;
       } else {
-        for (const Record* above : item.above) {
-          if (above->reg() == reg) {
-            r = above;
+        for (int32_t p = item.parent; p >= 0; p = items_[static_cast<size_t>(p)].parent) {
+          if (items_[static_cast<size_t>(p)].r->reg() == reg) {
+            r = items_[static_cast<size_t>(p)].r;
             break;
           }
         }
@@ -1324,10 +1343,11 @@ class StatementRules {
   // product itself.
   void CheckAtomicItem(const Item& item) {
     const Record& r = *item.r;
-    if (r.reg() != "0221" || item.above.empty() || item.above.front()->reg() != "0200") return;
+    const Record* pai = Parent(item);
+    if (r.reg() != "0221" || pai == nullptr || pai->reg() != "0200") return;
     const size_t k = Field(r, "QTD_CONTIDA"), atomico = Field(r, "COD_ITEM_ATOMICO");
     if (k == 0 || atomico == 0 || r.at(k).empty() || Amount(r.at(k)) < 0) return;  // the mandatory and negative rules'
-    const std::string& item_pai = item.above.front()->at(1);
+    const Campo item_pai = pai->at(1);
     if (r.at(atomico) == item_pai && Amount(r.at(k)) != 1000000) {
       sink_.At(kRegraCampoCondicional, r, "QTD_CONTIDA", r.at(k),
                "com QTD_CONTIDA " + r.at(k) + " e COD_ITEM_ATOMICO igual ao item do 0200 (" + item_pai +
@@ -1452,8 +1472,7 @@ class StatementRules {
           seen.clear();
         }
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
-        if (!row.escopo.empty() && (item.above.empty() || std::find(item.above.begin(), item.above.end(), scope) ==
-                                                              item.above.end())) {
+        if (!row.escopo.empty() && (scope == nullptr || !Below(item, scope))) {
           continue;  // a child without its parent is the hierarchy's rule
         }
         std::string key;

@@ -219,7 +219,7 @@ class TableChecker {
         continue;
       }
       Place(*registro, r);
-      if (completo_ && r.f.size() == registro->campos && TableApplies(*registro, header_)) CheckFields(*registro, r);
+      if (completo_ && r.size() == registro->campos && TableApplies(*registro, header_)) CheckFields(*registro, r);
     }
     if (completo_) {
       CheckMandatoryRecords();
@@ -316,7 +316,7 @@ class TableChecker {
     CheckConditionalFields(registro, r);
     for (size_t k = 1; k < registro.campos; ++k) {
       const CampoLeiaute& campo = kCamposLeiaute[registro.primeiro + k];
-      const std::string& valor = r.f[k];
+      const std::string& valor = r.at(k);
       if (JulgadoPorOutraRegra(registro.primeiro + k)) continue;
       if (valor.empty() || Blank(valor)) {
         if (Mandatory(registro, campo, r, registro.nivel)) {

@@ -1,5 +1,5 @@
 // The stock of TGeracaoSped: the inventory of block H (H005, H010 and, for the motives that need it,
-// H020) and the company's whole product list in 0200.
+// H020) and, of the company's product list, the products the file names.
 #include <algorithm>
 
 #include "foundation/data/kro_query.h"
@@ -167,12 +167,17 @@ void TGeracaoSped::GerarItemInventario(const TLinhaProduto& linha, const TInvent
 }
 
 void TGeracaoSped::GerarProdutos() {
+  // The validator refuses an item no other record names (unless it brings its 0205, 0220 or 0221):
+  // the products of the month's documents and inventory are in the file already, and the rest of
+  // the product list stays out of it.
   Log().Info("SPED - Processando Produtos...");
-  const std::vector<const TLinhaProduto*> produtos = repositorio_->ProdutosPorCodigoBarras();
-  int numero = 0;
-  for (const TLinhaProduto* linha : produtos) {
-    Log().Debug("SPED - Processando Produtos..." + ProgressoSped(++numero, static_cast<int>(produtos.size())));
-    if (cadastros_.Itens.count(ZeroPad(Variant(linha->IdProduto), 6)) != 0) continue;
-    GerarRegistro0200(TProdutoSPED(*linha, empresa_.GetTipo()));
+  int fora = 0;
+  for (const TLinhaProduto* linha : repositorio_->ProdutosPorCodigoBarras()) {
+    if (cadastros_.Itens.count(ZeroPad(Variant(linha->IdProduto), 6)) == 0) ++fora;
+  }
+  if (fora > 0) {
+    Log().Info(Format("SPED - %d produto(s) do cadastro sem documento nem inventário no período ficam fora do 0200: "
+                      "o validador recusa o item que nenhum registro do arquivo cita",
+                      fora));
   }
 }

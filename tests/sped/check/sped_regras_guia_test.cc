@@ -164,11 +164,29 @@ TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
        sped_check::kRegraReferencias, "0450", nullptr, "INF1", "informação INF1 que nenhum registro referencia"},
       {"an observation nobody names", [](Lines& l) { Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"}); },
        sped_check::kRegraReferencias, "0460", nullptr, "OBS1", "observação OBS1 que nenhum registro referencia"},
+      {"an item of the product list nobody names",
+       [](Lines& l) { Insert(l, "|0400|", {"|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||"}); },
+       sped_check::kRegraReferencias, "0200", "COD_ITEM", "000002",
+       "item 000002 que nenhum registro referencia: o 0200 só vai no arquivo com o documento, o inventário ou outro "
+       "registro que cite o item, ou com o seu 0205, 0220 ou 0221"},
   });
   ConfereAceitos({
       {"a participant's SUFRAMA with its check digit",
        [](Lines& l) { Replace(l, "|3304557||RUA A|", "|3304557|200106023|RUA A|"); }},
       {"a CEST of segment 17", [](Lines& l) { Replace(l, "|22||0,00||", "|22||0,00|1700100|"); }},
+      {"an item nobody names with its conversion factor (0220)",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||", "|0220|UN|1,000000||"});
+       }},
+      {"an item nobody names with its former description (0205)",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||",
+                              "|0205|ITEM ANTIGO|01012023|31122023||"});
+       }},
+      {"an item named only as the atomic item of another (0221)",
+       [](Lines& l) {
+         Insert(l, "|0400|", {"|0221|000002|6,000000|", "|0200|000002|OUTRO ITEM|||UN|00|22021000||22||0,00||"});
+       }},
       {"an observation an analytic record names",
        [](Lines& l) {
          Insert(l, "|B001|", {"|0460|OBS1|OBSERVACAO|"});
@@ -244,12 +262,21 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
        [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|99|1||123|02012024||5,00||"}); },
        sped_check::kRegraCodigoTabela, "E113", "COD_MOD", "99",
        "com COD_MOD 99, que não é um código de modelo de documento fiscal da tabela 4.1.1"},
+      {"an adjustment's NF-e without its participant",
+       [](Lines& l) {
+         Insert(l, "|G001|", {"|E113||55|1||123|02012024||5,00|" +
+                                  WithCheckDigit("3324011144477700016155001000000123100000123") + "|"});
+       },
+       sped_check::kRegraCampoCondicional, "E113", "COD_PART", "", "sem COD_PART com COD_MOD 55"},
       {"the other credits of ICMS-ST above the entries' ST without an adjustment",
        [](Lines& l) { CompraComSt(l, "7,00"); }, sped_check::kRegraE210, "E210", "VL_OUT_CRED_ST", "7,00",
        "da UF RJ com VL_OUT_CRED_ST 7,00, e o ICMS-ST das demais entradas (C190 de CFOP 1xxx e 2xxx) e os outros "
        "créditos e estornos de débito dos E220 somam 5,00"},
       {"the other credits of ICMS-ST below the entries' ST", [](Lines& l) { CompraComSt(l, "4,00"); },
        sped_check::kRegraE210, "E210", "VL_OUT_CRED_ST", "4,00", "somam 5,00"},
+      {"the other credits of ICMS-ST below their own adjustments (E220), told once",
+       [](Lines& l) { CompraComSt(l, "1,00", {"|E220|RJ120001|OUTRO CREDITO|2,00|"}); }, sped_check::kRegraE210,
+       "E210", "VL_OUT_CRED_ST", "1,00", "créditos e estornos de débito dos E220 somam 7,00"},
       {"the ICMS-ST owed to another state under the code of the company's own",
        [](Lines& l) { ApuracaoSt(l, "RJ", "002"); }, sped_check::kRegraE250, "E250", "COD_OR", "002",
        "com COD_OR 002 na apuração do ICMS-ST de RJ, outra UF que a do 0000 (SP): o ICMS-ST devido a outra UF tem o "
@@ -264,6 +291,8 @@ TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
       {"a freight bought on the day of its document",
        [](Lines& l) { Replace(l, "|10012024|12012024|", "|10012024|10012024|"); }},
       {"an adjustment's document of model 01", [](Lines& l) { Insert(l, "|G001|", {"|E113|F000001|01|1||123|02012024||5,00||"}); }},
+      {"an adjustment's energy bill without its participant",
+       [](Lines& l) { Insert(l, "|G001|", {"|E113||06|1||123|02012024||5,00||"}); }},
       {"the entries' ST with an adjustment of other credits besides",
        [](Lines& l) { CompraComSt(l, "7,00", {"|E220|RJ120001|OUTRO CREDITO|2,00|"}); }},
       {"the ICMS-ST owed to another state under 999", [](Lines& l) { ApuracaoSt(l, "RJ", "999"); }},

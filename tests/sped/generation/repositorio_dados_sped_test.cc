@@ -327,10 +327,9 @@ TEST_F(CadastrosDeOutrasEmpresasTest, TheFileListsWhatItsMonthNamesAndTheRegistr
   std::ifstream arquivo(gerador->NomeCompletoArquivo(), std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
   // The same participants, units and items, in the same order and with the same values, as in the
-  // golden file (which lists every product after them: 102 there is the registry's, not the month's).
-  std::vector<std::string> esperado =
+  // golden file (whose product list adds no product the month does not name).
+  const std::vector<std::string> esperado =
       Cadastros(LinhasDoArquivo(sped_testing::LerArquivoFonte("tests/sped/generation/dados/empresa1_2025-02.txt")));
-  std::erase_if(esperado, [](const std::string& linha) { return linha.starts_with("|0200|000102|"); });
   EXPECT_EQ(Cadastros(LinhasDoArquivo(Win1252ToUtf8(bytes))), esperado);
   // The other companies' registry is not read: reading it whole took a row of each, several times.
   EXPECT_LT(lidas, kAlheios) << "linhas lidas: " << lidas;
