@@ -3,7 +3,7 @@
 // every field of every row read once, nothing else. Each side runs in a child process of its own,
 // so wall time and peak resident memory are measured apart. Two sizes by default (10,000 NFC-e of 5
 // items with 1,000 purchases of about 10 KB of stored XML, then twice that; other sizes on the
-// command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.25x) beside
+// command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.0x, CPU at most 1.5x) beside
 // the ratio measured before, the CPU of both sides and the part of GravarSped, and the peaks, to show
 // that memory grows with the month's rows only; and the time of the file check
 // the agent runs before uploading (CheckSpedBytes on the written bytes) against the generation's
@@ -62,7 +62,9 @@ struct RazaoAnterior {
   double ratio;
 };
 constexpr RazaoAnterior kRazoesAnteriores[] = {{10000, 1.84}, {20000, 1.86}};
-constexpr double kRazaoAlvo = 1.25;
+constexpr double kRazaoAlvo = 1.0;
+constexpr double kRazaoCpuAlvo = 1.5;
+constexpr double kMemoriaPorMbAlvo = 3.0;  // MB of peak above the connected process per MB of values
 
 std::string Anterior(int sales) {
   for (const RazaoAnterior& r : kRazoesAnteriores)
@@ -390,10 +392,11 @@ Outcome RunOnce(const Size& size) {
   std::printf("    of which GravarSped  : %7s s   CPU %s s (the row and the purchases' stamp; the issued notes' stamp "
               "goes on beside GerarSped)\n",
               Fix(g.gravar_seconds, 2).c_str(), Fix(g.gravar_cpu_seconds, 2).c_str());
-  std::printf("  generation / queries   : time %sx (%starget at most %sx); CPU %sx (%s s against %s s)\n",
+  std::printf("  generation / queries   : time %sx (%starget at most %sx); CPU %sx (%s s against %s s; target at "
+              "most %sx)\n",
               Fix(g.seconds / q.seconds, 2).c_str(), Anterior(size.sales).c_str(), Fix(kRazaoAlvo, 2).c_str(),
               Fix(g.cpu_seconds / q.cpu_seconds, 2).c_str(), Fix(g.cpu_seconds, 2).c_str(),
-              Fix(q.cpu_seconds, 2).c_str());
+              Fix(q.cpu_seconds, 2).c_str(), Fix(kRazaoCpuAlvo, 2).c_str());
   std::printf("  GerarSped / queries    : time %sx, CPU %sx (the file, with the issued notes' stamp it waits for)\n",
               Fix((g.seconds - g.gravar_seconds) / q.seconds, 2).c_str(),
               Fix((g.cpu_seconds - g.gravar_cpu_seconds) / q.cpu_seconds, 2).c_str());
@@ -425,7 +428,9 @@ int main(int argc, char** argv) {
   std::vector<Outcome> outcomes;
   for (const Size& size : sizes) outcomes.push_back(RunOnce(size));
   // Memory that follows the month's rows stays the same per MB of them from size to size.
-  std::printf("\nmemory by size: peak RSS above the memory after connecting, per MB of the month's values read\n");
+  std::printf("\nmemory by size: peak RSS above the memory after connecting, per MB of the month's values read "
+              "(target for the generation: at most %s MB per MB)\n",
+              Fix(kMemoriaPorMbAlvo, 1).c_str());
   for (size_t i = 0; i < sizes.size(); ++i) {
     const Outcome& o = outcomes[i];
     if (!o.ok) continue;

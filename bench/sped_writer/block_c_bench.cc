@@ -1,6 +1,6 @@
 // Writes a block C of 200,000 NF-e (C100), each with 5 items (C170) and 2 totals (C190), through
 // the writer component and, in the same run, the same final bytes through one buffered fwrite
-// stream; prints both times, the ratio (target: at most 2x) and the peak memory of the process.
+// stream; prints both times, the ratio (target: at most 1.5x, in time and in CPU) and the peak memory of the process.
 // Usage: bench_sped_block_c [DOCUMENTS [ROUNDS [KEEP_FILE]]]
 #include <string>
 

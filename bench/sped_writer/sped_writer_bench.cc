@@ -1,6 +1,6 @@
 // Writes an EFD ICMS/IPI file of one million 0200 item records through the writer component and,
 // in the same run, the same final bytes through one buffered fwrite stream; prints both times, the
-// ratio (target: at most 2x) and the peak memory of the process.
+// ratio (target: at most 1.5x, in time and in CPU) and the peak memory of the process.
 // Usage: bench_sped_writer [ITEMS [ROUNDS [KEEP_FILE]]]
 #include <string>
 

@@ -134,7 +134,7 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
               best.write.wall, best.write.cpu);
   std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s (CPU %.3f s)\n", best.baseline.wall,
               best.baseline.cpu);
-  std::printf("ratio writer / baseline: %.2fx elapsed, %.2fx CPU (target at most 2x; before: %s)\n",
+  std::printf("ratio writer / baseline: %.2fx elapsed, %.2fx CPU (target at most 1.5x in both; before: %s)\n",
               best.write.wall / best.baseline.wall, best.write.cpu / best.baseline.cpu, benchmark.antes);
   std::printf("peak memory of the process: %.1f MiB\n", PeakMemoryKiB() / 1024.0);
   if (!keep.empty()) {

@@ -1,6 +1,6 @@
 // What the writer benchmarks share: one round fills the records of a file, writes it through the
 // writer component and then the same final bytes through one buffered fwrite stream, each timed
-// step after a sync; the best of the rounds is printed with the ratio (target: at most 2x) and the
+// step after a sync; the best of the rounds is printed with the ratio (target: at most 1.5x, in time and in CPU) and the
 // process's peak memory.
 #pragma once
 
