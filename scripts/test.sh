@@ -28,7 +28,5 @@ fi
 export TZ=America/Sao_Paulo
 cd "$build"
 started=$SECONDS
-# A test that fails is run once more before the suite fails: the races of stop signals and second
-# agents against a loaded machine are timing, a fault of the code fails both tries.
-ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2
+ctest --output-on-failure -j "$jobs" --timeout 900
 echo "test suite: $((SECONDS - started)) s"

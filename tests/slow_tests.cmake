@@ -28,9 +28,9 @@ set(tessaran_slow_tests
 )
 tessaran_set_by_pattern("${tessaran_slow_tests}" LABELS slow)
 
-# Run alone: each races a stop signal or a second agent against the first one's upload, and on a
-# machine loaded by the rest of the suite its timing is not the one it sets out to test.
+# Run alone: it races a second agent against the first one's upload, and on a machine loaded by the
+# rest of the suite its timing is not the one it sets out to test.
 set(tessaran_alone_tests
-  [=[agent_tests:^ServiceRunTest\.AStopSignalAtAnyMoment|^DeliveryClaimRunTest\.TwoAgents]=]
+  [=[agent_tests:^DeliveryClaimRunTest\.TwoAgents]=]
 )
 tessaran_set_by_pattern("${tessaran_alone_tests}" RUN_SERIAL TRUE)

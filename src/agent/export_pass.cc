@@ -28,6 +28,7 @@
 #include "agent/stop_signals.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
+#include "foundation/data/database_errors.h"
 #include "foundation/data/lock_conflict.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/data/transaction_scope.h"
@@ -552,6 +553,10 @@ class ArchiveSettler {
     const TArquivoEntregue record = Record(name, false, ids);
     try {
       registro_.entregues->Registrar(record);
+    } catch (const EOperationCancelled&) {
+      // A stop cancelled the record's write: nothing was recorded or sent, and the company is
+      // interrupted, not failed.
+      throw;
     } catch (const KroException& e) {
       // The record's own refusal (another agent holds the name or an invoice) says it all.
       throw EExportacaoRecusada(e.what());
@@ -751,6 +756,10 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
     log.Debug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
     workers.Collect(settle_ref);
     settle.Beat();
+    // A stop while the archive fills: it is not on its way yet, so it is neither recorded nor sent,
+    // and its invoices stay pending. Recording it would be a database write begun after the stop,
+    // which the stop cancels once it outlasts its grace.
+    if (StopRequested()) return false;
     if (count == kXmlsPorArquivo || (nota = walk.Next(names)) == nullptr) break;
   }
   // Recorded before its file can be written, so before any byte of it can reach the server.
