@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "agent/sped_remedios.h"
+#include "foundation/file_system.h"
 #include "sped/check/sped_file_check.h"
 
 namespace {
@@ -40,8 +41,8 @@ const char* SeverityName(sped_check::Severity severity) {
 // it cannot be read decides what the person does (fix the name, or the rights), so the reason is
 // told: empty when the file opens for reading.
 std::string UnreadableReason(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const TDescritor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Fd() < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return "arquivo não encontrado: " + file + " (confira o nome e a pasta)";
     if (error == EACCES || error == EPERM) {
@@ -49,7 +50,6 @@ std::string UnreadableReason(const std::string& file) {
     }
     return "arquivo ilegível: " + file + " (" + std::strerror(error) + ")";
   }
-  ::close(fd);
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return "não é um arquivo, é uma pasta: " + file;
   if (!std::filesystem::is_regular_file(file, ec)) return "não é um arquivo comum: " + file;

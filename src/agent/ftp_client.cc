@@ -19,6 +19,7 @@
 #include <random>
 #include <string_view>
 
+#include "foundation/file_system.h"
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
@@ -905,15 +906,13 @@ FtpUploadResult FtpSession::UploadFd(int fd, const std::string& remote_name, Ftp
 FtpUploadResult FtpSession::Upload(const std::filesystem::path& local_file, const std::string& remote_name,
                                    FtpExisting existing, TLog* log) {
   // Opened once, never through a link; what is checked and sent is what this descriptor reads.
-  const int fd = ::open(local_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  const TDescritor fd(::open(local_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Fd() < 0) {
     FtpUploadResult result;
     result.reason = "não foi possível abrir " + local_file.string() + ": " + std::strerror(errno);
     return result;
   }
-  FtpUploadResult result = UploadFd(fd, remote_name, existing, log);
-  ::close(fd);
-  return result;
+  return UploadFd(fd.Fd(), remote_name, existing, log);
 }
 
 FtpUploadResult FtpSession::FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,

@@ -62,11 +62,9 @@ fs::path ArquivoDePadroes() {
 }
 
 void CriarEstadoPrivado(const fs::path& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
+  if (const TDescritor fd(::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      fd.Fd() >= 0)
     return;
-  }
   if (errno == EEXIST) return;
   throw KroException(Format("Não foi possível gravar o arquivo %s: %s", arquivo.string(), std::strerror(errno)));
 }

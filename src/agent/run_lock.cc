@@ -53,19 +53,15 @@ std::unique_ptr<TRunLock> TRunLock::TryAcquire(const std::filesystem::path& file
   if (fd < 0 && errno == ELOOP) RecusarLink(file);
   if (fd < 0)
     throw KroException(Format("Não foi possível abrir o arquivo de bloqueio %s: %s", file.string(), std::strerror(errno)));
+  // Owned from here on: every way out below closes it.
+  std::unique_ptr<TRunLock> lock(new TRunLock(fd));
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
-    ::close(fd);
-    RecusarDeOutro(file, st.st_uid);
-  }
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) RecusarDeOutro(file, st.st_uid);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;
-    ::close(fd);
     if (error == EWOULDBLOCK) return nullptr;
     throw KroException(Format("Não foi possível bloquear o arquivo %s: %s", file.string(), std::strerror(error)));
   }
-  return std::unique_ptr<TRunLock>(new TRunLock(fd));
+  return lock;
 }
-
-TRunLock::~TRunLock() { ::close(fd_); }

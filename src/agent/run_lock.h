@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "foundation/file_system.h"
+
 class TRunLock {
  public:
   //! Takes the lock on `file`, created when missing. In a folder where no file can be created the
@@ -17,12 +19,12 @@ class TRunLock {
   //! Raises, as TryAcquire would, when `file` is a link or belongs to another user; creates nothing
   //! (the configuration check).
   static void Conferir(const std::filesystem::path& file);
-  //! Releases the lock.
-  ~TRunLock();
+  //! Releases the lock (closing its descriptor does).
+  ~TRunLock() = default;
   TRunLock(const TRunLock&) = delete;
   TRunLock& operator=(const TRunLock&) = delete;
 
  private:
   explicit TRunLock(int fd) : fd_(fd) {}
-  int fd_;
+  TDescritor fd_;
 };

@@ -7,16 +7,21 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "agent/archive_workers.h"
 #include "agent/arquivos_entregues.h"
+#include "agent/conta_empresa.h"
 #include "agent/reservas_no_banco.h"
 #include "agent/avisos_diarios.h"
 #include "agent/data_ultimo_sped.h"
 #include "agent/direitos_banco.h"
+#include "agent/entregas_da_execucao.h"
 #include "agent/export_pass.h"
 #include "agent/ftp_client.h"
+#include "agent/ftp_sessions.h"
 #include "agent/leftovers.h"
 #include "agent/pastas_instancia.h"
 #include "agent/resumo_execucao.h"
@@ -27,6 +32,7 @@
 #include "agent/sped_remedios.h"
 #include "agent/sped_step.h"
 #include "agent/stop_signals.h"
+#include "agent/trabalhador_empresas.h"
 #include "erp/empresa.h"
 #include "erp/nf_utils.h"
 #include "erp/parametros.h"
@@ -92,23 +98,6 @@ int TrabalhadoresDaConfiguracao(const std::string& texto, const std::string& ini
                               valor, ini_file, kTrabalhadoresMaximo, TrabalhadoresPadrao()));
   return n;
 }
-
-// One company of the walk as the run accounts for it. Written only by the thread that processes the
-// company, read after the walk: no lock.
-struct TTessaranApp::TContaEmpresa {
-  int Codigo = 0;
-  bool Iniciada = false;     // reached: a stop signal did not keep it from starting
-  std::string Nome;          // "Loja 1 (Id: 1)"
-  bool Falhou = false;       // its step raised, or failed without raising (an upload, its SPED)
-  enum class TSped { Nenhum, Entregue, JaEntregue, Falhou } Sped = TSped::Nenhum;
-  std::string NomeSped;      // NomeFantasia, as the SPED account names it
-  std::string DetalheSped;   // the name on the server when delivered; why not, when it failed
-  std::string Erro;          // the first error its step raised
-  TExportResult Exportacao;  // what its export did
-  bool Exportou = false;     // whether its export ran to its account
-  TLogLines Linhas;          // its lines, held until those of the companies before it are written
-  bool Terminada = false;
-};
 
 // The companies of one walk and how far the workers are.
 struct TTessaranApp::TCaminhada {
@@ -220,26 +209,26 @@ int TTessaranApp::Run() {
   // The lock guards one instance: its leftovers in TEMP are known by its state folder.
   RemoveTempLeftovers(PrivateTempOf(pastas_.Estado), log_);
   RemoveIniLeftovers();
-  ForceResend = command_line_.HasSwitch('f');
+  reenviar_ = command_line_.HasSwitch('f');
   CreateExceptionHandler();
-  OpenMainConnection();
-  CreateConnectionPool();
+  OpenDatabase();
   OpenSession();
+  OpenDeliveries();
   if (acerto) return SettleByHand(acerto->first, acerto->second);
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
-  MarkDeliveredArchives(true);
+  entregas_->MarcarArquivosEntregues(true, log_);
   walked_ = true;
   const bool walked = ProcessCompaniesToTheEnd();
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
-  if (!StopRequested()) MarkDeliveredArchives(false);
+  if (!StopRequested()) entregas_->MarcarArquivosEntregues(false, log_);
   // Another agent's archives under way are its own business; this run's must all be settled.
   try {
-    unsettled_ = UnsettledArchives();
+    unsettled_ = entregas_->ArquivosNaoLiquidados();
   } catch (const std::exception& e) {
     // The database gone: what this run knows it left is named all the same.
     log_.Error(Format("Os arquivos de XMLs ainda sem marcação não puderam ser lidos: %s", MotivoDaFalha(e, log_)));
-    if (xml_deliveries_ != nullptr) unsettled_ = xml_deliveries_->DesteProcesso();
+    if (entregas_->Xml() != nullptr) unsettled_ = entregas_->Xml()->DesteProcesso();
   }
   // An archive of uncertain delivery is warned about until kEntregaIncertaHoras have gone by; the
   // run that left it failed already.
@@ -248,7 +237,7 @@ int TTessaranApp::Run() {
                                         return !a.Confirmado && a.IncertoDesde > 0 &&
                                                (clock_.Now() - a.IncertoDesde) * 24.0 < kEntregaIncertaHoras;
                                       }) &&
-                          xml_deliveries_problem_.empty();
+                          entregas_->ProblemaXml().empty();
   // A walk that stopped midway did not reach every company: the SPED date stays as it was.
   if (!walked) return kExitFailed;
   // A stop signal kept companies from their steps: the SPED date stays as it was too.
@@ -268,11 +257,6 @@ void TTessaranApp::ShowUsage() const {
   const std::string text = UsageText(AppExeName()) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-}
-
-bool TTessaranApp::ProcessCompanyGuarded(const std::function<void()>& export_xmls,
-                                         const std::function<void()>& send_sped, TLog& log) {
-  return RunGuarded([&] { ProcessCompany(export_xmls, send_sped, log); }, log);
 }
 
 void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped,
@@ -375,12 +359,7 @@ void TTessaranApp::LoadConfiguration() {
   log_.Debug("Configuração: " + ini_file_name);
   const std::string defaults_file = ArquivoDePadroes().string();
   const TConfigDefaults defaults = LoadConfigDefaults(defaults_file);
-  configuracao_ = CarregarConfiguracoes(ini_file_name, defaults, log_);
-  workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, ini_file_name);
-  RetencaoDosLogs(ini_file_name);  // read when the log opened; said here too, for the check (/T)
-  memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
-      MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, ini_file_name));
-  limite_xml_ = TamanhoMaximoXmlDaConfiguracao(configuracao_->TamanhoMaximoXmlMB, ini_file_name);
+  AdoptConfiguration(CarregarConfiguracoes(ini_file_name, defaults, log_));
   ApplyTimeZone();
   LogStart();
   AssumirDataUltimoSped(*configuracao_, pastas_.ArquivoDeEstado(kEstadoFileName), log_);
@@ -432,7 +411,7 @@ void TTessaranApp::LogResumo(int exit_code) const {
   std::vector<std::string> sped_failed;
   if (command_line_.HasSwitch('i')) {
     sped = "SPED: ignorado (/I)";
-  } else if (sped_run_ != nullptr && sped_run_->Due()) {
+  } else if (entregas_ != nullptr && entregas_->ContaSped().Due()) {
     for (const std::string& name : companies_reached_)
       if (std::find(sped_delivered_.begin(), sped_delivered_.end(), name) == sped_delivered_.end())
         sped_failed.push_back(name);
@@ -496,6 +475,11 @@ void TTessaranApp::OpenMainConnection() {
               "DataBase equivale a localhost:<caminho>)");
 }
 
+void TTessaranApp::OpenDatabase() {
+  OpenMainConnection();
+  CreateConnectionPool();
+}
+
 void TTessaranApp::CreateConnectionPool() {
   pool_ = std::make_unique<TThreadConnectionPool>(*main_connection_,
                                                   TMetricas{metrics_events_.get(), metrics_counters_.get()}, &log_);
@@ -516,7 +500,7 @@ void TTessaranApp::ProcessCompanies() {
     TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
-    if (configuracao_ != nullptr && ftp_unreachable_.Known(Ftp(), &unreachable)) {
+    if (ftp_.KnownUnreachable(&unreachable)) {
       ++failed_companies_;
       trabalho.Conta.Falhou = true;
       trabalho.Conta.Erro = "não processada: " + log.MaskSecrets(unreachable);
@@ -528,13 +512,11 @@ void TTessaranApp::ProcessCompanies() {
   });
 }
 
-void TTessaranApp::ProcessCompanies(const TPasso& passo) {
-  ProcessCompaniesWith([&passo](TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa&) { passo(contexto, log); });
-}
-
 // The companies are read first, then handed out one by one: a worker takes the next company as soon
 // as it is free, so one company of 20,000 invoices holds up only its own worker.
 void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
+  // What the workers share is made here, before they start, on this thread's connection.
+  OpenDeliveries();
   TCaminhada caminhada;
   for (int codigo : CodigosEmpresasAtivas()) caminhada.Contas.emplace_back().Codigo = codigo;
   const int workers = std::min(workers_, static_cast<int>(caminhada.Contas.size()));
@@ -543,12 +525,9 @@ void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
     // One company after another, on this thread, with its lines written as they come: today's log.
     for (TContaEmpresa& conta : caminhada.Contas) {
       if (StopRequested()) break;
-      ProcessCompanyAt(conta, ftp_session_, passo, false);
+      ProcessCompanyAt(conta, TrabalhadorPrincipal(), passo, false);
     }
   } else {
-    // What the workers share is made here, before they start, instead of by whichever comes first.
-    SpedRun();
-    XmlDeliveries();
     log_.Info("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
     caminhada.Trabalhadores = workers;
     caminhada_ = &caminhada;
@@ -566,11 +545,11 @@ void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
 }
 
 void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPassoTrabalho& passo) {
-  TSQLConnection* connection = nullptr;
+  std::optional<TTrabalhadorEmpresas> trabalhador;
   try {
-    // Held for the whole walk: the pool makes it the thread's connection, which every query of this
-    // thread's companies goes through.
-    connection = pool_->Acquire();
+    // Its connection is held for the whole walk: the pool makes it the thread's connection, which
+    // every query of this thread's companies goes through.
+    trabalhador.emplace(pool_.get(), ftp_);
   } catch (...) {
     const std::lock_guard<std::mutex> guard(caminhada.Lock);
     if (!caminhada.Falha) caminhada.Falha = std::current_exception();
@@ -579,8 +558,6 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
     caminhada.ContatoFtpConhecido.notify_all();
     return;
   }
-  // The worker's own FTP login, kept for all its companies and closed when it ends.
-  std::unique_ptr<FtpSession> sessao_ftp;
   while (!stop.stop_requested() && !caminhada.Parar.stop_requested() && !StopRequested()) {
     const size_t i = caminhada.Proxima++;
     if (i >= caminhada.Contas.size()) break;
@@ -591,7 +568,7 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
     // A stop that came while this worker waited: the company is left for the next run, not started.
     if (StopRequested() || caminhada.Parar.stop_requested()) break;
     TContaEmpresa& conta = caminhada.Contas[i];
-    ProcessCompanyAt(conta, sessao_ftp, passo, true);
+    ProcessCompanyAt(conta, *trabalhador, passo, true);
     if (i == 0) FtpContactKnown();
     // The log reads in the companies' order: each company's block once every one before it is written.
     const std::lock_guard<std::mutex> guard(caminhada.Lock);
@@ -601,14 +578,17 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
   }
   // A worker that stops may hold the first company unstarted: the others must not wait for it.
   if (StopRequested() || caminhada.Parar.stop_requested()) FtpContactKnown();
-  sessao_ftp.reset();
-  pool_->Release(connection);
 }
 
-void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, std::unique_ptr<FtpSession>& ftp,
+TTrabalhadorEmpresas& TTessaranApp::TrabalhadorPrincipal() {
+  if (trabalhador_principal_ == nullptr) trabalhador_principal_ = std::make_unique<TTrabalhadorEmpresas>(nullptr, ftp_);
+  return *trabalhador_principal_;
+}
+
+void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, TTrabalhadorEmpresas& trabalhador,
                                     const TPassoTrabalho& passo, bool segurar) {
   conta.Iniciada = true;
-  TTrabalhoEmpresa trabalho{conta, ftp};
+  TTrabalhoEmpresa trabalho{conta, trabalhador};
   // Every line of the company, whichever thread of its work logs it, goes here.
   TLog log(log_manager_.Root(), conta.Codigo, "", segurar);
   conta.Nome = CompanyName("", conta.Codigo);
@@ -652,20 +632,21 @@ void TTessaranApp::AccountWalk(const TCaminhada& caminhada) {
       not_reached_.push_back(conta.Codigo);
       continue;
     }
-    SpedRun().CompanyReached();
+    TSpedRun& sped = entregas_->ContaSped();
+    sped.CompanyReached();
     companies_reached_.push_back(conta.Nome);
     if (conta.Falhou) companies_failed_.push_back(conta.Nome);
     switch (conta.Sped) {
       case TContaEmpresa::TSped::Nenhum: break;
       case TContaEmpresa::TSped::Entregue:
-        SpedRun().FileDelivered(conta.NomeSped);
+        sped.FileDelivered(conta.NomeSped);
         sped_delivered_.push_back(conta.Nome);
         break;
       case TContaEmpresa::TSped::JaEntregue:
-        SpedRun().FileAlreadyDelivered(conta.NomeSped);
+        sped.FileAlreadyDelivered(conta.NomeSped);
         sped_delivered_.push_back(conta.Nome);
         break;
-      case TContaEmpresa::TSped::Falhou: SpedRun().FileFailed(conta.NomeSped); break;
+      case TContaEmpresa::TSped::Falhou: sped.FileFailed(conta.NomeSped); break;
     }
   }
 }
@@ -692,7 +673,7 @@ TResumoEmpresa TTessaranApp::ResumoDaEmpresa(const TContaEmpresa& conta) {
     case TContaEmpresa::TSped::Nenhum:
       if (command_line_.HasSwitch('i')) {
         r.Sped = TSituacaoSped::Ignorado;
-      } else if (SpedRun().Due()) {
+      } else if (entregas_->ContaSped().Due()) {
         // Due and never tried: the company's export failed first, or a stop came before it.
         r.Sped = TSituacaoSped::NaoEntregue;
         r.SpedDetalhe = StopRequested() || !conta.Iniciada ? "não gerado: " + interrompida
@@ -753,19 +734,13 @@ bool TTessaranApp::ProcessCompaniesToTheEnd() {
   }
 }
 
-void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log) {
-  TContaEmpresa avulsa;  // outside the walk the pass accounts for nothing
-  TTrabalhoEmpresa trabalho{avulsa, ftp_session_};
-  ExportXmls(empresa, log, trabalho);
-}
-
 void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho) {
   const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
-    return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, ForceResend), ObterXmlNFe, limite_xml_);
+    return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, reenviar_), ObterXmlNFe, limite_xml_);
   };
-  const FtpTarget ftp = Ftp();
-  FtpSession& sessao = SessaoFtp(trabalho.Ftp);
+  const FtpTarget& ftp = ftp_.Target();
+  FtpSession& sessao = trabalho.Trabalhador.Ftp();
   TFtpDestino destino = FtpDestino(sessao, &log);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
   destino.listar = [this, &sessao, &log, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
@@ -775,27 +750,27 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
       // Archives reserved and not settled: another agent's may be travelling now, and one whose upload
       // ended unknown may be whole under its temporary name, for the export to rename.
       std::vector<std::string> em_envio;
-      if (IRegistroArquivos* registro = XmlDeliveries(); registro != nullptr)
+      if (const IRegistroArquivos* registro = entregas_->Xml(); registro != nullptr)
         for (const TArquivoEntregue& a : registro->Arquivos())
           if (!a.Confirmado) em_envio.push_back(a.Arquivo);
       listing.names = RemoveUploadLeftovers(sessao, std::move(listing.names), cpf_cnpj, log, em_envio);
     }
     return listing;
   };
-  IRegistroArquivos* entregues = XmlDeliveries();
+  IRegistroArquivos* entregues = entregas_->Xml();
   // Without the record, the invoices of archives delivered and not marked cannot be told apart, and
   // no archive can be reserved before it leaves: nothing is exported, and the company's SPED step
   // still goes.
   if (entregues == nullptr) {
     ++failed_companies_;
     trabalho.Conta.Falhou = true;
-    trabalho.Conta.Erro = "exportação não feita: " + xml_deliveries_problem_;
+    trabalho.Conta.Erro = "exportação não feita: " + entregas_->ProblemaXml();
     log.Error(Format("Exportação da empresa %s (Id: %d) não feita: %s", company.NomeFantasia, company.Codigo,
-                     xml_deliveries_problem_));
+                     entregas_->ProblemaXml()));
     return;
   }
   // The account as the agent's tables keep it (a name of at most 120 characters).
-  const TRegistroEntregas registro{entregues, Copy(ftp.user_name + "@" + ftp.host, 1, 120), ForceResend, avisos_.get(),
+  const TRegistroEntregas registro{entregues, Copy(ftp.user_name + "@" + ftp.host, 1, 120), reenviar_, avisos_.get(),
                                    &clock_};
   // Counted as each archive is marked, so that the closing line still counts what reached the server
   // when the pass fails later (the database lost, say).
@@ -803,7 +778,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   // counted here too, it read as sent with none of its invoices.
   const TMarcador mark = [this](const TArquivoEntregue& arquivo) {
     const TMarcacaoEntregue marcacao = MarkAndSettle(arquivo);
-    xml_deliveries_->Liquidado(arquivo);
+    entregas_->Xml()->Liquidado(arquivo);
     ++archives_sent_;
     invoices_sent_ += marcacao.Marcadas;
     return marcacao;
@@ -819,7 +794,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
 
 void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
   TEmpresa& empresa = contexto.Empresa();
-  if (!SpedRun().Due()) {
+  if (!entregas_->ContaSped().Due()) {
     log.Info("Nenhum SPED a ser gerado.");
     return;
   }
@@ -846,7 +821,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
                                TTrabalhoEmpresa& trabalho) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, SpedRun().Period(), contexto.Erp(), *pool_, log, clock_, limite_xml_);
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, entregas_->ContaSped().Period(), contexto.Erp(), *pool_, log, clock_, limite_xml_);
   const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
            remote_name);
@@ -861,146 +836,57 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
               arquivo.Caminho.string()));
     return false;
   }
-  const std::string periodo = PeriodoDaEntrega(SpedRun().Period());
+  const std::string periodo = PeriodoDaEntrega(entregas_->ContaSped().Period());
   // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
   const std::string sha256 = Sha256DosPedacos([&](const auto& pedaco) { arquivo.Pedacos(pedaco); });
   // The account that receives the file: a month sent to another server or login was not sent here.
   const std::string destino = configuracao_ != nullptr ? configuracao_->UserName + "@" + configuracao_->Host : "";
-  {
-    const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
-    TEntregasSped& entregas = SpedDeliveries(log);
-    if (entregas.JaEntregue(quem.Codigo, periodo, remote_name, sha256, destino)) {
-      log.Info(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
-               remote_name, entregas.DaEmpresa(quem.Codigo)->EntregueEm));
-      trabalho.Conta.Sped = TContaEmpresa::TSped::JaEntregue;
-      trabalho.Conta.DetalheSped = remote_name;
-      return true;
-    }
+  if (const std::optional<std::string> entregue_em =
+          entregas_->SpedJaEntregueEm(quem.Codigo, periodo, remote_name, sha256, destino, log)) {
+    log.Info(PrefixoEmpresa(quem) + Format("o arquivo SPED %s é igual ao entregue em %s; não é enviado de novo",
+                                           remote_name, *entregue_em));
+    trabalho.Conta.Sped = TContaEmpresa::TSped::JaEntregue;
+    trabalho.Conta.DetalheSped = remote_name;
+    return true;
   }
   log.Info("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(SessaoFtp(trabalho.Ftp), arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace,
+  if (!UploadFile(trabalho.Trabalhador.Ftp(), arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace,
                   &trabalho.Conta.DetalheSped))
     return false;
   log.Info("Arquivo enviado com sucesso");
-  {
-    // Every company's delivery goes into the one file, written whole each time.
-    const std::lock_guard<std::mutex> guard(sped_deliveries_lock_);
-    SpedDeliveries(log).Registrar(
-        quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now()), destino});
-  }
+  entregas_->RegistrarSped(
+      quem.Codigo, {periodo, remote_name, sha256, FormatDateTime("dd/mm/yyyy hh:nn:ss", clock_.Now()), destino}, log);
   trabalho.Conta.Sped = TContaEmpresa::TSped::Entregue;
   trabalho.Conta.DetalheSped = remote_name;
   return true;
 }
 
-TEntregasSped& TTessaranApp::SpedDeliveries() { return SpedDeliveries(log_); }
-
-TEntregasSped& TTessaranApp::SpedDeliveries(TLog& log) {
-  if (sped_deliveries_ == nullptr) {
-    if (sped_deliveries_file_.empty()) sped_deliveries_file_ = pastas_.ArquivoDeEstado(kSpedEntregasFileName);
-    std::string aviso;
-    sped_deliveries_ = std::make_unique<TEntregasSped>(TEntregasSped::Carregar(sped_deliveries_file_, aviso));
-    if (!aviso.empty()) log.Warn(aviso);
-  }
-  return *sped_deliveries_;
-}
-
-IRegistroArquivos* TTessaranApp::XmlDeliveries() {
-  const std::lock_guard<std::mutex> guard(xml_deliveries_lock_);
-  if (xml_deliveries_ != nullptr || !xml_deliveries_problem_.empty()) return xml_deliveries_.get();
-  xml_deliveries_problem_ = ProblemaDasTabelasDeReserva();
-  if (!xml_deliveries_problem_.empty()) {
-    log_.Error(xml_deliveries_problem_);
-    return nullptr;
-  }
-  auto reservas = std::make_unique<TReservasNoBanco>(TAgenteReserva::Este(pastas_.Estado), clock_, ForceResend);
-  // The record file of the version before goes into the database once, before anything is exported.
-  try {
-    xml_deliveries_problem_ =
-        reservas->ImportarArquivoAntigo(pastas_.ArquivoDeEstado(kArquivosEntreguesFileName), log_);
-  } catch (const std::exception& e) {
-    xml_deliveries_problem_ = log_.MaskSecrets(e.what());
-  }
-  if (!xml_deliveries_problem_.empty()) {
-    xml_deliveries_problem_ +=
-        ": nenhuma nota será exportada enquanto ele não for corrigido, para que nenhum arquivo já entregue seja "
-        "enviado de novo. Confira no FTP os arquivos de XMLs enviados desde a data dele e marque como exportadas "
-        "(TNFeNota.Exportada = 'S') as notas que estão neles (7z l <arquivo> lista as chaves, uma por XML); "
-        "depois mova-o para outra pasta. Removê-lo sem isso envia essas notas outra vez";
-    log_.Error(xml_deliveries_problem_);
-    return nullptr;
-  }
-  try {
-    reservas->Podar();
-  } catch (const std::exception& e) {
-    log_.Warn(Format("Os registros antigos de arquivos de XMLs não puderam ser removidos do banco de dados: %s",
-                     MotivoDaFalha(e, log_)));
-  }
-  xml_deliveries_ = std::move(reservas);
-  return xml_deliveries_.get();
-}
-
-void TTessaranApp::MarkDeliveredArchives(bool inicio) {
-  IRegistroArquivos* entregues = XmlDeliveries();
-  if (entregues == nullptr) return;
-  std::vector<TArquivoEntregue> arquivos;
-  try {
-    arquivos = entregues->Arquivos();
-  } catch (const std::exception& e) {
-    log_.Error(Format("Os arquivos de XMLs entregues e ainda sem marcação não puderam ser lidos %s: %s",
-                      entregues->Onde(), MotivoDaFalha(e, log_)));
-    return;
-  }
-  for (const TArquivoEntregue& arquivo : arquivos) {
-    if (arquivo.DesteAgente) xml_deliveries_->Lembrar(arquivo);
-    // One a run was sending is settled with the server's listing, in its company's export.
-    if (!arquivo.Confirmado) continue;
-    TMarcacaoEntregue marcacao;
-    try {
-      marcacao = MarkAndSettle(arquivo);
-      xml_deliveries_->Liquidado(arquivo);
-    } catch (const std::exception& e) {
-      log_.Error(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "
-                        "exportadas (TNFeNota.Exportada): %s. %s",
-                        arquivo.Descricao(), arquivo.EntregueEm, static_cast<int>(arquivo.Notas.size()),
-                        MotivoDaFalha(e, log_),
-                        inicio ? "As notas não serão enviadas de novo; a marcação é tentada outra vez no fim desta "
-                                 "execução"
-                               : "A próxima execução tenta de novo antes de exportar, sem enviá-las outra vez"));
-      continue;
-    }
-    log_.Info("Arquivo %s, entregue no FTP em %s: %d nota(s) marcada(s) como exportada(s) agora", arquivo.Descricao(),
-              arquivo.EntregueEm, marcacao.Marcadas);
-    if (!marcacao.Alteradas.empty()) {
-      log_.Warn(Format("Arquivo %s: %d nota(s) mudaram no banco depois da entrega (cancelamento ou correção) e não foram "
-                       "marcadas: %s. Seguem pendentes e vão com o XML atual na próxima exportação",
-                       arquivo.Descricao(), static_cast<int>(marcacao.Alteradas.size()),
-                       DescreverAlteradas(marcacao.Alteradas)));
-    }
-  }
+// The deliveries come before anything that reads them: the workers only ever see them made.
+void TTessaranApp::OpenDeliveries() {
+  if (entregas_ != nullptr) return;
+  TOrigemDasEntregas origem;
+  origem.UltimoSped = configuracao_ != nullptr ? configuracao_->DataUltimoSped : 0;
+  origem.SemSped = command_line_.HasSwitch('i');
+  origem.Reenviar = reenviar_;
+  origem.PastaDeEstado = pastas_.Estado;
+  origem.ArquivoSped =
+      arquivo_entregas_sped_.empty() ? pastas_.ArquivoDeEstado(kSpedEntregasFileName) : arquivo_entregas_sped_;
+  origem.ArquivoXmlAnterior = pastas_.ArquivoDeEstado(kArquivosEntreguesFileName);
+  entregas_ = std::make_unique<TEntregasDaExecucao>(clock_, origem, log_);
 }
 
 // The administrator's word on one archive, under the run lock: no run of this instance settles it
 // meanwhile. Nothing else is done.
 int TTessaranApp::SettleByHand(const std::string& arquivo, TAcertoDeEntrega acerto) {
-  if (XmlDeliveries() == nullptr) return kExitFailed;
+  if (entregas_->Xml() == nullptr) return kExitFailed;
   try {
-    AcertarEntrega(*xml_deliveries_, arquivo, acerto, log_);
+    AcertarEntrega(*entregas_->Xml(), arquivo, acerto, log_);
   } catch (const std::exception& e) {
     log_.Error(MotivoDaFalha(e, log_));
     return kExitFailed;
   }
   return kExitOk;
-}
-
-std::vector<TArquivoEntregue> TTessaranApp::UnsettledArchives() {
-  IRegistroArquivos* entregues = XmlDeliveries();
-  if (entregues == nullptr) return {};
-  std::vector<TArquivoEntregue> deste;
-  for (TArquivoEntregue& a : entregues->Arquivos())
-    if (a.DesteAgente) deste.push_back(std::move(a));
-  return deste;
 }
 
 bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
@@ -1015,39 +901,16 @@ bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::str
   return result.ok;
 }
 
-FtpTarget TTessaranApp::Ftp() const {
-  FtpTarget ftp;  // without a configuration, no server: every upload fails with that reason
-  if (configuracao_ == nullptr) return ftp;
-  ftp.host = configuracao_->Host;
-  ftp.user_name = configuracao_->UserName;
-  ftp.password = configuracao_->Password;
-  ParseFtpTls(configuracao_->TlsFtp, ftp.tls);  // refused at start when it is neither value
-  // A relative name is read from the INI file's folder (the program's in a manual install,
-  // /etc/tessaran for the package's), not from whatever folder the scheduler started the run in.
-  ftp.ca_file = Trim(configuracao_->CaFtp);
-  if (!ftp.ca_file.empty() && ftp.ca_file.front() != '/')
-    ftp.ca_file = (pastas_.Configuracao.parent_path() / ftp.ca_file).string();
-  return ftp;
-}
-
-// A session runs one operation at a time: workers side by side each hold their own.
-FtpSession& TTessaranApp::SessaoFtp(std::unique_ptr<FtpSession>& sessao) {
-  if (sessao == nullptr) sessao = std::make_unique<FtpSession>(Ftp(), &ftp_unreachable_);
-  return *sessao;
-}
-
-TSpedRun& TTessaranApp::SpedRun() {
-  if (sped_run_ == nullptr) {
-    const TDateTime ultimo = configuracao_ != nullptr ? configuracao_->DataUltimoSped : 0;
-    sped_run_ = std::make_unique<TSpedRun>(clock_.Now(), ultimo, command_line_.HasSwitch('i'));
-  }
-  return *sped_run_;
+const TSpedRun& TTessaranApp::SpedRun() const {
+  if (entregas_ == nullptr) throw std::logic_error("a conta do SPED só existe depois de abertas as entregas");
+  return entregas_->ContaSped();
 }
 
 // One date for the whole installation: written only when no company is left without its file, so
 // that a failed company is tried again by the next run instead of waiting 15 days.
 void TTessaranApp::RecordSpedDate() {
-  const TSpedRun& run = SpedRun();
+  if (entregas_ == nullptr) return;
+  const TSpedRun& run = entregas_->ContaSped();
   if (!run.Due()) return;
   if (!run.EveryFileUploaded()) {
     if (run.Companies() > 0)
@@ -1088,15 +951,16 @@ void TTessaranApp::FreeExceptionHandler() {
 
 void TTessaranApp::FreeConfiguration() { configuracao_.reset(); }
 
-void TTessaranApp::SetConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
+void TTessaranApp::AdoptConfiguration(std::unique_ptr<TConfiguracoes> configuracao) {
   configuracao_ = std::move(configuracao);
+  const std::string file = configuracao_->FileName();
   // The instance is the configuration's: its state goes where a run of that file keeps it.
-  if (configuracao_ != nullptr && pastas_.Configuracao.empty()) pastas_ = TPastasInstancia::Da(configuracao_->FileName());
-  if (configuracao_ != nullptr) configuracao_->LogTo(log_);
-  if (configuracao_ != nullptr) {
-    workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, configuracao_->FileName());
-    memoria_compressao_ = std::make_unique<TMemoriaCompressao>(
-        MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, configuracao_->FileName()));
-    limite_xml_ = TamanhoMaximoXmlDaConfiguracao(configuracao_->TamanhoMaximoXmlMB, configuracao_->FileName());
-  }
+  if (pastas_.Configuracao.empty()) pastas_ = TPastasInstancia::Da(file);
+  configuracao_->LogTo(log_);
+  workers_ = TrabalhadoresDaConfiguracao(configuracao_->Trabalhadores, file);
+  RetencaoDosLogs(file);  // read when the log opened; said here too, for the check (/T)
+  memoria_compressao_ =
+      std::make_unique<TMemoriaCompressao>(MemoriaCompressaoDaConfiguracao(configuracao_->MemoriaCompressao, file));
+  limite_xml_ = TamanhoMaximoXmlDaConfiguracao(configuracao_->TamanhoMaximoXmlMB, file);
+  ftp_.Configure(*configuracao_, pastas_.Configuracao.parent_path());
 }

@@ -22,6 +22,7 @@
 #include "agent/sped_entregas.h"
 #include "agent/arquivos_entregues.h"
 #include "agent/avisos_diarios.h"
+#include "agent/agent_startup.h"
 #include "agent/tessaran_app.h"
 #include "erp/empresa.h"
 #include "erp/parametros.h"
@@ -92,7 +93,7 @@ constexpr const char* kArquivosDeEstadoLidos[] = {kSpedEntregasFileName, kArquiv
 
 class TVerificacao {
  public:
-  TVerificacao(TTessaranApp& app, std::FILE* out) : app_(app), out_(out) {}
+  TVerificacao(IAgentStartup& inicio, std::FILE* out) : inicio_(inicio), out_(out) {}
 
   int Executar() {
     const bool configurada = Configuracao();
@@ -112,7 +113,7 @@ class TVerificacao {
  private:
   void Linha(const std::string& texto) {
     // Server and database texts may carry a password.
-    const std::string line = app_.LogManager().MaskSecrets(texto) + "\n";
+    const std::string line = inicio_.LogManager().MaskSecrets(texto) + "\n";
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);
   }
@@ -121,22 +122,22 @@ class TVerificacao {
     ++problemas_;
     Linha("ERRO " + texto);
   }
-  std::string Ini() const { return app_.Pastas().Configuracao.string(); }
+  std::string Ini() const { return inicio_.Pastas().Configuracao.string(); }
   // A right the database refused, with the GRANT of db/grants.sql that gives it.
   std::string ComRemedio(const std::string& mensagem) const {
-    return mensagem + RemedioDePermissao(mensagem, app_.Configuration()->DatabaseConfig().UserName());
+    return mensagem + RemedioDePermissao(mensagem, inicio_.Configuration()->DatabaseConfig().UserName());
   }
 
   // The INI file, the zone and the FTP host, read as a run reads them (nothing is written).
   bool Configuracao() {
     try {
-      app_.LoadConfigurationForCheck();
+      inicio_.LoadConfiguration();
     } catch (const std::exception& e) {
       Erro(Format("Configuração %s: %s", Ini(), e.what()));
       return false;
     }
     Ok("Configuração " + Ini());
-    TConfiguracoes& config = *app_.Configuration();
+    TConfiguracoes& config = *inicio_.Configuration();
     Ok(Format("Fuso horário: %s%s", FusoHorarioAtual(config.FusoHorario),
               config.FusoHorario.empty() ? " (da máquina)" : ""));
     return true;
@@ -145,7 +146,7 @@ class TVerificacao {
   // The instance's folders and state files under the run's own rules (pastas_instancia.h,
   // run_lock.h, ReadOwnFileChecked): what the check calls OK, the run accepts.
   void Pastas() {
-    const TPastasInstancia& pastas = app_.Pastas();
+    const TPastasInstancia& pastas = inicio_.Pastas();
     Tentar([&] {
       ExigirPastaGravavel(pastas.Estado, "estado", kOutraPastaDaInstancia);
       TRunLock::Conferir(pastas.ArquivoDeEstado(kRunLockFileName));
@@ -174,9 +175,9 @@ class TVerificacao {
   }
 
   bool Banco() {
-    const std::string banco = app_.Configuration()->DatabaseConfig().Database();
+    const std::string banco = inicio_.Configuration()->DatabaseConfig().Database();
     try {
-      app_.OpenDatabaseForCheck();
+      inicio_.OpenDatabase();
     } catch (const std::exception& e) {
       Erro(Format("Banco de dados %s: %s; confira [Dados] DataBase, UserName e Password em %s (use /E para cifrar "
                   "usuário e senha) e se o servidor Firebird está no ar e aceita este usuário",
@@ -190,7 +191,7 @@ class TVerificacao {
   // The run's session on company 1, which the walk over the companies needs.
   bool Sessao() {
     try {
-      app_.OpenSessionForCheck();
+      inicio_.OpenSession();
     } catch (const std::exception& e) {
       Erro("Sessão do agente na empresa 1: " + OneLine(ComRemedio(e.what())) +
            "; o agente abre sua sessão na empresa de código 1, que precisa existir no ERP e ser legível por este "
@@ -205,8 +206,8 @@ class TVerificacao {
   void Direitos() {
     // The agent's own tables come with the update script, not with the ERP.
     if (const std::string falta = ProblemaDasTabelasDeReserva(false); !falta.empty()) Erro(falta);
-    TSQLConnection& connection = *app_.MainConnection();
-    const std::string usuario = app_.Configuration()->DatabaseConfig().UserName();
+    TSQLConnection& connection = *inicio_.MainConnection();
+    const std::string usuario = inicio_.Configuration()->DatabaseConfig().UserName();
     const std::vector<TDireito> direitos = DireitosDoAgente();
     const TTransactionDesc transacao{};
     int negados = 0;
@@ -298,7 +299,7 @@ class TVerificacao {
 
   void Ftp() {
     // The run's own destination: the same login, the same TLS and certificate authorities.
-    const FtpTarget target = app_.Ftp();
+    const FtpTarget target = inicio_.Ftp();
     const std::string conta = target.user_name + "@" + target.host +
                               (target.tls == FtpTls::Exigido ? " (TLS)" : " (sem TLS: senha e arquivos em claro)");
     const FtpListResult listing = FtpList(target);
@@ -324,11 +325,11 @@ class TVerificacao {
     return line;
   }
 
-  TTessaranApp& app_;
+  IAgentStartup& inicio_;
   std::FILE* out_;
   int problemas_ = 0;
 };
 
 }  // namespace
 
-int VerificarConfiguracao(TTessaranApp& app, std::FILE* out) { return TVerificacao(app, out).Executar(); }
+int VerificarConfiguracao(IAgentStartup& inicio, std::FILE* out) { return TVerificacao(inicio, out).Executar(); }

@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-class TTessaranApp;
+class IAgentStartup;
 
 //! Runs every check, prints one line per check on `out` ("OK ..." or "ERRO ...: <why>; <what to
 //! do>") and a closing line; the process's exit code: 0 when every check passed, 1 otherwise.
-int VerificarConfiguracao(TTessaranApp& app, std::FILE* out);
+int VerificarConfiguracao(IAgentStartup& inicio, std::FILE* out);

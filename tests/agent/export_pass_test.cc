@@ -14,6 +14,7 @@
 #include "agent/local_ftp_server.h"
 #include "agent/seven_zip_archive.h"
 #include "agent/tessaran_app.h"
+#include "agent/tessaran_app_access.h"
 #include "erp/empresa.h"
 #include "erp/erp_fixture.h"
 #include "erp/nf_utils.h"
@@ -368,7 +369,7 @@ TEST_F(ExportPassTest, TheCompanyIsLoggedBeforeItsInvoicesAreQueried) {
   empresa->NomeFantasia = "Loja Centro";
   empresa->CpfCnpj = kCnpj;
   ExecSQL("DROP TABLE TNFeNota");
-  EXPECT_THROW(app.ExportXmls(*empresa, app.Log()), EDatabaseError);
+  EXPECT_THROW(TTessaranAppAccess::ExportXmls(app, *empresa, app.Log()), EDatabaseError);
   EXPECT_EQ(log, std::vector<std::string>{"Consultando notas não transmitidas da empresa Loja Centro (Id: 7)"});
 }
 

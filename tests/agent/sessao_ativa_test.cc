@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "agent/tessaran_app.h"
+#include "agent/tessaran_app_access.h"
 #include "erp/erp_fixture.h"
 #include "foundation/configuracoes.h"
 #include "foundation/data/exception_handler.h"
@@ -134,11 +135,11 @@ class CaminhadaTest : public SessaoAtivaTest {
     std::ofstream(ini) << "[Dados]\nDataBase=" << DatabasePath()
                        << "\n[FTP]\nHost=127.0.0.1\n[Tessaran]\nTrabalhadores=2\n";
     app_ = std::make_unique<TTessaranApp>(TCommandLine({}));
-    app_->SetConfiguration(CarregarConfiguracoes(
+    TTessaranAppAccess::SetConfiguration(*app_, CarregarConfiguracoes(
         ini, LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
         app_->Log()));
     ASSERT_EQ(app_->Workers(), 2);
-    app_->OpenDatabaseForCheck();  // the pool the workers take their connections from
+    app_->OpenDatabase();  // the pool the workers take their connections from
   }
   void TearDown() override {
     app_.reset();
@@ -169,7 +170,7 @@ TEST_F(CaminhadaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   std::mutex lock;
   std::map<int, Lido> lidos;
   const std::thread::id principal = std::this_thread::get_id();
-  app.ProcessCompanies([&](TContextoEmpresa& contexto) {
+  TTessaranAppAccess::ProcessCompanies(app, [&](TContextoEmpresa& contexto) {
     TParametros& parametros = contexto.Erp().Parametros;
     Lido lido{parametros.Empresa(), parametros[TParametroEnum::GerIdCidadePadrao].AsInteger(),
               parametros[TParametroEnum::GerJurosTipo].AsInteger(),
@@ -202,21 +203,22 @@ TEST_F(CaminhadaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
 // error-report server names the company whose processing crashed, never the session's; a crash
 // outside any company names the session's.
 TEST_F(CaminhadaTest, ACrashReportNamesTheCompanyWhoseProcessingCrashed) {
-  app_->OpenSessionForCheck();
+  app_->OpenSession();
   tessaran::testing::HttpListener servidor;
   TExceptionHandler handler(app_->Log());
   handler.ErrorReportHost = servidor.Host();
   handler.InternetConnected = [] { return true; };
   handler.IncludeDatabaseInfo = false;
-  app_->SetExceptionHandler(
-      [&](const std::exception& e, const TSessionFacts& fatos) { handler.HandleException(nullptr, e, fatos); });
+  TTessaranAppAccess::SetExceptionHandler(
+      *app_, [&](const std::exception& e, const TSessionFacts& fatos) { handler.HandleException(nullptr, e, fatos); });
 
-  app_->ProcessCompanies([](TContextoEmpresa& contexto) {
+  TTessaranAppAccess::ProcessCompanies(*app_, [](TContextoEmpresa& contexto) {
     const int codigo = contexto.Empresa().GetCodigo();
     if (codigo == 4 || codigo == 7) throw std::runtime_error(Format("falha na empresa %d", codigo));
   });
   EXPECT_FALSE(
-      app_->ProcessCompanyGuarded([] { throw std::runtime_error("falha fora das empresas"); }, {}, app_->Log()));
+      TTessaranAppAccess::ProcessCompanyGuarded(*app_, [] { throw std::runtime_error("falha fora das empresas"); }, {},
+                                                app_->Log()));
   ASSERT_TRUE(handler.WaitForReports(std::chrono::seconds(10)));
 
   std::map<std::string, std::string> empresa_do_relatorio;

@@ -16,6 +16,7 @@
 #include "agent/sped_entregas.h"
 #include "agent/sped_run_fixture.h"
 #include "agent/tessaran_app.h"
+#include "agent/tessaran_app_access.h"
 #include "erp/erp_fixture.h"
 #include "foundation/configuracoes.h"
 #include "foundation/date_time.h"
@@ -111,18 +112,18 @@ class SpedStepTest : public ::testing::Test {
       ftp_plain_ = Plain(faults);
     }
     app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)), clock_);
-    app_->SetSpedDeliveriesFile(deliveries_);
+    TTessaranAppAccess::SetSpedDeliveriesFile(*app_, deliveries_);
     log_.clear();
     app_->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
                         << "\nUserName=agente\nPassword=segr3do\n" << ftp_settings << "[Tessaran]\nDataUltimoSPED=" << last
                         << "\n";
-    app_->SetConfiguration(CarregarConfiguracoes(
+    TTessaranAppAccess::SetConfiguration(*app_, CarregarConfiguracoes(
         ini_.string(),
         LoadConfigDefaults((tessaran::testing::SourceDir() / "config" / "tessaran.defaults.ini").string()),
         app_->Log()));
     // The main connection, the thread's, and the pool the workers take theirs from.
-    app_->OpenDatabaseForCheck();
+    app_->OpenDatabase();
   }
   static bool Plain(const FtpServerFaults& f) {
     const FtpServerFaults none;

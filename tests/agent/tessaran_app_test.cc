@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "agent/tessaran_app_access.h"
 #include "foundation/data/exception_handler.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
@@ -50,8 +51,8 @@ TEST_F(TessaranAppTest, StartUpMovesToTheProgramsFolderAndSetsTheRootLogger) {
 TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
   auto app = Start({});
   std::vector<std::string> steps;
-  EXPECT_TRUE(app->ProcessCompanyGuarded([&] { steps.push_back("export"); },
-                                         [&] { steps.push_back("sped"); }, app->Log()));
+  EXPECT_TRUE(TTessaranAppAccess::ProcessCompanyGuarded(*app, [&] { steps.push_back("export"); },
+                                                        [&] { steps.push_back("sped"); }, app->Log()));
   EXPECT_EQ(steps, (std::vector<std::string>{"export", "sped"}));
   EXPECT_EQ(log_, std::vector<std::string>{"INFO \x04"});
   EXPECT_EQ(app->FailedCompanies(), 0);
@@ -60,22 +61,23 @@ TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
 TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
   auto app = Start({"/I"});
   bool sped = false;
-  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [&] { sped = true; }, app->Log()));
+  EXPECT_TRUE(TTessaranAppAccess::ProcessCompanyGuarded(*app, [] {}, [&] { sped = true; }, app->Log()));
   EXPECT_FALSE(sped);
 }
 
 TEST_F(TessaranAppTest, AFailingCompanyIsLoggedAsAnErrorHandledAndFailsTheRun) {
   auto app = Start({});
   std::vector<std::string> handled;
-  app->SetExceptionHandler([&](const std::exception& e, const TSessionFacts&) { handled.push_back(e.what()); });
+  TTessaranAppAccess::SetExceptionHandler(
+      *app, [&](const std::exception& e, const TSessionFacts&) { handled.push_back(e.what()); });
   bool sped = false;
-  EXPECT_FALSE(app->ProcessCompanyGuarded([] { throw KroException("Empresa sem certificado"); },
-                                          [&] { sped = true; }, app->Log()));
+  EXPECT_FALSE(TTessaranAppAccess::ProcessCompanyGuarded(
+      *app, [] { throw KroException("Empresa sem certificado"); }, [&] { sped = true; }, app->Log()));
   EXPECT_FALSE(sped);  // a failed export also skips the company's SPED step
   EXPECT_EQ(handled, std::vector<std::string>{"Empresa sem certificado"});
   EXPECT_EQ(log_, std::vector<std::string>{"ERROR Erro Empresa sem certificado"});
   // The next company still runs.
-  EXPECT_TRUE(app->ProcessCompanyGuarded([] {}, [] {}, app->Log()));
+  EXPECT_TRUE(TTessaranAppAccess::ProcessCompanyGuarded(*app, [] {}, [] {}, app->Log()));
   EXPECT_EQ(app->FailedCompanies(), 1);
 }
 
@@ -106,7 +108,7 @@ TEST(AgentExceptionsTest, ACodeOutsideItsTableIsAnExpectedError) {
 
 TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {
   auto app = Start({});
-  EXPECT_THROW(app->ProcessCompanyGuarded([] { throw 42; }, [] {}, app->Log()), int);
+  EXPECT_THROW(TTessaranAppAccess::ProcessCompanyGuarded(*app, [] { throw 42; }, [] {}, app->Log()), int);
 }
 
 TEST_F(TessaranAppTest, RunReadsTheSwitchesBeforeTheConfiguration) {

@@ -72,6 +72,23 @@ class TThreadConnectionPool {
   std::vector<std::unique_ptr<TConnectionThreadInfo>> entries_;
 };
 
+//! One Acquire of a pool, given back when it goes out of scope: held and released on the same
+//! thread, as the pool requires. The pool must outlive it; the connection stays the pool's.
+class TPooledConnection {
+ public:
+  //! Takes the calling thread's connection from `pool`; a failed clone raises and holds nothing.
+  explicit TPooledConnection(TThreadConnectionPool& pool) : pool_(pool), connection_(pool.Acquire()) {}
+  ~TPooledConnection() { pool_.Release(connection_); }
+  TPooledConnection(const TPooledConnection&) = delete;
+  TPooledConnection& operator=(const TPooledConnection&) = delete;
+
+  TSQLConnection& Connection() const { return *connection_; }
+
+ private:
+  TThreadConnectionPool& pool_;
+  TSQLConnection* connection_;
+};
+
 // The calling thread's connection (not owned) and its explicit transaction descriptor. Only the
 // owner of that thread's connection sets ThreadConnection, for as long as it holds the connection:
 // on the main thread whoever opened the main connection (the application, from start-up to

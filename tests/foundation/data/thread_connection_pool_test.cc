@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,26 @@ TEST_F(PoolTest, WorkerGetsOneCountedCloneThatIsFreedAtTheLastRelease) {
     EXPECT_EQ(pool_->RefCountOf(first), 1);
     pool_->Release(first);
     EXPECT_EQ(pool_->RefCountOf(first), 0);
+    EXPECT_EQ(ThreadConnection, nullptr);
+  });
+  worker.join();
+  EXPECT_TRUE(warnings_.empty());
+}
+
+// A worker whose work raises still gives its connection back: the clone is freed on the thread that
+// took it, and the thread is left with no connection.
+TEST_F(PoolTest, AHeldConnectionGoesBackWhenItsHolderLeavesByAnException) {
+  std::thread worker([&] {
+    TSQLConnection* held = nullptr;
+    try {
+      const TPooledConnection conexao(*pool_);
+      held = &conexao.Connection();
+      EXPECT_EQ(ThreadConnection, held);
+      EXPECT_EQ(pool_->RefCountOf(held), 1);
+      throw std::runtime_error("falha no meio do trabalho");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(pool_->RefCountOf(held), 0);
     EXPECT_EQ(ThreadConnection, nullptr);
   });
   worker.join();
