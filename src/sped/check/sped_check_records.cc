@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,11 +25,13 @@ struct Delimitadores {
 constexpr size_t kLinhasLembradas = 64;
 thread_local std::array<Delimitadores, kLinhasLembradas> lembradas;
 
-std::atomic<uint32_t> proxima_leitura{1};
+// Each reading of this thread stamps its records: a record of a later file at the address of one
+// of an earlier file is another line. A file's lines are read on the thread that read the file.
+thread_local uint32_t proxima_leitura = 1;
 
 }  // namespace
 
-TLinhas::TLinhas() : leitura_(proxima_leitura.fetch_add(1)) {}
+TLinhas::TLinhas() : leitura_(proxima_leitura++) {}
 
 void TLinhas::Reserve(std::string_view bytes) {
   records_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n') + 1));
