@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   { std::ofstream(file, std::ios::binary) << Month(lines / 8); }
   const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
   const ChildCost cost = RunInChild([&] {
-    const sped_check::Report report = sped_check::CheckSpedFile(file);
+    const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(file);
     return std::to_string(report.findings.size());
   });
   if (!keep) std::filesystem::remove(file);

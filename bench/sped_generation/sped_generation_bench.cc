@@ -6,7 +6,7 @@
 // command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.0x, CPU at most 1.5x) beside
 // the ratio measured before, the CPU of both sides and the part of GravarSped, and the peaks, to show
 // that memory grows with the month's rows only; and the time of the file check
-// the agent runs before uploading (CheckSpedBytes on the written bytes) against the generation's
+// the agent runs before uploading (ChecarBytesSped on the written bytes) against the generation's
 // (target at most a tenth).
 #include <sys/resource.h>
 #include <unistd.h>
@@ -249,7 +249,7 @@ Figures Generate(const fs::path& database) {
   f.bytes = static_cast<long long>(bytes.size());
   // The file's bytes are in memory already: the check is timed alone, as the agent runs it.
   const auto check_start = std::chrono::steady_clock::now();
-  const sped_check::Report report = sped_check::CheckSpedBytes(bytes);
+  const sped_check::TRelatorio report = sped_check::ChecarBytesSped(bytes);
   f.check_seconds = SecondsSince(check_start);
   f.check_errors = static_cast<long long>(report.Errors());
   f.check_warnings = static_cast<long long>(report.Warnings());
@@ -400,7 +400,7 @@ Outcome RunOnce(const Size& size) {
   std::printf("  GerarSped / queries    : time %sx, CPU %sx (the file, with the issued notes' stamp it waits for)\n",
               Fix((g.seconds - g.gravar_seconds) / q.seconds, 2).c_str(),
               Fix((g.cpu_seconds - g.gravar_cpu_seconds) / q.cpu_seconds, 2).c_str());
-  std::printf("  CheckSpedBytes         : %7s s   %lld errors, %lld warnings; check / generation %sx (target at most "
+  std::printf("  ChecarBytesSped         : %7s s   %lld errors, %lld warnings; check / generation %sx (target at most "
               "0.1x)\n",
               Fix(g.check_seconds, 3).c_str(), g.check_errors, g.check_warnings,
               Fix(g.check_seconds / g.seconds, 3).c_str());

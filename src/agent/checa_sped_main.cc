@@ -33,8 +33,8 @@ void Print(const std::string& text) {
   std::fputc('\n', stdout);
 }
 
-const char* SeverityName(sped_check::Severity severity) {
-  return severity == sped_check::Severity::kError ? "erro" : "aviso";
+const char* SeverityName(sped_check::TSeveridade severity) {
+  return severity == sped_check::TSeveridade::kError ? "erro" : "aviso";
 }
 
 // A file that cannot be read was named wrong: a usage fault, not a file the validator refuses. Why
@@ -57,9 +57,9 @@ std::string UnreadableReason(const std::string& file) {
 }
 
 nlohmann::ordered_json ToJson(const std::string& file, const std::string& unreadable,
-                              const sped_check::Report& report) {
+                              const sped_check::TRelatorio& report) {
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-  for (const sped_check::Finding& f : report.findings) {
+  for (const sped_check::TAchado& f : report.findings) {
     findings.push_back({{"regra", f.rule},
                         {"severidade", SeverityName(f.severity)},
                         {"registro", f.record},
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   nlohmann::ordered_json document = {{"arquivos", nlohmann::ordered_json::array()}};
   for (const std::string& file : files) {
     const std::string unreadable = UnreadableReason(file);
-    const sped_check::Report report = unreadable.empty() ? sped_check::CheckSpedFile(file) : sped_check::Report{};
+    const sped_check::TRelatorio report = unreadable.empty() ? sped_check::ChecarArquivoSped(file) : sped_check::TRelatorio{};
     exit_code = std::max(exit_code, !unreadable.empty() ? 2 : report.Errors() > 0 ? 1 : 0);
     if (json) {
       document["arquivos"].push_back(ToJson(file, unreadable, report));
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", unreadable.c_str());
       continue;
     }
-    for (const sped_check::Finding& finding : report.findings) {
-      Print(std::string(finding.severity == sped_check::Severity::kError ? "ERRO " : "AVISO ") +
+    for (const sped_check::TAchado& finding : report.findings) {
+      Print(std::string(finding.severity == sped_check::TSeveridade::kError ? "ERRO " : "AVISO ") +
             sped_check::Describe(finding));
       // The agent's log gives the same remedy: a person reads what to correct under each finding.
       Print("  o que corrigir: " + RemedioDoAchado(finding, report.uf));

@@ -259,7 +259,7 @@ constexpr TRemedioDoLeiaute kRemediosDoLeiaute[] = {
 
 // The rows of a named rule refine it for any rule; the rows of any rule (an empty `regra`) name a
 // record's source only for the rules read from the guide's tables, whose findings say nothing more.
-const TRemedioDoLeiaute* RemedioDoLeiaute(const sped_check::Finding& achado) {
+const TRemedioDoLeiaute* RemedioDoLeiaute(const sped_check::TAchado& achado) {
   static constexpr std::string_view kRegrasDoLeiaute[] = {sped_check::kRegraObrigatorio, sped_check::kRegraTamanho,
                                                           sped_check::kRegraValores,
                                                           sped_check::kRegraRegistroObrigatorio};
@@ -298,7 +298,7 @@ constexpr TRemedioEscritor kRemediosEscritor[] = {
 
 constexpr std::string_view kRemedioEscritorPadrao = "confira os cadastros e os parâmetros do SPED da empresa";
 
-std::string Preencher(std::string_view texto, const sped_check::Finding& achado, std::string_view uf) {
+std::string Preencher(std::string_view texto, const sped_check::TAchado& achado, std::string_view uf) {
   return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", uf),
                      fmt::arg("campo", achado.field), fmt::arg("registro", achado.record));
 }
@@ -315,13 +315,13 @@ std::string PrefixoEmpresa(const TEmpresaSped& empresa) {
   return Format("Empresa %s (Id: %d): ", empresa.Nome, empresa.Codigo);
 }
 
-std::string RemedioDoAchado(const sped_check::Finding& achado, std::string_view uf) {
+std::string RemedioDoAchado(const sped_check::TAchado& achado, std::string_view uf) {
   if (const TRemedioDoLeiaute* l = RemedioDoLeiaute(achado)) return Preencher(l->remedio, achado, uf);
   if (const TRemedio* r = RemedioDaRegra(achado.rule)) return Preencher(r->remedio, achado, uf);
   return std::string(kRemedioDoAgente);
 }
 
-std::string DescreverAchado(const sped_check::Finding& achado, const TEmpresaSped& empresa) {
+std::string DescreverAchado(const sped_check::TAchado& achado, const TEmpresaSped& empresa) {
   const TRemedio* r = RemedioDaRegra(achado.rule);
   std::string onde;
   if (!achado.record.empty()) onde = achado.record + " ";

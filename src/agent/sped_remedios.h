@@ -20,13 +20,13 @@ struct TEmpresaSped {
 std::string PrefixoEmpresa(const TEmpresaSped& empresa);
 
 //! What to correct in the ERP for a finding of the check, one sentence in Portuguese; `uf` is the
-//! company's state (for a file at hand, the one its 0000 gives: Report::uf). The agent's log and
+//! company's state (for a file at hand, the one its 0000 gives: TRelatorio::uf). The agent's log and
 //! tessaran-checa-sped (text and --json) read it from the same table.
-std::string RemedioDoAchado(const sped_check::Finding& achado, std::string_view uf);
+std::string RemedioDoAchado(const sped_check::TAchado& achado, std::string_view uf);
 
 //! One log line for a finding of the check: "Empresa LOJA UM (Id: 1): C170 linha 57, nota modelo 55
 //! série 1 nº 12, item 1: <fault> (3 vezes); <what to correct in the ERP>".
-std::string DescreverAchado(const sped_check::Finding& achado, const TEmpresaSped& empresa);
+std::string DescreverAchado(const sped_check::TAchado& achado, const TEmpresaSped& empresa);
 
 //! One log line for a check message of the file's writer ("(0-0000) ENTIDADE: A inscrição estadual
 //! ... inválida!"): the company, the message and what to correct in the ERP.

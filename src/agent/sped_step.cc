@@ -62,9 +62,9 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, con
 
 bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa, TLog& log) {
   for (const std::string& mensagem : arquivo.MensagensEscritor) log.Warn(DescreverMensagemEscritor(mensagem, empresa));
-  const sped_check::Report relatorio = sped_check::CheckSpedBytes(arquivo.Bytes());
-  for (const sped_check::Finding& achado : relatorio.findings) {
-    if (achado.severity == sped_check::Severity::kError)
+  const sped_check::TRelatorio relatorio = sped_check::ChecarBytesSped(arquivo.Bytes());
+  for (const sped_check::TAchado& achado : relatorio.findings) {
+    if (achado.severity == sped_check::TSeveridade::kError)
       log.Error(DescreverAchado(achado, empresa));
     else
       log.Warn(DescreverAchado(achado, empresa));

@@ -11,38 +11,38 @@ namespace {
 TEST(SpedRemedios, TableRulesNameTheErpRegisterOfTheRecord) {
   const TEmpresaSped empresa{"LOJA UM", 1, "SP"};
   struct Case {
-    sped_check::Finding achado;
+    sped_check::TAchado achado;
     const char* remedio;  // contained in the line
   };
-  using sped_check::Severity;
+  using sped_check::TSeveridade;
   const Case cases[] = {
-      {{Severity::kError, sped_check::kRegraObrigatorio, "0100", 4, "CRC", "",
+      {{TSeveridade::kError, sped_check::kRegraObrigatorio, "0100", 4, "CRC", "",
         "sem CRC (campo 04), de preenchimento obrigatório"},
        "corrija o contabilista nos parâmetros do SPED"},
-      {{Severity::kError, sped_check::kRegraTamanho, "0005", 3, "FONE", "551133334444", "FONE com 12 caracteres"},
+      {{TSeveridade::kError, sped_check::kRegraTamanho, "0005", 3, "FONE", "551133334444", "FONE com 12 caracteres"},
        "corrija o telefone (DDD e número, só dígitos, até 11) no cadastro da empresa"},
-      {{Severity::kError, sped_check::kRegraValores, "0200", 9, "TIPO_ITEM", "11", "TIPO_ITEM 11 fora"},
+      {{TSeveridade::kError, sped_check::kRegraValores, "0200", 9, "TIPO_ITEM", "11", "TIPO_ITEM 11 fora"},
        "informe o tipo do item (00 a 10 ou 99) no cadastro do produto"},
-      {{Severity::kError, sped_check::kRegraRegistroObrigatorio, "", 0, "", "0005", "falta o registro 0005"},
+      {{TSeveridade::kError, sped_check::kRegraRegistroObrigatorio, "", 0, "", "0005", "falta o registro 0005"},
        "complete o endereço da empresa"},
-      {{Severity::kError, sped_check::kRegraObrigatorio, "C110", 40, "TXT_COMPL", "", "sem TXT_COMPL"},
+      {{TSeveridade::kError, sped_check::kRegraObrigatorio, "C110", 40, "TXT_COMPL", "", "sem TXT_COMPL"},
        "preencha no ERP o dado de onde vem o campo TXT_COMPL do registro C110"},
-      {{Severity::kError, sped_check::kRegraHierarquia, "C170", 12, "", "C170", "sem o registro pai C100"},
+      {{TSeveridade::kError, sped_check::kRegraHierarquia, "C170", 12, "", "C170", "sem o registro pai C100"},
        "envie este arquivo ao suporte do agente"},
       // A code a document names is looked up by the field: whose register is missing in the ERP.
-      {{Severity::kError, sped_check::kRegraReferencias, "C100", 13, "COD_PART", "F000009",
+      {{TSeveridade::kError, sped_check::kRegraReferencias, "C100", 13, "COD_PART", "F000009",
         "COD_PART F000009 sem o seu 0150"},
        "confira o cliente, fornecedor ou transportador F000009 do documento"},
-      {{Severity::kError, sped_check::kRegraReferencias, "C170", 14, "COD_ITEM", "000009",
+      {{TSeveridade::kError, sped_check::kRegraReferencias, "C170", 14, "COD_ITEM", "000009",
         "COD_ITEM 000009 sem o seu 0200"},
        "confira o produto 000009 do documento"},
-      {{Severity::kError, sped_check::kRegraReferencias, "0150", 5, "COD_PART", "F000001",
+      {{TSeveridade::kError, sped_check::kRegraReferencias, "0150", 5, "COD_PART", "F000001",
         "participante repetido: F000001"},
        "envie este arquivo ao suporte do agente"},
-      {{Severity::kError, sped_check::kRegraValores, "0150", 5, "COD_PAIS", "0000",
+      {{TSeveridade::kError, sped_check::kRegraValores, "0150", 5, "COD_PAIS", "0000",
         "com COD_PAIS 0000, que não é um código de país da tabela do BACEN"},
        "um código da tabela de países do BACEN (o Brasil é 1058)"},
-      {{Severity::kError, sped_check::kRegraCodificacao, "", 0, "", "", "o arquivo está em UTF-8"},
+      {{TSeveridade::kError, sped_check::kRegraCodificacao, "", 0, "", "", "o arquivo está em UTF-8"},
        "gere o arquivo de novo em Windows-1252 (ANSI), sem BOM"},
   };
   for (const Case& c : cases) {
@@ -56,7 +56,7 @@ TEST(SpedRemedios, TableRulesNameTheErpRegisterOfTheRecord) {
 // The log line names the document the clerk opens in the ERP and how often the fault repeats.
 TEST(SpedRemedios, TheLogLineNamesTheDocumentAndHowOftenTheFaultRepeats) {
   const TEmpresaSped empresa{"LOJA UM", 1, "SP"};
-  sped_check::Finding achado{sped_check::Severity::kError,
+  sped_check::TAchado achado{sped_check::TSeveridade::kError,
                              sped_check::kRegraC170Unid,
                              "C170",
                              14,

@@ -261,9 +261,9 @@ TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarningsWhateve
     ASSERT_EQ(files.size(), 2u) << log;
     for (const fs::path& file : files) {
       EXPECT_NE(file.string().find(c.arquivos), std::string::npos) << file;
-      const sped_check::Report report = sped_check::CheckSpedFile(file);
+      const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(file);
       std::vector<std::string> findings;
-      for (const sped_check::Finding& f : report.findings) findings.push_back(sped_check::Describe(f));
+      for (const sped_check::TAchado& f : report.findings) findings.push_back(sped_check::Describe(f));
       EXPECT_EQ(findings, std::vector<std::string>{}) << file;
       const std::vector<std::string> h005 = ReadSpedFile(file.string()).LinesOf("H005");
       ASSERT_EQ(h005.size(), 1u) << file;

@@ -75,7 +75,7 @@ struct SubstitutionSums {
   long long returns = 0;       // VL_DEVOL_ST
   long long refunds = 0;       // VL_RESSARC_ST
   long long other_credit = 0;  // other entries (CFOP 1, 2): with E220's other credits, VL_OUT_CRED_ST
-  const Record* first = nullptr;
+  const TRegistro* first = nullptr;
 };
 
 // The records of exits whose ICMS-ST the state's E210 retains beside C190 and C590 (VL_RETENCAO_ST):
@@ -98,7 +98,7 @@ constexpr Retencao kRetencoes[] = {
 
 class ApuracaoRules {
  public:
-  ApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink)
+  ApuracaoRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -118,8 +118,8 @@ class ApuracaoRules {
  private:
   // ---------------------------------------------------------------- periods
   void CheckPeriods() {
-    std::vector<std::tuple<std::string, int, int, const Record*>> periods;
-    for (const Record& r : records_) {
+    std::vector<std::tuple<std::string, int, int, const TRegistro*>> periods;
+    for (const TRegistro& r : records_) {
       for (const Apuracao& a : kApuracoes) {
         if (r.reg() != a.reg) continue;
         const int ini = DateKey(r.at(a.dt_ini)), fin = DateKey(r.at(a.dt_fin));
@@ -157,7 +157,7 @@ class ApuracaoRules {
   // An inventory is of a day up to the period's end; one of the end of a period (MOT_INV 01) is
   // shown at the latest in the file of the second month after it.
   void CheckInventoryDates() {
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != "H005") continue;
       const int dt_inv = DateKey(r.at(1));
       if (dt_inv == 0) continue;
@@ -180,7 +180,7 @@ class ApuracaoRules {
   // What E110 leaves to be paid, with the special debits, is what its obligations (E116) say.
   // Each E110 with the obligations (E116) that follow it, up to the next period's apportionment.
   void CheckObligations() {
-    const Record* e110 = nullptr;
+    const TRegistro* e110 = nullptr;
     long long obligations = 0;
     auto close = [&] {
       if (e110 == nullptr) return;
@@ -195,7 +195,7 @@ class ApuracaoRules {
       e110 = nullptr;
       obligations = 0;
     };
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "E100" || reg == "E110" || reg == "E200" || reg == "E990") close();
       if (reg == "E110") e110 = &r;
@@ -211,10 +211,10 @@ class ApuracaoRules {
   // for a separate apportionment) are E110's adjustments of debit (third position 3 to 5) and of
   // credit (0 to 2); an extemporaneous document's debits go to DEB_ESP instead.
   void CheckDocumentAdjustments() {
-    const Record* e110 = nullptr;
+    const TRegistro* e110 = nullptr;
     long long debits = 0, credits = 0;
     std::string situation;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
       if (reg == "E110" && e110 != nullptr) return;  // several periods share the documents by date
@@ -237,7 +237,7 @@ class ApuracaoRules {
   }
 
   // An obligation refers to the file's month or an earlier one (MES_REF, mmyyyy), never a later one.
-  void CheckReferenceMonth(const Record& r) {
+  void CheckReferenceMonth(const TRegistro& r) {
     const std::string& mes_ref = r.at(9);
     if (mes_ref.size() != 6 || !AllDigits(mes_ref)) return;
     const int month = std::stoi(mes_ref.substr(2)) * 100 + std::stoi(mes_ref.substr(0, 2));
@@ -252,9 +252,9 @@ class ApuracaoRules {
   void CheckSubstitution() {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, SubstitutionSums> by_uf;
-    const Record* document = nullptr;
-    std::map<std::string_view, const Record*> above;  // the last record of each code a retention hangs on
-    for (const Record& r : records_) {
+    const TRegistro* document = nullptr;
+    std::map<std::string_view, const TRegistro*> above;  // the last record of each code a retention hangs on
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "0150") {
         const std::string& cod_mun = r.at(7);
@@ -293,7 +293,7 @@ class ApuracaoRules {
       for (const Retencao& row : kRetencoes) {
         if (reg == row.documento) above[row.documento] = &r;
         if (reg != row.reg || above[row.documento] == nullptr) continue;
-        const Record& doc = *above[row.documento];
+        const TRegistro& doc = *above[row.documento];
         const std::string& cfop = row.cfop_do_pai ? doc.at(row.cfop_doc_or_own) : r.at(row.cfop_doc_or_own);
         const long long st = Amount(r.at(row.valor));
         if (st == 0 || cfop.empty() || (cfop[0] != '5' && cfop[0] != '6')) continue;
@@ -312,10 +312,10 @@ class ApuracaoRules {
         s.retention += st;
       }
     }
-    std::map<std::string, const Record*> e200;
-    const Record* current = nullptr;
+    std::map<std::string, const TRegistro*> e200;
+    const TRegistro* current = nullptr;
     long long e250 = 0, e220_credits = 0;
-    const Record* e210 = nullptr;
+    const TRegistro* e210 = nullptr;
     auto close = [&] {
       if (e210 == nullptr) return;
       CheckSubstitutionSums(*e210, current->at(1), by_uf[current->at(1)], e220_credits);
@@ -329,7 +329,7 @@ class ApuracaoRules {
       e250 = 0;
       e220_credits = 0;
     };
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E200") {
         close();
         current = &r;
@@ -353,7 +353,7 @@ class ApuracaoRules {
     }
   }
 
-  void CheckSubstitutionSums(const Record& e210, const std::string& uf, const SubstitutionSums& s,
+  void CheckSubstitutionSums(const TRegistro& e210, const std::string& uf, const SubstitutionSums& s,
                              long long e220_credits) {
     struct Sum {
       size_t field;
@@ -381,7 +381,7 @@ class ApuracaoRules {
   // Table 5.4 tells the ICMS-ST owed to the company's own state (001 by the entries, 002 by the
   // exits, 006 the poverty fund) from the ICMS-ST of exits to another state (999): the code is the
   // state's of the E200 the obligation stands under. A code outside the table is the closed list's.
-  void CheckObligationCode(const Record& e250, const std::string& uf) {
+  void CheckObligationCode(const TRegistro& e250, const std::string& uf) {
     const std::string& cod_or = e250.at(1);
     if (!CodigoObrigacaoICMSST(cod_or) || uf.empty() || uf_.empty()) return;
     const bool own = uf == uf_;
@@ -399,7 +399,7 @@ class ApuracaoRules {
   // balance adds up.
   void CheckIpi() {
     long long debits = 0, credits = 0, other_debits = 0, other_credits = 0;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "E500") {
         debits = credits = other_debits = other_credits = 0;
@@ -436,7 +436,7 @@ class ApuracaoRules {
   // ---------------------------------------------------------------- adjustment codes
   void CheckAdjustmentCodes() {
     std::string apportionment_uf;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E200" || r.reg() == "E300") apportionment_uf = r.at(1);
       if (r.reg().empty() || (r.reg()[0] != 'C' && r.reg()[0] != 'D' && r.reg()[0] != 'E')) continue;
       for (const AjusteEstrutura& a : kAjustes) {
@@ -469,7 +469,7 @@ class ApuracaoRules {
     };
     static constexpr Apportionment kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
                                                {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != "E310" || r.size() < 22) continue;
       for (const Apportionment& a : kParts) {
         const long long balance =
@@ -492,8 +492,8 @@ class ApuracaoRules {
 
   // ---------------------------------------------------------------- CIAP
   void CheckCiap() {
-    const Record* g001 = nullptr;
-    const Record* g110 = nullptr;
+    const TRegistro* g001 = nullptr;
+    const TRegistro* g110 = nullptr;
     bool any_g110 = false;
     long long parcels = 0, other_credits = 0;
     auto close = [&] {
@@ -511,7 +511,7 @@ class ApuracaoRules {
       }
       g110 = nullptr;
     };
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "G001") g001 = &r;
       if (reg == "G110") {
@@ -531,15 +531,15 @@ class ApuracaoRules {
     (void)any_g110;
   }
 
-  const std::vector<Record>& records_;
-  const Header& header_;
-  Sink& sink_;
+  const std::vector<TRegistro>& records_;
+  const TCabecalho& header_;
+  TColetor& sink_;
   std::string uf_;
 };
 
 }  // namespace
 
-void CheckApuracaoRules(const std::vector<Record>& records, const Header& header, Sink& sink) {
+void CheckApuracaoRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
   ApuracaoRules(records, header, sink).Run();
 }
 

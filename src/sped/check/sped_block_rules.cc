@@ -373,7 +373,7 @@ constexpr size_t kFcpDest = 1, kIcmsDest = 2, kIcmsRem = 3;
 
 class BlockRules {
  public:
-  BlockRules(const std::vector<Record>& records, const Header& header, Sink& sink)
+  BlockRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -411,10 +411,10 @@ class BlockRules {
       long long value;
     };
     std::vector<Ajuste> adjustments;
-    const Record* document = nullptr;
+    const TRegistro* document = nullptr;
     std::map<char, int> first_period;  // IND_APUR_ICMS -> earliest DT_INI of its 1910
     char ind = 0;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "C100" || reg == "D100") document = &r;
       if (reg == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
@@ -434,10 +434,10 @@ class BlockRules {
       adjustments.push_back(
           {code[2], code[3], DateKey(when), situation == "01" || situation == "07", Amount(r.at(6))});
     }
-    const Record* r1910 = nullptr;
+    const TRegistro* r1910 = nullptr;
     ind = 0;
     for (size_t i = 0; i < records_.size(); ++i) {
-      const Record& r = records_[i];
+      const TRegistro& r = records_[i];
       if (r.reg() == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
       if (r.reg() == "1910") r1910 = &r;
       if (r.reg() != "1920" || r1910 == nullptr || ind == 0 || r.size() < 13) continue;
@@ -452,7 +452,7 @@ class BlockRules {
         if (a.kind != '2' && (a.extemporaneous ? first : in_period)) sums[a.kind == '5' ? 1 : 2] += a.value;
       }
       for (size_t k = i + 1; k < records_.size() && LevelOf(records_[k].reg()) > 4; ++k) {
-        const Record& child = records_[k];
+        const TRegistro& child = records_[k];
         if (child.reg() == "1921" && child.at(1).size() == 8 && child.at(1)[2] == '0' && child.at(1)[3] == '4')
           sums[2] += Amount(child.at(3));
       }
@@ -481,7 +481,7 @@ class BlockRules {
       long long records = 0;
     };
     std::map<std::string, Totais> by_motive;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       for (const RessarcimentoPorMotivo& row : kRessarcimentos) {
         if (row.reg != r.reg()) continue;
         const RegistroLeiaute* registro = RegistroDoLeiaute(row.reg);
@@ -493,7 +493,7 @@ class BlockRules {
         for (size_t k = 0; k < 4; ++k) t.exact[k] += quantity * Amount(r.at(row.valores[k]));
       }
     }
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != "1255" || r.size() < 7) continue;
       const auto it = by_motive.find(r.at(1));
       const Totais t = it == by_motive.end() ? Totais{} : it->second;
@@ -516,10 +516,10 @@ class BlockRules {
   // ---------------------------------------------------------------- GIAF
   void CheckGiaf() {
     std::map<std::string, long long> e111;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E111") e111[r.at(1)] += Amount(r.at(3));
     }
-    const Record* r1970 = nullptr;
+    const TRegistro* r1970 = nullptr;
     std::set<std::string> rates;
     auto close_1970 = [&] {
       if (r1970 == nullptr) return;
@@ -534,7 +534,7 @@ class BlockRules {
       }
       r1970 = nullptr;
     };
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "1975") rates.insert(r.at(1));
       if (!reg.empty() && reg[0] == '1' && LevelOf(reg) <= 2 && reg != "1975") close_1970();
@@ -577,7 +577,7 @@ class BlockRules {
   // internal exits (1975 G3_12).
   void CheckImportDeduction() {
     for (size_t i = 0; i < records_.size(); ++i) {
-      const Record& r = records_[i];
+      const TRegistro& r = records_[i];
       if (r.reg() != "1970" || r.size() < 12) continue;
       long long sum = Amount(r.at(8));  // G3_07
       for (size_t k = i + 1; k < records_.size() && records_[k].reg() == "1975"; ++k) sum += Amount(records_[k].at(4));
@@ -587,7 +587,7 @@ class BlockRules {
     }
   }
 
-  void CheckGiafCeiling(const TetoGiaf& t, const Record& r) {
+  void CheckGiafCeiling(const TetoGiaf& t, const TRegistro& r) {
     const size_t k = IndiceDoCampo(t.reg, t.campo), base = IndiceDoCampo(t.reg, t.base);
     const size_t pct = AllDigits(t.percentual) ? 0 : IndiceDoCampo(t.reg, t.percentual);
     if (k == 0 || base == 0 || (pct == 0 && !AllDigits(t.percentual))) return;
@@ -605,9 +605,9 @@ class BlockRules {
   // The periods of each separate apportionment (1910 under its 1900) cover the file's period with
   // no gap and no overlap, as E100's do.
   void CheckSeparatePeriods() {
-    std::map<std::string, std::vector<std::pair<int, const Record*>>> by_kind;
+    std::map<std::string, std::vector<std::pair<int, const TRegistro*>>> by_kind;
     std::string kind;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "1900") kind = r.at(1);
       if (r.reg() == "1910" && DateKey(r.at(1)) != 0 && DateKey(r.at(2)) != 0)
         by_kind[kind].emplace_back(DateKey(r.at(1)), &r);
@@ -624,7 +624,7 @@ class BlockRules {
         }
         expected = NextDay(DateKey(r->at(2)));
       }
-      const Record& last = *periods.back().second;
+      const TRegistro& last = *periods.back().second;
       if (DateKey(last.at(2)) < header_.dt_fin) {
         sink_.At(kRegraDataRegistro, last, "DT_FIN", last.at(2),
                  "termina antes do fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) +
@@ -636,7 +636,7 @@ class BlockRules {
   // A separate apportionment (1920) adds up as the ICMS's own: debits less credits is the balance
   // owed, or the credit carried when negative, and what is paid is the balance less the deductions.
   void CheckSeparateApportionmentBalances() {
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != "1920" || r.size() < 13) continue;
       long long v[13] = {};
       for (size_t k = 1; k < 13; ++k) v[k] = Amount(r.at(k));
@@ -657,9 +657,9 @@ class BlockRules {
   // production period or is not identified, and zero when it ended before the file's period; its
   // consumption (K235) is dated within the order.
   void CheckProductionOrders() {
-    const Record* k100 = nullptr;
-    const Record* k230 = nullptr;
-    for (const Record& r : records_) {
+    const TRegistro* k100 = nullptr;
+    const TRegistro* k230 = nullptr;
+    for (const TRegistro& r : records_) {
       if (r.reg() == "K100") k100 = &r;
       if (r.reg() == "K230" && r.size() >= 6) {
         k230 = &r;
@@ -695,9 +695,9 @@ class BlockRules {
   // the entries. Several periods share the documents by their dates: not added up here.
   void CheckIpiOfDocuments() {
     long long documents[2] = {0, 0}, consolidated[2] = {0, 0};  // exits, entries
-    const Record* e500 = nullptr;
+    const TRegistro* e500 = nullptr;
     int periods = 0;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "E500") {
         e500 = &r;
@@ -723,9 +723,9 @@ class BlockRules {
  private:
   // ---------------------------------------------------------------- record by record
   void CheckFields() {
-    const Record* k100 = nullptr;
-    const Record* e530 = nullptr;
-    for (const Record& r : records_) {
+    const TRegistro* k100 = nullptr;
+    const TRegistro* e530 = nullptr;
+    for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
       if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header_)) continue;
@@ -746,7 +746,7 @@ class BlockRules {
     }
   }
 
-  void CheckCondition(const CampoCondicional& c, const Record& r) {
+  void CheckCondition(const CampoCondicional& c, const TRegistro& r) {
     const size_t k = IndiceDoCampo(c.reg, c.campo);
     if (k == 0) return;
     std::string outro_valor;
@@ -797,7 +797,7 @@ class BlockRules {
     if (!problema.empty()) sink_.At(kRegraCampoCondicional, r, campo, valor, problema + ": " + c.motivo);
   }
 
-  void CheckDate(const DataRegistro& d, const Record& r, const Record* k100) {
+  void CheckDate(const DataRegistro& d, const TRegistro& r, const TRegistro* k100) {
     const size_t k = IndiceDoCampo(d.reg, d.campo);
     if (k == 0 || Blank(r.at(k))) return;
     const std::string& valor = r.at(k);
@@ -864,7 +864,7 @@ class BlockRules {
         start = plus + 1;
       }
       if (nivel_pai < 0 || k_filho == 0 || std::count(k_pai.begin(), k_pai.end(), size_t{0}) != 0) continue;
-      const Record* pai = nullptr;
+      const TRegistro* pai = nullptr;
       long long soma = 0;
       int filhos = 0;
       auto close = [&] {
@@ -889,7 +889,7 @@ class BlockRules {
         }
         pai = nullptr;
       };
-      for (const Record& r : records_) {
+      for (const TRegistro& r : records_) {
         if (r.reg().empty()) continue;
         if (r.reg() == s.pai) {
           close();
@@ -928,7 +928,7 @@ class BlockRules {
       start = next + 1;
     }
     if (k == 0 || std::any_of(termos.begin(), termos.end(), [](const auto& t) { return t.first == 0; })) return;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != f.reg || Blank(r.at(k))) continue;
       long long esperado = 0;
       for (const auto& [campo, sinal_do_termo] : termos) esperado += sinal_do_termo * Amount(r.at(campo));
@@ -946,14 +946,14 @@ class BlockRules {
   // are credits the other way round.
   struct Difal {
     long long debitos = 0, creditos = 0, debitos_fcp = 0, creditos_fcp = 0;
-    const Record* primeiro = nullptr;  // the first record that asks for the state's apportionment
+    const TRegistro* primeiro = nullptr;  // the first record that asks for the state's apportionment
   };
 
   void CheckDifalOfDocuments() {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, Difal> by_uf;
-    const Record* document = nullptr;
-    for (const Record& r : records_) {
+    const TRegistro* document = nullptr;
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "0150" && r.at(7).size() == 7) {
         uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(r.at(7)).substr(0, 2)));
@@ -993,9 +993,9 @@ class BlockRules {
         document = nullptr;
       }
     }
-    std::map<std::string, std::vector<const Record*>> e310_by_uf;
+    std::map<std::string, std::vector<const TRegistro*>> e310_by_uf;
     std::string current;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E300") current = r.at(1);
       if (r.reg() == "E310") e310_by_uf[current].push_back(&r);
     }
@@ -1010,7 +1010,7 @@ class BlockRules {
     for (const auto& [uf, list] : e310_by_uf) {
       // Several periods of a state share the documents by their dates: not added up here.
       if (list.size() != 1 || list.front()->size() < 22) continue;
-      const Record& e310 = *list.front();
+      const TRegistro& e310 = *list.front();
       const auto it = by_uf.find(uf);
       const Difal d = it == by_uf.end() ? Difal{} : it->second;
       const std::pair<size_t, long long> totals[] = {
@@ -1027,7 +1027,7 @@ class BlockRules {
 
   bool HasE300(const std::string& uf) const {
     return std::any_of(records_.begin(), records_.end(),
-                       [&](const Record& r) { return r.reg() == "E300" && r.at(1) == uf; });
+                       [&](const TRegistro& r) { return r.reg() == "E300" && r.at(1) == uf; });
   }
 
   // What is left to carry to the next period: the credits and deductions beyond the debits.
@@ -1040,7 +1040,7 @@ class BlockRules {
     };
     static constexpr Carry kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
                                          {"FCP", 12, 13, 14, 15, 16, 18, 20, "VL_SLD_CRED_TRANSPORTAR_FCP"}};
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != "E310" || r.size() < 22) continue;
       for (const Carry& c : kCarries) {
         const long long balance = Amount(r.at(c.previous)) + Amount(r.at(c.credits)) + Amount(r.at(c.other_credits)) +
@@ -1058,10 +1058,10 @@ class BlockRules {
   // A state where the company is registered as a substitute (0015) has its ICMS-ST apportionment.
   void CheckSubstituteRegistrations() {
     std::set<std::string> e200;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E200") e200.insert(r.at(1));
     }
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "0015" && e200.count(r.at(1)) == 0) {
         sink_.At(kRegraE200, r, "UF_ST", r.at(1),
                  "com inscrição de substituto tributário na UF " + r.at(1) +
@@ -1074,8 +1074,8 @@ class BlockRules {
   // H020 completes the items of an inventory of motive 02 to 05, H030 those of motive 06 (each of
   // them); a file with the ICMS-ST refund records has the inventory of motive 06 of the day before.
   void CheckInventories() {
-    const Record* h005 = nullptr;
-    const Record* item = nullptr;
+    const TRegistro* h005 = nullptr;
+    const TRegistro* item = nullptr;
     bool item_has_h030 = false;
     auto close_item = [&] {
       if (item != nullptr && h005 != nullptr && h005->at(3) == "06" && !item_has_h030) {
@@ -1084,13 +1084,13 @@ class BlockRules {
       }
       item = nullptr;
     };
-    const Record* first_asking = nullptr;
+    const TRegistro* first_asking = nullptr;
     bool has_st_inventory = false;
     bool st_stock = false;  // an inventory of motive 06 with value: without one, no item is asked for
-    std::map<std::string, const Record*> last_of;  // the last record of each code, for the items above
-    std::map<std::string, const Record*> st_items;   // item -> first record asking for it
+    std::map<std::string, const TRegistro*> last_of;  // the last record of each code, for the items above
+    std::map<std::string, const TRegistro*> st_items;   // item -> first record asking for it
     std::set<std::string> inventoried;               // items of an inventory of motive 06 with value
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (!reg.empty() && reg[0] == 'C') last_of[reg] = &r;
       for (const PedeInventarioSt& p : kPedemInventarioSt) {
@@ -1145,12 +1145,12 @@ class BlockRules {
   // period (SI) is dated on its first day, and a good has one movement of each kind.
   void CheckCiap() {
     std::set<std::pair<std::string, std::string>> e100;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E100") e100.emplace(r.at(1), r.at(2));
     }
-    const Record* g110 = nullptr;
+    const TRegistro* g110 = nullptr;
     std::set<std::pair<std::string, std::string>> movements;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "G110") {
         g110 = &r;
         movements.clear();
@@ -1184,7 +1184,7 @@ class BlockRules {
 
   // The index of the exits is the taxed exits over all of them (eight decimals, rounded or cut), and
   // the credit of the period the parcels by it (to the cent).
-  void CheckCiapIndex(const Record& g110) {
+  void CheckCiapIndex(const TRegistro& g110) {
     const double taxed = Number(g110.at(5)), total = Number(g110.at(6)), index = Number(g110.at(7));
     if (total > 0) {
       const double expected = taxed / total;
@@ -1236,7 +1236,7 @@ class BlockRules {
     int e110 = 0;
     std::map<std::string, int> e210;
     std::string current_uf;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "C857" || reg == "C897" || reg == "D737") return;
       if (reg == "C100" || reg == "C500" || reg == "D100") situation = r.at(5);
@@ -1253,7 +1253,7 @@ class BlockRules {
       if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
       if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
     }
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E200") current_uf = r.at(1);
       if (r.reg() == "E110" && e110 == 1 && Amount(r.at(11)) != deductions) {
         sink_.At(kRegraE110, r, "VL_TOT_DED", r.at(11),
@@ -1277,12 +1277,12 @@ class BlockRules {
   // ---------------------------------------------------------------- block K
   void CheckItemsOfBlockK() {
     std::unordered_map<std::string, std::string> tipo_of_item;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "0200") tipo_of_item[r.at(1)] = r.at(6);
     }
     // The items of each code the rows compare with, since the last record above it.
     std::map<std::string, std::vector<std::string>> seen;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg().empty() || r.reg()[0] != 'K') continue;
       const int nivel = LevelOf(r.reg());
       for (auto& [reg, items] : seen) {
@@ -1331,7 +1331,7 @@ class BlockRules {
       for (std::string_view campo : ListValues(c.campos)) k.campos.push_back(IndiceDoCampo(c.reg, campo));
       if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
     }
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const int nivel = LevelOf(r.reg());
       for (Keyed& k : keyed) {
@@ -1350,15 +1350,15 @@ class BlockRules {
     }
   }
 
-  const std::vector<Record>& records_;
-  const Header& header_;
-  Sink& sink_;
+  const std::vector<TRegistro>& records_;
+  const TCabecalho& header_;
+  TColetor& sink_;
   std::string uf_;
 };
 
 }  // namespace
 
-void CheckBlockRules(const std::vector<Record>& records, const Header& header, Sink& sink) {
+void CheckBlockRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
   BlockRules(records, header, sink).Run();
 }
 

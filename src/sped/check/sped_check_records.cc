@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,7 +16,7 @@ namespace {
 // line's text costs little, keeping them for every line would cost more than the file.
 struct Delimitadores {
   static constexpr size_t kMaximo = 128;  // more than any record of the layout has
-  const Record* record = nullptr;
+  const TRegistro* record = nullptr;
   uint32_t leitura = 0;
   uint32_t quantos = 0;  // delimiters, the line's start counted as the first
   bool completos = false;  // false: the line has more than kMaximo, found past the last on each ask
@@ -26,18 +25,20 @@ struct Delimitadores {
 constexpr size_t kLinhasLembradas = 64;
 thread_local std::array<Delimitadores, kLinhasLembradas> lembradas;
 
-std::atomic<uint32_t> proxima_leitura{1};
+// Each reading of this thread stamps its records: a record of a later file at the address of one
+// of an earlier file is another line. A file's lines are read on the thread that read the file.
+thread_local uint32_t proxima_leitura = 1;
 
 }  // namespace
 
-Linhas::Linhas() : leitura_(proxima_leitura.fetch_add(1)) {}
+TLinhas::TLinhas() : leitura_(proxima_leitura++) {}
 
-void Linhas::Reserve(std::string_view bytes) {
+void TLinhas::Reserve(std::string_view bytes) {
   records_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n') + 1));
 }
 
-void Linhas::Add(long long line, std::string_view raw, bool convert) {
-  Record r;
+void TLinhas::Add(long long line, std::string_view raw, bool convert) {
+  TRegistro r;
   r.line = line;
   r.text = raw;
   r.leitura_ = leitura_;
@@ -55,9 +56,9 @@ void Linhas::Add(long long line, std::string_view raw, bool convert) {
   records_.push_back(r);
 }
 
-Campo Record::at(size_t index) const {
+TCampo TRegistro::at(size_t index) const {
   Delimitadores& d =
-      lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(Record)) % kLinhasLembradas];
+      lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(TRegistro)) % kLinhasLembradas];
   if (d.record != this || d.leitura != leitura_) {
     d.record = this;
     d.leitura = leitura_;
@@ -76,25 +77,25 @@ Campo Record::at(size_t index) const {
   }
   if (index + 1 < d.quantos) {
     const size_t from = d.posicoes[index] + 1;
-    return Campo(text.substr(from, d.posicoes[index + 1] - from));
+    return TCampo(text.substr(from, d.posicoes[index + 1] - from));
   }
-  if (d.completos) return Campo();
+  if (d.completos) return TCampo();
   // A line of more fields than are kept: walked on from the last one kept.
   size_t from = d.posicoes[d.quantos - 1] + 1;
   for (size_t k = d.quantos - 1; k < index; ++k) {
     const size_t next = text.find('|', from);
-    if (next == std::string_view::npos) return Campo();
+    if (next == std::string_view::npos) return TCampo();
     from = next + 1;
   }
   const size_t to = text.find('|', from);
-  return to == std::string_view::npos ? Campo() : Campo(text.substr(from, to - from));
+  return to == std::string_view::npos ? TCampo() : TCampo(text.substr(from, to - from));
 }
 
-size_t Record::size() const {
+size_t TRegistro::size() const {
   if (text.size() < 2) return 0;
   at(0);  // the delimiters, kept for the fields the caller reads next
   const Delimitadores& d =
-      lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(Record)) % kLinhasLembradas];
+      lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(TRegistro)) % kLinhasLembradas];
   if (d.completos) return d.quantos - 1u;
   return static_cast<size_t>(std::count(text.begin() + 1, text.end(), '|'));
 }
@@ -173,18 +174,18 @@ std::string Money(long long millionths) {
 
 namespace {
 
-Severity SeverityOf(const char* rule) {
-  for (const Rule& r : kRegras) {
+TSeveridade SeverityOf(const char* rule) {
+  for (const TRegra& r : kRegras) {
     if (std::string_view(r.id) == rule) return r.severity;
   }
-  return Severity::kError;
+  return TSeveridade::kError;
 }
 
 // A message says what is wrong in a line or two; one that quotes a whole field or line of the
 // file is cut, its value first where it quotes it.
 constexpr size_t kMensagemMostrada = 4 * kValorMostrado;
 
-Finding Cut(Finding f) {
+TAchado Cut(TAchado f) {
   if (utf8::Length(f.value) > kValorMostrado) {
     const std::string cut = CutText(f.value, kValorMostrado);
     if (f.message.size() > f.value.size()) f.message = StringReplaceAll(f.message, f.value, cut);
@@ -203,23 +204,23 @@ std::string CutText(std::string_view text, size_t max) {
   return utf8::Left(text, max) + "… (" + std::to_string(length) + " caracteres)";
 }
 
-void Sink::At(const char* rule, const Record& r, std::string field, std::string value, std::string message) {
+void TColetor::At(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message) {
   std::string record = r.reg();
   if (record.empty() && r.text.size() >= 5 && r.text.front() == '|')
     record = utf8::Left(std::string_view(r.text).substr(1), 4);
-  Finding f{SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message),
+  TAchado f{SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message),
             documentos_ ? documentos_->Of(r) : std::string(), 1, {}};
   if (r.line > 0) f.lines.push_back(r.line);
   out_.push_back(Cut(std::move(f)));
 }
 
-void Sink::File(const char* rule, std::string message) { File(rule, "", std::move(message)); }
+void TColetor::File(const char* rule, std::string message) { File(rule, "", std::move(message)); }
 
-void Sink::File(const char* rule, std::string value, std::string message) {
+void TColetor::File(const char* rule, std::string value, std::string message) {
   out_.push_back(Cut({SeverityOf(rule), rule, "", 0, "", std::move(value), std::move(message), "", 1, {}}));
 }
 
-void Sink::Lines(const char* rule, std::string message, long long count, std::vector<long long> first) {
+void TColetor::Lines(const char* rule, std::string message, long long count, std::vector<long long> first) {
   out_.push_back(Cut({SeverityOf(rule), rule, "", 0, "", "", std::move(message), "", count, std::move(first)}));
 }
 

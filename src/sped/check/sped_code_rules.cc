@@ -63,7 +63,7 @@ const CamposDoRegistro& CamposDe(const RegistroLeiaute& registro) {
   return por_registro[static_cast<size_t>(&registro - kRegistrosLeiaute)];
 }
 
-void CheckCfop(const Record& r, const std::string& cfop, Sink& sink) {
+void CheckCfop(const TRegistro& r, const std::string& cfop, TColetor& sink) {
   if (!CFOPBemFormado(cfop)) {
     sink.At(kRegraCodigoTabela, r, "CFOP", cfop,
             "com CFOP " + cfop + ", que não tem a forma de um CFOP (quatro dígitos, o primeiro 1, 2, 3, 5, 6 ou 7)");
@@ -79,8 +79,8 @@ void CheckCfop(const Record& r, const std::string& cfop, Sink& sink) {
 
 }  // namespace
 
-void CheckCodes(const std::vector<Record>& records, const Header& header, Sink& sink) {
-  for (const Record& r : records) {
+void CheckCodes(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+  for (const TRegistro& r : records) {
     const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
     // Fields are found at the guide's positions only where the line has the guide's form.
     if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header)) continue;

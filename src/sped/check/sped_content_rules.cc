@@ -204,7 +204,7 @@ std::string KeyEmitter(const std::string& cnpj, const std::string& cpf) {
 
 class ContentChecker {
  public:
-  ContentChecker(const std::vector<Record>& records, const Header& header, Sink& sink)
+  ContentChecker(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -212,10 +212,10 @@ class ContentChecker {
       CheckVersion(*header_.r0000);
       Check0000(*header_.r0000);
     }
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "0150") Check0150(r);
     }
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       CheckKeys(r);
       CheckDates(r);
@@ -227,7 +227,7 @@ class ContentChecker {
   }
 
  private:
-  void CheckVersion(const Record& r) {
+  void CheckVersion(const TRegistro& r) {
     if (header_.cod_ver < 1 || header_.dt_ini == 0) return;  // reported with the layout
     // A file must declare the version of its DT_INI.
     const TVersaoLeiauteEFD* in_force = VersaoLeiauteEFD(header_.dt_ini);
@@ -244,7 +244,7 @@ class ContentChecker {
              "com COD_VER " + r.at(1) + ", e o leiaute em vigor para DT_INI " + r.at(3) + " é o " + expected);
   }
 
-  void Check0000(const Record& r) {
+  void Check0000(const TRegistro& r) {
     CheckRegistration(kRegra0000Cnpj, r, r.at(k0000Cnpj), r.at(k0000Cpf), true);
     const std::string& uf = r.at(k0000Uf);
     const std::string& ie = r.at(k0000Ie);
@@ -257,7 +257,7 @@ class ContentChecker {
     CheckMunicipality(kRegra0000CodMun, r, r.at(k0000CodMun), prefix.empty() ? "?" : prefix, "da UF " + uf);
   }
 
-  void Check0150(const Record& r) {
+  void Check0150(const TRegistro& r) {
     CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
     const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
     // An empty country reads as Brazil (its absence is the mandatory field's finding); "0000" is no
@@ -275,7 +275,7 @@ class ContentChecker {
   // The validator reads the participant's state from its municipality and checks the IE against it:
   // an IE of another state fails its rules, and "ISENTO" is no registration (an exempt participant
   // leaves the field empty).
-  void CheckParticipantIe(const Record& r) {
+  void CheckParticipantIe(const TRegistro& r) {
     const std::string& ie = r.at(k0150Ie);
     const std::string& cod_mun = r.at(k0150CodMun);
     if (ie.empty() || cod_mun.size() != 7) return;
@@ -290,7 +290,7 @@ class ContentChecker {
   }
 
   // CNPJ and CPF: the check digits of the one filled in (a company declares exactly one).
-  void CheckRegistration(const char* rule, const Record& r, const std::string& cnpj, const std::string& cpf,
+  void CheckRegistration(const char* rule, const TRegistro& r, const std::string& cnpj, const std::string& cpf,
                          bool one_required) {
     if (!cnpj.empty() && !TDfxValidador::CNPJValido(cnpj)) {
       sink_.At(rule, r, "CNPJ", cnpj, "com CNPJ " + cnpj + " inválido (dígitos verificadores)");
@@ -305,7 +305,7 @@ class ContentChecker {
 
   // Seven digits, the state's prefix (any state's when prefix is empty), the IBGE check digit, and
   // the IBGE table, which the guide makes binding ("deve existir na Tabela de Municípios do IBGE").
-  void CheckMunicipality(const char* rule, const Record& r, const std::string& code, std::string_view prefix,
+  void CheckMunicipality(const char* rule, const TRegistro& r, const std::string& code, std::string_view prefix,
                          const std::string& of_state) {
     const std::string subject = "com COD_MUN " + (code.empty() ? std::string("vazio") : code);
     if (code.size() != 7 || !AllDigits(code)) {
@@ -328,7 +328,7 @@ class ContentChecker {
     }
   }
 
-  void CheckKeys(const Record& r) {
+  void CheckKeys(const TRegistro& r) {
     for (const KeyedDocument& d : kKeyedDocuments) {
       if (r.reg() != d.reg) continue;
       if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) CheckKeyDigit(r, r.at(d.chave_ref), d.chave_ref_name);
@@ -344,7 +344,7 @@ class ContentChecker {
 
   // The guide's table of mandatory fields asks the key of a regular NF-e and CT-e; here are the
   // cancelled and denied ones and the NF3e, which that table leaves to the document's situation.
-  void CheckKeyRequired(const Record& r, const KeyedDocument& d) {
+  void CheckKeyRequired(const TRegistro& r, const KeyedDocument& d) {
     const std::string& situation = r.at(kCodSit);
     if (situation == "05") return;
     if (r.reg() != "C500" && situation != "02" && situation != "03" && situation != "04") return;
@@ -357,7 +357,7 @@ class ContentChecker {
     }
   }
 
-  bool CheckKeyDigit(const Record& r, const std::string& key, std::string_view name) {
+  bool CheckKeyDigit(const TRegistro& r, const std::string& key, std::string_view name) {
     if (!KeyWellFormed(key)) {
       sink_.At(kRegraChaveDv, r, std::string(name), key,
                "com " + std::string(name) + " " + key + ", que não é uma chave de acesso de 44 dígitos");
@@ -371,7 +371,7 @@ class ContentChecker {
     return true;
   }
 
-  void CheckKeyAgainstRecord(const Record& r, const KeyedDocument& d, const std::string& key) {
+  void CheckKeyAgainstRecord(const TRegistro& r, const KeyedDocument& d, const std::string& key) {
     const std::string_view k(key);
     const std::string name(d.chave_name);
     auto differs = [&](const std::string& in_key, const std::string& in_record) {
@@ -409,7 +409,7 @@ class ContentChecker {
     }
   }
 
-  void CheckDates(const Record& r) {
+  void CheckDates(const TRegistro& r) {
     if (header_.dt_fin == 0) return;
     for (const DatedDocument& d : kDatedDocuments) {
       if (r.reg() != d.reg) continue;
@@ -424,7 +424,7 @@ class ContentChecker {
 
   // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST),
   // or the guide's codes for abroad (9999999) and for a simplified CT-e or its substitute (9999998).
-  void CheckTransportMunicipalities(const Record& r) {
+  void CheckTransportMunicipalities(const TRegistro& r) {
     for (size_t k : {size_t{23}, size_t{24}}) {
       const std::string& code = r.at(k);
       if (code.empty() || code == "9999999" || code == "9999998") continue;
@@ -434,7 +434,7 @@ class ContentChecker {
 
   // A utility's bill: its value is what it supplies and charges less what it deducts, its entry or
   // exit is on or after its issue, and its destination is an IBGE municipality.
-  void CheckUtilityBill(const Record& r) {
+  void CheckUtilityBill(const TRegistro& r) {
     // VL_DOC (13) is VL_FORN (15) + VL_DA (18) + VL_SERV_NT (16) + VL_TERC (17) less VL_DESC (14),
     // ENER_INJET (39) and OUTRAS_DED (40).
     const long long value = Amount(r.at(14)) + Amount(r.at(17)) + Amount(r.at(15)) + Amount(r.at(16)) -
@@ -456,7 +456,7 @@ class ContentChecker {
 
   // The goods enter or leave on or after the day the document is issued.
   // A cancelled, denied or voided document carries only its identification.
-  void CheckEntryExitDate(const Record& r) {
+  void CheckEntryExitDate(const TRegistro& r) {
     const std::string& situation = r.at(kCodSit);
     if (situation == "02" || situation == "03" || situation == "04" || situation == "05") return;
     const std::string& dt_doc = r.at(9);
@@ -473,7 +473,7 @@ class ContentChecker {
 
   // Every amount of the layout is a magnitude: what is owed, credited or counted has its own
   // field, never a sign.
-  void CheckNegatives(const Record& r) {
+  void CheckNegatives(const TRegistro& r) {
     const std::string_view forms = FieldFormsOf(r.reg(), header_);
     for (size_t k = 1; k < r.size() && k <= forms.size(); ++k) {
       const char form = forms[k - 1];
@@ -483,9 +483,9 @@ class ContentChecker {
     }
   }
 
-  const std::vector<Record>& records_;
-  const Header& header_;
-  Sink& sink_;
+  const std::vector<TRegistro>& records_;
+  const TCabecalho& header_;
+  TColetor& sink_;
 };
 
 }  // namespace
@@ -499,7 +499,7 @@ std::string_view UfOfIbgePrefix(std::string_view prefix) {
   return {};
 }
 
-void CheckContents(const std::vector<Record>& records, const Header& header, Sink& sink) {
+void CheckContents(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
   ContentChecker(records, header, sink).Run();
 }
 

@@ -24,12 +24,12 @@ namespace sped_check::detail {
 namespace {
 
 // The records with a code, in file order, held by pointer; indexing and iterating give references.
-class RecordList {
+class TListaDeRegistros {
  public:
   class Iterator {
    public:
-    explicit Iterator(const Record* const* p) : p_(p) {}
-    const Record& operator*() const { return **p_; }
+    explicit Iterator(const TRegistro* const* p) : p_(p) {}
+    const TRegistro& operator*() const { return **p_; }
     Iterator& operator++() {
       ++p_;
       return *this;
@@ -37,18 +37,18 @@ class RecordList {
     bool operator!=(const Iterator& other) const { return p_ != other.p_; }
 
    private:
-    const Record* const* p_;
+    const TRegistro* const* p_;
   };
   void reserve(size_t n) { items_.reserve(n); }
-  void push_back(const Record* r) { items_.push_back(r); }
+  void push_back(const TRegistro* r) { items_.push_back(r); }
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
-  const Record& operator[](size_t i) const { return *items_[i]; }
+  const TRegistro& operator[](size_t i) const { return *items_[i]; }
   Iterator begin() const { return Iterator(items_.data()); }
   Iterator end() const { return Iterator(items_.data() + items_.size()); }
 
  private:
-  std::vector<const Record*> items_;
+  std::vector<const TRegistro*> items_;
 };
 
 // The registers of block 0 that other records name, by code, and whether one nobody names is an
@@ -211,11 +211,11 @@ constexpr Indicator kIndicators1010[] = {
 
 class CrossChecker {
  public:
-  CrossChecker(const std::vector<Record>& records, const Header& header, Sink& sink) : sink_(sink) {
+  CrossChecker(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) : sink_(sink) {
     if (header.r0000 != nullptr) uf_ = header.r0000->at(8);
     dt_ini_ = header.dt_ini;
     records_.reserve(records.size());
-    for (const Record& r : records) {
+    for (const TRegistro& r : records) {
       if (!r.reg().empty()) records_.push_back(&r);
     }
   }
@@ -231,7 +231,7 @@ class CrossChecker {
   }
 
  private:
-  void Problem(const char* rule, const Record& r, const std::string& text, std::string field = "",
+  void Problem(const char* rule, const TRegistro& r, const std::string& text, std::string field = "",
                std::string value = "") {
     sink_.At(rule, r, std::move(field), std::move(value), text);
   }
@@ -264,7 +264,7 @@ class CrossChecker {
     for (size_t i = 0; i < std::size(kReferences); ++i) reference_target[i] = target(kReferences[i].target);
     std::vector<uint32_t> codes(records_.size());
     for (size_t k = 0; k < records_.size(); ++k) {
-      const Record& r = records_[k];
+      const TRegistro& r = records_[k];
       const uint32_t code = codes[k] = Code4(r.reg());
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (code != register_codes[i]) continue;
@@ -274,7 +274,7 @@ class CrossChecker {
       }
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         if (code != reference_codes[i]) continue;
-        const Campo value = r.at(kReferences[i].field);
+        const TCampo value = r.at(kReferences[i].field);
         if (!value.empty()) named[reference_target[i]].insert(value);
       }
       if (code == register_codes[kRegisterItem]) item = r.at(1);
@@ -283,7 +283,7 @@ class CrossChecker {
       }
     }
     for (size_t k = 0; k < records_.size(); ++k) {
-      const Record& r = records_[k];
+      const TRegistro& r = records_[k];
       const uint32_t code = codes[k];
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         const Reference& ref = kReferences[i];
@@ -320,8 +320,8 @@ class CrossChecker {
         if (records_[i].reg() != kind.reg) continue;
         size_t end = i + 1;
         while (end < records_.size() && kind.children.count(records_[end].reg()) != 0) ++end;
-        const Record& doc = records_[i];
-        const std::vector<const Record*> children = Pointers(i + 1, end);
+        const TRegistro& doc = records_[i];
+        const std::vector<const TRegistro*> children = Pointers(i + 1, end);
         CheckDirection(doc, children);
         if (doc.reg() == "C100") {
           CheckC100(doc, children);
@@ -334,15 +334,15 @@ class CrossChecker {
     }
   }
 
-  std::vector<const Record*> Pointers(size_t begin, size_t end) const {
-    std::vector<const Record*> out;
+  std::vector<const TRegistro*> Pointers(size_t begin, size_t end) const {
+    std::vector<const TRegistro*> out;
     for (size_t k = begin; k < end; ++k) out.push_back(&records_[k]);
     return out;
   }
 
-  static std::vector<const Record*> Only(const std::vector<const Record*>& records, const std::string& reg) {
-    std::vector<const Record*> out;
-    for (const Record* r : records) {
+  static std::vector<const TRegistro*> Only(const std::vector<const TRegistro*>& records, const std::string& reg) {
+    std::vector<const TRegistro*> out;
+    for (const TRegistro* r : records) {
       if (r->reg() == reg) out.push_back(r);
     }
     return out;
@@ -350,7 +350,7 @@ class CrossChecker {
 
   // A transport document of a third party is an entry; the validator's key of a D100 counts the
   // participant only in a third party's document.
-  void CheckD100(const Record& doc, std::set<std::string>& keys) {
+  void CheckD100(const TRegistro& doc, std::set<std::string>& keys) {
     if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0") {
       Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
               "IND_OPER", doc.at(kIndOper));
@@ -361,7 +361,7 @@ class CrossChecker {
   }
 
   // The validator's key of a C100: the participant counts only in a third party's document.
-  static std::string C100Key(const Record& r) {
+  static std::string C100Key(const TRegistro& r) {
     std::string key;
     for (size_t k : {kIndOper, kIndEmit, kCodPart, kCodMod, kCodSit, size_t{6}, size_t{7}, kChave}) {
       if (k == kCodPart && r.at(kIndEmit) != "1") continue;
@@ -371,10 +371,10 @@ class CrossChecker {
   }
 
   // An entry's CFOPs start with 1, 2 or 3, an exit's with 5, 6 or 7.
-  void CheckDirection(const Record& doc, const std::vector<const Record*>& children) {
+  void CheckDirection(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     const std::string& ind_oper = doc.at(kIndOper);
     char first_item_cfop = 0;
-    for (const Record* child : children) {
+    for (const TRegistro* child : children) {
       size_t field = 0;
       if (child->reg() == "C170") field = kC170CFOP;
       if (child->reg() == "C190" || child->reg() == "C590" || child->reg() == "D190" || child->reg() == "D590") {
@@ -394,7 +394,7 @@ class CrossChecker {
     }
   }
 
-  void CheckC100(const Record& doc, const std::vector<const Record*>& children) {
+  void CheckC100(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     const std::string& situation = doc.at(kCodSit);
     if ((situation == "04" || situation == "05") && doc.at(kCodMod) != "55" && doc.at(kCodMod) != "65") {
       Problem(kRegraDocumentos, doc,
@@ -407,10 +407,10 @@ class CrossChecker {
     }
     if (doc.at(kCodMod) == "65") CheckNFCe(doc, children);
     CheckIssuer(doc, children);
-    const std::vector<const Record*> c190 = Only(children, "C190");
+    const std::vector<const TRegistro*> c190 = Only(children, "C190");
     if (c190.empty()) Problem(kRegraTotaisC100C190, doc, "de situação " + situation + " sem C190");
     std::set<std::string> combinations;
-    for (const Record* r : c190) {
+    for (const TRegistro* r : c190) {
       if (!combinations.insert(r->at(1) + "|" + r->at(2) + "|" + r->at(3)).second) {
         Problem(kRegraTotaisC100C190, *r,
                 "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
@@ -418,14 +418,14 @@ class CrossChecker {
     }
     for (const Total& t : kC100Totals) {
       long long sum = 0;
-      for (const Record* r : c190) sum += Amount(r->at(t.c190));
+      for (const TRegistro* r : c190) sum += Amount(r->at(t.c190));
       if (Amount(doc.at(t.c100)) != sum) {
         Problem(kRegraTotaisC100C190, doc,
                 std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum), t.name,
                 doc.at(t.c100));
       }
     }
-    const std::vector<const Record*> c170 = Only(children, "C170");
+    const std::vector<const TRegistro*> c170 = Only(children, "C170");
     CheckItems(c190, c170);
     CheckBills(children);
     CheckDocumentValue(doc, c190, c170);
@@ -433,10 +433,10 @@ class CrossChecker {
 
   // The document's value is its analytic records' (a difference is only a notice); the goods of a
   // third party's printed note (not an NF-e) in a regular situation are its items'.
-  void CheckDocumentValue(const Record& doc, const std::vector<const Record*>& c190,
-                          const std::vector<const Record*>& c170) {
+  void CheckDocumentValue(const TRegistro& doc, const std::vector<const TRegistro*>& c190,
+                          const std::vector<const TRegistro*>& c170) {
     long long operations = 0;
-    for (const Record* r : c190) operations += Amount(r->at(4));
+    for (const TRegistro* r : c190) operations += Amount(r->at(4));
     if (!c190.empty() && Amount(doc.at(11)) != operations) {
       Problem(kRegraC100VlDoc, doc,
               "VL_DOC " + Money(Amount(doc.at(11))) + " e a soma do VL_OPR dos C190 " + Money(operations), "VL_DOC",
@@ -447,7 +447,7 @@ class CrossChecker {
       return;
     }
     long long goods = 0;
-    for (const Record* r : c170) goods += Amount(r->at(6));
+    for (const TRegistro* r : c170) goods += Amount(r->at(6));
     if (Amount(doc.at(15)) != goods) {
       Problem(kRegraTotaisC100C190, doc,
               "VL_MERC " + Money(Amount(doc.at(15))) + " e a soma do VL_ITEM dos C170 " + Money(goods), "VL_MERC",
@@ -457,13 +457,13 @@ class CrossChecker {
 
   // A third party's document is an entry, except one a consortium issued for the company under a
   // special regime (08); a referenced document is issued no later than the one that refers to it.
-  void CheckIssuer(const Record& doc, const std::vector<const Record*>& children) {
+  void CheckIssuer(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0" && doc.at(kCodSit) != "08") {
       Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
               "IND_OPER", doc.at(kIndOper));
     }
     const int issued = DateKey(doc.at(9));
-    for (const Record* r : children) {
+    for (const TRegistro* r : children) {
       if (r->reg() == "C113" && issued != 0 && DateKey(r->at(8)) > issued) {
         Problem(kRegraDocumentos, *r,
                 "com DT_DOC " + r->at(8) + " posterior à emissão do documento que o referencia (" + doc.at(9) + ")",
@@ -472,7 +472,7 @@ class CrossChecker {
     }
   }
 
-  void CheckCancelled(const Record& doc, const std::vector<const Record*>& children) {
+  void CheckCancelled(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     for (size_t k = 1; k < doc.size(); ++k) {
       if (kCancelledFields.count(k) == 0 && !doc.at(k).empty()) {
         Problem(kRegraDocumentos, doc,
@@ -485,13 +485,13 @@ class CrossChecker {
     if (doc.at(kCodSit) == "05" && !doc.at(kChave).empty()) {
       Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
     }
-    for (const Record* child : children)
+    for (const TRegistro* child : children)
       Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
   }
 
   // An NFC-e sells to the final consumer inside the state: its CFOPs start with 5.
-  void CheckNFCe(const Record& doc, const std::vector<const Record*>& children) {
-    for (const Record* child : children) {
+  void CheckNFCe(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
+    for (const TRegistro* child : children) {
       if (child->reg() == "C190" && child->at(kAnalyticCFOP).rfind('5', 0) != 0) {
         Problem(kRegraDocumentos, *child, "de NFC-e com CFOP " + child->at(kAnalyticCFOP) + ", que não começa por 5",
                 "CFOP", child->at(kAnalyticCFOP));
@@ -502,22 +502,22 @@ class CrossChecker {
         Problem(kRegraDocumentos, doc, "de NFC-e com " + FieldName(doc.reg(), k) + " (" + doc.at(k) + ")",
                 FieldName(doc.reg(), k), doc.at(k));
     }
-    for (const Record* child : children) {
+    for (const TRegistro* child : children) {
       if (kNFCeChildren.count(child->reg()) == 0) Problem(kRegraDocumentos, *child, "sob uma NFC-e");
     }
   }
 
   // With items, each CST, CFOP and rate of an item has its C190 with the items' totals, and no C190
   // stands without items.
-  void CheckItems(const std::vector<const Record*>& c190, const std::vector<const Record*>& c170) {
+  void CheckItems(const std::vector<const TRegistro*>& c190, const std::vector<const TRegistro*>& c170) {
     if (c170.empty()) return;
     std::map<std::string, std::vector<long long>> sums;
-    for (const Record* item : c170) {
+    for (const TRegistro* item : c170) {
       std::vector<long long>& s = sums[item->at(kC170CST) + "|" + item->at(kC170CFOP) + "|" + item->at(kC170Aliq)];
       s.resize(std::size(kC170Totals));
       for (size_t t = 0; t < std::size(kC170Totals); ++t) s[t] += Amount(item->at(kC170Totals[t].c100));
     }
-    for (const Record* r : c190) {
+    for (const TRegistro* r : c190) {
       auto it = sums.find(r->at(1) + "|" + r->at(2) + "|" + r->at(3));
       if (it == sums.end()) {
         Problem(kRegraTotaisC100C190, *r, "sem C170 do mesmo CST, CFOP e alíquota");
@@ -539,8 +539,8 @@ class CrossChecker {
   }
 
   // A bill says how many installments follow it; an installment's number has at most two digits.
-  void CheckBills(const std::vector<const Record*>& children) {
-    const Record* bill = nullptr;
+  void CheckBills(const std::vector<const TRegistro*>& children) {
+    const TRegistro* bill = nullptr;
     int installments = 0;
     auto close = [&] {
       if (bill != nullptr && std::atoi(std::string(bill->at(5)).c_str()) != installments) {
@@ -548,7 +548,7 @@ class CrossChecker {
                 "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
       }
     };
-    for (const Record* r : children) {
+    for (const TRegistro* r : children) {
       if (r->reg() == "C140") {
         close();
         bill = r;
@@ -560,13 +560,13 @@ class CrossChecker {
     close();
   }
 
-  void CheckAnalyticTotals(const Record& doc, const DocumentKind& kind, const std::vector<const Record*>& children) {
-    const std::vector<const Record*> analytic = Only(children, kind.analytic);
+  void CheckAnalyticTotals(const TRegistro& doc, const DocumentKind& kind, const std::vector<const TRegistro*>& children) {
+    const std::vector<const TRegistro*> analytic = Only(children, kind.analytic);
     if (analytic.empty()) Problem(kRegraTotaisC100C190, doc, std::string("sem ") + kind.analytic);
     const std::pair<size_t, size_t> totals[] = {{kind.vl_bc_icms, 5}, {kind.vl_icms, 6}};
     for (const auto& [field, analytic_field] : totals) {
       long long sum = 0;
-      for (const Record* r : analytic) sum += Amount(r->at(analytic_field));
+      for (const TRegistro* r : analytic) sum += Amount(r->at(analytic_field));
       if (Amount(doc.at(field)) != sum) {
         Problem(kRegraTotaisC100C190, doc,
                 std::string(field == kind.vl_icms ? "VL_ICMS " : "VL_BC_ICMS ") + Money(Amount(doc.at(field))) +
@@ -580,18 +580,18 @@ class CrossChecker {
   // E110: the debits are the ICMS of the analytic records of exits (less 5605, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
   // up. Which analytic records of entries count in the credits is not settled here.
   void CheckApportionment() {
-    const Record* e110 = Find("E110");
+    const TRegistro* e110 = Find("E110");
     if (e110 == nullptr || e110->size() <= kE110Fields) return;
     // Several periods of apportionment share the documents by their dates: not added up here.
     int periods = 0;
-    for (const Record& r : records_) periods += r.reg() == "E110" ? 1 : 0;
+    for (const TRegistro& r : records_) periods += r.reg() == "E110" ? 1 : 0;
     if (periods > 1) return;
     std::vector<long long> v(kE110Fields + 1, 0);
     for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Amount(e110->at(k));
     CheckDebits(*e110, v[1]);
     CheckCredits(*e110, v[5]);
     std::map<char, long long> adjustments;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E111" && CheckAdjustmentCode(r)) adjustments[r.at(1)[3]] += Amount(r.at(3));
     }
     for (const AdjustmentTotal& a : kAdjustments) {
@@ -620,7 +620,7 @@ class CrossChecker {
 
   // COD_AJ_APUR of table 5.1.1 is UF + 0 (ICMS proper) + kind 0 to 5 + a sequence of four: a
   // code of another state or of another tax is refused by the validator whatever its amount.
-  bool CheckAdjustmentCode(const Record& r) {
+  bool CheckAdjustmentCode(const TRegistro& r) {
     const std::string& code = r.at(1);
     if (code.size() != 8 || code[2] != '0') {
       Problem(kRegraE111IcmsProprio, r, "com COD_AJ_APUR " + code + ", que não é de um ajuste do ICMS próprio",
@@ -643,9 +643,9 @@ class CrossChecker {
 
   // The validator counts as credits the ICMS of every entry's analytic record (less 1605, plus
   // 5605): an entry without the right to credit is written without ICMS, not left out of the sum.
-  void CheckCredits(const Record& e110, long long declared) {
+  void CheckCredits(const TRegistro& e110, long long declared) {
     long long credits = 0;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (kOtherAnalytic.count(r.reg()) != 0) return;
       const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
       if (!analytic) continue;
@@ -660,10 +660,10 @@ class CrossChecker {
     }
   }
 
-  void CheckDebits(const Record& e110, long long declared) {
+  void CheckDebits(const TRegistro& e110, long long declared) {
     long long debits = 0;
     std::string situation;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (kOtherAnalytic.count(r.reg()) != 0) return;
       if (r.reg() == "C100") situation = r.at(kCodSit);
       const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
@@ -684,7 +684,7 @@ class CrossChecker {
   // E210: one per state, its balance added up.
   void CheckSubstitution() {
     std::set<std::string> states;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
       if (r.reg() != "E210" || r.size() < 15) continue;
       std::vector<long long> v(15, 0);
@@ -708,9 +708,9 @@ class CrossChecker {
   // ---------------------------------------------------------------- blocks H and 1
   // An inventory's value is its items'; the motives 02 to 05 give each item its ICMS (H020).
   void CheckInventory() {
-    const Record* h005 = nullptr;
+    const TRegistro* h005 = nullptr;
     long long items = 0;
-    const Record* item = nullptr;
+    const TRegistro* item = nullptr;
     bool item_has_icms = false;
     // A change of taxation (02) gives H020 only to the items whose taxation changed, and at least to
     // one: an inventory of that motive is taken because some item's taxation changed.
@@ -734,7 +734,7 @@ class CrossChecker {
                 "VL_INV", h005->at(2));
       }
     };
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "H005") {
         close();
         h005 = &r;
@@ -759,7 +759,7 @@ class CrossChecker {
   // 1010 answers, record by record of block 1, whether the company must present it: an "S" asks for
   // the record. IND_CART also says the receipts (1600, 1601) are not there when it is "N".
   void CheckBlock1() {
-    const Record* r1010 = Find("1010");
+    const TRegistro* r1010 = Find("1010");
     if (r1010 == nullptr) return;
     for (const Indicator& ind : kIndicators1010) {
       const std::string& answer = r1010->at(ind.field);
@@ -775,22 +775,22 @@ class CrossChecker {
     }
   }
 
-  const Record* Find(const std::string& reg) const {
-    for (const Record& r : records_) {
+  const TRegistro* Find(const std::string& reg) const {
+    for (const TRegistro& r : records_) {
       if (r.reg() == reg) return &r;
     }
     return nullptr;
   }
 
-  RecordList records_;
+  TListaDeRegistros records_;
   std::string uf_;  // UF of 0000
   int dt_ini_ = 0;  // yyyymmdd
-  Sink& sink_;
+  TColetor& sink_;
 };
 
 }  // namespace
 
-void CheckCrossRecords(const std::vector<Record>& records, const Header& header, Sink& sink) {
+void CheckCrossRecords(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
   CrossChecker(records, header, sink).Run();
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);

@@ -89,14 +89,14 @@ int TaxedTotalRate(std::string_view code) {
 
 class DocumentRules {
  public:
-  DocumentRules(const std::vector<Record>& records, Sink& sink) : records_(records), sink_(sink) {}
+  DocumentRules(const std::vector<TRegistro>& records, TColetor& sink) : records_(records), sink_(sink) {}
 
   void Run() {
     ReadItems();
-    const Record* c100 = nullptr;
-    const Record* document = nullptr;  // the C500, D100 or D500 of the analytic records that follow
-    const Record* c405 = nullptr;
-    for (const Record& r : records_) {
+    const TRegistro* c100 = nullptr;
+    const TRegistro* document = nullptr;  // the C500, D100 or D500 of the analytic records that follow
+    const TRegistro* c405 = nullptr;
+    for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg.empty()) continue;
       if (reg == "C100") {
@@ -133,7 +133,7 @@ class DocumentRules {
  private:
   void ReadItems() {
     Item* last = nullptr;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "0200") {
         last = &items_[r.at(1)];
         last->unid_inv = r.at(5);
@@ -148,7 +148,7 @@ class DocumentRules {
 
   // A document's unit other than the stock's needs the item's conversion, except for goods of use
   // and consumption (TIPO_ITEM 07), which are not kept in stock.
-  void CheckItemUnit(const Record& r) {
+  void CheckItemUnit(const TRegistro& r) {
     const auto it = items_.find(r.at(2));
     const std::string& unid = r.at(5);
     // An item without a stock unit is its 0200's own finding.
@@ -164,7 +164,7 @@ class DocumentRules {
                  " do 0200, sem o fator de conversão (0220) para " + unid);
   }
 
-  void CheckInventoryUnit(const Record& r) {
+  void CheckInventoryUnit(const TRegistro& r) {
     const auto it = items_.find(r.at(1));
     if (it == items_.end() || it->second.unid_inv.empty() || r.at(2) == it->second.unid_inv) return;
     sink_.At(
@@ -176,7 +176,7 @@ class DocumentRules {
   // a field index 0 is a field the record does not have. `positivos` false judges only the
   // situations without ICMS (an entry without the right to credit has none in any situation);
   // `aliquota` false leaves the rate of a reduced base free.
-  void CheckExitItem(const Record& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
+  void CheckExitItem(const TRegistro& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
                      size_t icms_st, bool positivos = true, bool aliquota = true) {
     const CstRule* rule = RuleOf(r.at(cst));
     if (rule == nullptr) return;
@@ -189,7 +189,7 @@ class DocumentRules {
       if (!wrong) continue;
       const std::string name = k == bc ? "VL_BC_ICMS" : k == aliq ? "ALIQ_ICMS" : "VL_ICMS";
       sink_.At(kRegraCstValores, r, name, r.at(k),
-               "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? Campo(std::string_view("vazio")) : r.at(k)) +
+               "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? TCampo(std::string_view("vazio")) : r.at(k)) +
                    (rule->icms == Icms::kZero ? ", que deve ser zero nesta situação tributária"
                                               : ", que deve ser maior que zero nesta situação tributária"));
     }
@@ -205,20 +205,20 @@ class DocumentRules {
   }
 
   // A reduced base (CST x20, x70) of a regular document says by how much.
-  void CheckReduction(const Record& r, const Record& c100) {
+  void CheckReduction(const TRegistro& r, const TRegistro& c100) {
     const CstRule* rule = RuleOf(r.at(1));
     const std::string& situation = c100.at(5);
     if (rule == nullptr || !rule->reduction || (situation != "00" && situation != "01")) return;
     if (Amount(r.at(9)) > 0) return;
     sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
-             "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? Campo(std::string_view("vazio")) : r.at(9)) +
+             "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? TCampo(std::string_view("vazio")) : r.at(9)) +
                  ", que deve ser maior que zero");
   }
 
   // The analytic records of energy, water and gas bills (C590), of transport (D190) and of
   // communication (D590): a base reduction only with CST x20 or x70, above zero in D590; the services'
   // CST has origin 0; the ICMS of an exit follows its CST as an item's does.
-  void CheckOtherAnalytic(const Record& r, const Record& document) {
+  void CheckOtherAnalytic(const TRegistro& r, const TRegistro& document) {
     const std::string& reg = r.reg();
     const std::string& cst = r.at(1);
     const size_t red_bc = reg == "D190" ? 7 : 9;
@@ -229,7 +229,7 @@ class DocumentRules {
                "de CST " + cst + " com VL_RED_BC " + r.at(red_bc) + ": só os CST x20 e x70 têm redução de base");
     } else if (reduced && reg == "D590" && Amount(r.at(red_bc)) <= 0) {
       sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
-               "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? Campo(std::string_view("vazio")) : r.at(red_bc)) +
+               "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? TCampo(std::string_view("vazio")) : r.at(red_bc)) +
                    ", que deve ser maior que zero");
     }
     if (reg != "C590" && cst.size() == 3 && cst[0] != '0') {
@@ -243,7 +243,7 @@ class DocumentRules {
 
   static int Rate(const std::string& aliq) { return static_cast<int>(Amount(aliq) / 10000); }
 
-  void AddPartialTotal(const Record& r) {
+  void AddPartialTotal(const TRegistro& r) {
     const std::string& code = r.at(1);
     bool outside = false;
     for (std::string_view o : kOutsideGrossSale) outside = outside || code == o;
@@ -254,7 +254,7 @@ class DocumentRules {
 
   // The day's gross sale is its partial totals; a taxed partial total is the day's analytic records
   // (C490) of its rate.
-  void CloseReductionZ(const Record*& c405) {
+  void CloseReductionZ(const TRegistro*& c405) {
     if (c405 == nullptr) return;
     const long long gross = Amount(c405->at(6));
     if (gross != partial_sum_) {
@@ -279,17 +279,17 @@ class DocumentRules {
     analytic_by_rate_.clear();
   }
 
-  const std::vector<Record>& records_;
-  Sink& sink_;
+  const std::vector<TRegistro>& records_;
+  TColetor& sink_;
   std::unordered_map<std::string, Item> items_;
   long long partial_sum_ = 0;
-  std::vector<std::pair<const Record*, int>> partial_by_rate_;
+  std::vector<std::pair<const TRegistro*, int>> partial_by_rate_;
   std::unordered_map<int, long long> analytic_by_rate_;
 };
 
 }  // namespace
 
-void CheckDocumentRules(const std::vector<Record>& records, const Header&, Sink& sink) {
+void CheckDocumentRules(const std::vector<TRegistro>& records, const TCabecalho&, TColetor& sink) {
   DocumentRules(records, sink).Run();
 }
 

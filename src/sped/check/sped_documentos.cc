@@ -100,7 +100,7 @@ std::string Mostrado(std::string_view campo, const std::string& valor) {
   return CutText(valor, kValorMostrado);
 }
 
-std::string Nome(const Identificacao& id, const Record& r) {
+std::string Nome(const Identificacao& id, const TRegistro& r) {
   std::string out(id.nome);
   for (const Parte& p : id.partes) {
     if (p.campo.empty()) break;
@@ -112,7 +112,7 @@ std::string Nome(const Identificacao& id, const Record& r) {
   return out;
 }
 
-int NivelDe(const Record& r) {
+int NivelDe(const TRegistro& r) {
   const RegistroLeiaute* registro = r.reg().empty() ? nullptr : RegistroDoLeiaute(r.reg());
   return registro == nullptr ? -1 : registro->nivel;
 }
@@ -135,9 +135,9 @@ std::string FieldName(std::string_view reg, size_t index) {
   return "campo " + std::to_string(index + 1);
 }
 
-Documentos::Documentos(const std::vector<Record>& records) : records_(records) {}
+TDocumentos::TDocumentos(const std::vector<TRegistro>& records) : records_(records) {}
 
-size_t Documentos::IndexOf(const Record& r) const {
+size_t TDocumentos::IndexOf(const TRegistro& r) const {
   if (!records_.empty() && &r >= records_.data() && &r < records_.data() + records_.size())
     return static_cast<size_t>(&r - records_.data());
   // A copy of a record: found by its line, the records being in the order of the file.
@@ -154,7 +154,7 @@ size_t Documentos::IndexOf(const Record& r) const {
 
 // Each record's parent is the nearest record before it one level up in the guide; found for every
 // record in one pass the first time a finding asks, since a sound file asks nothing.
-void Documentos::BuildParents() {
+void TDocumentos::BuildParents() {
   parents_.assign(records_.size(), -1);
   std::vector<std::pair<int, int32_t>> open;  // level and index of the records still open
   for (size_t i = 0; i < records_.size(); ++i) {
@@ -166,13 +166,13 @@ void Documentos::BuildParents() {
   }
 }
 
-std::string Documentos::Of(const Record& r) {
+std::string TDocumentos::Of(const TRegistro& r) {
   const size_t index = IndexOf(r);
   if (index >= records_.size()) return "";
   if (parents_.empty()) BuildParents();
   std::vector<std::string> nomes;  // from the record up to its document
   for (int32_t i = static_cast<int32_t>(index); i >= 0; i = parents_[static_cast<size_t>(i)]) {
-    const Record& at = records_[static_cast<size_t>(i)];
+    const TRegistro& at = records_[static_cast<size_t>(i)];
     if (const Identificacao* id = IdentificacaoDe(at.reg())) nomes.push_back(Nome(*id, at));
   }
   std::string out;

@@ -12,7 +12,7 @@ namespace sped_check {
 
 namespace {
 
-using detail::Record;
+using detail::TRegistro;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -50,8 +50,8 @@ struct Ocorrencias {
 // The file's lines as records, read as Windows-1252 unless the file is UTF-8 (a fault of its own,
 // told once, whose text is still read as written). Line ends other than CR LF are one finding for
 // the file, with their count and first lines; every line is still checked.
-void ReadRecords(std::string_view bytes, long long first_line, bool utf8, detail::Linhas& linhas,
-                 detail::Sink& sink) {
+void ReadRecords(std::string_view bytes, long long first_line, bool utf8, detail::TLinhas& linhas,
+                 detail::TColetor& sink) {
   linhas.Reserve(bytes);
   Ocorrencias lf_only, inner_cr;
   size_t start = 0;
@@ -91,7 +91,7 @@ void ReadRecords(std::string_view bytes, long long first_line, bool utf8, detail
 // Faults of the bytes as a whole, each told once: a binary file, a byte-order mark, UTF-8 text
 // where the layout is Windows-1252. Returns false when the file cannot be read as lines at all;
 // otherwise the text to read (without its mark) and whether it is UTF-8.
-bool CheckBytes(std::string_view& bytes, bool& utf8, detail::Sink& sink) {
+bool CheckBytes(std::string_view& bytes, bool& utf8, detail::TColetor& sink) {
   const size_t binary = BinaryAt(bytes);
   if (binary != std::string_view::npos) {
     sink.File(kRegraCodificacao, "o arquivo não é de texto: tem bytes nulos ou de controle (o primeiro na linha " +
@@ -117,7 +117,7 @@ bool CheckBytes(std::string_view& bytes, bool& utf8, detail::Sink& sink) {
 
 // A copy cut short ends before 9999: every count and closing after the cut would be a finding of
 // its own, so the cut is told alone.
-bool Truncated(std::string_view bytes, detail::Sink& sink) {
+bool Truncated(std::string_view bytes, detail::TColetor& sink) {
   if (bytes.substr(0, 6) == "|9999|" || bytes.find("\n|9999|") != std::string_view::npos) return false;
   const long long last = LineAt(bytes, bytes.size()) - (bytes.back() == '\n' ? 1 : 0);
   sink.File(kRegraArquivo, "o arquivo termina na linha " + std::to_string(last) +
@@ -128,7 +128,7 @@ bool Truncated(std::string_view bytes, detail::Sink& sink) {
 
 // The file begins with 0000; lines before it (a blank line, a title) are told once and skipped,
 // so that the blocks and counts after them are still checked.
-std::string_view::size_type Start0000(std::string_view bytes, detail::Sink& sink) {
+std::string_view::size_type Start0000(std::string_view bytes, detail::TColetor& sink) {
   if (bytes.substr(0, 6) == "|0000|") return 0;
   const size_t at = bytes.find("\n|0000|");
   if (at == std::string_view::npos) return 0;  // no 0000 at all: the layout's rules tell it
@@ -140,32 +140,32 @@ std::string_view::size_type Start0000(std::string_view bytes, detail::Sink& sink
 
 // A field out of its form that a rule of its contents also refuses (a masked CNPJ: not digits, and
 // no valid CNPJ) is told by that rule, which names what to correct.
-void DropFormsToldAgain(std::vector<Finding>& findings) {
+void DropFormsToldAgain(std::vector<TAchado>& findings) {
   std::unordered_map<std::string, int> others;  // line, field and value of the findings of other rules
-  auto key = [](const Finding& f) { return std::to_string(f.line) + '\x1f' + f.field + '\x1f' + f.value; };
-  for (const Finding& f : findings) {
+  auto key = [](const TAchado& f) { return std::to_string(f.line) + '\x1f' + f.field + '\x1f' + f.value; };
+  for (const TAchado& f : findings) {
     if (f.line > 0 && !f.field.empty() && f.rule != kRegraFormato) ++others[key(f)];
   }
   if (others.empty()) return;
   findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                [&](const Finding& f) { return f.rule == kRegraFormato && others.count(key(f)) > 0; }),
+                                [&](const TAchado& f) { return f.rule == kRegraFormato && others.count(key(f)) > 0; }),
                  findings.end());
 }
 
 // A finding repeated line after line (the same rule, record, field, value and message) is one
 // finding with its count and its first lines.
-void Fold(std::vector<Finding>& findings) {
+void Fold(std::vector<TAchado>& findings) {
   std::unordered_map<std::string, size_t> first;
-  std::vector<Finding> folded;
-  for (Finding& f : findings) {
+  std::vector<TAchado> folded;
+  for (TAchado& f : findings) {
     std::string key = f.rule + '\x1f' + f.record + '\x1f' + f.field + '\x1f' + f.value + '\x1f' + f.message +
-                      (f.severity == Severity::kError ? "E" : "W");
+                      (f.severity == TSeveridade::kError ? "E" : "W");
     const auto [it, added] = first.emplace(std::move(key), folded.size());
     if (added) {
       folded.push_back(std::move(f));
       continue;
     }
-    Finding& kept = folded[it->second];
+    TAchado& kept = folded[it->second];
     kept.count += f.count;
     for (long long line : f.lines) {
       if (kept.lines.size() < kPrimeirasLinhas &&
@@ -178,37 +178,37 @@ void Fold(std::vector<Finding>& findings) {
 
 }  // namespace
 
-std::size_t Report::Errors() const {
+std::size_t TRelatorio::Errors() const {
   return static_cast<std::size_t>(
-      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::kError; }));
+      std::count_if(findings.begin(), findings.end(), [](const TAchado& f) { return f.severity == TSeveridade::kError; }));
 }
 
-std::size_t Report::Warnings() const { return findings.size() - Errors(); }
+std::size_t TRelatorio::Warnings() const { return findings.size() - Errors(); }
 
-const std::vector<Rule>& Rules() {
-  static const std::vector<Rule> rules(std::begin(kRegras), std::end(kRegras));
+const std::vector<TRegra>& Regras() {
+  static const std::vector<TRegra> rules(std::begin(kRegras), std::end(kRegras));
   return rules;
 }
 
-Report CheckSpedBytes(std::string_view bytes) { return CheckSpedBytes(bytes, Scope::kArquivoCompleto); }
+TRelatorio ChecarBytesSped(std::string_view bytes) { return ChecarBytesSped(bytes, TEscopo::kArquivoCompleto); }
 
-Report CheckSpedBytes(std::string_view bytes, Scope scope) {
-  Report report;
-  detail::Sink sink(report.findings);
+TRelatorio ChecarBytesSped(std::string_view bytes, TEscopo scope) {
+  TRelatorio report;
+  detail::TColetor sink(report.findings);
   bool utf8 = false;
   if (!bytes.empty() && !CheckBytes(bytes, utf8, sink)) return report;
-  const bool completo = scope == Scope::kArquivoCompleto;
+  const bool completo = scope == TEscopo::kArquivoCompleto;
   if (bytes.empty()) {
     sink.File(kRegraArquivo, "o arquivo não tem linhas");
     return report;
   }
   if (completo && Truncated(bytes, sink)) return report;
   const size_t start = completo ? Start0000(bytes, sink) : 0;
-  detail::Linhas linhas;
+  detail::TLinhas linhas;
   ReadRecords(bytes.substr(start), LineAt(bytes, start), utf8, linhas, sink);
-  const std::vector<Record>& records = linhas.records();
+  const std::vector<TRegistro>& records = linhas.records();
   sink.Documents(records);
-  detail::Header header;
+  detail::TCabecalho header;
   detail::CheckLayout(records, header, sink);
   detail::CheckTables(records, header, sink, completo);
   if (completo) {
@@ -219,13 +219,13 @@ Report CheckSpedBytes(std::string_view bytes, Scope scope) {
   if (header.r0000 != nullptr) report.uf = header.r0000->at(8);
   // In the order of the lines, so that a reader goes through the file once.
   std::stable_sort(report.findings.begin(), report.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+                   [](const TAchado& a, const TAchado& b) { return a.line < b.line; });
   DropFormsToldAgain(report.findings);
   Fold(report.findings);
   return report;
 }
 
-Report CheckSpedFile(const std::filesystem::path& file) {
+TRelatorio ChecarArquivoSped(const std::filesystem::path& file) {
   std::error_code ec;
   std::ifstream in;
   if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
@@ -243,15 +243,15 @@ Report CheckSpedFile(const std::filesystem::path& file) {
     }
   }
   if (!in.is_open() || in.bad()) {
-    Report report;
-    report.findings.push_back({Severity::kError, kRegraArquivo, "", 0, "", file.string(),
+    TRelatorio report;
+    report.findings.push_back({TSeveridade::kError, kRegraArquivo, "", 0, "", file.string(),
                                "arquivo não encontrado ou ilegível: " + file.string()});
     return report;
   }
-  return CheckSpedBytes(bytes);
+  return ChecarBytesSped(bytes);
 }
 
-std::string Describe(const Finding& finding) {
+std::string Describe(const TAchado& finding) {
   std::string out;
   if (finding.line > 0) {
     out = "linha " + std::to_string(finding.line);

@@ -14,11 +14,11 @@
 
 namespace sped_check {
 
-enum class Severity { kError, kWarning };  // error: the validator refuses the file; warning: accepts with a notice
+enum class TSeveridade { kError, kWarning };  // error: the validator refuses the file; warning: accepts with a notice
 
 //! One broken rule at one place of the file.
-struct Finding {
-  Severity severity;
+struct TAchado {
+  TSeveridade severity;
   std::string rule;     // stable rule id, one of the constants below (kRegraE111Uf, ...)
   std::string record;   // "E111"; empty when the finding is about the whole file
   long long line = 0;   // 1-based line number in the file; 0 for the whole file
@@ -38,8 +38,8 @@ struct Finding {
 inline constexpr std::size_t kPrimeirasLinhas = 5;
 inline constexpr std::size_t kValorMostrado = 100;
 
-struct Report {
-  std::vector<Finding> findings;  // in the order of the file's lines, rule by rule
+struct TRelatorio {
+  std::vector<TAchado> findings;  // in the order of the file's lines, rule by rule
   std::string uf;                 // the company's state as 0000 gives it (the remedies name its tables)
   std::size_t Errors() const;
   std::size_t Warnings() const;
@@ -135,9 +135,9 @@ inline constexpr char kRegraCfopDesconhecido[] = "CFOP_DESCONHECIDO";  // well f
 inline constexpr char kRegraGiaf[] = "GIAF";                         // incentives' guides (1960, 1970, 1975, 1980)
 
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
-struct Rule {
+struct TRegra {
   const char* id;
-  Severity severity;
+  TSeveridade severity;
   const char* description;  // Portuguese, one line
 };
 
@@ -146,143 +146,143 @@ struct Rule {
 // total is below its day's sale (a printer restarted), and two printed notes of one number. A code
 // outside a table the guide makes binding (municipalities, CFOP) is an error: the table is the
 // program's data, kept current.
-inline constexpr Rule kRegras[] = {
-    {kRegraArquivo, Severity::kError,
+inline constexpr TRegra kRegras[] = {
+    {kRegraArquivo, TSeveridade::kError,
      "arquivo legível e completo, do 0000 na primeira linha ao 9999, com linhas que terminam em CR LF"},
-    {kRegraCodificacao, Severity::kError, "arquivo de texto em Windows-1252, sem BOM, sem UTF-8 e sem bytes binários"},
-    {kRegraLinha, Severity::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
-    {kRegraCampos, Severity::kError, "número de campos do registro no leiaute do período"},
-    {kRegraFormato, Severity::kError, "forma do campo: dígitos, data ddmmyyyy, decimais"},
-    {kRegraBlocos, Severity::kError, "blocos do leiaute, na ordem, abertos e fechados, com IND_MOV coerente"},
-    {kRegraContagem, Severity::kError, "linhas declaradas nos registros xx990 e 9999"},
-    {kRegra9900, Severity::kError, "quantidade de linhas de cada registro no 9900"},
-    {kRegraPeriodo, Severity::kError, "DT_INI e DT_FIN do 0000"},
-    {kRegraCodVer, Severity::kError, "COD_VER do 0000 é o do leiaute em vigor em DT_INI"},
-    {kRegra0000Cnpj, Severity::kError, "CNPJ ou CPF do 0000 com dígitos verificadores válidos"},
-    {kRegra0000Ie, Severity::kError, "IE do 0000 válida para a UF do 0000"},
-    {kRegra0000CodMun, Severity::kError, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
-    {kRegra0150CodMun, Severity::kError, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
-    {kRegraMunicipioDesconhecido, Severity::kError, "COD_MUN bem formado que não está na tabela de municípios do IBGE"},
-    {kRegra0150Cnpj, Severity::kError, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
-    {kRegra0150End, Severity::kError, "END do 0150 preenchido"},
-    {kRegra0200Unid, Severity::kError, "UNID_INV do 0200 preenchida"},
-    {kRegraC170Unid, Severity::kError, "UNID do C170 preenchida"},
-    {kRegraReferencias, Severity::kError, "participantes, unidades, itens e naturezas citados existem no bloco 0"},
-    {kRegraDocumentos, Severity::kError, "situação, modelo, CFOP e faturas coerentes com o documento"},
-    {kRegraTotaisC100C190, Severity::kError, "totais do documento iguais aos dos registros analíticos e itens"},
-    {kRegraChaveDv, Severity::kError, "chave de acesso de 44 posições com dígito verificador válido"},
-    {kRegraChaveDocumento, Severity::kError, "chave de acesso com modelo, série, número e emitente do registro"},
-    {kRegraValorNegativo, Severity::kError, "valor negativo em campo que o leiaute não admite negativo"},
-    {kRegraDataDocumento, Severity::kError, "data do documento posterior a DT_FIN do 0000"},
-    {kRegraE110, Severity::kError, "débitos, ajustes e saldos do E110"},
-    {kRegraE110Creditos, Severity::kError,
+    {kRegraCodificacao, TSeveridade::kError, "arquivo de texto em Windows-1252, sem BOM, sem UTF-8 e sem bytes binários"},
+    {kRegraLinha, TSeveridade::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
+    {kRegraCampos, TSeveridade::kError, "número de campos do registro no leiaute do período"},
+    {kRegraFormato, TSeveridade::kError, "forma do campo: dígitos, data ddmmyyyy, decimais"},
+    {kRegraBlocos, TSeveridade::kError, "blocos do leiaute, na ordem, abertos e fechados, com IND_MOV coerente"},
+    {kRegraContagem, TSeveridade::kError, "linhas declaradas nos registros xx990 e 9999"},
+    {kRegra9900, TSeveridade::kError, "quantidade de linhas de cada registro no 9900"},
+    {kRegraPeriodo, TSeveridade::kError, "DT_INI e DT_FIN do 0000"},
+    {kRegraCodVer, TSeveridade::kError, "COD_VER do 0000 é o do leiaute em vigor em DT_INI"},
+    {kRegra0000Cnpj, TSeveridade::kError, "CNPJ ou CPF do 0000 com dígitos verificadores válidos"},
+    {kRegra0000Ie, TSeveridade::kError, "IE do 0000 válida para a UF do 0000"},
+    {kRegra0000CodMun, TSeveridade::kError, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
+    {kRegra0150CodMun, TSeveridade::kError, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
+    {kRegraMunicipioDesconhecido, TSeveridade::kError, "COD_MUN bem formado que não está na tabela de municípios do IBGE"},
+    {kRegra0150Cnpj, TSeveridade::kError, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
+    {kRegra0150End, TSeveridade::kError, "END do 0150 preenchido"},
+    {kRegra0200Unid, TSeveridade::kError, "UNID_INV do 0200 preenchida"},
+    {kRegraC170Unid, TSeveridade::kError, "UNID do C170 preenchida"},
+    {kRegraReferencias, TSeveridade::kError, "participantes, unidades, itens e naturezas citados existem no bloco 0"},
+    {kRegraDocumentos, TSeveridade::kError, "situação, modelo, CFOP e faturas coerentes com o documento"},
+    {kRegraTotaisC100C190, TSeveridade::kError, "totais do documento iguais aos dos registros analíticos e itens"},
+    {kRegraChaveDv, TSeveridade::kError, "chave de acesso de 44 posições com dígito verificador válido"},
+    {kRegraChaveDocumento, TSeveridade::kError, "chave de acesso com modelo, série, número e emitente do registro"},
+    {kRegraValorNegativo, TSeveridade::kError, "valor negativo em campo que o leiaute não admite negativo"},
+    {kRegraDataDocumento, TSeveridade::kError, "data do documento posterior a DT_FIN do 0000"},
+    {kRegraE110, TSeveridade::kError, "débitos, ajustes e saldos do E110"},
+    {kRegraE110Creditos, TSeveridade::kError,
      "VL_TOT_CREDITOS do E110 e o ICMS das entradas de C190, C590, D190 e D590"},
-    {kRegraE111Uf, Severity::kError, "COD_AJ_APUR do E111 da UF do 0000"},
-    {kRegraE111IcmsProprio, Severity::kError, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},
-    {kRegraE111Tipo, Severity::kError, "COD_AJ_APUR do E111 de tipo 0 a 5 (quarto caractere)"},
-    {kRegraE210, Severity::kError, "um E200 por UF e saldos do E210"},
-    {kRegraInventario, Severity::kError, "total do H005 e H020 pelo motivo do inventário"},
-    {kRegraBloco1, Severity::kError, "indicadores do 1010 coerentes com o bloco 1"},
+    {kRegraE111Uf, TSeveridade::kError, "COD_AJ_APUR do E111 da UF do 0000"},
+    {kRegraE111IcmsProprio, TSeveridade::kError, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},
+    {kRegraE111Tipo, TSeveridade::kError, "COD_AJ_APUR do E111 de tipo 0 a 5 (quarto caractere)"},
+    {kRegraE210, TSeveridade::kError, "um E200 por UF e saldos do E210"},
+    {kRegraInventario, TSeveridade::kError, "total do H005 e H020 pelo motivo do inventário"},
+    {kRegraBloco1, TSeveridade::kError, "indicadores do 1010 coerentes com o bloco 1"},
     // The rules read from the guide's tables of records and fields.
-    {kRegraObrigatorio, Severity::kError, "campo obrigatório do registro preenchido"},
-    {kRegraTamanho, Severity::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
-    {kRegraValores, Severity::kError, "campo com um dos valores válidos que o leiaute enumera"},
-    {kRegraOcorrencia, Severity::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
-    {kRegraHierarquia, Severity::kError, "registro filho depois do seu registro pai, na ordem do leiaute"},
-    {kRegraRegistroObrigatorio, Severity::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
-    {kRegraInventarioFevereiro, Severity::kWarning,
+    {kRegraObrigatorio, TSeveridade::kError, "campo obrigatório do registro preenchido"},
+    {kRegraTamanho, TSeveridade::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
+    {kRegraValores, TSeveridade::kError, "campo com um dos valores válidos que o leiaute enumera"},
+    {kRegraOcorrencia, TSeveridade::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
+    {kRegraHierarquia, TSeveridade::kError, "registro filho depois do seu registro pai, na ordem do leiaute"},
+    {kRegraRegistroObrigatorio, TSeveridade::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
+    {kRegraInventarioFevereiro, TSeveridade::kWarning,
      "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
     // The guide's statements on contents and between records that real ERP data breaks most.
-    {kRegra0150Ie, Severity::kError, "IE do 0150 válida para a UF do município do participante"},
-    {kRegraChaveObrigatoria, Severity::kError,
+    {kRegra0150Ie, TSeveridade::kError, "IE do 0150 válida para a UF do município do participante"},
+    {kRegraChaveObrigatoria, TSeveridade::kError,
      "chave de acesso da NF-e, NFC-e e CT-e cancelados ou denegados e da NF3e"},
-    {kRegraDataEntradaSaida, Severity::kError,
+    {kRegraDataEntradaSaida, TSeveridade::kError,
      "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC"},
-    {kRegraCstValores, Severity::kError,
+    {kRegraCstValores, TSeveridade::kError,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
-    {kRegraUnidadeConversao, Severity::kError,
+    {kRegraUnidadeConversao, TSeveridade::kError,
      "unidade do C170 (e dos C180 a C880 que citam um item) diferente da UNID_INV do item com o seu 0220 (exceto uso e "
      "consumo)"},
-    {kRegraH010Unid, Severity::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
-    {kRegraDataPeriodo, Severity::kError,
+    {kRegraH010Unid, TSeveridade::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
+    {kRegraDataPeriodo, TSeveridade::kError,
      "períodos do E100, E200, E300 e E500 dentro do 0000, sem lacuna nem sobreposição"},
-    {kRegraH005DtInv, Severity::kError,
+    {kRegraH005DtInv, TSeveridade::kError,
      "DT_INV do H005 até DT_FIN, e inventário de MOT_INV 01 até o 2º mês seguinte a DT_INV"},
-    {kRegraE116, Severity::kError, "soma do VL_OR dos E116 igual a VL_ICMS_RECOLHER + DEB_ESP do E110"},
-    {kRegraE200, Severity::kError, "um E200 para cada UF com ICMS-ST nos registros analíticos"},
-    {kRegraE250, Severity::kError, "soma do VL_OR dos E250 igual a VL_ICMS_RECOL_ST + DEB_ESP_ST do E210"},
-    {kRegraE310, Severity::kError, "saldos da apuração do DIFAL/FCP no E310"},
-    {kRegraE520, Severity::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
-    {kRegraC400, Severity::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
-    {kRegraG110, Severity::kError, "G001 com movimento tem G110; somas do G110"},
-    {kRegraDocumentoCodMun, Severity::kError,
+    {kRegraE116, TSeveridade::kError, "soma do VL_OR dos E116 igual a VL_ICMS_RECOLHER + DEB_ESP do E110"},
+    {kRegraE200, TSeveridade::kError, "um E200 para cada UF com ICMS-ST nos registros analíticos"},
+    {kRegraE250, TSeveridade::kError, "soma do VL_OR dos E250 igual a VL_ICMS_RECOL_ST + DEB_ESP_ST do E210"},
+    {kRegraE310, TSeveridade::kError, "saldos da apuração do DIFAL/FCP no E310"},
+    {kRegraE520, TSeveridade::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
+    {kRegraC400, TSeveridade::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
+    {kRegraG110, TSeveridade::kError, "G001 com movimento tem G110; somas do G110"},
+    {kRegraDocumentoCodMun, TSeveridade::kError,
      "COD_MUN_ORIG e COD_MUN_DEST do D100, COD_MUN_DEST do C500: códigos IBGE de 7 dígitos"},
-    {kRegraC100VlDoc, Severity::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
-    {kRegraCodigoAjuste, Severity::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
+    {kRegraC100VlDoc, TSeveridade::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
+    {kRegraCodigoAjuste, TSeveridade::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
     // The guide's statements on single fields of blocks 0, C and D.
-    {kRegraValorPositivo, Severity::kError, "número, quantidade ou valor que o leiaute exige maior que zero"},
-    {kRegraDataRelacao, Severity::kError,
+    {kRegraValorPositivo, TSeveridade::kError, "número, quantidade ou valor que o leiaute exige maior que zero"},
+    {kRegraDataRelacao, TSeveridade::kError,
      "data não anterior a DT_INI do 0000 ou na ordem de outra data (vencimento, documento, intervalo)"},
-    {kRegraComparacao, Severity::kError,
+    {kRegraComparacao, TSeveridade::kError,
      "início de intervalo até o fim, cancelados até o total, GT_FIN até VL_BRT, itens numerados em sequência"},
-    {kRegraC405GtFin, Severity::kWarning,
+    {kRegraC405GtFin, TSeveridade::kWarning,
      "GT_FIN do C405 menor que VL_BRT, aceito se o ECF reiniciou (advertência do validador)"},
-    {kRegraPreenchimento, Severity::kError,
+    {kRegraPreenchimento, TSeveridade::kError,
      "campo preenchido ou vazio conforme outro campo do registro, do registro pai ou do 0000"},
-    {kRegraSomaRegistros, Severity::kError,
+    {kRegraSomaRegistros, TSeveridade::kError,
      "total do registro igual à soma dos filhos, e registro analítico igual aos itens do mesmo CST, CFOP e alíquota"},
-    {kRegraCfopRegistro, Severity::kError, "CFOP do grupo que o registro ou o seu documento admite"},
-    {kRegraChaveRegistro, Severity::kError, "registro uma só vez para a sua chave, no arquivo ou sob o pai"},
-    {kRegraRegistroIndevido, Severity::kError,
+    {kRegraCfopRegistro, TSeveridade::kError, "CFOP do grupo que o registro ou o seu documento admite"},
+    {kRegraChaveRegistro, TSeveridade::kError, "registro uma só vez para a sua chave, no arquivo ou sob o pai"},
+    {kRegraRegistroIndevido, TSeveridade::kError,
      "registro que a operação do documento (entrada, saída) ou o perfil do 0000 não apresenta"},
-    {kRegraIdentificacao, Severity::kError,
+    {kRegraIdentificacao, TSeveridade::kError,
      "CNPJ, CPF, IE, município e UF dos registros além do 0000 e do 0150 (contabilista, coleta, entrega, transporte)"},
-    {kRegraC100Repetido, Severity::kWarning,
+    {kRegraC100Repetido, TSeveridade::kWarning,
      "dois C100 de modelo que não 55 ou 65 com IND_EMIT, COD_SIT, COD_PART, SER e NUM_DOC iguais (advertência do "
      "validador)"},
     // The guide's statements on the records of blocks E, G, H, K and 1, field against field.
-    {kRegraCampoCondicional, Severity::kError,
+    {kRegraCampoCondicional, TSeveridade::kError,
      "campo que outro campo torna obrigatório ou proíbe (H010 COD_PART com IND_PROP 1 ou 2, processos, ordens)"},
-    {kRegraDataRegistro, Severity::kError,
+    {kRegraDataRegistro, TSeveridade::kError,
      "datas dos blocos K e 1 dentro do período do 0000 ou do K100, ou antes do seu início"},
-    {kRegraMesRef, Severity::kError, "MES_REF do E250, E316 e 1926 até o mês do arquivo"},
-    {kRegraAjustesApuracao, Severity::kError, "totais de ajustes do E210 e do E310 iguais aos E220 e E311"},
-    {kRegraE300, Severity::kError,
+    {kRegraMesRef, TSeveridade::kError, "MES_REF do E250, E316 e 1926 até o mês do arquivo"},
+    {kRegraAjustesApuracao, TSeveridade::kError, "totais de ajustes do E210 e do E310 iguais aos E220 e E311"},
+    {kRegraE300, TSeveridade::kError,
      "um E300 para cada UF com DIFAL ou FCP de destino nos C101 e D101, e os totais do E310 desses documentos"},
-    {kRegraE316, Severity::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
-    {kRegraSomasBloco1, Severity::kError,
+    {kRegraE316, TSeveridade::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
+    {kRegraSomasBloco1, TSeveridade::kError,
      "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos, o 1255 aos ressarcimentos e "
      "complementos do bloco C do seu motivo, e o 1920 aos ajustes dos documentos da sub-apuração"},
-    {kRegraInventarioSt, Severity::kError,
+    {kRegraInventarioSt, TSeveridade::kError,
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
-    {kRegraItemBlocoK, Severity::kError,
+    {kRegraItemBlocoK, TSeveridade::kError,
      "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
-    {kRegraCodigoTabela, Severity::kError,
+    {kRegraCodigoTabela, TSeveridade::kError,
      "CST_ICMS, CST_IPI, CST_PIS e CST_COFINS das suas tabelas, CFOP de quatro dígitos iniciado por 1, 2, 3, 5, 6 ou 7, "
      "COD_MOD da tabela 4.1.1, COD_TOT_PAR da tabela 4.4.6 e CEST da estrutura da sua tabela"},
-    {kRegraCfopDesconhecido, Severity::kError,
+    {kRegraCfopDesconhecido, TSeveridade::kError,
      "CFOP bem formado que não está na tabela de CFOP (Ajuste SINIEF 07/01) ou é o título de um grupo dela"},
-    {kRegraGiaf, Severity::kError,
+    {kRegraGiaf, TSeveridade::kError,
      "GIAF (1960, 1970, 1975, 1980): parcelas até o seu total, créditos presumidos até o percentual, deduções e "
      "saldos, e a dedução igual ao ajuste do E111 da sub-apuração"},
 };
 
 //! Every rule the checker applies, one row each (the rows of kRegras).
-const std::vector<Rule>& Rules();
+const std::vector<TRegra>& Regras();
 
 //! Which rules run: the layout of lines and blocks only (a writer's test file that fills only
 //! some records), or every rule (a file to be delivered).
-enum class Scope { kLeiaute, kArquivoCompleto };
+enum class TEscopo { kLeiaute, kArquivoCompleto };
 
 //! Checks a whole file as written (Windows-1252, CR LF). Never throws for bad content.
-Report CheckSpedBytes(std::string_view bytes);
+TRelatorio ChecarBytesSped(std::string_view bytes);
 //! The same, with only the rules of the scope.
-Report CheckSpedBytes(std::string_view bytes, Scope scope);
+TRelatorio ChecarBytesSped(std::string_view bytes, TEscopo scope);
 //! Reads and checks a file; a missing/unreadable file is an error finding.
-Report CheckSpedFile(const std::filesystem::path& file);
+TRelatorio ChecarArquivoSped(const std::filesystem::path& file);
 
 //! One line for a person: "linha 57, nota modelo 55 série 1 nº 123, item 1: C170 <message>
 //! [campo UNID, valor "CX"] (3 vezes, linhas 57, 60, 63)"; the message alone for the whole file.
-std::string Describe(const Finding& finding);
+std::string Describe(const TAchado& finding);
 
 }  // namespace sped_check

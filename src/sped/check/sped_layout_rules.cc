@@ -64,7 +64,7 @@ constexpr FieldForms kFieldFormsFrom004[] = {
     {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
 
 // Fields of the records whose form follows the period or the version (0 when not checked here).
-size_t FieldsByVersion(std::string_view reg, const Header& h) {
+size_t FieldsByVersion(std::string_view reg, const TCabecalho& h) {
   if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
   if (reg == "0220") return h.cod_ver >= 16 ? 4 : 3;          // COD_BARRA
   if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
@@ -114,13 +114,13 @@ bool FieldHasForm(std::string_view value, char form) {
 }
 
 // The record code of a line as the layout reads it, even for a line that is otherwise malformed.
-std::string_view Reg(const Record& r) {
+std::string_view Reg(const TRegistro& r) {
   return r.text.size() >= 5 ? std::string_view(r.text).substr(1, 4) : std::string_view();
 }
 // A blank or short line belongs to no block; it is reported by the line shapes.
-char BlockOf(const Record& r) { return r.text.size() > 1 ? r.text[1] : '\0'; }
+char BlockOf(const TRegistro& r) { return r.text.size() > 1 ? r.text[1] : '\0'; }
 
-int IntField(const Record& r, size_t index) {
+int IntField(const TRegistro& r, size_t index) {
   const std::string& value = r.at(index);
   if (!AllDigits(value) || value.size() > 9) return -1;
   return std::stoi(value);
@@ -128,7 +128,7 @@ int IntField(const Record& r, size_t index) {
 
 class LayoutChecker {
  public:
-  LayoutChecker(const std::vector<Record>& records, Header& header, Sink& sink)
+  LayoutChecker(const std::vector<TRegistro>& records, TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -144,7 +144,7 @@ class LayoutChecker {
 
  private:
   void CheckLineShapes() {
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       const std::string_view line = r.text;
       if (line.size() < 7 || line.front() != '|' || line.back() != '|' || line[5] != '|') {
         sink_.At(kRegraLinha, r, "", std::string(line), "não tem a forma |REG|...|");
@@ -156,7 +156,7 @@ class LayoutChecker {
   }
 
   void ReadHeader() {
-    const Record& first = records_.front();
+    const TRegistro& first = records_.front();
     if (first.reg() != "0000" || first.size() < 5) return;
     header_.r0000 = &first;
     if (first.at(1).size() == 3 && AllDigits(first.at(1))) header_.cod_ver = std::stoi(first.at(1));
@@ -176,7 +176,7 @@ class LayoutChecker {
   }
 
   void CheckFieldCounts() {
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const size_t expected = FieldsOf(r.reg(), header_);
       if (expected == 0 || r.size() == expected) continue;
@@ -186,7 +186,7 @@ class LayoutChecker {
   }
 
   void CheckFieldForms() {
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const std::string_view forms = FieldFormsOf(r.reg(), header_);
       for (size_t k = 1; k < r.size() && k <= forms.size(); ++k) {
@@ -277,7 +277,7 @@ class LayoutChecker {
   // IND_MOV 1 says the block has nothing between its opening and closing lines (block 0 keeps its
   // 0000 and the establishment class 0002); block 9 always has its 9900 lines.
   void CheckMovementIndicator(char block, size_t open, size_t begin, size_t end) {
-    const Record& r = records_[open];
+    const TRegistro& r = records_[open];
     const std::string& ind_mov = r.at(1);
     if (ind_mov != "0" && ind_mov != "1") {
       sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "com IND_MOV inválido: " + ind_mov);
@@ -295,7 +295,7 @@ class LayoutChecker {
 
   void Check9900() {
     std::map<std::string, int> declared;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() != "9900") continue;
       if (r.size() != 3 || r.at(1).size() != 4 || IntField(r, 2) < 0) {
         sink_.At(kRegra9900, r, "", std::string(r.text), "malformado: " + std::string(r.text));
@@ -322,9 +322,9 @@ class LayoutChecker {
   }
 
   void Check9999() {
-    const Record* only = nullptr;
+    const TRegistro* only = nullptr;
     int rows = 0;
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "9999") {
         only = &r;
         ++rows;
@@ -341,16 +341,16 @@ class LayoutChecker {
     }
   }
 
-  const std::vector<Record>& records_;
-  Header& header_;
-  Sink& sink_;
+  const std::vector<TRegistro>& records_;
+  TCabecalho& header_;
+  TColetor& sink_;
   std::map<std::string, int> counts_;  // lines per record code, of the lines with the |REG| form
-  std::map<std::string, const Record*> lines_9900_;
+  std::map<std::string, const TRegistro*> lines_9900_;
 };
 
 }  // namespace
 
-size_t FieldsOf(std::string_view reg, const Header& h) {
+size_t FieldsOf(std::string_view reg, const TCabecalho& h) {
   static const std::unordered_map<std::string_view, size_t> fixed = [] {
     std::unordered_map<std::string_view, size_t> m;
     for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
@@ -360,7 +360,7 @@ size_t FieldsOf(std::string_view reg, const Header& h) {
   if (it != fixed.end()) return it->second;
   if (const size_t by_version = FieldsByVersion(reg, h); by_version != 0) return by_version;
   // A record whose form changed, in a version the checker does not count, stays uncounted.
-  static const Header latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
+  static const TCabecalho latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
   if (FieldsByVersion(reg, latest) != 0) return 0;
   const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
   return registro != nullptr && registro->campos > 1 ? registro->campos : 0;
@@ -377,7 +377,7 @@ constexpr OutraOrdem kOutraOrdem[] = {{"E113", 3}};  // CHV_DOCe after DT_DOC
 
 }  // namespace
 
-bool TableApplies(const RegistroLeiaute& registro, const Header& h) {
+bool TableApplies(const RegistroLeiaute& registro, const TCabecalho& h) {
   for (const OutraOrdem& o : kOutraOrdem) {
     if (o.reg == registro.reg && o.cod_ver == h.cod_ver) return false;
   }
@@ -400,7 +400,7 @@ char FormOf(const CampoLeiaute& campo) {
 
 }  // namespace
 
-std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
+std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
   using Map = std::unordered_map<std::string_view, std::string_view>;
   static const Map by_hand = [] {
     Map m;
@@ -434,7 +434,7 @@ std::string_view FieldFormsOf(std::string_view reg, const Header& h) {
   return it == by_hand.end() ? std::string_view() : it->second;
 }
 
-void CheckLayout(const std::vector<Record>& records, Header& header, Sink& sink) {
+void CheckLayout(const std::vector<TRegistro>& records, TCabecalho& header, TColetor& sink) {
   LayoutChecker(records, header, sink).Run();
 }
 

@@ -752,7 +752,7 @@ std::string Shown(const std::string& value) { return value.empty() ? "vazio" : v
 // for the version of the header; empty when the record's form in that version is another.
 class FieldNames {
  public:
-  explicit FieldNames(const Header& h) : header_(h) {}
+  explicit FieldNames(const TCabecalho& h) : header_(h) {}
 
   //! The field's index in the record, or 0 when the record has no such field in this version.
   size_t Of(std::string_view reg, std::string_view campo) {
@@ -782,20 +782,20 @@ class FieldNames {
     return cache_.emplace(reg, std::move(names)).first->second;
   }
 
-  const Header& header_;
+  const TCabecalho& header_;
   std::unordered_map<std::string_view, std::vector<std::string_view>> cache_;
 };
 
 class StatementRules {
  public:
-  StatementRules(const std::vector<Record>& records, const Header& header, Sink& sink)
+  StatementRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
       : header_(header), sink_(sink), names_(header) {
     // Each record with the record it stands under, by the levels of the guide; the chain of
     // parents gives every record above it.
     std::array<int32_t, 8> open;
     open.fill(-1);
     items_.reserve(records.size());
-    for (const Record& r : records) {
+    for (const TRegistro& r : records) {
       const RegistroLeiaute* registro = r.reg().empty() ? nullptr : RegistroDoLeiaute(r.reg());
       if (registro == nullptr || registro->nivel < 0 || static_cast<size_t>(registro->nivel) >= open.size()) continue;
       const size_t level = static_cast<size_t>(registro->nivel);
@@ -849,17 +849,17 @@ class StatementRules {
  private:
   // A record and the one it stands under: a month has hundreds of thousands of them.
   struct Item {
-    const Record* r;
+    const TRegistro* r;
     uint32_t level;
     int32_t parent;  // index in items_, -1 for none
   };
 
   //! The record the item stands under, nullptr for none.
-  const Record* Parent(const Item& item) const {
+  const TRegistro* Parent(const Item& item) const {
     return item.parent < 0 ? nullptr : items_[static_cast<size_t>(item.parent)].r;
   }
   //! Whether `r` is one of the records the item stands under.
-  bool Below(const Item& item, const Record* r) const {
+  bool Below(const Item& item, const TRegistro* r) const {
     for (int32_t p = item.parent; p >= 0; p = items_[static_cast<size_t>(p)].parent) {
       if (items_[static_cast<size_t>(p)].r == r) return true;
     }
@@ -868,9 +868,9 @@ class StatementRules {
 
   // ------------------------------------------------ reading fields and conditions
   // The record a reference "C100.DT_DOC" (or "DT_DOC", the record itself) reads, and its field.
-  std::pair<const Record*, size_t> Resolve(const Item& item, std::string_view reference) {
+  std::pair<const TRegistro*, size_t> Resolve(const Item& item, std::string_view reference) {
     const size_t dot = reference.find('.');
-    const Record* r = item.r;
+    const TRegistro* r = item.r;
     std::string_view campo = reference;
     if (dot != std::string_view::npos) {
       const std::string_view reg = reference.substr(0, dot);
@@ -908,11 +908,11 @@ class StatementRules {
     return std::string(se.campo) + " " + Shown(value);
   }
 
-  size_t Field(const Record& r, std::string_view campo) { return names_.Of(r.reg(), campo); }
+  size_t Field(const TRegistro& r, std::string_view campo) { return names_.Of(r.reg(), campo); }
 
   // ------------------------------------------------ amounts above zero
   void CheckAboveZero(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const AcimaDeZero& row : kAcimaDeZero) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
@@ -926,7 +926,7 @@ class StatementRules {
 
   // ------------------------------------------------ dates
   void CheckDates(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const DataLimitada& row : kDatas) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
@@ -971,7 +971,7 @@ class StatementRules {
 
   // ------------------------------------------------ numbers in order
   void CheckOrders(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const Ordem& row : kOrdens) {
       if (row.reg != r.reg()) continue;
       const size_t a = Field(r, row.menor), b = Field(r, row.maior);
@@ -987,7 +987,7 @@ class StatementRules {
   // ------------------------------------------------ fields filled or empty by other fields
   void CheckConditionals(size_t i) {
     const Item& item = items_[i];
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const Condicional& row : kCondicionais) {
       if (row.reg != r.reg() || !Holds(item, row.se) || !Holds(item, row.e) || !Holds(item, row.tambem)) continue;
       const std::string why = Because(item, row);
@@ -1069,7 +1069,7 @@ class StatementRules {
 
   void CheckSums(size_t i) {
     const Item& item = items_[i];
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const Soma& row : kSomas) {
       if (row.pai != r.reg() || !Holds(item, row.se) || !Holds(item, row.e)) continue;
       const size_t k = Field(r, row.campo);
@@ -1078,7 +1078,7 @@ class StatementRules {
       size_t field = 0;
       const auto [begin, end] = Below(i);
       for (size_t c = begin; c < end; ++c) {
-        const Record& child = *items_[c].r;
+        const TRegistro& child = *items_[c].r;
         if (child.reg() != row.filho) continue;
         if (row.campo_filho.empty()) {
           sum += Amount("1");
@@ -1103,7 +1103,7 @@ class StatementRules {
   }
 
   // ------------------------------------------------ analytic records against their items
-  std::string Combination(const Record& r) {
+  std::string Combination(const TRegistro& r) {
     const size_t cst = Field(r, "CST_ICMS"), cfop = Field(r, "CFOP"), aliq = Field(r, "ALIQ_ICMS");
     if (cst == 0 || cfop == 0 || aliq == 0) return "";
     return r.at(cst) + "|" + r.at(cfop) + "|" + Money(Amount(r.at(aliq)));
@@ -1115,11 +1115,11 @@ class StatementRules {
       if (row.grupo != item.r->reg() || !Holds(item, row.se)) continue;
       const std::vector<std::string_view> pares = ListValues(row.pares);
       std::map<std::string, std::vector<long long>> by_combination;
-      std::vector<const Record*> analytic;
+      std::vector<const TRegistro*> analytic;
       const bool conditioned = !row.do_analitico.campo.empty();
       const auto [begin, end] = Below(i);
       for (size_t c = begin; c < end; ++c) {
-        const Record& child = *items_[c].r;
+        const TRegistro& child = *items_[c].r;
         if (child.reg() == row.analitico && (!conditioned || Holds(items_[c], row.do_analitico))) {
           analytic.push_back(&child);
         }
@@ -1132,7 +1132,7 @@ class StatementRules {
         }
       }
       if (by_combination.empty()) continue;  // without items the analytic records stand alone
-      for (const Record* a : analytic) {
+      for (const TRegistro* a : analytic) {
         const std::string combination = Combination(*a);
         const auto it = by_combination.find(combination);
         if (it == by_combination.end()) {
@@ -1158,10 +1158,10 @@ class StatementRules {
   void CheckTransportTotals(size_t i) {
     if (items_[i].r->reg() != "D355") return;
     std::map<long long, long long> base_by_rate;
-    std::vector<std::pair<const Record*, long long>> taxed;  // D365 and its rate
+    std::vector<std::pair<const TRegistro*, long long>> taxed;  // D365 and its rate
     const auto [begin, end] = Below(i);
     for (size_t c = begin; c < end; ++c) {
-      const Record& r = *items_[c].r;
+      const TRegistro& r = *items_[c].r;
       if (r.reg() == "D390") {
         const size_t aliq = Field(r, "ALIQ_ICMS"), bc = Field(r, "VL_BC_ICMS");
         if (aliq != 0 && bc != 0) base_by_rate[Amount(r.at(aliq))] += Amount(r.at(bc));
@@ -1185,7 +1185,7 @@ class StatementRules {
   // ------------------------------------------------ CFOPs
   void CheckCfops(size_t i) {
     const Item& item = items_[i];
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const CfopDoRegistro& row : kCfops) {
       if (row.reg == r.reg()) CheckCfop(item, row);
       if (!row.mesmo_grupo.empty() && row.mesmo_grupo == r.reg()) CheckSameGroup(i, row.reg);
@@ -1193,7 +1193,7 @@ class StatementRules {
   }
 
   void CheckCfop(const Item& item, const CfopDoRegistro& row) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     const size_t k = Field(r, "CFOP");
     if (k == 0 || r.at(k).empty()) return;
     const std::string& cfop = r.at(k);
@@ -1217,7 +1217,7 @@ class StatementRules {
     char first = 0;
     const auto [begin, end] = Below(i);
     for (size_t c = begin; c < end; ++c) {
-      const Record& child = *items_[c].r;
+      const TRegistro& child = *items_[c].r;
       if (child.reg() != reg) continue;
       const size_t k = Field(child, "CFOP");
       if (k == 0 || child.at(k).empty()) continue;
@@ -1231,7 +1231,7 @@ class StatementRules {
 
   // ------------------------------------------------ values made of others
   void CheckFormulas(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const Formula& row : kFormulas) {
       if (row.reg != r.reg() || header_.dt_ini < row.desde) continue;
       const size_t k = Field(r, row.campo);
@@ -1247,7 +1247,7 @@ class StatementRules {
   }
 
   void CheckProducts(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const Produto& row : kProdutos) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo), ka = Field(r, row.aliquota), kb = Field(r, row.base);
@@ -1266,7 +1266,7 @@ class StatementRules {
 
   // ------------------------------------------------ registrations, municipalities, states
   void CheckIdentifications(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const CampoDeIdentificacao& row : kIdentificacoes) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
@@ -1278,7 +1278,7 @@ class StatementRules {
     }
   }
 
-  std::string Fault(const Record& r, const CampoDeIdentificacao& row, const std::string& value) {
+  std::string Fault(const TRegistro& r, const CampoDeIdentificacao& row, const std::string& value) {
     const std::string campo(row.campo);
     switch (row.tipo) {
       case Identificacao::kCnpj:
@@ -1329,7 +1329,7 @@ class StatementRules {
       if (holder == nullptr || ki == 0) continue;
       const auto it = stock_.find(holder->at(ki));
       if (it == stock_.end() || it->second.r0200 == nullptr || it->second.rate_told) continue;
-      const Record& r0200 = *it->second.r0200;
+      const TRegistro& r0200 = *it->second.r0200;
       const size_t k = Field(r0200, "ALIQ_ICMS");
       if (k == 0 || !r0200.at(k).empty()) continue;
       it->second.rate_told = true;
@@ -1342,12 +1342,12 @@ class StatementRules {
   // A product holds at least one of its atomic item, and exactly one when the atomic item is the
   // product itself.
   void CheckAtomicItem(const Item& item) {
-    const Record& r = *item.r;
-    const Record* pai = Parent(item);
+    const TRegistro& r = *item.r;
+    const TRegistro* pai = Parent(item);
     if (r.reg() != "0221" || pai == nullptr || pai->reg() != "0200") return;
     const size_t k = Field(r, "QTD_CONTIDA"), atomico = Field(r, "COD_ITEM_ATOMICO");
     if (k == 0 || atomico == 0 || r.at(k).empty() || Amount(r.at(k)) < 0) return;  // the mandatory and negative rules'
-    const Campo item_pai = pai->at(1);
+    const TCampo item_pai = pai->at(1);
     if (r.at(atomico) == item_pai && Amount(r.at(k)) != 1000000) {
       sink_.At(kRegraCampoCondicional, r, "QTD_CONTIDA", r.at(k),
                "com QTD_CONTIDA " + r.at(k) + " e COD_ITEM_ATOMICO igual ao item do 0200 (" + item_pai +
@@ -1360,7 +1360,7 @@ class StatementRules {
 
   // The items of a consumer note (C370 under C350) are numbered 1, 2, 3... in order.
   void CheckItemNumbering(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     if (r.reg() == "C350") next_c370_ = 1;
     if (r.reg() != "C370") return;
     const size_t k = Field(r, "NUM_ITEM");
@@ -1375,7 +1375,7 @@ class StatementRules {
   }
 
   void CheckCouponKey(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const CupomEletronico& row : kCuponsEletronicos) {
       if (row.reg != r.reg()) continue;
       const size_t kc = Field(r, row.chave), kn = Field(r, row.numero);
@@ -1395,7 +1395,7 @@ class StatementRules {
 
   // ------------------------------------------------ ranges of documents
   void CheckWithinRange(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const NoIntervalo& row : kNosIntervalos) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
@@ -1412,9 +1412,9 @@ class StatementRules {
 
   void CheckRanges() {
     for (const Intervalo& row : kIntervalos) {
-      std::map<std::string, std::vector<std::pair<std::pair<long long, long long>, const Record*>>> by_group;
+      std::map<std::string, std::vector<std::pair<std::pair<long long, long long>, const TRegistro*>>> by_group;
       for (const Item& item : items_) {
-        const Record& r = *item.r;
+        const TRegistro& r = *item.r;
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
         const size_t a = Field(r, row.ini), b = Field(r, row.fim);
         if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
@@ -1441,7 +1441,7 @@ class StatementRules {
 
   // ------------------------------------------------ units of items
   void CheckUnits(const Item& item) {
-    const Record& r = *item.r;
+    const TRegistro& r = *item.r;
     for (const UnidadeDoItem& row : kUnidades) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.unid);
@@ -1464,9 +1464,9 @@ class StatementRules {
   void CheckKeys() {
     for (const ChaveUnica& row : kChaves) {
       std::set<std::string> seen;
-      const Record* scope = nullptr;
+      const TRegistro* scope = nullptr;
       for (const Item& item : items_) {
-        const Record& r = *item.r;
+        const TRegistro& r = *item.r;
         if (!row.escopo.empty() && r.reg() == row.escopo) {
           scope = &r;
           seen.clear();
@@ -1494,12 +1494,12 @@ class StatementRules {
   struct Stock {
     std::string unid_inv, tipo_item;
     std::set<std::string> conversions;
-    const Record* r0200 = nullptr;
+    const TRegistro* r0200 = nullptr;
     bool rate_told = false;  // its missing rate reported once
   };
 
-  const Header& header_;
-  Sink& sink_;
+  const TCabecalho& header_;
+  TColetor& sink_;
   FieldNames names_;
   std::vector<Item> items_;
   std::unordered_map<std::string, Stock> stock_;
@@ -1509,7 +1509,7 @@ class StatementRules {
 
 }  // namespace
 
-void CheckStatementRules(const std::vector<Record>& records, const Header& header, Sink& sink) {
+void CheckStatementRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
   StatementRules(records, header, sink).Run();
 }
 

@@ -203,14 +203,14 @@ size_t CampoPorNome(const RegistroLeiaute& registro, std::string_view nome) {
 
 class TableChecker {
  public:
-  TableChecker(const std::vector<Record>& records, const Header& header, Sink& sink, bool arquivo_completo)
+  TableChecker(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo)
       : records_(records), header_(header), sink_(sink), completo_(arquivo_completo) {
     vistos_.fill(0);
     pai_visto_.fill(0);
   }
 
   void Run() {
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
       if (registro == nullptr) {
@@ -229,7 +229,7 @@ class TableChecker {
 
  private:
   // The record's place: its parent open before it, and how many of it stand where it may stand once.
-  void Place(const RegistroLeiaute& registro, const Record& r) {
+  void Place(const RegistroLeiaute& registro, const TRegistro& r) {
     const size_t index = IndexOf(registro);
     const int nivel = registro.nivel;
     ++vistos_[index];
@@ -272,7 +272,7 @@ class TableChecker {
 
   // Entries and exits have their own mandatory fields: the document's IND_OPER says which, and its
   // children follow it. '?' when no record above says.
-  char DirectionOf(const RegistroLeiaute& registro, const Record& r, int nivel) const {
+  char DirectionOf(const RegistroLeiaute& registro, const TRegistro& r, int nivel) const {
     if (registro.campos > 1 && std::string_view(kCamposLeiaute[registro.primeiro + 1].nome) == "IND_OPER") {
       const std::string& ind = r.at(1);
       return ind == "0" ? 'E' : ind == "1" ? 'S' : '?';
@@ -280,7 +280,7 @@ class TableChecker {
     return nivel > 0 ? direcoes_[nivel - 1] : '?';
   }
 
-  bool Mandatory(const RegistroLeiaute& registro, const CampoLeiaute& campo, const Record& r, int nivel) const {
+  bool Mandatory(const RegistroLeiaute& registro, const CampoLeiaute& campo, const TRegistro& r, int nivel) const {
     const char direcao = nivel >= 0 && nivel < kNiveis ? direcoes_[nivel] : '?';
     const bool obrigatorio = direcao == 'E'   ? campo.entrada == 'O'
                              : direcao == 'S' ? campo.saida == 'O'
@@ -299,7 +299,7 @@ class TableChecker {
     return true;
   }
 
-  void CheckConditionalFields(const RegistroLeiaute& registro, const Record& r) {
+  void CheckConditionalFields(const RegistroLeiaute& registro, const TRegistro& r) {
     for (const ObrigatorioSe& o : kObrigatoriosSe) {
       if (o.reg != registro.reg || header_.dt_ini < o.desde) continue;
       const size_t k = CampoPorNome(registro, o.campo);
@@ -312,7 +312,7 @@ class TableChecker {
     }
   }
 
-  void CheckFields(const RegistroLeiaute& registro, const Record& r) {
+  void CheckFields(const RegistroLeiaute& registro, const TRegistro& r) {
     CheckConditionalFields(registro, r);
     for (size_t k = 1; k < registro.campos; ++k) {
       const CampoLeiaute& campo = kCamposLeiaute[registro.primeiro + k];
@@ -344,7 +344,7 @@ class TableChecker {
     }
   }
 
-  void CheckWithdrawnValue(const RegistroLeiaute& registro, const CampoLeiaute& campo, const Record& r,
+  void CheckWithdrawnValue(const RegistroLeiaute& registro, const CampoLeiaute& campo, const TRegistro& r,
                            const std::string& valor) {
     for (const ValorDescontinuado& d : kValoresDescontinuados) {
       if (d.reg != registro.reg || d.campo != campo.nome || header_.dt_ini < d.ate || !InList(d.valores, valor)) {
@@ -385,7 +385,7 @@ class TableChecker {
   void CheckFebruaryInventory() {
     if (header_.dt_ini / 100 % 100 != 2) return;
     const std::string dezembro = "3112" + std::to_string(header_.dt_ini / 10000 - 1);
-    for (const Record& r : records_) {
+    for (const TRegistro& r : records_) {
       if (r.reg() == "H005" && r.at(1) == dezembro && r.at(3) == "01") return;
     }
     sink_.File(kRegraInventarioFevereiro, "H005",
@@ -400,7 +400,7 @@ class TableChecker {
     if (pai == nullptr) return;
     const bool abertura = pai->nivel == 1;
     for (size_t i = 0; i < records_.size(); ++i) {
-      const Record& r = records_[i];
+      const TRegistro& r = records_[i];
       if (r.reg() != o.sob || (abertura && r.at(1) != "0")) continue;
       bool achou = false;
       for (size_t j = i + 1; j < records_.size() && !achou; ++j) {
@@ -417,14 +417,14 @@ class TableChecker {
   }
 
   static constexpr int kNiveis = 8;
-  const std::vector<Record>& records_;
-  const Header& header_;
-  Sink& sink_;
+  const std::vector<TRegistro>& records_;
+  const TCabecalho& header_;
+  TColetor& sink_;
   const bool completo_;
   std::array<int, kRegistros> vistos_;                     // lines of each record so far
   std::array<long long, kRegistros> pai_visto_;            // the line of the parent under which each was last seen
   std::array<const RegistroLeiaute*, kNiveis> abertos_{};  // the record open at each level
-  std::array<const Record*, kNiveis> linhas_{};
+  std::array<const TRegistro*, kNiveis> linhas_{};
   std::array<char, kNiveis> direcoes_{};  // 'E' entry, 'S' exit, '?' not said, by level
 };
 
@@ -480,7 +480,7 @@ const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo) {
   return listas[static_cast<size_t>(&campo - kCamposLeiaute)];
 }
 
-void CheckTables(const std::vector<Record>& records, const Header& header, Sink& sink, bool arquivo_completo) {
+void CheckTables(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo) {
   TableChecker(records, header, sink, arquivo_completo).Run();
 }
 

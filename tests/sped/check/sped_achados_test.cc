@@ -64,11 +64,11 @@ TEST(SpedAchados, AFaultOfTheWholeFileIsOneFinding) {
        sped_check::kRegra0000Cnpj, "com CNPJ 11.***.***/0001-81 inválido"},
   };
   for (const Case& c : cases) {
-    const sped_check::Report report = sped_check::CheckSpedBytes(c.bytes);
+    const sped_check::TRelatorio report = sped_check::ChecarBytesSped(c.bytes);
     ASSERT_EQ(report.findings.size(), 1u) << c.what << Describe(report);
-    const sped_check::Finding& f = report.findings.front();
+    const sped_check::TAchado& f = report.findings.front();
     EXPECT_EQ(f.rule, c.rule) << c.what;
-    EXPECT_EQ(f.severity, sped_check::Severity::kError) << c.what;
+    EXPECT_EQ(f.severity, sped_check::TSeveridade::kError) << c.what;
     EXPECT_NE(f.message.find(c.message), std::string::npos) << c.what << ": " << f.message;
     EXPECT_EQ(f.count, c.count) << c.what;
   }
@@ -80,12 +80,12 @@ TEST(SpedAchados, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFirstLines) {
       static_cast<std::ptrdiff_t>(std::find(lines.begin(), lines.end(), sped_check_test::kItem) - lines.begin());
   Replace(lines, "|1,00000|UN|", "|1,00000||");
   lines.insert(lines.begin() + item + 1, 6, lines[static_cast<size_t>(item)]);  // seven items without a unit
-  const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+  const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
   const auto unid = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [](const sped_check::Finding& f) { return f.rule == sped_check::kRegraC170Unid; });
+                                 [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraC170Unid; });
   ASSERT_NE(unid, report.findings.end()) << Describe(report);
   EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
-                          [](const sped_check::Finding& f) { return f.rule == sped_check::kRegraC170Unid; }),
+                          [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraC170Unid; }),
             1)
       << Describe(report);
   EXPECT_EQ(unid->count, 7);
@@ -96,15 +96,15 @@ TEST(SpedAchados, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFirstLines) {
 
 TEST(SpedAchados, AValueOfAnySizeIsCutToWhatALineCanShow) {
   const std::string huge(1000000, 'A');
-  const sped_check::Report report =
-      sped_check::CheckSpedBytes(Bytes([&](Lines& l) { Replace(l, "|0005|EMPRESA|", "|0005|" + huge + "|"); }));
+  const sped_check::TRelatorio report =
+      sped_check::ChecarBytesSped(Bytes([&](Lines& l) { Replace(l, "|0005|EMPRESA|", "|0005|" + huge + "|"); }));
   ASSERT_FALSE(report.findings.empty());
-  for (const sped_check::Finding& f : report.findings) {
+  for (const sped_check::TAchado& f : report.findings) {
     EXPECT_LE(f.value.size(), 2 * sped_check::kValorMostrado) << f.rule;
     EXPECT_LE(f.message.size(), 5 * sped_check::kValorMostrado) << f.rule;
   }
   const auto tamanho = std::find_if(report.findings.begin(), report.findings.end(),
-                                    [](const sped_check::Finding& f) { return f.rule == sped_check::kRegraTamanho; });
+                                    [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraTamanho; });
   ASSERT_NE(tamanho, report.findings.end()) << Describe(report);
   EXPECT_EQ(tamanho->value, std::string(sped_check::kValorMostrado, 'A') + "… (1000000 caracteres)");
 }
@@ -113,7 +113,7 @@ TEST(SpedAchados, AValueOfAnySizeIsCutToWhatALineCanShow) {
 TEST(SpedAchados, AnUnknownCountryIsNotAMissingMunicipality) {
   Lines lines = WholeMonth();
   Replace(lines, "|FORNECEDOR|1058|11444777000161|||3304557|", "|FORNECEDOR|0000|||||");
-  const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+  const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
   ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
   EXPECT_EQ(report.findings[0].rule, sped_check::kRegraValores);
   EXPECT_EQ(report.findings[0].field, "COD_PAIS");

@@ -16,7 +16,7 @@
 namespace sped_check_test {
 
 using Lines = std::vector<std::string>;
-using sped_check::Severity;
+using sped_check::TSeveridade;
 
 inline const std::string kCompra =
     "|C100|0|1|F000001|55|00|1|123|35240111444777000161550010000001231000001238|02012024|03012024|100,00|1|"
@@ -96,9 +96,9 @@ inline std::string Closed(const Lines& body) {
   return bytes;
 }
 
-inline std::string Describe(const sped_check::Report& report) {
+inline std::string Describe(const sped_check::TRelatorio& report) {
   std::string out;
-  for (const sped_check::Finding& f : report.findings) out += "\n  [" + f.rule + "] " + sped_check::Describe(f);
+  for (const sped_check::TAchado& f : report.findings) out += "\n  [" + f.rule + "] " + sped_check::Describe(f);
   return out;
 }
 

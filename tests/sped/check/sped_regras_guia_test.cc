@@ -22,7 +22,7 @@ using sped_check_test::Lines;
 using sped_check_test::WithCheckDigit;
 using sped_check_test::Replace;
 using sped_check_test::WholeMonth;
-using sped_check::Severity;
+using sped_check::TSeveridade;
 
 
 // A day of a coupon printer: its reduction Z, the day's total of 18 % and its analytic record.
@@ -104,18 +104,18 @@ void ConfereFaltas(const std::vector<Falta>& cases) {
   for (const Falta& c : cases) {
     Lines lines = WholeMonth();
     c.spoil(lines);
-    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+    const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
     const auto it = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [&](const sped_check::Finding& f) { return f.rule == c.rule; });
+                                 [&](const sped_check::TAchado& f) { return f.rule == c.rule; });
     ASSERT_NE(it, report.findings.end()) << c.what << ": " << c.rule << " not in" << Describe(report);
-    EXPECT_EQ(it->severity, Severity::kError) << c.what;
+    EXPECT_EQ(it->severity, TSeveridade::kError) << c.what;
     EXPECT_EQ(it->record, c.record) << c.what;
     if (c.field != nullptr) {
       EXPECT_EQ(it->field, c.field) << c.what;
     }
     EXPECT_EQ(it->value, c.value) << c.what;
     EXPECT_NE(it->message.find(c.message), std::string::npos) << c.what << ": " << it->message;
-    for (const sped_check::Finding& f : report.findings) {
+    for (const sped_check::TAchado& f : report.findings) {
       EXPECT_TRUE(f.rule == c.rule || c.also.count(f.rule) == 1) << c.what << Describe(report);
     }
   }
@@ -130,7 +130,7 @@ void ConfereAceitos(const std::vector<Aceito>& cases) {
   for (const Aceito& c : cases) {
     Lines lines = WholeMonth();
     c.change(lines);
-    const sped_check::Report report = sped_check::CheckSpedBytes(Closed(lines));
+    const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
     EXPECT_EQ(report.Errors(), 0u) << c.what << Describe(report);
   }
 }

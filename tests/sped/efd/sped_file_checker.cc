@@ -37,8 +37,8 @@ std::map<std::string, int> SpedFile::CountByRecord() const {
 
 std::vector<std::string> SpedFile::ProblemsBesides(const std::vector<KnownFault>& known) const {
   std::vector<std::string> out;
-  for (const sped_check::Finding& finding : report.findings) {
-    if (finding.severity != sped_check::Severity::kError) continue;
+  for (const sped_check::TAchado& finding : report.findings) {
+    if (finding.severity != sped_check::TSeveridade::kError) continue;
     const bool is_known = std::any_of(known.begin(), known.end(), [&](const KnownFault& k) {
       return finding.rule == k.rule && (*k.value == '\0' || finding.value == k.value) &&
              (*k.field == '\0' || finding.field == k.field);
@@ -68,10 +68,10 @@ SpedFile ReadSpedFile(const std::string& path, SpedChecks checks) {
     f.lines.push_back(Win1252ToUtf8(std::string_view(f.bytes).substr(start, end - start)));
     start = lf + 1;
   }
-  f.report = sped_check::CheckSpedBytes(
-      f.bytes, checks == SpedChecks::kLeiaute ? sped_check::Scope::kLeiaute : sped_check::Scope::kArquivoCompleto);
-  for (const sped_check::Finding& finding : f.report.findings) {
-    (finding.severity == sped_check::Severity::kError ? f.problems : f.warnings)
+  f.report = sped_check::ChecarBytesSped(
+      f.bytes, checks == SpedChecks::kLeiaute ? sped_check::TEscopo::kLeiaute : sped_check::TEscopo::kArquivoCompleto);
+  for (const sped_check::TAchado& finding : f.report.findings) {
+    (finding.severity == sped_check::TSeveridade::kError ? f.problems : f.warnings)
         .push_back(sped_check::Describe(finding));
   }
   return f;

@@ -20,7 +20,7 @@ struct SpedFile {
   //! Every warning found, in the same form: the validator accepts the file with a notice.
   std::vector<std::string> warnings;
   //! The checker's findings themselves, errors and warnings.
-  sped_check::Report report;
+  sped_check::TRelatorio report;
 
   //! Fields of a line between its delimiters: "|0990|4|" gives {"0990", "4"}.
   static std::vector<std::string> Fields(const std::string& line);
