@@ -116,7 +116,8 @@ TEST_P(CutConnectionRunTest, EveryInvoiceEndsInOneArchiveOnTheServerAndMarked) {
   }
   EXPECT_EQ(exit_code, 0) << log;
   if (c.drop == "morre-no-rnto") {
-    EXPECT_TRUE(Contains(log, "estava completo no FTP com o nome provisório " + kArchive1 + ".")) << log;
+    // Whichever company's archive the server died renaming (they go side by side).
+    EXPECT_TRUE(Contains(log, "estava completo no FTP com o nome provisório ")) << log;
   }
 
   std::map<std::string, int> expected;
