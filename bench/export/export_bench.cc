@@ -163,14 +163,14 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   const auto start = std::chrono::steady_clock::now();
   TLogManager registros;  // no appender: the pass's lines are not the figure
   TLog log(registros.Root());
-  TNotasEnumerator notas(QueryPendingNotes(kEmpresa, false), ObterXmlNFe);
-  const TExportResult result = ExportXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload,
+  TNotasEnumerator notas(ConsultarNotasPendentes(kEmpresa, false), ObterXmlNFe);
+  const TResultadoExportacao result = ExportarXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload,
                                           {temp, PrivateTempPrefix(temp.parent_path())}, log);
   figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.uploaded = result.ArchivesUploaded;
   figures.failed = result.ArchivesFailed;
-  figures.marked = result.InvoicesMarked;
-  figures.without_xml = result.InvoicesWithoutXml;
+  figures.marked = result.NotasMarcadas;
+  figures.without_xml = result.NotasSemXml;
   figures.pending_after = QueryValueNoParams("SELECT COUNT(*) FROM TNFeNota WHERE Exportada = 'N'").AsInt64();
   return figures;
 }
@@ -180,7 +180,7 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
 std::string WalkOnly(const fs::path& database) {
   BenchDatabase db(database);
   const auto start = std::chrono::steady_clock::now();
-  TNotasEnumerator notas(QueryPendingNotes(kEmpresa, true), ObterXmlNFe);
+  TNotasEnumerator notas(ConsultarNotasPendentes(kEmpresa, true), ObterXmlNFe);
   notas.RecordCount();  // the pass counts first, to plan its archives
   while (notas.MoveNext()) {
   }
@@ -231,7 +231,7 @@ std::string PackOnly(const fs::path& xml_folder, int count, const fs::path& arch
   if (way == PackWay::Libarchive) {
     PackWithLibarchive(entries, archive_path);
   } else if (way == PackWay::OneThread) {
-    SevenZipArchive archive(archive_path);
+    TSevenZipArchive archive(archive_path);
     for (const auto& [name, text] : entries) archive.AddEntry(name, text);
     archive.Close();
   } else {
@@ -255,7 +255,7 @@ std::string PackOnly(const fs::path& xml_folder, int count, const fs::path& arch
 // Upload: one archive of the size the pass sends, to the same server.
 std::string UploadOnly(const std::string& ftp_host, const fs::path& archive_path) {
   const auto start = std::chrono::steady_clock::now();
-  const FtpUploadResult r = FtpUpload({ftp_host, kFtpUser, kFtpPassword, 120}, archive_path, "medida.7z");
+  const TFtpUploadResult r = FtpUpload({ftp_host, kFtpUser, kFtpPassword, 120}, archive_path, "medida.7z");
   if (!r.ok) throw std::runtime_error("upload failed: " + r.reason);
   return PackDouble(SecondsSince(start));
 }

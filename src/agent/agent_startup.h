@@ -29,7 +29,7 @@ class IAgentStartup {
   //! The instance's folders (configuration, state, logs), from the INI file in use.
   virtual const TPastasInstancia& Pastas() const = 0;
   //! The FTP server, account and protection of the configuration; no server without one.
-  virtual FtpTarget Ftp() const = 0;
+  virtual TFtpTarget Ftp() const = 0;
   //! The loggers, their appenders and the secrets every line is masked with.
   virtual TLogManager& LogManager() = 0;
 };

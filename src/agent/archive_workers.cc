@@ -79,7 +79,7 @@ void TMemoriaCompressao::Notify() {
 // One block of an archive on its way through the workers.
 struct TArchiveWorkers::TBlock {
   TJob* job = nullptr;
-  SevenZipFolder* folder = nullptr;
+  TSevenZipFolder* folder = nullptr;
   int64_t memory = 0;  // counted against the budget until compressed
 };
 
@@ -92,7 +92,7 @@ class TArchiveWorkers::TJob {
   fs::path path;
   int folder = AT_FDCWD;  // where path is created (its name), or the working folder
   int fd = -1;            // the written archive, from which it is uploaded
-  std::vector<std::unique_ptr<SevenZipFolder>> folders;  // in entry order; the last one filling until Close
+  std::vector<std::unique_ptr<TSevenZipFolder>> folders;  // in entry order; the last one filling until Close
   int blocks_left = 0;      // handed to the workers, not compressed yet
   int64_t packed_kept = 0;  // compressed blocks counted until the file is written
   bool closed = false;
@@ -157,11 +157,11 @@ void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, cons
   // would get a dictionary half as large again, and an encoder to match. Only this thread fills the
   // archive's last block; the workers never see it before Submit.
   if (job.folders.empty()) {
-    job.folders.push_back(std::make_unique<SevenZipFolder>());
+    job.folders.push_back(std::make_unique<TSevenZipFolder>());
   } else if (job.folders.back()->Bytes() + static_cast<int64_t>(content.size()) > block_bytes_) {
     // The next block takes the end of the full one's text before the full one goes to the workers.
-    SevenZipFolder& full = *job.folders.back();
-    job.folders.push_back(std::make_unique<SevenZipFolder>());
+    TSevenZipFolder& full = *job.folders.back();
+    job.folders.push_back(std::make_unique<TSevenZipFolder>());
     job.folders.back()->ContinueFrom(full);
     Submit(job, full, finished);
   }
@@ -185,7 +185,7 @@ void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {
 // the workers take next would only hold their text in memory: the reading thread stays two blocks
 // per worker ahead. Then the block waits for its memory in the run's budget, handing finished
 // archives meanwhile.
-void TArchiveWorkers::Submit(TJob& job, SevenZipFolder& folder, const TFinishedHandler& finished) {
+void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinishedHandler& finished) {
   auto block = std::make_shared<TBlock>();
   block->job = &job;
   block->folder = &folder;
@@ -292,7 +292,7 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
   if (stop.stop_requested()) return;
   if (!job.result.error && !job.result.ids.empty()) {
     try {
-      std::vector<const SevenZipFolder*> folders;
+      std::vector<const TSevenZipFolder*> folders;
       for (const auto& folder : job.folders) folders.push_back(folder.get());
       job.fd = WriteSevenZipAt(job.folder, job.path, folders);
       struct stat st{};

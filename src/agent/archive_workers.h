@@ -139,7 +139,7 @@ class TArchiveWorkers {
   TArchiveWorkers(int compressors, TUploader upload, std::unique_ptr<TMemoriaCompressao> own_memory,
                   TMemoriaCompressao* memory, int64_t block_bytes);
   void Stop();
-  void Submit(TJob& job, SevenZipFolder& folder, const TFinishedHandler& finished);
+  void Submit(TJob& job, TSevenZipFolder& folder, const TFinishedHandler& finished);
   void Compress(TBlock& block, std::stop_token stop);
   // Writes nothing once `stop` is requested: the workers are going away.
   void WriteArchive(TJob& job, std::stop_token stop = {});

@@ -23,9 +23,9 @@ void RestoreTerminalAndDie(int sig) {
 }
 
 // Echo off for as long as the secret is typed, and back on whatever happens, a signal included.
-class NoEcho {
+class TNoEcho {
  public:
-  explicit NoEcho(int fd) : fd_(fd) {
+  explicit TNoEcho(int fd) : fd_(fd) {
     active_ = isatty(fd_) && tcgetattr(fd_, &saved_) == 0;
     if (!active_) return;
     g_terminal_saved = saved_;
@@ -36,14 +36,14 @@ class NoEcho {
     quiet.c_lflag |= ECHONL;
     tcsetattr(fd_, TCSAFLUSH, &quiet);
   }
-  ~NoEcho() {
+  ~TNoEcho() {
     if (!active_) return;
     tcsetattr(fd_, TCSAFLUSH, &saved_);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, SIG_DFL);
     g_terminal_fd = -1;
   }
-  NoEcho(const NoEcho&) = delete;
-  NoEcho& operator=(const NoEcho&) = delete;
+  TNoEcho(const TNoEcho&) = delete;
+  TNoEcho& operator=(const TNoEcho&) = delete;
   bool Active() const { return active_; }
 
  private:
@@ -78,7 +78,7 @@ int CifrarCredencial(const std::string& defaults_file, std::FILE* in, std::FILE*
   }
   std::string value;
   {
-    const NoEcho quiet(fileno(in));
+    const TNoEcho quiet(fileno(in));
     if (quiet.Active()) {
       std::fputs("Usuário ou senha do banco de dados a cifrar (não será exibido): ", prompt);
       std::fflush(prompt);

@@ -18,7 +18,7 @@ struct TContaEmpresa {
   std::string NomeSped;      // NomeFantasia, as the SPED account names it
   std::string DetalheSped;   // the name on the server when delivered; why not, when it failed
   std::string Erro;          // the first error its step raised
-  TExportResult Exportacao;  // what its export did
+  TResultadoExportacao Exportacao;  // what its export did
   bool Exportou = false;     // whether its export ran to its account
   TLogLines Linhas;          // its lines, held until those of the companies before it are written
   bool Terminada = false;

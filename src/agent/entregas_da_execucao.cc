@@ -57,7 +57,7 @@ void TEntregasDaExecucao::MarcarArquivosEntregues(bool inicio, TLog& log) {
     if (!arquivo.Confirmado) continue;
     TMarcacaoEntregue marcacao;
     try {
-      marcacao = MarkAndSettle(arquivo);
+      marcacao = MarcarELiquidar(arquivo);
       xml_->Liquidado(arquivo);
     } catch (const std::exception& e) {
       log.Error(Format("Arquivo %s, entregue no FTP em %s, continua sem a marcação das suas %d nota(s) como "

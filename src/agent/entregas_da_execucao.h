@@ -43,8 +43,8 @@ class TEntregasDaExecucao {
   TEntregasDaExecucao& operator=(const TEntregasDaExecucao&) = delete;
 
   //! The run's SPED account; its tallies are the run's, after the workers.
-  TSpedRun& ContaSped() { return conta_sped_; }
-  const TSpedRun& ContaSped() const { return conta_sped_; }
+  TContaSped& ContaSped() { return conta_sped_; }
+  const TContaSped& ContaSped() const { return conta_sped_; }
 
   //! The archives' record; null when there is none (ProblemaXml says why, and no company is exported).
   TReservasNoBanco* Xml() const { return xml_.get(); }
@@ -69,7 +69,7 @@ class TEntregasDaExecucao {
  private:
   TEntregasSped& RegistroSped(TLog& log);  // under lock_sped_
 
-  TSpedRun conta_sped_;
+  TContaSped conta_sped_;
   std::unique_ptr<TReservasNoBanco> xml_;
   std::string problema_xml_;
   std::filesystem::path arquivo_sped_;

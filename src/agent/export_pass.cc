@@ -58,9 +58,9 @@ constexpr size_t kArchiveNumberDigits = 9;
 // removed with whatever is left in it when the pass ends. TEMP itself is checked as every folder the
 // agent writes in, and everything below it is reached through descriptors: a TEMP that others can
 // write without the sticky bit (where the private folder could be swapped for a link) is refused.
-class PrivateFolder {
+class TPrivateFolder {
  public:
-  explicit PrivateFolder(const TPrivateTemp& temp) {
+  explicit TPrivateFolder(const TPrivateTemp& temp) {
     const fs::path& parent = temp.Folder;
     try {
       if (const int error = parent_.Open(parent)) Refuse(parent, std::strerror(error));
@@ -81,7 +81,7 @@ class PrivateFolder {
     if (fd_ < 0) Refuse(parent, std::strerror(EEXIST));
     path_ = parent / name_;
   }
-  ~PrivateFolder() {
+  ~TPrivateFolder() {
     if (fd_ < 0) return;
     // Whatever the workers left (archives of a stopped pass), then the folder, all by descriptor.
     if (DIR* dir = ::fdopendir(::dup(fd_))) {
@@ -93,8 +93,8 @@ class PrivateFolder {
     ::close(fd_);
     ::unlinkat(parent_.Fd(), name_.c_str(), AT_REMOVEDIR);
   }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  TPrivateFolder(const TPrivateFolder&) = delete;
+  TPrivateFolder& operator=(const TPrivateFolder&) = delete;
   const fs::path& path() const { return path_; }
   //! The folder itself, where the archives are created by name.
   int Fd() const { return fd_; }
@@ -139,7 +139,7 @@ std::string Printable(const std::string& text) {
 
 }  // namespace
 
-IQueryPtr QueryPendingNotes(int empresa, bool force_resend) {
+IQueryPtr ConsultarNotasPendentes(int empresa, bool force_resend) {
   IQueryPtr query = NewQuery();
   query->SQL().Clear();
   query->SQL().Add("SELECT Empresa,IdNota,Chave,Status,XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
@@ -163,16 +163,16 @@ namespace {
 
 // The connection the markings run on, with the short wait for a locked row for the transactions it
 // starts meanwhile; the setting it had comes back after.
-class MarkingConnection {
+class TConexaoDeMarcacao {
  public:
-  MarkingConnection() : connection_(ThreadConnection) {
+  TConexaoDeMarcacao() : connection_(ThreadConnection) {
     if (connection_ == nullptr) throw EDatabaseError("Conexão com o banco de dados não está aberta");
     previous_ = connection_->LockTimeout;
     connection_->LockTimeout = kEsperaPorTravaSegundos;
   }
-  ~MarkingConnection() { connection_->LockTimeout = previous_; }
-  MarkingConnection(const MarkingConnection&) = delete;
-  MarkingConnection& operator=(const MarkingConnection&) = delete;
+  ~TConexaoDeMarcacao() { connection_->LockTimeout = previous_; }
+  TConexaoDeMarcacao(const TConexaoDeMarcacao&) = delete;
+  TConexaoDeMarcacao& operator=(const TConexaoDeMarcacao&) = delete;
   TSQLConnection& operator*() const { return *connection_; }
   TSQLConnection* operator->() const { return connection_; }
 
@@ -209,9 +209,9 @@ std::string IdList(const std::vector<int>& ids) {
 
 }  // namespace
 
-void MarkExported(int empresa, const std::vector<int>& ids) {
+void MarcarExportadas(int empresa, const std::vector<int>& ids) {
   if (ids.empty()) return;
-  const MarkingConnection connection;
+  const TConexaoDeMarcacao connection;
   const std::string sql =
       "UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(empresa) + " AND IdNota IN (" + IdList(ids) + ")";
   // Straight to the connection: a failure keeps Firebird's own words (which lock, which conflict).
@@ -275,7 +275,7 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
   }
   std::sort(ids.begin(), ids.end());
   TMarcacaoEntregue result;
-  const MarkingConnection connection;
+  const TConexaoDeMarcacao connection;
   TTransactionScope transaction(*connection);
   std::vector<int> same;
   int last_locked = 0;
@@ -316,11 +316,11 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
 
 }  // namespace
 
-TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo) {
+TMarcacaoEntregue MarcarArquivoEntregue(const TArquivoEntregue& arquivo) {
   return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo, false); });
 }
 
-TMarcacaoEntregue MarkAndSettle(const TArquivoEntregue& arquivo) {
+TMarcacaoEntregue MarcarELiquidar(const TArquivoEntregue& arquivo) {
   return AgainAfterALostWait([&] { return MarkDeliveredOnce(arquivo, true); });
 }
 
@@ -339,10 +339,10 @@ std::string MotivoDaFalha(const std::exception& e, const TLog& log) {
   return motivo;
 }
 
-int InvoicesPending(const TExportResult& r) {
-  return r.InvoicesForNextRun + r.InvoicesNotSent + r.InvoicesWithoutXml + r.InvoicesWithBadKey +
-         r.InvoicesWithRepeatedKey + r.InvoicesInterrupted + r.InvoicesUnmarked + r.InvoicesUnsettled +
-         r.InvoicesDelivered;
+int ContarNotasPendentes(const TResultadoExportacao& r) {
+  return r.NotasParaProximaExecucao + r.NotasNaoEnviadas + r.NotasSemXml + r.NotasComChaveInvalida +
+         r.NotasComChaveRepetida + r.NotasInterrompidas + r.NotasNaoMarcadas + r.NotasNaoLiquidadas +
+         r.NotasJaEntregues;
 }
 
 void LogFalhaEnvio(const std::string& remote_name, const std::string& reason, TLog& log) {
@@ -412,7 +412,7 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
   return names;
 }
 
-void CheckCompanyIdentity(const TExportCompany& empresa) {
+void CheckCompanyIdentity(const TEmpresaExportada& empresa) {
   const std::string own = NormalizarCpfCnpj(empresa.CpfCnpj);
   if (std::none_of(own.begin(), own.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     throw EExportacaoRecusada(Format("A empresa %s (Id: %d) não tem CNPJ/CPF no cadastro: suas notas não serão "
@@ -433,43 +433,43 @@ void CheckCompanyIdentity(const TExportCompany& empresa) {
   }
 }
 
-TFtpDestino FtpDestino(FtpSession& session, TLog* log) {
+TFtpDestino FtpDestino(TFtpSession& session, TLog* log) {
   return {[&session] { return session.List(); },
           [&session, log](const TArquivoLocal& local, const std::string& remote) {
-            const FtpUploadResult r = session.UploadFd(local.fd, remote, FtpExisting::Keep, log);
+            const TFtpUploadResult r = session.UploadFd(local.fd, remote, TFtpExisting::Keep, log);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
           },
           [&session, log](const std::string& temporary, const std::string& remote, int64_t size) {
-            const FtpUploadResult r = session.FinishUpload(temporary, remote, size, log);
+            const TFtpUploadResult r = session.FinishUpload(temporary, remote, size, log);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
 
-TFtpDestino FtpDestino(const FtpTarget& target) {
-  auto session = std::make_shared<FtpSession>(target);
+TFtpDestino FtpDestino(const TFtpTarget& target) {
+  auto session = std::make_shared<TFtpSession>(target);
   return {[session] { return session->List(); },
           [session](const TArquivoLocal& local, const std::string& remote) {
-            const FtpUploadResult r = session->UploadFd(local.fd, remote);
+            const TFtpUploadResult r = session->UploadFd(local.fd, remote);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
           },
           [session](const std::string& temporary, const std::string& remote, int64_t size) {
-            const FtpUploadResult r = session->FinishUpload(temporary, remote, size);
+            const TFtpUploadResult r = session->FinishUpload(temporary, remote, size);
             return TUploadOutcome{r.ok, r.reason, r.uncertain};
           }};
 }
 
 namespace {
 
-void LogConsulta(const TExportCompany& empresa, TLog& log) {
+void LogConsulta(const TEmpresaExportada& empresa, TLog& log) {
   log.Info("Consultando notas não transmitidas da empresa %s (Id: %d)", empresa.NomeFantasia, empresa.Codigo);
 }
 
 // The walk over the pending invoices, shared by the archives of one pass: hands out the invoices
 // that can go into an archive and counts, with a warning each, those that cannot.
-class InvoiceWalk {
+class TCaminhadaDasNotas {
  public:
   //! `delivered`: invoices of archives recorded as delivered and not marked yet, left out.
-  InvoiceWalk(INotasEnumerator& notas, TExportResult& result, std::set<int> delivered, TLog& log)
+  TCaminhadaDasNotas(INotasEnumerator& notas, TResultadoExportacao& result, std::set<int> delivered, TLog& log)
       : notas_(notas), result_(result), delivered_(std::move(delivered)), log_(log) {}
 
   //! The next invoice for an archive that already holds `names`; nullptr at the end of the rows.
@@ -490,16 +490,16 @@ class InvoiceWalk {
   bool Acceptable(const TNotaFiscal& nota, const std::unordered_set<std::string>& names) {
     // Already on the server in an archive whose marking is still to be finished: sent once is enough.
     if (delivered_.count(nota.IdNota) != 0) {
-      ++result_.InvoicesDelivered;
+      ++result_.NotasJaEntregues;
       log_.Debug(Format("Nota %d já entregue em arquivo ainda não marcado: não foi empacotada", nota.IdNota));
       return false;
     }
     if (XmlAcimaDoLimite(nota, log_)) {
-      ++result_.InvoicesTooLarge;
+      ++result_.NotasGrandesDemais;
       return false;
     }
     if (nota.Xml.empty()) {
-      ++result_.InvoicesWithoutXml;
+      ++result_.NotasSemXml;
       log_.Warn(Format("Nota %d (chave %s) sem XML armazenado: não foi empacotada", nota.IdNota,
                        Printable(nota.Chave)));
       return false;
@@ -507,14 +507,14 @@ class InvoiceWalk {
     // The key names the entry: anything but a key's 44 characters could be a path outside the receiving
     // side's folder, or a name that another invoice shares.
     if (!IsAccessKey(nota.Chave)) {
-      ++result_.InvoicesWithBadKey;
+      ++result_.NotasComChaveInvalida;
       log_.Warn(Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos, com letras maiúsculas só no CNPJ do emitente): não "
                        "foi empacotada",
                        nota.IdNota, Printable(nota.Chave)));
       return false;
     }
     if (names.count(nota.NomeArquivoXml) != 0) {
-      ++result_.InvoicesWithRepeatedKey;
+      ++result_.NotasComChaveRepetida;
       log_.Warn(Format("Nota %d repete a chave %s de outra nota do mesmo arquivo: não foi empacotada "
                        "e segue para a próxima execução",
                        nota.IdNota, nota.Chave));
@@ -524,7 +524,7 @@ class InvoiceWalk {
   }
 
   INotasEnumerator& notas_;
-  TExportResult& result_;
+  TResultadoExportacao& result_;
   const std::set<int> delivered_;
   TLog& log_;
   int rows_read_ = 0;
@@ -535,10 +535,10 @@ class InvoiceWalk {
 // server, records it as delivered and marks its invoices on the thread's own connection; the record
 // goes once the marking commits. The first archive that could not be built is kept to be raised
 // once the others are settled.
-class ArchiveSettler {
+class TArchiveSettler {
  public:
-  ArchiveSettler(const TExportCompany& empresa, const TMarcador& mark, const TRegistroEntregas& registro,
-                 TExportResult& result, TLog& log)
+  TArchiveSettler(const TEmpresaExportada& empresa, const TMarcador& mark, const TRegistroEntregas& registro,
+                 TResultadoExportacao& result, TLog& log)
       : empresa_(empresa), mark_(mark), registro_(registro), result_(result), log_(log) {}
 
   //! What an invoice goes with (its XML and status): the marking checks the row is still so.
@@ -583,7 +583,7 @@ class ArchiveSettler {
       Forget(archive.name);
       DropPacked(archive.ids);
       ++result_.ArchivesFailed;
-      result_.InvoicesNotSent += count;
+      result_.NotasNaoEnviadas += count;
       LogFalhaEnvio(archive.name, count, archive.size,
                     archive.outcome.reason.empty() ? "motivo não informado" : archive.outcome.reason, log_);
       return;
@@ -601,7 +601,7 @@ class ArchiveSettler {
       marcacao = mark_(sent);
     } catch (const std::exception& e) {
       ++result_.ArchivesUnmarked;
-      result_.InvoicesUnmarked += count;
+      result_.NotasNaoMarcadas += count;
       log_.Error(
             Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
                    "(TNFeNota.Exportada): %s. %s",
@@ -612,8 +612,8 @@ class ArchiveSettler {
                             : std::string("As notas seguem pendentes e serão enviadas de novo")));
       return;
     }
-    result_.InvoicesMarked += marcacao.Marcadas;
-    result_.InvoicesChanged += static_cast<int>(marcacao.Alteradas.size());
+    result_.NotasMarcadas += marcacao.Marcadas;
+    result_.NotasAlteradas += static_cast<int>(marcacao.Alteradas.size());
     if (!marcacao.Alteradas.empty())
       log_.Warn(Format("Arquivo %s: %d nota(s) mudaram no banco depois de empacotadas (cancelamento ou correção) e não "
                        "foram marcadas: %s. Seguem pendentes e vão com o XML atual no próximo arquivo",
@@ -677,7 +677,7 @@ class ArchiveSettler {
     DropPacked(archive.ids);
     const int count = static_cast<int>(archive.ids.size());
     ++result_.ArchivesFailed;
-    result_.InvoicesUnsettled += count;
+    result_.NotasNaoLiquidadas += count;
     LogFalhaEnvio(archive.name, count, archive.size, archive.outcome.reason, log_);
     log_.Error(
           Format("Arquivo %s: não se sabe se ele chegou completo ao FTP com o nome final. Ele fica registrado %s "
@@ -726,10 +726,10 @@ class ArchiveSettler {
     return written ? std::optional<TArquivoEntregue>(confirmed) : before;
   }
 
-  const TExportCompany& empresa_;
+  const TEmpresaExportada& empresa_;
   const TMarcador& mark_;
   const TRegistroEntregas& registro_;
-  TExportResult& result_;
+  TResultadoExportacao& result_;
   TLog& log_;
   std::map<int, TNotaEntregue> packed_;  // by invoice id, until its archive is recorded
   std::map<std::string, TArquivoEntregue> sending_;  // recorded as being sent, by name
@@ -740,8 +740,8 @@ class ArchiveSettler {
 // Hands up to 1500 invoices, in the walk's order, to a new archive at `path`; false when the walk
 // had none left (no archive is started). The limit is tested before an invoice is read, so none is
 // read without being added. Archives finished meanwhile are settled between invoices.
-bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string& name, const PrivateFolder& folder,
-                 ArchiveSettler& settle, TLog& log) {
+bool FillArchive(TCaminhadaDasNotas& walk, TArchiveWorkers& workers, const std::string& name, const TPrivateFolder& folder,
+                 TArchiveSettler& settle, TLog& log) {
   std::unordered_set<std::string> names;
   const TNotaFiscal* nota = walk.Next(names);
   if (nota == nullptr) return false;
@@ -771,7 +771,7 @@ bool FillArchive(InvoiceWalk& walk, TArchiveWorkers& workers, const std::string&
 // Pending invoices that left the window unexported are never sent by a later run: said
 // once a day per company (the same lines on every run would bury the rest of the log), with what
 // the administrator can do about them.
-void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos, TDateTime agora, TLog& log) {
+void ReportExpiredPending(const TEmpresaExportada& empresa, TAvisosDiarios* avisos, TDateTime agora, TLog& log) {
   const std::string inicio = InicioDaJanelaSql();
   IQueryPtr expired = OpenQueryFmt(
       "SELECT COUNT(*) AS Quantas, MIN(DataEmissao) AS MaisAntiga, " + inicio + " AS Limite FROM TNFeNota " +
@@ -794,18 +794,18 @@ void ReportExpiredPending(const TExportCompany& empresa, TAvisosDiarios* avisos,
     log.Debug(message + " (já avisado hoje)");
 }
 
-void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log) {
+void LogSummary(const TEmpresaExportada& empresa, const TResultadoExportacao& r, TLog& log) {
   const std::pair<int, const char*> reasons[] = {
-      {r.InvoicesForNextRun, "para a próxima execução"}, {r.InvoicesNotSent, "em arquivos não enviados"},
-      {r.InvoicesWithoutXml, "sem XML"},                  {r.InvoicesWithBadKey, "com chave inválida"},
-      {r.InvoicesTooLarge, "com XML acima do limite de tamanho"},
-      {r.InvoicesWithRepeatedKey, "com chave repetida"}, {r.InvoicesInterrupted, "por causa da interrupção"},
-      {r.InvoicesChanged, "alteradas depois de empacotadas, para o próximo arquivo"},
-      {r.InvoicesUnmarked, "entregues e não marcadas"},
-      {r.InvoicesUnsettled, "em arquivos de entrega incerta, conferidos na próxima execução"},
-      {r.InvoicesDelivered, "entregues antes e ainda não marcadas"},
+      {r.NotasParaProximaExecucao, "para a próxima execução"}, {r.NotasNaoEnviadas, "em arquivos não enviados"},
+      {r.NotasSemXml, "sem XML"},                  {r.NotasComChaveInvalida, "com chave inválida"},
+      {r.NotasGrandesDemais, "com XML acima do limite de tamanho"},
+      {r.NotasComChaveRepetida, "com chave repetida"}, {r.NotasInterrompidas, "por causa da interrupção"},
+      {r.NotasAlteradas, "alteradas depois de empacotadas, para o próximo arquivo"},
+      {r.NotasNaoMarcadas, "entregues e não marcadas"},
+      {r.NotasNaoLiquidadas, "em arquivos de entrega incerta, conferidos na próxima execução"},
+      {r.NotasJaEntregues, "entregues antes e ainda não marcadas"},
   };
-  const int pending = InvoicesPending(r);
+  const int pending = ContarNotasPendentes(r);
   std::string why;
   for (const auto& [count, reason] : reasons) {
     if (count == 0) continue;
@@ -814,7 +814,7 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
   if (!why.empty()) why += ")";
   log.Info("Empresa %s (Id: %d): %d arquivo(s) enviado(s), %d com falha; %d nota(s) marcada(s) como exportada(s); "
            "%d nota(s) pendente(s)%s",
-           empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.InvoicesMarked, pending, why);
+           empresa.NomeFantasia, empresa.Codigo, r.ArchivesUploaded, r.ArchivesFailed, r.NotasMarcadas, pending, why);
 }
 
 // Archives recorded as being sent and not settled, by a run that was killed or whose rename ended
@@ -824,7 +824,7 @@ void LogSummary(const TExportCompany& empresa, const TExportResult& r, TLog& log
 // a kill interrupted before its rename never arrived, and its invoices go in this pass; one whose
 // rename went unanswered may still show up (a lagging listing) or may have been collected already,
 // so it stays, its invoices claimed, until a listing or the administrator settles it.
-void ResolveInterrupted(const TExportCompany& empresa, const TFtpDestino& destino, const TRegistroEntregas& registro,
+void ResolveInterrupted(const TEmpresaExportada& empresa, const TFtpDestino& destino, const TRegistroEntregas& registro,
                         const std::vector<std::string>& listing, TLog& log) {
   if (registro.entregues == nullptr) return;
   const std::vector<TArquivoEntregue> arquivos = registro.entregues->Arquivos();
@@ -896,7 +896,7 @@ void ResolveInterrupted(const TExportCompany& empresa, const TFtpDestino& destin
   }
 }
 
-bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& registro) {
+bool HasInterrupted(const TEmpresaExportada& empresa, const TRegistroEntregas& registro) {
   if (registro.entregues == nullptr) return false;
   const std::vector<TArquivoEntregue>& arquivos = registro.entregues->Arquivos();
   return std::any_of(arquivos.begin(), arquivos.end(),
@@ -906,13 +906,13 @@ bool HasInterrupted(const TExportCompany& empresa, const TRegistroEntregas& regi
 // The archives of one pass, named in order and filled by one walk over the invoices; their blocks
 // compressed on the pass's share of the cores while the finished archives are uploaded, and each
 // archive's invoices marked as soon as its own upload succeeded.
-void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
+void PackAndSend(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
-                 int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria, TExportResult& result, TLog& log) {
+                 int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria, TResultadoExportacao& result, TLog& log) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   log.Info("Iniciando empacotamento de XMLs");
-  const FtpListResult listing = destino.listar();
+  const TFtpListResult listing = destino.listar();
   if (!listing.ok) {
     // Without the server's list no name is known to be free: nothing is built or sent, and no
     // archive name is given out, as none was.
@@ -921,7 +921,7 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
                  "arquivo(s) previsto(s)) não foram empacotadas e seguem para a próxima execução",
                  empresa.NomeFantasia, empresa.Codigo, log.MaskSecrets(listing.reason), count, planned));
     result.ArchivesFailed += planned;
-    result.InvoicesNotSent += count;
+    result.NotasNaoEnviadas += count;
     return;
   }
   ResolveInterrupted(empresa, destino, registro, listing.names, log);
@@ -933,11 +933,11 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
     taken.insert(taken.end(), used.begin(), used.end());
   }
   const std::vector<std::string> names = ArchiveNames(empresa.CpfCnpj, planned, taken, &log);
-  const PrivateFolder folder(temp);
+  const TPrivateFolder folder(temp);
   std::set<int> delivered;
   if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
-  InvoiceWalk walk(notas, result, std::move(delivered), log);
-  ArchiveSettler settle(empresa, mark, registro, result, log);
+  TCaminhadaDasNotas walk(notas, result, std::move(delivered), log);
+  TArchiveSettler settle(empresa, mark, registro, result, log);
   {
     TMemoriaCompressao memoria_da_passagem(kMemoriaCompressao);
     TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar,
@@ -961,37 +961,37 @@ void PackAndSend(const TExportCompany& empresa, INotasEnumerator& notas, const T
       // A stop leaves the archives that are not on their way yet; the one travelling arrives and is marked.
       workers.Abandon(std::ref(settle));
       settle.ForgetUnsent();
-      const int accounted = result.InvoicesMarked + result.InvoicesNotSent + result.InvoicesWithoutXml +
-                            result.InvoicesWithBadKey + result.InvoicesWithRepeatedKey + result.InvoicesDelivered +
-                            result.InvoicesUnmarked + result.InvoicesUnsettled + result.InvoicesChanged +
-                            result.InvoicesTooLarge;
-      result.InvoicesInterrupted = std::max(0, count - accounted);
+      const int accounted = result.NotasMarcadas + result.NotasNaoEnviadas + result.NotasSemXml +
+                            result.NotasComChaveInvalida + result.NotasComChaveRepetida + result.NotasJaEntregues +
+                            result.NotasNaoMarcadas + result.NotasNaoLiquidadas + result.NotasAlteradas +
+                            result.NotasGrandesDemais;
+      result.NotasInterrompidas = std::max(0, count - accounted);
       log.Warn(
             Format("Empresa %s (Id: %d): exportação interrompida pelo sinal %s; %d arquivo(s) não enviado(s), %d "
                    "nota(s) ficam pendentes para a próxima execução",
                    empresa.NomeFantasia, empresa.Codigo, StopSignalName(),
-                   planned - result.ArchivesUploaded - result.ArchivesFailed, result.InvoicesInterrupted));
+                   planned - result.ArchivesUploaded - result.ArchivesFailed, result.NotasInterrompidas));
     }
   }
   settle.RaiseIfFailed();
   if (!walk.Exhausted() && !StopRequested()) {
-    result.InvoicesForNextRun = std::max(0, count - walk.RowsRead());
-    if (result.InvoicesForNextRun > 0)
-      log.Info("%d nota(s) além dos arquivos de %d XMLs ficaram para a próxima execução", result.InvoicesForNextRun,
+    result.NotasParaProximaExecucao = std::max(0, count - walk.RowsRead());
+    if (result.NotasParaProximaExecucao > 0)
+      log.Info("%d nota(s) além dos arquivos de %d XMLs ficaram para a próxima execução", result.NotasParaProximaExecucao,
                kXmlsPorArquivo);
   }
 }
 
 // The pass after the query line.
-TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
+TResultadoExportacao Empacotar(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
-  TExportResult result;
+  TResultadoExportacao result;
   if (notas.IsEmpty()) {
     log.Info("Nenhuma nota a transmitir.");
     // What a killed run was sending is still settled: its invoices may have left the pending ones.
     if (HasInterrupted(empresa, registro)) {
-      const FtpListResult listing = destino.listar();
+      const TFtpListResult listing = destino.listar();
       if (listing.ok) ResolveInterrupted(empresa, destino, registro, listing.names, log);
     }
     ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
@@ -1005,7 +1005,7 @@ TExportResult Empacotar(const TExportCompany& empresa, INotasEnumerator& notas, 
 
 }  // namespace
 
-TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
+TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
                          const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   LogConsulta(empresa, log);
@@ -1013,7 +1013,7 @@ TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas,
   return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
 }
 
-TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
+TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
                          const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   LogConsulta(empresa, log);

@@ -35,7 +35,7 @@ KRO_DECLARE_EXCEPTION(EExportacaoRecusada, KroException);
 
 //! The pending-invoice query of a company, opened forward-only on the thread's connection: it is
 //! walked once.
-IQueryPtr QueryPendingNotes(int empresa, bool force_resend);
+IQueryPtr ConsultarNotasPendentes(int empresa, bool force_resend);
 //! How many archives a count of invoices makes: a remainder of at most kSobraParaProximaExecucao
 //! invoices beyond full archives makes none and waits for the next run (1..1515 → 1, of which
 //! 1501..1515 leave 1..15 behind; 1516..3015 → 2); a count below one archive still makes one;
@@ -58,7 +58,7 @@ inline constexpr int kEntregaIncertaHoras = 24;
 //! kEsperaPorTravaSegundos for a locked row. Ids come from the database as integers, so the list is
 //! formatted, never taken from text. Raises EDatabaseError with the server's words; a wait that ends,
 //! ERowLocked naming the invoices (lock_conflict.h).
-void MarkExported(int empresa, const std::vector<int>& ids);
+void MarcarExportadas(int empresa, const std::vector<int>& ids);
 
 //! An exception's words as the reason inside a log line that goes on: the secrets of `log`'s manager
 //! masked, no closing period of its own.
@@ -82,10 +82,10 @@ struct TMarcacaoEntregue {
 //! (waiting at most kEsperaPorTravaSegundos) and marked only while its status and XML are still
 //! those the archive holds. A wait that ends raises ERowLocked (lock_conflict.h) naming the invoice held and the statement; any other
 //! failure EDatabaseError with the server's words; nothing is then marked.
-TMarcacaoEntregue MarkDeliveredArchive(const TArquivoEntregue& arquivo);
-//! MarkDeliveredArchive, and in the same transaction the archive's reservation in the agent's tables
+TMarcacaoEntregue MarcarArquivoEntregue(const TArquivoEntregue& arquivo);
+//! MarcarArquivoEntregue, and in the same transaction the archive's reservation in the agent's tables
 //! (TReservasNoBanco) is settled: whatever the marking found, the archive is done with.
-TMarcacaoEntregue MarkAndSettle(const TArquivoEntregue& arquivo);
+TMarcacaoEntregue MarcarELiquidar(const TArquivoEntregue& arquivo);
 //! "IdNota 5 (chave ..., agora cancelada), ...": the invoices a marking left pending, for the log.
 std::string DescreverAlteradas(const std::vector<TNotaAlterada>& alteradas);
 //! Logs to `log`, as an error, that a file did not reach the FTP server and the server's or client's
@@ -108,7 +108,7 @@ inline constexpr long long kArchiveNumberMax = 999'999'999;
 std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, const std::vector<std::string>& existing,
                                       TLog* log = nullptr);
 
-struct TExportCompany {
+struct TEmpresaExportada {
   int Codigo = 0;
   std::string NomeFantasia;
   std::string CpfCnpj;  // digits (and letters) only
@@ -116,12 +116,12 @@ struct TExportCompany {
 
 //! Raises EExportacaoRecusada, naming the company, when its CpfCnpj has no digit or is the same as
 //! another active company's: their archives would carry one name and replace each other.
-void CheckCompanyIdentity(const TExportCompany& empresa);
+void CheckCompanyIdentity(const TEmpresaExportada& empresa);
 
 struct TUploadOutcome {
   bool ok = false;
   std::string reason;
-  bool uncertain = false;  // failed, but the archive may be on the server under its name (FtpUploadResult)
+  bool uncertain = false;  // failed, but the archive may be on the server under its name (TFtpUploadResult)
 };
 //! An archive ready to go: the descriptor it was written through, from which it is read and sent
 //! (never reopened by its name, which another user may have redirected), and its path for messages.
@@ -131,10 +131,10 @@ struct TArquivoLocal {
   operator const std::filesystem::path&() const { return path; }
 };
 using TUploader = std::function<TUploadOutcome(const TArquivoLocal& local, const std::string& remote)>;
-using TLister = std::function<FtpListResult()>;
+using TLister = std::function<TFtpListResult()>;
 
 //! Where the archives go: the login folder's listing and the upload into it.
-//! Finishes an upload left under its temporary name (`temporary`) with `size` bytes: FtpSession::FinishUpload.
+//! Finishes an upload left under its temporary name (`temporary`) with `size` bytes: TFtpSession::FinishUpload.
 using TConcluirEnvio =
     std::function<TUploadOutcome(const std::string& temporary, const std::string& remote, int64_t size)>;
 
@@ -147,34 +147,34 @@ struct TFtpDestino {
 };
 //! The FTP server of `session` as the pass's destination; the session must outlive it, and so must
 //! `log`, where the uploads' warnings go.
-TFtpDestino FtpDestino(FtpSession& session, TLog* log = nullptr);
+TFtpDestino FtpDestino(TFtpSession& session, TLog* log = nullptr);
 //! The FTP server of `target` as the pass's destination, in a session of its own.
-TFtpDestino FtpDestino(const FtpTarget& target);
+TFtpDestino FtpDestino(const TFtpTarget& target);
 
 //! What the pass did for one company; each pending invoice left behind is counted under its reason.
-struct TExportResult {
+struct TResultadoExportacao {
   int ArchivesUploaded = 0;
   int ArchivesFailed = 0;
-  int InvoicesMarked = 0;
-  int InvoicesChanged = 0;           // cancelled or corrected after they were packed: not marked, to go again
-  int InvoicesWithoutXml = 0;
-  int InvoicesTooLarge = 0;          // an XML above the size limit (export_checks.h), left unread
-  int InvoicesWithBadKey = 0;        // not a 44-character key (IsAccessKey)
-  int InvoicesWithRepeatedKey = 0;   // a key already in the same archive
-  int InvoicesForNextRun = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
-  int InvoicesNotSent = 0;           // in archives whose upload failed
-  int InvoicesUnsettled = 0;         // in archives whose upload failed uncertain (counted in ArchivesFailed):
+  int NotasMarcadas = 0;
+  int NotasAlteradas = 0;           // cancelled or corrected after they were packed: not marked, to go again
+  int NotasSemXml = 0;
+  int NotasGrandesDemais = 0;          // an XML above the size limit (export_checks.h), left unread
+  int NotasComChaveInvalida = 0;        // not a 44-character key (IsAccessKey)
+  int NotasComChaveRepetida = 0;   // a key already in the same archive
+  int NotasParaProximaExecucao = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
+  int NotasNaoEnviadas = 0;           // in archives whose upload failed
+  int NotasNaoLiquidadas = 0;         // in archives whose upload failed uncertain (counted in ArchivesFailed):
                                      // the next run's listing says whether they were delivered
-  int InvoicesInterrupted = 0;       // left when a stop signal ended the pass
-  int InvoicesDelivered = 0;         // in archives an earlier pass delivered and could not mark: not packed
+  int NotasInterrompidas = 0;       // left when a stop signal ended the pass
+  int NotasJaEntregues = 0;         // in archives an earlier pass delivered and could not mark: not packed
   int ArchivesUnmarked = 0;          // uploaded (counted in ArchivesUploaded) and not marked
-  int InvoicesUnmarked = 0;          // their invoices
+  int NotasNaoMarcadas = 0;          // their invoices
   int64_t BytesUploaded = 0;
 };
 
 //! The invoices a pass left not exported, whatever the reason (the counts above that leave an
 //! invoice pending).
-int InvoicesPending(const TExportResult& r);
+int ContarNotasPendentes(const TResultadoExportacao& r);
 
 //! Where the pass records each archive it delivered before marking it, and which invoices it leaves
 //! out as delivered already. Without a record an archive whose marking fails leaves its invoices
@@ -197,17 +197,17 @@ using TMarcador = std::function<TMarcacaoEntregue(const TArquivoEntregue&)>;
 //! The whole pass for one company over `notas`, logged to `log` (the company's), its archives built
 //! in a private folder made in `temp.Folder` under a name that starts with `temp.Prefix`; raises on
 //! database or archive failures (the private folder and its archives are removed). `mark` defaults to
-//! MarkDeliveredArchive. The archives are compressed on the pass's share of the cores among
+//! MarcarArquivoEntregue. The archives are compressed on the pass's share of the cores among
 //! `empresas_ao_mesmo_tempo` companies, within `memoria`, the run's budget shared by those companies
 //! (none: a budget of the pass's own).
-TExportResult ExportXmls(const TExportCompany& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkDeliveredArchive,
+TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarcarArquivoEntregue,
                          const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
                          TMemoriaCompressao* memoria = nullptr);
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
-TExportResult ExportXmls(const TExportCompany& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
-                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarkDeliveredArchive,
+TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
+                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarcarArquivoEntregue,
                          const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
                          TMemoriaCompressao* memoria = nullptr);

@@ -26,8 +26,8 @@
 
 namespace {
 
-struct CurlGlobal {
-  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+struct TCurlGlobal {
+  TCurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -37,11 +37,11 @@ bool IsIpv6Char(char c) {
 }
 
 // What an administrator may have put in the Host setting besides a server, and what to tell them.
-struct HostMisuse {
+struct THostMisuse {
   std::string_view mark;
   const char* reason;
 };
-constexpr HostMisuse kHostMisuses[] = {
+constexpr THostMisuse kHostMisuses[] = {
     {"://", "não inclua o protocolo (ftp://); informe só o servidor e, se preciso, a porta"},
     {"@", "não inclua o usuário no servidor; o usuário e a senha vão em UserName e Password"},
     {"/", "não inclua pasta no servidor; os arquivos vão para a pasta de entrada do usuário"},
@@ -57,8 +57,8 @@ bool ParsePort(std::string_view text, long& port) {
   return port >= 1 && port <= 65535;
 }
 
-FtpEndpoint Refuse(const std::string& text, const std::string& reason) {
-  FtpEndpoint endpoint;
+TFtpEndpoint Refuse(const std::string& text, const std::string& reason) {
+  TFtpEndpoint endpoint;
   // A user in the setting may come with its password: such a text is never repeated.
   const std::string shown = text.find('@') == std::string::npos ? " \"" + text + "\"" : "";
   endpoint.error = "servidor FTP inválido na configuração (Host" + shown + "): " + reason;
@@ -67,7 +67,7 @@ FtpEndpoint Refuse(const std::string& text, const std::string& reason) {
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-std::string EndpointKey(const FtpEndpoint& endpoint) { return endpoint.host + ":" + std::to_string(endpoint.port); }
+std::string EndpointKey(const TFtpEndpoint& endpoint) { return endpoint.host + ":" + std::to_string(endpoint.port); }
 bool MeansUnreachable(CURLcode rc) {
   return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_OPERATION_TIMEDOUT;
 }
@@ -78,7 +78,7 @@ constexpr size_t kUploadRandomDigits = 8;
 // ("530 Login incorrect."). Kept printable and short: it is the server's text, not ours. Whether the
 // server accepted the login ("230") on the way tells a refusal after it (of PROT P) from one before.
 constexpr size_t kReplyShown = 200;
-struct ServerReplies {
+struct TServerReplies {
   std::string last;
   bool logged_in = false;
 };
@@ -89,7 +89,7 @@ size_t KeepReply(char* data, size_t size, size_t count, void* sink) {
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   if (line.size() > kReplyShown) line.resize(kReplyShown);
-  ServerReplies& replies = *static_cast<ServerReplies*>(sink);
+  TServerReplies& replies = *static_cast<TServerReplies*>(sink);
   if (line.rfind("230", 0) == 0) replies.logged_in = true;
   replies.last = std::move(line);
   return size * count;
@@ -122,7 +122,7 @@ bool NamesAConnectionLimit(const std::string& reply) {
 }
 
 // What the administrator can do about a failure that TLS explains, after the client's words.
-std::string TlsRemedy(CURLcode rc, long response, const ServerReplies& replies, const FtpTarget& target) {
+std::string TlsRemedy(CURLcode rc, long response, const TServerReplies& replies, const TFtpTarget& target) {
   const std::string& reply = replies.last;
   const std::string ca = target.ca_file.empty() ? "o repositório de certificados do sistema"
                                                 : "o arquivo \"" + target.ca_file + "\" de CA=";
@@ -147,7 +147,7 @@ std::string TlsRemedy(CURLcode rc, long response, const ServerReplies& replies, 
     default:
       break;
   }
-  if (target.tls == FtpTls::Nao && AsksForEncryption(response, reply))
+  if (target.tls == TFtpTls::Nao && AsksForEncryption(response, reply))
     return "; o servidor FTP exige conexão criptografada: informe TLS=exigido na seção [FTP] da configuração (e, se "
            "o certificado do servidor não vier de uma autoridade conhecida do sistema, CA= com o arquivo dela)";
   return "";
@@ -160,21 +160,21 @@ constexpr long kIdleConnectionMaxSeconds = 118;
 
 // One FTP control connection and its login, kept across requests. Every request runs through a
 // multi handle of our own: see Drive for why not curl_easy_perform.
-class CurlFtp {
+class TCurlFtp {
  public:
-  CurlFtp(const FtpTarget& target, const FtpEndpoint& endpoint, FtpUnreachableServers* unreachable)
+  TCurlFtp(const TFtpTarget& target, const TFtpEndpoint& endpoint, TFtpUnreachableServers* unreachable)
       : target_(target), unreachable_(unreachable), easy_(curl_easy_init()), multi_(curl_multi_init()) {
     base_url_ = "ftp://" + (endpoint.host.find(':') != std::string::npos ? "[" + endpoint.host + "]" : endpoint.host);
     port_ = endpoint.port;
     key_ = EndpointKey(endpoint);
   }
-  ~CurlFtp() {
+  ~TCurlFtp() {
     // The multi handle holds the connection: closing it logs out (QUIT).
     if (multi_ != nullptr) curl_multi_cleanup(multi_);
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
   }
-  CurlFtp(const CurlFtp&) = delete;
-  CurlFtp& operator=(const CurlFtp&) = delete;
+  TCurlFtp(const TCurlFtp&) = delete;
+  TCurlFtp& operator=(const TCurlFtp&) = delete;
 
   bool Started() const { return easy_ != nullptr && multi_ != nullptr; }
 
@@ -243,7 +243,7 @@ class CurlFtp {
   //! did of the first is unknown.
   bool Repeated() const { return repeated_; }
   CURL* handle() { return easy_; }
-  const FtpTarget& target() const { return target_; }
+  const TFtpTarget& target() const { return target_; }
 
  private:
   // The connection was made and dropped before the server said a word (a firewall or a proxy on the
@@ -297,7 +297,7 @@ class CurlFtp {
     curl_easy_setopt(c, CURLOPT_TCP_KEEPIDLE, 30L);
     curl_easy_setopt(c, CURLOPT_TCP_KEEPINTVL, 30L);
     curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, kIdleConnectionMaxSeconds);
-    if (target_.tls == FtpTls::Exigido) {
+    if (target_.tls == TFtpTls::Exigido) {
       // AUTH TLS before USER: a server that does not take it is left before the password is sent,
       // and every data connection is protected too (PROT P).
       curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
@@ -363,28 +363,28 @@ class CurlFtp {
     return result;
   }
 
-  const FtpTarget& target_;
-  FtpUnreachableServers* unreachable_;
+  const TFtpTarget& target_;
+  TFtpUnreachableServers* unreachable_;
   CURL* easy_;
   CURLM* multi_;
   std::string base_url_;
   long port_ = 21;
   std::string key_;
   char error_[CURL_ERROR_SIZE] = {0};
-  ServerReplies reply_;  // the server's last reply line of the request, and whether it took the login
+  TServerReplies reply_;  // the server's last reply line of the request, and whether it took the login
   bool connected_ = false;  // the last request left its control connection open
   bool repeated_ = false;   // the last request was made again on a new login
   std::chrono::steady_clock::time_point last_request_{};
 };
 
 // A listing's text, up to its cap: past it the transfer is abandoned (curl's write error).
-struct BoundedBody {
+struct TBoundedBody {
   std::string text;
   size_t max_bytes = 0;
   bool overflow = false;
 };
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
-  BoundedBody& body = *static_cast<BoundedBody*>(sink);
+  TBoundedBody& body = *static_cast<TBoundedBody*>(sink);
   if (body.text.size() + size * count > body.max_bytes) {
     body.overflow = true;
     return 0;
@@ -415,16 +415,16 @@ std::string UploadTemporaryName(const std::string& remote_name) {
   return remote_name + suffix;
 }
 
-FtpEndpoint ParseFtpHost(const std::string& text) {
+TFtpEndpoint ParseFtpHost(const std::string& text) {
   if (text.empty()) {
-    FtpEndpoint endpoint;
+    TFtpEndpoint endpoint;
     endpoint.error = "servidor FTP não configurado";
     return endpoint;
   }
-  for (const HostMisuse& misuse : kHostMisuses) {
+  for (const THostMisuse& misuse : kHostMisuses) {
     if (text.find(misuse.mark) != std::string::npos) return Refuse(text, misuse.reason);
   }
-  FtpEndpoint endpoint;
+  TFtpEndpoint endpoint;
   std::string_view port_text;
   bool has_port = false;
   if (text[0] == '[') {
@@ -498,19 +498,19 @@ std::string AsideName(const std::string& remote_name) {
 
 // How a failed upload leaves the server: whether the file under its temporary name is to be removed
 // (an upload that failed before the replace began) or kept, a complete copy, for the next run's cleanup.
-struct UploadFailure {
-  UploadFailure() = default;
-  UploadFailure(std::string why, bool keep = false) : reason(std::move(why)), keep_temporary(keep) {}
+struct TUploadFailure {
+  TUploadFailure() = default;
+  TUploadFailure(std::string why, bool keep = false) : reason(std::move(why)), keep_temporary(keep) {}
   std::string reason;  // empty: the file is under its final name
   bool keep_temporary = false;
-  bool uncertain = false;  // the file may be under its final name (FtpUploadResult::uncertain)
+  bool uncertain = false;  // the file may be under its final name (TFtpUploadResult::uncertain)
 };
 
 // Deletes a file of the login folder; the reason it was not, or "". The refusal is read from the
 // reply: libcurl takes a failed command for a wedged connection and closes it, and a file already
 // gone is no reason to log in again.
-bool KnownAbsent(CurlFtp& ftp, const std::string& name);
-std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
+bool KnownAbsent(TCurlFtp& ftp, const std::string& name);
+std::string DeleteFile(TCurlFtp& ftp, const std::string& name) {
   const CURLcode rc = ftp.Commands({"*DELE " + name});
   if (rc != CURLE_OK) return ftp.Reason(rc);
   if (ftp.Response() >= 400) {
@@ -524,14 +524,14 @@ std::string DeleteFile(CurlFtp& ftp, const std::string& name) {
 
 // Where a rename whose reply was an error, or never came, left the file: Unsettled when the server
 // answered without saying, Unknown when it could not be asked.
-enum class Landing { Landed, NotLanded, Unsettled, Unknown };
-Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+enum class TLanding { Landed, NotLanded, Unsettled, Unknown };
+TLanding WhereTheRenameLeftIt(TCurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                              curl_off_t local_size);
-UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+TUploadFailure AfterFailedRename(TCurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                                 curl_off_t local_size, const std::string& why, TLog* log);
 
 // The new file is in place: an aside copy the server keeps is only a leftover, the next run's to clean.
-UploadFailure DropAside(CurlFtp& ftp, const std::string& aside, TLog* log) {
+TUploadFailure DropAside(TCurlFtp& ftp, const std::string& aside, TLog* log) {
   const std::string not_deleted = DeleteFile(ftp, aside);
   if (!not_deleted.empty() && log != nullptr) {
     log->Warn(log->MaskSecrets("O arquivo anterior " + aside + " não foi apagado do FTP (" + not_deleted +
@@ -543,7 +543,7 @@ UploadFailure DropAside(CurlFtp& ftp, const std::string& aside, TLog* log) {
 // The replace on a server that refuses to rename onto an existing file (those of Windows). The earlier
 // file steps aside under a name of ours first and is deleted only once the new one holds the final
 // name, so that at every moment a complete file sits under the final name or under the aside name.
-UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+TUploadFailure ReplaceAside(TCurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                            curl_off_t local_size, TLog* log) {
   const std::string aside = AsideName(remote_name);
   CURLcode rc = ftp.Commands({"RNFR " + remote_name, "RNTO " + aside});
@@ -553,9 +553,9 @@ UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std
   if (rc != CURLE_OK) {
     std::string reason = "o servidor não renomeou o arquivo enviado: " + ftp.Reason(rc);
     // The earlier file is aside: whatever holds the final name now is the new one, when it is whole.
-    const UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rc), log);
+    const TUploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(rc), log);
     if (settled.uncertain) {
-      UploadFailure failure(settled.reason + "; o arquivo anterior ficou no servidor como " + aside, true);
+      TUploadFailure failure(settled.reason + "; o arquivo anterior ficou no servidor como " + aside, true);
       failure.uncertain = true;
       return failure;
     }
@@ -569,7 +569,7 @@ UploadFailure ReplaceAside(CurlFtp& ftp, const std::string& temporary, const std
 }
 
 // What the server's SIZE says of a name of the login folder.
-struct RemoteSize {
+struct TRemoteSize {
   enum Kind { Known, Absent, Unanswered, Failed } kind = Failed;
   curl_off_t bytes = -1;
   std::string reason;  // Failed: why
@@ -578,8 +578,8 @@ struct RemoteSize {
 // Replies that mean the command is not there (RFC 3659's SIZE is an extension), not that the file is not.
 bool NotImplemented(long response) { return response == 500 || response == 501 || response == 502 || response == 504; }
 
-RemoteSize SizeOf(CurlFtp& ftp, const std::string& name) {
-  RemoteSize size;
+TRemoteSize SizeOf(TCurlFtp& ftp, const std::string& name) {
+  TRemoteSize size;
   // "*": a refusal is an answer here, not a failure; libcurl takes any failed command for a wedged
   // control connection and closes it, which would cost a login for each name found free.
   const CURLcode rc = ftp.Commands({"*SIZE " + name});
@@ -595,35 +595,35 @@ RemoteSize SizeOf(CurlFtp& ftp, const std::string& name) {
     curl_off_t bytes = -1;
     if (start != std::string::npos &&
         std::from_chars(reply.data() + start, reply.data() + reply.size(), bytes).ec == std::errc{} && bytes >= 0) {
-      size.kind = RemoteSize::Known;
+      size.kind = TRemoteSize::Known;
       size.bytes = bytes;
       return size;
     }
-    size.kind = RemoteSize::Unanswered;
+    size.kind = TRemoteSize::Unanswered;
   } else if (response == 550) {
-    size.kind = RemoteSize::Absent;
+    size.kind = TRemoteSize::Absent;
   } else if (NotImplemented(response)) {
-    size.kind = RemoteSize::Unanswered;
+    size.kind = TRemoteSize::Unanswered;
   } else {
     size.reason = "resposta do servidor ao SIZE: " + ftp.reply();
   }
   return size;
 }
 
-FtpListResult ListWith(CurlFtp& ftp);
+TFtpListResult ListWith(TCurlFtp& ftp);
 
 // Whether the server says, by SIZE or else by its listing, that the folder holds no `name`.
-bool KnownAbsent(CurlFtp& ftp, const std::string& name) {
-  const RemoteSize size = SizeOf(ftp, name);
-  if (size.kind == RemoteSize::Known || size.kind == RemoteSize::Failed) return false;
-  const FtpListResult listing = ListWith(ftp);
+bool KnownAbsent(TCurlFtp& ftp, const std::string& name) {
+  const TRemoteSize size = SizeOf(ftp, name);
+  if (size.kind == TRemoteSize::Known || size.kind == TRemoteSize::Failed) return false;
+  const TFtpListResult listing = ListWith(ftp);
   return listing.ok && std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end();
 }
 
-FtpListResult ListWith(CurlFtp& ftp) {
-  const FtpTarget& target = ftp.target();
-  FtpListResult result;
-  BoundedBody body;
+TFtpListResult ListWith(TCurlFtp& ftp) {
+  const TFtpTarget& target = ftp.target();
+  TFtpListResult result;
+  TBoundedBody body;
   body.max_bytes = target.listing_max_bytes;
   const CURLcode rc = ftp.Perform("", [&](CURL* c) {
     body.text.clear();
@@ -652,29 +652,29 @@ FtpListResult ListWith(CurlFtp& ftp) {
 // The steps after the file arrived under its temporary name: its size on the server, the final
 // name still free, the rename. Both are asked with SIZE; a server without it is taken at its word
 // of a complete transfer, and its listing tells whether the final name is taken.
-UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
-                             curl_off_t local_size, FtpExisting existing, TLog* log) {
-  const RemoteSize sent = SizeOf(ftp, temporary);
-  if (sent.kind == RemoteSize::Failed) return {"não foi possível conferir o arquivo enviado: " + sent.reason};
-  if (sent.kind == RemoteSize::Absent)
+TUploadFailure CheckAndRename(TCurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+                             curl_off_t local_size, TFtpExisting existing, TLog* log) {
+  const TRemoteSize sent = SizeOf(ftp, temporary);
+  if (sent.kind == TRemoteSize::Failed) return {"não foi possível conferir o arquivo enviado: " + sent.reason};
+  if (sent.kind == TRemoteSize::Absent)
     return {"não foi possível conferir o arquivo enviado: o servidor não o encontrou (resposta do servidor: " +
             ftp.reply() + ")"};
-  if (sent.kind == RemoteSize::Known && sent.bytes != local_size) {
+  if (sent.kind == TRemoteSize::Known && sent.bytes != local_size) {
     return {"a transferência foi interrompida: o servidor recebeu " + std::to_string(sent.bytes) + " de " +
             std::to_string(local_size) + " bytes"};
   }
   bool taken = false;
   // Only a server that just told the temporary file's size is believed when it finds no final name:
   // some refuse SIZE for reasons of their own (a transfer type) with the same 550.
-  const RemoteSize final_size = sent.kind == RemoteSize::Known ? SizeOf(ftp, remote_name) : RemoteSize{};
-  if (final_size.kind == RemoteSize::Known) {
+  const TRemoteSize final_size = sent.kind == TRemoteSize::Known ? SizeOf(ftp, remote_name) : TRemoteSize{};
+  if (final_size.kind == TRemoteSize::Known) {
     taken = true;
-  } else if (final_size.kind != RemoteSize::Absent) {
-    const FtpListResult listing = ListWith(ftp);
+  } else if (final_size.kind != TRemoteSize::Absent) {
+    const TFtpListResult listing = ListWith(ftp);
     if (!listing.ok) return {listing.reason};
     taken = std::find(listing.names.begin(), listing.names.end(), remote_name) != listing.names.end();
   }
-  if (taken && existing == FtpExisting::Keep)
+  if (taken && existing == TFtpExisting::Keep)
     return {"já existe no servidor um arquivo com esse nome, que não será substituído"};
   if (taken) {
     // Servers of Windows refuse to rename onto a file: that refusal is an answer, read from the
@@ -684,7 +684,7 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
     if (onto != CURLE_OK) {
       // Not the refusal of a rename onto a file: the rename may have been done with its reply lost.
       // Stepping the final name aside now would step the new file aside.
-      UploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(onto), log);
+      TUploadFailure settled = AfterFailedRename(ftp, temporary, remote_name, local_size, ftp.Reason(onto), log);
       if (settled.reason.empty() || settled.uncertain) return settled;
     }
     return ReplaceAside(ftp, temporary, remote_name, local_size, log);
@@ -701,51 +701,51 @@ UploadFailure CheckAndRename(CurlFtp& ftp, const std::string& temporary, const s
 // local size and the temporary name is gone; it is still to be renamed while the temporary name
 // holds it. Anything else (the temporary name gone and the final one not shown yet) settles nothing:
 // calling it not renamed would have its content sent again, in another file.
-Landing WhereTheRenameLeftIt(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+TLanding WhereTheRenameLeftIt(TCurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                              curl_off_t local_size) {
-  const RemoteSize at_final = SizeOf(ftp, remote_name);
-  if (at_final.kind == RemoteSize::Failed) return Landing::Unknown;
-  const RemoteSize at_temporary = SizeOf(ftp, temporary);
-  if (at_temporary.kind == RemoteSize::Failed) return Landing::Unknown;
-  if (at_temporary.kind == RemoteSize::Known) return Landing::NotLanded;
-  if (at_final.kind == RemoteSize::Known && at_temporary.kind == RemoteSize::Absent)
-    return at_final.bytes == local_size ? Landing::Landed : Landing::Unsettled;
+  const TRemoteSize at_final = SizeOf(ftp, remote_name);
+  if (at_final.kind == TRemoteSize::Failed) return TLanding::Unknown;
+  const TRemoteSize at_temporary = SizeOf(ftp, temporary);
+  if (at_temporary.kind == TRemoteSize::Failed) return TLanding::Unknown;
+  if (at_temporary.kind == TRemoteSize::Known) return TLanding::NotLanded;
+  if (at_final.kind == TRemoteSize::Known && at_temporary.kind == TRemoteSize::Absent)
+    return at_final.bytes == local_size ? TLanding::Landed : TLanding::Unsettled;
   // No SIZE, or a 550 that may not mean absence: the listing tells.
-  const FtpListResult listing = ListWith(ftp);
-  if (!listing.ok) return Landing::Unknown;
+  const TFtpListResult listing = ListWith(ftp);
+  if (!listing.ok) return TLanding::Unknown;
   const auto listed = [&](const std::string& name) {
     return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
   };
-  if (listed(temporary)) return Landing::NotLanded;
+  if (listed(temporary)) return TLanding::NotLanded;
   // A size already told and not the local one is no proof of our file.
-  return listed(remote_name) && at_final.kind != RemoteSize::Known ? Landing::Landed : Landing::Unsettled;
+  return listed(remote_name) && at_final.kind != TRemoteSize::Known ? TLanding::Landed : TLanding::Unsettled;
 }
 
 // `why`: the client's or the server's words for the failed rename, whose reply (or its absence) is
 // still the connection's last.
-UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
+TUploadFailure AfterFailedRename(TCurlFtp& ftp, const std::string& temporary, const std::string& remote_name,
                                 curl_off_t local_size, const std::string& why, TLog* log) {
   // An error the server answered on the connection the rename went over is not a dropped link.
   const bool answered = !ftp.Repeated() && ftp.Response() >= 400;
   const std::string what_happened = answered ? "embora tenha respondido com erro (" + why + ")"
                                              : "sem que a resposta chegasse (a conexão caiu)";
-  const Landing landing = WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size);
+  const TLanding landing = WhereTheRenameLeftIt(ftp, temporary, remote_name, local_size);
   switch (landing) {
-    case Landing::Landed:
+    case TLanding::Landed:
       if (log != nullptr)
         log->Warn(log->MaskSecrets("O servidor FTP renomeou " + temporary + " para " + remote_name + " " +
                                    what_happened + "; o arquivo está completo com o nome final"));
       return {};
-    case Landing::NotLanded:
+    case TLanding::NotLanded:
       return {"o servidor não renomeou o arquivo enviado: " + why};
-    case Landing::Unsettled:
-    case Landing::Unknown:
+    case TLanding::Unsettled:
+    case TLanding::Unknown:
       break;
   }
   // Neither sent again nor removed: a later listing finds which name it holds.
-  UploadFailure failure("a renomeação do arquivo enviado para " + remote_name + " terminou " +
+  TUploadFailure failure("a renomeação do arquivo enviado para " + remote_name + " terminou " +
                             (answered ? "com erro (" + why + ")" : "sem resposta (" + why + ")") +
-                            (landing == Landing::Unsettled
+                            (landing == TLanding::Unsettled
                                  ? " e o servidor ainda não mostra o arquivo com nenhum dos dois nomes"
                                  : " e o servidor não pôde ser consultado depois") +
                             ": não se sabe se o arquivo chegou",
@@ -756,13 +756,13 @@ UploadFailure AfterFailedRename(CurlFtp& ftp, const std::string& temporary, cons
 
 // The file read from its descriptor at an offset of our own: nothing else moves it, and no name is
 // looked up again between the check of the file and its upload.
-struct DescriptorReader {
+struct TDescriptorReader {
   int fd;
   off_t offset = 0;
 };
 
 size_t ReadDescriptor(char* buffer, size_t size, size_t count, void* source) {
-  auto& reader = *static_cast<DescriptorReader*>(source);
+  auto& reader = *static_cast<TDescriptorReader*>(source);
   for (;;) {
     const ssize_t n = ::pread(reader.fd, buffer, size * count, reader.offset);
     if (n < 0 && errno == EINTR) continue;
@@ -772,8 +772,8 @@ size_t ReadDescriptor(char* buffer, size_t size, size_t count, void* source) {
   }
 }
 
-FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name, FtpExisting existing, TLog* log) {
-  FtpUploadResult result;
+TFtpUploadResult UploadWith(TCurlFtp& ftp, int fd, const std::string& remote_name, TFtpExisting existing, TLog* log) {
+  TFtpUploadResult result;
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     result.reason = "o arquivo a enviar não pôde ser lido";
@@ -781,7 +781,7 @@ FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name,
   }
   const std::string temporary = UploadTemporaryName(remote_name);
   const curl_off_t local_size = static_cast<curl_off_t>(st.st_size);
-  DescriptorReader reader{fd};
+  TDescriptorReader reader{fd};
   const CURLcode rc = ftp.Perform(temporary, [&](CURL* c) {
     reader.offset = 0;
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -791,9 +791,9 @@ FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name,
   });
   curl_off_t sent = 0;
   curl_easy_getinfo(ftp.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
-  const UploadFailure failure =
+  const TUploadFailure failure =
       rc == CURLE_OK ? CheckAndRename(ftp, temporary, remote_name, local_size, existing, log)
-                     : UploadFailure{ftp.Reason(rc)};
+                     : TUploadFailure{ftp.Reason(rc)};
   if (!failure.reason.empty()) {
     result.reason = failure.reason;
     result.uncertain = failure.uncertain;
@@ -811,27 +811,27 @@ FtpUploadResult UploadWith(CurlFtp& ftp, int fd, const std::string& remote_name,
 
 }  // namespace
 
-struct FtpUnreachableServers::State {
+struct TFtpUnreachableServers::State {
   mutable std::mutex mutex;
   std::map<std::string, std::string> reasons;  // by "host:port"
 };
 
-FtpUnreachableServers::FtpUnreachableServers() : state_(std::make_unique<State>()) {}
-FtpUnreachableServers::~FtpUnreachableServers() = default;
+TFtpUnreachableServers::TFtpUnreachableServers() : state_(std::make_unique<State>()) {}
+TFtpUnreachableServers::~TFtpUnreachableServers() = default;
 
-void FtpUnreachableServers::Remember(const std::string& key, const std::string& reason) {
+void TFtpUnreachableServers::Remember(const std::string& key, const std::string& reason) {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   state_->reasons.emplace(key, "o servidor FTP não respondeu antes nesta execução (" + reason +
                                    "); não será tentado de novo até a próxima execução");
 }
 
-void FtpUnreachableServers::RememberRefusedLogin(const std::string& key, const std::string& reason) {
+void TFtpUnreachableServers::RememberRefusedLogin(const std::string& key, const std::string& reason) {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   state_->reasons.emplace(key, "o servidor FTP recusou o login antes nesta execução (" + reason +
                                    "); não será tentado de novo até a próxima execução");
 }
 
-bool FtpUnreachableServers::Known(const std::string& key, std::string& reason) const {
+bool TFtpUnreachableServers::Known(const std::string& key, std::string& reason) const {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   const auto found = state_->reasons.find(key);
   if (found == state_->reasons.end()) return false;
@@ -839,27 +839,27 @@ bool FtpUnreachableServers::Known(const std::string& key, std::string& reason) c
   return true;
 }
 
-bool FtpUnreachableServers::Known(const FtpTarget& target, std::string* reason) const {
-  const FtpEndpoint endpoint = ParseFtpHost(target.host);
+bool TFtpUnreachableServers::Known(const TFtpTarget& target, std::string* reason) const {
+  const TFtpEndpoint endpoint = ParseFtpHost(target.host);
   std::string words;
   if (!endpoint.ok || !Known(EndpointKey(endpoint), words)) return false;
   if (reason != nullptr) *reason = words;
   return true;
 }
 
-struct FtpSession::State {
-  State(FtpTarget t, FtpUnreachableServers* u) : target(std::move(t)), unreachable(u) {}
+struct TFtpSession::State {
+  State(TFtpTarget t, TFtpUnreachableServers* u) : target(std::move(t)), unreachable(u) {}
 
   // The connection, made at the first operation; empty with the reason when none can be.
-  CurlFtp* Connection(std::string& reason) {
-    static CurlGlobal global;
+  TCurlFtp* Connection(std::string& reason) {
+    static TCurlGlobal global;
     if (!endpoint) endpoint = ParseFtpHost(target.host);
     if (!endpoint->ok) {
       reason = endpoint->error;
       return nullptr;
     }
     if (unreachable != nullptr && unreachable->Known(EndpointKey(*endpoint), reason)) return nullptr;
-    if (ftp == nullptr) ftp = std::make_unique<CurlFtp>(target, *endpoint, unreachable);
+    if (ftp == nullptr) ftp = std::make_unique<TCurlFtp>(target, *endpoint, unreachable);
     if (!ftp->Started()) {
       reason = "falha ao iniciar o cliente FTP";
       return nullptr;
@@ -868,72 +868,72 @@ struct FtpSession::State {
   }
 
   std::mutex mutex;  // one operation at a time on the connection
-  FtpTarget target;
-  FtpUnreachableServers* unreachable;
-  std::optional<FtpEndpoint> endpoint;
-  std::unique_ptr<CurlFtp> ftp;
+  TFtpTarget target;
+  TFtpUnreachableServers* unreachable;
+  std::optional<TFtpEndpoint> endpoint;
+  std::unique_ptr<TCurlFtp> ftp;
 };
 
-FtpSession::FtpSession(FtpTarget target, FtpUnreachableServers* unreachable)
+TFtpSession::TFtpSession(TFtpTarget target, TFtpUnreachableServers* unreachable)
     : state_(std::make_unique<State>(std::move(target), unreachable)) {}
-FtpSession::~FtpSession() = default;
-FtpSession::FtpSession(FtpSession&&) noexcept = default;
-FtpSession& FtpSession::operator=(FtpSession&&) noexcept = default;
+TFtpSession::~TFtpSession() = default;
+TFtpSession::TFtpSession(TFtpSession&&) noexcept = default;
+TFtpSession& TFtpSession::operator=(TFtpSession&&) noexcept = default;
 
-const FtpTarget& FtpSession::target() const { return state_->target; }
+const TFtpTarget& TFtpSession::target() const { return state_->target; }
 
-FtpListResult FtpSession::List() {
+TFtpListResult TFtpSession::List() {
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  FtpListResult result;
-  CurlFtp* ftp = state_->Connection(result.reason);
+  TFtpListResult result;
+  TCurlFtp* ftp = state_->Connection(result.reason);
   if (ftp == nullptr) return result;
   return ListWith(*ftp);
 }
 
-FtpUploadResult FtpSession::UploadFd(int fd, const std::string& remote_name, FtpExisting existing, TLog* log) {
-  FtpUploadResult result;
+TFtpUploadResult TFtpSession::UploadFd(int fd, const std::string& remote_name, TFtpExisting existing, TLog* log) {
+  TFtpUploadResult result;
   if (!IsPlainRemoteName(remote_name)) {
     result.reason = "nome de arquivo remoto recusado (deve ser um arquivo da pasta de entrada, sem \"/\", "
                     "\"\\\" ou \"..\")";
     return result;
   }
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  CurlFtp* ftp = state_->Connection(result.reason);
+  TCurlFtp* ftp = state_->Connection(result.reason);
   if (ftp == nullptr) return result;
   return UploadWith(*ftp, fd, remote_name, existing, log);
 }
 
-FtpUploadResult FtpSession::Upload(const std::filesystem::path& local_file, const std::string& remote_name,
-                                   FtpExisting existing, TLog* log) {
+TFtpUploadResult TFtpSession::Upload(const std::filesystem::path& local_file, const std::string& remote_name,
+                                   TFtpExisting existing, TLog* log) {
   // Opened once, never through a link; what is checked and sent is what this descriptor reads.
   const TDescritor fd(::open(local_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.Fd() < 0) {
-    FtpUploadResult result;
+    TFtpUploadResult result;
     result.reason = "não foi possível abrir " + local_file.string() + ": " + std::strerror(errno);
     return result;
   }
   return UploadFd(fd.Fd(), remote_name, existing, log);
 }
 
-FtpUploadResult FtpSession::FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,
+TFtpUploadResult TFtpSession::FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,
                                          TLog* log) {
-  FtpUploadResult result;
+  TFtpUploadResult result;
   if (!IsPlainRemoteName(remote_name) || UploadTemporaryTarget(temporary) != remote_name) {
     result.reason = "nome de arquivo remoto recusado";
     return result;
   }
   const std::lock_guard<std::mutex> lock(state_->mutex);
-  CurlFtp* ftp = state_->Connection(result.reason);
+  TCurlFtp* ftp = state_->Connection(result.reason);
   if (ftp == nullptr) return result;
   // Only a size told settles whether the file arrived whole: a server without SIZE, or one that no
   // longer finds the temporary (renamed meanwhile, its listing lagging), leaves it uncertain.
   // A fresh login is in ASCII mode, where servers refuse SIZE (its count would depend on the line
   // ends): the file's type first. A refusal shows in the SIZE that follows.
   ftp->Commands({"*TYPE I"});
-  const RemoteSize sent = SizeOf(*ftp, temporary);
-  if (sent.kind != RemoteSize::Known) {
+  const TRemoteSize sent = SizeOf(*ftp, temporary);
+  if (sent.kind != TRemoteSize::Known) {
     result.reason = "o tamanho de " + temporary + " no servidor não pôde ser conferido (" +
-                    (sent.kind == RemoteSize::Failed ? sent.reason : "resposta do servidor: " + ftp->reply()) + ")";
+                    (sent.kind == TRemoteSize::Failed ? sent.reason : "resposta do servidor: " + ftp->reply()) + ")";
     result.uncertain = true;
     return result;
   }
@@ -942,8 +942,8 @@ FtpUploadResult FtpSession::FinishUpload(const std::string& temporary, const std
                     temporary + ": o envio não terminou";
     return result;
   }
-  const UploadFailure failure =
-      CheckAndRename(*ftp, temporary, remote_name, static_cast<curl_off_t>(size), FtpExisting::Keep, log);
+  const TUploadFailure failure =
+      CheckAndRename(*ftp, temporary, remote_name, static_cast<curl_off_t>(size), TFtpExisting::Keep, log);
   // A whole file not renamed now (a refusal, the final name taken meanwhile) is tried again later:
   // only a temporary cut short says the archive never arrived.
   result.ok = failure.reason.empty();
@@ -952,11 +952,11 @@ FtpUploadResult FtpSession::FinishUpload(const std::string& temporary, const std
   return result;
 }
 
-std::vector<std::string> FtpSession::Delete(const std::vector<std::string>& names) {
+std::vector<std::string> TFtpSession::Delete(const std::vector<std::string>& names) {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   std::vector<std::string> reasons(names.size());
   std::string refused;
-  CurlFtp* ftp = state_->Connection(refused);
+  TCurlFtp* ftp = state_->Connection(refused);
   for (size_t i = 0; i < names.size(); ++i) {
     if (ftp == nullptr) {
       reasons[i] = refused;
@@ -969,28 +969,28 @@ std::vector<std::string> FtpSession::Delete(const std::vector<std::string>& name
   return reasons;
 }
 
-FtpListResult FtpList(const FtpTarget& target) { return FtpSession(target).List(); }
+TFtpListResult FtpList(const TFtpTarget& target) { return TFtpSession(target).List(); }
 
-FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name, FtpExisting existing) {
-  return FtpSession(target).UploadFd(fd, remote_name, existing);
+TFtpUploadResult FtpUploadFd(const TFtpTarget& target, int fd, const std::string& remote_name, TFtpExisting existing) {
+  return TFtpSession(target).UploadFd(fd, remote_name, existing);
 }
 
-FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
-                          const std::string& remote_name, FtpExisting existing) {
-  return FtpSession(target).Upload(local_file, remote_name, existing);
+TFtpUploadResult FtpUpload(const TFtpTarget& target, const std::filesystem::path& local_file,
+                          const std::string& remote_name, TFtpExisting existing) {
+  return TFtpSession(target).Upload(local_file, remote_name, existing);
 }
 
-std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names) {
-  return FtpSession(target).Delete(names);
+std::vector<std::string> FtpDelete(const TFtpTarget& target, const std::vector<std::string>& names) {
+  return TFtpSession(target).Delete(names);
 }
-bool ParseFtpTls(const std::string& text, FtpTls& tls) {
+bool ParseFtpTls(const std::string& text, TFtpTls& tls) {
   const std::string value = AnsiLowerCase(Trim(text));
   if (value.empty() || value == "nao" || value == "não") {
-    tls = FtpTls::Nao;
+    tls = TFtpTls::Nao;
     return true;
   }
   if (value == "exigido") {
-    tls = FtpTls::Exigido;
+    tls = TFtpTls::Exigido;
     return true;
   }
   return false;

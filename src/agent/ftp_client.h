@@ -13,19 +13,19 @@
 #include "foundation/logging.h"
 
 //! How the connection to the server is protected (the TLS setting of [FTP]).
-enum class FtpTls {
+enum class TFtpTls {
   Nao,      // plain FTP: the user, the password and the files cross the network in clear
   Exigido,  // explicit TLS (AUTH TLS) on the control and data connections, or no login at all
 };
 
-struct FtpTarget {
+struct TFtpTarget {
   std::string host;       // the Host setting: "host", "host:port", "[v6]" or "[v6]:port"; port 21 when absent
   std::string user_name;  // empty: the client's anonymous login
   std::string password;
   // How long the server may stay silent (no answer to a command, no byte of the file moving)
   // before the operation fails. A slow link that keeps moving is never cut off, however long it takes.
   long timeout_seconds = 120;
-  FtpTls tls = FtpTls::Nao;
+  TFtpTls tls = TFtpTls::Nao;
   // The certificate authorities that the server's certificate must come from (a PEM file); empty:
   // the system's store. The server's name must be the one the certificate names, either way.
   std::string ca_file{};
@@ -38,10 +38,10 @@ struct FtpTarget {
 
 //! The TLS setting's text as a mode: "nao"/"não" (or empty) and "exigido", in any letter case.
 //! False for anything else, which the start refuses instead of guessing.
-bool ParseFtpTls(const std::string& text, FtpTls& tls);
+bool ParseFtpTls(const std::string& text, TFtpTls& tls);
 
 //! The Host setting read as a server and a port, or why it cannot be one.
-struct FtpEndpoint {
+struct TFtpEndpoint {
   bool ok = false;
   std::string host;  // a name, an IPv4 address or an IPv6 address without its brackets
   long port = 21;
@@ -49,7 +49,7 @@ struct FtpEndpoint {
 };
 //! Accepts "host", "host:port", "[v6]" and "[v6]:port" (port 1 to 65535); refuses anything else
 //! (a scheme, a user, a path, a bare IPv6 address, port 0) instead of guessing.
-FtpEndpoint ParseFtpHost(const std::string& text);
+TFtpEndpoint ParseFtpHost(const std::string& text);
 
 //! Whether `name` can only name a file of the login folder: not empty, no "/", "\" or "..", no
 //! control character.
@@ -61,12 +61,12 @@ bool IsPlainRemoteName(const std::string& name);
 inline constexpr char kAsideSuffix[] = ".anterior";
 
 //! What an upload does when its final name is already taken on the server.
-enum class FtpExisting {
+enum class TFtpExisting {
   Keep,     // the earlier file stays and the upload fails (archives not collected yet)
   Replace,  // the new file takes the name once it arrived whole (the same document sent again)
 };
 
-struct FtpUploadResult {
+struct TFtpUploadResult {
   bool ok = false;
   std::string reason;  // the client's or the server's words when the upload failed; never a password
   // Failed with the file perhaps complete under its final name: the connection was lost once the
@@ -75,7 +75,7 @@ struct FtpUploadResult {
   bool uncertain = false;
 };
 
-struct FtpListResult {
+struct TFtpListResult {
   bool ok = false;
   std::vector<std::string> names;  // the file names of the login folder, without any folder part
   std::string reason;
@@ -85,15 +85,15 @@ struct FtpListResult {
 //! time) or that refused its login, with the first failure's words. Owned by the run and shared by its sessions, each of which
 //! then fails at once with that reason instead of trying again: a dead server costs one timeout per
 //! run, not one per company. Safe to share between threads.
-class FtpUnreachableServers {
+class TFtpUnreachableServers {
  public:
-  FtpUnreachableServers();
-  ~FtpUnreachableServers();
-  FtpUnreachableServers(const FtpUnreachableServers&) = delete;
-  FtpUnreachableServers& operator=(const FtpUnreachableServers&) = delete;
+  TFtpUnreachableServers();
+  ~TFtpUnreachableServers();
+  TFtpUnreachableServers(const TFtpUnreachableServers&) = delete;
+  TFtpUnreachableServers& operator=(const TFtpUnreachableServers&) = delete;
 
   //! Whether the server of `target` was found unreachable; `reason` receives the words to log.
-  bool Known(const FtpTarget& target, std::string* reason = nullptr) const;
+  bool Known(const TFtpTarget& target, std::string* reason = nullptr) const;
   //! Records the server "host:port" `key` as unreachable, keeping the first failure's words.
   void Remember(const std::string& key, const std::string& reason);
   //! Records that the server "host:port" `key` refused the run's user and password: every later
@@ -112,19 +112,19 @@ class FtpUnreachableServers {
 //! that closed the connection meanwhile (its idle timeout, a restart) is logged into again once,
 //! without the caller seeing it; a failure of that second attempt is the operation's.
 //! One session per thread of work: its operations run one at a time (they are serialised).
-class FtpSession {
+class TFtpSession {
  public:
   //! `unreachable`, when given, is consulted before each operation and told of a server found
   //! unreachable; it must outlive the session.
-  explicit FtpSession(FtpTarget target, FtpUnreachableServers* unreachable = nullptr);
-  ~FtpSession();  // logs out
-  FtpSession(FtpSession&&) noexcept;
-  FtpSession& operator=(FtpSession&&) noexcept;
+  explicit TFtpSession(TFtpTarget target, TFtpUnreachableServers* unreachable = nullptr);
+  ~TFtpSession();  // logs out
+  TFtpSession(TFtpSession&&) noexcept;
+  TFtpSession& operator=(TFtpSession&&) noexcept;
 
-  const FtpTarget& target() const;
+  const TFtpTarget& target() const;
 
   //! The names of the files in the folder where the login lands.
-  FtpListResult List();
+  TFtpListResult List();
 
   //! Stores the file open at `fd` (read from its start, whatever its name is now) under
   //! `remote_name` in the folder where the login lands: sent under a temporary name, its size on the
@@ -139,18 +139,18 @@ class FtpSession {
   //! which leaves the server's names as they are for the next run to read. The descriptor is
   //! neither moved nor closed. What went right with a word to say (a rename done without its reply,
   //! an earlier file that could not be deleted) is warned to `log`, the log of the work that uploads.
-  FtpUploadResult UploadFd(int fd, const std::string& remote_name, FtpExisting existing = FtpExisting::Keep,
+  TFtpUploadResult UploadFd(int fd, const std::string& remote_name, TFtpExisting existing = TFtpExisting::Keep,
                            TLog* log = nullptr);
   //! UploadFd of `local_file`, opened once and never through a link.
-  FtpUploadResult Upload(const std::filesystem::path& local_file, const std::string& remote_name,
-                         FtpExisting existing = FtpExisting::Keep, TLog* log = nullptr);
+  TFtpUploadResult Upload(const std::filesystem::path& local_file, const std::string& remote_name,
+                         TFtpExisting existing = TFtpExisting::Keep, TLog* log = nullptr);
 
   //! Finishes an upload whose rename did not happen: the file `temporary` (an UploadTemporaryName of
   //! `remote_name`) is renamed to `remote_name` once its size on the server is `size`, the local
   //! file's, and the final name is free. A temporary of another size is no archive of ours that
   //! arrived whole (it fails, not uncertain); a rename whose reply is an error or lost is settled
   //! as UploadFd's is. Nothing is deleted.
-  FtpUploadResult FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,
+  TFtpUploadResult FinishUpload(const std::string& temporary, const std::string& remote_name, int64_t size,
                                TLog* log = nullptr);
 
   //! Deletes the files `names` of the login folder, each on its own: one that cannot be deleted does
@@ -163,12 +163,12 @@ class FtpSession {
 };
 
 //! The same operations in a session of their own, for a single operation.
-FtpListResult FtpList(const FtpTarget& target);
-FtpUploadResult FtpUploadFd(const FtpTarget& target, int fd, const std::string& remote_name,
-                            FtpExisting existing = FtpExisting::Keep);
-FtpUploadResult FtpUpload(const FtpTarget& target, const std::filesystem::path& local_file,
-                          const std::string& remote_name, FtpExisting existing = FtpExisting::Keep);
-std::vector<std::string> FtpDelete(const FtpTarget& target, const std::vector<std::string>& names);
+TFtpListResult FtpList(const TFtpTarget& target);
+TFtpUploadResult FtpUploadFd(const TFtpTarget& target, int fd, const std::string& remote_name,
+                            TFtpExisting existing = TFtpExisting::Keep);
+TFtpUploadResult FtpUpload(const TFtpTarget& target, const std::filesystem::path& local_file,
+                          const std::string& remote_name, TFtpExisting existing = TFtpExisting::Keep);
+std::vector<std::string> FtpDelete(const TFtpTarget& target, const std::vector<std::string>& names);
 
 //! A name of its own for a file uploaded as `remote_name` while it travels: "<remote_name>.<pid>-<8
 //! hex digits>.parcial", new at each call.

@@ -5,7 +5,7 @@
 
 void TFtpSessions::Configure(const TConfiguracoes& configuracao, const std::filesystem::path& pasta_da_configuracao) {
   configured_ = true;
-  target_ = FtpTarget();
+  target_ = TFtpTarget();
   target_.host = configuracao.Host;
   target_.user_name = configuracao.UserName;
   target_.password = configuracao.Password;
@@ -18,4 +18,4 @@ void TFtpSessions::Configure(const TConfiguracoes& configuracao, const std::file
 }
 
 // A session runs one operation at a time: workers side by side each hold their own.
-std::unique_ptr<FtpSession> TFtpSessions::Open() { return std::make_unique<FtpSession>(target_, &unreachable_); }
+std::unique_ptr<TFtpSession> TFtpSessions::Open() { return std::make_unique<TFtpSession>(target_, &unreachable_); }

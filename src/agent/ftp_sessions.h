@@ -23,14 +23,14 @@ class TFtpSessions {
   //! Called before any session is opened: the target is read by many threads afterwards.
   void Configure(const TConfiguracoes& configuracao, const std::filesystem::path& pasta_da_configuracao);
   //! The FTP server, account and protection of the configuration; no server without one.
-  const FtpTarget& Target() const { return target_; }
+  const TFtpTarget& Target() const { return target_; }
   //! Whether a session of this run found the server dead; `reason` receives the words to log.
   bool KnownUnreachable(std::string* reason) const { return configured_ && unreachable_.Known(target_, reason); }
   //! A new login on the server, made at its first operation; the caller owns it.
-  std::unique_ptr<FtpSession> Open();
+  std::unique_ptr<TFtpSession> Open();
 
  private:
   bool configured_ = false;
-  FtpTarget target_;
-  FtpUnreachableServers unreachable_;
+  TFtpTarget target_;
+  TFtpUnreachableServers unreachable_;
 };

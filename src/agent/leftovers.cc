@@ -103,7 +103,7 @@ bool IsSpedFileName(const std::string& name) {
 std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing, const std::string& cpf_cnpj) {
   std::vector<std::string> leftovers;
   if (cpf_cnpj.empty()) return leftovers;
-  const std::string sped_start = RemoteSpedName(cpf_cnpj, kSpedPrefix);
+  const std::string sped_start = NomeRemotoDoSped(cpf_cnpj, kSpedPrefix);
   const auto is_sped = [&](const std::string& n) { return StartsWith(n, sped_start) && EndsWith(n, kSpedExtension); };
   for (const std::string& name : listing) {
     const std::string target = UploadTemporaryTarget(name);
@@ -118,7 +118,7 @@ std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing
   return leftovers;
 }
 
-std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
+std::vector<std::string> RemoveUploadLeftovers(TFtpSession& session, std::vector<std::string> listing,
                                                const std::string& cpf_cnpj, TLog& log,
                                                const std::vector<std::string>& em_envio) {
   std::vector<std::string> leftovers = UploadLeftovers(listing, cpf_cnpj);

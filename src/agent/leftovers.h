@@ -47,6 +47,6 @@ std::vector<std::string> UploadLeftovers(const std::vector<std::string>& listing
 //! and returns the listing without them. The temporaries of `em_envio` (archives reserved and not
 //! settled: another agent's upload may be in flight, an upload that ended unknown may be whole under
 //! its temporary name) are left alone.
-std::vector<std::string> RemoveUploadLeftovers(FtpSession& session, std::vector<std::string> listing,
+std::vector<std::string> RemoveUploadLeftovers(TFtpSession& session, std::vector<std::string> listing,
                                                const std::string& cpf_cnpj, TLog& log,
                                                const std::vector<std::string>& em_envio = {});

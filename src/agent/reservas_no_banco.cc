@@ -89,16 +89,16 @@ std::string QuemReservou(const TArquivoEntregue& arquivo) {
 }
 
 // A reservation waits for a row another agent is writing at most as a marking does.
-class EsperaCurta {
+class TEsperaCurta {
  public:
-  EsperaCurta() : connection_(ThreadConnection) {
+  TEsperaCurta() : connection_(ThreadConnection) {
     if (connection_ == nullptr) throw EDatabaseError("Conexão com o banco de dados não está aberta");
     anterior_ = connection_->LockTimeout;
     connection_->LockTimeout = kEsperaPorTravaSegundos;
   }
-  ~EsperaCurta() { connection_->LockTimeout = anterior_; }
-  EsperaCurta(const EsperaCurta&) = delete;
-  EsperaCurta& operator=(const EsperaCurta&) = delete;
+  ~TEsperaCurta() { connection_->LockTimeout = anterior_; }
+  TEsperaCurta(const TEsperaCurta&) = delete;
+  TEsperaCurta& operator=(const TEsperaCurta&) = delete;
   TSQLConnection& Conexao() const { return *connection_; }
 
  private:
@@ -256,7 +256,7 @@ std::vector<TArquivoEntregue> TReservasNoBanco::DesteProcesso() const {
 // in (and after any wait for another agent's transaction), an invoice marked exported since the
 // pass read it was delivered by someone else: the archive does not go.
 void TReservasNoBanco::Inserir(const TArquivoEntregue& arquivo, bool verificar_exportadas) {
-  const EsperaCurta espera;
+  const TEsperaCurta espera;
   bool reservado_por_outro = false;
   {
   TTransactionScope transacao(espera.Conexao());
@@ -438,7 +438,7 @@ void AcertarEntrega(TReservasNoBanco& reservas, const std::string& arquivo, TAce
     return;
   }
   a.Confirmado = true;
-  const TMarcacaoEntregue marcacao = MarkAndSettle(a);
+  const TMarcacaoEntregue marcacao = MarcarELiquidar(a);
   reservas.Liquidado(a);
   log.Warn(Format("Arquivo %s dado como entregue pelo administrador (--confirmar-entrega): %d nota(s) marcada(s) "
                   "como exportada(s)",

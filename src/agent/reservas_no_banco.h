@@ -69,7 +69,7 @@ class TReservasNoBanco : public IRegistroArquivos {
   //! Drops the rows of archives settled more than kDiasDasReservasLiquidadas days ago.
   void Podar();
 
-  //! The archive was marked and its reservation settled (by MarkAndSettle).
+  //! The archive was marked and its reservation settled (by MarcarELiquidar).
   void Liquidado(const TArquivoEntregue& arquivo);
   //! What this process recorded and has not settled, known without the database: for the closing
   //! line of a run whose database went away.
@@ -92,7 +92,7 @@ class TReservasNoBanco : public IRegistroArquivos {
 enum class TAcertoDeEntrega { Entregue, NaoEntregue };
 
 //! Settles by hand the archive named `arquivo` (its name on the FTP server) that `reservas` holds as
-//! being sent: Entregue marks its invoices as exported, each still as it went (MarkAndSettle);
+//! being sent: Entregue marks its invoices as exported, each still as it went (MarcarELiquidar);
 //! NaoEntregue frees them for the next run, keeping its name taken. What was done goes to `log`.
 //! Raises KroException, with the reason and nothing changed, when no such archive waits, when it is
 //! on the server already and NaoEntregue is asked, or when it is another agent's that is still

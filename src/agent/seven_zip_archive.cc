@@ -18,7 +18,7 @@ constexpr unsigned char kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
 constexpr unsigned char kFormatMajor = 0;
 constexpr unsigned char kFormatMinor = 4;
 
-enum PropertyId : unsigned char {
+enum TPropertyId : unsigned char {
   kEnd = 0x00,
   kHeader = 0x01,
   kMainStreamsInfo = 0x04,
@@ -231,24 +231,24 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
 
 // One 7z folder: a block, or several blocks that continue one another, their streams one after
 // another with the end mark of all but the last left out.
-struct SolidStream {
-  std::vector<const SevenZipFolder*> blocks;
+struct TSolidStream {
+  std::vector<const TSevenZipFolder*> blocks;
   uint64_t packed = 0;
   uint64_t unpacked = 0;
   uint8_t dictionary_property = 0;
 };
 
-class SevenZipWriter {
+class TSevenZipWriter {
  public:
   // The archive at `fd`: the start header, the blocks' streams, the compressed header.
-  static void Write(int fd, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
-    std::vector<SolidStream> streams;  // of the folders that hold bytes; the others add empty files only
+  static void Write(int fd, const std::filesystem::path& path, const std::vector<const TSevenZipFolder*>& folders) {
+    std::vector<TSolidStream> streams;  // of the folders that hold bytes; the others add empty files only
     uint64_t packed_total = 0;
-    for (const SevenZipFolder* folder : folders) {
+    for (const TSevenZipFolder* folder : folders) {
       if (!folder->compressed_) throw EArchiveError("Bloco não compactado no arquivo " + path.string());
       if (folder->unpacked_ == 0) continue;
       if (!folder->continues_ || streams.empty()) streams.emplace_back();
-      SolidStream& stream = streams.back();
+      TSolidStream& stream = streams.back();
       if (!stream.blocks.empty()) {
         if (stream.blocks.back()->packed_.empty() || stream.blocks.back()->packed_.back() != '\0')
           throw EArchiveError("Bloco sem fim de fluxo no arquivo " + path.string());
@@ -259,7 +259,7 @@ class SevenZipWriter {
       stream.unpacked += static_cast<uint64_t>(folder->unpacked_);
       stream.dictionary_property = std::max(stream.dictionary_property, folder->dictionary_property_);
     }
-    for (SolidStream& stream : streams) {
+    for (TSolidStream& stream : streams) {
       // The decoder's dictionary holds every match any of the encoders made.
       stream.dictionary_property = std::max(stream.dictionary_property,
                                             DictionaryProperty(static_cast<int64_t>(stream.unpacked)));
@@ -301,7 +301,7 @@ class SevenZipWriter {
     PutUInt32(start, Crc32(next));
     start += next;
     WriteAll(fd, start, path);
-    for (const SolidStream& stream : streams) {
+    for (const TSolidStream& stream : streams) {
       for (size_t i = 0; i < stream.blocks.size(); ++i) {
         std::string_view packed = stream.blocks[i]->packed_;
         if (i + 1 < stream.blocks.size()) packed.remove_suffix(1);
@@ -313,7 +313,7 @@ class SevenZipWriter {
   }
 
  private:
-  static std::string Header(const std::vector<const SevenZipFolder*>& folders, const std::vector<SolidStream>& streams) {
+  static std::string Header(const std::vector<const TSevenZipFolder*>& folders, const std::vector<TSolidStream>& streams) {
     std::string h;
     PutByte(h, kHeader);
     if (!streams.empty()) {
@@ -327,36 +327,36 @@ class SevenZipWriter {
   }
 
   // The entries of a folder that have a stream of their own (an empty entry has none).
-  static std::vector<const SevenZipFolder::Entry*> Substreams(const SolidStream& stream) {
-    std::vector<const SevenZipFolder::Entry*> entries;
-    for (const SevenZipFolder* block : stream.blocks) {
-      for (const SevenZipFolder::Entry& e : block->entries_) {
+  static std::vector<const TSevenZipFolder::Entry*> Substreams(const TSolidStream& stream) {
+    std::vector<const TSevenZipFolder::Entry*> entries;
+    for (const TSevenZipFolder* block : stream.blocks) {
+      for (const TSevenZipFolder::Entry& e : block->entries_) {
         if (e.size > 0) entries.push_back(&e);
       }
     }
     return entries;
   }
 
-  static void PutStreams(std::string& h, const std::vector<SolidStream>& streams) {
+  static void PutStreams(std::string& h, const std::vector<TSolidStream>& streams) {
     PutByte(h, kPackInfo);
     PutNumber(h, 0);
     PutNumber(h, streams.size());
     PutByte(h, kSize);
-    for (const SolidStream& stream : streams) PutNumber(h, stream.packed);
+    for (const TSolidStream& stream : streams) PutNumber(h, stream.packed);
     PutByte(h, kEnd);
 
     PutByte(h, kUnpackInfo);
     PutByte(h, kFolder);
     PutNumber(h, streams.size());
     PutByte(h, 0);  // not external
-    for (const SolidStream& stream : streams) PutLzma2Folder(h, stream.dictionary_property);
+    for (const TSolidStream& stream : streams) PutLzma2Folder(h, stream.dictionary_property);
     PutByte(h, kCodersUnpackSize);
-    for (const SolidStream& stream : streams) PutNumber(h, stream.unpacked);
+    for (const TSolidStream& stream : streams) PutNumber(h, stream.unpacked);
     PutByte(h, kEnd);
 
     // An empty entry has no stream: it is listed among the files only.
-    std::vector<std::vector<const SevenZipFolder::Entry*>> substreams;
-    for (const SolidStream& stream : streams) substreams.push_back(Substreams(stream));
+    std::vector<std::vector<const TSevenZipFolder::Entry*>> substreams;
+    for (const TSolidStream& stream : streams) substreams.push_back(Substreams(stream));
     PutByte(h, kSubStreamsInfo);
     PutByte(h, kNumUnpackStream);
     bool several = false;
@@ -373,21 +373,21 @@ class SevenZipWriter {
     PutByte(h, kCrc);
     PutByte(h, 1);  // all defined
     for (const auto& entries : substreams) {
-      for (const SevenZipFolder::Entry* e : entries) PutUInt32(h, e->crc);
+      for (const TSevenZipFolder::Entry* e : entries) PutUInt32(h, e->crc);
     }
     PutByte(h, kEnd);
   }
 
-  static void PutProperty(std::string& h, PropertyId id, const std::string& body) {
+  static void PutProperty(std::string& h, TPropertyId id, const std::string& body) {
     PutByte(h, id);
     PutNumber(h, body.size());
     h += body;
   }
 
-  static void PutFiles(std::string& h, const std::vector<const SevenZipFolder*>& folders) {
-    std::vector<const SevenZipFolder::Entry*> files;
-    for (const SevenZipFolder* folder : folders) {
-      for (const SevenZipFolder::Entry& e : folder->entries_) files.push_back(&e);
+  static void PutFiles(std::string& h, const std::vector<const TSevenZipFolder*>& folders) {
+    std::vector<const TSevenZipFolder::Entry*> files;
+    for (const TSevenZipFolder* folder : folders) {
+      for (const TSevenZipFolder::Entry& e : folder->entries_) files.push_back(&e);
     }
     PutByte(h, kFilesInfo);
     PutNumber(h, files.size());
@@ -413,7 +413,7 @@ class SevenZipWriter {
   }
 };
 
-void SevenZipFolder::ContinueFrom(const SevenZipFolder& previous, int64_t inherited) {
+void TSevenZipFolder::ContinueFrom(const TSevenZipFolder& previous, int64_t inherited) {
   if (previous.compressed_ || !entries_.empty()) throw EArchiveError("Bloco de continuação fora de ordem");
   continues_ = true;
   // Any length will do: the encoder and the decoders count the positions LZMA codes from the
@@ -422,14 +422,14 @@ void SevenZipFolder::ContinueFrom(const SevenZipFolder& previous, int64_t inheri
   if (size > 0) inherited_.assign(previous.text_, static_cast<size_t>(previous.unpacked_ - size), static_cast<size_t>(size));
 }
 
-void SevenZipFolder::Add(const std::string& name, std::string_view content) {
+void TSevenZipFolder::Add(const std::string& name, std::string_view content) {
   if (compressed_) throw EArchiveError("Bloco já compactado: " + name);
   entries_.push_back({name, content.size(), Crc32(content)});
   text_.append(content.data(), content.size());
   unpacked_ += static_cast<int64_t>(content.size());
 }
 
-void SevenZipFolder::Compress(std::stop_token stop) {
+void TSevenZipFolder::Compress(std::stop_token stop) {
   if (compressed_) return;
   dictionary_property_ = DictionaryProperty(static_cast<int64_t>(inherited_.size()) + unpacked_);
   if (unpacked_ > 0 && !Lzma2Encode(text_.data(), text_.size(), dictionary_property_, packed_, stop, inherited_))
@@ -439,7 +439,7 @@ void SevenZipFolder::Compress(std::stop_token stop) {
   compressed_ = true;
 }
 
-int64_t SevenZipFolder::CompressionMemory(int64_t bytes) {
+int64_t TSevenZipFolder::CompressionMemory(int64_t bytes) {
   lzma_options_lzma options = EncoderOptions(DictionaryProperty(bytes));
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   const uint64_t encoder = lzma_raw_encoder_memusage(filters);
@@ -447,12 +447,12 @@ int64_t SevenZipFolder::CompressionMemory(int64_t bytes) {
   return static_cast<int64_t>(encoder == UINT64_MAX ? 0 : encoder) + 2 * bytes + bytes / 64 + 4096;
 }
 
-int64_t SevenZipFolder::CompressionMemory() const {
+int64_t TSevenZipFolder::CompressionMemory() const {
   // The inherited text counts as text too: it is held beside the encoder's copy of it.
   return CompressionMemory(static_cast<int64_t>(inherited_.size()) + unpacked_);
 }
 
-void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
+void WriteSevenZip(const std::filesystem::path& path, const std::vector<const TSevenZipFolder*>& folders) {
   const int fd = WriteSevenZipAt(AT_FDCWD, path, folders);
   if (close(fd) != 0) {
     std::error_code ignored;
@@ -461,10 +461,10 @@ void WriteSevenZip(const std::filesystem::path& path, const std::vector<const Se
   }
 }
 
-int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders) {
+int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::vector<const TSevenZipFolder*>& folders) {
   const int fd = CreateArchiveFile(path, folder);
   try {
-    SevenZipWriter::Write(fd, path, folders);
+    TSevenZipWriter::Write(fd, path, folders);
   } catch (...) {
     // The file is this call's own: nothing partial of it stays behind.
     close(fd);
@@ -475,18 +475,18 @@ int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::ve
   return fd;
 }
 
-SevenZipArchive::SevenZipArchive(const std::filesystem::path& path) : path_(path), fd_(CreateArchiveFile(path)) {}
+TSevenZipArchive::TSevenZipArchive(const std::filesystem::path& path) : path_(path), fd_(CreateArchiveFile(path)) {}
 
-SevenZipArchive::~SevenZipArchive() {
+TSevenZipArchive::~TSevenZipArchive() {
   if (fd_ >= 0) close(fd_);
 }
 
-void SevenZipArchive::AddEntry(const std::string& name, std::string_view content) {
+void TSevenZipArchive::AddEntry(const std::string& name, std::string_view content) {
   if (closed_) throw EArchiveError("Arquivo compactado já fechado: " + path_.string());
   if (folders_.empty() || folders_.back()->Bytes() + static_cast<int64_t>(content.size()) > kBytesPorBloco) {
-    folders_.push_back(std::make_unique<SevenZipFolder>());
+    folders_.push_back(std::make_unique<TSevenZipFolder>());
     if (folders_.size() > 1) {
-      SevenZipFolder& full = *folders_[folders_.size() - 2];
+      TSevenZipFolder& full = *folders_[folders_.size() - 2];
       folders_.back()->ContinueFrom(full);
       full.Compress();
     }
@@ -495,15 +495,15 @@ void SevenZipArchive::AddEntry(const std::string& name, std::string_view content
   ++entries_;
 }
 
-void SevenZipArchive::Close() {
+void TSevenZipArchive::Close() {
   if (closed_) return;
   closed_ = true;
-  std::vector<const SevenZipFolder*> folders;
+  std::vector<const TSevenZipFolder*> folders;
   for (const auto& folder : folders_) {
     folder->Compress();
     folders.push_back(folder.get());
   }
-  SevenZipWriter::Write(fd_, path_, folders);
+  TSevenZipWriter::Write(fd_, path_, folders);
   const bool ok = close(fd_) == 0;
   fd_ = -1;
   if (!ok) throw EArchiveError("Falha ao finalizar o arquivo compactado (" + path_.string() + ")");

@@ -42,11 +42,11 @@ inline constexpr uint32_t kComprimentoBom = 128;
 
 //! One block of entries: gathered, then compressed once, after which it holds only the
 //! compressed stream and what the header says of each entry.
-class SevenZipFolder {
+class TSevenZipFolder {
  public:
   //! Makes this empty block continue `previous` (not compressed yet) in one solid stream: its
   //! encoder starts with up to `inherited` bytes of the end of `previous`'s text.
-  void ContinueFrom(const SevenZipFolder& previous, int64_t inherited = kDicionarioHerdado);
+  void ContinueFrom(const TSevenZipFolder& previous, int64_t inherited = kDicionarioHerdado);
   //! Appends one regular-file entry holding `content` byte for byte.
   void Add(const std::string& name, std::string_view content);
   //! The bytes of the entries added so far (before compression).
@@ -64,7 +64,7 @@ class SevenZipFolder {
   int64_t CompressionMemory() const;
 
  private:
-  friend class SevenZipWriter;
+  friend class TSevenZipWriter;
   struct Entry {
     std::string name;
     uint64_t size = 0;
@@ -83,21 +83,21 @@ class SevenZipFolder {
 //! Writes compressed blocks as one 7z archive at `path`, created readable by its owner only; a file
 //! or link already at `path` is never opened or replaced: it raises, as does any failure to write
 //! (a partial file is left to the caller).
-void WriteSevenZip(const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders);
+void WriteSevenZip(const std::filesystem::path& path, const std::vector<const TSevenZipFolder*>& folders);
 //! The same archive, created as the name of `path` in the folder open at `folder` (or at `path`
 //! itself with AT_FDCWD); returns the descriptor it was written through, open for reading, which the
 //! caller closes: the archive is read back from it, never reopened by its name.
-int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::vector<const SevenZipFolder*>& folders);
+int WriteSevenZipAt(int folder, const std::filesystem::path& path, const std::vector<const TSevenZipFolder*>& folders);
 
 //! An archive built entry by entry on the calling thread, a block compressed as soon as it is full:
 //! for a caller that has no workers to share the blocks with. Creates its file when constructed,
 //! with the same rules as WriteSevenZip.
-class SevenZipArchive {
+class TSevenZipArchive {
  public:
-  explicit SevenZipArchive(const std::filesystem::path& path);
-  ~SevenZipArchive();
-  SevenZipArchive(const SevenZipArchive&) = delete;
-  SevenZipArchive& operator=(const SevenZipArchive&) = delete;
+  explicit TSevenZipArchive(const std::filesystem::path& path);
+  ~TSevenZipArchive();
+  TSevenZipArchive(const TSevenZipArchive&) = delete;
+  TSevenZipArchive& operator=(const TSevenZipArchive&) = delete;
 
   //! Adds one regular-file entry holding `content` byte for byte.
   void AddEntry(const std::string& name, std::string_view content);
@@ -108,7 +108,7 @@ class SevenZipArchive {
  private:
   std::filesystem::path path_;
   int fd_ = -1;
-  std::vector<std::unique_ptr<SevenZipFolder>> folders_;
+  std::vector<std::unique_ptr<TSevenZipFolder>> folders_;
   int entries_ = 0;
   bool closed_ = false;
 };

@@ -13,31 +13,31 @@
 #include "foundation/str_utils.h"
 #include "sped/generation/sped_fiscal.h"
 
-bool IsSpedDue(TDateTime now, TDateTime data_ultimo_sped) {
-  const DateParts today = DecodeDate(now);
+bool SpedDevido(TDateTime now, TDateTime data_ultimo_sped) {
+  const TDateParts today = DecodeDate(now);
   const TDateTime first = FirstBusinessDay(FirstDayOfMonth(today.month, today.year, now));
   if (DateOf(first) == DateOf(now)) return true;
   return std::floor(std::fabs(now - data_ultimo_sped)) >= 15;
 }
 
-TSpedPeriod PreviousMonthPeriod(TDateTime now) {
+TPeriodoSped PeriodoDoMesAnterior(TDateTime now) {
   const TDateTime previous = IncMonth(now, -1);
-  TSpedPeriod period;
+  TPeriodoSped period;
   period.Inicio = StartOfTheMonth(previous);
   period.Fim = EndOfTheMonth(previous);
   return period;
 }
 
-std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo) {
+std::string NomeRemotoDoSped(const std::string& cpf_cnpj, const std::filesystem::path& arquivo) {
   return NormalizarCpfCnpj(cpf_cnpj) + "-" + arquivo.filename().string();
 }
 
-std::string PeriodoDaEntrega(const TSpedPeriod& periodo) {
-  const DateParts inicio = DecodeDate(periodo.Inicio);
+std::string PeriodoDaEntrega(const TPeriodoSped& periodo) {
+  const TDateParts inicio = DecodeDate(periodo.Inicio);
   return Format("%.4d-%.2d", inicio.year, inicio.month);
 }
 
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TPeriodoSped& periodo, const TContextoErp& contexto,
                               TThreadConnectionPool& pool, TLog& log, const TClock& relogio, int64_t limite_xml) {
   TArquivoSped arquivo;
   TSpedFiscal gerador(empresa, contexto.Usuario.IdUsuario, pool, log,
@@ -74,5 +74,5 @@ bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empre
   return relatorio.Errors() == 0;
 }
 
-TSpedRun::TSpedRun(TDateTime now, TDateTime data_ultimo_sped, bool skipped)
-    : due_(!skipped && IsSpedDue(now, data_ultimo_sped)), period_(PreviousMonthPeriod(now)) {}
+TContaSped::TContaSped(TDateTime now, TDateTime data_ultimo_sped, bool skipped)
+    : due_(!skipped && SpedDevido(now, data_ultimo_sped)), period_(PeriodoDoMesAnterior(now)) {}

@@ -22,21 +22,21 @@ struct TContextoErp;
 
 //! Due on the month's first business day, or when the last upload is 15 or more whole days away
 //! (either direction) from `now`; a missing last date (0) is always far enough.
-bool IsSpedDue(TDateTime now, TDateTime data_ultimo_sped);
+bool SpedDevido(TDateTime now, TDateTime data_ultimo_sped);
 
-struct TSpedPeriod {
+struct TPeriodoSped {
   TDateTime Inicio = 0;  // first day of the previous month, 00:00
   TDateTime Fim = 0;     // last day of that month, 23:59:59.999
 };
 //! The calendar month before `now` (a run on 31 March covers February).
-TSpedPeriod PreviousMonthPeriod(TDateTime now);
+TPeriodoSped PeriodoDoMesAnterior(TDateTime now);
 
 //! The file's name on the FTP server: the company's CPF/CNPJ (NormalizarCpfCnpj: the letters of an
 //! alphanumeric CNPJ kept, so that two companies never share a name), "-" and the file's own name.
-std::string RemoteSpedName(const std::string& cpf_cnpj, const std::filesystem::path& arquivo);
+std::string NomeRemotoDoSped(const std::string& cpf_cnpj, const std::filesystem::path& arquivo);
 
 //! The month a period covers as the delivery record keeps it: "yyyy-mm".
-std::string PeriodoDaEntrega(const TSpedPeriod& periodo);
+std::string PeriodoDaEntrega(const TPeriodoSped& periodo);
 
 struct TArquivoSped {
   std::filesystem::path Caminho;  // where the generator wrote it; for messages and the remote name
@@ -60,7 +60,7 @@ struct TArquivoSped {
 //! threads' included, go to `log`: the company's. `relogio` dates the generation. A purchase's XML
 //! above `limite_xml` bytes ([Tessaran] TamanhoMaximoXmlMB) is not read: the purchase is written
 //! with the register's values, with a warning. Raises what the generation raises.
-TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TSpedPeriod& periodo, const TContextoErp& contexto,
+TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TPeriodoSped& periodo, const TContextoErp& contexto,
                               TThreadConnectionPool& pool, TLog& log, const TClock& relogio = SystemClock(),
                               int64_t limite_xml = kTamanhoMaximoXmlPadrao);
 
@@ -75,13 +75,13 @@ bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empre
 //! the last upload may be recorded only when every company walked had its file delivered (now or by
 //! an earlier run): a company whose generation, check or upload failed (or whose earlier steps
 //! stopped it) makes the next run try again.
-class TSpedRun {
+class TContaSped {
  public:
   //! `skipped`: the SPED step does not run (/I).
-  TSpedRun(TDateTime now, TDateTime data_ultimo_sped, bool skipped);
+  TContaSped(TDateTime now, TDateTime data_ultimo_sped, bool skipped);
 
   bool Due() const { return due_; }
-  const TSpedPeriod& Period() const { return period_; }
+  const TPeriodoSped& Period() const { return period_; }
 
   //! A company of the loop, whatever becomes of it.
   void CompanyReached() { ++companies_; }
@@ -105,7 +105,7 @@ class TSpedRun {
 
  private:
   bool due_;
-  TSpedPeriod period_;
+  TPeriodoSped period_;
   int companies_ = 0;
   std::vector<std::string> delivered_;
   std::vector<std::string> already_delivered_;

@@ -59,7 +59,7 @@ namespace {
 constexpr char kConsoleAppenderName[] = "console_appender";
 
 // "Loja 1 (Id: 1)", or "empresa (Id: 3)" for a company whose row could not be read.
-std::string CompanyName(const std::string& nome, int codigo) {
+std::string NomeDaEmpresa(const std::string& nome, int codigo) {
   return (nome.empty() ? std::string("empresa") : nome) + Format(" (Id: %d)", codigo);
 }
 
@@ -218,7 +218,7 @@ int TTessaranApp::Run() {
   // Archives an earlier run delivered and could not mark are finished before anything is exported.
   entregas_->MarcarArquivosEntregues(true, log_);
   walked_ = true;
-  const bool walked = ProcessCompaniesToTheEnd();
+  const bool walked = ProcessarEmpresasAteOFim();
   // Markings that failed during the walk (a row an ERP session held) get one more chance; a stop
   // leaves them to the next run.
   if (!StopRequested()) entregas_->MarcarArquivosEntregues(false, log_);
@@ -245,7 +245,7 @@ int TTessaranApp::Run() {
     ReportStop();
     return kExitFailed;
   }
-  RecordSpedDate();
+  GravarDataDoSped();
   const bool state_failed = avisos_ != nullptr && avisos_->Falhou();
   return failed_companies_ == 0 && failed_uploads_ == 0 && !sped_date_failed_ && all_marked && !state_failed &&
                  log_.Errors() == 0 && companies_failed_.empty()
@@ -259,7 +259,7 @@ void TTessaranApp::ShowUsage() const {
   std::fflush(stdout);
 }
 
-void TTessaranApp::ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped,
+void TTessaranApp::ProcessarEmpresa(const std::function<void()>& export_xmls, const std::function<void()>& send_sped,
                                   TLog& log) {
   if (export_xmls) export_xmls();
   log.Separator();
@@ -367,14 +367,14 @@ void TTessaranApp::LoadConfiguration() {
   padroes_secretos_ = LoadParametrosPadraoSecretos(defaults_file);
   // A host or port that can never be reached is a configuration mistake: said at start, not as a
   // failed upload of every archive of every company.
-  const FtpEndpoint endpoint = ParseFtpHost(configuracao_->Host);
+  const TFtpEndpoint endpoint = ParseFtpHost(configuracao_->Host);
   if (!endpoint.ok) throw KroException(Format("Configuração inválida: %s; corrija [FTP] Host em %s", endpoint.error, ini_file_name));
-  FtpTls tls = FtpTls::Nao;
+  TFtpTls tls = TFtpTls::Nao;
   if (!ParseFtpTls(configuracao_->TlsFtp, tls))
     throw KroException(Format("Configuração inválida: [FTP] TLS \"%s\" em %s; use TLS=nao (FTP sem criptografia) ou "
                               "TLS=exigido (FTPS explícito, AUTH TLS)",
                               configuracao_->TlsFtp, ini_file_name));
-  if (!Trim(configuracao_->CaFtp).empty() && tls == FtpTls::Nao)
+  if (!Trim(configuracao_->CaFtp).empty() && tls == TFtpTls::Nao)
     log_.Warn(
         Format("[FTP] CA em %s é ignorado com TLS=nao: a senha e os arquivos seguem sem criptografia", ini_file_name));
 }
@@ -495,8 +495,8 @@ void TTessaranApp::OpenSession() {
   sessao_->SelecionarEmpresa(1);
 }
 
-void TTessaranApp::ProcessCompanies() {
-  ProcessCompaniesWith([this](TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
+void TTessaranApp::ProcessarEmpresas() {
+  ProcessarEmpresasCom([this](TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
     TEmpresa& empresa = contexto.Empresa();
     // A server found dead earlier in this run would only cost each company another timeout.
     std::string unreachable;
@@ -508,13 +508,13 @@ void TTessaranApp::ProcessCompanies() {
                        empresa.GetCodigo(), log.MaskSecrets(unreachable)));
       return;
     }
-    ProcessCompany([&] { ExportXmls(empresa, log, trabalho); }, [&] { SendSped(contexto, log, trabalho); }, log);
+    ProcessarEmpresa([&] { ExportarXmls(empresa, log, trabalho); }, [&] { EnviarSped(contexto, log, trabalho); }, log);
   });
 }
 
 // The companies are read first, then handed out one by one: a worker takes the next company as soon
 // as it is free, so one company of 20,000 invoices holds up only its own worker.
-void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
+void TTessaranApp::ProcessarEmpresasCom(const TPassoTrabalho& passo) {
   // What the workers share is made here, before they start, on this thread's connection.
   OpenDeliveries();
   TCaminhada caminhada;
@@ -525,7 +525,7 @@ void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
     // One company after another, on this thread, with its lines written as they come: today's log.
     for (TContaEmpresa& conta : caminhada.Contas) {
       if (StopRequested()) break;
-      ProcessCompanyAt(conta, TrabalhadorPrincipal(), passo, false);
+      ProcessarEmpresaNoTrabalhador(conta, TrabalhadorPrincipal(), passo, false);
     }
   } else {
     log_.Info("Empresas processadas por %d trabalhadores ao mesmo tempo", workers);
@@ -540,7 +540,7 @@ void TTessaranApp::ProcessCompaniesWith(const TPassoTrabalho& passo) {
     // The lines of companies after one that never ended (a failed walk) still reach the log.
     for (TContaEmpresa& conta : caminhada.Contas) conta.Linhas.Write();
   }
-  AccountWalk(caminhada);
+  ContabilizarCaminhada(caminhada);
   if (caminhada.Falha) std::rethrow_exception(caminhada.Falha);
 }
 
@@ -568,7 +568,7 @@ void TTessaranApp::Worker(std::stop_token stop, TCaminhada& caminhada, const TPa
     // A stop that came while this worker waited: the company is left for the next run, not started.
     if (StopRequested() || caminhada.Parar.stop_requested()) break;
     TContaEmpresa& conta = caminhada.Contas[i];
-    ProcessCompanyAt(conta, *trabalhador, passo, true);
+    ProcessarEmpresaNoTrabalhador(conta, *trabalhador, passo, true);
     if (i == 0) FtpContactKnown();
     // The log reads in the companies' order: each company's block once every one before it is written.
     const std::lock_guard<std::mutex> guard(caminhada.Lock);
@@ -585,13 +585,13 @@ TTrabalhadorEmpresas& TTessaranApp::TrabalhadorPrincipal() {
   return *trabalhador_principal_;
 }
 
-void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, TTrabalhadorEmpresas& trabalhador,
+void TTessaranApp::ProcessarEmpresaNoTrabalhador(TContaEmpresa& conta, TTrabalhadorEmpresas& trabalhador,
                                     const TPassoTrabalho& passo, bool segurar) {
   conta.Iniciada = true;
   TTrabalhoEmpresa trabalho{conta, trabalhador};
   // Every line of the company, whichever thread of its work logs it, goes here.
   TLog log(log_manager_.Root(), conta.Codigo, "", segurar);
-  conta.Nome = CompanyName("", conta.Codigo);
+  conta.Nome = NomeDaEmpresa("", conta.Codigo);
   // A crash report names the company whose processing failed, never the session's: by its code
   // until it is read.
   const std::string terminal = sessao_ != nullptr ? sessao_->Terminal() : NomeDoTerminal();
@@ -604,7 +604,7 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, TTrabalhadorEmpresas& 
         empresa->Load(conta.Codigo);
         // From here on every warning and error names the company by its name, not its code alone.
         log.NameCompany(empresa->GetCodigo(), empresa->NomeFantasia);
-        conta.Nome = CompanyName(empresa->NomeFantasia, empresa->GetCodigo());
+        conta.Nome = NomeDaEmpresa(empresa->NomeFantasia, empresa->GetCodigo());
         // Whatever this company's work reads or writes in the ERP's name comes from here: its own
         // registry, whatever other workers read, and the session user.
         TContextoEmpresa contexto(*empresa, usuario, padroes_secretos_);
@@ -625,14 +625,14 @@ void TTessaranApp::ProcessCompanyAt(TContaEmpresa& conta, TTrabalhadorEmpresas& 
 
 // Replayed in the companies' order, so that the closing line and the SPED account read the same
 // whatever the workers' timing.
-void TTessaranApp::AccountWalk(const TCaminhada& caminhada) {
+void TTessaranApp::ContabilizarCaminhada(const TCaminhada& caminhada) {
   for (const TContaEmpresa& conta : caminhada.Contas) {
     resumo_empresas_.push_back(ResumoDaEmpresa(conta));
     if (!conta.Iniciada) {
       not_reached_.push_back(conta.Codigo);
       continue;
     }
-    TSpedRun& sped = entregas_->ContaSped();
+    TContaSped& sped = entregas_->ContaSped();
     sped.CompanyReached();
     companies_reached_.push_back(conta.Nome);
     if (conta.Falhou) companies_failed_.push_back(conta.Nome);
@@ -656,13 +656,13 @@ void TTessaranApp::AccountWalk(const TCaminhada& caminhada) {
 TResumoEmpresa TTessaranApp::ResumoDaEmpresa(const TContaEmpresa& conta) {
   TResumoEmpresa r;
   r.Codigo = conta.Codigo;
-  r.Nome = conta.Nome.empty() ? CompanyName("", conta.Codigo) : conta.Nome;
+  r.Nome = conta.Nome.empty() ? NomeDaEmpresa("", conta.Codigo) : conta.Nome;
   r.Falhou = conta.Falhou || !conta.Iniciada;
   r.Erro = conta.Erro;
   if (conta.Exportou) {
     r.ArquivosEnviados = conta.Exportacao.ArchivesUploaded;
-    r.NotasEnviadas = conta.Exportacao.InvoicesMarked;
-    r.NotasPendentes = InvoicesPending(conta.Exportacao);
+    r.NotasEnviadas = conta.Exportacao.NotasMarcadas;
+    r.NotasPendentes = ContarNotasPendentes(conta.Exportacao);
   }
   const std::string interrompida = "a execução foi interrompida pelo sinal " + StopSignalName();
   if (!conta.Iniciada) r.Erro = "não processada: " + interrompida;
@@ -724,9 +724,9 @@ void TTessaranApp::ReportStop() const {
 
 // Once the companies are being walked the run has started: a failure of the walk itself (the
 // database lost between two companies) ends the pass as a failed run, not as one that never began.
-bool TTessaranApp::ProcessCompaniesToTheEnd() {
+bool TTessaranApp::ProcessarEmpresasAteOFim() {
   try {
-    ProcessCompanies();
+    ProcessarEmpresas();
     return true;
   } catch (const std::exception& e) {
     log_.Error("Erro " + log_.MaskSecrets(ComRemedio(e.what(), configuracao_.get())));
@@ -734,17 +734,17 @@ bool TTessaranApp::ProcessCompaniesToTheEnd() {
   }
 }
 
-void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho) {
-  const TExportCompany company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
+void TTessaranApp::ExportarXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho) {
+  const TEmpresaExportada company{empresa.GetCodigo(), empresa.NomeFantasia, empresa.CpfCnpj};
   const TAbrirNotas abrir_notas = [&]() -> std::unique_ptr<INotasEnumerator> {
-    return std::make_unique<TNotasEnumerator>(QueryPendingNotes(company.Codigo, reenviar_), ObterXmlNFe, limite_xml_);
+    return std::make_unique<TNotasEnumerator>(ConsultarNotasPendentes(company.Codigo, reenviar_), ObterXmlNFe, limite_xml_);
   };
-  const FtpTarget& ftp = ftp_.Target();
-  FtpSession& sessao = trabalho.Trabalhador.Ftp();
+  const TFtpTarget& ftp = ftp_.Target();
+  TFtpSession& sessao = trabalho.Trabalhador.Ftp();
   TFtpDestino destino = FtpDestino(sessao, &log);
   // Uploads a killed run left half done under their temporary names go once the folder is listed.
   destino.listar = [this, &sessao, &log, listar = destino.listar, cpf_cnpj = company.CpfCnpj] {
-    FtpListResult listing = listar();
+    TFtpListResult listing = listar();
     FtpContactKnown();
     if (listing.ok) {
       // Archives reserved and not settled: another agent's may be travelling now, and one whose upload
@@ -777,14 +777,14 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   // An archive whose marking fails is named apart in the closing line, as delivered and not marked:
   // counted here too, it read as sent with none of its invoices.
   const TMarcador mark = [this](const TArquivoEntregue& arquivo) {
-    const TMarcacaoEntregue marcacao = MarkAndSettle(arquivo);
+    const TMarcacaoEntregue marcacao = MarcarELiquidar(arquivo);
     entregas_->Xml()->Liquidado(arquivo);
     ++archives_sent_;
     invoices_sent_ += marcacao.Marcadas;
     return marcacao;
   };
-  const TExportResult result =
-      ::ExportXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro,
+  const TResultadoExportacao result =
+      ::ExportarXmls(company, abrir_notas, destino, PrivateTempOf(pastas_.Estado), log, mark, registro,
                    caminhada_ != nullptr ? caminhada_->Trabalhadores : 1, memoria_compressao_.get());
   if (result.ArchivesFailed > 0) trabalho.Conta.Falhou = true;
   failed_uploads_ += result.ArchivesFailed;
@@ -792,7 +792,7 @@ void TTessaranApp::ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& tr
   trabalho.Conta.Exportou = true;
 }
 
-void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
+void TTessaranApp::EnviarSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
   TEmpresa& empresa = contexto.Empresa();
   if (!entregas_->ContaSped().Due()) {
     log.Info("Nenhum SPED a ser gerado.");
@@ -804,7 +804,7 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpr
   TContaEmpresa& conta = trabalho.Conta;
   conta.NomeSped = quem.Nome;
   try {
-    if (!DeliverSped(contexto, quem, log, trabalho)) {
+    if (!EntregarSped(contexto, quem, log, trabalho)) {
       conta.Sped = TContaEmpresa::TSped::Falhou;
       conta.Falhou = true;
     }
@@ -817,12 +817,12 @@ void TTessaranApp::SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpr
 
 // The file reaches the server only when the check finds nothing the tax validator refuses, and only
 // when it is not the very file an earlier run delivered for the month.
-bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log,
+bool TTessaranApp::EntregarSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log,
                                TTrabalhoEmpresa& trabalho) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
   const TArquivoSped arquivo = GerarArquivoSped(empresa, entregas_->ContaSped().Period(), contexto.Erp(), *pool_, log, clock_, limite_xml_);
-  const std::string remote_name = RemoteSpedName(empresa.CpfCnpj, arquivo.Caminho);
+  const std::string remote_name = NomeRemotoDoSped(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
            remote_name);
   if (!VerificarArquivoSped(arquivo, quem, log)) {
@@ -851,7 +851,7 @@ bool TTessaranApp::DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& q
   }
   log.Info("Enviando arquivo %s para o FTP", arquivo.Caminho.string());
   // A month generated again with other content replaces the one an earlier run sent.
-  if (!UploadFile(trabalho.Trabalhador.Ftp(), arquivo.Aberto->Fd(), remote_name, log, FtpExisting::Replace,
+  if (!UploadFile(trabalho.Trabalhador.Ftp(), arquivo.Aberto->Fd(), remote_name, log, TFtpExisting::Replace,
                   &trabalho.Conta.DetalheSped))
     return false;
   log.Info("Arquivo enviado com sucesso");
@@ -889,9 +889,9 @@ int TTessaranApp::SettleByHand(const std::string& arquivo, TAcertoDeEntrega acer
   return kExitOk;
 }
 
-bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
-                              FtpExisting existing, std::string* motivo) {
-  const FtpUploadResult result = sessao.UploadFd(local_file, remote_name, existing, &log);
+bool TTessaranApp::UploadFile(TFtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
+                              TFtpExisting existing, std::string* motivo) {
+  const TFtpUploadResult result = sessao.UploadFd(local_file, remote_name, existing, &log);
   FtpContactKnown();
   if (!result.ok) {
     ++failed_uploads_;
@@ -901,16 +901,16 @@ bool TTessaranApp::UploadFile(FtpSession& sessao, int local_file, const std::str
   return result.ok;
 }
 
-const TSpedRun& TTessaranApp::SpedRun() const {
+const TContaSped& TTessaranApp::ContaSped() const {
   if (entregas_ == nullptr) throw std::logic_error("a conta do SPED só existe depois de abertas as entregas");
   return entregas_->ContaSped();
 }
 
 // One date for the whole installation: written only when no company is left without its file, so
 // that a failed company is tried again by the next run instead of waiting 15 days.
-void TTessaranApp::RecordSpedDate() {
+void TTessaranApp::GravarDataDoSped() {
   if (entregas_ == nullptr) return;
-  const TSpedRun& run = entregas_->ContaSped();
+  const TContaSped& run = entregas_->ContaSped();
   if (!run.Due()) return;
   if (!run.EveryFileUploaded()) {
     if (run.Companies() > 0)

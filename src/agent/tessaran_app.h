@@ -112,7 +112,7 @@ class TTessaranApp : public IAgentStartup {
   TConfiguracoes* Configuration() const override { return configuracao_.get(); }
   TSQLConnection* MainConnection() const override { return main_connection_.get(); }
   const TPastasInstancia& Pastas() const override { return pastas_; }
-  FtpTarget Ftp() const override { return ftp_.Target(); }
+  TFtpTarget Ftp() const override { return ftp_.Target(); }
   TLogManager& LogManager() override { return log_manager_; }
 
   //! The company loop: each active company's load and passes inside the guard, so one company
@@ -121,14 +121,14 @@ class TTessaranApp : public IAgentStartup {
   //! signal lets the companies under way end and starts no other. The run's account (closing line,
   //! SPED account) is in the companies' order whatever the workers' timing. The deliveries are made
   //! first when start-up did not make them.
-  void ProcessCompanies();
+  void ProcessarEmpresas();
   //! After a loop that walked every company: writes today's date as the last SPED upload into the
   //! instance's state (tessaran.estado.ini) when a file was due and every company had it uploaded;
   //! otherwise says why it stays.
-  void RecordSpedDate();
+  void GravarDataDoSped();
   //! The run's SPED account, once the deliveries are made (the company loop makes them); raises
   //! std::logic_error before.
-  const TSpedRun& SpedRun() const;
+  const TContaSped& ContaSped() const;
   //! --confirmar-entrega and --liberar-entrega: the run's exit code.
   int SettleByHand(const std::string& arquivo, TAcertoDeEntrega acerto);
 
@@ -141,7 +141,7 @@ class TTessaranApp : public IAgentStartup {
   //! Companies processed at once: from the configuration, else 1.
   int Workers() const { return workers_; }
   //! Companies whose step failed and archives whose upload failed, so far.
-  int FailedCompanies() const { return failed_companies_.load(); }
+  int EmpresasComFalha() const { return failed_companies_.load(); }
   int FailedUploads() const { return failed_uploads_.load(); }
   //! The run's log: the lines of no company.
   TLog& Log() { return log_; }
@@ -153,7 +153,7 @@ class TTessaranApp : public IAgentStartup {
   friend class TTessaranAppAccess;
 
   // The company's passes in their order, without the guard: the loop's guard also covers the load.
-  void ProcessCompany(const std::function<void()>& export_xmls, const std::function<void()>& send_sped, TLog& log);
+  void ProcessarEmpresa(const std::function<void()>& export_xmls, const std::function<void()>& send_sped, TLog& log);
   // Runs work inside the guard, logging to `log`; false when it failed. A failure reaches the
   // exception handler with `fatos` as they are when it is caught (the step may name its company in
   // them once it knows it); without them, with the session's.
@@ -180,7 +180,7 @@ class TTessaranApp : public IAgentStartup {
   // The SPED account and the delivery records, made on this thread before any worker starts; a
   // second call leaves them as they are.
   void OpenDeliveries();
-  bool ProcessCompaniesToTheEnd();
+  bool ProcessarEmpresasAteOFim();
   // What a company's passes need of the walk beside its context and log: the company's account and
   // the worker that processes it (its FTP session kept for the worker's next companies).
   struct TTrabalhoEmpresa {
@@ -189,10 +189,10 @@ class TTessaranApp : public IAgentStartup {
   };
   using TPasso = std::function<void(TContextoEmpresa&, TLog&)>;
   using TPassoTrabalho = std::function<void(TContextoEmpresa&, TLog&, TTrabalhoEmpresa&)>;
-  void ProcessCompaniesWith(const TPassoTrabalho& passo);
+  void ProcessarEmpresasCom(const TPassoTrabalho& passo);
   // One company of the walk, on the calling thread: its log, load, context and `passo` inside the
   // guard. `segurar`: the company's lines are held, for the walk to write in the companies' order.
-  void ProcessCompanyAt(TContaEmpresa& conta, TTrabalhadorEmpresas& trabalhador, const TPassoTrabalho& passo,
+  void ProcessarEmpresaNoTrabalhador(TContaEmpresa& conta, TTrabalhadorEmpresas& trabalhador, const TPassoTrabalho& passo,
                         bool segurar);
   // A thread of the walk: its worker, then companies until none is left or a stop.
   struct TCaminhada;
@@ -201,18 +201,18 @@ class TTessaranApp : public IAgentStartup {
   TTrabalhadorEmpresas& TrabalhadorPrincipal();
   // The company's NF-e export (the pending invoices of the last 45 days, archived and uploaded),
   // logged to `log`, the company's.
-  void ExportXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho);
+  void ExportarXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& trabalho);
   // The SPED step: logs that none is due, or builds the previous month's file with the company's
   // parameters and uploads it, replacing the file of the same name that an earlier run of that
   // month left on the server.
-  void SendSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho);
+  void EnviarSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho);
   // Stores the file open at `local_file` under the remote name through `sessao`; a failure is
   // logged to `log` with the server's reason and counted against the run.
   // `motivo`, when given, receives why the upload failed.
-  bool UploadFile(FtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
-                  FtpExisting existing, std::string* motivo = nullptr);
+  bool UploadFile(TFtpSession& sessao, int local_file, const std::string& remote_name, TLog& log,
+                  TFtpExisting existing, std::string* motivo = nullptr);
   // The walk's account, in the companies' order, into the run's.
-  void AccountWalk(const TCaminhada& caminhada);
+  void ContabilizarCaminhada(const TCaminhada& caminhada);
   // A company's line of the run's summary, and the summary written for --estado.
   TResumoEmpresa ResumoDaEmpresa(const TContaEmpresa& conta);
   void GravarResumoDaExecucao(int exit_code) const;
@@ -222,7 +222,7 @@ class TTessaranApp : public IAgentStartup {
   void ReportStop() const;
   // The company's file built, checked and, unless already delivered, uploaded; false when it is not
   // on the server.
-  bool DeliverSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log, TTrabalhoEmpresa& trabalho);
+  bool EntregarSped(TContextoEmpresa& contexto, const TEmpresaSped& quem, TLog& log, TTrabalhoEmpresa& trabalho);
   // Shutdown steps of the destructor, in order.
   void CloseSession();
   void FreeConnectionPool();

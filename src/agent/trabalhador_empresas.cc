@@ -8,7 +8,7 @@ TTrabalhadorEmpresas::TTrabalhadorEmpresas(TThreadConnectionPool* pool, TFtpSess
 
 TTrabalhadorEmpresas::~TTrabalhadorEmpresas() = default;
 
-FtpSession& TTrabalhadorEmpresas::Ftp() {
+TFtpSession& TTrabalhadorEmpresas::Ftp() {
   if (ftp_ == nullptr) ftp_ = sessoes_.Open();
   return *ftp_;
 }

@@ -24,11 +24,11 @@ class TTrabalhadorEmpresas {
   TTrabalhadorEmpresas& operator=(const TTrabalhadorEmpresas&) = delete;
 
   //! The worker's FTP session, opened at its first use.
-  FtpSession& Ftp();
+  TFtpSession& Ftp();
 
  private:
   // Declared first: released last, after the session that may still be logging out through the thread.
   std::optional<TPooledConnection> conexao_;
   TFtpSessions& sessoes_;
-  std::unique_ptr<FtpSession> ftp_;
+  std::unique_ptr<TFtpSession> ftp_;
 };

@@ -299,10 +299,10 @@ class TVerificacao {
 
   void Ftp() {
     // The run's own destination: the same login, the same TLS and certificate authorities.
-    const FtpTarget target = inicio_.Ftp();
+    const TFtpTarget target = inicio_.Ftp();
     const std::string conta = target.user_name + "@" + target.host +
-                              (target.tls == FtpTls::Exigido ? " (TLS)" : " (sem TLS: senha e arquivos em claro)");
-    const FtpListResult listing = FtpList(target);
+                              (target.tls == TFtpTls::Exigido ? " (TLS)" : " (sem TLS: senha e arquivos em claro)");
+    const TFtpListResult listing = FtpList(target);
     if (!listing.ok) {
       Erro(Format("FTP %s: %s; confira [FTP] Host, UserName, Password, TLS e CA em %s e se o servidor aceita "
                   "conexões desta máquina",

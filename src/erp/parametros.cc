@@ -79,14 +79,14 @@ std::string NomeEstacao() { return ComputerName() + "-" + SystemUserName(); }
 
 TTipoParametro TipoDoValor(const Variant& padrao) {
   switch (padrao.Type()) {
-    case VarType::SmallInt: case VarType::Integer: case VarType::Int64: case VarType::Byte:
-    case VarType::Word: case VarType::LongWord: case VarType::UInt64:
+    case TVarType::SmallInt: case TVarType::Integer: case TVarType::Int64: case TVarType::Byte:
+    case TVarType::Word: case TVarType::LongWord: case TVarType::UInt64:
       return TTipoParametro::tpInteiro;
-    case VarType::String: case VarType::UString: case VarType::Date:
+    case TVarType::String: case TVarType::UString: case TVarType::Date:
       return TTipoParametro::tpTexto;
-    case VarType::Boolean:
+    case TVarType::Boolean:
       return TTipoParametro::tpLogico;
-    case VarType::Single: case VarType::Double: case VarType::Currency:
+    case TVarType::Single: case TVarType::Double: case TVarType::Currency:
       return TTipoParametro::tpReal;
     default:
       throw Exception("Tipo de parâmetro não suportado!");
@@ -130,7 +130,7 @@ int TParametro::AsInteger() const { return StrToIntDef(valor_.AsString(), 0); }
 
 bool TParametro::AsBoolean() const {
   if (tipo_ != TTipoParametro::tpLogico) return AsInteger() != 0;
-  if (valor_.Type() == VarType::Boolean) return valor_.AsBoolean();
+  if (valor_.Type() == TVarType::Boolean) return valor_.AsBoolean();
   if (valor_.IsInteger() || valor_.IsFloat()) return valor_.AsDouble() != 0;
   // Rows hold "1"/"0" (this registry's writes) or "True"/"False"; anything unreadable is false
   // rather than an error that would stop the company's run.
@@ -199,7 +199,7 @@ void TParametro::Gravar(int id) {
   query->ParamByName("parametro").SetAsString(nome_);
   query->ParamByName("atualizado_em").SetValue(Variant::FromDate(relogio_->Now()));
   // Booleans are stored as 1 and 0, the form every reader of the table understands.
-  const std::string texto = valor_.Type() == VarType::Boolean ? (valor_.AsBoolean() ? "1" : "0") : valor_.AsString();
+  const std::string texto = valor_.Type() == TVarType::Boolean ? (valor_.AsBoolean() ? "1" : "0") : valor_.AsString();
   if (texto.empty()) {
     query->ParamByName("valor").Clear();
   } else {
@@ -287,7 +287,7 @@ void TParametros::RegistrarParametro(int ordinal) {
   p.tipo_ = TipoDoValor(padrao);
   // A true Boolean default is kept as the integer 1: its text then differs from a true value's,
   // and the ERP's saves rely on that (a true value is written, not deleted).
-  p.padrao_ = padrao.Type() == VarType::Boolean && padrao.AsBoolean() ? Variant(1) : padrao;
+  p.padrao_ = padrao.Type() == TVarType::Boolean && padrao.AsBoolean() ? Variant(1) : padrao;
   p.escopo_ = definicao.Escopo;
   p.carregado_ = false;
   p.empresa_ = empresa_;

@@ -54,7 +54,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
   return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, msec);
 }
 
-DateParts DecodeDate(TDateTime value) {
+TDateParts DecodeDate(TDateTime value) {
   // Civil-from-days (H. Hinnant) over the proleptic Gregorian calendar.
   int64_t days = static_cast<int64_t>(std::floor(value)) + kDateDelta;  // days since 0001-01-01 (1-based)
   int64_t d = days - 719163;  // 1970-01-01 is day 719163 counting 0001-01-01 as 1
@@ -64,18 +64,18 @@ DateParts DecodeDate(TDateTime value) {
   const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const int64_t mp = (5 * doy + 2) / 153;
-  DateParts p;
+  TDateParts p;
   p.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   p.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   p.year = static_cast<int>(yoe + era * 400 + (p.month <= 2 ? 1 : 0));
   return p;
 }
 
-TimeParts DecodeTime(TDateTime value) {
+TTimeParts DecodeTime(TDateTime value) {
   const double frac = std::fabs(value - std::trunc(value));
   int64_t ms = static_cast<int64_t>(std::llround(frac * 86400000.0));
   if (ms >= 86400000) ms = 86399999;
-  TimeParts t;
+  TTimeParts t;
   t.hour = static_cast<int>(ms / 3600000);
   t.minute = static_cast<int>(ms / 60000 % 60);
   t.second = static_cast<int>(ms / 1000 % 60);
@@ -101,17 +101,17 @@ int MonthOf(TDateTime value) { return DecodeDate(value).month; }
 int DayOf(TDateTime value) { return DecodeDate(value).day; }
 
 TDateTime StartOfTheMonth(TDateTime value) {
-  const DateParts p = DecodeDate(value);
+  const TDateParts p = DecodeDate(value);
   return EncodeDate(p.year, p.month, 1);
 }
 
 TDateTime EndOfTheMonth(TDateTime value) {
-  const DateParts p = DecodeDate(value);
+  const TDateParts p = DecodeDate(value);
   return EncodeDate(p.year, p.month, DaysInMonth(p.year, p.month)) + EncodeTime(23, 59, 59, 999);
 }
 
 TDateTime IncMonth(TDateTime value, int months) {
-  const DateParts p = DecodeDate(value);
+  const TDateParts p = DecodeDate(value);
   int total = p.year * 12 + (p.month - 1) + months;
   const int year = total / 12;
   const int month = total % 12 + 1;
@@ -143,8 +143,8 @@ TDateTime UnixToDateTime(int64_t unix_seconds, int msec) {
 }
 
 int64_t DateTimeToUnix(TDateTime local) {
-  const DateParts d = DecodeDate(local);
-  const TimeParts t = DecodeTime(local);
+  const TDateParts d = DecodeDate(local);
+  const TTimeParts t = DecodeTime(local);
   std::tm tm{};
   tm.tm_year = d.year - 1900;
   tm.tm_mon = d.month - 1;
@@ -157,8 +157,8 @@ int64_t DateTimeToUnix(TDateTime local) {
 }
 
 std::string FormatDateTime(const std::string& format, TDateTime value) {
-  const DateParts d = DecodeDate(value);
-  const TimeParts t = DecodeTime(value);
+  const TDateParts d = DecodeDate(value);
+  const TTimeParts t = DecodeTime(value);
   std::string out;
   bool after_hour = false;
   auto two = [](int v) { return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10); };

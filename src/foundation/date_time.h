@@ -7,10 +7,10 @@
 
 using TDateTime = double;
 
-struct DateParts {
+struct TDateParts {
   int year = 0, month = 0, day = 0;
 };
-struct TimeParts {
+struct TTimeParts {
   int hour = 0, minute = 0, second = 0, msec = 0;
 };
 
@@ -23,9 +23,9 @@ TDateTime EncodeDate(int year, int month, int day);
 bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
-DateParts DecodeDate(TDateTime value);
+TDateParts DecodeDate(TDateTime value);
 //! Time of day, milliseconds rounded to the nearest.
-TimeParts DecodeTime(TDateTime value);
+TTimeParts DecodeTime(TDateTime value);
 //! 1 = Sunday ... 7 = Saturday (the platform's DayOfWeek).
 int DayOfWeek(TDateTime value);
 //! 1 = Monday ... 7 = Sunday (ISO, the platform's DayOfTheWeek).

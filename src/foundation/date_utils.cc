@@ -9,7 +9,7 @@
 namespace {
 
 // A holiday either moves with Easter (offset in days) or falls on a fixed day of the year.
-struct HolidayRule {
+struct THolidayRule {
   bool from_easter;
   int offset_or_month;
   int day;
@@ -17,7 +17,7 @@ struct HolidayRule {
 };
 
 // Order matters: the first matching rule names the day (Good Friday on 21 April is Good Friday).
-constexpr HolidayRule kHolidays[] = {
+constexpr THolidayRule kHolidays[] = {
     {true, -47, 0, "Carnaval (Terça-Feira)"},
     {true, -46, 0, "Quarta-Feira de Cinzas"},
     {true, 60, 0, "Corpus Christi"},
@@ -81,9 +81,9 @@ bool HolidayName(TDateTime date, std::string& name) {
   name.clear();
   if (!IsFormattableDate(date)) return false;
   const TDateTime day = DateOf(date);
-  const DateParts parts = DecodeDate(day);
+  const TDateParts parts = DecodeDate(day);
   const TDateTime easter = EasterDate(parts.year);
-  for (const HolidayRule& rule : kHolidays) {
+  for (const THolidayRule& rule : kHolidays) {
     const bool match = rule.from_easter
                            ? day == easter + rule.offset_or_month
                            : parts.month == rule.offset_or_month && parts.day == rule.day;
@@ -117,7 +117,7 @@ TDateTime FirstBusinessDay(TDateTime date) {
 }
 
 TDateTime FirstDayOfMonth(int month, int year, TDateTime today) {
-  const DateParts current = DecodeDate(today);
+  const TDateParts current = DecodeDate(today);
   if (month <= 0) month = current.month;
   if (year <= 0) year = current.year;
   return EncodeDate(year, month, 1);
@@ -130,7 +130,7 @@ TDateTime ParseDateDigits(std::string_view text, TDateTime today) {
   int day = DigitsToInt(digits, 0, 2);
   int month = DigitsToInt(digits, 2, 2);
   int year = DigitsToInt(digits, 4, 4);
-  const DateParts current = DecodeDate(today);
+  const TDateParts current = DecodeDate(today);
   if (day == 0) {
     day = current.day;
     month = current.month;
@@ -184,7 +184,7 @@ TMonthYear StrToMonthYear(std::string_view text, TDateTime today) {
 }
 
 TMonthYear MonthYearOf(TDateTime date) {
-  const DateParts parts = DecodeDate(date);
+  const TDateParts parts = DecodeDate(date);
   TMonthYear result;
   result.Year = static_cast<uint16_t>(parts.year);
   result.Month = static_cast<uint8_t>(parts.month);

@@ -1,4 +1,4 @@
-// FixedDecimal<N>: an exact decimal of N places, a 64-bit count of 10^-N, for the amounts a file
+// TFixedDecimal<N>: an exact decimal of N places, a 64-bit count of 10^-N, for the amounts a file
 // writes with more decimals than Currency keeps (the six of a unit value). It is rounded once,
 // where it is made, and then written digit for digit: no binary fraction stands between the value
 // and its text. A value outside the count's range raises EConvertError naming it.
@@ -25,23 +25,23 @@ char* Format(char* p, int64_t raw, int decimals, int places, char separator);
 }  // namespace fixed_decimal
 
 template <int N>
-class FixedDecimal {
+class TFixedDecimal {
   static_assert(N >= 0 && N <= 9, "a count of 10^-N in 64 bits");
 
  public:
   static constexpr int kDecimals = N;
 
-  constexpr FixedDecimal() = default;
+  constexpr TFixedDecimal() = default;
   //! A value from its raw count of 10^-N.
-  static constexpr FixedDecimal FromRaw(int64_t raw) {
-    FixedDecimal d;
+  static constexpr TFixedDecimal FromRaw(int64_t raw) {
+    TFixedDecimal d;
     d.raw_ = raw;
     return d;
   }
   //! A floating value at N decimals, halves away from zero on its 15-digit decimal form.
-  static FixedDecimal FromDouble(double value) { return FromRaw(fixed_decimal::ScaledFromDouble(value, N)); }
+  static TFixedDecimal FromDouble(double value) { return FromRaw(fixed_decimal::ScaledFromDouble(value, N)); }
   //! An amount of Currency, exactly (N is at least Currency's four decimals).
-  static constexpr FixedDecimal FromCurrency(Currency amount) {
+  static constexpr TFixedDecimal FromCurrency(Currency amount) {
     static_assert(N >= 4, "Currency has four decimals");
     int64_t factor = 1;
     for (int i = 4; i < N; ++i) factor *= 10;
@@ -50,7 +50,7 @@ class FixedDecimal {
     return FromRaw(raw);
   }
   //! An amount divided by a quantity (a unit cost), rounded once at N decimals, halves away from zero.
-  static FixedDecimal Quotient(Currency amount, double quantity) {
+  static TFixedDecimal Quotient(Currency amount, double quantity) {
     return FromRaw(fixed_decimal::ScaledQuotient(amount, quantity, N));
   }
 
@@ -62,7 +62,7 @@ class FixedDecimal {
     for (int i = 0; i < N; ++i) scale *= 10;
     return static_cast<long double>(raw_) / scale;
   }
-  constexpr auto operator<=>(const FixedDecimal&) const = default;
+  constexpr auto operator<=>(const TFixedDecimal&) const = default;
 
   //! The text at `places` decimals with `separator` at p; returns the end (at most 24 + places bytes).
   char* FormatTo(char* p, int places, char separator = ',') const {
@@ -74,4 +74,4 @@ class FixedDecimal {
 };
 
 //! A unit value of the SPED file: six decimals, the most any of its amounts has.
-using Decimal6 = FixedDecimal<6>;
+using TDecimal6 = TFixedDecimal<6>;

@@ -81,7 +81,7 @@ void RoundDecimal(const Decimal& d, int decimals, std::string& int_part, std::st
   int_part = nz == std::string::npos ? "" : int_part.substr(nz);
 }
 
-struct MaskSection {
+struct TMaskSection {
   std::string prefix, suffix;
   int int_zeros = 0;      // '0' placeholders before the point
   int frac_zeros = 0;     // '0' placeholders after the point
@@ -91,8 +91,8 @@ struct MaskSection {
   bool has_digits = false;
 };
 
-MaskSection ParseSection(std::string_view m) {
-  MaskSection s;
+TMaskSection ParseSection(std::string_view m) {
+  TMaskSection s;
   size_t first = std::string_view::npos, last = 0;
   for (size_t i = 0; i < m.size(); ++i) {
     if (m[i] == '0' || m[i] == '#') {
@@ -128,7 +128,7 @@ MaskSection ParseSection(std::string_view m) {
   return s;
 }
 
-std::string ApplySection(const MaskSection& sec, const Decimal& value, bool write_sign,
+std::string ApplySection(const TMaskSection& sec, const Decimal& value, bool write_sign,
                          const TFormatSettings& fs) {
   if (!sec.has_digits) return sec.prefix;
   std::string ip, fp;
@@ -179,7 +179,7 @@ std::string FormatDecimal(std::string_view mask, Decimal value, const TFormatSet
     }
   }
   sections.push_back(mask.substr(start));
-  const MaskSection pos = ParseSection(sections[0]);
+  const TMaskSection pos = ParseSection(sections[0]);
   if (IsZeroAfterRounding(value, pos.frac_total)) {
     value.negative = false;
     if (sections.size() >= 3 && !sections[2].empty()) return ApplySection(ParseSection(sections[2]), value, false, fs);
@@ -424,7 +424,7 @@ long double RoundHalfAway(long double value, int decimals) {
   return d.negative ? -r : r;
 }
 
-std::string FormatV(std::string_view format, const std::vector<FormatArg>& args, const TFormatSettings& fs) {
+std::string FormatV(std::string_view format, const std::vector<TFormatArg>& args, const TFormatSettings& fs) {
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -455,12 +455,12 @@ std::string FormatV(std::string_view format, const std::vector<FormatArg>& args,
     if (j >= format.size()) throw EConvertError("Formato inválido: " + std::string(format));
     const char conv = static_cast<char>(std::tolower(static_cast<unsigned char>(format[j])));
     if (next >= args.size()) throw EConvertError("Formato inválido ou incompatível com o argumento");
-    const FormatArg& a = args[next++];
+    const TFormatArg& a = args[next++];
     std::string piece;
     switch (conv) {
       case 'd':
       case 'u': {
-        if (a.kind != FormatArg::kInt) throw EConvertError("Formato inválido ou incompatível com o argumento");
+        if (a.kind != TFormatArg::kInt) throw EConvertError("Formato inválido ou incompatível com o argumento");
         // The magnitude as unsigned: negating the most negative value would overflow.
         const uint64_t magnitude = a.i < 0 ? 0 - static_cast<uint64_t>(a.i) : static_cast<uint64_t>(a.i);
         piece = std::to_string(magnitude);
@@ -477,7 +477,7 @@ std::string FormatV(std::string_view format, const std::vector<FormatArg>& args,
       }
       case 'f':
       case 'n': {
-        const long double v = a.kind == FormatArg::kInt ? static_cast<long double>(a.i) : a.f;
+        const long double v = a.kind == TFormatArg::kInt ? static_cast<long double>(a.i) : a.f;
         const int p = prec < 0 ? 2 : prec;
         std::string mask = conv == 'n' ? "#,##0" : "0";
         if (p > 0) mask += "." + std::string(static_cast<size_t>(p), '0');
@@ -486,13 +486,13 @@ std::string FormatV(std::string_view format, const std::vector<FormatArg>& args,
       }
       case 'g':
       case 'e': {
-        const long double v = a.kind == FormatArg::kInt ? static_cast<long double>(a.i) : a.f;
+        const long double v = a.kind == TFormatArg::kInt ? static_cast<long double>(a.i) : a.f;
         piece = FloatToStr(static_cast<double>(v), fs);
         break;
       }
       case 's': {
-        if (a.kind == FormatArg::kText) piece = a.s;
-        else if (a.kind == FormatArg::kInt) piece = std::to_string(a.i);
+        if (a.kind == TFormatArg::kText) piece = a.s;
+        else if (a.kind == TFormatArg::kInt) piece = std::to_string(a.i);
         else piece = FloatToStr(static_cast<double>(a.f), fs);
         if (prec >= 0 && piece.size() > static_cast<size_t>(prec)) piece.resize(prec);
         break;

@@ -58,23 +58,23 @@ long double RoundHalfAway(long double value, int decimals);
 
 // Delphi-style Format: %s %d %u %x %f %n %e %g %%, with flags "-", width, ".precision" and "*"-less
 // specs. %f and %n round half away from zero and use the settings' separators.
-struct FormatArg {
+struct TFormatArg {
   enum Kind { kInt, kFloat, kText } kind;
   long long i = 0;
   long double f = 0;
   std::string s;
-  FormatArg(const char* v) : kind(kText), s(v ? v : "") {}
-  FormatArg(const std::string& v) : kind(kText), s(v) {}
-  FormatArg(std::string_view v) : kind(kText), s(v) {}
-  FormatArg(Currency v) : kind(kFloat), f(v.ToLongDouble()) {}
+  TFormatArg(const char* v) : kind(kText), s(v ? v : "") {}
+  TFormatArg(const std::string& v) : kind(kText), s(v) {}
+  TFormatArg(std::string_view v) : kind(kText), s(v) {}
+  TFormatArg(Currency v) : kind(kFloat), f(v.ToLongDouble()) {}
   template <typename T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
-  FormatArg(T v) : kind(kInt), i(static_cast<long long>(v)) {}
+  TFormatArg(T v) : kind(kInt), i(static_cast<long long>(v)) {}
   template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
-  FormatArg(T v) : kind(kFloat), f(static_cast<long double>(v)) {}
+  TFormatArg(T v) : kind(kFloat), f(static_cast<long double>(v)) {}
 };
-std::string FormatV(std::string_view format, const std::vector<FormatArg>& args,
+std::string FormatV(std::string_view format, const std::vector<TFormatArg>& args,
                     const TFormatSettings& fs = BrazilianSettings());
 template <typename... Args>
 std::string Format(std::string_view format, const Args&... args) {
-  return FormatV(format, std::vector<FormatArg>{FormatArg(args)...});
+  return FormatV(format, std::vector<TFormatArg>{TFormatArg(args)...});
 }

@@ -199,27 +199,27 @@ std::string QuotedStr(std::string_view text) {
 
 std::string VarToSQLLiteral(const Variant& value) {
   switch (value.Type()) {
-    case VarType::Empty:
-    case VarType::Null:
+    case TVarType::Empty:
+    case TVarType::Null:
       return "NULL";
-    case VarType::SmallInt: case VarType::Integer: case VarType::Int64: case VarType::Byte:
-    case VarType::Word: case VarType::LongWord: case VarType::UInt64:
+    case TVarType::SmallInt: case TVarType::Integer: case TVarType::Int64: case TVarType::Byte:
+    case TVarType::Word: case TVarType::LongWord: case TVarType::UInt64:
       return std::to_string(value.AsInt64());
     // The decimals are part of the value: an amount of 12.5 must not reach SQL as 12.
-    case VarType::Single:
-    case VarType::Double: {
+    case TVarType::Single:
+    case TVarType::Double: {
       const double number = value.AsDouble();
       return std::isfinite(number) ? FloatToStr(number, SQLFormatSettings()) : "NULL";
     }
-    case VarType::Currency:
+    case TVarType::Currency:
       return CurrToStr(value.AsCurrency(), SQLFormatSettings());
     // ERP flags are CHAR columns: the flag is a text literal, not a bare identifier.
-    case VarType::Boolean:
+    case TVarType::Boolean:
       return QuotedStr(BoolToSN(value.AsBoolean()));
     // A text from outside must never end the literal early: quotes are doubled.
-    case VarType::String:
+    case TVarType::String:
       return QuotedStr(Trim(value.AsString()));
-    case VarType::UString:
+    case TVarType::UString:
       return QuotedStr(value.AsString());
     default:
       return "";

@@ -7,28 +7,28 @@
 #include "foundation/format.h"
 #include "foundation/text.h"
 
-Variant Variant::OfType(VarType type, const Variant& value) {
+Variant Variant::OfType(TVarType type, const Variant& value) {
   Variant v;
   switch (type) {
-    case VarType::SmallInt: case VarType::Integer: case VarType::Int64: case VarType::Byte:
-    case VarType::Word: case VarType::LongWord: case VarType::UInt64:
+    case TVarType::SmallInt: case TVarType::Integer: case TVarType::Int64: case TVarType::Byte:
+    case TVarType::Word: case TVarType::LongWord: case TVarType::UInt64:
       v = Variant(value.AsInt64());
       break;
-    case VarType::Single: case VarType::Double: case VarType::Date:
+    case TVarType::Single: case TVarType::Double: case TVarType::Date:
       v = Variant(value.AsDouble());
       break;
-    case VarType::Currency:
+    case TVarType::Currency:
       v = Variant(value.AsCurrency());
       break;
-    case VarType::Boolean:
+    case TVarType::Boolean:
       v = Variant(value.AsBoolean());
       break;
-    case VarType::String: case VarType::UString:
+    case TVarType::String: case TVarType::UString:
       v = Variant(value.AsString());
       break;
-    case VarType::Empty:
+    case TVarType::Empty:
       return Variant();
-    case VarType::Null:
+    case TVarType::Null:
       return Null();
   }
   v.type_ = type;
@@ -37,8 +37,8 @@ Variant Variant::OfType(VarType type, const Variant& value) {
 
 bool Variant::IsInteger() const {
   switch (type_) {
-    case VarType::SmallInt: case VarType::Integer: case VarType::Int64: case VarType::Byte:
-    case VarType::Word: case VarType::LongWord: case VarType::UInt64:
+    case TVarType::SmallInt: case TVarType::Integer: case TVarType::Int64: case TVarType::Byte:
+    case TVarType::Word: case TVarType::LongWord: case TVarType::UInt64:
       return true;
     default:
       return false;
@@ -46,7 +46,7 @@ bool Variant::IsInteger() const {
 }
 
 bool Variant::IsFloat() const {
-  return type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
+  return type_ == TVarType::Single || type_ == TVarType::Double || type_ == TVarType::Currency;
 }
 
 int64_t Variant::AsInt64() const {
@@ -88,7 +88,7 @@ bool Variant::AsBoolean() const {
 }
 
 std::string Variant::AsString() const {
-  if (type_ == VarType::Date) {
+  if (type_ == TVarType::Date) {
     const double d = std::get<double>(value_);
     return FormatDateTime(d == std::trunc(d) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss", d);
   }

@@ -187,8 +187,8 @@ TEST_F(ArchiveWorkersTest, UploadsFollowTheRunsOrderWhenCompressionFinishesOutOf
 // within the budget; a block larger than the whole budget still runs, alone.
 TEST_F(ArchiveWorkersTest, MemoryBudgetHoldsBlocksBack) {
   // A block that continues another counts for the end of that one's text too.
-  const int64_t first_block = SevenZipFolder::CompressionMemory(kSmallBlock);
-  const int64_t block = SevenZipFolder::CompressionMemory(2 * kSmallBlock);
+  const int64_t first_block = TSevenZipFolder::CompressionMemory(kSmallBlock);
+  const int64_t block = TSevenZipFolder::CompressionMemory(2 * kSmallBlock);
   struct Case {
     const char* what;
     int64_t budget;
@@ -230,7 +230,7 @@ TEST_F(ArchiveWorkersTest, MemoryBudgetHoldsBlocksBack) {
 // within it, each archive arrives whole, and a pass given up halfway (its workers gone with blocks
 // still counted) gives its share back, so that the others do not wait for ever.
 TEST_F(ArchiveWorkersTest, PassesSideBySideShareTheRunsBudget) {
-  const int64_t block = SevenZipFolder::CompressionMemory(2 * kSmallBlock);
+  const int64_t block = TSevenZipFolder::CompressionMemory(2 * kSmallBlock);
   TMemoriaCompressao memoria(2 * block);
   {
     TArchiveWorkers abandoned(2, Ftp(), memoria, kSmallBlock);

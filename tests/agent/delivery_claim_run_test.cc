@@ -238,9 +238,9 @@ TEST_F(DeliveryClaimRunTest, ARenameAnsweredWithAnErrorAndListedLateIsNeverSentA
   EXPECT_EQ(MarkedOf1(), 0);
 
   // Once the server lists what it did.
-  const TFtpDestino server = FtpDestino(FtpTarget{ftp.host(), "agente", "segr3do", 10});
+  const TFtpDestino server = FtpDestino(TFtpTarget{ftp.host(), "agente", "segr3do", 10});
   ASSERT_TRUE(WaitFor([&] {
-    const FtpListResult listing = server.listar();
+    const TFtpListResult listing = server.listar();
     return std::count(listing.names.begin(), listing.names.end(), kArchive) == 1;
   }));
   const std::vector<std::string> logs = RunUntilNothingIsDue();

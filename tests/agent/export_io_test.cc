@@ -28,7 +28,7 @@ fs::path MakeTempDir(const std::string& tag) {
 
 }  // namespace
 
-TEST(SevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
+TEST(TSevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
   const fs::path dir = MakeTempDir("7z");
   const fs::path path = dir / "1_xmls_12345678000195.7z";
   std::map<std::string, std::string> expected;
@@ -37,7 +37,7 @@ TEST(SevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
   expected["35200112345678000195550010000000021000000020-nfe.xml"] = std::string("\r\n\0binary\xff", 11);
   expected["35200112345678000195550010000000031000000030-nfe.xml"] = "";
   {
-    SevenZipArchive archive(path);
+    TSevenZipArchive archive(path);
     for (const auto& [name, content] : expected) archive.AddEntry(name, content);
     archive.Close();
     EXPECT_EQ(archive.EntryCount(), 3);
@@ -53,7 +53,7 @@ TEST(SevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
 // length inherited (none, a few bytes, an odd length that leaves the block's start at another
 // position modulo LZMA's position bits, more than the block before holds) and whatever the text
 // (repeats, bytes that do not compress, an empty entry).
-TEST(SevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
+TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   const fs::path dir = MakeTempDir("7zsolid");
   std::mt19937 random(7);
   auto text = [&random](size_t size, bool noise) {
@@ -74,12 +74,12 @@ TEST(SevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   std::map<std::string, int64_t> sizes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::unique_ptr<SevenZipFolder>> blocks;
+    std::vector<std::unique_ptr<TSevenZipFolder>> blocks;
     std::map<std::string, std::string> expected;
     int entry = 0;
     // Blocks of odd sizes, so that neither the blocks nor what they inherit line up with the stream.
     for (const size_t block_bytes : {33'333u, 70'001u, 5u, 50'017u}) {
-      blocks.push_back(std::make_unique<SevenZipFolder>());
+      blocks.push_back(std::make_unique<TSevenZipFolder>());
       if (blocks.size() > 1) blocks.back()->ContinueFrom(*blocks[blocks.size() - 2], c.inherited);
       for (size_t added = 0; added < block_bytes;) {
         const size_t size = std::min<size_t>(block_bytes - added, 1 + random() % 9000);
@@ -93,7 +93,7 @@ TEST(SevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
     expected["vazia.xml"] = "";
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) (*block)->Compress();
     const fs::path path = dir / (std::string(c.what) + ".7z");
-    std::vector<const SevenZipFolder*> folders;
+    std::vector<const TSevenZipFolder*> folders;
     for (const auto& block : blocks) folders.push_back(block.get());
     WriteSevenZip(path, folders);
     EXPECT_TRUE(SevenZipTestPasses(path));
@@ -106,18 +106,18 @@ TEST(SevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   fs::remove_all(dir);
 }
 
-TEST(SevenZipArchive, UnwritableFolderRaises) {
-  EXPECT_THROW(SevenZipArchive("/nonexistent-folder/x.7z"), EArchiveError);
+TEST(TSevenZipArchive, UnwritableFolderRaises) {
+  EXPECT_THROW(TSevenZipArchive("/nonexistent-folder/x.7z"), EArchiveError);
 }
 
 // An archive is only ever a new file of its own: a link or a file found at its path is left as it is.
-TEST(SevenZipArchive, NeverWritesThroughALinkOrOverAFile) {
+TEST(TSevenZipArchive, NeverWritesThroughALinkOrOverAFile) {
   const fs::path dir = MakeTempDir("7zlink");
   std::ofstream(dir / "alvo") << "intacto";
   fs::create_symlink(dir / "alvo", dir / "link.7z");
   std::ofstream(dir / "existente.7z") << "de outro";
-  EXPECT_THROW(SevenZipArchive(dir / "link.7z"), EArchiveError);
-  EXPECT_THROW(SevenZipArchive(dir / "existente.7z"), EArchiveError);
+  EXPECT_THROW(TSevenZipArchive(dir / "link.7z"), EArchiveError);
+  EXPECT_THROW(TSevenZipArchive(dir / "existente.7z"), EArchiveError);
   EXPECT_EQ(ReadFile(dir / "alvo"), "intacto");
   EXPECT_EQ(ReadFile(dir / "existente.7z"), "de outro");
   fs::remove_all(dir);
@@ -132,11 +132,11 @@ TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
   for (char& c : content) c = static_cast<char>(rng());
   std::ofstream(local, std::ios::binary) << content;
 
-  const FtpUploadResult ok = FtpUpload({server.host(), "agente", "s3nh@:x"}, local, "2_xmls_123.7z");
+  const TFtpUploadResult ok = FtpUpload({server.host(), "agente", "s3nh@:x"}, local, "2_xmls_123.7z");
   EXPECT_TRUE(ok.ok) << ok.reason;
   EXPECT_EQ(ReadFile(dir / "root" / "2_xmls_123.7z"), content);
 
-  const FtpUploadResult bad = FtpUpload({server.host(), "agente", "errada"}, local, "x.7z");
+  const TFtpUploadResult bad = FtpUpload({server.host(), "agente", "errada"}, local, "x.7z");
   EXPECT_FALSE(bad.ok);
   EXPECT_FALSE(bad.reason.empty());
   EXPECT_EQ(bad.reason.find("errada"), std::string::npos);
@@ -158,7 +158,7 @@ TEST(FtpUpload, RefusesRemoteNamesOutsideTheLoginFolder) {
   const std::string names[] = {"sub/x.7z", "../x.7z", "..", "a\\b.7z", "/x.7z", "", "x.7z\r\nDELE y",
                                std::string("x\0y.7z", 7)};
   for (const std::string& name : names) {
-    const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 5}, local, name);
+    const TFtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 5}, local, name);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_NE(r.reason.find("nome de arquivo remoto recusado"), std::string::npos) << r.reason;
   }
@@ -175,7 +175,7 @@ TEST(FtpUpload, NeverReplacesAFileOnTheServer) {
   std::ofstream(dir / "root" / "1_xmls_123.7z") << "do envio anterior";
   const fs::path local = dir / "local.7z";
   std::ofstream(local) << "novo";
-  const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 5}, local, "1_xmls_123.7z");
+  const TFtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 5}, local, "1_xmls_123.7z");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.reason.find("já existe"), std::string::npos) << r.reason;
   EXPECT_EQ(ReadFile(dir / "root" / "1_xmls_123.7z"), "do envio anterior");
@@ -192,13 +192,13 @@ TEST(FtpUpload, ReplaceModeReplacesTheEarlierFile) {
     std::ofstream(dir / "root" / "123-SPED.txt") << "do envio anterior";
     const fs::path local = dir / "SPED.txt";
     std::ofstream(local) << "gerado de novo";
-    const FtpTarget target{server.host(), "agente", "segredo", 5};
+    const TFtpTarget target{server.host(), "agente", "segredo", 5};
 
-    const FtpUploadResult kept = FtpUpload(target, local, "123-SPED.txt");
+    const TFtpUploadResult kept = FtpUpload(target, local, "123-SPED.txt");
     EXPECT_FALSE(kept.ok) << windows_like;
     EXPECT_EQ(ReadFile(dir / "root" / "123-SPED.txt"), "do envio anterior");
 
-    const FtpUploadResult replaced = FtpUpload(target, local, "123-SPED.txt", FtpExisting::Replace);
+    const TFtpUploadResult replaced = FtpUpload(target, local, "123-SPED.txt", TFtpExisting::Replace);
     EXPECT_TRUE(replaced.ok) << windows_like << ": " << replaced.reason;
     EXPECT_EQ(ReadFile(dir / "root" / "123-SPED.txt"), "gerado de novo");
     EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"123-SPED.txt"});
@@ -216,7 +216,7 @@ TEST(FtpUpload, ATransferCutMidwayLeavesNothingUnderTheFinalName) {
   std::mt19937 rng(11);
   for (char& c : content) c = static_cast<char>(rng());
   std::ofstream(local, std::ios::binary) << content;
-  const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 10}, local, "1_xmls_123.7z");
+  const TFtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 10}, local, "1_xmls_123.7z");
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.reason.empty());
   EXPECT_TRUE(FilesIn(dir / "root").empty()) << r.reason;
@@ -228,11 +228,11 @@ TEST(FtpList, NamesTheFilesOfTheLoginFolder) {
   LocalFtpServer server(dir / "root", "agente", "segredo");
   std::ofstream(dir / "root" / "1_xmls_123.7z") << "a";
   std::ofstream(dir / "root" / "nome com espaço.txt") << "b";
-  const FtpListResult r = FtpList({server.host(), "agente", "segredo", 5});
+  const TFtpListResult r = FtpList({server.host(), "agente", "segredo", 5});
   ASSERT_TRUE(r.ok) << r.reason;
   EXPECT_EQ(std::set<std::string>(r.names.begin(), r.names.end()),
             (std::set<std::string>{"1_xmls_123.7z", "nome com espaço.txt"}));
-  const FtpListResult bad = FtpList({server.host(), "agente", "errada", 5});
+  const TFtpListResult bad = FtpList({server.host(), "agente", "errada", 5});
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.reason.find("errada"), std::string::npos);
   fs::remove_all(dir);
@@ -248,9 +248,9 @@ TEST(FtpList, AListingPastItsBoundsFailsWithAReason) {
   }
   {
     LocalFtpServer server(dir / "root", "agente", "segredo");
-    FtpTarget target{server.host(), "agente", "segredo", 5};
+    TFtpTarget target{server.host(), "agente", "segredo", 5};
     target.listing_max_bytes = 200;
-    const FtpListResult big = FtpList(target);
+    const TFtpListResult big = FtpList(target);
     EXPECT_FALSE(big.ok);
     EXPECT_TRUE(big.names.empty());
     EXPECT_NE(big.reason.find("passou de 200 bytes"), std::string::npos) << big.reason;
@@ -258,9 +258,9 @@ TEST(FtpList, AListingPastItsBoundsFailsWithAReason) {
     EXPECT_TRUE(FtpList(target).ok);
   }
   LocalFtpServer slow(dir / "root", "agente", "segredo", {.command_delay_ms = 400});
-  FtpTarget target{slow.host(), "agente", "segredo", 5};
+  TFtpTarget target{slow.host(), "agente", "segredo", 5};
   target.listing_max_seconds = 1;
-  const FtpListResult late = FtpList(target);
+  const TFtpListResult late = FtpList(target);
   EXPECT_FALSE(late.ok);
   EXPECT_NE(late.reason.find("no máximo 1 s"), std::string::npos) << late.reason;
   fs::remove_all(dir);
@@ -297,7 +297,7 @@ TEST(FtpHost, AcceptsAServerAndAPortAndRefusesAnythingElse) {
       {":21", false, "", 0},
   };
   for (const Case& c : cases) {
-    const FtpEndpoint e = ParseFtpHost(c.text);
+    const TFtpEndpoint e = ParseFtpHost(c.text);
     EXPECT_EQ(e.ok, c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(e.host, c.host) << c.text;
@@ -322,7 +322,7 @@ TEST(FtpUpload, ReachesAnIpv6Server) {
   const fs::path local = dir / "a.7z";
   std::ofstream(local) << "v6";
   ASSERT_EQ(server->host().rfind("[::1]:", 0), 0u);
-  const FtpUploadResult r = FtpUpload({server->host(), "agente", "segredo", 5}, local, "a.7z");
+  const TFtpUploadResult r = FtpUpload({server->host(), "agente", "segredo", 5}, local, "a.7z");
   EXPECT_TRUE(r.ok) << r.reason;
   EXPECT_EQ(ReadFile(dir / "root" / "a.7z"), "v6");
   fs::remove_all(dir);
@@ -338,7 +338,7 @@ TEST(FtpUpload, ASlowServerThatKeepsAnsweringIsNotCutOff) {
   std::ofstream(local, std::ios::binary) << content;
 
   // Login, type, passive and store: several answers of 0.7 s each, well past 2 s in all.
-  const FtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 2}, local, "1_xmls_123.7z");
+  const TFtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 2}, local, "1_xmls_123.7z");
   EXPECT_TRUE(r.ok) << r.reason;
   EXPECT_TRUE(ReadFile(dir / "root" / "1_xmls_123.7z") == content);
   fs::remove_all(dir);
@@ -351,7 +351,7 @@ TEST(FtpUpload, ServerDownFailsWithAReason) {
   // Port 1 on loopback: nothing listens there. A port that is no port is a failure with a reason
   // too, never an exception out of the upload.
   for (const char* host : {"127.0.0.1:1", "127.0.0.1:99999999999999999999", "127.0.0.1:70000"}) {
-    FtpUploadResult r;
+    TFtpUploadResult r;
     EXPECT_NO_THROW(r = FtpUpload({host, "u", "p", 5}, local, "a.7z")) << host;
     EXPECT_FALSE(r.ok) << host;
     EXPECT_FALSE(r.reason.empty()) << host;

@@ -69,13 +69,13 @@ class ExportPassTest : public ::testing::Test {
     thread_database_.reset();
   }
 
-  TExportResult Run(bool force, const TFtpDestino& destino) {
-    TNotasEnumerator notas(QueryPendingNotes(7, force), ObterXmlNFe);
-    return ExportXmls({7, "Loja Centro", kCnpj}, notas, destino, Temp(), log_.Log());
+  TResultadoExportacao Run(bool force, const TFtpDestino& destino) {
+    TNotasEnumerator notas(ConsultarNotasPendentes(7, force), ObterXmlNFe);
+    return ExportarXmls({7, "Loja Centro", kCnpj}, notas, destino, Temp(), log_.Log());
   }
-  TExportResult Run(bool force, const TUploader& upload) { return Run(force, TFtpDestino{EmptyFolder, upload}); }
+  TResultadoExportacao Run(bool force, const TUploader& upload) { return Run(force, TFtpDestino{EmptyFolder, upload}); }
 
-  static FtpListResult EmptyFolder() { return {true, {}, ""}; }
+  static TFtpListResult EmptyFolder() { return {true, {}, ""}; }
 
   TFtpDestino FtpTo(const std::string& host, const std::string& user, const std::string& password) {
     return FtpDestino({host, user, password, 10});
@@ -101,10 +101,10 @@ class ExportPassTest : public ::testing::Test {
 
 TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {
   LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
-  const TExportResult result = Run(false, FtpTo(server.host(), "agente", "segredo"));
+  const TResultadoExportacao result = Run(false, FtpTo(server.host(), "agente", "segredo"));
   EXPECT_EQ(result.ArchivesUploaded, 1);
-  EXPECT_EQ(result.InvoicesMarked, 4);
-  EXPECT_EQ(result.InvoicesWithoutXml, 1);
+  EXPECT_EQ(result.NotasMarcadas, 4);
+  EXPECT_EQ(result.NotasSemXml, 1);
 
   const fs::path archive = server.root() / (std::string("1_xmls_") + kCnpj + ".7z");
   const std::map<std::string, std::string> expected = {
@@ -121,7 +121,7 @@ TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {
 
   // Only the invoice without any XML is left, and it is never sent.
   fs::remove(archive);
-  const TExportResult again = Run(false, FtpTo(server.host(), "agente", "segredo"));
+  const TResultadoExportacao again = Run(false, FtpTo(server.host(), "agente", "segredo"));
   EXPECT_EQ(again.ArchivesUploaded + again.ArchivesFailed, 0);
   EXPECT_TRUE(fs::is_empty(server.root()));
 }
@@ -131,7 +131,7 @@ TEST_F(ExportPassTest, PacksThePendingInvoicesUploadsAndMarksThem) {
 TEST_F(ExportPassTest, TheArchivesAreBuiltInAFolderNamedAfterTheInstance) {
   std::vector<std::string> in_temp;
   std::string archive_folder;
-  const TExportResult result = Run(false, [&](const fs::path& local, const std::string&) {
+  const TResultadoExportacao result = Run(false, [&](const fs::path& local, const std::string&) {
     for (const auto& entry : fs::directory_iterator(temp_)) in_temp.push_back(entry.path().filename().string());
     archive_folder = local.parent_path().filename().string();
     return TUploadOutcome{true, ""};
@@ -149,7 +149,7 @@ TEST_F(ExportPassTest, TheArchivesAreBuiltInAFolderNamedAfterTheInstance) {
 TEST_F(ExportPassTest, ForceResendPacksExportedInvoicesAgain) {
   std::vector<std::string> names;
   std::map<std::string, std::string> entries;
-  const TExportResult result = Run(true, [&](const fs::path& local, const std::string& remote) {
+  const TResultadoExportacao result = Run(true, [&](const fs::path& local, const std::string& remote) {
     names.push_back(remote);
     entries = ReadArchive(local);
     return TUploadOutcome{true, ""};
@@ -157,16 +157,16 @@ TEST_F(ExportPassTest, ForceResendPacksExportedInvoicesAgain) {
   EXPECT_EQ(names, std::vector<std::string>{std::string("1_xmls_") + kCnpj + ".7z"});
   EXPECT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries.count(Key(7, 5) + "-nfe.xml"), 1u);
-  EXPECT_EQ(result.InvoicesMarked, 5);
+  EXPECT_EQ(result.NotasMarcadas, 5);
 }
 
 TEST_F(ExportPassTest, FailedUploadMarksNothingAndLeavesNoArchive) {
   LocalFtpServer server(dir_.path() / "ftp", "agente", "segredo");
   struct Case { std::string host, password; };
   for (const Case& c : {Case{server.host(), "errada"}, Case{"127.0.0.1:1", "segredo"}}) {
-    const TExportResult result = Run(false, FtpTo(c.host, "agente", c.password));
+    const TResultadoExportacao result = Run(false, FtpTo(c.host, "agente", c.password));
     EXPECT_EQ(result.ArchivesFailed, 1) << c.host;
-    EXPECT_EQ(result.InvoicesMarked, 0);
+    EXPECT_EQ(result.NotasMarcadas, 0);
     EXPECT_EQ(Exported(7), std::set<int>{5});
     EXPECT_TRUE(TempIsEmpty());
   }
@@ -187,15 +187,15 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   session->StartTransaction({});
   session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
 
-  TNotasEnumerator notas(QueryPendingNotes(7, false), ObterXmlNFe);
+  TNotasEnumerator notas(ConsultarNotasPendentes(7, false), ObterXmlNFe);
   const auto started = std::chrono::steady_clock::now();
-  const TExportResult result =
-      ExportXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
-                 MarkDeliveredArchive, registro);
+  const TResultadoExportacao result =
+      ExportarXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
+                 MarcarArquivoEntregue, registro);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3 * kEsperaPorTravaSegundos));
   EXPECT_EQ(result.ArchivesUploaded, 1);
   EXPECT_EQ(result.ArchivesUnmarked, 1);
-  EXPECT_EQ(result.InvoicesMarked, 0);
+  EXPECT_EQ(result.NotasMarcadas, 0);
   EXPECT_EQ(Exported(7), std::set<int>{5});
   const std::string archive = std::string("1_xmls_") + kCnpj + ".7z";
   ASSERT_EQ(entregues.Arquivos().size(), 1u);
@@ -217,27 +217,27 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
 
   // Read again from its file, as the next run does: nothing of the archive is packed again.
   entregues = TArquivosEntregues::Carregar(dir_.path() / kArquivosEntreguesFileName);
-  TNotasEnumerator again(QueryPendingNotes(7, false), ObterXmlNFe);
-  const TExportResult second =
-      ExportXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
-                 MarkDeliveredArchive, registro);
+  TNotasEnumerator again(ConsultarNotasPendentes(7, false), ObterXmlNFe);
+  const TResultadoExportacao second =
+      ExportarXmls({7, "Loja Centro", kCnpj}, again, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
+                 MarcarArquivoEntregue, registro);
   EXPECT_EQ(second.ArchivesUploaded, 0);
-  EXPECT_EQ(second.InvoicesDelivered, 4);
+  EXPECT_EQ(second.NotasJaEntregues, 4);
   std::vector<std::string> resent;
-  const TExportResult forced = ExportXmls(
-      {7, "Loja Centro", kCnpj}, *std::make_unique<TNotasEnumerator>(QueryPendingNotes(7, true), ObterXmlNFe),
+  const TResultadoExportacao forced = ExportarXmls(
+      {7, "Loja Centro", kCnpj}, *std::make_unique<TNotasEnumerator>(ConsultarNotasPendentes(7, true), ObterXmlNFe),
       TFtpDestino{EmptyFolder,
                   [&](const TArquivoLocal&, const std::string& remote) {
                     resent.push_back(remote);
                     return TUploadOutcome{false, "só conferindo"};
                   }},
-      Temp(), log.Log(), MarkDeliveredArchive, TRegistroEntregas{&entregues, registro.destino, true});
-  EXPECT_EQ(forced.InvoicesNotSent, 5);  // /F packs the recorded invoices too
+      Temp(), log.Log(), MarcarArquivoEntregue, TRegistroEntregas{&entregues, registro.destino, true});
+  EXPECT_EQ(forced.NotasNaoEnviadas, 5);  // /F packs the recorded invoices too
 
   session->ExecuteDirect("UPDATE TNFeNota SET XML_NFe = '<nfeProc>dois corrigida</nfeProc>' WHERE Empresa = 7 AND IdNota = 2");
   session->Commit({});
   ExecSQL("UPDATE TNFeNota SET Exportada = 'S' WHERE Empresa = 7 AND IdNota = 1");
-  const TMarcacaoEntregue marcacao = MarkDeliveredArchive(entregues.Arquivos()[0]);
+  const TMarcacaoEntregue marcacao = MarcarArquivoEntregue(entregues.Arquivos()[0]);
   EXPECT_EQ(marcacao.Marcadas, 3);
   ASSERT_EQ(marcacao.Alteradas.size(), 1u);
   EXPECT_EQ(marcacao.Alteradas[0].IdNota, 2);
@@ -258,7 +258,7 @@ TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
     session->Commit({});
   });
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_NO_THROW(MarkExported(7, {1, 2}));
+  EXPECT_NO_THROW(MarcarExportadas(7, {1, 2}));
   commit.join();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kEsperaPorTravaSegundos));
   EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5}));
@@ -312,7 +312,7 @@ TEST_F(ExportPassTest, ATempFolderOthersCanChangeNeverSendsAnotherFile) {
       EXPECT_EQ(Exported(7), std::set<int>{5});
       continue;
     }
-    const TExportResult result = Run(false, destino);
+    const TResultadoExportacao result = Run(false, destino);
     EXPECT_EQ(result.ArchivesUploaded, 1);
     EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
     EXPECT_TRUE(SevenZipTestPasses(server.root() / archive));
@@ -369,7 +369,7 @@ TEST_F(ExportPassTest, TheCompanyIsLoggedBeforeItsInvoicesAreQueried) {
   empresa->NomeFantasia = "Loja Centro";
   empresa->CpfCnpj = kCnpj;
   ExecSQL("DROP TABLE TNFeNota");
-  EXPECT_THROW(TTessaranAppAccess::ExportXmls(app, *empresa, app.Log()), EDatabaseError);
+  EXPECT_THROW(TTessaranAppAccess::ExportarXmls(app, *empresa, app.Log()), EDatabaseError);
   EXPECT_EQ(log, std::vector<std::string>{"Consultando notas não transmitidas da empresa Loja Centro (Id: 7)"});
 }
 

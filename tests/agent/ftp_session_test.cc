@@ -88,14 +88,14 @@ TEST_F(FtpSessionTest, EveryFileArrivesOnceUnderItsNameWithOneLoginWhileTheServe
     LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
     std::ofstream(server.root() / "123-SPED.txt", std::ios::binary) << "mes anterior";
     std::ofstream(server.root() / "9_xmls_123.7z", std::ios::binary) << "de outra execucao";
-    FtpTarget target{server.host(), "agente", "s3nh@:x", 10};
+    TFtpTarget target{server.host(), "agente", "s3nh@:x", 10};
     if (c.tls) {
-      target.tls = FtpTls::Exigido;
+      target.tls = TFtpTls::Exigido;
       target.ca_file = Pki("ca.pem").string();
     }
-    FtpSession session(target);
+    TFtpSession session(target);
 
-    const FtpListResult before = session.List();
+    const TFtpListResult before = session.List();
     ASSERT_TRUE(before.ok) << before.reason;
     EXPECT_EQ(std::set<std::string>(before.names.begin(), before.names.end()),
               (std::set<std::string>{"123-SPED.txt", "9_xmls_123.7z"}));
@@ -104,17 +104,17 @@ TEST_F(FtpSessionTest, EveryFileArrivesOnceUnderItsNameWithOneLoginWhileTheServe
       const std::string name = std::to_string(n) + "_xmls_123.7z";
       expected[name] = std::string(20000 + n, static_cast<char>('a' + n));
       std::ofstream(dir / name, std::ios::binary) << expected[name];
-      const FtpUploadResult sent = session.Upload(dir / name, name);
+      const TFtpUploadResult sent = session.Upload(dir / name, name);
       EXPECT_TRUE(sent.ok) << name << ": " << sent.reason;
     }
     expected["123-SPED.txt"] = "mes gerado de novo";
     std::ofstream(dir / "sped.txt", std::ios::binary) << expected["123-SPED.txt"];
-    const FtpUploadResult replaced = session.Upload(dir / "sped.txt", "123-SPED.txt", FtpExisting::Replace);
+    const TFtpUploadResult replaced = session.Upload(dir / "sped.txt", "123-SPED.txt", TFtpExisting::Replace);
     EXPECT_TRUE(replaced.ok) << replaced.reason;
-    const FtpUploadResult taken = session.Upload(dir / "sped.txt", "9_xmls_123.7z");
+    const TFtpUploadResult taken = session.Upload(dir / "sped.txt", "9_xmls_123.7z");
     EXPECT_FALSE(taken.ok);
     EXPECT_NE(taken.reason.find("já existe no servidor"), std::string::npos) << taken.reason;
-    const FtpListResult after = session.List();
+    const TFtpListResult after = session.List();
     ASSERT_TRUE(after.ok) << after.reason;
 
     std::set<std::string> names;
@@ -139,17 +139,17 @@ TEST_F(FtpSessionTest, ARenameOrDeleteWhoseReplyIsLostIsSettledByWhatTheServerHo
     std::string drop;
     bool windows;  // renames onto a file refused: a replace steps the earlier file aside, then deletes it
     bool no_size;
-    FtpExisting existing;
+    TFtpExisting existing;
     bool ok;
     bool uncertain;
   };
   const Case cases[] = {
-      {"NovoNome", "rnto-sem-resposta", false, false, FtpExisting::Keep, true, false},
-      {"NovoNomeSemSize", "rnto-sem-resposta", false, true, FtpExisting::Keep, true, false},
-      {"Substitui", "rnto-sem-resposta", false, false, FtpExisting::Replace, true, false},
-      {"SubstituiNoWindows", "rnto-sem-resposta", true, false, FtpExisting::Replace, true, false},
-      {"ApagaOAnteriorNoWindows", "dele-sem-resposta", true, false, FtpExisting::Replace, true, false},
-      {"ServidorMorreAposRenomear", "morre-apos-rnto", false, false, FtpExisting::Keep, false, true},
+      {"NovoNome", "rnto-sem-resposta", false, false, TFtpExisting::Keep, true, false},
+      {"NovoNomeSemSize", "rnto-sem-resposta", false, true, TFtpExisting::Keep, true, false},
+      {"Substitui", "rnto-sem-resposta", false, false, TFtpExisting::Replace, true, false},
+      {"SubstituiNoWindows", "rnto-sem-resposta", true, false, TFtpExisting::Replace, true, false},
+      {"ApagaOAnteriorNoWindows", "dele-sem-resposta", true, false, TFtpExisting::Replace, true, false},
+      {"ServidorMorreAposRenomear", "morre-apos-rnto", false, false, TFtpExisting::Keep, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caso);
@@ -159,14 +159,14 @@ TEST_F(FtpSessionTest, ARenameOrDeleteWhoseReplyIsLostIsSettledByWhatTheServerHo
     faults.refuse_rename_onto_file = c.windows;
     faults.no_size = c.no_size;
     LocalFtpServer server(dir / "root", "agente", "segr3do", faults);
-    const std::string name = c.existing == FtpExisting::Replace ? "123-SPED.txt" : "7_xmls_123.7z";
-    if (c.existing == FtpExisting::Replace) std::ofstream(server.root() / name, std::ios::binary) << "mes anterior";
+    const std::string name = c.existing == TFtpExisting::Replace ? "123-SPED.txt" : "7_xmls_123.7z";
+    if (c.existing == TFtpExisting::Replace) std::ofstream(server.root() / name, std::ios::binary) << "mes anterior";
     const std::string content(30000, 'n');
     std::ofstream(dir / "novo", std::ios::binary) << content;
-    FtpSession session(FtpTarget{server.host(), "agente", "segr3do", 10});
+    TFtpSession session(TFtpTarget{server.host(), "agente", "segr3do", 10});
     ASSERT_TRUE(session.List().ok);  // the upload then goes over a reused connection
 
-    const FtpUploadResult sent = session.Upload(dir / "novo", name, c.existing);
+    const TFtpUploadResult sent = session.Upload(dir / "novo", name, c.existing);
     EXPECT_EQ(sent.ok, c.ok) << sent.reason;
     EXPECT_EQ(sent.uncertain, c.uncertain) << sent.reason;
     // Whatever the client was told, the server holds the file once, whole, under its name.
@@ -183,7 +183,7 @@ TEST_F(FtpSessionTest, DeletesOnTheSameLoginAndLogsOutAtItsEnd) {
   LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
   for (const char* name : {"a.parcial", "b.parcial", "fica.7z"}) std::ofstream(server.root() / name) << name;
   {
-    FtpSession session({server.host(), "agente", "s3nh@:x", 10});
+    TFtpSession session({server.host(), "agente", "s3nh@:x", 10});
     const std::vector<std::string> reasons = session.Delete({"a.parcial", "nao-existe", "../fora", "b.parcial"});
     ASSERT_EQ(reasons.size(), 4u);
     EXPECT_EQ(reasons[0], "");
@@ -201,23 +201,23 @@ TEST_F(FtpSessionTest, DeletesOnTheSameLoginAndLogsOutAtItsEnd) {
 // The memory of dead servers is the run's: sessions that share it try a dead server once between
 // them; a session with a memory of its own (another run) tries again.
 TEST_F(FtpSessionTest, AServerFoundUnreachableIsNotTriedAgainBySessionsSharingTheMemory) {
-  const FtpTarget target{"127.0.0.1:" + std::to_string(ClosedPort()), "agente", "x", 5};
-  FtpUnreachableServers run;
-  FtpSession first(target, &run);
-  const FtpListResult refused = first.List();
+  const TFtpTarget target{"127.0.0.1:" + std::to_string(ClosedPort()), "agente", "x", 5};
+  TFtpUnreachableServers run;
+  TFtpSession first(target, &run);
+  const TFtpListResult refused = first.List();
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.reason.find("não respondeu antes"), std::string::npos) << refused.reason;
   std::string reason;
   EXPECT_TRUE(run.Known(target, &reason));
 
-  FtpSession second(target, &run);
-  const FtpUploadResult skipped = second.UploadFd(0, "1_xmls_123.7z");
+  TFtpSession second(target, &run);
+  const TFtpUploadResult skipped = second.UploadFd(0, "1_xmls_123.7z");
   EXPECT_FALSE(skipped.ok);
   EXPECT_NE(skipped.reason.find("não respondeu antes nesta execução"), std::string::npos) << skipped.reason;
 
-  FtpUnreachableServers another_run;
+  TFtpUnreachableServers another_run;
   EXPECT_FALSE(another_run.Known(target));
-  const FtpListResult again = FtpSession(target, &another_run).List();
+  const TFtpListResult again = TFtpSession(target, &another_run).List();
   EXPECT_FALSE(again.ok);
   EXPECT_EQ(again.reason.find("não respondeu antes"), std::string::npos) << again.reason;
 }

@@ -57,12 +57,12 @@ TEST_F(FtpTlsTest, UploadsAndListsOverTlsWithTheCaGiven) {
   LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
   const std::string content(70000, 'x');
   std::ofstream(dir / "local.7z", std::ios::binary) << content;
-  FtpTarget target{server.host(), "agente", "s3nh@:x", 10, FtpTls::Exigido, Pki("ca.pem").string()};
+  TFtpTarget target{server.host(), "agente", "s3nh@:x", 10, TFtpTls::Exigido, Pki("ca.pem").string()};
 
-  const FtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
+  const TFtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
   ASSERT_TRUE(sent.ok) << sent.reason;
   EXPECT_EQ(ReadFile(dir / "root" / "1_xmls_123.7z"), content);
-  const FtpListResult listing = FtpList(target);
+  const TFtpListResult listing = FtpList(target);
   ASSERT_TRUE(listing.ok) << listing.reason;
   EXPECT_EQ(listing.names, std::vector<std::string>{"1_xmls_123.7z"});
   // The password never crossed the network in clear: the server saw it only under TLS.
@@ -79,20 +79,20 @@ TEST_F(FtpTlsTest, NeverSendsThePasswordWhereTlsFailsAndNamesTheRemedy) {
     const char* caso;
     const char* server_tls;
     const char* cert;  // in the PKI folder; "" for none
-    FtpTls agent_tls;
+    TFtpTls agent_tls;
     bool give_ca;
     const char* remedy;  // a piece of the reason
     bool user_sent;      // a plain login starts with USER before the server refuses it
   };
   const Refusal cases[] = {
-      {"certificado de autoridade desconhecida", "exige", "certo.pem", FtpTls::Exigido, false, "CA=", false},
-      {"certificado de outro nome", "exige", "outro.pem", FtpTls::Exigido, true, "nome em Host", false},
-      {"servidor sem TLS", "sem", "", FtpTls::Exigido, false, "não aceitou TLS", false},
-      {"servidor que exige TLS, como o vsftpd", "exige-530", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
-      {"servidor que exige TLS, como o pyftpdlib", "exige", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido", true},
+      {"certificado de autoridade desconhecida", "exige", "certo.pem", TFtpTls::Exigido, false, "CA=", false},
+      {"certificado de outro nome", "exige", "outro.pem", TFtpTls::Exigido, true, "nome em Host", false},
+      {"servidor sem TLS", "sem", "", TFtpTls::Exigido, false, "não aceitou TLS", false},
+      {"servidor que exige TLS, como o vsftpd", "exige-530", "certo.pem", TFtpTls::Nao, false, "informe TLS=exigido", true},
+      {"servidor que exige TLS, como o pyftpdlib", "exige", "certo.pem", TFtpTls::Nao, false, "informe TLS=exigido", true},
       // pure-ftpd -Y 2 answers a plain USER with "421 ... reconnect using TLS" and closes: libcurl
       // takes any 421 for a timeout, which it is not.
-      {"servidor que exige TLS, como o pure-ftpd", "exige-421", "certo.pem", FtpTls::Nao, false, "informe TLS=exigido",
+      {"servidor que exige TLS, como o pure-ftpd", "exige-421", "certo.pem", TFtpTls::Nao, false, "informe TLS=exigido",
        true},
   };
   for (const Refusal& row : cases) {
@@ -103,13 +103,13 @@ TEST_F(FtpTlsTest, NeverSendsThePasswordWhereTlsFailsAndNamesTheRemedy) {
     if (*row.cert != '\0') faults.tls_cert = Pki(row.cert).string();
     LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
     std::ofstream(dir / "local.7z") << "conteúdo";
-    FtpTarget target{server.host(), "agente", "s3nh@:x", 10, row.agent_tls, row.give_ca ? Pki("ca.pem").string() : ""};
+    TFtpTarget target{server.host(), "agente", "s3nh@:x", 10, row.agent_tls, row.give_ca ? Pki("ca.pem").string() : ""};
 
-    const FtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
+    const TFtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
     EXPECT_FALSE(sent.ok);
     EXPECT_NE(sent.reason.find(row.remedy), std::string::npos) << sent.reason;
     EXPECT_EQ(sent.reason.find("s3nh@:x"), std::string::npos);
-    const FtpListResult listing = FtpList(target);
+    const TFtpListResult listing = FtpList(target);
     EXPECT_FALSE(listing.ok);
     EXPECT_NE(listing.reason.find(row.remedy), std::string::npos) << listing.reason;
     const std::vector<std::string> commands = Commands(server);
@@ -131,9 +131,9 @@ TEST_F(FtpTlsTest, AServerRefusingProtectedDataConnectionsIsToldAsSuch) {
   faults.tls_cert = Pki("certo.pem").string();
   LocalFtpServer server(dir / "root", "agente", "s3nh@:x", faults);
   std::ofstream(dir / "local.7z") << "conteúdo";
-  FtpTarget target{server.host(), "agente", "s3nh@:x", 10, FtpTls::Exigido, Pki("ca.pem").string()};
+  TFtpTarget target{server.host(), "agente", "s3nh@:x", 10, TFtpTls::Exigido, Pki("ca.pem").string()};
 
-  const FtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
+  const TFtpUploadResult sent = FtpUpload(target, dir / "local.7z", "1_xmls_123.7z");
   EXPECT_FALSE(sent.ok);
   for (const std::string& reason : {sent.reason, FtpList(target).reason}) {
     EXPECT_NE(reason.find("recusou proteger as conexões de dados (PROT P)"), std::string::npos) << reason;
@@ -152,12 +152,12 @@ TEST(FtpTlsSetting, ReadsTheValuesOfTheIni) {
   const struct {
     const char* text;
     bool ok;
-    FtpTls tls;
-  } cases[] = {{"", true, FtpTls::Nao},         {"nao", true, FtpTls::Nao},          {"Não", true, FtpTls::Nao},
-               {" exigido ", true, FtpTls::Exigido}, {"EXIGIDO", true, FtpTls::Exigido}, {"sim", false, FtpTls::Nao},
-               {"implicito", false, FtpTls::Nao}};
+    TFtpTls tls;
+  } cases[] = {{"", true, TFtpTls::Nao},         {"nao", true, TFtpTls::Nao},          {"Não", true, TFtpTls::Nao},
+               {" exigido ", true, TFtpTls::Exigido}, {"EXIGIDO", true, TFtpTls::Exigido}, {"sim", false, TFtpTls::Nao},
+               {"implicito", false, TFtpTls::Nao}};
   for (const auto& c : cases) {
-    FtpTls tls = FtpTls::Nao;
+    TFtpTls tls = TFtpTls::Nao;
     EXPECT_EQ(ParseFtpTls(c.text, tls), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(tls, c.tls) << c.text;

@@ -170,7 +170,7 @@ TEST_F(CaminhadaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   std::mutex lock;
   std::map<int, Lido> lidos;
   const std::thread::id principal = std::this_thread::get_id();
-  TTessaranAppAccess::ProcessCompanies(app, [&](TContextoEmpresa& contexto) {
+  TTessaranAppAccess::ProcessarEmpresas(app, [&](TContextoEmpresa& contexto) {
     TParametros& parametros = contexto.Erp().Parametros;
     Lido lido{parametros.Empresa(), parametros[TParametroEnum::GerIdCidadePadrao].AsInteger(),
               parametros[TParametroEnum::GerJurosTipo].AsInteger(),
@@ -196,7 +196,7 @@ TEST_F(CaminhadaTest, EachCompanyOfTheLoopReadsItsOwnParameters) {
   EXPECT_EQ(sessao.Parametros()->Empresa(), 1);
   EXPECT_EQ((*sessao.Parametros())[TParametroEnum::GerIdCidadePadrao].AsInteger(), 100);
   // Companies 5 and 6 cannot be loaded (a city that does not exist, an unknown CRT).
-  EXPECT_EQ(app.FailedCompanies(), 2);
+  EXPECT_EQ(app.EmpresasComFalha(), 2);
 }
 
 // A crash while two workers process the companies, the session on company 1: each report sent to the
@@ -212,12 +212,12 @@ TEST_F(CaminhadaTest, ACrashReportNamesTheCompanyWhoseProcessingCrashed) {
   TTessaranAppAccess::SetExceptionHandler(
       *app_, [&](const std::exception& e, const TSessionFacts& fatos) { handler.HandleException(nullptr, e, fatos); });
 
-  TTessaranAppAccess::ProcessCompanies(*app_, [](TContextoEmpresa& contexto) {
+  TTessaranAppAccess::ProcessarEmpresas(*app_, [](TContextoEmpresa& contexto) {
     const int codigo = contexto.Empresa().GetCodigo();
     if (codigo == 4 || codigo == 7) throw std::runtime_error(Format("falha na empresa %d", codigo));
   });
   EXPECT_FALSE(
-      TTessaranAppAccess::ProcessCompanyGuarded(*app_, [] { throw std::runtime_error("falha fora das empresas"); }, {},
+      TTessaranAppAccess::ProcessarEmpresaProtegida(*app_, [] { throw std::runtime_error("falha fora das empresas"); }, {},
                                                 app_->Log()));
   ASSERT_TRUE(handler.WaitForReports(std::chrono::seconds(10)));
 

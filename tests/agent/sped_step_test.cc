@@ -61,7 +61,7 @@ TEST(IsSpedDueTest, FirstBusinessDayOrFifteenWholeDaysEitherWay) {
       {"day 1 on a Saturday", At(2025, 11, 1, 10), At(2025, 10, 31), false},
       {"the Monday after it", At(2025, 11, 3, 7), At(2025, 10, 31), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsSpedDue(c.now, c.last), c.due) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(SpedDevido(c.now, c.last), c.due) << c.name;
 }
 
 TEST(PreviousMonthPeriodTest, TheWholeCalendarMonthBeforeNow) {
@@ -76,7 +76,7 @@ TEST(PreviousMonthPeriodTest, TheWholeCalendarMonthBeforeNow) {
       {At(2025, 1, 15, 8), At(2024, 12, 1), At(2024, 12, 31)},
   };
   for (const Case& c : cases) {
-    const TSpedPeriod period = PreviousMonthPeriod(c.now);
+    const TPeriodoSped period = PeriodoDoMesAnterior(c.now);
     EXPECT_EQ(period.Inicio, c.inicio);
     // The period ends at the last moment of its last day.
     EXPECT_EQ(DateOf(period.Fim), c.last_day);
@@ -133,8 +133,8 @@ class SpedStepTest : public ::testing::Test {
   }
   // The loop and what follows it in Run.
   void RunCompanies() {
-    app_->ProcessCompanies();
-    app_->RecordSpedDate();
+    app_->ProcessarEmpresas();
+    app_->GravarDataDoSped();
   }
   // The date the next run goes by: the one recorded in the instance's state, else the INI file's.
   std::string IniDate() const {
@@ -173,7 +173,7 @@ TEST_F(SpedStepTest, NothingDueOrTheStepSkippedLeavesNoFileAndTheDate) {
   EXPECT_EQ(Logged("SPED"), 0);
   EXPECT_EQ(IniDate(), "29/09/2025");
   EXPECT_TRUE(sped_run::FilesUnder(sped_).empty());
-  EXPECT_EQ(app_->FailedCompanies(), 0);
+  EXPECT_EQ(app_->EmpresasComFalha(), 0);
 }
 
 TEST_F(SpedStepTest, DueEveryCompanysFileIsUploadedAndTheDateWrittenOnce) {
@@ -207,7 +207,7 @@ TEST_F(SpedStepTest, DueEveryCompanysFileIsUploadedAndTheDateWrittenOnce) {
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
   EXPECT_EQ(Logged("Data do último envio do SPED gravada: 14/10/2025"), 1);
   EXPECT_EQ(IniDate(), "14/10/2025");
-  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+  EXPECT_EQ(app_->EmpresasComFalha() + app_->FailedUploads(), 0);
 }
 
 // Another user who can change the SPED folder swaps the company's folder for a link to one of theirs,
@@ -252,7 +252,7 @@ TEST_F(SpedStepTest, AFolderSwappedAfterTheFileIsWrittenChangesNothingThatIsSent
     EXPECT_NE(record.find(Sha256DosBytes(agent_run::ReadFile(written))), std::string::npos) << record;
   EXPECT_EQ(Logged("forjado"), 0);
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 2);
-  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+  EXPECT_EQ(app_->EmpresasComFalha() + app_->FailedUploads(), 0);
 }
 
 // With TLS=exigido the SPED file goes as the archives do: the login, the file, its size check and
@@ -277,7 +277,7 @@ TEST_F(SpedStepTest, OverTlsTheFileGoesLikeTheArchives) {
     EXPECT_FALSE(agent_run::Contains("\n" + commands, "\n" + std::string(command) + "\n")) << command;
   }
   EXPECT_EQ(IniDate(), "14/10/2025");
-  EXPECT_EQ(app_->FailedCompanies() + app_->FailedUploads(), 0);
+  EXPECT_EQ(app_->EmpresasComFalha() + app_->FailedUploads(), 0);
 }
 
 TEST_F(SpedStepTest, AFailedUploadIsLoggedWithTheServersReasonAndKeepsTheDate) {
@@ -298,10 +298,10 @@ TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
   EXPECT_EQ(Logged("Erro Perfil da Empresa é inválido"), 1);
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
   EXPECT_EQ(IniDate(), "29/09/2025");
-  EXPECT_EQ(app_->FailedCompanies(), 1);
+  EXPECT_EQ(app_->EmpresasComFalha(), 1);
 
-  EXPECT_EQ(app_->SpedRun().Delivered(), std::vector<std::string>{"Loja 1"});
-  EXPECT_EQ(app_->SpedRun().Failed(), std::vector<std::string>{"Loja 2"});
+  EXPECT_EQ(app_->ContaSped().Delivered(), std::vector<std::string>{"Loja 1"});
+  EXPECT_EQ(app_->ContaSped().Failed(), std::vector<std::string>{"Loja 2"});
 
   // The next run makes both files; company 1's, unchanged, is already on the server.
   Stop();
@@ -317,11 +317,11 @@ TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
 // date was not recorded and why, so the next run builds the files again.
 TEST_F(SpedStepTest, ADateThatCannotBeWrittenIsToldAndTheOldOneStays) {
   Start("29/09/2025");
-  app_->ProcessCompanies();
+  app_->ProcessarEmpresas();
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
   {
     tessaran::testing::WithoutPermissionOverride guard;
-    app_->RecordSpedDate();
+    app_->GravarDataDoSped();
   }
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(Logged("A data do último envio do SPED não foi gravada em " + (dir_.path() / kEstadoFileName).string() +
@@ -352,7 +352,7 @@ TEST_F(SpedStepTest, TheSameMonthAgainIsNotResentUnlessItChanged) {
   for (const fs::path& file : files) EXPECT_EQ(agent_run::ReadFile(file), first[file]) << file;
   EXPECT_EQ(Logged("Enviando arquivo"), 0);
   EXPECT_EQ(Logged("é igual ao entregue em 14/10/2025 09:00:00"), 2);  // the run's clock dates the record
-  EXPECT_EQ(app_->SpedRun().AlreadyDelivered(), (std::vector<std::string>{"Loja 1", "Loja 2"}));
+  EXPECT_EQ(app_->ContaSped().AlreadyDelivered(), (std::vector<std::string>{"Loja 1", "Loja 2"}));
   EXPECT_EQ(IniDate(), "14/10/2025");
 
   // Company 1's month changes: its new file replaces the one on the server; company 2's does not go.
@@ -361,8 +361,8 @@ TEST_F(SpedStepTest, TheSameMonthAgainIsNotResentUnlessItChanged) {
   Start("29/09/2025");
   RunCompanies();
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
-  EXPECT_EQ(app_->SpedRun().Delivered(), std::vector<std::string>{"Loja 1"});
-  EXPECT_EQ(app_->SpedRun().AlreadyDelivered(), std::vector<std::string>{"Loja 2"});
+  EXPECT_EQ(app_->ContaSped().Delivered(), std::vector<std::string>{"Loja 1"});
+  EXPECT_EQ(app_->ContaSped().AlreadyDelivered(), std::vector<std::string>{"Loja 2"});
   EXPECT_NE(agent_run::ReadFile(files[0]), first[files[0]]);
   EXPECT_EQ(agent_run::ReadFile(ftp_->root() / remote1), agent_run::ReadFile(files[0]));
   size_t sped_on_server = 0;

@@ -28,26 +28,26 @@ class TTessaranAppAccess {
   }
   //! The company loop with `passo` as each company's work inside the guard, in place of its passes;
   //! it gets the company's context and the company's log.
-  static void ProcessCompanies(TTessaranApp& app, const std::function<void(TContextoEmpresa&, TLog&)>& passo) {
-    app.ProcessCompaniesWith(
+  static void ProcessarEmpresas(TTessaranApp& app, const std::function<void(TContextoEmpresa&, TLog&)>& passo) {
+    app.ProcessarEmpresasCom(
         [&passo](TContextoEmpresa& contexto, TLog& log, TTessaranApp::TTrabalhoEmpresa&) { passo(contexto, log); });
   }
-  static void ProcessCompanies(TTessaranApp& app, const std::function<void(TContextoEmpresa&)>& passo) {
-    ProcessCompanies(app, [&passo](TContextoEmpresa& contexto, TLog&) { passo(contexto); });
+  static void ProcessarEmpresas(TTessaranApp& app, const std::function<void(TContextoEmpresa&)>& passo) {
+    ProcessarEmpresas(app, [&passo](TContextoEmpresa& contexto, TLog&) { passo(contexto); });
   }
   //! One company's passes inside the guard, as the loop runs them: the export, a separator line,
   //! then the SPED step unless /I. Whether the company went without error.
-  static bool ProcessCompanyGuarded(TTessaranApp& app, const std::function<void()>& export_xmls,
+  static bool ProcessarEmpresaProtegida(TTessaranApp& app, const std::function<void()>& export_xmls,
                                     const std::function<void()>& send_sped, TLog& log) {
-    return app.RunGuarded([&] { app.ProcessCompany(export_xmls, send_sped, log); }, log);
+    return app.RunGuarded([&] { app.ProcessarEmpresa(export_xmls, send_sped, log); }, log);
   }
   //! The company's NF-e export alone, outside the company loop and accounted nowhere, through the
   //! run's own worker.
-  static void ExportXmls(TTessaranApp& app, TEmpresa& empresa, TLog& log) {
+  static void ExportarXmls(TTessaranApp& app, TEmpresa& empresa, TLog& log) {
     app.OpenDeliveries();
     TContaEmpresa avulsa;  // outside the walk the pass accounts for nothing
     TTessaranApp::TTrabalhoEmpresa trabalho{avulsa, app.TrabalhadorPrincipal()};
-    app.ExportXmls(empresa, log, trabalho);
+    app.ExportarXmls(empresa, log, trabalho);
   }
   //! Every exception the per-company guard catches goes to `handler`, with the session's facts.
   static void SetExceptionHandler(TTessaranApp& app,

@@ -51,17 +51,17 @@ TEST_F(TessaranAppTest, StartUpMovesToTheProgramsFolderAndSetsTheRootLogger) {
 TEST_F(TessaranAppTest, CompanyStepRunsExportSeparatorAndSped) {
   auto app = Start({});
   std::vector<std::string> steps;
-  EXPECT_TRUE(TTessaranAppAccess::ProcessCompanyGuarded(*app, [&] { steps.push_back("export"); },
+  EXPECT_TRUE(TTessaranAppAccess::ProcessarEmpresaProtegida(*app, [&] { steps.push_back("export"); },
                                                         [&] { steps.push_back("sped"); }, app->Log()));
   EXPECT_EQ(steps, (std::vector<std::string>{"export", "sped"}));
   EXPECT_EQ(log_, std::vector<std::string>{"INFO \x04"});
-  EXPECT_EQ(app->FailedCompanies(), 0);
+  EXPECT_EQ(app->EmpresasComFalha(), 0);
 }
 
 TEST_F(TessaranAppTest, SwitchISkipsTheSpedStep) {
   auto app = Start({"/I"});
   bool sped = false;
-  EXPECT_TRUE(TTessaranAppAccess::ProcessCompanyGuarded(*app, [] {}, [&] { sped = true; }, app->Log()));
+  EXPECT_TRUE(TTessaranAppAccess::ProcessarEmpresaProtegida(*app, [] {}, [&] { sped = true; }, app->Log()));
   EXPECT_FALSE(sped);
 }
 
@@ -71,14 +71,14 @@ TEST_F(TessaranAppTest, AFailingCompanyIsLoggedAsAnErrorHandledAndFailsTheRun) {
   TTessaranAppAccess::SetExceptionHandler(
       *app, [&](const std::exception& e, const TSessionFacts&) { handled.push_back(e.what()); });
   bool sped = false;
-  EXPECT_FALSE(TTessaranAppAccess::ProcessCompanyGuarded(
+  EXPECT_FALSE(TTessaranAppAccess::ProcessarEmpresaProtegida(
       *app, [] { throw KroException("Empresa sem certificado"); }, [&] { sped = true; }, app->Log()));
   EXPECT_FALSE(sped);  // a failed export also skips the company's SPED step
   EXPECT_EQ(handled, std::vector<std::string>{"Empresa sem certificado"});
   EXPECT_EQ(log_, std::vector<std::string>{"ERROR Erro Empresa sem certificado"});
   // The next company still runs.
-  EXPECT_TRUE(TTessaranAppAccess::ProcessCompanyGuarded(*app, [] {}, [] {}, app->Log()));
-  EXPECT_EQ(app->FailedCompanies(), 1);
+  EXPECT_TRUE(TTessaranAppAccess::ProcessarEmpresaProtegida(*app, [] {}, [] {}, app->Log()));
+  EXPECT_EQ(app->EmpresasComFalha(), 1);
 }
 
 // A code outside its table (in an ERP row, an unknown tax regime; in a supplier's XML, an unknown
@@ -108,7 +108,7 @@ TEST(AgentExceptionsTest, ACodeOutsideItsTableIsAnExpectedError) {
 
 TEST_F(TessaranAppTest, WhatIsNoExceptionLeavesTheGuard) {
   auto app = Start({});
-  EXPECT_THROW(TTessaranAppAccess::ProcessCompanyGuarded(*app, [] { throw 42; }, [] {}, app->Log()), int);
+  EXPECT_THROW(TTessaranAppAccess::ProcessarEmpresaProtegida(*app, [] { throw 42; }, [] {}, app->Log()), int);
 }
 
 TEST_F(TessaranAppTest, RunReadsTheSwitchesBeforeTheConfiguration) {

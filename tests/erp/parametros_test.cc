@@ -98,7 +98,7 @@ TEST(TipoDoValorTest, TheKindFollowsTheDefaultsType) {
   } casos[] = {
       {Variant(3), TTipoParametro::tpInteiro},
       {Variant(int64_t{3}), TTipoParametro::tpInteiro},
-      {Variant::OfType(VarType::Byte, Variant(3)), TTipoParametro::tpInteiro},
+      {Variant::OfType(TVarType::Byte, Variant(3)), TTipoParametro::tpInteiro},
       {Variant("x"), TTipoParametro::tpTexto},
       {Variant::FromDate(46000.5), TTipoParametro::tpTexto},
       {Variant(false), TTipoParametro::tpLogico},
@@ -213,8 +213,8 @@ TEST_F(ParametrosTest, ParametersTheAgentReadsHaveTheirNamesDefaultsAndScopes) {
     EXPECT_EQ(p.Estacao(), (c.escopo & epEstacao) ? EstaEstacao() : "") << c.nome;
   }
   // A true Boolean default is the integer 1 while the value itself is the Boolean.
-  EXPECT_EQ(reg[P::RecCondicaoEspecifica].Padrao().Type(), VarType::Integer);
-  EXPECT_EQ(reg[P::RecCondicaoEspecifica].Valor().Type(), VarType::Boolean);
+  EXPECT_EQ(reg[P::RecCondicaoEspecifica].Padrao().Type(), TVarType::Integer);
+  EXPECT_EQ(reg[P::RecCondicaoEspecifica].Valor().Type(), TVarType::Boolean);
   EXPECT_TRUE(reg[P::RecCondicaoEspecifica].AsBoolean());
 }
 
@@ -363,13 +363,13 @@ TEST_F(ParametrosTest, SetValorChangesOnlyWhenTheTextDiffers) {
   TParametro& pasta = reg[P::SpedCaminhoDoArquivo];
   pasta.SetValor("/srv/sped");
   pasta.SetValor(Variant::Null());  // empties the value, keeps Alterado
-  EXPECT_EQ(pasta.Valor().Type(), VarType::String);
+  EXPECT_EQ(pasta.Valor().Type(), TVarType::String);
   EXPECT_EQ(pasta.Valor().AsString(), "");
   EXPECT_TRUE(pasta.Alterado());
 
   TParametro& inventario = reg[P::SpedGeraInventario];
   inventario.SetValor(Variant::Null());
-  EXPECT_EQ(inventario.Valor().Type(), VarType::Boolean);
+  EXPECT_EQ(inventario.Valor().Type(), TVarType::Boolean);
   EXPECT_FALSE(inventario.Alterado());
 }
 

@@ -115,7 +115,7 @@ TEST(DateTimeCalendar, EncodesAndDecodesDayCounts) {
   EXPECT_EQ(EncodeDate(1900, 1, 1), 2);
   for (int y : {1600, 1899, 1900, 2000, 2024, 2026}) {
     for (int m = 1; m <= 12; ++m) {
-      const DateParts p = DecodeDate(EncodeDate(y, m, DaysInMonth(y, m)));
+      const TDateParts p = DecodeDate(EncodeDate(y, m, DaysInMonth(y, m)));
       EXPECT_EQ(p.year, y);
       EXPECT_EQ(p.month, m);
       EXPECT_EQ(p.day, DaysInMonth(y, m));

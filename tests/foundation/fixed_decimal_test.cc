@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Texto(Decimal6 v, int casas) {
+std::string Texto(TDecimal6 v, int casas) {
   char text[64];
   return std::string(text, v.FormatTo(text, casas));
 }
@@ -28,7 +28,7 @@ struct CasoQuociente {
   const char* pelo_double;
 };
 
-TEST(FixedDecimal, AQuotientIsRoundedOnceAtSixDecimalsHalvesAwayFromZero) {
+TEST(TFixedDecimal, AQuotientIsRoundedOnceAtSixDecimalsHalvesAwayFromZero) {
   const CasoQuociente casos[] = {
       {10'0000, 8, "1,250000", "1,250000"},
       {1'0000, 3, "0,333333", "0,333333"},
@@ -42,14 +42,14 @@ TEST(FixedDecimal, AQuotientIsRoundedOnceAtSixDecimalsHalvesAwayFromZero) {
       {123'456'789'012'3455, 2.5, "49382715604,938200", "49382715604,938200"},
   };
   for (const auto& c : casos) {
-    const Decimal6 v = Decimal6::Quotient(Currency::FromRaw(c.custo), c.quantidade);
+    const TDecimal6 v = TDecimal6::Quotient(Currency::FromRaw(c.custo), c.quantidade);
     EXPECT_EQ(Texto(v, 6), c.escrito) << c.custo << " / " << c.quantidade;
     const double pelo_double = Currency::FromRaw(c.custo).ToDouble() / c.quantidade;
     EXPECT_EQ(TextoDouble(pelo_double, 6), c.pelo_double) << c.custo << " / " << c.quantidade;
   }
 }
 
-TEST(FixedDecimal, FewerPlacesRoundHalvesAwayAndMorePlacesPadWithZeros) {
+TEST(TFixedDecimal, FewerPlacesRoundHalvesAwayAndMorePlacesPadWithZeros) {
   const struct {
     int64_t raw;
     int casas;
@@ -59,16 +59,16 @@ TEST(FixedDecimal, FewerPlacesRoundHalvesAwayAndMorePlacesPadWithZeros) {
       {-4000, 2, "0,00"},     {999'999500, 3, "1000,000"}, {1'500000, 0, "2"},  {1'250000, 8, "1,25000000"},
       {0, 6, "0,000000"},     {INT64_MIN, 6, "-9223372036854,775808"},
   };
-  for (const auto& c : casos) EXPECT_EQ(Texto(Decimal6::FromRaw(c.raw), c.casas), c.texto) << c.raw;
+  for (const auto& c : casos) EXPECT_EQ(Texto(TDecimal6::FromRaw(c.raw), c.casas), c.texto) << c.raw;
 }
 
-TEST(FixedDecimal, ADoubleReadsAsTheWriterPrintedItAndOneOutOfRangeIsAnError) {
-  EXPECT_EQ(Decimal6::FromDouble(25.1234565).Raw(), 25'123457);
-  EXPECT_EQ(Decimal6::FromDouble(-2.5).Raw(), -2'500000);
-  EXPECT_EQ(Decimal6::FromCurrency(Currency::FromRaw(-1'2345)).Raw(), -1'234500);
-  EXPECT_THROW(Decimal6::FromDouble(1e20), EConvertError);
-  EXPECT_THROW(Decimal6::Quotient(Currency::FromInt(1), 0.0000001), EConvertError);
-  EXPECT_THROW(Decimal6::FromCurrency(Currency::FromRaw(INT64_MAX)), EConvertError);
+TEST(TFixedDecimal, ADoubleReadsAsTheWriterPrintedItAndOneOutOfRangeIsAnError) {
+  EXPECT_EQ(TDecimal6::FromDouble(25.1234565).Raw(), 25'123457);
+  EXPECT_EQ(TDecimal6::FromDouble(-2.5).Raw(), -2'500000);
+  EXPECT_EQ(TDecimal6::FromCurrency(Currency::FromRaw(-1'2345)).Raw(), -1'234500);
+  EXPECT_THROW(TDecimal6::FromDouble(1e20), EConvertError);
+  EXPECT_THROW(TDecimal6::Quotient(Currency::FromInt(1), 0.0000001), EConvertError);
+  EXPECT_THROW(TDecimal6::FromCurrency(Currency::FromRaw(INT64_MAX)), EConvertError);
 }
 
 }  // namespace

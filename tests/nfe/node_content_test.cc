@@ -46,11 +46,11 @@ TEST(NodeContent, IntegersKeepDigitsOnly) {
   for (const Case& c : cases) {
     const Variant v = Read(c.text, nctInteger);
     EXPECT_EQ(v.AsInt64(), c.value) << c.text;
-    EXPECT_EQ(v.Type(), VarType::Integer) << c.text;
+    EXPECT_EQ(v.Type(), TVarType::Integer) << c.text;
   }
   EXPECT_EQ(Read("35240312345678000190550010000000011000000019", nctInt64).AsInt64(), 0);
   EXPECT_EQ(Read("9.876.543.210", nctInt64).AsInt64(), 9876543210LL);
-  EXPECT_EQ(Read("9876543210", nctInt64).Type(), VarType::Int64);
+  EXPECT_EQ(Read("9876543210", nctInt64).Type(), TVarType::Int64);
   EXPECT_EQ(ReadTypedNodeContent(nullptr, nctInteger).AsInt64(), 0);
 }
 
@@ -68,7 +68,7 @@ TEST(NodeContent, DecimalsReadBothSeparatorsAndGiveZeroForBadText) {
     for (TNodeContentType kind : {nctDec2, nctDec4, nctDec10}) {
       const Variant v = Read(c.text, kind);
       EXPECT_DOUBLE_EQ(v.AsDouble(), c.value) << c.text << " kind " << int(kind);
-      EXPECT_EQ(v.Type(), VarType::Double) << c.text;
+      EXPECT_EQ(v.Type(), TVarType::Double) << c.text;
     }
   }
   EXPECT_EQ(ReadTypedNodeContent(nullptr, nctDec2).AsDouble(), 0.0);
@@ -149,7 +149,7 @@ TEST(NodeContent, DatesKeepTheWrittenLocalTimeWithoutZoneShift) {
   for (const Case& c : cases) {
     const Variant v = Read(c.text, c.kind);
     EXPECT_DOUBLE_EQ(v.AsDateTime(), c.value) << c.text;
-    EXPECT_EQ(v.Type(), VarType::Date) << c.text;
+    EXPECT_EQ(v.Type(), TVarType::Date) << c.text;
   }
   EXPECT_EQ(ReadTypedNodeContent(nullptr, nctDateTime).AsDateTime(), 0.0);
 }

@@ -76,12 +76,12 @@ void TActiveCollection::LoadFromDataSet(TDataSet& dataset) {
 }
 
 void TActiveCollection::SaveToDataSet(TClientDataSet& dataset) {
-  struct ControlsGuard {
+  struct TControlsGuard {
     TClientDataSet& dataset;
-    ~ControlsGuard() { dataset.EnableControls(); }
+    ~TControlsGuard() { dataset.EnableControls(); }
   };
   dataset.DisableControls();
-  ControlsGuard guard{dataset};
+  TControlsGuard guard{dataset};
   for (const auto& item : items_) {
     dataset.Append();
     ItemToDataSet(dataset, *item);

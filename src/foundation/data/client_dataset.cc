@@ -21,7 +21,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
   return out;
 }
 
-bool IsNumber(const Variant& v) { return v.IsInteger() || v.IsFloat() || v.Type() == VarType::Date; }
+bool IsNumber(const Variant& v) { return v.IsInteger() || v.IsFloat() || v.Type() == TVarType::Date; }
 
 // -1, 0, 1; Null sorts first; numbers by value, texts by their bytes, mixed by text.
 int CompareValues(const Variant& a, const Variant& b) {
@@ -30,7 +30,7 @@ int CompareValues(const Variant& a, const Variant& b) {
     const double x = a.AsDouble(), y = b.AsDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  if (a.Type() == VarType::Boolean && b.Type() == VarType::Boolean) return a.AsBoolean() - b.AsBoolean();
+  if (a.Type() == TVarType::Boolean && b.Type() == TVarType::Boolean) return a.AsBoolean() - b.AsBoolean();
   const std::string x = a.IsInteger() ? IntToStr(a.AsInt64()) : a.AsString();
   const std::string y = b.IsInteger() ? IntToStr(b.AsInt64()) : b.AsString();
   return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
@@ -80,10 +80,10 @@ void TClientDataSet::Open() {
   Close();
   TDataSet& source = *provider_;
   // Every row is copied here once: the query need not keep the rows it has handed over.
-  struct ForwardOnlyWhileCopying {
+  struct TForwardOnlyWhileCopying {
     TSQLQuery& query;
     const bool before = query.ForwardOnly();
-    ~ForwardOnlyWhileCopying() { query.SetForwardOnly(before); }
+    ~TForwardOnlyWhileCopying() { query.SetForwardOnly(before); }
   } forward_only{*provider_};
   provider_->SetForwardOnly(true);
   provider_->Close();
@@ -288,7 +288,7 @@ void TClientDataSet::StoreValue(int index, const Variant& value) {
       break;
     case TFieldData::Kind::kFloat:
     case TFieldData::Kind::kDateTime:
-      d.number = value.Type() == VarType::Date ? value.AsDateTime() : value.AsDouble();
+      d.number = value.Type() == TVarType::Date ? value.AsDateTime() : value.AsDouble();
       break;
     case TFieldData::Kind::kNone:
       break;

@@ -147,7 +147,7 @@ nlohmann::ordered_json DatabaseJson(const TDatabaseInfo* info) {
 }  // namespace
 
 // Report threads still running; each thread holds it to its last line, when the count drops.
-struct TExceptionHandler::ReportThreads {
+struct TExceptionHandler::TReportThreads {
   std::mutex mutex;
   std::condition_variable idle;
   int running = 0;
@@ -186,7 +186,7 @@ std::string TExceptionDetails::ToJson() const {
 
 TExceptionHandler::TExceptionHandler(TLog& log, const TClock& clock)
     : StartTime(ProcessStartTime(clock)), InternetConnected(IsInternetConnected), log_(log), clock_(clock),
-      reports_(std::make_shared<ReportThreads>()) {}
+      reports_(std::make_shared<TReportThreads>()) {}
 
 TExceptionHandler::~TExceptionHandler() { WaitForReports(ShutdownWait); }
 
@@ -318,7 +318,7 @@ void TExceptionHandler::SendReport(const TExceptionDetails& details) {
   if (ErrorReportHost.empty()) return;
   std::string text = details.ToJson();
   std::string url = "http://" + ErrorReportHost + kReportPath;
-  std::shared_ptr<ReportThreads> reports = reports_;
+  std::shared_ptr<TReportThreads> reports = reports_;
   {
     std::lock_guard<std::mutex> guard(reports->mutex);
     ++reports->running;

@@ -121,7 +121,7 @@ class TExceptionHandler {
   bool WaitForReports(std::chrono::milliseconds timeout);
 
  private:
-  struct ReportThreads;
+  struct TReportThreads;
   void Classify(const std::exception& e, TLog& log, const TSessionFacts& session);
   bool Online() const;
   void ShowValidation(const std::exception& e);
@@ -130,7 +130,7 @@ class TExceptionHandler {
 
   TLog& log_;
   const TClock& clock_;
-  std::shared_ptr<ReportThreads> reports_;
+  std::shared_ptr<TReportThreads> reports_;
   // Declared last: destroyed first, each asked to stop and joined while the rest still lives. A
   // finished one stays until then: a run posts a report per unexpected failure, a handful at most.
   std::vector<std::jthread> report_threads_;

@@ -79,7 +79,7 @@ void TKroQuery::OpenSQL(const std::string& sql) {
   Open();
 }
 
-void TKroQuery::OpenFmt(const std::string& pattern, const std::vector<FormatArg>& args) {
+void TKroQuery::OpenFmt(const std::string& pattern, const std::vector<TFormatArg>& args) {
   OpenSQL(FormatV(pattern, args, SQLFormatSettings()));
 }
 
@@ -90,7 +90,7 @@ IQueryPtr NewQuery(TSQLConnection* connection) { return std::make_shared<TKroQue
 
 IQueryPtr OpenQuery(const std::string& sql) { return OpenQueryFmt(sql, {}); }
 
-IQueryPtr OpenQueryFmt(const std::string& pattern, const std::vector<FormatArg>& args) {
+IQueryPtr OpenQueryFmt(const std::string& pattern, const std::vector<TFormatArg>& args) {
   IQueryPtr query = NewQuery();
   // PSQL blocks use ":variable" for their own variables, which are no parameters of ours.
   if (ContainsText(pattern, "EXECUTE BLOCK")) query->SetParamCheck(false);
@@ -106,7 +106,7 @@ int64_t ExecSQL(const std::string& sql) {
   return query->RowsAffected();
 }
 
-int64_t ExecSQLFmt(const std::string& pattern, const std::vector<FormatArg>& args) {
+int64_t ExecSQLFmt(const std::string& pattern, const std::vector<TFormatArg>& args) {
   return ExecSQL(FormatV(pattern, args, SQLFormatSettings()));
 }
 
@@ -173,12 +173,12 @@ int64_t DeleteWhere(const std::string& table, const std::string& condition) {
   }
 }
 
-int64_t DeleteWhereFmt(const std::string& table, const std::string& pattern, const std::vector<FormatArg>& args) {
+int64_t DeleteWhereFmt(const std::string& table, const std::string& pattern, const std::vector<TFormatArg>& args) {
   // Formatted once: a "%" inside a value is data, never a directive.
   return DeleteWhere(table, args.empty() ? pattern : FormatV(pattern, args, SQLFormatSettings()));
 }
 
-std::string FormatSQL(const std::string& text, const std::vector<FormatArg>& args) {
+std::string FormatSQL(const std::string& text, const std::vector<TFormatArg>& args) {
   std::string out;
   size_t next = 0;
   for (char c : text) {
@@ -186,11 +186,11 @@ std::string FormatSQL(const std::string& text, const std::vector<FormatArg>& arg
       out.push_back(c);
       continue;
     }
-    const FormatArg& arg = args[next++];
+    const TFormatArg& arg = args[next++];
     switch (arg.kind) {
-      case FormatArg::kInt: out += IntToStr(arg.i); break;
-      case FormatArg::kFloat: out += FormatV("%f", {arg}, SQLFormatSettings()); break;
-      case FormatArg::kText: out += QuotedStr(arg.s); break;
+      case TFormatArg::kInt: out += IntToStr(arg.i); break;
+      case TFormatArg::kFloat: out += FormatV("%f", {arg}, SQLFormatSettings()); break;
+      case TFormatArg::kText: out += QuotedStr(arg.s); break;
     }
   }
   return out;

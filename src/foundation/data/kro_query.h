@@ -51,7 +51,7 @@ class IQuery : public IDataSet {
   //! Sets the whole SQL text, then Open.
   virtual void OpenSQL(const std::string& sql) = 0;
   //! Format(pattern, arguments) with the SQL settings (decimal point) as the SQL text, then Open.
-  virtual void OpenFmt(const std::string& pattern, const std::vector<FormatArg>& args) = 0;
+  virtual void OpenFmt(const std::string& pattern, const std::vector<TFormatArg>& args) = 0;
 };
 
 using IQueryPtr = std::shared_ptr<IQuery>;
@@ -91,7 +91,7 @@ class TKroQuery : public IQuery {
   TSQLQuery& Query() override;
   TParams& Params() override;
   void OpenSQL(const std::string& sql) override;
-  void OpenFmt(const std::string& pattern, const std::vector<FormatArg>& args) override;
+  void OpenFmt(const std::string& pattern, const std::vector<TFormatArg>& args) override;
 
  private:
   TSQLConnection* connection_;
@@ -104,10 +104,10 @@ IQueryPtr NewQuery(TSQLConnection* connection = nullptr);
 IQueryPtr OpenQuery(const std::string& sql);
 //! Formats numbers with the SQL settings (decimal point); "EXECUTE BLOCK" (any case) switches
 //! parameter parsing off.
-IQueryPtr OpenQueryFmt(const std::string& pattern, const std::vector<FormatArg>& args);
+IQueryPtr OpenQueryFmt(const std::string& pattern, const std::vector<TFormatArg>& args);
 int64_t ExecSQL(const std::string& sql);
 //! Formats with the SQL settings, then ExecSQL.
-int64_t ExecSQLFmt(const std::string& pattern, const std::vector<FormatArg>& args);
+int64_t ExecSQLFmt(const std::string& pattern, const std::vector<TFormatArg>& args);
 //! First column of the first row; the i-th value goes to the i-th parameter.
 Variant QueryValue(const std::string& sql, const std::vector<Variant>& params);
 Variant QueryValueNoParams(const std::string& sql);
@@ -115,10 +115,10 @@ Variant QueryValueNoParams(const std::string& sql);
 int64_t DeleteWhere(const std::string& table, const std::string& condition);
 //! The condition is Format(pattern, arguments) with the SQL settings; the statement is formatted once.
 int64_t DeleteWhereFmt(const std::string& table, const std::string& pattern,
-                       const std::vector<FormatArg>& args);
+                       const std::vector<TFormatArg>& args);
 //! Each argument replaces the next "?": integers as integers, floats with a point, texts quoted
 //! with QuotedStr. "?" marks beyond the arguments stay.
-std::string FormatSQL(const std::string& text, const std::vector<FormatArg>& args);
+std::string FormatSQL(const std::string& text, const std::vector<TFormatArg>& args);
 //! COALESCE(MAX(field), 0) + 1 over the table (of the company when company > 0).
 int NextId(const std::string& table, const std::string& field, int company);
 //! The server's date and time through the calling thread's connection: one query on each

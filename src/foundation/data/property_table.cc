@@ -24,7 +24,7 @@ std::vector<const TPropertyInfo*> TPropertyTable::All() const {
 
 bool TPropertyTraits<bool>::FromVariant(const Variant& v) {
   if (v.IsEmptyOrNull()) return false;
-  if (v.Type() == VarType::Boolean) return v.AsBoolean();
+  if (v.Type() == TVarType::Boolean) return v.AsBoolean();
   if (v.IsText()) {
     const std::string text = Trim(v.AsString());
     return text == "S" || SameText(text, "True");
@@ -42,6 +42,6 @@ int EnumOrdinalOf(const Variant& value, const std::vector<std::string>& names) {
     const long long n = StrToInt64Def(text, -1);
     return n >= 0 && n < static_cast<long long>(names.size()) ? static_cast<int>(n) : -1;
   }
-  const int64_t n = value.Type() == VarType::Boolean ? (value.AsBoolean() ? 1 : 0) : value.AsInt64();
+  const int64_t n = value.Type() == TVarType::Boolean ? (value.AsBoolean() ? 1 : 0) : value.AsInt64();
   return n >= 0 && n < static_cast<int64_t>(names.size()) ? static_cast<int>(n) : -1;
 }

@@ -130,7 +130,7 @@ std::string TextLiteral(std::string text, bool blob_column, bool hex_blob_inline
 std::string CharLiteral(const TFieldDefinition& field, const Variant& value, bool hex) {
   const std::string null_literal = field.NotNull ? "' '" : "NULL";
   if (value.IsEmptyOrNull()) return null_literal;
-  std::string text = value.Type() == VarType::Boolean ? (value.AsBoolean() ? "S" : "N") : value.AsString();
+  std::string text = value.Type() == TVarType::Boolean ? (value.AsBoolean() ? "S" : "N") : value.AsString();
   if (text.empty()) return null_literal;
   // Other programs on this database expect over-long texts cut to the column, not refused.
   if (field.CharLength > 0 && utf8::Length(text) > static_cast<size_t>(field.CharLength)) {
@@ -142,7 +142,7 @@ std::string CharLiteral(const TFieldDefinition& field, const Variant& value, boo
 
 int64_t IntegerOf(const TFieldDefinition& field, const Variant& value) {
   if (value.IsEmptyOrNull()) return 0;
-  if (value.Type() == VarType::Boolean) return value.AsBoolean() ? 1 : 0;
+  if (value.Type() == TVarType::Boolean) return value.AsBoolean() ? 1 : 0;
   if (value.IsText()) {
     const std::string text = Trim(value.AsString());
     if (text.empty()) return 0;
@@ -159,8 +159,8 @@ int64_t IntegerOf(const TFieldDefinition& field, const Variant& value) {
 
 long double NumberOf(const TFieldDefinition& field, const Variant& value) {
   if (value.IsEmptyOrNull()) return 0;
-  if (value.Type() == VarType::Boolean) return value.AsBoolean() ? 1 : 0;
-  if (value.Type() == VarType::Currency) return value.AsCurrency().ToLongDouble();
+  if (value.Type() == TVarType::Boolean) return value.AsBoolean() ? 1 : 0;
+  if (value.Type() == TVarType::Currency) return value.AsCurrency().ToLongDouble();
   if (value.IsText()) {
     const std::string text = Trim(value.AsString());
     if (text.empty()) return 0;
@@ -192,14 +192,14 @@ std::string FloatLiteral(const TFieldDefinition& field, const Variant& value) {
   std::string text;
   if (value.IsEmptyOrNull()) {
     // stays empty
-  } else if (value.Type() == VarType::Boolean) {
+  } else if (value.Type() == TVarType::Boolean) {
     text = value.AsBoolean() ? "1" : "0";
   } else if (value.IsText()) {
     const std::string trimmed = Trim(value.AsString());
     if (!trimmed.empty() && !NormalizeNumberText(trimmed, text)) RefuseNumber(field, trimmed);
   } else if (value.IsInteger()) {
     text = std::to_string(value.AsInt64());
-  } else if (value.Type() == VarType::Currency) {
+  } else if (value.Type() == TVarType::Currency) {
     text = CurrToStr(value.AsCurrency(), SQLFormatSettings());
   } else {
     const double d = value.AsDouble();
@@ -210,7 +210,7 @@ std::string FloatLiteral(const TFieldDefinition& field, const Variant& value) {
   return text;
 }
 
-bool IsFloatOrDate(const Variant& value) { return value.IsFloat() || value.Type() == VarType::Date; }
+bool IsFloatOrDate(const Variant& value) { return value.IsFloat() || value.Type() == TVarType::Date; }
 
 std::string DateLiteral(const TFieldDefinition& field, const Variant& value) {
   TDateTime date = 0;
@@ -304,16 +304,16 @@ TColumnLiteral ColumnLiteral(const TFieldDefinition& field, const Variant& value
 
 std::string RawLiteral(const Variant& value) {
   switch (value.Type()) {
-    case VarType::Single:
-    case VarType::Double:
+    case TVarType::Single:
+    case TVarType::Double:
       // A value that is no number must not turn into NULL unnoticed inside a hand-written statement.
       if (!std::isfinite(value.AsDouble())) throw KroInvalidArgument("Valor numérico inválido: " + value.AsString());
       break;
-    case VarType::Date: {
+    case TVarType::Date: {
       const double d = value.AsDouble();
       return "'" + FormatDateTime(d == std::trunc(d) ? "dd.mm.yyyy" : "dd.mm.yyyy hh:nn:ss", d) + "'";
     }
-    case VarType::UString:
+    case TVarType::UString:
       return QuotedStr(Trim(value.AsString()));
     default:
       break;

@@ -76,11 +76,11 @@ bool Has(const std::vector<ISC_STATUS>& codes, ISC_STATUS code) {
 
 // The codes that say an attachment is gone, with the server's words for each where they are
 // particular enough to be told from the text alone (an error passed on as a message).
-struct ConnectionLostSign {
+struct TConnectionLostSign {
   ISC_STATUS code;
   const char* words;  // lowercase; nullptr where the text is not particular enough
 };
-constexpr ConnectionLostSign kConnectionLostSigns[] = {
+constexpr TConnectionLostSign kConnectionLostSigns[] = {
     {isc_network_error, "unable to complete network request to host"},
     {isc_net_read_err, "error reading data from the connection"},
     {isc_net_write_err, "error writing data to the connection"},
@@ -125,11 +125,11 @@ struct TAttachmentWatch::TWatched {
 namespace {
 
 // What the server says of an attachment while the agent waits for its answer.
-enum class AttachmentState { kUnknown, kGone, kIdle, kWorking };
+enum class TAttachmentState { kUnknown, kGone, kIdle, kWorking };
 
 // Asked on an attachment of the watch's own, which gives up connecting after a while; any failure
 // to ask is no answer.
-AttachmentState AskServer(const std::string& database, std::string dpb, int64_t id) {
+TAttachmentState AskServer(const std::string& database, std::string dpb, int64_t id) {
   constexpr int kConnectTimeoutSeconds = 10;
   dpb.push_back(static_cast<char>(isc_dpb_connect_timeout));
   dpb.push_back(4);
@@ -138,7 +138,7 @@ AttachmentState AskServer(const std::string& database, std::string dpb, int64_t 
   isc_db_handle db = 0;
   if (isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &db,
                           static_cast<short>(dpb.size()), dpb.data()))
-    return AttachmentState::kUnknown;
+    return TAttachmentState::kUnknown;
   const std::string sql = "SELECT COALESCE(MAX(MON$STATE), -1) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
                           std::to_string(id);
   int64_t state = -2;
@@ -159,25 +159,25 @@ AttachmentState AskServer(const std::string& database, std::string dpb, int64_t 
     isc_commit_transaction(status, &tr);
   }
   isc_detach_database(status, &db);
-  if (!answered) return AttachmentState::kUnknown;
-  return state == -1 ? AttachmentState::kGone : state == 0 ? AttachmentState::kIdle : AttachmentState::kWorking;
+  if (!answered) return TAttachmentState::kUnknown;
+  return state == -1 ? TAttachmentState::kGone : state == 0 ? TAttachmentState::kIdle : TAttachmentState::kWorking;
 }
 
 // The question on a thread of its own: a server that stopped answering leaves that thread waiting
 // (it is abandoned, and no other question about the same attachment starts while it waits), and the
 // watch takes the silence as an answer that the server does nothing for the call.
-AttachmentState AskServerWithin(const TAttachmentWatch::TWatched& item, std::chrono::seconds limit,
+TAttachmentState AskServerWithin(const TAttachmentWatch::TWatched& item, std::chrono::seconds limit,
                                 std::stop_token stop) {
   struct Answer {
     std::mutex mutex;
     std::condition_variable_any ready;
-    std::optional<AttachmentState> state;
+    std::optional<TAttachmentState> state;
   };
   auto answer = std::make_shared<Answer>();
   // Detached, the one kind of thread here that is: it may wait in the client for ever, and a
   // thread that cannot be joined must not keep the process from ending.
   std::thread([answer, asking = item.asking, database = item.database, dpb = item.dpb, id = item.server_id] {
-    const AttachmentState state = AskServer(database, dpb, id);
+    const TAttachmentState state = AskServer(database, dpb, id);
     const std::lock_guard<std::mutex> guard(answer->mutex);
     answer->state = state;
     *asking = false;
@@ -185,7 +185,7 @@ AttachmentState AskServerWithin(const TAttachmentWatch::TWatched& item, std::chr
   }).detach();
   std::unique_lock<std::mutex> lock(answer->mutex);
   answer->ready.wait_for(lock, stop, limit, [&] { return answer->state.has_value(); });
-  return answer->state.value_or(AttachmentState::kUnknown);
+  return answer->state.value_or(TAttachmentState::kUnknown);
 }
 
 }  // namespace
@@ -283,15 +283,15 @@ struct TAttachmentWatch::TImpl {
       }
       for (const TAttachmentWatch::TWatched& asked : due) {
         constexpr std::chrono::seconds kAnswerLimit{15};
-        const AttachmentState state = AskServerWithin(asked, kAnswerLimit, stop);
+        const TAttachmentState state = AskServerWithin(asked, kAnswerLimit, stop);
         if (stop.stop_requested()) return;
         const std::lock_guard<std::mutex> guard(mutex_);
         for (TAttachmentWatch::TWatched& item : items_) {
           if (item.connection != asked.connection || item.server_id != asked.server_id ||
               item.busy_since_ms->load() != asked.asked_for_call)
             continue;
-          item.idle_answers = state == AttachmentState::kWorking ? 0 : item.idle_answers + 1;
-          if (state == AttachmentState::kGone || item.idle_answers >= 2) Abort(item);
+          item.idle_answers = state == TAttachmentState::kWorking ? 0 : item.idle_answers + 1;
+          if (state == TAttachmentState::kGone || item.idle_answers >= 2) Abort(item);
         }
       }
     }
@@ -403,14 +403,14 @@ void RaiseDatabaseError(const intptr_t* status) {
 
 bool StatusSaysConnectionLost(const intptr_t* status) {
   const std::vector<ISC_STATUS> codes = ErrorCodes(status);
-  for (const ConnectionLostSign& sign : kConnectionLostSigns)
+  for (const TConnectionLostSign& sign : kConnectionLostSigns)
     if (Has(codes, sign.code)) return true;
   return false;
 }
 
 bool TextSaysConnectionLost(const std::string& text) {
   const std::string lower = LowerCase(text);
-  for (const ConnectionLostSign& sign : kConnectionLostSigns)
+  for (const TConnectionLostSign& sign : kConnectionLostSigns)
     if (sign.words != nullptr && lower.find(sign.words) != std::string::npos) return true;
   return text.find(kConnectionLostText) != std::string::npos;
 }

@@ -16,17 +16,17 @@ constexpr short kCharsetWin1252 = 53;
 constexpr int kDateOffset = 15018;
 constexpr double kTimeUnitsPerDay = 864000000.0;  // 1/10000 s
 
-struct SqldaDeleter {
+struct TSqldaDeleter {
   void operator()(XSQLDA* p) const { std::free(p); }
 };
-using SqldaPtr = std::unique_ptr<XSQLDA, SqldaDeleter>;
+using TSqldaPtr = std::unique_ptr<XSQLDA, TSqldaDeleter>;
 
-SqldaPtr NewSqlda(int count) {
+TSqldaPtr NewSqlda(int count) {
   if (count < 1) count = 1;
   auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
   p->version = SQLDA_VERSION1;
   p->sqln = static_cast<short>(count);
-  return SqldaPtr(p);
+  return TSqldaPtr(p);
 }
 
 bool IsNameChar(char c) {
@@ -434,10 +434,10 @@ void TDataSet::StartBrowsing() {
 
 struct TSQLQuery::Statement {
   isc_stmt_handle handle = 0;
-  SqldaPtr out;
+  TSqldaPtr out;
   std::vector<std::string> out_buffers;
   std::vector<short> out_nulls;
-  SqldaPtr in;
+  TSqldaPtr in;
   std::vector<std::string> in_buffers;
   std::vector<short> in_nulls;
   int type = 0;  // isc_info_sql_stmt_*
@@ -603,21 +603,21 @@ void TSQLQuery::BindParams(unsigned int transaction) {
       v.sqltype = SQL_INT64 | 1;
       v.sqlscale = 0;
       v.sqllen = sizeof n;
-    } else if (!p.IsBlob() && value.Type() == VarType::Boolean) {
+    } else if (!p.IsBlob() && value.Type() == TVarType::Boolean) {
       const int64_t n = value.AsBoolean() ? 1 : 0;
       buffer.assign(sizeof n, '\0');
       std::memcpy(buffer.data(), &n, sizeof n);
       v.sqltype = SQL_INT64 | 1;
       v.sqlscale = 0;
       v.sqllen = sizeof n;
-    } else if (!p.IsBlob() && value.Type() == VarType::Currency) {
+    } else if (!p.IsBlob() && value.Type() == TVarType::Currency) {
       const int64_t raw = value.AsCurrency().Raw();
       buffer.assign(sizeof raw, '\0');
       std::memcpy(buffer.data(), &raw, sizeof raw);
       v.sqltype = SQL_INT64 | 1;
       v.sqlscale = -4;
       v.sqllen = sizeof raw;
-    } else if (!p.IsBlob() && value.Type() == VarType::Date) {
+    } else if (!p.IsBlob() && value.Type() == TVarType::Date) {
       const ISC_TIMESTAMP ts = DateTimeToTimestamp(value.AsDateTime());
       buffer.assign(sizeof ts, '\0');
       std::memcpy(buffer.data(), &ts, sizeof ts);

@@ -6,13 +6,13 @@
 
 namespace {
 
-struct KindCodes {
+struct TKindCodes {
   TFirebirdFieldKind kind;
   std::initializer_list<int> codes;
 };
 
 // RDB$FIELD_TYPE codes of each kind.
-const KindCodes kKinds[] = {
+const TKindCodes kKinds[] = {
     {TFirebirdFieldKind::fkChar, {14, 15}},         {TFirebirdFieldKind::fkVarChar, {37, 38, 40, 41}},
     {TFirebirdFieldKind::fkSmallInt, {7}},          {TFirebirdFieldKind::fkInteger, {8, 9}},
     {TFirebirdFieldKind::fkBigInt, {16}},           {TFirebirdFieldKind::fkFloat, {10, 11}},

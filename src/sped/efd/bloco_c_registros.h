@@ -1,5 +1,5 @@
 // The records of block C of the EFD ICMS/IPI file, fields in the layout's order (the order the
-// writers emit them). Money is Currency (Decimal6 for the unit values of six decimals), quantities
+// writers emit them). Money is Currency (TDecimal6 for the unit values of six decimals), quantities
 // double, Variant a number or Null when the value may be absent, enumerations their one-byte
 // ordinal. A record owns its child lists and their items.
 #pragma once
@@ -203,7 +203,7 @@ class TRegistroC180 : public TRegistro {
   std::string COD_RESP_RET;
   double QUANT_CONV = 0;
   std::string UNID;
-  Decimal6 VL_UNIT_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_BC_ICMS_ST_CONV, VL_UNIT_ICMS_ST_CONV, VL_UNIT_FCP_ST_CONV;
+  TDecimal6 VL_UNIT_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_BC_ICMS_ST_CONV, VL_UNIT_ICMS_ST_CONV, VL_UNIT_FCP_ST_CONV;
   std::string COD_DA, NUM_DA;
 };
 
@@ -214,7 +214,7 @@ class TRegistroC181 : public TRegistro {
   std::string UNID, COD_MOD_SAIDA, SERIE_SAIDA, ECF_FAB_SAIDA, NUM_DOC_SAIDA, CHV_DFE_SAIDA;
   TDateTime DT_DOC_SAIDA = 0;
   std::string NUM_ITEM_SAIDA;
-  Decimal6 VL_UNIT_CONV_SAIDA;
+  TDecimal6 VL_UNIT_CONV_SAIDA;
   Variant VL_UNIT_ICMS_OP_ESTOQUE_SAIDA, VL_UNIT_ICMS_ST_ESTOQUE_SAIDA, VL_UNIT_FCP_ICMS_ST_ESTOQUE_SAIDA,
       VL_UNIT_ICMS_NA_OPERACAO_CONV_SAIDA, VL_UNIT_ICMS_OP_CONV_SAIDA, VL_UNIT_ICMS_ST_CONV_REST,
       VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
@@ -274,7 +274,7 @@ class TRegistroC185 : public TRegistro {
   std::string NUM_ITEM, COD_ITEM, CST_ICMS, CFOP, COD_MOT_REST_COMPL;
   double QUANT_CONV = 0;
   std::string UNID;
-  Decimal6 VL_UNIT_CONV;
+  TDecimal6 VL_UNIT_CONV;
   Variant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
       VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
       VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
@@ -287,7 +287,7 @@ class TRegistroC186 : public TRegistro {
   std::string UNID, COD_MOD_ENTRADA, SERIE_ENTRADA, NUM_DOC_ENTRADA, CHV_DFE_ENTRADA;
   TDateTime DT_DOC_ENTRADA = 0;
   std::string NUM_ITEM_ENTRADA;
-  Decimal6 VL_UNIT_CONV_ENTRADA, VL_UNIT_ICMS_OP_CONV_ENTRADA, VL_UNIT_BC_ICMS_ST_CONV_ENTRADA,
+  TDecimal6 VL_UNIT_CONV_ENTRADA, VL_UNIT_ICMS_OP_CONV_ENTRADA, VL_UNIT_BC_ICMS_ST_CONV_ENTRADA,
       VL_UNIT_ICMS_ST_CONV_ENTRADA, VL_UNIT_FCP_ST_CONV_ENTRADA;
 };
 
@@ -377,7 +377,7 @@ class TRegistroC330 : public TRegistro {
   double QUANT_CONV = 0;
   std::string UNID;
   // Six decimals in the layout, more than a Currency holds.
-  Decimal6 VL_UNIT_CONV, VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+  TDecimal6 VL_UNIT_CONV, VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
       VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV;
   Variant VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL,
       VL_UNIT_FCP_ST_CONV_COMPL;
@@ -690,7 +690,7 @@ class TRegistroC815 : public TRegistro {
   std::string COD_MOT_REST_COMPL;
   long double QUANT_CONV = 0;
   std::string UNID;
-  Decimal6 VL_UNIT_CONV;  // six decimals in C815, three in C880
+  TDecimal6 VL_UNIT_CONV;  // six decimals in C815, three in C880
   Variant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
       VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
       VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;

@@ -32,7 +32,7 @@ using TRegistroH020List = TRegistroList<TRegistroH020>;
 
 class TRegistroH030 : public TRegistro {
  public:
-  Decimal6 VL_ICMS_OP, VL_BC_ICMS_ST, VL_ICMS_ST, VL_FCP;
+  TDecimal6 VL_ICMS_OP, VL_BC_ICMS_ST, VL_ICMS_ST, VL_FCP;
 };
 using TRegistroH030List = TRegistroList<TRegistroH030>;
 
@@ -40,7 +40,7 @@ class TRegistroH010 : public TRegistro {
  public:
   std::string COD_ITEM, UNID;
   double QTD = 0;
-  Decimal6 VL_UNIT;
+  TDecimal6 VL_UNIT;
   Currency VL_ITEM;
   uint8_t IND_PROP = 0;
   std::string COD_PART, TXT_COMPL, COD_CTA;

@@ -225,7 +225,7 @@ void AppendPlainCurrency(std::string& out, Currency value, int decimals) {
 
 // The "ddmmyyyy" digits of a date at p; returns the end.
 char* WriteDate(char* p, TDateTime value) {
-  const DateParts d = DecodeDate(value);
+  const TDateParts d = DecodeDate(value);
   for (const int n : {d.day, d.month, d.year / 100, d.year % 100}) {
     *p++ = static_cast<char>('0' + n / 10 % 10);
     *p++ = static_cast<char>('0' + n % 10);
@@ -481,7 +481,7 @@ void TDfxTXTClass::AppendMoeda(std::string& out, Currency Value, int Size, int D
 std::string TDfxTXTClass::FormataMoedaVariant(const Variant& Value, int Size, int Decimais,
                                               const std::string& Mascara, char Caracter) const {
   if (Value.IsEmptyOrNull()) return delimitador_;
-  if (Value.Type() == VarType::Currency) {
+  if (Value.Type() == TVarType::Currency) {
     return FormataMoeda(Value.AsCurrency(), Size, Decimais, Mascara, Caracter, false);
   }
   if (Value.IsInteger()) {
@@ -829,7 +829,7 @@ TLinhaTXT& TLinhaTXT::Mascara(double v, const std::string& mascara, int decimais
 TLinhaTXT& TLinhaTXT::MoedaVariant(const Variant& v, int size, int decimais) {
   // A number through the default mask of a plain form, as FormataMoedaVariant writes it.
   if (w_.cur_mascara_decimais_ >= 0) {
-    if (v.Type() == VarType::Currency) return Moeda(v.AsCurrency(), false, size, decimais);
+    if (v.Type() == TVarType::Currency) return Moeda(v.AsCurrency(), false, size, decimais);
     if (v.IsInteger()) return Moeda(ToCurrency(static_cast<long double>(v.AsInt64())), false, size, decimais);
     if (v.IsFloat()) return Moeda(ToCurrency(static_cast<long double>(v.AsDouble())), false, size, decimais);
   }
@@ -844,7 +844,7 @@ TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {
   return Campo(w_.FormataDecimal(v, decimais, nulo));
 }
 
-TLinhaTXT& TLinhaTXT::Decimal(Decimal6 v, int decimais, bool nulo) {
+TLinhaTXT& TLinhaTXT::Decimal(TDecimal6 v, int decimais, bool nulo) {
   if (nulo && v.IsZero()) return Vazio();
   const int casas = std::max(decimais, 0);
   return Ate(v.FormatTo(NovoCampo(static_cast<size_t>(casas) + 24), casas));

@@ -196,7 +196,7 @@ class TLinhaTXT {
   TLinhaTXT& Decimal(double v, int decimais, bool nulo = false);
   TLinhaTXT& DecimalVariant(const Variant& v, int decimais) { return Campo(w_.FormataDecimal(v, decimais)); }
   //! A unit value of six decimals at its field's decimals, halves away from zero; never a double.
-  TLinhaTXT& Decimal(Decimal6 v, int decimais, bool nulo = false);
+  TLinhaTXT& Decimal(TDecimal6 v, int decimais, bool nulo = false);
   //! A date; a zero date is an empty field.
   TLinhaTXT& Data(TDateTime v);
 

@@ -56,14 +56,14 @@ TProdutoSPED::TProdutoSPED(const TLinhaProduto& linha, uint8_t tipo_empresa) {
   DescricaoUnidade = Trim(tributada.empty() ? linha.EmbalagemDescricao : linha.UnidadeTributadaDescricao);
   if (!linha.TemQuantidade) return;
   Quantidade = linha.Qtde;
-  Custo = Decimal6::FromCurrency(linha.Custo);
+  Custo = TDecimal6::FromCurrency(linha.Custo);
   CustoMoeda = linha.Custo;
   Valor = ValorEmCentavos(linha.Qtde, linha.Custo);
   if (linha.TribQtde > 0 && tipo_empresa != kTipoEmpresaFarmacia) {
     // Quantity and cost in the taxable unit: the cost one quotient of the row's exact amount,
     // rounded once at the six decimals written.
     Quantidade = linha.TribQtde * linha.Qtde;
-    Custo = Decimal6::Quotient(linha.Custo, linha.TribQtde);
+    Custo = TDecimal6::Quotient(linha.Custo, linha.TribQtde);
     CustoMoeda = linha.Custo / linha.TribQtde;
   }
 }

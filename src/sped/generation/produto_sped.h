@@ -37,7 +37,7 @@ class TProdutoSPED {
   std::string Unidade;
   std::string DescricaoUnidade;
   double Quantidade = 0;
-  Decimal6 Custo;  // the unit cost, to six decimals in H010: the taxable unit's is a quotient
+  TDecimal6 Custo;  // the unit cost, to six decimals in H010: the taxable unit's is a quotient
   //! The same cost to four decimals, taken from the row once: the unit base of H020 is rounded from
   //! it, not from the six decimals written.
   Currency CustoMoeda;

@@ -177,7 +177,7 @@ bool CNAEComInventarioMensal(std::string_view cnae) {
 
 TDateTime VencimentoNoMesSeguinte(TDateTime inicio, int dia) {
   const TDateTime seguinte = StartOfTheMonth(IncMonth(StartOfTheMonth(inicio), 1));
-  const DateParts partes = DecodeDate(seguinte);
+  const TDateParts partes = DecodeDate(seguinte);
   const int ultimo = DaysInMonth(partes.year, partes.month);
   return seguinte + std::clamp(dia, 1, ultimo) - 1;
 }

@@ -56,7 +56,7 @@ bool TGeracaoSped::InventarioMensal() const {
 
 void TGeracaoSped::GerarInventario() {
   Log().Info("SPED - Montando Invetário....");
-  const DateParts inicio = DecodeDate(DataINI);
+  const TDateParts inicio = DecodeDate(DataINI);
   const int periodo = IndiceMes(inicio.year, inicio.month);
   const bool mensal = InventarioMensal();
   for (const TInventarioArmazenado& inventario : InventariosDaEmpresa()) {

@@ -70,7 +70,7 @@ TEST_F(KroQueryTest, RoutinesOpenExecuteAndCount) {
 TEST_F(KroQueryTest, FormatSQLFillsMarksInOrderAndQuotesTexts) {
   struct Case {
     const char* text;
-    std::vector<FormatArg> args;
+    std::vector<TFormatArg> args;
     const char* expected;
   };
   const Case cases[] = {

@@ -365,7 +365,7 @@ TEST(QueryBuilderRaw, LiteralsOfSubstitutedValues) {
       {Variant(7), "7"},
       {Variant(int64_t{-9000000000}), "-9000000000"},
       {Variant(2.5), "2.5"},
-      {Variant::OfType(VarType::Single, Variant(2.5)), "2.5"},
+      {Variant::OfType(TVarType::Single, Variant(2.5)), "2.5"},
       {Variant(Currency::FromRaw(-123456)), "-12.3456"},
       {Variant(true), "'S'"},
       {Variant(false), "'N'"},

@@ -565,7 +565,7 @@ void FillEveryRecord(TBloco_C& c) {
   c405->NUM_COO_FIN = 1;
   c405->RegC410.New();
   TRegistroC420* c420 = c405->RegC420.New();
-  c420->RegC425.New()->RegC430.New()->VL_UNIT_CONV = Decimal6::FromRaw(2'500000);
+  c420->RegC425.New()->RegC430.New()->VL_UNIT_CONV = TDecimal6::FromRaw(2'500000);
   TRegistroC460* c460 = c405->RegC460.New();
   c460->RegC465.New()->NUM_CCF = "1";
   c460->RegC470.New()->RegC480.New()->UNID = "UN";

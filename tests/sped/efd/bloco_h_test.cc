@@ -37,7 +37,7 @@ TEST(BlocoH, WritesTheInventory) {
   arroz->COD_ITEM = "000001";
   arroz->UNID = "UN";
   arroz->QTD = 100.0005;
-  arroz->VL_UNIT = Decimal6::FromRaw(25'123457);
+  arroz->VL_UNIT = TDecimal6::FromRaw(25'123457);
   arroz->VL_ITEM = Currency::FromRaw(2'512'3450);
   arroz->IND_PROP = 0;
   arroz->VL_ITEM_IR = Currency::FromRaw(2'512'3450);
@@ -47,12 +47,12 @@ TEST(BlocoH, WritesTheInventory) {
   icms->VL_ICMS = Currency::FromRaw(18'0050);
   arroz->RegH011.New()->TXT = "COMPLEMENTO";
   TRegistroH030* st = arroz->RegH030.New();
-  st->VL_ICMS_OP = Decimal6::FromRaw(1'500000);
+  st->VL_ICMS_OP = TDecimal6::FromRaw(1'500000);
   TRegistroH010* feijao = h.AddRecordH010();
   feijao->COD_ITEM = "000002";
   feijao->UNID = "KG";
   feijao->QTD = 2.5;
-  feijao->VL_UNIT = Decimal6::FromRaw(10'000000);
+  feijao->VL_UNIT = TDecimal6::FromRaw(10'000000);
   feijao->VL_ITEM = Currency::FromInt(25);
   feijao->IND_PROP = 1;
   feijao->COD_PART = "F000001";

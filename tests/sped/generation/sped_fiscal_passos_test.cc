@@ -231,10 +231,10 @@ TEST_F(PassosTest, AnInventoryRowCountsInTheTaxableUnitExceptInAPharmacy) {
   EXPECT_EQ(loja.Unidade, "CX");
   EXPECT_EQ(loja.DescricaoUnidade, "Caixa");
   EXPECT_DOUBLE_EQ(loja.Quantidade, 12);
-  EXPECT_EQ(loja.Custo, Decimal6::FromRaw(3000000));
+  EXPECT_EQ(loja.Custo, TDecimal6::FromRaw(3000000));
   const TProdutoSPED farmacia(linha, 8);
   EXPECT_DOUBLE_EQ(farmacia.Quantidade, 3);
-  EXPECT_EQ(farmacia.Custo, Decimal6::FromRaw(12000000));
+  EXPECT_EQ(farmacia.Custo, TDecimal6::FromRaw(12000000));
   linha.TemQuantidade = false;  // a product row has no stock
   linha.GrupoTipo = "XYZ";      // a purpose the ERP does not know: goods for resale
   const TProdutoSPED produto(linha, 2);
