@@ -275,7 +275,11 @@ std::string FirebirdServer::Log() const {
   return text.str();
 }
 
-ErpSession::ErpSession(const std::string& connection, const std::string& user, const std::string& password) {
+namespace {
+
+// An attachment of its own, as a user's program makes one; `who` names it in the failure.
+isc_db_handle Attach(const std::string& connection, const std::string& user, const std::string& password,
+                     const std::string& who) {
   std::string dpb(1, static_cast<char>(isc_dpb_version1));
   for (const auto& [item, value] : {std::pair<char, std::string>{isc_dpb_user_name, user},
                                     {isc_dpb_password, password}, {isc_dpb_lc_ctype, "WIN1252"}}) {
@@ -287,9 +291,14 @@ ErpSession::ErpSession(const std::string& connection, const std::string& user, c
   isc_db_handle db = 0;
   if (isc_attach_database(status, static_cast<short>(connection.size()), connection.c_str(), &db,
                           static_cast<short>(dpb.size()), dpb.data()))
-    RaiseStatus("the ERP session could not attach to " + connection, status);
-  db_ = db;
+    RaiseStatus(who + " could not attach to " + connection, status);
+  return db;
 }
+
+}  // namespace
+
+ErpSession::ErpSession(const std::string& connection, const std::string& user, const std::string& password)
+    : db_(Attach(connection, user, password, "the ERP session")) {}
 
 ErpSession::~ErpSession() {
   ISC_STATUS_ARRAY status;
@@ -335,20 +344,8 @@ void ErpSession::Rollback() {
 }
 
 DatabaseEvent::DatabaseEvent(const std::string& connection, const std::string& user, const std::string& password,
-                             const std::string& name) {
-  std::string dpb(1, static_cast<char>(isc_dpb_version1));
-  for (const auto& [item, value] :
-       {std::pair<char, std::string>{isc_dpb_user_name, user}, {isc_dpb_password, password}}) {
-    dpb.push_back(item);
-    dpb.push_back(static_cast<char>(value.size()));
-    dpb += value;
-  }
-  ISC_STATUS_ARRAY status;
-  isc_db_handle db = 0;
-  if (isc_attach_database(status, static_cast<short>(connection.size()), connection.c_str(), &db,
-                          static_cast<short>(dpb.size()), dpb.data()))
-    RaiseStatus("the event listener could not attach to " + connection, status);
-  db_ = db;
+                             const std::string& name)
+    : db_(Attach(connection, user, password, "the event listener")) {
   length_ = isc_event_block(&interest_, &results_, 1, name.c_str());
   // The server answers a first registration at once with the event's count so far: that answer is
   // the starting point, and only a count above it is a posting.
