@@ -162,11 +162,10 @@ int PlannedArchiveCount(int invoices) {
 namespace {
 
 // The connection the markings run on, with the short wait for a locked row for the transactions it
-// starts meanwhile; the setting it had comes back after.
+// starts meanwhile and the longer grace after a stop; the settings it had come back after.
 class TConexaoDeMarcacao {
  public:
-  TConexaoDeMarcacao() : connection_(ThreadConnection) {
-    if (connection_ == nullptr) throw EDatabaseError("Conexão com o banco de dados não está aberta");
+  TConexaoDeMarcacao() : connection_(Required(ThreadConnection)), grace_(*connection_, kMarcacaoAposParada) {
     previous_ = connection_->LockTimeout;
     connection_->LockTimeout = kEsperaPorTravaSegundos;
   }
@@ -177,7 +176,12 @@ class TConexaoDeMarcacao {
   TSQLConnection* operator->() const { return connection_; }
 
  private:
+  static TSQLConnection* Required(TSQLConnection* connection) {
+    if (connection == nullptr) throw EDatabaseError("Conexão com o banco de dados não está aberta");
+    return connection;
+  }
   TSQLConnection* connection_;
+  TSQLConnection::TGraceAfterStop grace_;
   int previous_ = 0;
 };
 

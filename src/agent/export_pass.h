@@ -5,6 +5,7 @@
 // never replaces one the receiving side has not collected yet.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,11 @@ int PlannedArchiveCount(int invoices);
 //! enough that a session left open costs the run seconds per archive, not minutes; the archive
 //! stays recorded and its marking is tried again.
 inline constexpr int kEsperaPorTravaSegundos = 5;
+//! How long, once the run is asked to stop, a call of a marking may still run before it is
+//! cancelled: the archive is on the server already, and a marking cut short leaves it delivered and
+//! unmarked until the next run. Room for a lock wait tried twice and for a slow server reading and
+//! hashing 1500 XMLs, while a stop still ends in well under a minute.
+inline constexpr std::chrono::seconds kMarcacaoAposParada{20};
 
 //! How long an archive of uncertain delivery (its rename answered with an error or not at all, and
 //! the server then showing it under neither name) is only warned about before it is an error of the

@@ -76,7 +76,8 @@ TStopSignalsLoggedOnArrival::TStopSignalsLoggedOnArrival(TLog& log, std::functio
         if (!g_logged.exchange(true))
           log.Warn("Sinal " + StopSignalName() +
                    " recebido: a execução termina sem iniciar outra empresa, arquivo ou SPED; um envio em "
-                   "andamento é concluído, e uma consulta ao banco de dados que passe de 1 s é cancelada");
+                   "andamento é concluído e suas notas são marcadas, e uma consulta ao banco de dados que passe de 1 s é "
+                   "cancelada");
         if (then) then();
       }) {}
 

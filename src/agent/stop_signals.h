@@ -37,9 +37,10 @@ class TStopSignals {
 //! Whether a stop signal arrived in this run.
 bool StopRequested();
 
-//! How long a database call may still run after a stop signal before the run cancels it: the short
-//! writes that settle what the run already did (a marking, a stamp) end well within it, while a long
-//! query or a wait for a row an ERP session holds would keep the run for up to a minute.
+//! How long a database call may still run after a stop signal before the run cancels it: a long
+//! query or a wait for a row an ERP session holds would keep the run for up to a minute. The marking
+//! of an archive already delivered is given longer (kMarcacaoAposParada): on a loaded server it can
+//! outlast this, and cut short it would leave the archive delivered and unmarked.
 inline constexpr std::chrono::milliseconds kDatabaseCallGraceAfterStop{1000};
 
 //! While it lives the arrival of a stop signal (which one, at WARN, once) is logged at once to `log`

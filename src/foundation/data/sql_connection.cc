@@ -105,6 +105,7 @@ int64_t SteadyMs() {
 struct TAttachmentWatch::TWatched {
   const TSQLConnection* connection;
   const std::atomic<int64_t>* busy_since_ms;
+  const std::atomic<int64_t>* grace_after_stop_ms;
   isc_db_handle handle;
   int64_t server_id;     // the server's MON$ATTACHMENT_ID of it; 0 in-process: never asked about
   std::string database;  // and how to reach the server again, for the question
@@ -245,7 +246,7 @@ struct TAttachmentWatch::TImpl {
           const int64_t busy_since = item.busy_since_ms->load();
           if (busy_since == 0) continue;
           const int64_t since = std::max({busy_since, cancel_from_ms_, item.cancelled_ms});
-          if (now - since < cancel_grace_ms_) continue;
+          if (now - since < std::max(cancel_grace_ms_, item.grace_after_stop_ms->load())) continue;
           item.cancelled_ms = now;
           due.emplace_back(item.handle, item.cancel);
         }
@@ -501,7 +502,7 @@ void TSQLConnection::Open() {
 // an in-process one is there to be cancelled.
 void TSQLConnection::StartWatch(const std::string& dpb) {
   if (route_ == TRoute::kInProcess) {
-    Watch->Add({this, &busy_since_ms_, db_handle_, 0, "", ""});
+    Watch->Add({this, &busy_since_ms_, &grace_after_stop_ms_, db_handle_, 0, "", ""});
     watched_by_ = Watch;
     return;
   }
@@ -512,7 +513,7 @@ void TSQLConnection::StartWatch(const std::string& dpb) {
   if (isc_database_info(status, &db, 1, &item, sizeof buffer, buffer) || buffer[0] != isc_info_attachment_id) return;
   const short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
   const int64_t id = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer + 3), length);
-  Watch->Add({this, &busy_since_ms_, db_handle_, id, Params.Values("database"), dpb});
+  Watch->Add({this, &busy_since_ms_, &grace_after_stop_ms_, db_handle_, id, Params.Values("database"), dpb});
   watched_by_ = Watch;
 }
 
@@ -528,6 +529,11 @@ TSQLConnection::TCall::TCall(TSQLConnection& connection) : connection_(connectio
 TSQLConnection::TCall::~TCall() {
   if (--connection_.call_depth_ == 0) connection_.busy_since_ms_ = 0;
 }
+
+TSQLConnection::TGraceAfterStop::TGraceAfterStop(TSQLConnection& connection, std::chrono::milliseconds grace)
+    : connection_(connection), previous_ms_(connection.grace_after_stop_ms_.exchange(grace.count())) {}
+
+TSQLConnection::TGraceAfterStop::~TGraceAfterStop() { connection_.grace_after_stop_ms_ = previous_ms_; }
 
 void TSQLConnection::SetConnected(bool value) {
   if (value)

@@ -175,6 +175,22 @@ class TSQLConnection {
     TSQLConnection& connection_;
   };
 
+  //! While it lives, a run asked to stop lets this connection's calls run for `grace` (or the watch's
+  //! own grace, if longer) before cancelling them: the writes that settle what a peer already holds
+  //! (the marking of a delivered archive) are worth a wait the rest of the run is not, and a cancel
+  //! there would leave a delivered archive unmarked. Nests; the grace it replaced comes back after.
+  class TGraceAfterStop {
+   public:
+    TGraceAfterStop(TSQLConnection& connection, std::chrono::milliseconds grace);
+    ~TGraceAfterStop();
+    TGraceAfterStop(const TGraceAfterStop&) = delete;
+    TGraceAfterStop& operator=(const TGraceAfterStop&) = delete;
+
+   private:
+    TSQLConnection& connection_;
+    int64_t previous_ms_;
+  };
+
   //! Where the records read through this connection announce their saves to the live records of
   //! the same connection. A connection serves one thread, so a record is never refreshed from
   //! another thread while that thread uses it.
@@ -198,6 +214,7 @@ class TSQLConnection {
   std::string lost_message_;
   int call_depth_ = 0;
   std::atomic<int64_t> busy_since_ms_{0};  // when the outermost call under way began; 0 when none
+  std::atomic<int64_t> grace_after_stop_ms_{0};  // TGraceAfterStop's; 0: the watch's grace
   TRoute route_ = TRoute::kServer;
   std::optional<TRoute> followed_route_;
   unsigned int explicit_tr_ = 0;

@@ -59,4 +59,30 @@ TEST(CallCancelTest, ACallWithinTheGraceEnds) {
   connection->Close();
 }
 
+// The marking of a delivered archive runs with a grace of its own: the stop that cancels every other
+// call at once lets it end, and the calls after its scope are cancelled again.
+TEST(CallCancelTest, ACallWithAGraceOfItsOwnEndsAndTheNextIsCancelled) {
+  ScratchDatabase db;
+  TAttachmentWatch watch;
+  std::unique_ptr<TSQLConnection> connection = db.Connect();
+  connection->Close();
+  connection->Watch = &watch;
+  connection->Open();
+  watch.CancelCallsAfter(std::chrono::milliseconds(0));
+  TSQLQuery block(*connection);
+  block.SetParamCheck(false);
+  {
+    const TSQLConnection::TGraceAfterStop grace(*connection, std::chrono::seconds(60));
+    // Long enough to be cancelled many times over without its grace (the stop looks every 50 ms).
+    block.SetSQL("EXECUTE BLOCK AS DECLARE i BIGINT = 0; BEGIN WHILE (i < 3000000) DO i = i + 1; END");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(block.ExecSQL());
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+  }
+  block.SetSQL(kEndlessBlock);
+  EXPECT_THROW(block.ExecSQL(), EOperationCancelled);
+  EXPECT_TRUE(connection->Connected());
+  connection->Close();
+}
+
 }  // namespace
