@@ -56,6 +56,7 @@ def main():
     tls = sys.argv[11] if len(sys.argv) > 11 and sys.argv[11] != "-" else None
     drop = sys.argv[13] if len(sys.argv) > 13 and sys.argv[13] != "-" else None
     no_size = len(sys.argv) > 14 and sys.argv[14] == "1"
+    upload_rate = int(sys.argv[15]) if len(sys.argv) > 15 else 0
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -82,6 +83,16 @@ def main():
             time.sleep(delay)
             return handle(self, line, cmd, arg)
         Handler.pre_process_command = slow
+
+    if upload_rate > 0:
+        # A thin link: uploads are read at that many bytes a second, without holding the other
+        # connections back as a sleep would.
+        from pyftpdlib.handlers import ThrottledDTPHandler
+
+        class SlowUploadDTP(ThrottledDTPHandler):
+            read_limit = upload_rate
+
+        Handler.dtp_handler = SlowUploadDTP
 
     if cut > 0:
         class CuttingDTP(DTPHandler):

@@ -42,7 +42,7 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
     const bool sound = faults.command_delay_ms == 0 && faults.cut_upload_after == 0 && faults.refuse_prefix.empty() &&
                        faults.address == "127.0.0.1" && !faults.refuse_rename_onto_file &&
                        faults.fail_replace_step.empty() && faults.tls.empty() && faults.drop_connection.empty() &&
-                       !faults.no_size && !faults.record_commands;
+                       !faults.no_size && !faults.record_commands && faults.upload_bytes_per_second == 0;
     if (!sound) {
       // Beside this file; the scripts folder is the repository's, so the path is found from it.
       const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/../tests/agent/ftp_server_variant.py";
@@ -53,10 +53,11 @@ LocalFtpServer::LocalFtpServer(const std::filesystem::path& root, std::string us
       const std::string tls = faults.tls.empty() ? "-" : faults.tls;
       const std::string cert = faults.tls_cert.empty() ? "-" : faults.tls_cert;
       const std::string drop = faults.drop_connection.empty() ? "-" : faults.drop_connection;
+      const std::string rate = std::to_string(faults.upload_bytes_per_second);
       execl("/usr/bin/python3", "python3", script.c_str(), TESSARAN_TEST_SCRIPTS_DIR, delay.c_str(), cut.c_str(),
             refuse.c_str(), faults.address.c_str(), root.c_str(), user.c_str(), password.c_str(),
             faults.refuse_rename_onto_file ? "1" : "0", step.c_str(), tls.c_str(), cert.c_str(), drop.c_str(),
-            faults.no_size ? "1" : "0", static_cast<char*>(nullptr));
+            faults.no_size ? "1" : "0", rate.c_str(), static_cast<char*>(nullptr));
     } else {
       const std::string script = std::string(TESSARAN_TEST_SCRIPTS_DIR) + "/ftp_server.py";
       execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),

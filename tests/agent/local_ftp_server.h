@@ -29,6 +29,7 @@ struct FtpServerFaults {
   // rename answered "451" though done, the new name listed only seconds later ("rnto-451-atrasado").
   std::string drop_connection{};
   bool no_size = false;  // SIZE answered "502 not implemented"
+  long upload_bytes_per_second = 0;  // uploads read no faster than that (a thin link); 0: at once
   // With this or any fault above, the names of the commands received go to commands_file().
   bool record_commands = false;
 };
