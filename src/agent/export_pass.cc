@@ -606,6 +606,15 @@ class TArchiveSettler {
     } catch (const std::exception& e) {
       ++result_.ArchivesUnmarked;
       result_.NotasNaoMarcadas += count;
+      // Cut short by the stop, a marking whose archive is recorded is no fault: the next run marks
+      // what the record holds. Said as the stop's doing, not as a failure to fix.
+      if (recorded && dynamic_cast<const EOperationCancelled*>(&e) != nullptr) {
+        log_.Warn(Format("Arquivo %s entregue no FTP; a marcação de suas %d nota(s) como exportadas foi interrompida "
+                         "pelo sinal %s. O arquivo fica registrado %s, e a próxima execução marca as notas sem "
+                         "enviá-las outra vez",
+                         archive.name, count, StopSignalName(), registro_.entregues->Onde()));
+        return;
+      }
       log_.Error(
             Format("Arquivo %s entregue no FTP, mas suas %d nota(s) não foram marcadas como exportadas "
                    "(TNFeNota.Exportada): %s. %s",

@@ -49,9 +49,9 @@ int PlannedArchiveCount(int invoices);
 inline constexpr int kEsperaPorTravaSegundos = 5;
 //! How long, once the run is asked to stop, a call of a marking may still run before it is
 //! cancelled: the archive is on the server already, and a marking cut short leaves it delivered and
-//! unmarked until the next run. Room for a lock wait tried twice and for a slow server reading and
-//! hashing 1500 XMLs, while a stop still ends in well under a minute.
-inline constexpr std::chrono::seconds kMarcacaoAposParada{20};
+//! unmarked until the next run. Room for a loaded server reading and hashing 1500 XMLs, while the run
+//! still ends within seconds of the signal.
+inline constexpr std::chrono::seconds kMarcacaoAposParada{4};
 
 //! How long an archive of uncertain delivery (its rename answered with an error or not at all, and
 //! the server then showing it under neither name) is only warned about before it is an error of the

@@ -50,6 +50,18 @@ class ServiceRunTest : public AgentRunTest {
     return ids;
   }
 
+  // The invoices of archives recorded as on the server and not yet marked.
+  std::set<int> RecordedOnTheServer(int company) {
+    std::istringstream out(tessaran::testing::RunIsql(
+        database_, "SET LIST ON; SELECT N.IdNota FROM TTessaranArquivoNota N JOIN TTessaranArquivo A ON A.Destino = "
+                   "N.Destino AND A.Arquivo = N.Arquivo WHERE A.Confirmado = 'S' AND A.Liquidado = 'N' AND "
+                   "N.Empresa = " + std::to_string(company) + ";"));
+    std::set<int> ids;
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("IDNOTA", 0) == 0) ids.insert(std::stoi(line.substr(6)));
+    return ids;
+  }
+
   // Entry name → how many complete archives under a final name hold it.
   std::map<std::string, int> EntriesOnServer(const fs::path& root) {
     std::map<std::string, int> count;
@@ -183,11 +195,17 @@ TEST_F(ServiceRunTest, AStopSignalAtAnyMomentLeavesEveryInvoiceOnceOnTheServer) 
       ASSERT_EQ(id_of.count(entry), 1u) << entry;
       on_server.insert(id_of.at(entry));
     }
-    EXPECT_EQ(Marked(1), on_server);
+    // An archive whose marking the stop cut short (on a loaded server) stays recorded as on the
+    // server, and the next run marks it: with the marked ones, it is exactly what the server holds.
+    std::set<int> accounted = Marked(1);
+    const std::set<int> recorded = RecordedOnTheServer(1);
+    EXPECT_EQ(recorded.empty(), !Contains(log, "foi interrompida pelo sinal")) << log;
+    accounted.insert(recorded.begin(), recorded.end());
+    EXPECT_EQ(accounted, on_server);
     for (const std::string& file : FilesIn(ftp.root())) EXPECT_FALSE(Contains(file, ".parcial")) << file;
     EXPECT_TRUE(fs::is_empty(temp_)) << *fs::directory_iterator(temp_);
     // The archives the stop kept from leaving are not left recorded as being sent.
-    EXPECT_TRUE(NothingReserved());
+    EXPECT_EQ(Reserved().find(":N"), std::string::npos) << Reserved();
   }
   const RunResult last = Run({"/I"});
   ASSERT_EQ(last.exit_code, 0) << LogOf(last);
