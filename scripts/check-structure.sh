@@ -39,7 +39,7 @@ breach() {
 }
 # Each rule reads this one list instead of walking the tree again: a process costs tens of
 # milliseconds on a loaded machine, and one per folder and prefix made the check take seconds.
-# Names hold no blank (the list is split on them) and no glob character.
+# Names hold no blank: the list is split on them (and not expanded as patterns, set -f).
 set -f
 files=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) | sort)
 # The fiscal leaf's rule reads every file directly in it, a source or not.
