@@ -37,41 +37,83 @@ breach() {
   echo "$2"
   status=1
 }
-# folder (files directly in it) | include prefixes it must not use
-check() {
-  folder=$1
-  shift
-  for prefix in "$@"; do
-    found=$(find "$SRC/$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) \
-              -exec grep -Hn "^#include \"$prefix" {} + || true)
-    breach "$folder must not include $prefix*:" "$found"
-  done
-}
-check foundation foundation/data/ fiscal/ erp/ nfe/ sped/ agent/
-check foundation/data fiscal/ erp/ nfe/ sped/ agent/
-# The fiscal leaf knows itself and the foundation (not its data layer), nothing else.
+# Each rule reads this one list instead of walking the tree again: a process costs tens of
+# milliseconds on a loaded machine, and one per folder and prefix made the check take seconds.
+# Names hold no blank: the list is split on them (and not expanded as patterns, set -f).
+set -f
+files=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) | sort)
+# The fiscal leaf's rule reads every file directly in it, a source or not.
+fiscal_others=
 if [ -d "$SRC/fiscal" ]; then
-  found=$(grep -Hn '^#include "' "$SRC"/fiscal/* 2>/dev/null |
-            grep -v -e '#include "fiscal/' -e '#include "foundation/[a-z_]*\.h"' || true)
-  breach "fiscal may include only fiscal/ and foundation/ (not foundation/data/):" "$found"
+  set +f
+  for file in "$SRC"/fiscal/*; do
+    case $file in *.h | *.cc | *.inc) ;; *) [ ! -f "$file" ] || fiscal_others="$fiscal_others $file" ;; esac
+  done
+  set -f
 fi
-check erp nfe/ sped/ agent/
-check nfe foundation/data/ erp/ sped/ agent/
-check nfe/reader foundation/data/ erp/ sped/ agent/
-check sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
-check sped/efd/validation foundation/data/ erp/ nfe/ sped/generation/ agent/
-# The file checker reads bytes only: nothing of the writer, its validators being the fiscal leaf's.
-check sped/check foundation/data/ erp/ nfe/ sped/efd/ sped/generation/ agent/
-if [ -d "$SRC/sped/generation" ]; then check sped/generation agent/; fi
-
-found=$(grep -rn --include='*.h' --include='*.cc' '/proc/self/exe' "$SRC" | grep -v "^$SRC/foundation/file_system.cc:" || true)
-breach "only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):" "$found"
+# folder (files directly in it) | include prefixes it must not use
+INCLUDE_RULES='
+foundation foundation/data/ fiscal/ erp/ nfe/ sped/ agent/
+foundation/data fiscal/ erp/ nfe/ sped/ agent/
+erp nfe/ sped/ agent/
+nfe foundation/data/ erp/ sped/ agent/
+nfe/reader foundation/data/ erp/ sped/ agent/
+sped/efd foundation/data/ erp/ nfe/ sped/generation/ agent/
+sped/efd/validation foundation/data/ erp/ nfe/ sped/generation/ agent/
+sped/check foundation/data/ erp/ nfe/ sped/efd/ sped/generation/ agent/
+sped/generation agent/
+'
+# Prints each rule's message and its lines ("path:line:text"), in the order of the rules: the
+# folders' includes, the fiscal leaf's (after foundation/data), then /proc/self/exe.
+found=$(awk -v src="$SRC" -v rules="$INCLUDE_RULES" '
+  BEGIN {
+    n = split(rules, lines, "\n")
+    for (i = 1; i <= n; i++) {
+      k = split(lines[i], words, " ")
+      if (k == 0) continue
+      folders[++count] = words[1]
+      rule_of[words[1]] = count
+      prefixes[count] = k - 1
+      for (j = 2; j <= k; j++) prefix[count, j - 1] = words[j]
+    }
+  }
+  FNR == 1 {
+    path = substr(FILENAME, length(src) + 1)
+    sub(/^\/+/, "", path)
+    folder = path
+    if (!sub(/\/[^\/]*$/, "", folder)) folder = ""
+    rule = (folder in rule_of) ? rule_of[folder] : 0
+    source = FILENAME ~ /\.(h|cc|inc)$/
+  }
+  /^#include "/ {
+    for (j = 1; j <= prefixes[rule]; j++)
+      if (index($0, "#include \"" prefix[rule, j]) == 1) found[rule, j] = found[rule, j] FILENAME ":" FNR ":" $0 "\n"
+    if (folder == "fiscal" && $0 !~ /^#include "fiscal\// && $0 !~ /^#include "foundation\/[a-z_]*\.h"/)
+      fiscal = fiscal FILENAME ":" FNR ":" $0 "\n"
+  }
+  source && FILENAME !~ /\.inc$/ && index($0, "/proc/self/exe") && path != "foundation/file_system.cc" {
+    exe = exe FILENAME ":" FNR ":" $0 "\n"
+  }
+  function report(message, lines) {
+    if (lines != "") printf "%s\n%s", message, lines
+  }
+  END {
+    for (i = 1; i <= count; i++) {
+      for (j = 1; j <= prefixes[i]; j++) report(folders[i] " must not include " prefix[i, j] "*:", found[i, j])
+      if (folders[i] == "foundation/data")
+        report("fiscal may include only fiscal/ and foundation/ (not foundation/data/):", fiscal)
+    }
+    report("only foundation/file_system.cc reads /proc/self/exe (use AppExePath or AppPath):", exe)
+  }' $files $fiscal_others /dev/null)
+if [ -n "$found" ]; then
+  echo "$found"
+  status=1
+fi
 # A constant named after CSTs, CSOSNs or CFOPs whose initialiser (on its line or the next) holds a
 # code of 2 to 4 digits in quotes or a list of numbers.
-found=$(find "$SRC" -path "$SRC/fiscal" -prune -o -type f \
-          \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print | sort |
-        xargs awk -v codes='"[0-9][0-9][0-9]?[0-9]?"|[{][ \t]*[0-9]+[ \t]*,' '
-          FNR == 1 { pending = "" }
+found=$(awk -v fiscal="$SRC/fiscal/" -v codes='"[0-9][0-9][0-9]?[0-9]?"|[{][ \t]*[0-9]+[ \t]*,' '
+          FNR == 1 { pending = ""; skip = index(FILENAME, fiscal) == 1 }
+          skip { next }
           pending != "" { if ($0 ~ codes) print pending; pending = "" }
           FILENAME ~ /\/sped\/check\// && $0 ~ /constexpr [A-Za-z]+ (kCstRules|kCfops)\[\] = [{]/ { next }
           tolower($0) ~ /(cst|csosn|cfop)[a-z0-9_]*(\[[^]]*\])?[ \t]*=[ \t]*[{]/ {
@@ -79,13 +121,12 @@ found=$(find "$SRC" -path "$SRC/fiscal" -prune -o -type f \
             sub(/^[^=]*=/, "", rest)
             if (rest ~ codes) print FILENAME ":" FNR ": " $0
             else pending = FILENAME ":" FNR ": " $0
-          }')
+          }' $files /dev/null)
 breach "a list of CST, CSOSN or CFOP codes outside fiscal/ (add it to fiscal/codigos_fiscais.h or
 fiscal/apuracao_icms.h, or use the table there, and test the move over every code):" "$found"
 # Namespace scope is column 0 in this code's layout; raw string literals and block comments are
 # skipped. Prints "<path below src> <name> <line>: <text>" for each mutable variable defined.
-mutables=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) | sort |
-  xargs awk -v prefix="$SRC/" '
+mutables=$(awk -v prefix="$SRC/" '
     FNR == 1 { raw = ""; comment = 0; path = FILENAME; sub("^" prefix, "", path) }
     raw != "" { if (index($0, ")" raw "\"")) raw = ""; next }
     comment { if (index($0, "*/")) comment = 0; next }
@@ -132,7 +173,7 @@ mutables=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \
         next
       }
       print path " " name " " FNR ": " $0
-    }')
+    }' $files /dev/null)
 # path below src | variable | why it stays
 MUTABLE_EXEMPT='
 agent/stop_signals.cc g_signal a signal belongs to the process: its handler can reach only such state
@@ -146,14 +187,14 @@ nfe/node_content.cc NodeContentHook the override of the NF-e conversions that th
 '
 found=$(printf '%s\n' "$mutables" | while read -r path name rest; do
           [ -n "$path" ] || continue
-          printf '%s\n' "$MUTABLE_EXEMPT" | grep -qF "$path $name " || echo "$path:$rest"
+          case $MUTABLE_EXEMPT in *"$path $name "*) ;; *) echo "$path:$rest" ;; esac
         done)
 breach "a variable at namespace scope that the program can change: make it const, or give it an owner
 that passes it to whoever needs it (a signal's state, which belongs to the process, goes into the
 list of check-structure.sh with its reason):" "$found"
 found=$(printf '%s\n' "$MUTABLE_EXEMPT" | while read -r path name reason; do
           [ -n "$path" ] && [ -f "$SRC/$path" ] || continue
-          printf '%s\n' "$mutables" | grep -qF "$path $name " || echo "$path $name"
+          case $mutables in *"$path $name "*) ;; *) echo "$path $name" ;; esac
         done)
 breach "listed in check-structure.sh as mutable state that stays, and gone: take it off the list:" "$found"
 found=$(grep -n '^\(static \)\?std::\(unique_ptr\|shared_ptr\)<' "$SRC/agent/tessaran_app.cc" || true)
@@ -161,11 +202,10 @@ breach "agent/tessaran_app.cc holds start-up objects at file level (the applicat
 # A logger, a log or the manager at file level (an object, or a pointer to one); a static or
 # thread_local one anywhere, as an object or inside a container or smart pointer.
 log_types='(TLogger|TLog|TLogManager|TLogLines)'
-found=$(find "$SRC" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print | sort |
-        xargs grep -HnE \
+found=$(grep -HnE \
           -e "^((extern|static|inline|thread_local)[[:space:]]+)*$log_types[[:space:]]*\*[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=|;|\{)" \
           -e "^((extern|inline)[[:space:]]+)*$log_types[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|\{|=|\([^)]*\)[[:space:]]*;)" \
-          -e "^[[:space:]]*([a-z_]+[[:space:]]+)*(static|thread_local)[[:space:]][^;(=]*\<$log_types\>" || true)
+          -e "^[[:space:]]*([a-z_]+[[:space:]]+)*(static|thread_local)[[:space:]][^;(=]*\<$log_types\>" $files /dev/null || true)
 breach "a logger, log or log manager reached by everyone (its owner passes it to whoever writes):" "$found"
 # The logging module keeps nothing per thread nor in static members or locals: the loggers and the
 # secrets are the manager's, the company and the held lines a log's.

@@ -2,7 +2,9 @@
 # <binary>_TESTS): labels "slow" every test a pattern below names, so that `ctest -LE slow` runs the
 # rest, the quick loop, in under a minute. A pattern is "<binary>:<regular expression on the test's
 # name>"; a test that starts the agent's binary, a Firebird server or a script of db/ belongs here,
-# a test that builds a whole SPED file from a database, or archives of thousands of invoices, too.
+# a test that builds a whole SPED file from a database, or archives of thousands of invoices, too,
+# and one whose behaviour takes seconds by nature (a server that answers slowly on purpose). A test
+# added without ctest's discovery (a script's) takes its label where it is added.
 
 # Sets PROPERTY to VALUE on the discovered tests each "<binary>:<regex>" pattern of PATTERNS names.
 # A folder read before may have left its binaries' lists: setting it again changes nothing.
@@ -21,7 +23,7 @@ function(tessaran_set_by_pattern patterns property value)
 endfunction()
 
 set(tessaran_slow_tests
-  [=[agent_tests:RunTest\.|^SpedStepTest\.|^ArchiveWorkersTest\.|^ExportPassTest\.ArchivePlanByInvoiceCount$]=]
+  [=[agent_tests:RunTest\.|^SpedStepTest\.|^ArchiveWorkersTest\.|^ExportPassTest\.ArchivePlanByInvoiceCount$|^FtpUpload\.ASlowServerThatKeepsAnsweringIsNotCutOff$]=]
   [=[schema_tests:^DemoDatabaseTest\.|FirebirdServerTest\.|^SchemaTest\.]=]
   [=[foundation_data_tests:ConnectionCutTest\.|^ConnectionLostTest\.|^ServerNowTest\.]=]
   [=[sped_generation_tests:^Geracao]=]

@@ -19,6 +19,7 @@
 #include "foundation/database_config.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "support/temp_dir.h"
+#include "support/template_database.h"
 #include "support/thread_database.h"
 #include "support/test_database.h"
 
@@ -60,29 +61,15 @@ INSERT INTO TGerUsuario (IdUsuario, Tipo, Usuario, Nome, Ativo) VALUES (8, 'G', 
 INSERT INTO TGerUsuario (IdUsuario, Tipo, Usuario, Nome, Ativo) VALUES (9, 'U', 'maria', 'MARIA', 'N');
 )SQL";
 
-namespace template_detail {
-
-// An exclusive lock on a file, held while the object lives: parallel test processes wait for the
-// one that builds a template.
-class FileLock {
- public:
-  explicit FileLock(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_CREAT | O_RDWR, 0600)) {
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path.string());
+// The database of `extra_sql` in dir/erp.fdb, copied from a template that is built once per schema
+// and fixture text. Running the schema through isql takes seconds, and ctest runs every test in a
+// process of its own; a copy takes milliseconds and gives each process the same fresh rows. Rows
+// dated from CURRENT_DATE come from a template of today's own; a fixture that reads the time of day
+// is built afresh.
+inline std::filesystem::path TemplateCopyDatabase(const std::filesystem::path& dir, const std::string& extra_sql) {
+  for (const char* clock : {"CURRENT_TIME", "CURRENT_TIMESTAMP", "LOCALTIME", "'NOW'", "'TODAY'"}) {
+    if (extra_sql.find(clock) != std::string::npos) return tessaran::testing::CreateTestDatabase(dir, extra_sql);
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  int fd_;
-};
-
-inline std::string TemplatePrefix() { return "tessaran-erp-template-" + std::to_string(getuid()) + "-"; }
-
-// The template folder of the schema and fixture (and of today, for rows dated from CURRENT_DATE).
-inline std::filesystem::path TemplateFolder(const std::string& extra_sql) {
   std::ostringstream schema;
   schema << std::ifstream(tessaran::testing::SchemaScript(), std::ios::binary).rdbuf();
   std::string key = schema.str() + '\0' + extra_sql;
@@ -92,58 +79,12 @@ inline std::filesystem::path TemplateFolder(const std::string& extra_sql) {
     localtime_r(&now, &today);
     key += '\0' + std::to_string((today.tm_year + 1900) * 10000 + (today.tm_mon + 1) * 100 + today.tm_mday);
   }
-  uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-  for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ULL;
-  return std::filesystem::temp_directory_path() / (TemplatePrefix() + std::to_string(hash));
-}
-
-// Templates of other days and older schemas are not used again: unused for three days, they go.
-inline void PruneTemplates(const std::filesystem::path& keep) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
-    if (entry.path().filename().string().rfind(TemplatePrefix(), 0) != 0 || entry.path() == keep) continue;
-    if (fs::last_write_time(entry.path(), ignored) < fs::file_time_type::clock::now() - std::chrono::hours(72))
-      fs::remove_all(entry.path(), ignored);
-  }
-}
-
-}  // namespace template_detail
-
-// The database of `extra_sql` in dir/erp.fdb, copied from a template that is built once per schema
-// and fixture text. Running the schema through isql takes seconds, and ctest runs every test in a
-// process of its own; a copy takes milliseconds and gives each process the same fresh rows. Rows
-// dated from CURRENT_DATE come from a template of today's own; a fixture that reads the time of day
-// is built afresh.
-inline std::filesystem::path TemplateCopyDatabase(const std::filesystem::path& dir, const std::string& extra_sql) {
-  namespace fs = std::filesystem;
-  for (const char* clock : {"CURRENT_TIME", "CURRENT_TIMESTAMP", "LOCALTIME", "'NOW'", "'TODAY'"}) {
-    if (extra_sql.find(clock) != std::string::npos) return tessaran::testing::CreateTestDatabase(dir, extra_sql);
-  }
-  const fs::path cache = template_detail::TemplateFolder(extra_sql);
-  fs::create_directories(cache);
-  const fs::path template_file = cache / "erp.fdb";
-  template_detail::FileLock lock(cache / "lock");
-  if (!fs::exists(template_file)) {
-    const fs::path build = cache / ("build-" + std::to_string(getpid()));
-    fs::remove_all(build);
-    fs::create_directories(build);
-    try {
-      tessaran::testing::CreateTestDatabase(build, extra_sql);
-      fs::rename(build / "erp.fdb", template_file);  // whole or absent, never half built
-    } catch (...) {
-      std::error_code ignored;
-      fs::remove_all(build, ignored);
-      throw;
-    }
-    fs::remove_all(build);
-    template_detail::PruneTemplates(cache);
-  }
-  const fs::path database = fs::absolute(dir) / "erp.fdb";
-  fs::copy_file(template_file, database);
-  std::error_code ignored;
-  fs::last_write_time(cache, fs::file_time_type::clock::now(), ignored);  // in use: not pruned
-  return database;
+  return tessaran::testing::CopyOfTemplateDatabase(
+      "erp", key,
+      [&](const std::filesystem::path& file) {
+        tessaran::testing::CreateTestDatabase(file.parent_path(), extra_sql, file.filename().string());
+      },
+      dir / "erp.fdb");
 }
 
 // One database for a whole test suite; each suite opens its own connection and pool around it.

@@ -23,6 +23,8 @@ class LockConflictTest : public ::testing::Test {
     holder_->ExecuteDirect("CREATE TABLE NOTAS (ID INTEGER NOT NULL PRIMARY KEY, MARCA CHAR(1))");
     holder_->ExecuteDirect("INSERT INTO NOTAS VALUES (12, 'N')");
     writer_ = db_.Connect();
+    // The shortest wait there is (Firebird counts it in whole seconds): the write waits, as the
+    // agent's do, and gives up.
     writer_->LockTimeout = 1;
     // An ERP desktop that changed the row and has not saved.
     holder_->StartTransaction(TTransactionDesc{});
@@ -51,6 +53,7 @@ TEST_F(LockConflictTest, AWriteThatWaitedForAHeldRowIsExplainedWithItsRowsStatem
 // gives none; the explained error is still a deadlock for the exception handler.
 TEST_F(LockConflictTest, TheStatementOfADeadlockIsNamedWhenTheCallerGivesNone) {
   const std::string sql = "UPDATE NOTAS\nSET MARCA = 'S'\nWHERE ID = 12";
+  writer_->LockTimeout = 0;  // what is named does not depend on the wait: the conflict at once
   try {
     ExplainingLockConflicts("a nota 12", "", [&] {
       try {

@@ -1,9 +1,11 @@
-// A small empty WIN1252 database in a temporary folder, created through the client library, for
-// tests that need only tables of their own.
+// A small empty WIN1252 database in a temporary folder, for tests that need only tables of their
+// own: a copy of one created through the client library once per machine (a CREATE DATABASE in
+// every test process cost more than the test).
 #pragma once
 
 #include <ibase.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,17 +13,20 @@
 #include "foundation/data/sql_connection.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "support/temp_dir.h"
+#include "support/template_database.h"
 
 class ScratchDatabase {
  public:
   explicit ScratchDatabase(const std::string& name = "scratch.fdb") : dir_("tessaran-data") {
-    path_ = (dir_.path() / name).string();
-    const std::string sql = "CREATE DATABASE '" + path_ + "' USER 'SYSDBA' DEFAULT CHARACTER SET WIN1252";
-    ISC_STATUS_ARRAY status;
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), 3, nullptr)) RaiseDatabaseError(status);
-    isc_detach_database(status, &db);
+    const std::string options = " USER 'SYSDBA' DEFAULT CHARACTER SET WIN1252";
+    path_ = tessaran::testing::CopyOfTemplateDatabase("scratch", options, [&](const std::filesystem::path& file) {
+              const std::string sql = "CREATE DATABASE '" + file.string() + "'" + options;
+              ISC_STATUS_ARRAY status;
+              isc_db_handle db = 0;
+              isc_tr_handle tr = 0;
+              if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), 3, nullptr)) RaiseDatabaseError(status);
+              isc_detach_database(status, &db);
+            }, dir_.path() / name).string();
   }
 
   const std::string& Path() const { return path_; }
