@@ -1,5 +1,6 @@
 #include "nfe/reader/dfx_xml_reader.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -28,8 +29,7 @@ const TDfxXmlNode* TDfxXmlReader::ChildByLocalName(const TDfxXmlNode* parent, st
 // Without a content hook an absent node reads as its kind's empty value, so the helpers answer it
 // directly instead of building and converting a variant for each.
 
-std::string TDfxXmlReader::Text(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  const TDfxXmlNode* node = Child(parent, tag);
+std::string TDfxXmlReader::TextOf(const TDfxXmlNode* node, TNodeContentType kind) {
   if (!node && !NodeContentHook) return {};
   // A text kind without a hook is the trimmed content itself: no variant needed.
   if (!NodeContentHook && (kind == nctText || kind == nctCodeText || kind == nctTextAlt || kind == nctTextAlt2)) {
@@ -39,14 +39,22 @@ std::string TDfxXmlReader::Text(const TDfxXmlNode* parent, std::string_view tag,
   return ReadContent(node, kind).AsString();
 }
 
-int TDfxXmlReader::Int(const TDfxXmlNode* parent, std::string_view tag) {
-  const TDfxXmlNode* node = Child(parent, tag);
-  if (!node && !NodeContentHook) return 0;
-  return static_cast<int>(ReadContent(node, nctInteger).AsInt64());
+// Without a hook an integer is read from the digits in place, by the rule of its kind: only the
+// digits count, and a number beyond int's range reads as 0.
+int TDfxXmlReader::IntOf(const TDfxXmlNode* node) {
+  if (NodeContentHook) return static_cast<int>(ReadContent(node, nctInteger).AsInt64());
+  if (!node) return 0;
+  std::string storage;
+  uint64_t value = 0;
+  for (const char c : node->ContentView(storage)) {
+    if (c < '0' || c > '9') continue;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > static_cast<uint64_t>(INT32_MAX)) return 0;
+  }
+  return static_cast<int>(value);
 }
 
-Currency TDfxXmlReader::Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  const TDfxXmlNode* node = Child(parent, tag);
+Currency TDfxXmlReader::MoneyOf(const TDfxXmlNode* node, TNodeContentType kind) {
   if (!node && !NodeContentHook) return Currency();
   // Money holds about 922 trillion; a larger amount is no amount this system could have issued.
   constexpr double kLimit = 9.2233720368547e14;
@@ -64,14 +72,17 @@ Currency TDfxXmlReader::Money(const TDfxXmlNode* parent, std::string_view tag, T
   throw EConvertError("'" + ReadContent(node, nctText).AsString() + "' não é um valor monetário válido");
 }
 
-double TDfxXmlReader::Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  const TDfxXmlNode* node = Child(parent, tag);
+double TDfxXmlReader::FloatOf(const TDfxXmlNode* node, TNodeContentType kind) {
   if (!node && !NodeContentHook) return 0;
+  // A plain decimal is the tolerant number of its trimmed text, read in place.
+  if (IsPlainDecimalContent(node, kind)) {
+    std::string storage;
+    return TolerantStrToFloat(TrimmedContent(node, storage), 0);
+  }
   return ReadContent(node, kind).AsDouble();
 }
 
-TDateTime TDfxXmlReader::DateTime(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
-  const TDfxXmlNode* node = Child(parent, tag);
+TDateTime TDfxXmlReader::DateTimeOf(const TDfxXmlNode* node, TNodeContentType kind) {
   if (!node && !NodeContentHook) return 0;
   return ReadContent(node, kind).AsDateTime();
 }

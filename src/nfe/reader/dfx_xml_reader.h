@@ -3,10 +3,14 @@
 // way. Node pointers handed to the helpers belong to the tree and live until the next parse.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
@@ -55,12 +59,30 @@ class TDfxXmlReader {
   static const TDfxXmlNode* ChildByLocalName(const TDfxXmlNode* parent, std::string_view name);
 
   // Typed reading of the child `tag` of `parent`; a missing child gives the empty value.
-  std::string Text(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctText);
-  int Int(const TDfxXmlNode* parent, std::string_view tag);
+  std::string Text(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctText) {
+    return TextOf(Child(parent, tag), kind);
+  }
+  int Int(const TDfxXmlNode* parent, std::string_view tag) { return IntOf(Child(parent, tag)); }
   //! Money: the decimal read by `kind`, held with four decimals; EConvertError beyond money's range.
-  Currency Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctDec2);
-  double Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctDec2);
-  TDateTime DateTime(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind);
+  Currency Money(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctDec2) {
+    return MoneyOf(Child(parent, tag), kind);
+  }
+  double Float(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind = nctDec2) {
+    return FloatOf(Child(parent, tag), kind);
+  }
+  TDateTime DateTime(const TDfxXmlNode* parent, std::string_view tag, TNodeContentType kind) {
+    return DateTimeOf(Child(parent, tag), kind);
+  }
+
+  // The same readings of an element already found (null reads as absent).
+  std::string TextOf(const TDfxXmlNode* node, TNodeContentType kind = nctText);
+  int IntOf(const TDfxXmlNode* node);
+  Currency MoneyOf(const TDfxXmlNode* node, TNodeContentType kind = nctDec2);
+  double FloatOf(const TDfxXmlNode* node, TNodeContentType kind = nctDec2);
+  TDateTime DateTimeOf(const TDfxXmlNode* node, TNodeContentType kind);
+  //! The code in `node` read by `ler` (StrTo<T>Raise); an absent element reads as the empty code.
+  template <class E>
+  void CodeOf(const TDfxXmlNode* node, E& value);
 
   //! Reads `group` from the children of `node` through the group's VisitFields list, in its order:
   //! each value by its type (a code through LerCodigo), a sub-group from its element when present,
@@ -72,77 +94,197 @@ class TDfxXmlReader {
 
  private:
   template <class T>
+  class TTabela;
+  template <class T>
   class TCampos;
 
   TDfxXmlDocument documento_;
 };
 
+// The fields of group T in the order of its list, with how each reads, and its tags indexed by name
+// hash. A group's children are then walked once, each element going to its field, instead of one
+// search of the children per field: an ICMS group lists some sixty tags and its element holds a
+// handful, so nearly every search of the field-by-field walk was for an absent tag.
+template <class T>
+class TDfxXmlReader::TTabela {
+ public:
+  struct TCampo {
+    std::string_view tag;
+    //! Null for a field that reads plainly.
+    const TLeituraCampo* leitura;
+  };
+
+  static const TTabela& Get() {
+    static const TTabela tabela;
+    return tabela;
+  }
+
+  size_t Size() const { return campos_.size(); }
+  const TCampo& Campo(size_t index) const { return campos_[index]; }
+
+  //! Calls `action(index)` for every field named `name` (a list may name a tag twice).
+  template <class F>
+  void ForEachIndex(std::string_view name, F&& action) const {
+    const uint8_t hash = XmlNameHash(name);
+    for (uint16_t at = inicio_[hash]; at < inicio_[hash + 1]; ++at)
+      if (campos_[ordem_[at]].tag == name) action(ordem_[at]);
+  }
+
+ private:
+  struct TColetor {
+    std::vector<TCampo>& campos;
+    template <class M>
+    void Field(std::string_view tag, M T::*) { Add(tag); }
+    void Date(std::string_view tag, TDateTime T::*) { Add(tag); }
+    template <class G>
+    void Group(std::string_view tag, G T::*) { Add(tag); }
+    template <class L>
+    void List(std::string_view tag, L T::*) { Add(tag); }
+    void Add(std::string_view tag) {
+      const TLeituraCampo* leitura = nullptr;
+      for (const TLeituraCampo& campo : kLeituraCampos<T>)
+        if (campo.tag == tag) {
+          leitura = &campo;
+          break;
+        }
+      campos.push_back({tag, leitura});
+    }
+  };
+
+  TTabela() {
+    TColetor coletor{campos_};
+    T::VisitFields(coletor);
+    uint16_t por_hash[65] = {};
+    for (const TCampo& campo : campos_) ++por_hash[XmlNameHash(campo.tag) + 1];
+    for (size_t hash = 0; hash < 64; ++hash) inicio_[hash + 1] = static_cast<uint16_t>(inicio_[hash] + por_hash[hash + 1]);
+    ordem_.resize(campos_.size());
+    uint16_t proximo[64];
+    std::copy(inicio_, inicio_ + 64, proximo);
+    for (size_t index = 0; index < campos_.size(); ++index)
+      ordem_[proximo[XmlNameHash(campos_[index].tag)]++] = static_cast<uint16_t>(index);
+  }
+
+  std::vector<TCampo> campos_;
+  uint16_t inicio_[65] = {};  // the fields of hash h are ordem_[inicio_[h] .. inicio_[h + 1])
+  std::vector<uint16_t> ordem_;
+};
+
+// Visits T's fields in the order of its list, the same order TTabela<T> numbered them in, and reads
+// each from the element the walk of the children found for it.
 template <class T>
 class TDfxXmlReader::TCampos {
  public:
-  TCampos(TDfxXmlReader& reader, const TDfxXmlNode* node, T& group, std::span<const std::string_view> fora)
-      : reader_(reader), node_(node), group_(group), fora_(fora) {}
+  TCampos(TDfxXmlReader& reader, const TDfxXmlNode* node, T& group, std::span<const std::string_view> fora,
+          const TTabela<T>& tabela, const TDfxXmlNode* const* achados, const bool* fora_marcados)
+      : reader_(reader), node_(node), group_(group), fora_(fora), tabela_(tabela), achados_(achados), fora_marcados_(fora_marcados) {}
 
   template <class M>
-  void Field(std::string_view tag, M T::*member) {
-    if (const TLeituraCampo* leitura = Leitura(tag); !leitura || !leitura->proprio) Ler(tag, leitura, group_.*member);
+  void Field(std::string_view, M T::*member) {
+    const size_t index = proximo_++;
+    if (!Proprio(index)) Ler(achados_[index], tabela_.Campo(index).leitura, group_.*member);
   }
-  void Date(std::string_view tag, TDateTime T::*member) {
-    const TLeituraCampo* leitura = Leitura(tag);
-    if (!leitura || !leitura->proprio) group_.*member = reader_.DateTime(node_, tag, leitura ? leitura->kind : nctDate);
+  void Date(std::string_view, TDateTime T::*member) {
+    const size_t index = proximo_++;
+    if (Proprio(index)) return;
+    const TLeituraCampo* leitura = tabela_.Campo(index).leitura;
+    group_.*member = reader_.DateTimeOf(achados_[index], leitura ? leitura->kind : nctDate);
   }
   template <class G>
-  void Group(std::string_view tag, G T::*member) {
-    if (const TLeituraCampo* leitura = Leitura(tag); !leitura || !leitura->proprio)
-      reader_.ReadFields(Child(node_, tag), group_.*member, fora_);
+  void Group(std::string_view, G T::*member) {
+    const size_t index = proximo_++;
+    if (!Proprio(index)) reader_.ReadFields(achados_[index], group_.*member, fora_);
   }
   template <class L>
   void List(std::string_view tag, L T::*member) {
-    if (const TLeituraCampo* leitura = Leitura(tag); leitura && leitura->proprio) return;
+    const size_t index = proximo_++;
+    if (Proprio(index)) return;
     L& list = group_.*member;
     list.Clear();
+    // Lists are seldom present; the search for their other elements runs only when one is.
+    if (!achados_[index]) return;
     for (const TDfxXmlNode* item : node_->Children().FindAll(tag)) reader_.ReadFields(item, list.New(), fora_);
   }
 
  private:
-  // Null for a field that reads plainly; a field named in fora_ reads as the group's own.
-  const TLeituraCampo* Leitura(std::string_view tag) const {
-    static constexpr TLeituraCampo kFora{{}, nctText, true};
-    for (std::string_view name : fora_)
-      if (name == tag) return &kFora;
-    for (const TLeituraCampo& leitura : kLeituraCampos<T>)
-      if (leitura.tag == tag) return &leitura;
-    return nullptr;
+  // A field named in fora_, or one its group reads itself.
+  bool Proprio(size_t index) const {
+    if (fora_marcados_ && fora_marcados_[index]) return true;
+    const TLeituraCampo* leitura = tabela_.Campo(index).leitura;
+    return leitura && leitura->proprio;
   }
   static TNodeContentType Kind(const TLeituraCampo* leitura, TNodeContentType plain) {
     return leitura ? leitura->kind : plain;
   }
 
-  void Ler(std::string_view tag, const TLeituraCampo* leitura, std::string& value) {
-    value = reader_.Text(node_, tag, Kind(leitura, nctText));
+  void Ler(const TDfxXmlNode* node, const TLeituraCampo* leitura, std::string& value) {
+    value = reader_.TextOf(node, Kind(leitura, nctText));
   }
-  void Ler(std::string_view tag, const TLeituraCampo*, int& value) { value = reader_.Int(node_, tag); }
-  void Ler(std::string_view tag, const TLeituraCampo* leitura, Currency& value) {
-    value = reader_.Money(node_, tag, Kind(leitura, nctDec2));
+  void Ler(const TDfxXmlNode* node, const TLeituraCampo*, int& value) { value = reader_.IntOf(node); }
+  void Ler(const TDfxXmlNode* node, const TLeituraCampo* leitura, Currency& value) {
+    value = reader_.MoneyOf(node, Kind(leitura, nctDec2));
   }
-  void Ler(std::string_view tag, const TLeituraCampo* leitura, double& value) {
-    value = reader_.Float(node_, tag, Kind(leitura, nctDec2));
+  void Ler(const TDfxXmlNode* node, const TLeituraCampo* leitura, double& value) {
+    value = reader_.FloatOf(node, Kind(leitura, nctDec2));
   }
   template <class E>
     requires std::is_enum_v<E>
-  void Ler(std::string_view tag, const TLeituraCampo*, E& value) {
-    LerCodigo(reader_.Text(node_, tag), value);
+  void Ler(const TDfxXmlNode* node, const TLeituraCampo*, E& value) {
+    reader_.CodeOf(node, value);
   }
 
   TDfxXmlReader& reader_;
   const TDfxXmlNode* node_;
   T& group_;
   std::span<const std::string_view> fora_;
+  const TTabela<T>& tabela_;
+  const TDfxXmlNode* const* achados_;
+  const bool* fora_marcados_;
+  size_t proximo_ = 0;
 };
 
 template <class T>
 void TDfxXmlReader::ReadFields(const TDfxXmlNode* node, T& group, std::span<const std::string_view> fora) {
   if (!node) return;
-  TCampos<T> campos(*this, node, group, fora);
+  const TTabela<T>& tabela = TTabela<T>::Get();
+  const size_t count = tabela.Size();
+  // Every group of the layout fits on the stack; a longer list would take the heap.
+  constexpr size_t kNaPilha = 96;
+  const TDfxXmlNode* achados_na_pilha[kNaPilha];
+  bool fora_na_pilha[kNaPilha];
+  std::unique_ptr<const TDfxXmlNode*[]> achados_no_heap;
+  std::unique_ptr<bool[]> fora_no_heap;
+  const TDfxXmlNode** achados = achados_na_pilha;
+  bool* fora_marcados = fora.empty() ? nullptr : fora_na_pilha;
+  if (count > kNaPilha) {
+    achados_no_heap = std::make_unique<const TDfxXmlNode*[]>(count);
+    achados = achados_no_heap.get();
+    if (fora_marcados) fora_marcados = (fora_no_heap = std::make_unique<bool[]>(count)).get();
+  }
+  std::fill_n(achados, count, nullptr);
+  // The first element of each tag is the field's, as a search from the first child would find it.
+  const TDfxXMLNodeList& children = node->Children();
+  for (int at = 0; at < children.Count(); ++at) {
+    const TDfxXmlNode& child = children.Item(at);
+    if (child.IsElement())
+      tabela.ForEachIndex(child.Name(), [&](size_t index) {
+        if (!achados[index]) achados[index] = &child;
+      });
+  }
+  if (fora_marcados) {
+    std::fill_n(fora_marcados, count, false);
+    for (std::string_view name : fora) tabela.ForEachIndex(name, [&](size_t index) { fora_marcados[index] = true; });
+  }
+  TCampos<T> campos(*this, node, group, fora, tabela, achados, fora_marcados);
   T::VisitFields(campos);
+}
+
+template <class E>
+void TDfxXmlReader::CodeOf(const TDfxXmlNode* node, E& value) {
+  if (NodeContentHook) {
+    LerCodigo(TextOf(node, nctText), value);
+    return;
+  }
+  // The code is only looked up: its text is read in place.
+  std::string storage;
+  LerCodigo(TrimmedContent(node, storage), value);
 }

@@ -9,8 +9,10 @@
 #include "foundation/exceptions.h"
 #include "nfe/dfe_conversao.h"
 #include "nfe/nfe_conversao.h"
+#include "nfe/node_content.h"
 #include "nfe/reader/nfe_xml_reader.h"
 #include "nfe/reader/xml_char_refs.h"
+#include "nfe/xml_document.h"
 #include "test_support.h"
 #include "support/exception_matchers.h"
 
@@ -342,6 +344,34 @@ TEST(NFeXmlReaderTest, MoneyRoundsTheWrittenDigitsTiesToEven) {
   TNFe nfe;
   Read(ReplaceOnce(Proc400(), "<qCom>10.0000</qCom>", "<qCom>10.00015</qCom>"), nfe);
   EXPECT_EQ(100002, nfe.Det.GetItem(0).Prod.qCom.Raw());
+}
+
+// Integers and the decimals held as double are converted from the element's text in place: they
+// must come out as the typed reading of the same text gives them, whatever the text holds.
+TEST(NFeXmlReaderTest, NumbersReadInPlaceAsTheTypedReadingGivesThem) {
+  const char* texts[] = {"35",         " 0042 ",     "-12.5", "1.234,5", "2147483647", "2147483648",
+                         "99999999999999999999", "abc", "",   "1a2",     "45.1234567890", "1e3", "+7"};
+  for (const char* text : texts) {
+    TDfxXmlDocument alone;
+    alone.LoadFromXml(std::string("<v>") + text + "</v>");
+    TNFe nfe;
+    Read(ReplaceOnce(ReplaceOnce(Proc400(), "<cUF>35</cUF>", std::string("<cUF>") + text + "</cUF>"),
+                     "<vUnCom>45.1234567890</vUnCom>", std::string("<vUnCom>") + text + "</vUnCom>"),
+         nfe);
+    EXPECT_EQ(ReadTypedNodeContent(alone.Root(), nctInteger).AsInt64(), nfe.Ide.cUF) << text;
+    EXPECT_EQ(ReadTypedNodeContent(alone.Root(), nctDec10).AsDouble(), nfe.Det.GetItem(0).Prod.vUnCom) << text;
+  }
+}
+
+// A group's children are walked once; a tag written twice still reads from its first element, and
+// a field absent from the group keeps its empty value.
+TEST(NFeXmlReaderTest, ATagRepeatedInAGroupReadsFromItsFirstElement) {
+  TNFe nfe;
+  Read(ReplaceOnce(Proc400(), "<vBC>461.23</vBC>", "<vBC>461.23</vBC><vBC>1.00</vBC>"), nfe);
+  const TICMS& icms = nfe.Det.GetItem(0).Imposto.ICMS;
+  EXPECT_EQ(4612300, icms.vBC.Raw());
+  EXPECT_EQ(553500, icms.vICMS.Raw());
+  EXPECT_EQ(0, icms.vBCST.Raw());
 }
 
 struct RefCase {
