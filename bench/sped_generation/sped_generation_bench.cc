@@ -266,7 +266,7 @@ struct Statement {
 
 // The statements a generation of the period opens, completed as its data module completes them. The
 // registries' rows come after, for the ids these name.
-std::vector<Statement> GenerationQueries(int id_sped) {
+std::vector<Statement> GenerationQueries(int id_sped, int64_t limite_xml) {
   using namespace sql_sped;
   const std::string compras = Format("Nta.Empresa = %d AND Nta.IdSped = %d", kEmpresa, id_sped);
   const std::string emitidas = CondicaoEmitidasDoPeriodo(kEmpresa, kInicio, kFim);
@@ -277,7 +277,7 @@ std::vector<Statement> GenerationQueries(int id_sped) {
           {kGrupoICMS},
           {kNatOperacao},
           {kTipoOperacao},
-          {std::string(kNotasEntrada) + "WHERE " + compras + kOrdemNotas, nullptr, nullptr, "IdFornecedor"},
+          {Format(kNotasEntrada, limite_xml) + "WHERE " + compras + kOrdemNotas, nullptr, nullptr, "IdFornecedor"},
           {std::string(kItensEntrada) + " WHERE " + compras + " AND Mvt.Valido = 'S'" + kOrdemItensEntrada,
            "IdProdutoPrincipal"},
           {std::string(kConferenciaNotasEntrada) + "WHERE " + compras + kOrdemNotas},
@@ -323,6 +323,7 @@ Figures QueriesOnly(const fs::path& database) {
   auto empresa = Create<TEmpresa>();
   empresa->Load(kEmpresa);
   int id_sped = 0;
+  int64_t limite_xml = 0;  // the size above which a stored XML is not read, as the generation reads it
   {
     TLogManager registros;  // no appender: the generation's lines are not the figure
     TLog log(registros.Root());
@@ -331,13 +332,14 @@ Figures QueriesOnly(const fs::path& database) {
     gerador.DataFIM = kFim;
     gerador.GravarSped();
     id_sped = gerador.IdSped;
+    limite_xml = gerador.LimiteXml;
   }
   Figures f;
   f.rss_before_kb = SelfMaxRssKb();
   const double cpu_start = SelfCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   std::set<int> produtos, clientes, fornecedores;
-  for (const Statement& s : GenerationQueries(id_sped)) {
+  for (const Statement& s : GenerationQueries(id_sped, limite_xml)) {
     std::vector<std::pair<const char*, std::set<int>*>> named;
     if (s.produto != nullptr) named.emplace_back(s.produto, &produtos);
     if (s.cliente != nullptr) named.emplace_back(s.cliente, &clientes);

@@ -9,11 +9,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "foundation/currency.h"
 #include "foundation/data/sql_query.h"
 #include "foundation/date_time.h"
+#include "sped/generation/nota_fiscal.h"
 
 // ---------------------------------------------------------------- rows
 
@@ -112,8 +118,12 @@ struct TLinhaNotaEntrada {
   std::string TipoAssinante;  // a number, as text
   Currency Despesas;
   std::string CFOP;
-  std::string XML;  // the stored NF-e XML, bytes as stored; empty when above the limit read
-  int TamanhoXML = 0;  // its stored size in bytes
+  int TamanhoXML = 0;  // the stored NF-e XML's size in bytes
+  // What the file takes from the stored XML, read from it as the row is read: the XML itself is not
+  // kept, its parsed tree being several times its size and every purchase's held until the file ends.
+  std::shared_ptr<const TCobr> Cobranca;  // the billing group; nullptr when the XML gave none
+  TValoresPorItem ValoresPorItem;  // the ICMS relief by nItem
+  std::string FalhaXml;  // why an XML that is not blank gave no NF-e; empty otherwise
 };
 
 struct TLinhaItemEntrada {
@@ -194,29 +204,31 @@ struct TLinhaNotaEmitida {
   Currency TT_VCOFINS;
 };
 
+// The month's bulk, held until the file is written: its texts are views of the reading's
+// TTextosLinhas (each distinct value once), not a string per row.
 struct TLinhaItemEmitido {
   int IdNota = 0;
   int Sequencia = 0;
   int IdProduto = 0;
-  std::string Descricao;
+  std::string_view Descricao;
   double Qtde = 0;
-  std::string Embalagem;
+  std::string_view Embalagem;
   int IdGrupoICMS = 0;
   int TipoICMS = 0;
-  std::string CFOP;
-  std::string ICMS_CST;  // the CST, or the CSOSN when the item has one
+  std::string_view CFOP;
+  std::string_view ICMS_CST;  // the CST, or the CSOSN when the item has one
   Currency ICMS_PICMS;
   Currency ICMS_VBC;
   Currency ICMS_VICMS;
   Currency ICMS_VBCST;
   Currency ICMS_PICMSST;
   Currency ICMS_VICMSST;
-  std::string IPI_CST;
+  std::string_view IPI_CST;
   Currency IPI_VBC;
-  std::string PIS_CST;
+  std::string_view PIS_CST;
   Currency PIS_VBC;
   Currency PIS_VPIS;
-  std::string COFINS_CST;
+  std::string_view COFINS_CST;
   Currency COFINS_VBC;
   Currency COFINS_VCOFINS;
   Currency TotalBruto;
@@ -280,9 +292,22 @@ struct TLinhaConferenciaItem {
 
 // ---------------------------------------------------------------- columns and reading
 
+//! The texts of rows read together and kept together: each distinct value is stored once and the
+//! rows view it. A month's items repeat a few values (each product's description and package, a
+//! handful of CFOPs and CSTs) that a string per row would copy and allocate again and again. The
+//! views stay valid while the store lives.
+class TTextosLinhas {
+ public:
+  std::string_view Guardar(std::string texto) { return *textos_.insert(std::move(texto)).first; }
+  size_t Quantidade() const { return textos_.size(); }
+
+ private:
+  std::unordered_set<std::string> textos_;  // nodes never move: a view of one outlives rehashing
+};
+
 template <class Row>
-using TCampoLinha =
-    std::variant<int Row::*, std::optional<int> Row::*, double Row::*, Currency Row::*, std::string Row::*>;
+using TCampoLinha = std::variant<int Row::*, std::optional<int> Row::*, double Row::*, Currency Row::*,
+                                 std::string Row::*, std::string_view Row::*>;
 
 //! A column of a query (by its name in the result) and the row field it fills. NULL reads as 0, ""
 //! or an empty optional.
@@ -293,27 +318,36 @@ struct TColuna {
 };
 
 namespace linhas_detalhe {
-inline void Atribuir(int& v, TField& f) { v = f.AsInteger(); }
-inline void Atribuir(std::optional<int>& v, TField& f) {
+inline void Atribuir(int& v, TField& f, TTextosLinhas*) { v = f.AsInteger(); }
+inline void Atribuir(std::optional<int>& v, TField& f, TTextosLinhas*) {
   v = f.IsNull() ? std::nullopt : std::optional<int>(f.AsInteger());
 }
-inline void Atribuir(double& v, TField& f) { v = f.AsFloat(); }
-inline void Atribuir(Currency& v, TField& f) { v = f.AsCurrency(); }
-inline void Atribuir(std::string& v, TField& f) { v = f.AsString(); }
+inline void Atribuir(double& v, TField& f, TTextosLinhas*) { v = f.AsFloat(); }
+inline void Atribuir(Currency& v, TField& f, TTextosLinhas*) { v = f.AsCurrency(); }
+inline void Atribuir(std::string& v, TField& f, TTextosLinhas*) { v = f.AsString(); }
+inline void Atribuir(std::string_view& v, TField& f, TTextosLinhas* textos) { v = textos->Guardar(f.AsString()); }
 }  // namespace linhas_detalhe
 
-//! Every row from the dataset's current position to its end, each column found by name once.
-template <class Row>
-std::vector<Row> LerLinhas(TDataSet& dados, std::span<const TColuna<Row>> colunas) {
+//! Every row from the dataset's current position to its end, each column found by name once; the
+//! texts of view columns go to `textos` (required when the row has any). `completar` gets each row
+//! once its columns are in, while the dataset is still on it.
+template <class Row, class Completar = std::nullptr_t>
+std::vector<Row> LerLinhas(TDataSet& dados, std::span<const TColuna<Row>> colunas, TTextosLinhas* textos = nullptr,
+                           Completar completar = nullptr) {
   std::vector<TField*> campos;
   campos.reserve(colunas.size());
-  for (const TColuna<Row>& coluna : colunas) campos.push_back(&dados.FieldByName(coluna.Nome));
+  for (const TColuna<Row>& coluna : colunas) {
+    if (textos == nullptr && std::holds_alternative<std::string_view Row::*>(coluna.Campo))
+      throw std::logic_error(std::string("A coluna ") + coluna.Nome + " é lida para um texto compartilhado, que não foi dado");
+    campos.push_back(&dados.FieldByName(coluna.Nome));
+  }
   std::vector<Row> linhas;
   for (; !dados.Eof(); dados.Next()) {
     Row& linha = linhas.emplace_back();
     for (size_t i = 0; i < colunas.size(); ++i) {
-      std::visit([&](auto membro) { linhas_detalhe::Atribuir(linha.*membro, *campos[i]); }, colunas[i].Campo);
+      std::visit([&](auto membro) { linhas_detalhe::Atribuir(linha.*membro, *campos[i], textos); }, colunas[i].Campo);
     }
+    if constexpr (!std::is_null_pointer_v<Completar>) completar(linha);
   }
   return linhas;
 }
@@ -379,12 +413,14 @@ class TTabelaLinhas {
 template <class Row>
 class TItensPorNota {
  public:
-  void Carregar(std::vector<Row> linhas) {
+  //! `textos` holds the texts the rows view, if any: it is kept as long as the rows.
+  void Carregar(std::vector<Row> linhas, std::shared_ptr<const TTextosLinhas> textos = nullptr) {
     // The query orders by note already; a stable sort keeps that and the item order within a note,
     // and is skipped when the rows come in order, as they do, to spare moving every row.
     const auto por_nota = [](const Row& a, const Row& b) { return a.IdNota < b.IdNota; };
     if (!std::is_sorted(linhas.begin(), linhas.end(), por_nota)) std::stable_sort(linhas.begin(), linhas.end(), por_nota);
     linhas_ = std::move(linhas);
+    textos_ = std::move(textos);
     faixas_.clear();
     for (size_t i = 0; i < linhas_.size();) {
       size_t fim = i;
@@ -403,5 +439,6 @@ class TItensPorNota {
 
  private:
   std::vector<Row> linhas_;
+  std::shared_ptr<const TTextosLinhas> textos_;
   std::unordered_map<int, std::pair<size_t, size_t>> faixas_;
 };

@@ -258,10 +258,16 @@ void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
   std::future<std::vector<TLinhaConferenciaCompra>> conferencia = Antecipar(
       std::string(sql_sped::kConferenciaNotasEntrada) + "WHERE " + condicao + sql_sped::kOrdemNotas,
       ColunasConferenciaCompras);
-  // An XML above the limit never leaves the server: only its size does, for the warning.
-  notas_entrada_ = Consultar(Format(sql_sped::kNotasEntrada, gerador_.LimiteXml) + "WHERE " + condicao +
-                                 sql_sped::kOrdemNotas,
-                             ColunasNotasEntrada);
+  // An XML above the limit never leaves the server: only its size does, for the warning. The others
+  // are read as their row is, while the query holds their bytes, and only what the file takes of
+  // them is kept.
+  IQueryPtr notas =
+      AbrirLeituraUnica(Format(sql_sped::kNotasEntrada, gerador_.LimiteXml) + "WHERE " + condicao + sql_sped::kOrdemNotas);
+  const TField& xml = notas->Query().FieldByName("XML");
+  notas_entrada_ = LerLinhas<TLinhaNotaEntrada>(notas->Query(), ColunasNotasEntrada,
+                                                nullptr,
+                                                [&](TLinhaNotaEntrada& linha) { LerXmlCompra(xml.AsString(), linha); });
+  notas.reset();
   itens_entrada_.Carregar(Consultar(std::string(sql_sped::kItensEntrada) + " WHERE " + condicao +
                                         " AND Mvt.Valido = 'S'" + sql_sped::kOrdemItensEntrada,
                                     ColunasItensEntrada));
@@ -300,8 +306,16 @@ void TRepositorioDadosSped::AnteciparNotasEmitidas() {
   const std::string condicao =
       sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
   TEmitidasAntecipadas antecipadas;
-  antecipadas.itens = Antecipar(leitor_itens_, std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao,
-                                ColunasItensEmitidos, TPorNotaESequencia());
+  if (leitor_itens_ == nullptr) leitor_itens_ = std::make_unique<TTrabalhadorBanco>(pool_);
+  antecipadas.itens =
+      leitor_itens_->Executar([sql = std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao] {
+        auto textos = std::make_shared<TTextosLinhas>();
+        TItensEmitidosLidos lidos;
+        lidos.linhas = LerLinhas<TLinhaItemEmitido>(AbrirLeituraUnica(sql)->Query(), ColunasItensEmitidos, textos.get());
+        Ordenar(lidos.linhas, TPorNotaESequencia());
+        lidos.textos = std::move(textos);
+        return lidos;
+      });
   antecipadas.notas = Antecipar(leitor_, std::string(sql_sped::kNotasEmitidas) + "WHERE " + condicao,
                                 ColunasNotasEmitidas, TPorNota());
   antecipadas.conferencia =
@@ -316,7 +330,8 @@ void TRepositorioDadosSped::LerNotasEmitidas() {
   emitidas_antecipadas_.reset();
   // The items follow their headers' own condition, not the stamps: a note of the period is read with
   // every item whichever generation stamped it.
-  itens_emitidos_.Carregar(leitura.itens.get());
+  TItensEmitidosLidos itens = leitura.itens.get();
+  itens_emitidos_.Carregar(std::move(itens.linhas), std::move(itens.textos));
   notas_emitidas_ = leitura.notas.get();
   conferencia_itens_emitidos_ = leitura.conferencia.get();
   BuscarCadastrosDasEmitidas();

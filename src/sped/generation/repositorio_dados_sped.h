@@ -112,6 +112,9 @@ class TRepositorioDadosSped {
   std::string AjustarCST(std::string_view cst, const TChaveTributacao& chave, uint8_t ind_operacao);
   //! The item's CFOP (4 characters) with its default and the SPED inputs' substitutions.
   std::string AjustarCFOP(std::string_view cfop, const TChaveTributacao& chave, uint8_t ind_operacao);
+  //! What the file takes from the purchase's stored XML `xml` into `linha`: its billing group, its
+  //! relief per item and, when the text is not blank and gives no NF-e, why.
+  void LerXmlCompra(std::string_view xml, TLinhaNotaEntrada& linha);
   //! The first NF-e of the text in the module's document set, or an empty document when the text is
   //! empty or gives none. `falha`, when given, receives why a text that is not blank gave none.
   //! The document lives until the next call.
@@ -169,9 +172,13 @@ class TRepositorioDadosSped {
   std::unique_ptr<TTrabalhadorBanco> leitor_itens_;  // the issued items', the longest reading
 
   // The issued notes read ahead, taken by AbrirNotasEmitidas.
+  struct TItensEmitidosLidos {
+    std::vector<TLinhaItemEmitido> linhas;
+    std::shared_ptr<const TTextosLinhas> textos;  // what the rows' texts view
+  };
   struct TEmitidasAntecipadas {
     std::future<std::vector<TLinhaNotaEmitida>> notas;
-    std::future<std::vector<TLinhaItemEmitido>> itens;
+    std::future<TItensEmitidosLidos> itens;
     std::future<std::vector<TLinhaConferenciaItem>> conferencia;
   };
   std::optional<TEmitidasAntecipadas> emitidas_antecipadas_;

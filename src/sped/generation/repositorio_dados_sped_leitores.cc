@@ -9,6 +9,7 @@
 #include "foundation/logging.h"
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
+#include "nfe/nfe.h"
 #include "nfe/reader/dfx_nfe.h"
 #include "sped/generation/leitores_nota.h"
 #include "sped/generation/regras_sped.h"
@@ -92,8 +93,7 @@ void TRepositorioDadosSped::LerNotaEntrada(const TLinhaNotaEntrada& linha, TNota
   nota.ValorIPI = linha.IPIValor;
   nota.CodParticipante = CodigoParticipante('F', linha.IdFornecedor);
 
-  std::string falha;
-  const TNFe& nfe = CarregarXmlNFe(linha.XML, &falha);
+  std::string falha = linha.FalhaXml;
   if (linha.TamanhoXML > gerador_.LimiteXml)
     falha = Format("XML de %d bytes, acima do limite de %d bytes ([Tessaran] TamanhoMaximoXmlMB)", linha.TamanhoXML,
                    gerador_.LimiteXml);
@@ -103,8 +103,20 @@ void TRepositorioDadosSped::LerNotaEntrada(const TLinhaNotaEntrada& linha, TNota
                                "escriturada com os valores do cadastro, sem fatura e sem desoneração por item",
                                linha.IdNota, linha.ChaveAcesso, falha));
   }
-  nota.Cobranca = &nfe.Cobr;
-  nota.ValoresPorItem = ValoresPorItemDoXml(nfe);
+  static const TCobr kSemCobranca;
+  nota.Cobranca = linha.Cobranca != nullptr ? linha.Cobranca.get() : &kSemCobranca;
+  nota.ValoresPorItem = linha.ValoresPorItem;
+}
+
+void TRepositorioDadosSped::LerXmlCompra(std::string_view xml, TLinhaNotaEntrada& linha) {
+  linha.FalhaXml.clear();
+  TNFe& nfe = CarregarXmlNFe(xml, &linha.FalhaXml);
+  // Most notes carry no installments, and a bill without them is not written: those share the empty one.
+  if (nfe.Cobr.Dup.Count() != 0)
+    linha.Cobranca = std::make_shared<const TCobr>(std::move(nfe.Cobr));
+  else
+    linha.Cobranca = nullptr;
+  linha.ValoresPorItem = ValoresPorItemDoXml(nfe);
 }
 
 void TRepositorioDadosSped::LerNotaEmitida(const TLinhaNotaEmitida& linha, TNotaFiscal& nota) {
@@ -260,7 +272,7 @@ void TRepositorioDadosSped::LerItemNotaEmitida(const TLinhaItemEmitido& linha, c
   item.AliquotaST = linha.ICMS_PICMSST;
   item.BaseICMSST = item.AliquotaST > Currency() ? linha.ICMS_VBCST : Currency();
   // A document that enters goods declares the entry counterpart of the exit IPI situation.
-  item.CSTIPI = utf8::Left(EhCFOPSaida(item.CFOP) ? linha.IPI_CST : InverterCSTIPI(linha.IPI_CST), 3);
+  item.CSTIPI = EhCFOPSaida(item.CFOP) ? utf8::Left(linha.IPI_CST, 3) : utf8::Left(InverterCSTIPI(linha.IPI_CST), 3);
   item.BaseIPI = linha.IPI_VBC;
   item.ValorIPI = Currency();
   item.CSTPIS = utf8::Left(linha.PIS_CST, 3);

@@ -270,7 +270,6 @@ const TColuna<NE> kColunasNotasEntrada[] = {
     {"TipoAssinante", &NE::TipoAssinante},
     {"Despesas", &NE::Despesas},
     {"CFOP", &NE::CFOP},
-    {"XML", &NE::XML},
     {"TamanhoXML", &NE::TamanhoXML},
 };
 

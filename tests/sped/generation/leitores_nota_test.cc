@@ -468,7 +468,7 @@ TEST_F(LeitoresTest, APurchaseNoteTakesItsRowItsBillAndItsReliefAndReportsAnUnre
   linha.TotalNota = Currency::FromDouble(1029.06);
   linha.IcmsBaseCalculo = Currency::FromInt(500);
   linha.IcmsSTValor = Currency::FromInt(7);
-  linha.XML = XmlFaturado();
+  Dados().LerXmlCompra(XmlFaturado(), linha);
   Parametros().Entradas.GerarBaseIcmsNormal = true;
   Parametros().Entradas.GerarBaseIcmsSubst = false;
   tessaran::testing::LogCapture& log = Registro();
@@ -486,7 +486,7 @@ TEST_F(LeitoresTest, APurchaseNoteTakesItsRowItsBillAndItsReliefAndReportsAnUnre
   EXPECT_EQ(nota.ValoresPorItem, (TValoresPorItem{M(0), M(0), M(12.345), M(0)}));
   EXPECT_TRUE(log.Warnings().empty());
 
-  linha.XML = "<nfeProc><NFe><infNFe></NFe>";
+  Dados().LerXmlCompra("<nfeProc><NFe><infNFe></NFe>", linha);
   Dados().LerNotaEntrada(linha, nota);
   EXPECT_EQ(nota.Cobranca->Dup.Count(), 0);
   EXPECT_TRUE(nota.ValoresPorItem.empty());

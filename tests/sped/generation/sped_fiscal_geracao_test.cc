@@ -428,6 +428,24 @@ TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
   EXPECT_TRUE(sped.LinesOf("C141").empty());
 }
 
+// A stored XML is parsed as its purchase is read, but what it failed to give is told where the note
+// is written: the purchase goes with the register's values and a warning names it and the reason.
+TEST_F(GeracaoTest, AStoredXmlThatIsNoNFeIsReportedAndThePurchaseGoesWithTheRegister) {
+  ExecSQL("UPDATE TNFNNota SET XML = '<nfeProc><NFe><infNFe></NFe>' WHERE Empresa = 1 AND IdNota = 1");
+  tessaran::testing::LogCapture& log = Registro();
+  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+  EXPECT_TRUE(Contem(sped.lines,
+                     "|C100|0|1|F000010|55|00|1|12345|35251111222333000181550010000123451123456786|"
+                     "01022025|03022025|1035,00|1|"));
+  EXPECT_TRUE(sped.LinesOf("C140").empty());
+  const std::string aviso =
+      "SPED - O XML da nota de compra 1 (chave 35251111222333000181550010000123451123456786) não pôde ser lido (";
+  const auto avisos = log.Warnings();
+  ASSERT_EQ(std::count_if(avisos.begin(), avisos.end(), [&](const std::string& a) { return a.starts_with(aviso); }), 1)
+      << testing::PrintToString(avisos);
+}
+
 // A purchase's XML above the limit is never fetched from the server nor parsed: the purchase goes
 // with the register's values, as one without XML, and a warning names it and the setting.
 TEST_F(GeracaoTest, APurchaseXmlAboveTheLimitIsNotReadAndThePurchaseGoesWithTheRegister) {
