@@ -36,6 +36,23 @@ bool EmDocumento(const TRegistro& r) {
   return (b == 'C' || b == 'D') && r.nivel() >= 2;
 }
 
+// Every line of every reading asks for its record's row: the last rows found, by their code.
+const RegistroLeiaute* DoLeiaute(std::string_view reg) {
+  struct Linha {
+    uint32_t code = 0;
+    const RegistroLeiaute* registro = nullptr;
+  };
+  thread_local std::array<Linha, 256> lembrados;
+  uint32_t code = 0;
+  for (char c : reg) code = code << 8 | static_cast<unsigned char>(c);
+  Linha& l = lembrados[(code ^ code >> 11 ^ code >> 19) & 255];
+  if (l.code != code || code == 0) {
+    l.code = code;
+    l.registro = RegistroDoLeiaute(reg);
+  }
+  return l.registro;
+}
+
 }  // namespace
 
 TLeitor::TLeitor(const std::filesystem::path& file, size_t chunk) : chunk_(std::max<size_t>(chunk, 1)) {
@@ -46,7 +63,11 @@ TLeitor::TLeitor(const std::filesystem::path& file, size_t chunk) : chunk_(std::
 void TLeitor::Seek(uint64_t offset) {
   pos_ = offset;
   fim_ = false;
-  pedacos_.clear();
+  Release(UINT64_MAX);
+  if (!pedacos_.empty()) {
+    livres_.push_back(std::move(pedacos_.back()));
+    pedacos_.clear();
+  }
   no_pedaco_ = 0;
 }
 
@@ -54,23 +75,35 @@ void TLeitor::Seek(uint64_t offset) {
 // that crosses the chunks' border, or is longer than a chunk, is whole in the new one).
 bool TLeitor::Fill() {
   if (fim_) return false;
-  std::string bytes;
   uint64_t offset = pos_;
+  std::string_view kept;
   if (!pedacos_.empty()) {
     const TPedaco& last = pedacos_.back();
-    bytes.assign(last.bytes, no_pedaco_, std::string::npos);
+    kept = last.bytes().substr(no_pedaco_);
     offset = last.offset + no_pedaco_;
   }
-  const size_t kept = bytes.size();
-  bytes.resize(kept + chunk_);
+  TPedaco p;
+  if (!livres_.empty() && livres_.back().capacity >= kept.size() + chunk_) {
+    p = std::move(livres_.back());
+    livres_.pop_back();
+  } else {
+    p.capacity = std::max(kept.size() + chunk_, chunk_ * 2);
+    p.data.reset(new char[p.capacity]);
+  }
+  std::copy(kept.begin(), kept.end(), p.data.get());
   file_.clear();
-  file_.seekg(static_cast<std::streamoff>(offset + kept));
-  file_.read(bytes.data() + kept, static_cast<std::streamsize>(chunk_));
+  file_.seekg(static_cast<std::streamoff>(offset + kept.size()));
+  file_.read(p.data.get() + kept.size(), static_cast<std::streamsize>(chunk_));
   const size_t got = static_cast<size_t>(std::max<std::streamsize>(file_.gcount(), 0));
-  bytes.resize(kept + got);
+  p.size = kept.size() + got;
+  p.id = proximo_id_++;
+  p.offset = offset;
   if (got < chunk_) fim_ = true;
-  if (got == 0 && kept == 0) return false;
-  pedacos_.push_back({proximo_id_++, offset, std::move(bytes)});
+  if (p.size == 0) {
+    livres_.push_back(std::move(p));
+    return false;
+  }
+  pedacos_.push_back(std::move(p));
   no_pedaco_ = 0;
   return true;
 }
@@ -89,10 +122,11 @@ bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, u
   }
   if (pedacos_.empty() && !Fill()) return false;
   for (;;) {
-    TPedaco& p = pedacos_.back();
-    const size_t lf = p.bytes.find('\n', no_pedaco_);
-    if (lf != std::string::npos) {
-      line = std::string_view(p.bytes).substr(no_pedaco_, lf - no_pedaco_);
+    const TPedaco& p = pedacos_.back();
+    const std::string_view bytes = p.bytes();
+    const size_t lf = bytes.find('\n', no_pedaco_);
+    if (lf != std::string_view::npos) {
+      line = bytes.substr(no_pedaco_, lf - no_pedaco_);
       terminated = true;
       offset = p.offset + no_pedaco_;
       chunk = p.id;
@@ -103,18 +137,21 @@ bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, u
       Fill();
       continue;
     }
-    if (no_pedaco_ >= p.bytes.size()) return false;
-    line = std::string_view(p.bytes).substr(no_pedaco_);
+    if (no_pedaco_ >= bytes.size()) return false;
+    line = bytes.substr(no_pedaco_);
     terminated = false;
     offset = p.offset + no_pedaco_;
     chunk = p.id;
-    no_pedaco_ = p.bytes.size();
+    no_pedaco_ = bytes.size();
     return true;
   }
 }
 
 void TLeitor::Release(uint64_t chunk) {
-  while (pedacos_.size() > 1 && pedacos_.front().id < chunk) pedacos_.pop_front();
+  while (pedacos_.size() > 1 && pedacos_.front().id < chunk) {
+    if (livres_.size() < 4) livres_.push_back(std::move(pedacos_.front()));
+    pedacos_.pop_front();
+  }
 }
 
 TLinhas::TLinhas(TLeitor& leitor, uint64_t offset, long long first_line, size_t count, bool convert)
@@ -173,7 +210,7 @@ void TLinhas::ReadNext() const {
   const size_t bar = text.size() >= 2 ? text.find('|', 1) : std::string_view::npos;
   if (bar == 5 && text.size() > 5) std::copy(text.begin() + 1, text.begin() + 5, r.code_);
   // Each record stands under the nearest one before it of a level above.
-  const RegistroLeiaute* registro = r.reg().empty() ? nullptr : RegistroDoLeiaute(r.reg());
+  const RegistroLeiaute* registro = r.reg().empty() ? nullptr : DoLeiaute(r.reg());
   if (registro != nullptr && registro->nivel >= 0 && static_cast<size_t>(registro->nivel) < abertos_.size()) {
     const size_t level = static_cast<size_t>(registro->nivel);
     r.nivel_ = static_cast<int8_t>(level);

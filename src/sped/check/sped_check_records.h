@@ -86,11 +86,16 @@ class TLeitor {
 
  private:
   struct TPedaco {
-    uint64_t id;
-    uint64_t offset;  // of its first byte in the file
-    std::string bytes;
+    uint64_t id = 0;
+    uint64_t offset = 0;  // of its first byte in the file
+    std::unique_ptr<char[]> data;
+    size_t size = 0, capacity = 0;
+    std::string_view bytes() const { return std::string_view(data.get(), size); }
   };
   bool Fill();
+  // Buffers of chunks let go, used again: a chunk is read into memory not cleared first, not given
+  // back to the system and taken again at every chunk.
+  std::vector<TPedaco> livres_;
   std::string_view bytes_;
   bool em_memoria_ = false;
   std::ifstream file_;
