@@ -107,7 +107,16 @@ int main(int argc, char** argv) {
   const bool keep = argc > 2 && std::atoi(argv[2]) != 0;
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("bench_sped_check_" + std::to_string(getpid()) + ".txt");
-  { std::ofstream(file, std::ios::binary) << Month(lines / 8); }
+  // Written by a child of its own: the lines built to write it would otherwise stay in this
+  // process's heap and count in the checking child's memory, which starts as a copy of this one.
+  const ChildCost written = RunInChild([&] {
+    std::ofstream(file, std::ios::binary) << Month(lines / 8);
+    return std::string();
+  });
+  if (!written.ok) {
+    std::fprintf(stderr, "the file's child failed: %s\n", written.report.c_str());
+    return 1;
+  }
   const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
   const ChildCost cost = RunInChild([&] {
     const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(file);

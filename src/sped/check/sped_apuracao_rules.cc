@@ -5,6 +5,7 @@
 // of a period is shown within two months of it, and a CIAP block with movement has its G110.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -75,7 +76,8 @@ struct SubstitutionSums {
   long long returns = 0;       // VL_DEVOL_ST
   long long refunds = 0;       // VL_RESSARC_ST
   long long other_credit = 0;  // other entries (CFOP 1, 2): with E220's other credits, VL_OUT_CRED_ST
-  const TRegistro* first = nullptr;
+  std::optional<TMarca> first;  // the first record of the state's ICMS-ST, and its field 8
+  std::string first_value;
 };
 
 // The records of exits whose ICMS-ST the state's E210 retains beside C190 and C590 (VL_RETENCAO_ST):
@@ -98,7 +100,7 @@ constexpr Retencao kRetencoes[] = {
 
 class ApuracaoRules {
  public:
-  ApuracaoRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
+  ApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -252,8 +254,17 @@ class ApuracaoRules {
   void CheckSubstitution() {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, SubstitutionSums> by_uf;
-    const TRegistro* document = nullptr;
-    std::map<std::string_view, const TRegistro*> above;  // the last record of each code a retention hangs on
+    // Of the C100 or C500 the analytic records hang on: its participant, and a C500's COD_MUN_DEST.
+    struct Documento {
+      std::string cod_part, cod_mun_dest;
+      bool c500 = false;
+    };
+    std::optional<Documento> document;
+    // Of the last record of each code a retention hangs on: its CFOP and state fields.
+    struct Acima {
+      std::string cfop, uf;
+    };
+    std::map<std::string_view, std::optional<Acima>> above;
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "0150") {
@@ -261,23 +272,26 @@ class ApuracaoRules {
         if (cod_mun.size() == 7)
           uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(cod_mun).substr(0, 2)));
       } else if (reg == "C100" || reg == "C500") {
-        document = &r;
-      } else if ((reg == "C190" || reg == "C590") && document != nullptr) {
+        document = Documento{r.at(3), reg == "C500" ? std::string(r.at(31)) : std::string(), reg == "C500"};
+      } else if ((reg == "C190" || reg == "C590") && document) {
         const long long st = Amount(r.at(8));  // VL_ICMS_ST of C190 and of C590
         if (st == 0) continue;
         const std::string& cfop = r.at(2);
         if (cfop.empty()) continue;
         // The participant's state; a bill of a utility without one, its destination's.
         std::string uf = uf_;
-        const auto it = uf_of_part.find(document->at(3));
+        const auto it = uf_of_part.find(document->cod_part);
         if (it != uf_of_part.end() && !it->second.empty()) {
           uf = it->second;
-        } else if (document->reg() == "C500" && document->at(31).size() == 7) {
-          const std::string_view dest = UfOfIbgePrefix(std::string_view(document->at(31)).substr(0, 2));
+        } else if (document->c500 && document->cod_mun_dest.size() == 7) {
+          const std::string_view dest = UfOfIbgePrefix(std::string_view(document->cod_mun_dest).substr(0, 2));
           if (!dest.empty()) uf = std::string(dest);
         }
         SubstitutionSums& s = by_uf[uf];
-        if (s.first == nullptr) s.first = &r;
+        if (!s.first) {
+          s.first = sink_.Marcar(r);
+          s.first_value = r.at(8);
+        }
         if (cfop[0] == '5' || cfop[0] == '6') {
           s.retention += st;
         } else if (IsDevolucaoSt(cfop)) {
@@ -288,27 +302,30 @@ class ApuracaoRules {
           s.other_credit += st;
         }
       } else if (!reg.empty() && reg[0] != 'C') {
-        document = nullptr;
+        document.reset();
       }
       for (const Retencao& row : kRetencoes) {
-        if (reg == row.documento) above[row.documento] = &r;
-        if (reg != row.reg || above[row.documento] == nullptr) continue;
-        const TRegistro& doc = *above[row.documento];
-        const std::string& cfop = row.cfop_do_pai ? doc.at(row.cfop_doc_or_own) : r.at(row.cfop_doc_or_own);
+        if (reg == row.documento) above[row.documento] = Acima{r.at(row.cfop_doc_or_own), r.at(row.uf_campo)};
+        if (reg != row.reg || !above[row.documento]) continue;
+        const Acima& doc = *above[row.documento];
+        const std::string cfop = row.cfop_do_pai ? doc.cfop : std::string(r.at(row.cfop_doc_or_own));
         const long long st = Amount(r.at(row.valor));
         if (st == 0 || cfop.empty() || (cfop[0] != '5' && cfop[0] != '6')) continue;
         std::string uf = uf_;
         if (row.uf_de == UfDe::kCampo) {
           uf = r.at(row.uf_campo);
         } else if (row.uf_de == UfDe::kParticipante) {
-          const auto it = uf_of_part.find(doc.at(row.uf_campo));
+          const auto it = uf_of_part.find(doc.uf);
           if (it != uf_of_part.end() && !it->second.empty()) uf = it->second;
-        } else if (doc.at(row.uf_campo).size() == 7) {
-          const std::string_view of_mun = UfOfIbgePrefix(std::string_view(doc.at(row.uf_campo)).substr(0, 2));
+        } else if (doc.uf.size() == 7) {
+          const std::string_view of_mun = UfOfIbgePrefix(std::string_view(doc.uf).substr(0, 2));
           if (!of_mun.empty()) uf = std::string(of_mun);
         }
         SubstitutionSums& s = by_uf[uf];
-        if (s.first == nullptr) s.first = &r;
+        if (!s.first) {
+          s.first = sink_.Marcar(r);
+          s.first_value = r.at(8);
+        }
         s.retention += st;
       }
     }
@@ -347,8 +364,8 @@ class ApuracaoRules {
     }
     close();
     for (const auto& [uf, sums] : by_uf) {
-      if (sums.first == nullptr || e200.count(uf) != 0) continue;
-      sink_.At(kRegraE200, *sums.first, "VL_ICMS_ST", sums.first->at(8),
+      if (!sums.first || e200.count(uf) != 0) continue;
+      sink_.At(kRegraE200, *sums.first, "VL_ICMS_ST", sums.first_value,
                "com ICMS-ST da UF " + uf + ", e o bloco E não tem a apuração do ICMS-ST dessa UF (E200 e E210)");
     }
   }
@@ -531,7 +548,7 @@ class ApuracaoRules {
     (void)any_g110;
   }
 
-  const std::vector<TRegistro>& records_;
+  const TLinhas& records_;
   const TCabecalho& header_;
   TColetor& sink_;
   std::string uf_;
@@ -539,7 +556,7 @@ class ApuracaoRules {
 
 }  // namespace
 
-void CheckApuracaoRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+void CheckApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   ApuracaoRules(records, header, sink).Run();
 }
 

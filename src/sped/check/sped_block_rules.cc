@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -373,7 +374,7 @@ constexpr size_t kFcpDest = 1, kIcmsDest = 2, kIcmsRem = 3;
 
 class BlockRules {
  public:
-  BlockRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
+  BlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -411,26 +412,33 @@ class BlockRules {
       long long value;
     };
     std::vector<Ajuste> adjustments;
-    const TRegistro* document = nullptr;
+    // Of the C100 or D100 the adjustments hang on: its block, the date that places it and its situation.
+    struct Documento {
+      char bloco;
+      std::string when, situation;
+    };
+    std::optional<Documento> document;
     std::map<char, int> first_period;  // IND_APUR_ICMS -> earliest DT_INI of its 1910
     char ind = 0;
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
-      if (reg == "C100" || reg == "D100") document = &r;
+      if (reg == "C100" || reg == "D100") {
+        const bool c100 = reg == "C100";
+        const size_t entry_exit = IndiceDoCampo(reg, c100 ? "DT_E_S" : "DT_A_P");
+        const size_t issue = IndiceDoCampo(reg, "DT_DOC");
+        document = Documento{reg[0], Blank(r.at(entry_exit)) ? r.at(issue) : r.at(entry_exit), r.at(5)};
+      }
       if (reg == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
       if (reg == "1910" && ind != 0 && DateKey(r.at(1)) != 0) {
         auto [it, added] = first_period.emplace(ind, DateKey(r.at(1)));
         if (!added) it->second = std::min(it->second, DateKey(r.at(1)));
       }
-      if ((reg != "C197" && reg != "D197") || document == nullptr || document->reg()[0] != reg[0]) continue;
+      if ((reg != "C197" && reg != "D197") || !document || document->bloco != reg[0]) continue;
       const std::string& code = r.at(1);
       if (code.size() < 4 || (code[2] != '2' && code[2] != '5' && code[2] != '6') || code[3] < '3' || code[3] > '8')
         continue;
-      const bool c100 = document->reg() == "C100";
-      const size_t entry_exit = IndiceDoCampo(document->reg(), c100 ? "DT_E_S" : "DT_A_P");
-      const size_t issue = IndiceDoCampo(document->reg(), "DT_DOC");
-      const std::string& when = Blank(document->at(entry_exit)) ? document->at(issue) : document->at(entry_exit);
-      const std::string& situation = document->at(5);
+      const std::string& when = document->when;
+      const std::string& situation = document->situation;
       adjustments.push_back(
           {code[2], code[3], DateKey(when), situation == "01" || situation == "07", Amount(r.at(6))});
     }
@@ -946,43 +954,54 @@ class BlockRules {
   // are credits the other way round.
   struct Difal {
     long long debitos = 0, creditos = 0, debitos_fcp = 0, creditos_fcp = 0;
-    const TRegistro* primeiro = nullptr;  // the first record that asks for the state's apportionment
+    std::optional<TMarca> primeiro;  // the first record that asks for the state's apportionment
+    std::string valor_primeiro;      // and its VL_ICMS_UF_DEST
   };
 
   void CheckDifalOfDocuments() {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, Difal> by_uf;
-    const TRegistro* document = nullptr;
+    // Of the C100 or D100 the DIFAL hangs on: what places its states, and its operation and situation.
+    struct Documento {
+      bool c100;
+      std::string ind_oper, cod_part, situation, orig, dest;
+    };
+    std::optional<Documento> document;
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "0150" && r.at(7).size() == 7) {
         uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(r.at(7)).substr(0, 2)));
       } else if (reg == "C100" || reg == "D100") {
-        document = &r;
-      } else if ((reg == "C101" || reg == "D101") && document != nullptr) {
+        const bool c100 = reg == "C100";
+        document = Documento{c100, r.at(1), r.at(3), r.at(5), c100 ? std::string() : std::string(r.at(23)),
+                             c100 ? std::string() : std::string(r.at(24))};
+      } else if ((reg == "C101" || reg == "D101") && document) {
         std::string other, own = uf_;
-        if (document->reg() == "C100") {
-          const auto it = uf_of_part.find(document->at(3));
+        if (document->c100) {
+          const auto it = uf_of_part.find(document->cod_part);
           if (it != uf_of_part.end()) other = it->second;
         } else {
-          const bool exit = document->at(1) == "1";
-          const std::string& dest = document->at(24);
-          const std::string& orig = document->at(23);
+          const bool exit = document->ind_oper == "1";
+          const std::string& dest = document->dest;
+          const std::string& orig = document->orig;
           const std::string& far = exit ? dest : orig;
           const std::string& near = exit ? orig : dest;
           if (far.size() == 7) other = std::string(UfOfIbgePrefix(std::string_view(far).substr(0, 2)));
           if (near.size() == 7) own = std::string(UfOfIbgePrefix(std::string_view(near).substr(0, 2)));
         }
         const long long fcp = Amount(r.at(kFcpDest)), dest = Amount(r.at(kIcmsDest)), rem = Amount(r.at(kIcmsRem));
-        const std::string& situation = document->at(5);
-        if (document->at(1) == "1") {
+        const std::string& situation = document->situation;
+        if (document->ind_oper == "1") {
           if (situation == "01" || situation == "07") continue;  // extemporaneous: DEB_ESP_DIFAL
           by_uf[own].debitos += rem;
           if (other.empty()) continue;
           Difal& d = by_uf[other];
           d.debitos += dest;
           if (other != uf_) d.debitos_fcp += fcp;  // the company's own state's FCP is never here
-          if (d.primeiro == nullptr && (dest > 0 || fcp > 0) && other != uf_) d.primeiro = &r;
+          if (!d.primeiro && (dest > 0 || fcp > 0) && other != uf_) {
+            d.primeiro = sink_.Marcar(r);
+            d.valor_primeiro = r.at(kIcmsDest);
+          }
         } else {
           by_uf[own].creditos += dest;
           if (other.empty()) continue;
@@ -990,7 +1009,7 @@ class BlockRules {
           if (other != uf_) by_uf[other].creditos_fcp += fcp;
         }
       } else if (!reg.empty() && reg[0] != 'C' && reg[0] != 'D') {
-        document = nullptr;
+        document.reset();
       }
     }
     std::map<std::string, std::vector<const TRegistro*>> e310_by_uf;
@@ -1000,8 +1019,8 @@ class BlockRules {
       if (r.reg() == "E310") e310_by_uf[current].push_back(&r);
     }
     for (const auto& [uf, d] : by_uf) {
-      if (d.primeiro != nullptr && e310_by_uf.count(uf) == 0 && !HasE300(uf)) {
-        sink_.At(kRegraE300, *d.primeiro, "VL_ICMS_UF_DEST", d.primeiro->at(kIcmsDest),
+      if (d.primeiro && e310_by_uf.count(uf) == 0 && !HasE300(uf)) {
+        sink_.At(kRegraE300, *d.primeiro, "VL_ICMS_UF_DEST", d.valor_primeiro,
                  "com DIFAL ou FCP da UF " + uf + ", e o bloco E não tem a apuração do DIFAL e do FCP dessa UF (E300 "
                  "e E310)");
       }
@@ -1084,21 +1103,29 @@ class BlockRules {
       }
       item = nullptr;
     };
-    const TRegistro* first_asking = nullptr;
+    std::optional<TMarca> first_asking;
     bool has_st_inventory = false;
     bool st_stock = false;  // an inventory of motive 06 with value: without one, no item is asked for
-    std::map<std::string, const TRegistro*> last_of;  // the last record of each code, for the items above
-    std::map<std::string, const TRegistro*> st_items;   // item -> first record asking for it
-    std::set<std::string> inventoried;               // items of an inventory of motive 06 with value
+    // The last record of each code that names the items above: its fields 1 and 2.
+    std::map<std::string, std::pair<std::string, std::string>> last_of;
+    std::map<std::string, TMarca> st_items;  // item -> first record asking for it
+    std::set<std::string> inventoried;       // items of an inventory of motive 06 with value
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
-      if (!reg.empty() && reg[0] == 'C') last_of[reg] = &r;
+      if (!reg.empty() && reg[0] == 'C') {
+        for (const PedeInventarioSt& p : kPedemInventarioSt) {
+          if (p.reg_item != reg) continue;
+          last_of[reg] = {r.at(1), r.at(2)};
+          break;
+        }
+      }
       for (const PedeInventarioSt& p : kPedemInventarioSt) {
         if (p.reg != reg || header_.dt_ini < p.desde) continue;
-        if (first_asking == nullptr) first_asking = &r;
+        if (!first_asking) first_asking = sink_.Marcar(r);
         const auto source = last_of.find(std::string(p.reg_item));
-        if (source != last_of.end() && !source->second->at(p.campo_item).empty())
-          st_items.emplace(source->second->at(p.campo_item), &r);
+        if (source == last_of.end()) continue;
+        const std::string& item = p.campo_item == 1 ? source->second.first : source->second.second;
+        if (!item.empty() && st_items.count(item) == 0) st_items.emplace(item, sink_.Marcar(r));
       }
       if (reg == "H010" && h005 != nullptr && h005->at(3) == "06") inventoried.insert(r.at(1));
       if (reg == "H005") {
@@ -1126,16 +1153,16 @@ class BlockRules {
       }
     }
     close_item();
-    if (first_asking == nullptr) return;
+    if (!first_asking) return;
     if (!has_st_inventory) {
-      sink_.At(kRegraInventarioSt, *first_asking, "", first_asking->reg(),
+      sink_.At(kRegraInventarioSt, *first_asking, "", first_asking->record,
                "no arquivo, e falta o inventário de motivo 06 (H005) do dia anterior ao início do período, que o "
                "ressarcimento, a restituição ou a complementação do ICMS-ST pedem");
       return;
     }
     for (const auto& [item, r] : st_items) {
       if (!st_stock || inventoried.count(item) != 0) continue;
-      sink_.At(kRegraInventarioSt, *r, "COD_ITEM", item,
+      sink_.At(kRegraInventarioSt, r, "COD_ITEM", item,
                "do item " + item + ", que não está no inventário de motivo 06 (H010 sob o H005 de MOT_INV 06)");
     }
   }
@@ -1350,7 +1377,7 @@ class BlockRules {
     }
   }
 
-  const std::vector<TRegistro>& records_;
+  const TLinhas& records_;
   const TCabecalho& header_;
   TColetor& sink_;
   std::string uf_;
@@ -1358,7 +1385,7 @@ class BlockRules {
 
 }  // namespace
 
-void CheckBlockRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+void CheckBlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   BlockRules(records, header, sink).Run();
 }
 

@@ -13,14 +13,14 @@
 namespace sped_check::detail {
 
 //! Items, units and tax situations of the documents of block C and of the inventory.
-void CheckDocumentRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckDocumentRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! Periods and balances of block E, the inventory's date and the CIAP of block G.
-void CheckApuracaoRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! The guide's statements on single fields of blocks 0, C and D: amounts above zero, dates,
 //! conditional fields, totals of children, analytic records against items, CFOPs, keys, profiles.
-void CheckStatementRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckStatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! Fields that depend on each other, dates, totals of children and the DIFAL of blocks E, G, H, K, 1.
-void CheckBlockRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckBlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 
 //! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
 std::string_view UfOfIbgePrefix(std::string_view prefix);

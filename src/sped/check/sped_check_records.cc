@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/text.h"
+#include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
 
@@ -25,35 +26,254 @@ struct Delimitadores {
 constexpr size_t kLinhasLembradas = 64;
 thread_local std::array<Delimitadores, kLinhasLembradas> lembradas;
 
-// Each reading of this thread stamps its records: a record of a later file at the address of one
-// of an earlier file is another line. A file's lines are read on the thread that read the file.
+// Each making of a record on this thread stamps it: a record made later at the address of an earlier
+// one is another line. A file's lines are read on the thread that reads the file.
 thread_local uint32_t proxima_leitura = 1;
+
+// A document of blocks C and D begins at a record of level 2 of those blocks; its children follow.
+bool EmDocumento(const TRegistro& r) {
+  const char b = r.reg().empty() ? '\0' : r.reg()[0];
+  return (b == 'C' || b == 'D') && r.nivel() >= 2;
+}
+
+// Every line of every reading asks for its record's row: the last rows found, by their code.
+const RegistroLeiaute* DoLeiaute(std::string_view reg) {
+  struct Linha {
+    uint32_t code = 0;
+    const RegistroLeiaute* registro = nullptr;
+  };
+  thread_local std::array<Linha, 256> lembrados;
+  uint32_t code = 0;
+  for (char c : reg) code = code << 8 | static_cast<unsigned char>(c);
+  Linha& l = lembrados[(code ^ code >> 11 ^ code >> 19) & 255];
+  if (l.code != code || code == 0) {
+    l.code = code;
+    l.registro = RegistroDoLeiaute(reg);
+  }
+  return l.registro;
+}
 
 }  // namespace
 
-TLinhas::TLinhas() : leitura_(proxima_leitura++) {}
-
-void TLinhas::Reserve(std::string_view bytes) {
-  records_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n') + 1));
+TLeitor::TLeitor(const std::filesystem::path& file, size_t chunk) : chunk_(std::max<size_t>(chunk, 1)) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) file_.open(file, std::ios::binary);
 }
 
-void TLinhas::Add(long long line, std::string_view raw, bool convert) {
-  TRegistro r;
-  r.line = line;
-  r.text = raw;
-  r.leitura_ = leitura_;
-  if (convert && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    converted_.push_back(Win1252ToUtf8(raw));
-    r.text = converted_.back();
+void TLeitor::Seek(uint64_t offset) {
+  pos_ = offset;
+  fim_ = false;
+  Release(UINT64_MAX);
+  if (!pedacos_.empty()) {
+    livres_.push_back(std::move(pedacos_.back()));
+    pedacos_.clear();
   }
+  no_pedaco_ = 0;
+}
+
+// Reads the next chunk after the last one, beginning with what the last one left unread (a line
+// that crosses the chunks' border, or is longer than a chunk, is whole in the new one).
+bool TLeitor::Fill() {
+  if (fim_) return false;
+  uint64_t offset = pos_;
+  std::string_view kept;
+  if (!pedacos_.empty()) {
+    const TPedaco& last = pedacos_.back();
+    kept = last.bytes().substr(no_pedaco_);
+    offset = last.offset + no_pedaco_;
+  }
+  TPedaco p;
+  if (!livres_.empty() && livres_.back().capacity >= kept.size() + chunk_) {
+    p = std::move(livres_.back());
+    livres_.pop_back();
+  } else {
+    p.capacity = std::max(kept.size() + chunk_, chunk_ * 2);
+    p.data.reset(new char[p.capacity]);
+  }
+  std::copy(kept.begin(), kept.end(), p.data.get());
+  file_.clear();
+  file_.seekg(static_cast<std::streamoff>(offset + kept.size()));
+  file_.read(p.data.get() + kept.size(), static_cast<std::streamsize>(chunk_));
+  const size_t got = static_cast<size_t>(std::max<std::streamsize>(file_.gcount(), 0));
+  p.size = kept.size() + got;
+  p.id = proximo_id_++;
+  p.offset = offset;
+  if (got < chunk_) fim_ = true;
+  if (p.size == 0) {
+    livres_.push_back(std::move(p));
+    return false;
+  }
+  pedacos_.push_back(std::move(p));
+  no_pedaco_ = 0;
+  return true;
+}
+
+bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, uint64_t& chunk) {
+  if (em_memoria_) {
+    if (pos_ >= bytes_.size()) return false;
+    const size_t lf = bytes_.find('\n', pos_);
+    terminated = lf != std::string_view::npos;
+    const size_t stop = terminated ? lf : bytes_.size();
+    line = bytes_.substr(pos_, stop - pos_);
+    offset = pos_;
+    chunk = 0;
+    pos_ = terminated ? lf + 1 : bytes_.size();
+    return true;
+  }
+  if (pedacos_.empty() && !Fill()) return false;
+  for (;;) {
+    const TPedaco& p = pedacos_.back();
+    const std::string_view bytes = p.bytes();
+    const size_t lf = bytes.find('\n', no_pedaco_);
+    if (lf != std::string_view::npos) {
+      line = bytes.substr(no_pedaco_, lf - no_pedaco_);
+      terminated = true;
+      offset = p.offset + no_pedaco_;
+      chunk = p.id;
+      no_pedaco_ = lf + 1;
+      return true;
+    }
+    if (!fim_) {
+      Fill();
+      continue;
+    }
+    if (no_pedaco_ >= bytes.size()) return false;
+    line = bytes.substr(no_pedaco_);
+    terminated = false;
+    offset = p.offset + no_pedaco_;
+    chunk = p.id;
+    no_pedaco_ = bytes.size();
+    return true;
+  }
+}
+
+void TLeitor::Release(uint64_t chunk) {
+  while (pedacos_.size() > 1 && pedacos_.front().id < chunk) {
+    if (livres_.size() < 4) livres_.push_back(std::move(pedacos_.front()));
+    pedacos_.pop_front();
+  }
+}
+
+TLinhas::TLinhas(TLeitor& leitor, uint64_t offset, long long first_line, size_t count, bool convert)
+    : leitor_(leitor), offset_(offset), first_line_(first_line), count_(count), convert_(convert) {
+  Restart(0);
+}
+
+// Reading resumes after the nearest record kept before `i`, with the records open there.
+void TLinhas::Restart(size_t i) const {
+  auto it = fixos_.upper_bound(i);
+  janela_.clear();
+  documentos_.clear();
+  if (it == fixos_.begin()) {
+    proximo_ = 0;
+    posicao_ = offset_;
+    abertos_.fill(-1);
+  } else {
+    --it;
+    proximo_ = it->first + 1;
+    posicao_ = it->second.seguinte;
+    abertos_ = it->second.abertos;
+  }
+  inicio_ = proximo_;
+  leitor_.Seek(posicao_);
+}
+
+void TLinhas::ReadNext() const {
+  std::string_view raw;
+  bool terminated = false;
+  uint64_t at = posicao_, chunk = 0;
+  if (!leitor_.Next(raw, terminated, at, chunk)) {
+    raw = std::string_view();  // fewer lines than counted: the file changed under the check
+    terminated = false;
+  }
+  posicao_ = at + raw.size() + (terminated ? 1 : 0);
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  const size_t i = proximo_++;
+  auto fixo = fixos_.find(i);
+  TNaJanela& slot = janela_.emplace_back();
+  slot.chunk = chunk;
+  if (fixo != fixos_.end()) {
+    slot.fixo = &fixo->second.registro;
+    abertos_ = fixo->second.abertos;
+    return;
+  }
+  TRegistro& r = slot.registro;
+  r.line = first_line_ + static_cast<long long>(i);
+  r.text = raw;
+  r.leitura_ = proxima_leitura++;
+  std::string convertido;
+  if (convert_ && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    convertido = Win1252ToUtf8(raw);
   // Fields run from after the first character to each delimiter; what follows the last one is
   // not a field.
-  const std::string_view text = r.text;
+  const std::string_view text = convertido.empty() ? raw : std::string_view(convertido);
   const size_t bar = text.size() >= 2 ? text.find('|', 1) : std::string_view::npos;
-  if (bar == 5 && text.size() > 5) {
-    std::copy(text.begin() + 1, text.begin() + 5, r.code_);
+  if (bar == 5 && text.size() > 5) std::copy(text.begin() + 1, text.begin() + 5, r.code_);
+  // Each record stands under the nearest one before it of a level above.
+  const RegistroLeiaute* registro = r.reg().empty() ? nullptr : DoLeiaute(r.reg());
+  if (registro != nullptr && registro->nivel >= 0 && static_cast<size_t>(registro->nivel) < abertos_.size()) {
+    const size_t level = static_cast<size_t>(registro->nivel);
+    r.nivel_ = static_cast<int8_t>(level);
+    for (size_t l = level; l-- > 0;) {
+      if (abertos_[l] >= 0) {
+        r.pai_ = abertos_[l];
+        break;
+      }
+    }
+    abertos_[level] = static_cast<int32_t>(i);
+    std::fill(abertos_.begin() + static_cast<long>(level) + 1, abertos_.end(), -1);
   }
-  records_.push_back(r);
+  if (!EmDocumento(r)) {
+    TFixo& f = fixos_[i];
+    f.registro = r;
+    f.texto = convertido.empty() ? std::string(raw) : std::move(convertido);
+    f.registro.text = f.texto;
+    f.seguinte = posicao_;
+    f.abertos = abertos_;
+    slot.fixo = &f.registro;
+    return;
+  }
+  if (!convertido.empty()) {
+    slot.convertido = std::move(convertido);
+    r.text = slot.convertido;
+  }
+  if (r.nivel() == 2) {
+    // The window keeps the document being read and the one before it.
+    documentos_.push_back(i);
+    if (documentos_.size() > 2) {
+      documentos_.pop_front();
+      Trim(documentos_.front());
+    }
+  }
+}
+
+void TLinhas::Trim(size_t keep_from) const {
+  while (inicio_ < keep_from && !janela_.empty()) {
+    janela_.pop_front();
+    ++inicio_;
+  }
+  if (!janela_.empty()) leitor_.Release(janela_.front().chunk);
+}
+
+const TRegistro* TLinhas::Kept(size_t i) const {
+  if (i >= inicio_ && i < proximo_) {
+    const TNaJanela& slot = janela_[i - inicio_];
+    return slot.fixo != nullptr ? slot.fixo : &slot.registro;
+  }
+  auto fixo = fixos_.find(i);
+  return fixo == fixos_.end() ? nullptr : &fixo->second.registro;
+}
+
+const TRegistro& TLinhas::operator[](size_t i) const {
+  if (i < inicio_) {
+    auto fixo = fixos_.find(i);
+    if (fixo != fixos_.end()) return fixo->second.registro;
+    ++releituras_;
+    Restart(i);
+  }
+  while (proximo_ <= i) ReadNext();
+  const TNaJanela& slot = janela_[i - inicio_];
+  return slot.fixo != nullptr ? *slot.fixo : slot.registro;
 }
 
 TCampo TRegistro::at(size_t index) const {
@@ -204,12 +424,20 @@ std::string CutText(std::string_view text, size_t max) {
   return utf8::Left(text, max) + "… (" + std::to_string(length) + " caracteres)";
 }
 
-void TColetor::At(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message) {
+TMarca TColetor::Marcar(const TRegistro& r) const {
   std::string record = r.reg();
   if (record.empty() && r.text.size() >= 5 && r.text.front() == '|')
     record = utf8::Left(std::string_view(r.text).substr(1), 4);
-  TAchado f{SeverityOf(rule), rule, std::move(record), r.line, std::move(field), std::move(value), std::move(message),
-            documentos_ ? documentos_->Of(r) : std::string(), 1, {}};
+  return {std::move(record), r.line, documentos_ ? documentos_->Of(r) : std::string()};
+}
+
+void TColetor::At(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message) {
+  At(rule, Marcar(r), std::move(field), std::move(value), std::move(message));
+}
+
+void TColetor::At(const char* rule, const TMarca& r, std::string field, std::string value, std::string message) {
+  TAchado f{SeverityOf(rule), rule, r.record, r.line, std::move(field), std::move(value), std::move(message),
+            r.document, 1, {}};
   if (r.line > 0) f.lines.push_back(r.line);
   out_.push_back(Cut(std::move(f)));
 }

@@ -3,8 +3,13 @@
 // each finding its rule's severity. Internal to src/sped/check.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,9 +40,8 @@ class TCampo : public std::string_view {
 
 //! One line of the file: its 1-based number, its text as UTF-8 and its fields. The text is a view
 //! into the file as read (or into the line's converted copy, for a line with accents), and the
-//! fields are views into the text, their delimiters found when a rule first asks: a month of
-//! hundreds of thousands of lines costs little more than its bytes. Made by TLinhas, valid while
-//! it is.
+//! fields are views into the text, their delimiters found when a rule first asks. Made by TLinhas,
+//! valid while TLinhas keeps it (see there).
 class TRegistro {
  public:
   long long line = 0;
@@ -48,32 +52,157 @@ class TRegistro {
   TCampo at(size_t index) const;
   //! Fields of the line between its delimiters, its code included: "|0990|4|" has 2.
   size_t size() const;
+  //! The record's level in the guide's hierarchy, -1 for a code the guide does not have.
+  int nivel() const { return nivel_; }
+  //! The index (in TLinhas) of the record this one stands under, -1 for none.
+  long long pai() const { return pai_; }
 
  private:
   friend class TLinhas;
-  uint32_t leitura_ = 0;  // the reading the line belongs to: its delimiters are kept by it
-  char code_[4] = {};  // all '\0' for none
+  uint32_t leitura_ = 0;  // stamps this making of the line: its delimiters are kept by it
+  char code_[4] = {};     // all '\0' for none
+  int32_t pai_ = -1;
+  int8_t nivel_ = -1;
 };
 
-//! The lines of a file as records, and what their views point into. The bytes given to Add must
-//! remain live while this object is in use; records and their fields must not outlive it.
-class TLinhas {
+//! Reads the lines of a file once more from any byte: from bytes held in memory, or from the file
+//! in chunks. A line is a view valid until Release() lets its chunk go or Seek() moves.
+class TLeitor {
  public:
-  TLinhas();
-  TLinhas(const TLinhas&) = delete;
-  TLinhas& operator=(const TLinhas&) = delete;
-  //! Reserves room for the lines of `bytes`.
-  void Reserve(std::string_view bytes);
-  //! Adds a line (without its line end): as it stands, or converted from Windows-1252 to UTF-8
-  //! when `convert` and it has a byte above ASCII.
-  void Add(long long line, std::string_view raw, bool convert);
-  const std::vector<TRegistro>& records() const { return records_; }
+  //! Over bytes the caller keeps live while this object is in use.
+  explicit TLeitor(std::string_view bytes) : bytes_(bytes), em_memoria_(true) {}
+  //! Over a file, read `chunk` bytes at a time.
+  TLeitor(const std::filesystem::path& file, size_t chunk);
+  TLeitor(const TLeitor&) = delete;
+  TLeitor& operator=(const TLeitor&) = delete;
+  bool ok() const { return em_memoria_ || file_.is_open(); }
+  //! The next line from `offset` on.
+  void Seek(uint64_t offset);
+  //! The next line without its LF (a CR before it stays): false at the end. `terminated` says it
+  //! ended in LF, `offset` where it starts, `chunk` which chunk holds it.
+  bool Next(std::string_view& line, bool& terminated, uint64_t& offset, uint64_t& chunk);
+  //! Lets go the chunks before `chunk` (the lines in them are no longer read).
+  void Release(uint64_t chunk);
 
  private:
-  uint32_t leitura_;
-  std::vector<TRegistro> records_;
-  std::deque<std::string> converted_;
+  struct TPedaco {
+    uint64_t id = 0;
+    uint64_t offset = 0;  // of its first byte in the file
+    std::unique_ptr<char[]> data;
+    size_t size = 0, capacity = 0;
+    std::string_view bytes() const { return std::string_view(data.get(), size); }
+  };
+  bool Fill();
+  // Buffers of chunks let go, used again: a chunk is read into memory not cleared first, not given
+  // back to the system and taken again at every chunk.
+  std::vector<TPedaco> livres_;
+  std::string_view bytes_;
+  bool em_memoria_ = false;
+  std::ifstream file_;
+  size_t chunk_ = 0;
+  uint64_t pos_ = 0;  // in bytes_, or in the file
+  std::deque<TPedaco> pedacos_;
+  size_t no_pedaco_ = 0;  // position in the last chunk
+  uint64_t proximo_id_ = 0;
+  bool fim_ = false;
 };
+
+//! The lines of a file as records, read as the rules ask for them: each rule walks the file by
+//! index, and only what it can still reach is kept. A record stays for the whole check when it is
+//! not part of a document of blocks C and D (block 0's registers, the block openings and closings,
+//! blocks E to 9, which later records name or add up); the records of a document of blocks C and D
+//! stay while their document or the next one is being read. A reference to such a record, or a
+//! field of it, is valid only until a record two documents further on is asked for; asking for an
+//! earlier record than those kept reads the file again from the nearest record kept before it.
+class TLinhas {
+ public:
+  //! The `count` lines of the reader from `offset` on, numbered from `first_line`; converted from
+  //! Windows-1252 to UTF-8 when `convert` and a line has a byte above ASCII. *leitor must remain
+  //! live while this object is in use.
+  TLinhas(TLeitor& leitor, uint64_t offset, long long first_line, size_t count, bool convert);
+  TLinhas(const TLinhas&) = delete;
+  TLinhas& operator=(const TLinhas&) = delete;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TRegistro;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TRegistro*;
+    using reference = const TRegistro&;
+    Iterator() = default;
+    Iterator(const TLinhas* linhas, size_t i) : linhas_(linhas), i_(i) {}
+    const TRegistro& operator*() const { return (*linhas_)[i_]; }
+    const TRegistro* operator->() const { return &(*linhas_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++i_;
+      return before;
+    }
+    bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+    bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+   private:
+    const TLinhas* linhas_ = nullptr;
+    size_t i_ = 0;
+  };
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const TRegistro& operator[](size_t i) const;
+  const TRegistro& front() const { return (*this)[0]; }
+  const TRegistro& back() const { return (*this)[count_ - 1]; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, count_); }
+  //! The record at `i` when it is kept, without reading; nullptr otherwise.
+  const TRegistro* Kept(size_t i) const;
+  //! The line number of the record at `i`.
+  long long LineOf(size_t i) const { return first_line_ + static_cast<long long>(i); }
+  //! The index of a record of these lines.
+  size_t IndexOf(const TRegistro& r) const { return static_cast<size_t>(r.line - first_line_); }
+  //! How many times the lines were read again from an earlier record (for the benchmark).
+  size_t Releituras() const { return releituras_; }
+
+ private:
+  struct TFixo {  // a record kept for the whole check, and where reading resumes after it
+    TRegistro registro;
+    std::string texto;
+    uint64_t seguinte = 0;  // offset of the next line
+    std::array<int32_t, 8> abertos{};
+  };
+  struct TNaJanela {
+    TRegistro registro;
+    std::string convertido;
+    const TRegistro* fixo = nullptr;
+    uint64_t chunk = 0;
+  };
+  void ReadNext() const;
+  void Restart(size_t i) const;
+  void Trim(size_t keep_from) const;
+
+  TLeitor& leitor_;
+  const uint64_t offset_;
+  const long long first_line_;
+  const size_t count_;
+  const bool convert_;
+  mutable std::map<size_t, TFixo> fixos_;
+  mutable std::deque<TNaJanela> janela_;
+  mutable size_t inicio_ = 0;   // index of the first record of the window
+  mutable size_t proximo_ = 0;  // index of the next record to read
+  mutable uint64_t posicao_ = 0;
+  mutable std::array<int32_t, 8> abertos_{};  // the record open at each level, -1 for none
+  mutable std::deque<size_t> documentos_;     // where the last documents of the window begin
+  mutable size_t releituras_ = 0;
+};
+
+//! The bytes read from a file at a time: the check keeps a few of them, whatever the file's size.
+inline constexpr size_t kPedacoDeLeitura = 1 << 20;
+//! Checks a file read `chunk` bytes at a time (ChecarArquivoSped reads kPedacoDeLeitura).
+TRelatorio ChecarArquivoEmPedacos(const std::filesystem::path& file, size_t chunk);
 
 //! The period and layout version that 0000 declares (0 where 0000 does not give a valid one).
 struct TCabecalho {
@@ -125,7 +254,7 @@ std::string FieldName(std::string_view reg, size_t index);
 //! file, as TAchado::document says. *records must remain live while this object is in use.
 class TDocumentos {
  public:
-  explicit TDocumentos(const std::vector<TRegistro>& records);
+  explicit TDocumentos(const TLinhas& records);
   TDocumentos(const TDocumentos&) = delete;
   TDocumentos& operator=(const TDocumentos&) = delete;
   //! The record's document, "nota modelo 55 série 1 nº 123, item 2 produto 000001"; empty for a
@@ -133,10 +262,15 @@ class TDocumentos {
   std::string Of(const TRegistro& r);
 
  private:
-  size_t IndexOf(const TRegistro& r) const;
-  void BuildParents();
-  const std::vector<TRegistro>& records_;
-  std::vector<int32_t> parents_;  // index of each record's parent, -1 for none; built at the first question
+  const TLinhas& records_;
+};
+
+//! What a finding needs of a record the reading has let go: its code, line and document, taken
+//! while the record was still read (TColetor::Marcar).
+struct TMarca {
+  std::string record;
+  long long line = 0;
+  std::string document;
 };
 
 //! Collects findings; the severity of each comes from the rule table, the document of each from
@@ -146,9 +280,13 @@ class TColetor {
   explicit TColetor(std::vector<TAchado>& out) : out_(out) {}
   //! The file's records, whose findings then name their documents. *records must remain live
   //! while this sink is in use.
-  void Documents(const std::vector<TRegistro>& records) { documentos_ = std::make_unique<TDocumentos>(records); }
+  void Documents(const TLinhas& records) { documentos_ = std::make_unique<TDocumentos>(records); }
   //! A finding at a record: its line, code and document come from it.
   void At(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message);
+  //! What a finding at the record will need after the record is let go.
+  TMarca Marcar(const TRegistro& r) const;
+  //! A finding at a record taken by Marcar.
+  void At(const char* rule, const TMarca& r, std::string field, std::string value, std::string message);
   //! A finding about the whole file.
   void File(const char* rule, std::string message);
   //! A finding about the whole file that names a value (the record a file lacks).
@@ -162,17 +300,17 @@ class TColetor {
 };
 
 //! Lines and blocks: forms, field counts, block order and counts, 9900, 9999. Fills the header.
-void CheckLayout(const std::vector<TRegistro>& records, TCabecalho& header, TColetor& sink);
+void CheckLayout(const TLinhas& records, TCabecalho& header, TColetor& sink);
 //! The rules that tie records together: references, documents' totals, block E, H and 1.
-void CheckCrossRecords(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckCrossRecords(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! The rules of the guide's tables: mandatory fields, sizes, closed lists, occurrence, parents and
 //! the mandatory records (the mandatory fields and records only for a whole file).
-void CheckTables(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo);
+void CheckTables(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo);
 //! The contents the validator refuses in single records: version, registrations, municipality
 //! codes, units, addresses, access keys, negative amounts, dates after the period.
-void CheckContents(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckContents(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! The code fields every record shares (CST_ICMS, CST_IPI, CST_PIS, CST_COFINS, CFOP) against the
 //! fiscal leaf's tables.
-void CheckCodes(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink);
+void CheckCodes(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 
 }  // namespace sped_check::detail

@@ -79,7 +79,7 @@ void CheckCfop(const TRegistro& r, const std::string& cfop, TColetor& sink) {
 
 }  // namespace
 
-void CheckCodes(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+void CheckCodes(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   for (const TRegistro& r : records) {
     const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
     // Fields are found at the guide's positions only where the line has the guide's form.

@@ -204,7 +204,7 @@ std::string KeyEmitter(const std::string& cnpj, const std::string& cpf) {
 
 class ContentChecker {
  public:
-  ContentChecker(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
+  ContentChecker(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -483,7 +483,7 @@ class ContentChecker {
     }
   }
 
-  const std::vector<TRegistro>& records_;
+  const TLinhas& records_;
   const TCabecalho& header_;
   TColetor& sink_;
 };
@@ -499,7 +499,7 @@ std::string_view UfOfIbgePrefix(std::string_view prefix) {
   return {};
 }
 
-void CheckContents(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+void CheckContents(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   ContentChecker(records, header, sink).Run();
 }
 

@@ -23,32 +23,48 @@ namespace sped_check::detail {
 
 namespace {
 
-// The records with a code, in file order, held by pointer; indexing and iterating give references.
+// The records with a code, in file order: the file's lines less the few without the |REG| form,
+// whose indexes alone are kept.
 class TListaDeRegistros {
  public:
   class Iterator {
    public:
-    explicit Iterator(const TRegistro* const* p) : p_(p) {}
-    const TRegistro& operator*() const { return **p_; }
+    Iterator(const TListaDeRegistros* lista, size_t i) : lista_(lista), i_(i) {}
+    const TRegistro& operator*() const { return (*lista_)[i_]; }
     Iterator& operator++() {
-      ++p_;
+      ++i_;
       return *this;
     }
-    bool operator!=(const Iterator& other) const { return p_ != other.p_; }
+    bool operator!=(const Iterator& other) const { return i_ != other.i_; }
 
    private:
-    const TRegistro* const* p_;
+    const TListaDeRegistros* lista_;
+    size_t i_;
   };
-  void reserve(size_t n) { items_.reserve(n); }
-  void push_back(const TRegistro* r) { items_.push_back(r); }
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  const TRegistro& operator[](size_t i) const { return *items_[i]; }
-  Iterator begin() const { return Iterator(items_.data()); }
-  Iterator end() const { return Iterator(items_.data() + items_.size()); }
+  explicit TListaDeRegistros(const TLinhas& linhas) : linhas_(linhas) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      if (linhas[i].reg().empty()) sem_codigo_.push_back(i);
+    }
+  }
+  size_t size() const { return linhas_.size() - sem_codigo_.size(); }
+  bool empty() const { return size() == 0; }
+  const TRegistro& operator[](size_t k) const {
+    // The k-th line with a code is k plus the lines without one up to it.
+    size_t i = k;
+    for (;;) {
+      const size_t before = static_cast<size_t>(
+          std::upper_bound(sem_codigo_.begin(), sem_codigo_.end(), i) - sem_codigo_.begin());
+      if (k + before == i) break;
+      i = k + before;
+    }
+    return linhas_[i];
+  }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
 
  private:
-  std::vector<const TRegistro*> items_;
+  const TLinhas& linhas_;
+  std::vector<size_t> sem_codigo_;
 };
 
 // The registers of block 0 that other records name, by code, and whether one nobody names is an
@@ -211,13 +227,9 @@ constexpr Indicator kIndicators1010[] = {
 
 class CrossChecker {
  public:
-  CrossChecker(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) : sink_(sink) {
+  CrossChecker(const TLinhas& records, const TCabecalho& header, TColetor& sink) : records_(records), sink_(sink) {
     if (header.r0000 != nullptr) uf_ = header.r0000->at(8);
     dt_ini_ = header.dt_ini;
-    records_.reserve(records.size());
-    for (const TRegistro& r : records) {
-      if (!r.reg().empty()) records_.push_back(&r);
-    }
   }
 
   void Run() {
@@ -250,10 +262,11 @@ class CrossChecker {
     std::array<uint32_t, std::size(kReferences)> reference_codes{};
     for (size_t i = 0; i < std::size(kRegisters); ++i) register_codes[i] = Code4(kRegisters[i].reg);
     for (size_t i = 0; i < std::size(kReferences); ++i) reference_codes[i] = Code4(kReferences[i].reg);
-    // By the register's position in kRegisters: the codes defined and the codes named.
-    std::array<std::unordered_set<std::string_view>, std::size(kRegisters)> defined, named;
-    std::unordered_set<std::string_view> items_alone;  // items whose children let them stand unnamed
-    std::string_view item;                             // the item of the 0200 last read
+    // By the register's position in kRegisters: the codes defined and the codes named (by records
+    // of any block: kept as texts, not as views into lines the reading lets go).
+    std::array<std::unordered_set<std::string>, std::size(kRegisters)> defined, named;
+    std::unordered_set<std::string> items_alone;  // items whose children let them stand unnamed
+    std::string item;                             // the item of the 0200 last read
     auto target = [&](const char* reg) {
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (std::string_view(kRegisters[i].reg) == reg) return i;
@@ -262,10 +275,9 @@ class CrossChecker {
     };
     std::array<size_t, std::size(kReferences)> reference_target{};
     for (size_t i = 0; i < std::size(kReferences); ++i) reference_target[i] = target(kReferences[i].target);
-    std::vector<uint32_t> codes(records_.size());
     for (size_t k = 0; k < records_.size(); ++k) {
       const TRegistro& r = records_[k];
-      const uint32_t code = codes[k] = Code4(r.reg());
+      const uint32_t code = Code4(r.reg());
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (code != register_codes[i]) continue;
         if (!defined[i].insert(r.at(1)).second)
@@ -284,20 +296,20 @@ class CrossChecker {
     }
     for (size_t k = 0; k < records_.size(); ++k) {
       const TRegistro& r = records_[k];
-      const uint32_t code = codes[k];
+      const uint32_t code = Code4(r.reg());
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         const Reference& ref = kReferences[i];
         if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
-        if (defined[reference_target[i]].count(r.at(ref.field)) == 0) {
+        if (defined[reference_target[i]].count(std::string(r.at(ref.field))) == 0) {
           Problem(kRegraReferencias, r,
                   FieldName(r.reg(), ref.field) + " " + r.at(ref.field) + " sem o seu " + ref.target,
                   FieldName(r.reg(), ref.field), r.at(ref.field));
         }
       }
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
-        if (!kRegisters[i].must_be_named || code != register_codes[i] || named[i].count(r.at(1)) != 0) continue;
+        if (!kRegisters[i].must_be_named || code != register_codes[i] || named[i].count(std::string(r.at(1))) != 0) continue;
         if (i == kRegisterItem) {
-          if (items_alone.count(r.at(1)) != 0) continue;
+          if (items_alone.count(std::string(r.at(1))) != 0) continue;
           Problem(kRegraReferencias, r,
                   "item " + r.at(1) +
                       " que nenhum registro referencia: o 0200 só vai no arquivo com o documento, o inventário ou "
@@ -790,7 +802,7 @@ class CrossChecker {
 
 }  // namespace
 
-void CheckCrossRecords(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+void CheckCrossRecords(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   CrossChecker(records, header, sink).Run();
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);

@@ -3,6 +3,7 @@
 // conversion (0220), an inventory counts in the stock's unit, the tax situation (CST) of an exit
 // decides which of base, rate and ICMS are zero, a reduced base has its reduction, and the reduction
 // Z's gross sale is its partial totals and those the analytic records of the day.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,26 +90,28 @@ int TaxedTotalRate(std::string_view code) {
 
 class DocumentRules {
  public:
-  DocumentRules(const std::vector<TRegistro>& records, TColetor& sink) : records_(records), sink_(sink) {}
+  DocumentRules(const TLinhas& records, TColetor& sink) : records_(records), sink_(sink) {}
 
   void Run() {
     ReadItems();
-    const TRegistro* c100 = nullptr;
-    const TRegistro* document = nullptr;  // the C500, D100 or D500 of the analytic records that follow
+    // Of the last C100, and of the C500, D100 or D500 of the analytic records that follow, what
+    // their children are judged by: IND_OPER and COD_SIT (their lines are let go as the file is read).
+    std::optional<std::pair<std::string, std::string>> c100;
+    std::optional<std::string> document;
     const TRegistro* c405 = nullptr;
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg.empty()) continue;
       if (reg == "C100") {
-        c100 = &r;
+        c100.emplace(r.at(1), r.at(5));
       } else if (reg == "C170") {
         CheckItemUnit(r);
-        if (c100 != nullptr && c100->at(1) == "1") CheckExitItem(r, 9, 12, 13, 14, 15, 16, 17);
+        if (c100 && c100->first == "1") CheckExitItem(r, 9, 12, 13, 14, 15, 16, 17);
       } else if (reg == "C190") {
-        if (c100 != nullptr) CheckReduction(r, *c100);
+        if (c100) CheckReduction(r, c100->second);
       } else if (reg == "C500" || reg == "D100" || reg == "D500") {
-        document = &r;
-      } else if (document != nullptr && (reg == "C590" || reg == "D190" || reg == "D590")) {
+        document = std::string(r.at(1));
+      } else if (document && (reg == "C590" || reg == "D190" || reg == "D590")) {
         CheckOtherAnalytic(r, *document);
       } else if (reg == "H010") {
         CheckInventoryUnit(r);
@@ -122,7 +125,7 @@ class DocumentRules {
         analytic_by_rate_[Rate(r.at(3))] += Amount(r.at(4));
       }
       for (const IcmsPorSituacao& row : kIcmsPorSituacao) {
-        if (row.reg != reg || (reg == "C510" && (document == nullptr || document->at(1) != "1"))) continue;
+        if (row.reg != reg || (reg == "C510" && (!document || *document != "1"))) continue;
         CheckExitItem(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0, true, row.aliquota);
       }
       if (reg != "C405" && !UnderReductionZ(reg)) CloseReductionZ(c405);
@@ -205,9 +208,8 @@ class DocumentRules {
   }
 
   // A reduced base (CST x20, x70) of a regular document says by how much.
-  void CheckReduction(const TRegistro& r, const TRegistro& c100) {
+  void CheckReduction(const TRegistro& r, const std::string& situation) {
     const CstRule* rule = RuleOf(r.at(1));
-    const std::string& situation = c100.at(5);
     if (rule == nullptr || !rule->reduction || (situation != "00" && situation != "01")) return;
     if (Amount(r.at(9)) > 0) return;
     sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
@@ -218,7 +220,7 @@ class DocumentRules {
   // The analytic records of energy, water and gas bills (C590), of transport (D190) and of
   // communication (D590): a base reduction only with CST x20 or x70, above zero in D590; the services'
   // CST has origin 0; the ICMS of an exit follows its CST as an item's does.
-  void CheckOtherAnalytic(const TRegistro& r, const TRegistro& document) {
+  void CheckOtherAnalytic(const TRegistro& r, const std::string& ind_oper) {
     const std::string& reg = r.reg();
     const std::string& cst = r.at(1);
     const size_t red_bc = reg == "D190" ? 7 : 9;
@@ -238,7 +240,7 @@ class DocumentRules {
     }
     // C590's rules of the situation hold for entries and exits alike; an entry without the right to
     // credit carries no ICMS whatever its situation, so only the situations without ICMS judge it.
-    if (reg == "C590") CheckExitItem(r, 1, 5, 3, 6, 7, 0, 8, document.at(1) == "1");
+    if (reg == "C590") CheckExitItem(r, 1, 5, 3, 6, 7, 0, 8, ind_oper == "1");
   }
 
   static int Rate(const std::string& aliq) { return static_cast<int>(Amount(aliq) / 10000); }
@@ -279,7 +281,7 @@ class DocumentRules {
     analytic_by_rate_.clear();
   }
 
-  const std::vector<TRegistro>& records_;
+  const TLinhas& records_;
   TColetor& sink_;
   std::unordered_map<std::string, Item> items_;
   long long partial_sum_ = 0;
@@ -289,7 +291,7 @@ class DocumentRules {
 
 }  // namespace
 
-void CheckDocumentRules(const std::vector<TRegistro>& records, const TCabecalho&, TColetor& sink) {
+void CheckDocumentRules(const TLinhas& records, const TCabecalho&, TColetor& sink) {
   DocumentRules(records, sink).Run();
 }
 

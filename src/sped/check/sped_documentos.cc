@@ -112,11 +112,6 @@ std::string Nome(const Identificacao& id, const TRegistro& r) {
   return out;
 }
 
-int NivelDe(const TRegistro& r) {
-  const RegistroLeiaute* registro = r.reg().empty() ? nullptr : RegistroDoLeiaute(r.reg());
-  return registro == nullptr ? -1 : registro->nivel;
-}
-
 }  // namespace
 
 size_t FieldIndex(std::string_view reg, std::string_view name) {
@@ -135,45 +130,15 @@ std::string FieldName(std::string_view reg, size_t index) {
   return "campo " + std::to_string(index + 1);
 }
 
-TDocumentos::TDocumentos(const std::vector<TRegistro>& records) : records_(records) {}
+TDocumentos::TDocumentos(const TLinhas& records) : records_(records) {}
 
-size_t TDocumentos::IndexOf(const TRegistro& r) const {
-  if (!records_.empty() && &r >= records_.data() && &r < records_.data() + records_.size())
-    return static_cast<size_t>(&r - records_.data());
-  // A copy of a record: found by its line, the records being in the order of the file.
-  size_t lo = 0, hi = records_.size();
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (records_[mid].line < r.line)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo < records_.size() && records_[lo].line == r.line ? lo : records_.size();
-}
-
-// Each record's parent is the nearest record before it one level up in the guide; found for every
-// record in one pass the first time a finding asks, since a sound file asks nothing.
-void TDocumentos::BuildParents() {
-  parents_.assign(records_.size(), -1);
-  std::vector<std::pair<int, int32_t>> open;  // level and index of the records still open
-  for (size_t i = 0; i < records_.size(); ++i) {
-    const int nivel = NivelDe(records_[i]);
-    if (nivel < 0) continue;
-    while (!open.empty() && open.back().first >= nivel) open.pop_back();
-    if (!open.empty()) parents_[i] = open.back().second;
-    open.emplace_back(nivel, static_cast<int32_t>(i));
-  }
-}
-
+// From the record up its parents to its document: the parents of a record still read are still
+// kept (its document, or block 0 and the block's opening), so asking never reads the file again.
 std::string TDocumentos::Of(const TRegistro& r) {
-  const size_t index = IndexOf(r);
-  if (index >= records_.size()) return "";
-  if (parents_.empty()) BuildParents();
   std::vector<std::string> nomes;  // from the record up to its document
-  for (int32_t i = static_cast<int32_t>(index); i >= 0; i = parents_[static_cast<size_t>(i)]) {
-    const TRegistro& at = records_[static_cast<size_t>(i)];
-    if (const Identificacao* id = IdentificacaoDe(at.reg())) nomes.push_back(Nome(*id, at));
+  for (const TRegistro* at = &r; at != nullptr;) {
+    if (const Identificacao* id = IdentificacaoDe(at->reg())) nomes.push_back(Nome(*id, *at));
+    at = at->pai() < 0 ? nullptr : records_.Kept(static_cast<size_t>(at->pai()));
   }
   std::string out;
   for (auto it = nomes.rbegin(); it != nomes.rend(); ++it) out += (out.empty() ? "" : ", ") + *it;

@@ -1,7 +1,7 @@
 #include "sped/check/sped_file_check.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 
@@ -16,28 +16,6 @@ using detail::TRegistro;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// The 1-based line of a byte offset.
-long long LineAt(std::string_view bytes, size_t offset) {
-  return static_cast<long long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) +
-         1;
-}
-
-// A file of text has no NUL and hardly any control byte; an archive, an image or a PDF named .txt has
-// them everywhere, and its "lines" would each be a finding of their own.
-std::string_view::size_type BinaryAt(std::string_view bytes) {
-  const size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) return nul;
-  const std::string_view head = bytes.substr(0, 64 * 1024);
-  size_t controls = 0, first = std::string_view::npos;
-  for (size_t i = 0; i < head.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(head[i]);
-    if ((c < 0x20 && c != '\r' && c != '\n' && c != '\t') || c == 0x7F) {
-      if (controls++ == 0) first = i;
-    }
-  }
-  return controls * 10 > head.size() ? first : std::string_view::npos;
-}
-
 // What a finding about many lines says of them: how many, and the first few.
 struct Ocorrencias {
   long long count = 0;
@@ -46,97 +24,6 @@ struct Ocorrencias {
     if (count++ < static_cast<long long>(kPrimeirasLinhas)) lines.push_back(line);
   }
 };
-
-// The file's lines as records, read as Windows-1252 unless the file is UTF-8 (a fault of its own,
-// told once, whose text is still read as written). Line ends other than CR LF are one finding for
-// the file, with their count and first lines; every line is still checked.
-void ReadRecords(std::string_view bytes, long long first_line, bool utf8, detail::TLinhas& linhas,
-                 detail::TColetor& sink) {
-  linhas.Reserve(bytes);
-  Ocorrencias lf_only, inner_cr;
-  size_t start = 0;
-  long long count = 0;
-  bool unterminated = false;
-  while (start < bytes.size()) {
-    const size_t lf = bytes.find('\n', start);
-    const bool last = lf == std::string_view::npos;
-    const size_t stop = last ? bytes.size() : lf;
-    const bool has_cr = stop > start && bytes[stop - 1] == '\r';
-    const std::string_view raw = bytes.substr(start, stop - start - (has_cr ? 1 : 0));
-    const long long line = first_line + count++;
-    linhas.Add(line, raw, !utf8);
-    if (last) {
-      unterminated = true;
-    } else if (!has_cr) {
-      lf_only.Add(line);
-    }
-    if (raw.find('\r') != std::string_view::npos) inner_cr.Add(line);
-    start = last ? bytes.size() : lf + 1;
-  }
-  if (lf_only.count > 0) {
-    sink.Lines(kRegraArquivo,
-               lf_only.count == count - (unterminated ? 1 : 0)
-                   ? "as linhas terminam em LF sem CR, e o leiaute pede CR LF (o arquivo foi convertido ao ser "
-                     "copiado ou editado)"
-                   : std::to_string(lf_only.count) + " linha(s) terminam em LF sem CR, e o leiaute pede CR LF",
-               lf_only.count, lf_only.lines);
-  }
-  if (inner_cr.count > 0)
-    sink.Lines(kRegraArquivo, std::to_string(inner_cr.count) + " linha(s) contêm CR no meio", inner_cr.count,
-               inner_cr.lines);
-  if (unterminated && count > 0)
-    sink.Lines(kRegraArquivo, "a última linha não termina em CR LF", 1, {linhas.records().back().line});
-}
-
-// Faults of the bytes as a whole, each told once: a binary file, a byte-order mark, UTF-8 text
-// where the layout is Windows-1252. Returns false when the file cannot be read as lines at all;
-// otherwise the text to read (without its mark) and whether it is UTF-8.
-bool CheckBytes(std::string_view& bytes, bool& utf8, detail::TColetor& sink) {
-  const size_t binary = BinaryAt(bytes);
-  if (binary != std::string_view::npos) {
-    sink.File(kRegraCodificacao, "o arquivo não é de texto: tem bytes nulos ou de controle (o primeiro na linha " +
-                                     std::to_string(LineAt(bytes, binary)) + "); não é um arquivo SPED");
-    return false;
-  }
-  const bool bom = bytes.substr(0, kBom.size()) == kBom;
-  if (bom) bytes.remove_prefix(kBom.size());
-  const auto high =
-      std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  utf8 = high != bytes.end() && utf8::IsValid(bytes);
-  if (bom) {
-    sink.File(kRegraCodificacao, std::string(utf8 ? "o arquivo está em UTF-8 e " : "o arquivo ") +
-                                     "começa com a marca BOM (EF BB BF), que o leiaute não admite: o "
-                                     "arquivo é gravado em Windows-1252, sem marca");
-  } else if (utf8) {
-    sink.File(kRegraCodificacao, "o arquivo está em UTF-8 (o primeiro acento na linha " +
-                                     std::to_string(LineAt(bytes, static_cast<size_t>(high - bytes.begin()))) +
-                                     "), e o leiaute pede Windows-1252: o validador leria os acentos trocados");
-  }
-  return true;
-}
-
-// A copy cut short ends before 9999: every count and closing after the cut would be a finding of
-// its own, so the cut is told alone.
-bool Truncated(std::string_view bytes, detail::TColetor& sink) {
-  if (bytes.substr(0, 6) == "|9999|" || bytes.find("\n|9999|") != std::string_view::npos) return false;
-  const long long last = LineAt(bytes, bytes.size()) - (bytes.back() == '\n' ? 1 : 0);
-  sink.File(kRegraArquivo, "o arquivo termina na linha " + std::to_string(last) +
-                               " sem o registro 9999: está incompleto (cortado ao ser gravado ou "
-                               "copiado)");
-  return true;
-}
-
-// The file begins with 0000; lines before it (a blank line, a title) are told once and skipped,
-// so that the blocks and counts after them are still checked.
-std::string_view::size_type Start0000(std::string_view bytes, detail::TColetor& sink) {
-  if (bytes.substr(0, 6) == "|0000|") return 0;
-  const size_t at = bytes.find("\n|0000|");
-  if (at == std::string_view::npos) return 0;  // no 0000 at all: the layout's rules tell it
-  sink.File(kRegraArquivo, "o registro 0000 está na linha " + std::to_string(LineAt(bytes, at + 1)) +
-                               ", e o arquivo deve começar por ele (as linhas antes dele foram "
-                               "ignoradas)");
-  return at + 1;
-}
 
 // A field out of its form that a rule of its contents also refuses (a masked CNPJ: not digits, and
 // no valid CNPJ) is told by that rule, which names what to correct.
@@ -176,37 +63,158 @@ void Fold(std::vector<TAchado>& findings) {
   findings = std::move(folded);
 }
 
-}  // namespace
+// What one reading of the whole file tells before any record is checked: its bytes' faults, where
+// its lines begin and end, and how many there are.
+struct TVarredura {
+  bool binario = false;
+  long long linha_binaria = 0;   // of the first NUL or control byte
+  bool bom = false;
+  long long linha_acento = 0;    // of the first byte above ASCII, 0 for none
+  bool utf8_valido = true;
+  bool tem_9999 = false;
+  long long linhas = 0;          // lines of the file
+  uint64_t tamanho = 0;          // bytes of the file
+  long long linha_0000 = 0;      // the first line that begins with 0000 after the first, 0 for none
+  uint64_t offset_0000 = 0;
+  bool primeira_0000 = false;    // the first line begins with 0000
+  // The line ends from the first line on, and from the first 0000 on.
+  struct Fins {
+    Ocorrencias lf_only, inner_cr;
+    long long count = 0;
+    bool unterminated = false;
+    long long last = 0;
+    void Add(long long line, std::string_view raw, bool terminated) {
+      ++count;
+      last = line;
+      const bool has_cr = !raw.empty() && raw.back() == '\r';
+      if (!terminated) {
+        unterminated = true;
+      } else if (!has_cr) {
+        lf_only.Add(line);
+      }
+      if (raw.substr(0, raw.size() - (has_cr ? 1 : 0)).find('\r') != std::string_view::npos) inner_cr.Add(line);
+    }
+  } desde_1, desde_0000;
+};
 
-std::size_t TRelatorio::Errors() const {
-  return static_cast<std::size_t>(
-      std::count_if(findings.begin(), findings.end(), [](const TAchado& f) { return f.severity == TSeveridade::kError; }));
+// A file of text has no NUL and hardly any control byte; an archive, an image or a PDF named .txt has
+// them everywhere, and its "lines" would each be a finding of their own.
+constexpr uint64_t kCabecaBinaria = 64 * 1024;
+
+TVarredura Varrer(detail::TLeitor& leitor) {
+  TVarredura v;
+  leitor.Seek(0);
+  std::string_view raw;
+  bool terminated = false;
+  uint64_t at = 0, chunk = 0, tamanho = 0;
+  long long controls = 0, first_control = 0, first_nul = 0;
+  while (leitor.Next(raw, terminated, at, chunk)) {
+    leitor.Release(chunk);
+    const long long line = ++v.linhas;
+    tamanho = at + raw.size() + (terminated ? 1 : 0);
+    if (first_nul == 0 && raw.find('\0') != std::string_view::npos) first_nul = line;
+    for (size_t j = 0; j < raw.size() && at + j < kCabecaBinaria; ++j) {
+      const unsigned char c = static_cast<unsigned char>(raw[j]);
+      if ((c < 0x20 && c != '\r' && c != '\t') || c == 0x7F) {
+        if (controls++ == 0) first_control = line;
+      }
+    }
+    if (line == 1 && raw.substr(0, kBom.size()) == kBom) {
+      v.bom = true;
+      raw.remove_prefix(kBom.size());
+    }
+    if (v.linha_acento == 0 &&
+        std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      v.linha_acento = line;
+    if (v.utf8_valido && !utf8::IsValid(raw)) v.utf8_valido = false;
+    if (raw.substr(0, 6) == "|9999|") v.tem_9999 = true;
+    if (raw.substr(0, 6) == "|0000|") {
+      if (line == 1) {
+        v.primeira_0000 = true;
+      } else if (v.linha_0000 == 0) {
+        v.linha_0000 = line;
+        v.offset_0000 = at;
+      }
+    }
+    v.desde_1.Add(line, raw, terminated);
+    if (v.linha_0000 != 0) v.desde_0000.Add(line, raw, terminated);
+  }
+  v.tamanho = tamanho;
+  const uint64_t cabeca = std::min(tamanho, kCabecaBinaria);
+  if (first_nul != 0) {
+    v.binario = true;
+    v.linha_binaria = first_nul;
+  } else if (static_cast<uint64_t>(controls) * 10 > cabeca) {
+    v.binario = true;
+    v.linha_binaria = first_control;
+  }
+  return v;
 }
 
-std::size_t TRelatorio::Warnings() const { return findings.size() - Errors(); }
-
-const std::vector<TRegra>& Regras() {
-  static const std::vector<TRegra> rules(std::begin(kRegras), std::end(kRegras));
-  return rules;
-}
-
-TRelatorio ChecarBytesSped(std::string_view bytes) { return ChecarBytesSped(bytes, TEscopo::kArquivoCompleto); }
-
-TRelatorio ChecarBytesSped(std::string_view bytes, TEscopo scope) {
+TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   TRelatorio report;
   detail::TColetor sink(report.findings);
-  bool utf8 = false;
-  if (!bytes.empty() && !CheckBytes(bytes, utf8, sink)) return report;
-  const bool completo = scope == TEscopo::kArquivoCompleto;
-  if (bytes.empty()) {
+  const TVarredura v = Varrer(leitor);
+  // Faults of the bytes as a whole, each told once: a binary file, a byte-order mark, UTF-8 text
+  // where the layout is Windows-1252.
+  const bool utf8 = v.linha_acento != 0 && v.utf8_valido;
+  if (v.linhas > 0) {
+    if (v.binario) {
+      sink.File(kRegraCodificacao, "o arquivo não é de texto: tem bytes nulos ou de controle (o primeiro na linha " +
+                                       std::to_string(v.linha_binaria) + "); não é um arquivo SPED");
+      return report;
+    }
+    if (v.bom) {
+      sink.File(kRegraCodificacao, std::string(utf8 ? "o arquivo está em UTF-8 e " : "o arquivo ") +
+                                       "começa com a marca BOM (EF BB BF), que o leiaute não admite: o "
+                                       "arquivo é gravado em Windows-1252, sem marca");
+    } else if (utf8) {
+      sink.File(kRegraCodificacao, "o arquivo está em UTF-8 (o primeiro acento na linha " +
+                                       std::to_string(v.linha_acento) +
+                                       "), e o leiaute pede Windows-1252: o validador leria os acentos trocados");
+    }
+  }
+  const uint64_t bom = v.bom ? kBom.size() : 0;
+  if (v.tamanho <= bom) {
     sink.File(kRegraArquivo, "o arquivo não tem linhas");
     return report;
   }
-  if (completo && Truncated(bytes, sink)) return report;
-  const size_t start = completo ? Start0000(bytes, sink) : 0;
-  detail::TLinhas linhas;
-  ReadRecords(bytes.substr(start), LineAt(bytes, start), utf8, linhas, sink);
-  const std::vector<TRegistro>& records = linhas.records();
+  const bool completo = scope == TEscopo::kArquivoCompleto;
+  // A copy cut short ends before 9999: every count and closing after the cut would be a finding of
+  // its own, so the cut is told alone.
+  if (completo && !v.tem_9999) {
+    sink.File(kRegraArquivo, "o arquivo termina na linha " + std::to_string(v.linhas) +
+                                 " sem o registro 9999: está incompleto (cortado ao ser gravado ou "
+                                 "copiado)");
+    return report;
+  }
+  // The file begins with 0000; lines before it (a blank line, a title) are told once and skipped,
+  // so that the blocks and counts after them are still checked.
+  const bool pula = completo && !v.primeira_0000 && v.linha_0000 != 0;
+  if (pula) {
+    sink.File(kRegraArquivo, "o registro 0000 está na linha " + std::to_string(v.linha_0000) +
+                                 ", e o arquivo deve começar por ele (as linhas antes dele foram "
+                                 "ignoradas)");
+  }
+  const TVarredura::Fins& fins = pula ? v.desde_0000 : v.desde_1;
+  // Line ends other than CR LF are one finding for the file, with their count and first lines;
+  // every line is still checked.
+  if (fins.lf_only.count > 0) {
+    sink.Lines(kRegraArquivo,
+               fins.lf_only.count == fins.count - (fins.unterminated ? 1 : 0)
+                   ? "as linhas terminam em LF sem CR, e o leiaute pede CR LF (o arquivo foi convertido ao ser "
+                     "copiado ou editado)"
+                   : std::to_string(fins.lf_only.count) + " linha(s) terminam em LF sem CR, e o leiaute pede CR LF",
+               fins.lf_only.count, fins.lf_only.lines);
+  }
+  if (fins.inner_cr.count > 0)
+    sink.Lines(kRegraArquivo, std::to_string(fins.inner_cr.count) + " linha(s) contêm CR no meio",
+               fins.inner_cr.count, fins.inner_cr.lines);
+  if (fins.unterminated && fins.count > 0) sink.Lines(kRegraArquivo, "a última linha não termina em CR LF", 1, {fins.last});
+  // The file's lines as records, read as Windows-1252 unless the file is UTF-8 (a fault of its own,
+  // told once, whose text is still read as written).
+  detail::TLinhas records(leitor, pula ? v.offset_0000 : bom, pula ? v.linha_0000 : 1,
+                          static_cast<size_t>(fins.count), !utf8);
   sink.Documents(records);
   detail::TCabecalho header;
   detail::CheckLayout(records, header, sink);
@@ -225,31 +233,45 @@ TRelatorio ChecarBytesSped(std::string_view bytes, TEscopo scope) {
   return report;
 }
 
+}  // namespace
+
+std::size_t TRelatorio::Errors() const {
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [](const TAchado& f) { return f.severity == TSeveridade::kError; }));
+}
+
+std::size_t TRelatorio::Warnings() const { return findings.size() - Errors(); }
+
+const std::vector<TRegra>& Regras() {
+  static const std::vector<TRegra> rules(std::begin(kRegras), std::end(kRegras));
+  return rules;
+}
+
+TRelatorio ChecarBytesSped(std::string_view bytes) { return ChecarBytesSped(bytes, TEscopo::kArquivoCompleto); }
+
+TRelatorio ChecarBytesSped(std::string_view bytes, TEscopo scope) {
+  detail::TLeitor leitor(bytes);
+  return Checar(leitor, scope);
+}
+
 TRelatorio ChecarArquivoSped(const std::filesystem::path& file) {
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
-  // Read whole into one buffer of the file's size: the lines are views into it, and a stream
-  // that grows as it reads would hold the file twice or more at its peak.
-  std::string bytes;
-  if (in.is_open()) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      in.read(bytes.data(), size);
-      if (in.gcount() != size) in.setstate(std::ios::badbit);
-    }
-  }
-  if (!in.is_open() || in.bad()) {
+  return detail::ChecarArquivoEmPedacos(file, detail::kPedacoDeLeitura);
+}
+
+namespace detail {
+
+TRelatorio ChecarArquivoEmPedacos(const std::filesystem::path& file, size_t chunk) {
+  TLeitor leitor(file, chunk);
+  if (!leitor.ok()) {
     TRelatorio report;
     report.findings.push_back({TSeveridade::kError, kRegraArquivo, "", 0, "", file.string(),
                                "arquivo não encontrado ou ilegível: " + file.string()});
     return report;
   }
-  return ChecarBytesSped(bytes);
+  return Checar(leitor, TEscopo::kArquivoCompleto);
 }
+
+}  // namespace detail
 
 std::string Describe(const TAchado& finding) {
   std::string out;

@@ -128,7 +128,7 @@ int IntField(const TRegistro& r, size_t index) {
 
 class LayoutChecker {
  public:
-  LayoutChecker(const std::vector<TRegistro>& records, TCabecalho& header, TColetor& sink)
+  LayoutChecker(const TLinhas& records, TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -341,7 +341,7 @@ class LayoutChecker {
     }
   }
 
-  const std::vector<TRegistro>& records_;
+  const TLinhas& records_;
   TCabecalho& header_;
   TColetor& sink_;
   std::map<std::string, int> counts_;  // lines per record code, of the lines with the |REG| form
@@ -434,7 +434,7 @@ std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
   return it == by_hand.end() ? std::string_view() : it->second;
 }
 
-void CheckLayout(const std::vector<TRegistro>& records, TCabecalho& header, TColetor& sink) {
+void CheckLayout(const TLinhas& records, TCabecalho& header, TColetor& sink) {
   LayoutChecker(records, header, sink).Run();
 }
 

@@ -765,7 +765,7 @@ class FieldNames {
 
  private:
   const std::vector<std::string_view>& NamesOf(std::string_view reg) {
-    auto it = cache_.find(reg);
+    auto it = cache_.find(std::string(reg));
     if (it != cache_.end()) return it->second;
     std::vector<std::string_view> names;
     const bool lido = std::any_of(std::begin(kCamposLidos), std::end(kCamposLidos), [&](const CamposLidos& c) {
@@ -779,33 +779,18 @@ class FieldNames {
                registro != nullptr && TableApplies(*registro, header_)) {
       for (size_t k = 0; k < registro->campos; ++k) names.push_back(kCamposLeiaute[registro->primeiro + k].nome);
     }
-    return cache_.emplace(reg, std::move(names)).first->second;
+    return cache_.emplace(std::string(reg), std::move(names)).first->second;
   }
 
   const TCabecalho& header_;
-  std::unordered_map<std::string_view, std::vector<std::string_view>> cache_;
+  std::unordered_map<std::string, std::vector<std::string_view>> cache_;  // by record code (a line's is let go)
 };
 
 class StatementRules {
  public:
-  StatementRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink)
-      : header_(header), sink_(sink), names_(header) {
-    // Each record with the record it stands under, by the levels of the guide; the chain of
-    // parents gives every record above it.
-    std::array<int32_t, 8> open;
-    open.fill(-1);
-    items_.reserve(records.size());
+  StatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink)
+      : header_(header), sink_(sink), names_(header), records_(records) {
     for (const TRegistro& r : records) {
-      const RegistroLeiaute* registro = r.reg().empty() ? nullptr : RegistroDoLeiaute(r.reg());
-      if (registro == nullptr || registro->nivel < 0 || static_cast<size_t>(registro->nivel) >= open.size()) continue;
-      const size_t level = static_cast<size_t>(registro->nivel);
-      Item item{&r, static_cast<uint32_t>(level), -1};
-      for (size_t l = level; l-- > 0;) {
-        if (open[l] >= 0) {
-          item.parent = open[l];
-          break;
-        }
-      }
       if (r.reg() == "0200") {
         last_item_ = &stock_[r.at(1)];
         last_item_->unid_inv = r.at(5);
@@ -814,16 +799,14 @@ class StatementRules {
       } else if (r.reg() == "0220" && last_item_ != nullptr) {
         last_item_->conversions.insert(r.at(1));
       }
-      open[level] = static_cast<int32_t>(items_.size());
-      items_.push_back(item);
-      std::fill(open.begin() + static_cast<long>(level) + 1, open.end(), -1);
     }
   }
 
   void Run() {
     if (header_.dt_fin == 0) return;  // a file without its period is refused by the layout
-    for (size_t i = 0; i < items_.size(); ++i) {
-      const Item& item = items_[i];
+    for (size_t i = 0; i < records_.size(); ++i) {
+      if (!IsItem(i)) continue;
+      const Item item = ItemAt(i);
       CheckAboveZero(item);
       CheckDates(item);
       CheckOrders(item);
@@ -847,21 +830,30 @@ class StatementRules {
   }
 
  private:
-  // A record and the one it stands under: a month has hundreds of thousands of them.
+  // A record of the guide's hierarchy and the one it stands under (both by their index in the
+  // file's lines); the record is valid while the rule reads its document.
   struct Item {
     const TRegistro* r;
-    uint32_t level;
-    int32_t parent;  // index in items_, -1 for none
+    int level;
+    long long index;
+    long long parent;  // -1 for none
   };
+
+  //! Whether the line at `k` is a record of the guide's hierarchy.
+  bool IsItem(size_t k) const { return records_[k].nivel() >= 0; }
+  Item ItemAt(size_t k) const {
+    const TRegistro& r = records_[k];
+    return {&r, r.nivel(), static_cast<long long>(k), r.pai()};
+  }
 
   //! The record the item stands under, nullptr for none.
   const TRegistro* Parent(const Item& item) const {
-    return item.parent < 0 ? nullptr : items_[static_cast<size_t>(item.parent)].r;
+    return item.parent < 0 ? nullptr : &records_[static_cast<size_t>(item.parent)];
   }
-  //! Whether `r` is one of the records the item stands under.
-  bool Below(const Item& item, const TRegistro* r) const {
-    for (int32_t p = item.parent; p >= 0; p = items_[static_cast<size_t>(p)].parent) {
-      if (items_[static_cast<size_t>(p)].r == r) return true;
+  //! Whether the record at `index` is one of the records the item stands under.
+  bool Below(const Item& item, long long index) const {
+    for (long long p = item.parent; p >= 0; p = records_[static_cast<size_t>(p)].pai()) {
+      if (p == index) return true;
     }
     return false;
   }
@@ -881,9 +873,9 @@ class StatementRules {
       } else if (reg == item.r->reg()) {
         r = item.r;
       } else {
-        for (int32_t p = item.parent; p >= 0; p = items_[static_cast<size_t>(p)].parent) {
-          if (items_[static_cast<size_t>(p)].r->reg() == reg) {
-            r = items_[static_cast<size_t>(p)].r;
+        for (long long p = item.parent; p >= 0; p = records_[static_cast<size_t>(p)].pai()) {
+          if (records_[static_cast<size_t>(p)].reg() == reg) {
+            r = &records_[static_cast<size_t>(p)];
             break;
           }
         }
@@ -986,7 +978,7 @@ class StatementRules {
 
   // ------------------------------------------------ fields filled or empty by other fields
   void CheckConditionals(size_t i) {
-    const Item& item = items_[i];
+    const Item item = ItemAt(i);
     const TRegistro& r = *item.r;
     for (const Condicional& row : kCondicionais) {
       if (row.reg != r.reg() || !Holds(item, row.se) || !Holds(item, row.e) || !Holds(item, row.tambem)) continue;
@@ -1052,23 +1044,25 @@ class StatementRules {
   }
 
   // ------------------------------------------------ what stands below a record
-  // The indexes of the records below items_[i], up to the next of its level or above.
+  // The indexes of the records below the record at i, up to the next of its level or above (lines
+  // outside the hierarchy among them are never its children: no rule asks for their codes).
   std::pair<size_t, size_t> Below(size_t i) const {
+    const int level = records_[i].nivel();
     size_t end = i + 1;
-    while (end < items_.size() && items_[end].level > items_[i].level) ++end;
+    while (end < records_.size() && (records_[end].nivel() < 0 || records_[end].nivel() > level)) ++end;
     return {i + 1, end};
   }
 
   bool HasChild(size_t i, std::string_view reg) const {
     const auto [begin, end] = Below(i);
     for (size_t k = begin; k < end; ++k) {
-      if (items_[k].r->reg() == reg) return true;
+      if (records_[k].reg() == reg) return true;
     }
     return false;
   }
 
   void CheckSums(size_t i) {
-    const Item& item = items_[i];
+    const Item item = ItemAt(i);
     const TRegistro& r = *item.r;
     for (const Soma& row : kSomas) {
       if (row.pai != r.reg() || !Holds(item, row.se) || !Holds(item, row.e)) continue;
@@ -1078,7 +1072,7 @@ class StatementRules {
       size_t field = 0;
       const auto [begin, end] = Below(i);
       for (size_t c = begin; c < end; ++c) {
-        const TRegistro& child = *items_[c].r;
+        const TRegistro& child = records_[c];
         if (child.reg() != row.filho) continue;
         if (row.campo_filho.empty()) {
           sum += Amount("1");
@@ -1110,7 +1104,7 @@ class StatementRules {
   }
 
   void CheckCombinations(size_t i) {
-    const Item& item = items_[i];
+    const Item item = ItemAt(i);
     for (const Combinacao& row : kCombinacoes) {
       if (row.grupo != item.r->reg() || !Holds(item, row.se)) continue;
       const std::vector<std::string_view> pares = ListValues(row.pares);
@@ -1119,8 +1113,8 @@ class StatementRules {
       const bool conditioned = !row.do_analitico.campo.empty();
       const auto [begin, end] = Below(i);
       for (size_t c = begin; c < end; ++c) {
-        const TRegistro& child = *items_[c].r;
-        if (child.reg() == row.analitico && (!conditioned || Holds(items_[c], row.do_analitico))) {
+        const TRegistro& child = records_[c];
+        if (child.reg() == row.analitico && (!conditioned || Holds(ItemAt(c), row.do_analitico))) {
           analytic.push_back(&child);
         }
         if (child.reg() != row.itens) continue;
@@ -1156,12 +1150,12 @@ class StatementRules {
   // A taxed total of a transport's reduction Z ("T1800", "01T1800") is the base of the day's analytic
   // records (D390) of its rate.
   void CheckTransportTotals(size_t i) {
-    if (items_[i].r->reg() != "D355") return;
+    if (records_[i].reg() != "D355") return;
     std::map<long long, long long> base_by_rate;
     std::vector<std::pair<const TRegistro*, long long>> taxed;  // D365 and its rate
     const auto [begin, end] = Below(i);
     for (size_t c = begin; c < end; ++c) {
-      const TRegistro& r = *items_[c].r;
+      const TRegistro& r = records_[c];
       if (r.reg() == "D390") {
         const size_t aliq = Field(r, "ALIQ_ICMS"), bc = Field(r, "VL_BC_ICMS");
         if (aliq != 0 && bc != 0) base_by_rate[Amount(r.at(aliq))] += Amount(r.at(bc));
@@ -1184,7 +1178,7 @@ class StatementRules {
 
   // ------------------------------------------------ CFOPs
   void CheckCfops(size_t i) {
-    const Item& item = items_[i];
+    const Item item = ItemAt(i);
     const TRegistro& r = *item.r;
     for (const CfopDoRegistro& row : kCfops) {
       if (row.reg == r.reg()) CheckCfop(item, row);
@@ -1217,7 +1211,7 @@ class StatementRules {
     char first = 0;
     const auto [begin, end] = Below(i);
     for (size_t c = begin; c < end; ++c) {
-      const TRegistro& child = *items_[c].r;
+      const TRegistro& child = records_[c];
       if (child.reg() != reg) continue;
       const size_t k = Field(child, "CFOP");
       if (k == 0 || child.at(k).empty()) continue;
@@ -1410,31 +1404,45 @@ class StatementRules {
     }
   }
 
+  // Each range is kept by its bounds and line; the records that overlap an earlier one are read
+  // again, in the order of the file, to be told.
   void CheckRanges() {
+    struct Faixa {
+      std::pair<long long, long long> bounds;
+      size_t index;
+    };
     for (const Intervalo& row : kIntervalos) {
-      std::map<std::string, std::vector<std::pair<std::pair<long long, long long>, const TRegistro*>>> by_group;
-      for (const Item& item : items_) {
+      std::map<std::string, std::vector<Faixa>> by_group;
+      for (size_t i = 0; i < records_.size(); ++i) {
+        if (!IsItem(i)) continue;
+        const Item item = ItemAt(i);
         const TRegistro& r = *item.r;
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
         const size_t a = Field(r, row.ini), b = Field(r, row.fim);
         if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
         std::string group;
         for (std::string_view campo : ListValues(row.grupo)) group += r.at(Field(r, campo)) + "|";
-        by_group[group].push_back({{Amount(r.at(a)), Amount(r.at(b))}, &r});
+        by_group[group].push_back({{Amount(r.at(a)), Amount(r.at(b))}, i});
       }
+      std::vector<std::pair<size_t, size_t>> overlaps;  // the record, and the one whose range it overlaps
       for (auto& [group, ranges] : by_group) {
         std::stable_sort(ranges.begin(), ranges.end(),
-                         [](const auto& x, const auto& y) { return x.first.first < y.first.first; });
+                         [](const Faixa& x, const Faixa& y) { return x.bounds.first < y.bounds.first; });
         for (size_t i = 1; i < ranges.size(); ++i) {
-          const auto& [previous, before] = ranges[i - 1];
-          const auto& [current, r] = ranges[i];
+          const Faixa& previous = ranges[i - 1];
+          const Faixa& current = ranges[i];
           // The same range twice is the keys' finding.
-          if (current == previous || current.first > previous.second) continue;
-          const size_t a = Field(*r, row.ini), b = Field(*r, row.fim);
-          sink_.At(kRegraChaveRegistro, *r, std::string(row.ini), r->at(a),
-                   "com o intervalo " + r->at(a) + " a " + r->at(b) + ", que se sobrepõe ao da linha " +
-                       std::to_string(before->line) + " (" + Readable(row.grupo) + " iguais)");
+          if (current.bounds == previous.bounds || current.bounds.first > previous.bounds.second) continue;
+          overlaps.emplace_back(current.index, previous.index);
         }
+      }
+      std::stable_sort(overlaps.begin(), overlaps.end());
+      for (const auto& [index, before] : overlaps) {
+        const TRegistro& r = records_[index];
+        const size_t a = Field(r, row.ini), b = Field(r, row.fim);
+        sink_.At(kRegraChaveRegistro, r, std::string(row.ini), r.at(a),
+                 "com o intervalo " + r.at(a) + " a " + r.at(b) + ", que se sobrepõe ao da linha " +
+                     std::to_string(records_.LineOf(before)) + " (" + Readable(row.grupo) + " iguais)");
       }
     }
   }
@@ -1464,15 +1472,17 @@ class StatementRules {
   void CheckKeys() {
     for (const ChaveUnica& row : kChaves) {
       std::set<std::string> seen;
-      const TRegistro* scope = nullptr;
-      for (const Item& item : items_) {
+      long long scope = -1;
+      for (size_t i = 0; i < records_.size(); ++i) {
+        if (!IsItem(i)) continue;
+        const Item item = ItemAt(i);
         const TRegistro& r = *item.r;
         if (!row.escopo.empty() && r.reg() == row.escopo) {
-          scope = &r;
+          scope = item.index;
           seen.clear();
         }
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
-        if (!row.escopo.empty() && (scope == nullptr || !Below(item, scope))) {
+        if (!row.escopo.empty() && (scope < 0 || !Below(item, scope))) {
           continue;  // a child without its parent is the hierarchy's rule
         }
         std::string key;
@@ -1501,7 +1511,7 @@ class StatementRules {
   const TCabecalho& header_;
   TColetor& sink_;
   FieldNames names_;
-  std::vector<Item> items_;
+  const TLinhas& records_;
   std::unordered_map<std::string, Stock> stock_;
   Stock* last_item_ = nullptr;
   long long next_c370_ = 1;
@@ -1509,7 +1519,7 @@ class StatementRules {
 
 }  // namespace
 
-void CheckStatementRules(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink) {
+void CheckStatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   StatementRules(records, header, sink).Run();
 }
 

@@ -203,7 +203,7 @@ size_t CampoPorNome(const RegistroLeiaute& registro, std::string_view nome) {
 
 class TableChecker {
  public:
-  TableChecker(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo)
+  TableChecker(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo)
       : records_(records), header_(header), sink_(sink), completo_(arquivo_completo) {
     vistos_.fill(0);
     pai_visto_.fill(0);
@@ -244,8 +244,8 @@ class TableChecker {
         sink_.At(kRegraHierarquia, r, "", r.reg(),
                  std::string("sem o registro pai ") + pai->reg + " antes dele (um registro filho segue o seu pai)");
       } else if (pai != nullptr && completo_ && registro.ocorrencia == Ocorrencia::kUmPorPai &&
-                 linhas_[nivel - 1] != nullptr) {
-        const long long linha_pai = linhas_[nivel - 1]->line;
+                 linhas_[nivel - 1] != 0) {
+        const long long linha_pai = linhas_[nivel - 1];
         if (pai_visto_[index] == linha_pai) {
           sink_.At(kRegraOcorrencia, r, "", r.reg(),
                    std::string("aparece mais de uma vez sob o mesmo ") + pai->reg + " (linha " +
@@ -261,11 +261,11 @@ class TableChecker {
     }
     if (nivel >= 0 && nivel < kNiveis) {
       abertos_[nivel] = &registro;
-      linhas_[nivel] = &r;
+      linhas_[nivel] = r.line;
       direcoes_[nivel] = DirectionOf(registro, r, nivel);
       for (int k = nivel + 1; k < kNiveis; ++k) {
         abertos_[k] = nullptr;
-        linhas_[k] = nullptr;
+        linhas_[k] = 0;
       }
     }
   }
@@ -417,14 +417,14 @@ class TableChecker {
   }
 
   static constexpr int kNiveis = 8;
-  const std::vector<TRegistro>& records_;
+  const TLinhas& records_;
   const TCabecalho& header_;
   TColetor& sink_;
   const bool completo_;
   std::array<int, kRegistros> vistos_;                     // lines of each record so far
   std::array<long long, kRegistros> pai_visto_;            // the line of the parent under which each was last seen
   std::array<const RegistroLeiaute*, kNiveis> abertos_{};  // the record open at each level
-  std::array<const TRegistro*, kNiveis> linhas_{};
+  std::array<long long, kNiveis> linhas_{};  // the line of the record open at each level, 0 for none
   std::array<char, kNiveis> direcoes_{};  // 'E' entry, 'S' exit, '?' not said, by level
 };
 
@@ -480,7 +480,7 @@ const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo) {
   return listas[static_cast<size_t>(&campo - kCamposLeiaute)];
 }
 
-void CheckTables(const std::vector<TRegistro>& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo) {
+void CheckTables(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo) {
   TableChecker(records, header, sink, arquivo_completo).Run();
 }
 

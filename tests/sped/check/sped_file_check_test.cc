@@ -11,6 +11,7 @@
 #include <set>
 
 #include "foundation/text.h"
+#include "sped/check/sped_check_records.h"
 #include "sped_check_test_files.h"
 
 namespace {
@@ -497,6 +498,67 @@ void AddCreditTransferOfThePurchase(Lines& l) {
 
 // One fault per family of the guide's rules on contents and between records: each is refused with
 // its rule, record, field and value. Besides it, only what the same fault breaks by necessity.
+// Every field of every finding, in order: two checks of one file must give this same text.
+std::string Everything(const sped_check::TRelatorio& report) {
+  std::string out = report.uf;
+  for (const sped_check::TAchado& f : report.findings) {
+    out += "\n" + std::string(f.severity == TSeveridade::kError ? "E" : "W") + "|" + f.rule + "|" + f.record + "|" +
+           std::to_string(f.line) + "|" + f.field + "|" + f.value + "|" + f.message + "|" + f.document + "|" +
+           std::to_string(f.count) + "|";
+    for (long long l : f.lines) out += std::to_string(l) + ",";
+  }
+  return out;
+}
+
+// A file is read from disk a chunk at a time: lines and documents cut at a chunk's border, and lines
+// longer than a chunk, are read whole, and a finding at a document the reading has let go (the
+// ICMS-ST of the first purchase, told when block E is read) still names its line and document.
+TEST(SpedFileCheck, AFileReadInChunksIsCheckedAsItsBytes) {
+  Lines purchases = WholeMonth();
+  AddSubstitution(purchases);
+  for (int n = 124; n < 130; ++n) {
+    const std::string number = std::to_string(n);
+    Insert(purchases, "|C100|1|0|",
+           {"|C100|0|1|F000001|55|00|1|" + number + "|" +
+                WithCheckDigit("3524011144477700016155001000000" + number + "100000" + number) +
+                "|02012024|03012024|100,00|1|0,00|0,00|100,00|9|0,00|0,00|0,00|100,00|18,00|0,00|0,00|0,00|||||",
+            sped_check_test::kItem, "|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
+  }
+  Lines long_name = WholeMonth();
+  Replace(long_name, "|EMPRESA|11222333000181|", "|" + std::string(10000, 'A') + "|11222333000181|");
+  const std::string sound = Closed(WholeMonth());
+  std::string lf_only = sound;
+  lf_only.erase(std::remove(lf_only.begin(), lf_only.end(), '\r'), lf_only.end());
+  lf_only.pop_back();
+  const struct {
+    const char* what;
+    std::string bytes;
+  } files[] = {
+      {"a sound month", sound},
+      {"purchases with a fault told at block E", Closed(purchases)},
+      {"a line longer than a chunk", Closed(long_name)},
+      {"LF without CR, the last line unterminated", lf_only},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + Win1252ToUtf8(sound)},
+      {"a title before 0000", "TITULO\r\n" + sound},
+      {"cut before 9999", sound.substr(0, sound.size() / 2)},
+  };
+  const std::string path = ::testing::TempDir() + "/sped_chunks_" + std::to_string(getpid()) + ".txt";
+  for (const auto& file : files) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file.bytes;
+    const std::string expected = Everything(sped_check::ChecarBytesSped(file.bytes));
+    for (size_t chunk : {size_t{7}, size_t{4096}}) {
+      EXPECT_EQ(Everything(sped_check::detail::ChecarArquivoEmPedacos(path, chunk)), expected)
+          << file.what << ", chunks of " << chunk;
+    }
+  }
+  std::remove(path.c_str());
+  const std::string report = Everything(sped_check::ChecarBytesSped(Closed(purchases)));
+  EXPECT_NE(report.find("|E200|C190|15|VL_ICMS_ST|5,00|"), std::string::npos) << report;
+  EXPECT_NE(report.find("nota modelo 55 série 1 nº 123 chave 35240111444777000161550010000001231000001238"),
+            std::string::npos)
+      << report;
+}
+
 TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
   struct Case {
     const char* what;
