@@ -13,16 +13,19 @@
 namespace {
 
 // Elapsed time and the process's CPU time (user and system) of one step: on a shared, busy machine
-// the CPU time is the steadier of the two, since waiting for a core is not counted.
+// the CPU time is the steadier of the two, since waiting for a core is not counted. The system
+// share (the kernel's copy into the page cache, page faults, unmapping) is kept apart: it is most
+// of the baseline's time, and the part of the writer's that its own code does not spend.
 struct Time {
-  double wall = 1e9, cpu = 1e9;
+  double wall = 1e9, cpu = 1e9, system = 1e9;
 };
 
 class Stopwatch {
  public:
-  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {}
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()), system_(SystemSeconds()) {}
   Time Elapsed() const {
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), CpuSeconds() - cpu_};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), CpuSeconds() - cpu_,
+            SystemSeconds() - system_};
   }
 
  private:
@@ -31,11 +34,20 @@ class Stopwatch {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
   }
+  // Every thread of the process, at the kernel's tick accounting (coarser than CpuSeconds).
+  static double SystemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+  }
   std::chrono::steady_clock::time_point wall_;
-  double cpu_;
+  double cpu_, system_;
 };
 
-Time Best(Time a, Time b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
+// The best of each measure apart; the system share goes with the best CPU time it belongs to.
+Time Best(Time a, Time b) {
+  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu), a.cpu <= b.cpu ? a.system : b.system};
+}
 
 long PeakMemoryKiB() {
   rusage usage{};
@@ -120,9 +132,9 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
   Round best;
   for (int r = 0; r < rounds; ++r) {
     const Round round = RunRound(benchmark, count, dir);
-    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s (CPU %.3f, %.3f, %.3f s)\n", r + 1,
-                round.fill.wall, round.write.wall, round.baseline.wall, round.fill.cpu, round.write.cpu,
-                round.baseline.cpu);
+    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s (CPU %.3f, %.3f, %.3f s; system %.3f, %.3f s)\n",
+                r + 1, round.fill.wall, round.write.wall, round.baseline.wall, round.fill.cpu, round.write.cpu,
+                round.baseline.cpu, round.write.system, round.baseline.system);
     best.fill = Best(best.fill, round.fill);
     best.write = Best(best.write, round.write);
     best.baseline = Best(best.baseline, round.baseline);
@@ -130,10 +142,10 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
   }
   std::printf("%s, best of %d rounds\n", benchmark.description(count, best.bytes).c_str(), rounds);
   std::printf("filling the records through the accessors: %.3f s (CPU %.3f s)\n", best.fill.wall, best.fill.cpu);
-  std::printf("TDfxSPEDFiscal.SalvarArquivoSped (writing and releasing the records): %.3f s (CPU %.3f s)\n",
-              best.write.wall, best.write.cpu);
-  std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s (CPU %.3f s)\n", best.baseline.wall,
-              best.baseline.cpu);
+  std::printf("TDfxSPEDFiscal.SalvarArquivoSped (writing and releasing the records): %.3f s (CPU %.3f s, of which "
+              "system %.3f s)\n", best.write.wall, best.write.cpu, best.write.system);
+  std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s (CPU %.3f s, of which system %.3f s)\n",
+              best.baseline.wall, best.baseline.cpu, best.baseline.system);
   std::printf("ratio writer / baseline: %.2fx elapsed, %.2fx CPU (target at most 1.5x in both; before: %s)\n",
               best.write.wall / best.baseline.wall, best.write.cpu / best.baseline.cpu, benchmark.antes);
   std::printf("peak memory of the process: %.1f MiB\n", PeakMemoryKiB() / 1024.0);

@@ -35,12 +35,12 @@ constexpr std::array<const char*, 5> kIndTit = {"00", "01", "02", "03", "99"};
 constexpr std::array<const char*, 3> kIndApur = {"0", "1", " "};
 
 // The masks of the PIS and COFINS fields of C170.
-const std::string kMascaraAliquotaAte2011 = "#0.00";
-const std::string kMascaraQuantidade = "#0.000";
-const std::string kMascaraAliquotaQuantidade = "#0.0000";
+constexpr TMascaraMoeda kMascaraAliquotaAte2011 = "#0.00";
+constexpr TMascaraMoeda kMascaraQuantidade = "#0.000";
+constexpr TMascaraMoeda kMascaraAliquotaQuantidade = "#0.0000";
 // The unit values and rates of C176, two or three decimals.
-const std::string kMascara2Decimais = "#0.00";
-const std::string kMascara3Decimais = "#0.000";
+constexpr TMascaraMoeda kMascara2Decimais = "#0.00";
+constexpr TMascaraMoeda kMascara3Decimais = "#0.000";
 
 }  // namespace
 
@@ -360,12 +360,12 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100& c100) {
 
 TBloco_C::TFormaC170 TBloco_C::FormaC170() const {
   const bool quatro = Vigente(kVigenciaC.C170_ALIQ_QUATRO_DECIMAIS);
-  return {quatro ? &kMascaraAliquotaQuantidade : &kMascaraAliquotaAte2011, quatro ? 4 : 2,
+  return {quatro ? kMascaraAliquotaQuantidade : kMascaraAliquotaAte2011, quatro ? 4 : 2,
           Vigente(kVigenciaC.C170_VL_ABAT_NT)};
 }
 
 void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r, const TFormaC170& forma) {
-  const std::string& mascara_aliq = *forma.mascara_aliq;
+  const TMascaraMoeda mascara_aliq = forma.mascara_aliq;
   const int decimais_aliq = forma.decimais_aliq;
   TLinhaTXT l(*this, "C170");
   // The layout gives QTD five decimals; a Currency would keep only four.

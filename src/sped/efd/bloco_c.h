@@ -71,7 +71,7 @@ class TBloco_C : public TDfxSPED, public TContadoresBloco_C {
   //! What the layout and period settle for the C170 items: the PIS and COFINS rate mask and whether
   //! VL_ABAT_NT exists. Worked out once per document rather than once per item.
   struct TFormaC170 {
-    const std::string* mascara_aliq;
+    TMascaraMoeda mascara_aliq;
     int decimais_aliq;
     bool vl_abat_nt;
   };

@@ -12,6 +12,10 @@ constexpr std::array<const char*, 5> kIndFrtRed = {"0", "1", "2", "9", ""};
 
 constexpr uint8_t kNumeracaoInutilizada = 5;
 
+// The quantities of D510 and D610, three decimals; the documents counted in D750, none.
+constexpr TMascaraMoeda kMascaraQuantidade = "#0.000";
+constexpr TMascaraMoeda kMascaraContagem = "#0";
+
 // When the records and fields of block D exist.
 constexpr struct {
   // Who pays the freight got new codes in July 2012.
@@ -293,7 +297,7 @@ void TBloco_D::WriteRegistroD510(TRegistroD500& d500) {
   FireEventLine(Events().OnBeforeWriteRegistroD510());
   for (const auto& r : d500.RegD510) {
     TLinhaTXT l(*this, "D510");
-    l.Texto(r->NUM_ITEM).Texto(r->COD_ITEM).Texto(r->COD_CLASS).Mascara(r->QTD, "#0.000", 3).Texto(r->UNID);
+    l.Texto(r->NUM_ITEM).Texto(r->COD_ITEM).Texto(r->COD_CLASS).Mascara(r->QTD, kMascaraQuantidade, 3).Texto(r->UNID);
     l.Moeda(r->VL_ITEM).Moeda(r->VL_DESC).Texto(r->CST_ICMS, 3).Texto(r->CFOP, 4).Moeda(r->VL_BC_ICMS);
     l.Moeda(r->ALIQ_ICMS).Moeda(r->VL_ICMS).Moeda(r->VL_BC_ICMS_UF).Moeda(r->VL_ICMS_UF);
     l.Inteiro(AteOuNove(r->IND_REC, 5)).Texto(r->COD_PART).Moeda(r->VL_PIS).Moeda(r->VL_COFINS);
@@ -424,7 +428,7 @@ void TBloco_D::WriteRegistroD600(TRegistroD001& d001) {
     Linha(l, CountD600);
     for (const auto& i : r->RegD610) {
       TLinhaTXT l610(*this, "D610");
-      l610.Inteiro(i->COD_CLASS).Texto(i->COD_ITEM).Mascara(i->QTD, "#0.000", 3).Texto(i->UNID).Moeda(i->VL_ITEM);
+      l610.Inteiro(i->COD_CLASS).Texto(i->COD_ITEM).Mascara(i->QTD, kMascaraQuantidade, 3).Texto(i->UNID).Moeda(i->VL_ITEM);
       l610.Moeda(i->VL_DESC).Texto(i->CST_ICMS, 3).Texto(i->CFOP, 4).Moeda(i->ALIQ_ICMS).Moeda(i->VL_BC_ICMS);
       l610.Moeda(i->VL_ICMS).Moeda(i->VL_BC_ICMS_UF).Moeda(i->VL_ICMS_UF).Moeda(i->VL_RED_BC).Moeda(i->VL_PIS);
       l610.Moeda(i->VL_COFINS).Texto(i->COD_CTA);
@@ -499,7 +503,7 @@ void TBloco_D::WriteRegistroD750(TRegistroD001& d001) {
   for (const auto& r : d001.RegD750) {
     TLinhaTXT l(*this, "D750");
     // QTD_CONS counts documents: the layout has no decimals for it.
-    l.Texto(r->COD_MOD, 2).Texto(r->SER).Data(r->DT_DOC).Mascara(r->QTD_CONS, "#0", 0);
+    l.Texto(r->COD_MOD, 2).Texto(r->SER).Data(r->DT_DOC).Mascara(r->QTD_CONS, kMascaraContagem, 0);
     l.Texto(CodigoD750ToStr(r->IND_PREPAGO));
     for (Currency v : {r->VL_DOC, r->VL_SERV, r->VL_SERV_NT, r->VL_TERC, r->VL_DESC, r->VL_DA, r->VL_BC_ICMS,
                        r->VL_ICMS}) {

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "foundation/file_system.h"
 #include "foundation/text.h"
 
@@ -30,16 +34,23 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-// Position of the first byte of s at or above 0x80 (s.size() when none), eight bytes at a time:
-// nearly every byte of the file is ASCII.
+// Position of the first byte of s at or above 0x80 (s.size() when none): nearly every byte of the
+// file is ASCII, and a flush checks every one of them, so 64 bytes a step where SSE2 is there.
 size_t FirstNonAscii(std::string_view s) {
   size_t i = 0;
-  // 32 bytes a step while the text is long: a flush checks every byte of the file.
-  for (; i + 32 <= s.size(); i += 32) {
-    uint64_t words[4];
-    std::memcpy(words, s.data() + i, 32);
-    if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0) break;
+#ifdef __SSE2__
+  const char* d = s.data();
+  for (; i + 64 <= s.size(); i += 64) {
+    const auto load = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + k)); };
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)));
+    if (_mm_movemask_epi8(any) != 0) break;
   }
+  for (; i + 16 <= s.size(); i += 16) {
+    if (const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))); high != 0) {
+      return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+  }
+#endif
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, s.data() + i, 8);
@@ -54,24 +65,30 @@ bool IsAscii(std::string_view s) { return FirstNonAscii(s) == s.size(); }
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
 
-bool HasByte(uint64_t word, char c) {
-  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-  return ((x - kOnes) & ~x & kHighs) != 0;
+// The high bit of every byte of the word that may not stand in a field as it is: the delimiter
+// (`delims`, the delimiter in every byte), a control character (below 32, or DEL) and, when
+// kAscii, any byte above 127. Nonzero exactly when the word holds such a byte; which bits are set
+// above the first such byte does not matter. Branch-free: every field of the file goes through it.
+template <bool kAscii>
+uint64_t Especiais(uint64_t word, uint64_t delims) {
+  const uint64_t d = word ^ delims;
+  const uint64_t del = word ^ (kOnes * 0x7F);
+  uint64_t hits = ((d - kOnes) & ~d) | ((del - kOnes) & ~del) | ((word - kOnes * 32) & ~word);
+  if constexpr (kAscii) hits |= word;
+  return hits & kHighs;
 }
-
-// Whether a byte of the word is below 32 or DEL (a control character).
-bool HasControl(uint64_t word) { return ((word - kOnes * 32) & ~word & kHighs) != 0 || HasByte(word, kDel); }
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == kDel; }
 
 // Position of the first control character or delimiter start in s (s.size() when none), eight
 // bytes at a time: a value rarely holds any of them and every field of the file is scanned.
 size_t FirstSpecial(std::string_view s, char delim) {
+  const uint64_t delims = kOnes * static_cast<unsigned char>(delim);
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, s.data() + i, 8);
-    if (HasByte(word, delim) || HasControl(word)) break;
+    if (Especiais<false>(word, delims) != 0) break;
   }
   while (i < s.size() && s[i] != delim && !IsControl(s[i])) ++i;
   return i;
@@ -119,18 +136,7 @@ Currency ToCurrency(long double value) {
   return Currency::FromRaw(whole);
 }
 
-// Decimals of a plain mask "#0.00" / "0.000" (up to four), or -1 for any other mask.
-int PlainMaskDecimals(std::string_view mask) {
-  if (!mask.empty() && mask.front() == '#') mask.remove_prefix(1);
-  if (mask.empty() || mask.front() != '0') return -1;
-  mask.remove_prefix(1);
-  if (mask.empty()) return 0;
-  if (mask.front() != '.' || mask.size() < 2 || mask.size() > 5) return -1;
-  for (char c : mask.substr(1)) {
-    if (c != '0') return -1;
-  }
-  return static_cast<int>(mask.size()) - 1;
-}
+int PlainMaskDecimals(std::string_view mask) { return TMascaraMoeda::DecimaisSimples(mask); }
 
 // "00" to "99": two digits of a number below 100 at once.
 constexpr std::array<char, 200> kDoisDigitos = [] {
@@ -142,14 +148,22 @@ constexpr std::array<char, 200> kDoisDigitos = [] {
   return digits;
 }();
 
-// A whole number at p; returns the end.
-char* WriteWhole(char* p, uint64_t n) {
+// A whole number below 100 at p; returns the end.
+char* WriteSmall(char* p, uint64_t n) {
   if (n < 10) {
     *p = static_cast<char>('0' + n);
     return p + 1;
   }
-  if (n < 100) {
-    std::memcpy(p, &kDoisDigitos[2 * n], 2);
+  std::memcpy(p, &kDoisDigitos[2 * n], 2);
+  return p + 2;
+}
+
+// A whole number at p; returns the end. Amounts are mostly below ten thousand.
+char* WriteWhole(char* p, uint64_t n) {
+  if (n < 100) return WriteSmall(p, n);
+  if (n < 10000) {
+    p = WriteSmall(p, n / 100);
+    std::memcpy(p, &kDoisDigitos[2 * (n % 100)], 2);
     return p + 2;
   }
   return std::to_chars(p, p + 20, n).ptr;
@@ -233,33 +247,21 @@ char* WriteDate(char* p, TDateTime value) {
   return p;
 }
 
-// Copies a text that goes into a field as it is: ASCII without control characters and without
-// the delimiter. False, after a partial copy, when the text is not such a one.
-bool CopiaSimples(char* p, std::string_view s, char delim) {
-  for (const char c : s) {
-    if (static_cast<unsigned char>(c - 32) >= 95 || c == delim) return false;
-    *p++ = c;
-  }
-  return true;
-}
-
-// Copies a text whose bytes go into a field as they are, UTF-8 included: without control
-// characters and without the delimiter. Whole words at a time, the last one overlapping the one
-// before (most values are a few bytes long); false, after a partial copy, when the text is not
-// such a one.
-bool CopiaTexto(char* p, std::string_view s, char delim) {
-  const char* q = s.data();
-  const size_t n = s.size();
-  auto limpo = [delim](uint64_t word) { return !HasByte(word, delim) && !HasControl(word); };
+// Copies a value of n bytes to p as it stands in a field, when it can: without the delimiter and
+// control characters (and, when kAscii, only ASCII). False, after a partial copy, when it cannot.
+// Whole words at a time, the last one overlapping the one before, and short values through words
+// of their first, middle and last bytes: most values are a few bytes long.
+template <bool kAscii>
+bool CopiaCampo(char* p, const char* q, size_t n, uint64_t delims) {
   if (n >= 8) {
     uint64_t word;
-    for (size_t i = 0; i + 8 <= n; i += 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
       std::memcpy(&word, q + i, 8);
-      if (!limpo(word)) return false;
+      if (Especiais<kAscii>(word, delims) != 0) return false;
       std::memcpy(p + i, &word, 8);
     }
     std::memcpy(&word, q + n - 8, 8);
-    if (!limpo(word)) return false;
+    if (Especiais<kAscii>(word, delims) != 0) return false;
     std::memcpy(p + n - 8, &word, 8);
     return true;
   }
@@ -267,30 +269,20 @@ bool CopiaTexto(char* p, std::string_view s, char delim) {
     uint32_t first, last;
     std::memcpy(&first, q, 4);
     std::memcpy(&last, q + n - 4, 4);
-    if (!limpo(first | static_cast<uint64_t>(last) << 32)) return false;
+    if (Especiais<kAscii>(first | static_cast<uint64_t>(last) << 32, delims) != 0) return false;
     std::memcpy(p, &first, 4);
     std::memcpy(p + n - 4, &last, 4);
     return true;
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (IsControl(q[i]) || q[i] == delim) return false;
-    p[i] = q[i];
-  }
-  return true;
-}
-
-// Whether a text goes into a field as it is, eight bytes at a time.
-bool IsPlain(std::string_view s, char delim) {
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if ((word & kHighs) != 0 || HasByte(word, delim) || HasControl(word)) return false;
-  }
-  for (; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 || IsControl(s[i]) || s[i] == delim) return false;
-  }
+  if (n == 0) return true;
+  // One to three bytes: the first, the middle and the last (some of them the same byte), the rest
+  // of the word a letter.
+  const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(q[i])); };
+  const uint64_t word = (kOnes * 'A' & ~0xFFFFFFULL) | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+  if (Especiais<kAscii>(word, delims) != 0) return false;
+  p[0] = q[0];
+  p[n / 2] = q[n / 2];
+  p[n - 1] = q[n - 1];
   return true;
 }
 
@@ -311,6 +303,7 @@ Currency MoedaEscrita(Currency Value, int Decimais) {
 void TDfxTXTClass::SetDelimitador(const std::string& value) {
   delimitador_ = value;
   delimitador_simples_ = value.size() == 1 && static_cast<unsigned char>(value[0]) > 32 ? value[0] : 0;
+  delimitadores_ = kOnes * static_cast<unsigned char>(delimitador_simples_);
 }
 
 std::string TDfxTXTClass::FormataTexto(std::string_view Value, int Size, char Caracter, bool Nulo) const {
@@ -685,7 +678,7 @@ TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg) : w_(writ
   cursor_ = base_;
   // The record code is a plain constant: copied as it is, or through Texto when it is not.
   char* p = NovoCampo(reg.size());
-  if (delim_ != 0 && CopiaSimples(p, reg, delim_)) {
+  if (delim_ != 0 && CopiaCampo<true>(p, reg.data(), reg.size(), w_.delimitadores_)) {
     Ate(p + reg.size());
   } else {
     Ate(base_);
@@ -753,23 +746,20 @@ TLinhaTXT& TLinhaTXT::Ajustado(std::string_view ascii, int size) {
 }
 
 TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
-  // A plain value (see CopiaTexto) with a one-character delimiter is its trimmed self: copied and
-  // checked in one pass, and the field dropped when it is not plain.
-  if (const char delim = delim_; delim != 0) {
-    std::string_view inner = v;
-    if (w_.trim_string_ && !v.empty() && (IsBlankOrControl(v.front()) || IsBlankOrControl(v.back()))) {
-      inner = TrimBlanks(v);
-    }
+  // With a one-character delimiter a value is nearly always plain: no delimiter, no control
+  // character, no blank at either end to trim. Such a value is its own field, copied and checked
+  // in one pass; any other goes to the general form, which starts the field again.
+  if (delim_ != 0) {
+    const size_t n = v.size();
+    const bool sem_aparar = !w_.trim_string_ || n == 0 || (v.front() != ' ' && v.back() != ' ');
     if (size <= 0) {
       // No width to count characters for: UTF-8 keeps its bytes, as in the general form.
-      char* p = NovoCampo(inner.size());
-      if (CopiaTexto(p, inner, delim)) return Ate(p + inner.size());
-    } else {
-      // Filled or cut to a width: ASCII only (see CopiaSimples), where bytes are characters.
-      const size_t width = static_cast<size_t>(size);
-      const size_t kept = std::min(inner.size(), width);
-      char* p = std::fill_n(NovoCampo(width), width - kept, '0');
-      if (CopiaSimples(p, inner.substr(0, kept), delim) && IsPlain(inner.substr(kept), delim)) return Ate(p + kept);
+      char* p = NovoCampo(n);
+      if (CopiaCampo<false>(p, v.data(), n, w_.delimitadores_) && sem_aparar) return Ate(p + n);
+    } else if (const size_t width = static_cast<size_t>(size); n <= width) {
+      // Left-filled to a width: ASCII only, where bytes are characters.
+      char* p = std::fill_n(NovoCampo(width), width - n, '0');
+      if (CopiaCampo<true>(p, v.data(), n, w_.delimitadores_) && sem_aparar) return Ate(p + n);
     }
   }
   return TextoGeral(v, size, nulo);
@@ -793,9 +783,28 @@ TLinhaTXT& TLinhaTXT::MoedaGeral(Currency v, int size, int decimais, bool nulo) 
   return Campo(campo);
 }
 
-char* TLinhaTXT::EscreveMoeda(char* p, Currency v, int decimais) { return WriteCurrency(p, v, decimais); }
+TLinhaTXT& TLinhaTXT::MoedaOutra(Currency v, int size, int decimais, bool nulo) {
+  if (w_.cur_mascara_decimais_ < 0) return MoedaGeral(v, size, decimais, nulo);
+  if (v.IsZero()) {
+    // "0" or "0," and the mask's decimals.
+    static constexpr char kZero[8] = {'0', ',', '0', '0', '0', '0'};
+    char* p = NovoCampo(sizeof kZero);
+    std::memcpy(p, kZero, sizeof kZero);
+    return Ate(p + (w_.cur_mascara_decimais_ > 0 ? 2 + w_.cur_mascara_decimais_ : 1));
+  }
+  return Ate(WriteCurrency(NovoCampo(kMoedaMax), v, w_.cur_mascara_decimais_));
+}
 
-char* TLinhaTXT::EscreveData(char* p, TDateTime v) { return WriteDate(p, v); }
+TLinhaTXT& TLinhaTXT::MoedaCentavos(int64_t raw) { return Ate(WriteCurrencyAt<2>(NovoCampo(kMoedaMax), raw)); }
+
+char* TLinhaTXT::EscreveData(char* p, TDateTime v) {
+  if (v != w_.ultima_data_) {
+    WriteDate(w_.ultima_data_texto_, v);
+    w_.ultima_data_ = v;
+  }
+  std::memcpy(p, w_.ultima_data_texto_, 8);
+  return p + 8;
+}
 
 TLinhaTXT& TLinhaTXT::MoedaReal(long double v) {
   if (w_.cur_mascara_decimais_ >= 0) return Moeda(ToCurrency(v));
@@ -804,25 +813,19 @@ TLinhaTXT& TLinhaTXT::MoedaReal(long double v) {
   return Campo(campo);
 }
 
-TLinhaTXT& TLinhaTXT::Mascara(Currency v, const std::string& mascara, int decimais, bool nulo) {
+TLinhaTXT& TLinhaTXT::Mascara(Currency v, TMascaraMoeda mascara, int decimais, bool nulo) {
   if (nulo && v.IsZero()) return Vazio();
-  if (const int plain = PlainMaskDecimals(mascara); plain >= 0) {
-    char* p = NovoCampo(kMoedaMax);
-    return Ate(WriteCurrency(p, v, plain));
-  }
+  if (mascara.Decimais() >= 0) return Ate(WriteCurrency(NovoCampo(kMoedaMax), v, mascara.Decimais()));
   std::string campo;
-  w_.AppendMoeda(campo, v, 0, decimais, mascara, '0', nulo);
+  w_.AppendMoeda(campo, v, 0, decimais, mascara.Texto(), '0', nulo);
   return Campo(campo);
 }
 
-TLinhaTXT& TLinhaTXT::Mascara(double v, const std::string& mascara, int decimais, bool nulo) {
+TLinhaTXT& TLinhaTXT::Mascara(double v, TMascaraMoeda mascara, int decimais, bool nulo) {
   if (nulo && v == 0) return Vazio();
-  if (const int plain = PlainMaskDecimals(mascara); plain >= 0) {
-    char* p = NovoCampo(kMoedaMax);
-    return Ate(WriteCurrency(p, ToCurrency(v), plain));
-  }
+  if (mascara.Decimais() >= 0) return Ate(WriteCurrency(NovoCampo(kMoedaMax), ToCurrency(v), mascara.Decimais()));
   std::string campo;
-  w_.AppendMoeda(campo, static_cast<long double>(v), 0, decimais, mascara, '0', nulo);
+  w_.AppendMoeda(campo, static_cast<long double>(v), 0, decimais, mascara.Texto(), '0', nulo);
   return Campo(campo);
 }
 

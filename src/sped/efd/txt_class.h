@@ -33,6 +33,36 @@ inline constexpr int kLinhasBufferSped = 1000;
 //! that two amounts written alike fall into one group.
 Currency MoedaEscrita(Currency Value, int Decimais);
 
+//! A money mask of a field's layout, read once where the layout is declared rather than at every
+//! field: the decimals of a plain "#0.00" form ("#" optional, 0 to 4 decimals), or the mask itself
+//! for the general formatter. Holds a view: the mask's text must outlive it (a literal does).
+class TMascaraMoeda {
+ public:
+  constexpr TMascaraMoeda(std::string_view mascara) : texto_(mascara), decimais_(DecimaisSimples(mascara)) {}
+  constexpr TMascaraMoeda(const char* mascara) : TMascaraMoeda(std::string_view(mascara)) {}
+
+  //! The mask as written.
+  constexpr std::string_view Texto() const { return texto_; }
+  //! Decimals of a plain form, or -1 for any other mask.
+  constexpr int Decimais() const { return decimais_; }
+  //! Decimals of a plain mask "#0.00" / "0.000" (up to four), or -1 for any other mask.
+  static constexpr int DecimaisSimples(std::string_view mask) {
+    if (!mask.empty() && mask.front() == '#') mask.remove_prefix(1);
+    if (mask.empty() || mask.front() != '0') return -1;
+    mask.remove_prefix(1);
+    if (mask.empty()) return 0;
+    if (mask.front() != '.' || mask.size() < 2 || mask.size() > 5) return -1;
+    for (char c : mask.substr(1)) {
+      if (c != '0') return -1;
+    }
+    return static_cast<int>(mask.size()) - 1;
+  }
+
+ private:
+  std::string_view texto_;
+  int decimais_;
+};
+
 //! Receives a check message of the writer.
 using TErrorEvent = TCallback<void(const std::string& MsnError)>;
 
@@ -144,6 +174,7 @@ class TDfxTXTClass {
   TErrorEvent on_error_;
   std::string delimitador_;
   char delimitador_simples_ = 0;  // the delimiter when it is one character above the blank, else 0
+  uint64_t delimitadores_ = 0;     // delimitador_simples_ in each of the eight bytes of a word
   bool trim_string_ = false;
   std::string cur_mascara_;
   int cur_mascara_decimais_ = -1;  // decimals of CurMascara when it is a plain "#0.00" form, else -1
@@ -163,6 +194,10 @@ class TDfxTXTClass {
   mutable TLinhaTXT* linha_direta_ = nullptr;
   std::string bytes_;          // storage for the Windows-1252 bytes of a flush that needs converting
   mutable std::string linha_livre_;  // storage of the last TLinhaTXT, lent to the next one
+  // The last date written and its digits: the documents of a file share few dates, and decoding
+  // one costs more than the rest of its line's fields.
+  mutable TDateTime ultima_data_ = -1;
+  mutable char ultima_data_texto_[8] = {};
 };
 
 //! Builds one record line field by field with a writer's formatters: a block may write millions of
@@ -186,9 +221,9 @@ class TLinhaTXT {
   TLinhaTXT& Moeda(Currency v, bool nulo = false, int size = 0, int decimais = 2);
   //! Money held as a floating value: to four decimals half to even first, as FormataMoeda does.
   TLinhaTXT& MoedaReal(long double v);
-  TLinhaTXT& Mascara(Currency v, const std::string& mascara, int decimais, bool nulo = false);
+  TLinhaTXT& Mascara(Currency v, TMascaraMoeda mascara, int decimais, bool nulo = false);
   //! A quantity through a money mask: to four decimals first, as every money value.
-  TLinhaTXT& Mascara(double v, const std::string& mascara, int decimais, bool nulo = false);
+  TLinhaTXT& Mascara(double v, TMascaraMoeda mascara, int decimais, bool nulo = false);
   //! FormataMoedaVariant's field: null or empty gives an empty field, a value that is not a number
   //! raises EDfxTXTClassErro.
   TLinhaTXT& MoedaVariant(const Variant& v, int size = 0, int decimais = 2);
@@ -212,11 +247,14 @@ class TLinhaTXT {
   [[gnu::noinline, gnu::cold]] TLinhaTXT& TextoGeral(std::string_view v, int size, bool nulo);
   TLinhaTXT& InteiroGeral(int64_t v, int size);
   TLinhaTXT& MoedaGeral(Currency v, int size, int decimais, bool nulo);
-  //! The money digits of a plain mask with 0 to 4 decimals at p (at most kMoedaMax bytes).
-  static char* EscreveMoeda(char* p, Currency v, int decimais);
+  //! Money through a default mask other than "#0.00" (Nulo matters to the mask "#", whose
+  //! rounding can empty a field that is not zero).
+  TLinhaTXT& MoedaOutra(Currency v, int size, int decimais, bool nulo);
+  //! A money field of the mask "#0.00", delimiter and digits, in one call.
+  TLinhaTXT& MoedaCentavos(int64_t raw);
   static constexpr size_t kMoedaMax = 24;
   //! The "ddmmyyyy" digits of a date at p.
-  static char* EscreveData(char* p, TDateTime v);
+  char* EscreveData(char* p, TDateTime v);
 
   //! Room for n more bytes at the end of the line.
   char* Reserva(size_t n) {
@@ -276,18 +314,10 @@ inline TLinhaTXT& TLinhaTXT::Inteiro(int64_t v, int size, bool nulo) {
 }
 
 inline TLinhaTXT& TLinhaTXT::Moeda(Currency v, bool nulo, int size, int decimais) {
-  if (v.IsZero()) {
-    if (nulo) return Vazio();
-    // Zero is the most common amount of the file: "0" or "0," and the mask's decimals.
-    if (w_.cur_mascara_decimais_ >= 0) {
-      static constexpr char kZero[8] = {'0', ',', '0', '0', '0', '0'};
-      char* p = NovoCampo(sizeof kZero);
-      std::memcpy(p, kZero, sizeof kZero);
-      return Ate(p + (w_.cur_mascara_decimais_ > 0 ? 2 + w_.cur_mascara_decimais_ : 1));
-    }
-  }
-  if (w_.cur_mascara_decimais_ < 0) return MoedaGeral(v, size, decimais, nulo);
-  return Ate(EscreveMoeda(NovoCampo(kMoedaMax), v, w_.cur_mascara_decimais_));
+  if (nulo && v.IsZero()) return Vazio();
+  // The writer's default mask, met on nearly every money field of the file.
+  if (w_.cur_mascara_decimais_ == 2) return MoedaCentavos(v.Raw());
+  return MoedaOutra(v, size, decimais, nulo);
 }
 
 inline TLinhaTXT& TLinhaTXT::Data(TDateTime v) {

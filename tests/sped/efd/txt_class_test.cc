@@ -412,9 +412,15 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
                                 "60",    " ",     "x<>y",  "12345678", "|",    "\r\n",
                                 " PRODUTO DE DEMONSTRAÇÃO NÚMERO 1 ", "DEMONSTRAÇÃO|X", "NÚMERO 12\nX",
                                 "ÇÃO<>ÇÃO", "\xC3", "ABCDEFGH|", "ABCD\tE", "Ç|", "A\x7F" "B",
-                                "ABCDEFGHIJ\x7FK", "\x7F", "AÇ\x7F"};
+                                "ABCDEFGHIJ\x7FK", "\x7F", "AÇ\x7F",
+                                // A special or a blank at each end and in the middle of the short,
+                                // the four-to-seven and the whole-word lengths.
+                                "A|B", "AB|", "|AB", "A\x01", "\x1F" "B", "A ", " 1", "0 1", "AB\x7F", "A|CD",
+                                "ABCDEF\t", "ABCDEFGHIJKLMNO|", "ABCDEFGHIJKLMNOP\n", "ABCDEFGHIJ ", "ABCDEFGH", "Ç"};
   const int64_t inteiros[] = {0, 1, 9, 10, -5, 12345678, std::numeric_limits<int64_t>::min()};
-  const int64_t raws[] = {0, 1, 49, 50, 5000, 12345, -50, -51, -12345, 999995000, INT64_C(922337203685477)};
+  const int64_t raws[] = {0,        1,         49,       50,       5000,      12345,    -50,       -51,
+                          -12345,   999995000, 99995,    -99995,   1234567,   99999950, 100000000, 999999949,
+                          INT64_C(922337203685477)};
   const double decimais[] = {0, 1.5, 2.675, -0.001, 1234567.5, 0.1 + 0.2, 1e300, -3.25};
   for (const char* delim : {"|", "<>", "\t"}) {
     for (const bool trim : {true, false}) {
@@ -479,7 +485,9 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
               << contexto << " variant " << i;
         }
         EXPECT_THROW(campo([&](TLinhaTXT& l) { l.MoedaVariant(Variant(std::string("x")), 0, 2); }), EDfxTXTClassErro);
-        for (TDateTime d : {0.0, EncodeDate(2024, 1, 31), EncodeDate(2009, 12, 5) + 0.75}) {
+        // Repeated and alternating dates: a line keeps no digits of the date before.
+        for (TDateTime d : {0.0, EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 31), EncodeDate(2009, 12, 5) + 0.75,
+                            EncodeDate(2024, 1, 31), 0.0, EncodeDate(2024, 2, 1)}) {
           EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Data(d); }), inicio + w.FormataData("ddmmyyyy", d, true))
               << contexto << " date " << d;
         }
@@ -555,3 +563,19 @@ TEST(LinhaTXT, LinesBuiltInPlaceKeepTheirOrderWhateverComesBetween) {
 }
 
 }  // namespace
+
+// A mask is read once, where the layout declares it: its plain forms and the masks left to the
+// general formatter.
+TEST(MascaraMoeda, PlainFormsAndTheRest) {
+  const struct {
+    const char* mascara;
+    int decimais;
+  } casos[] = {{"#0.00", 2}, {"0.00", 2}, {"#0", 0}, {"0", 0}, {"#0.0000", 4}, {"#0.0", 1},
+               {"#0.00000", -1}, {"#", -1}, {"", -1}, {"#,##0.00", -1}, {"#0.", -1}, {"#0.0#", -1}, {"##0.00", -1}};
+  for (const auto& c : casos) {
+    const TMascaraMoeda m(c.mascara);
+    EXPECT_EQ(m.Decimais(), c.decimais) << c.mascara;
+    EXPECT_EQ(m.Texto(), c.mascara);
+  }
+  static_assert(TMascaraMoeda("#0.000").Decimais() == 3, "read when the program is built");
+}
