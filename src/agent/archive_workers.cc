@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "agent/seven_zip_archive.h"
+#include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
 
@@ -85,13 +86,10 @@ struct TArchiveWorkers::TBlock {
 
 class TArchiveWorkers::TJob {
  public:
-  ~TJob() {
-    if (fd >= 0) ::close(fd);
-  }
   std::string name;
   fs::path path;
   int folder = AT_FDCWD;  // where path is created (its name), or the working folder
-  int fd = -1;            // the written archive, from which it is uploaded
+  TDescritor fd;          // the written archive, from which it is uploaded
   std::vector<std::unique_ptr<TSevenZipFolder>> folders;  // in entry order; the last one filling until Close
   int blocks_left = 0;      // handed to the workers, not compressed yet
   int64_t packed_kept = 0;  // compressed blocks counted until the file is written
@@ -294,9 +292,9 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
     try {
       std::vector<const TSevenZipFolder*> folders;
       for (const auto& folder : job.folders) folders.push_back(folder.get());
-      job.fd = WriteSevenZipAt(job.folder, job.path, folders);
+      job.fd = TDescritor(WriteSevenZipAt(job.folder, job.path, folders));
       struct stat st{};
-      if (::fstat(job.fd, &st) != 0) throw EArchiveError("Falha ao conferir o arquivo compactado (" + job.path.string() + ")");
+      if (::fstat(job.fd.Fd(), &st) != 0) throw EArchiveError("Falha ao conferir o arquivo compactado (" + job.path.string() + ")");
       job.result.size = static_cast<int64_t>(st.st_size);
     } catch (...) {
       job.result.error = std::current_exception();
@@ -365,13 +363,12 @@ void TArchiveWorkers::SenderLoop(std::stop_token stop) {
     }
     if (!job) continue;
     try {
-      job->result.outcome = upload_(TArquivoLocal{job->fd, job->path}, job->name);
+      job->result.outcome = upload_(TArquivoLocal{job->fd.Fd(), job->path}, job->name);
     } catch (const std::exception& e) {
       job->result.outcome = TUploadOutcome{false, e.what()};
     }
     ::unlinkat(job->folder, (job->folder == AT_FDCWD ? job->path : job->path.filename()).c_str(), 0);
-    ::close(job->fd);
-    job->fd = -1;
+    job->fd = TDescritor();
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       finished_.push_back(job);

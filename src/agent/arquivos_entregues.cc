@@ -79,7 +79,8 @@ json JsonDoArquivo(const TArquivoEntregue& a) {
 // The file's bytes, or why it cannot be this program's record. Read through one descriptor, whose
 // owner and mode are those of what was read.
 std::string LerProprio(const fs::path& arquivo, std::string& problema) {
-  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const TDescritor aberto(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const int fd = aberto.Fd();
   if (fd < 0) {
     if (errno != ENOENT) problema = Format("não pôde ser aberto (%s)", std::strerror(errno));
     return "";
@@ -110,7 +111,6 @@ std::string LerProprio(const fs::path& arquivo, std::string& problema) {
       lidos += static_cast<size_t>(n);
     }
   }
-  ::close(fd);
   return problema.empty() ? bytes : "";
 }
 

@@ -67,37 +67,39 @@ class TPrivateFolder {
     } catch (const EPastaInsegura& e) {
       Refuse(parent, e.what());
     }
-    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && fd_.Fd() < 0; ++attempt) {
       name_ = temp.Prefix + RandomSuffix();
       if (::mkdirat(parent_.Fd(), name_.c_str(), 0700) != 0) {
         if (errno == EEXIST) continue;
         Refuse(parent, std::strerror(errno));
       }
-      fd_ = ::openat(parent_.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      fd_ = TDescritor(::openat(parent_.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       struct stat st{};
-      if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+      if (fd_.Fd() < 0 || ::fstat(fd_.Fd(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
         Refuse(parent, "a pasta criada não é do usuário que executa o agente");
     }
-    if (fd_ < 0) Refuse(parent, std::strerror(EEXIST));
+    if (fd_.Fd() < 0) Refuse(parent, std::strerror(EEXIST));
     path_ = parent / name_;
   }
   ~TPrivateFolder() {
-    if (fd_ < 0) return;
+    if (fd_.Fd() < 0) return;
     // Whatever the workers left (archives of a stopped pass), then the folder, all by descriptor.
-    if (DIR* dir = ::fdopendir(::dup(fd_))) {
+    TDescritor listing(::dup(fd_.Fd()));
+    if (DIR* dir = listing.Fd() >= 0 ? ::fdopendir(listing.Fd()) : nullptr) {
+      listing.Release();  // the listing's now: closedir closes it
       while (const dirent* entry = ::readdir(dir))
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-          ::unlinkat(fd_, entry->d_name, 0);
+          ::unlinkat(fd_.Fd(), entry->d_name, 0);
       ::closedir(dir);
     }
-    ::close(fd_);
+    fd_ = TDescritor();
     ::unlinkat(parent_.Fd(), name_.c_str(), AT_REMOVEDIR);
   }
   TPrivateFolder(const TPrivateFolder&) = delete;
   TPrivateFolder& operator=(const TPrivateFolder&) = delete;
   const fs::path& path() const { return path_; }
   //! The folder itself, where the archives are created by name.
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Fd(); }
 
  private:
   static constexpr int kAttempts = 16;
@@ -112,15 +114,14 @@ class TPrivateFolder {
     return suffix;
   }
   [[noreturn]] void Refuse(const fs::path& parent, const std::string& reason) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_ = TDescritor();
     throw EArchiveError("Não foi possível criar uma pasta temporária em " + parent.string() + ": " + reason +
                         "; os arquivos de XMLs não foram montados (TEMP indica a pasta)");
   }
 
   TSafeFolder parent_;
   std::string name_;
-  int fd_ = -1;
+  TDescritor fd_;
   fs::path path_;
 };
 

@@ -155,7 +155,13 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
     options.preset_dict_size = static_cast<uint32_t>(inherited.size());
   }
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-  lzma_stream stream = LZMA_STREAM_INIT;
+  // The encoder's memory (tens of MB for a large dictionary) goes back however the loop ends: a
+  // stop, an error, or a buffer that could not grow.
+  struct TEncoder {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    ~TEncoder() { lzma_end(&stream); }
+  } encoder;
+  lzma_stream& stream = encoder.stream;
   lzma_ret ret = lzma_raw_encoder(&stream, filters);
   if (ret != LZMA_OK) {
     throw EArchiveError(ret == LZMA_MEM_ERROR ? "Memória insuficiente para compactar os XMLs"
@@ -167,10 +173,7 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
   stream.avail_out = packed.size();
   for (;;) {
     if (stream.avail_in == 0 && fed < size) {
-      if (stop.stop_requested()) {
-        lzma_end(&stream);
-        return false;
-      }
+      if (stop.stop_requested()) return false;
       const size_t slice = std::min(kInputSlice, size - fed);
       stream.next_in = reinterpret_cast<const uint8_t*>(data + fed);
       stream.avail_in = slice;
@@ -185,14 +188,15 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
     ret = lzma_code(&stream, fed == size ? LZMA_FINISH : LZMA_RUN);
     if (ret == LZMA_STREAM_END) break;
     if (ret != LZMA_OK) {
-      lzma_end(&stream);
       throw EArchiveError(ret == LZMA_MEM_ERROR ? "Memória insuficiente para compactar os XMLs"
                                                 : "Falha ao compactar os XMLs");
     }
   }
   packed.resize(static_cast<size_t>(stream.total_out));
-  packed.shrink_to_fit();
+  // Freed before the stream is copied to its size, so that the two never count together (the
+  // guard's own end then does nothing).
   lzma_end(&stream);
+  packed.shrink_to_fit();
   return true;
 }
 

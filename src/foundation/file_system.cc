@@ -132,53 +132,41 @@ int TSafeFolder::Open(const fs::path& folder, mode_t create_mode) {
   // O_PATH: a folder we may pass but not list is still a way; O_NOFOLLOW with O_DIRECTORY makes a
   // link fail instead of being followed.
   constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open("/", kFlags);
-  if (fd < 0) return errno;
+  TDescritor way(::open("/", kFlags));
+  if (way.Fd() < 0) return errno;
   struct stat st{};
   fs::path reached = "/";
-  auto fail = [&fd](int error) {
-    ::close(fd);
-    return error;
-  };
-  try {
-    if (::fstat(fd, &st) != 0) return fail(errno);
-    CheckFolder(reached, st);
-    for (const fs::path& part : absolute.relative_path()) {
-      const std::string name = part.string();
-      if (name.empty() || name == ".") continue;
-      // lexically_normal leaves ".." only at the top, where it is "/" again.
-      if (name == "..") continue;
-      reached /= name;
-      int next = ::openat(fd, name.c_str(), kFlags);
-      if (next < 0 && errno == ENOENT && create_mode != 0) {
-        // Made by us now, or by someone in between: either way the checks below decide.
-        if (::mkdirat(fd, name.c_str(), create_mode) != 0 && errno != EEXIST) return fail(errno);
-        next = ::openat(fd, name.c_str(), kFlags);
-      }
-      if (next < 0) {
-        const int error = errno;
-        struct stat link{};
-        if ((error == ELOOP || error == ENOTDIR) && ::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(link.st_mode)) {
-          RefuseFolder(reached, "é um link simbólico, e o agente não grava por um caminho que passa por um link");
-        }
-        return fail(error);
-      }
-      ::close(fd);
-      fd = next;
-      if (::fstat(fd, &st) != 0) return fail(errno);
-      CheckFolder(reached, st);
+  if (::fstat(way.Fd(), &st) != 0) return errno;
+  CheckFolder(reached, st);
+  for (const fs::path& part : absolute.relative_path()) {
+    const std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    // lexically_normal leaves ".." only at the top, where it is "/" again.
+    if (name == "..") continue;
+    reached /= name;
+    TDescritor next(::openat(way.Fd(), name.c_str(), kFlags));
+    if (next.Fd() < 0 && errno == ENOENT && create_mode != 0) {
+      // Made by us now, or by someone in between: either way the checks below decide.
+      if (::mkdirat(way.Fd(), name.c_str(), create_mode) != 0 && errno != EEXIST) return errno;
+      next = TDescritor(::openat(way.Fd(), name.c_str(), kFlags));
     }
-  } catch (...) {
-    ::close(fd);
-    throw;
+    if (next.Fd() < 0) {
+      const int error = errno;
+      struct stat link{};
+      if ((error == ELOOP || error == ENOTDIR) && ::fstatat(way.Fd(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(link.st_mode)) {
+        RefuseFolder(reached, "é um link simbólico, e o agente não grava por um caminho que passa por um link");
+      }
+      return error;
+    }
+    way = std::move(next);
+    if (::fstat(way.Fd(), &st) != 0) return errno;
+    CheckFolder(reached, st);
   }
   // Read access to the folder itself, where we have it, lets its new names be flushed to disk.
-  if (const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); readable >= 0) {
-    ::close(fd);
-    fd = readable;
-  }
-  fd_ = fd;
+  if (TDescritor readable(::openat(way.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); readable.Fd() >= 0)
+    way = std::move(readable);
+  fd_ = way.Release();
   shared_ = OthersCanWrite(st);
   return 0;
 }
@@ -233,20 +221,19 @@ std::optional<std::string> ReadChecked(const fs::path& file, bool own) {
   TSafeFolder folder;
   fs::path target;
   int error = ResolveLinksIn(file, true, folder, target);
-  int fd = -1;
+  TDescritor aberto;
   if (error == 0) {
     // O_NONBLOCK: a FIFO planted at the name must not hang the run; it is refused below.
-    fd = ::openat(folder.Fd(), target.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) error = errno;
+    aberto = TDescritor(
+        ::openat(folder.Fd(), target.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (aberto.Fd() < 0) error = errno;
   }
   if (error == ENOENT) return std::nullopt;
+  const int fd = aberto.Fd();
   struct stat st{};
   if (error == 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) error = S_ISREG(st.st_mode) ? errno : EINVAL;
-  if (error != 0) {
-    if (fd >= 0) ::close(fd);
+  if (error != 0)
     throw KroException(Format("Não foi possível ler o arquivo %s: %s", file.string(), std::strerror(error)));
-  }
-  const TDescritor aberto(fd);
   // What another user wrote, or could have, may say anything: it is no record of ours.
   if (own && st.st_uid != ::geteuid()) {
     throw KroException(Format("O arquivo %s pertence a outro usuário (uid %u) e não foi lido: só o usuário que "
@@ -416,17 +403,17 @@ int OpenForAppendAt(int folder, const std::string& name, mode_t mode) {
   int fd = ::openat(folder, name.c_str(), kFlags | O_CREAT | O_EXCL, mode);
   if (fd >= 0 || errno != EEXIST) return fd;
   // O_NONBLOCK: a FIFO planted at the name must not hang the run; it is refused below.
-  fd = ::openat(folder, name.c_str(), kFlags | O_NONBLOCK);
-  if (fd < 0) return -1;
+  TDescritor existing(::openat(folder, name.c_str(), kFlags | O_NONBLOCK));
+  if (existing.Fd() < 0) return -1;
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
-    ::close(fd);
+  if (::fstat(existing.Fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    existing = TDescritor();
     errno = EPERM;
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  const int flags = ::fcntl(existing.Fd(), F_GETFL);
+  if (flags >= 0) (void)::fcntl(existing.Fd(), F_SETFL, flags & ~O_NONBLOCK);
+  return existing.Release();
 }
 
 int OpenForAppend(const fs::path& file, mode_t mode) {
@@ -440,6 +427,14 @@ int OpenForAppend(const fs::path& file, mode_t mode) {
 
 TDescritor::~TDescritor() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+TDescritor& TDescritor::operator=(TDescritor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
 }
 
 void ReadChunksFromDescriptor(int fd, const fs::path& shown, const std::function<void(std::string_view)>& chunk) {

@@ -56,14 +56,19 @@ int OpenForAppendAt(int folder, const std::string& name, mode_t mode);
 //! folder refused).
 int OpenForAppend(const std::filesystem::path& file, mode_t mode);
 
-//! Owns one open descriptor: closed when the last holder lets it go.
+//! Owns one open descriptor: closed when the last holder lets it go. Moved, the descriptor goes
+//! with it; assigned, the one held before is closed first.
 class TDescritor {
  public:
   explicit TDescritor(int fd = -1) : fd_(fd) {}
   ~TDescritor();
+  TDescritor(TDescritor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TDescritor& operator=(TDescritor&& other) noexcept;
   TDescritor(const TDescritor&) = delete;
   TDescritor& operator=(const TDescritor&) = delete;
   int Fd() const { return fd_; }
+  //! The descriptor, no longer held: for a call that takes it over (fdopendir, say).
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -28,14 +29,22 @@ void GlobalInit() {
 THttpResponse HttpPost(const std::string& url, const std::string& body, const THttpPostOptions& options) {
   GlobalInit();
   THttpResponse response;
-  CURL* curl = curl_easy_init();
+  const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+  CURL* curl = handle.get();
   if (curl == nullptr) {
     response.Error = "libcurl não inicializou";
     return response;
   }
   char error[CURL_ERROR_SIZE] = {0};
-  curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + options.ContentType).c_str());
-  headers = curl_slist_append(headers, "Expect:");
+  // Freed however the call ends; an append that fails leaves the list as it was (the same head
+  // comes back from one that works, so the guard lets go of it before taking it again).
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> header_list(nullptr, curl_slist_free_all);
+  for (const std::string& header : {"Content-Type: " + options.ContentType, std::string("Expect:")})
+    if (curl_slist* longer = curl_slist_append(header_list.get(), header.c_str())) {
+      header_list.release();
+      header_list.reset(longer);
+    }
+  curl_slist* headers = header_list.get();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
@@ -59,7 +68,5 @@ THttpResponse HttpPost(const std::string& url, const std::string& body, const TH
   } else {
     response.Error = error[0] ? error : curl_easy_strerror(rc);
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
   return response;
 }

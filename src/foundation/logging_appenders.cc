@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "foundation/date_time.h"
@@ -99,25 +100,26 @@ TFileAppender::TFileAppender(std::string_view base_name, std::string_view append
   // warning, and the run's log goes to a name nobody could guess, so that no planted name stops a run.
   const std::string planned = file_name_;
   std::string planted;
-  int fd = OpenForAppendAt(logs.Fd(), fs::path(file_name_).filename().string(), kLogFileMode);
-  for (int attempt = 0; fd < 0 && (errno == EPERM || errno == ELOOP || errno == EEXIST) && attempt < 16; ++attempt) {
+  TDescritor fd(OpenForAppendAt(logs.Fd(), fs::path(file_name_).filename().string(), kLogFileMode));
+  for (int attempt = 0; fd.Fd() < 0 && (errno == EPERM || errno == ELOOP || errno == EEXIST) && attempt < 16;
+       ++attempt) {
     if (planted.empty()) planted = WhatIsAt(logs.Fd(), fs::path(planned).filename().string());
     file_name_ = InsertBeforeExtension(name, "_" + FormatDateTime("yyyymmdd", clock_.Now()) + "_" + suffix + RandomTail());
-    fd = ::openat(logs.Fd(), fs::path(file_name_).filename().c_str(),
-                  O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLogFileMode);
+    fd = TDescritor(::openat(logs.Fd(), fs::path(file_name_).filename().c_str(),
+                             O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLogFileMode));
   }
-  if (fd < 0) throw Exception("Não foi possível abrir o arquivo de log " + file_name_ + ": " + std::strerror(errno));
+  if (fd.Fd() < 0) throw Exception("Não foi possível abrir o arquivo de log " + file_name_ + ": " + std::strerror(errno));
   if (!planted.empty())
     warning_ = Format("O nome do arquivo de log %s já estava em uso por %s, que não foi tocado; o log desta execução "
                       "é %s. Remova-o e retire dos outros usuários a permissão de escrita na pasta (chmod o-w) ou use "
                       "uma pasta só do agente",
                       planned, planted, file_name_);
-  file_ = ::fdopen(fd, "a");
+  file_ = ::fdopen(fd.Fd(), "a");
   if (file_ == nullptr) {
     const int error = errno;
-    ::close(fd);
     throw Exception("Não foi possível abrir o arquivo de log " + file_name_ + ": " + std::strerror(error));
   }
+  fd.Release();  // the stream's now: fclose closes it
   opened_ = true;
 }
 
@@ -169,14 +171,12 @@ struct TOwnLog {
 // The log files of the folder the purge may remove: the agent's own, of base name `base`.
 std::vector<TOwnLog> OwnLogs(int folder, std::string_view base) {
   std::vector<TOwnLog> logs;
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return logs;
-  DIR* dir = ::fdopendir(listing);
-  if (dir == nullptr) {
-    ::close(listing);
-    return logs;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
+  TDescritor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing.Fd() < 0) return logs;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.Fd()), ::closedir);
+  if (dir == nullptr) return logs;
+  listing.Release();  // the listing's now: closedir closes it
+  while (const dirent* entry = ::readdir(dir.get())) {
     TOwnLog log{entry->d_name};
     // Only the agent's own logs: other programs may keep theirs in the same folder.
     if (!IsOwnLogName(log.Name, base)) continue;
@@ -187,7 +187,6 @@ std::vector<TOwnLog> OwnLogs(int folder, std::string_view base) {
       continue;
     logs.push_back(std::move(log));
   }
-  ::closedir(dir);
   return logs;
 }
 

@@ -5,8 +5,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
+#include "foundation/file_system.h"
 #include "foundation/format.h"
 #include "foundation/http_client.h"
 
@@ -50,18 +53,17 @@ void TMetricsClient::Increment(const std::string& name) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(Host.c_str(), Port.c_str(), &hints, &found) != 0 || found == nullptr) return;
-  const int fd = socket(found->ai_family, found->ai_socktype, found->ai_protocol);
-  if (fd >= 0) {
-    timeval timeout{3, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (connect(fd, found->ai_addr, found->ai_addrlen) == 0) {
-      const std::string line = CounterLine(name);
-      (void)send(fd, line.data(), line.size(), 0);
-      (void)send(fd, "\n", 1, 0);
-    }
-    close(fd);
+  addrinfo* resolved = nullptr;
+  if (getaddrinfo(Host.c_str(), Port.c_str(), &hints, &resolved) != 0 || resolved == nullptr) return;
+  const std::unique_ptr<addrinfo, void (*)(addrinfo*)> found(resolved, freeaddrinfo);
+  const TDescritor socket_fd(socket(found->ai_family, found->ai_socktype, found->ai_protocol));
+  const int fd = socket_fd.Fd();
+  if (fd < 0) return;
+  timeval timeout{3, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  if (connect(fd, found->ai_addr, found->ai_addrlen) == 0) {
+    const std::string line = CounterLine(name);
+    (void)send(fd, line.data(), line.size(), 0);
+    (void)send(fd, "\n", 1, 0);
   }
-  freeaddrinfo(found);
 }

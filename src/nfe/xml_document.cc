@@ -314,6 +314,9 @@ struct ContextDeleter {
 struct DocDeleter {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
+struct XmlFreeDeleter {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
 
 using ContextPtr = std::unique_ptr<xmlParserCtxt, ContextDeleter>;
 
@@ -356,9 +359,8 @@ void CopyElement(xmlNode* source, TDfxXmlTreeBuilder& builder) {
                                            attributes);
   int index = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next, ++index) {
-    xmlChar* value = xmlNodeListGetString(source->doc, attr->children, 1);
-    const std::string_view kept = builder.Keep(View(value));
-    xmlFree(value);
+    const std::unique_ptr<xmlChar, XmlFreeDeleter> value(xmlNodeListGetString(source->doc, attr->children, 1));
+    const std::string_view kept = builder.Keep(View(value.get()));
     builder.SetAttribute(node, index, builder.KeepName(Chars(attr->name)),
                          attr->ns ? builder.KeepName(Chars(attr->ns->href)) : std::string_view(), kept);
   }

@@ -135,13 +135,14 @@ TAttachmentState AskServer(const std::string& database, std::string dpb, int64_t
   dpb.push_back(static_cast<char>(isc_dpb_connect_timeout));
   dpb.push_back(4);
   for (int shift = 0; shift < 32; shift += 8) dpb.push_back(static_cast<char>((kConnectTimeoutSeconds >> shift) & 0xFF));
+  // Made before the attachment, which nothing past this point can leave open.
+  const std::string sql = "SELECT COALESCE(MAX(MON$STATE), -1) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
+                          std::to_string(id);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
   if (isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &db,
                           static_cast<short>(dpb.size()), dpb.data()))
     return TAttachmentState::kUnknown;
-  const std::string sql = "SELECT COALESCE(MAX(MON$STATE), -1) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " +
-                          std::to_string(id);
   int64_t state = -2;
   short null = 0;
   XSQLDA out{};

@@ -88,15 +88,9 @@ TDfxSPEDFiscal::TDfxSPEDFiscal() {
   events_e_ = std::make_unique<TEventsBloco_E>(*this);
 }
 
-TDfxSPEDFiscal::~TDfxSPEDFiscal() {
-  if (descritor_ >= 0) ::close(descritor_);
-}
+TDfxSPEDFiscal::~TDfxSPEDFiscal() = default;
 
-int TDfxSPEDFiscal::TakeDescriptor() noexcept {
-  const int fd = descritor_;
-  descritor_ = -1;
-  return fd;
-}
+int TDfxSPEDFiscal::TakeDescriptor() noexcept { return descritor_.Release(); }
 
 template <typename F>
 void TDfxSPEDFiscal::ForEachBlock(F f) {
@@ -349,10 +343,7 @@ void TDfxSPEDFiscal::FechaArquivo(bool liberar_registros) {
     }
     if (temporario_ != nullptr) erro = temporario_->Commit();
   }
-  if (erro == 0) {
-    if (descritor_ >= 0) ::close(descritor_);
-    descritor_ = temporario_->TakeDescriptor();
-  }
+  if (erro == 0) descritor_ = TDescritor(temporario_->TakeDescriptor());
   DescartaTemporario();
   if (erro != 0) FalhaAoGravar(path_ + arquivo_, erro);
   if (falha_liberacao) std::rethrow_exception(falha_liberacao);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/file_system.h"
 #include "sped/efd/bloco_0.h"
 #include "sped/efd/bloco_1.h"
 #include "sped/efd/bloco_9.h"
@@ -132,7 +133,7 @@ class TDfxSPEDFiscal {
   TDateTime dt_ini_ = 0;
   TDateTime dt_fin_ = 0;
   bool iniciado_ = false;
-  int descritor_ = -1;  // the file saved last, until taken
+  TDescritor descritor_;  // the file saved last, until taken
   std::unique_ptr<TReplacingFile> temporario_;  // the file being written; removed unless it replaced Path + Arquivo
 
   // Where the blocks' records live; declared before the blocks, so that it outlives them.

@@ -616,26 +616,22 @@ void TDfxTXTClass::FlushToFile() {
     if (linhas_buffer_ > 0) ClearBuffer();
     return;
   }
-  const int fd = ::open(nome_arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0640);
+  TDescritor aberto(::open(nome_arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0640));
+  const int fd = aberto.Fd();
   if (fd < 0) fail(errno);
   // Held only for this flush: nobody else appends between two of our writes.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    ::close(fd);
-    fail(err);
-  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) fail(errno);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      fail(err);
+      fail(errno);
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) fail(errno);
+  // Closed here, not by the holder: a failed close can be the write that did not reach the file.
+  if (::close(aberto.Release()) != 0) fail(errno);
   if (linhas_buffer_ > 0) ClearBuffer();
 }
 

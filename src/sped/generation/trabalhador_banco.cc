@@ -1,5 +1,7 @@
 #include "sped/generation/trabalhador_banco.h"
 
+#include <optional>
+
 #include "foundation/data/thread_connection_pool.h"
 
 TTrabalhadorBanco::TTrabalhadorBanco(TThreadConnectionPool& pool)
@@ -16,11 +18,11 @@ void TTrabalhadorBanco::Enfileirar(TTrabalho trabalho) {
 void TTrabalhadorBanco::Rodar(std::stop_token parar) {
   // The pool hands this thread a clone of the main connection, which every query and builder made
   // on it without a connection takes too; the thread gives it back before it ends, so the clone is
-  // closed by the thread that owns it.
-  TSQLConnection* conexao = nullptr;
+  // closed by the thread that owns it, however the loop ends.
+  std::optional<TPooledConnection> conexao;
   std::exception_ptr sem_conexao;
   try {
-    conexao = pool_.Acquire();
+    conexao.emplace(pool_);
   } catch (...) {
     sem_conexao = std::current_exception();
   }
@@ -41,5 +43,4 @@ void TTrabalhadorBanco::Rodar(std::stop_token parar) {
     abandonados.swap(fila_);
   }
   abandonados.clear();
-  if (conexao != nullptr) pool_.Release(conexao);
 }
