@@ -1,8 +1,8 @@
 // Checks a month of 600,000 lines (purchases of six items and their analytic record, as a large
 // shop's month is) as the agent checks a file before delivering it, in a child process: prints the
 // file's size, the check's time and the child's peak memory, and the ratio of that memory to the
-// file (target: at most 2x: the file read once, its lines as views into it, and what the rules
-// carry from record to record).
+// file (target: at most 2x; the file is read in chunks and only its current documents are kept, so
+// twice the lines take far less than twice the memory).
 // Usage: bench_sped_check [LINES [KEEP_FILE]]
 #include <unistd.h>
 
