@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -296,6 +297,24 @@ class AgentRunTest : public ::testing::Test {
                                  "(SELECT COUNT(*) FROM TTessaranArquivoNota) AS N FROM RDB$DATABASE;");
     return tessaran::testing::IsqlListValue(out, "N") == "0";
   }
+
+  //! Has the database of WriteServerIni post kArchiveBeingSent or kArchiveOnTheServer each time a
+  //! transaction that records `archive` (any archive when empty), not settled yet, commits: the
+  //! moment Reserved() would first show it. Then listens for `name` of the two, from now on.
+  std::unique_ptr<tessaran::testing::DatabaseEvent> ListenForArchiveRecord(const char* name,
+                                                                           const std::string& archive = "") {
+    Isql("SET TERM ^ ;\n"
+         "CREATE OR ALTER TRIGGER TTessaranArquivo_Teste FOR TTessaranArquivo AFTER INSERT OR UPDATE AS\n"
+         "BEGIN\n"
+         "  IF (NEW.Liquidado = 'N' AND ('" + archive + "' = '' OR NEW.Arquivo = '" + archive + "')) THEN\n"
+         "    POST_EVENT 'TESSARAN_TESTE_ARQUIVO_' || NEW.Confirmado;\n"
+         "END^\n"
+         "SET TERM ; ^\n");
+    return std::make_unique<tessaran::testing::DatabaseEvent>(server_->ConnectionString(database_), server_->user(),
+                                                              server_->password(), name);
+  }
+  static constexpr char kArchiveBeingSent[] = "TESSARAN_TESTE_ARQUIVO_N";
+  static constexpr char kArchiveOnTheServer[] = "TESSARAN_TESTE_ARQUIVO_S";
 
   tessaran::testing::TempDir dir_;
   fs::path app_ = dir_.path() / "app";

@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "agent/agent_run_fixture.h"
@@ -84,18 +82,6 @@ class DeliveryClaimRunTest : public AgentRunTest, public ::testing::WithParamInt
     return contents;
   }
 
-  static bool WaitFor(const std::function<bool()>& ready) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ready()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
-  // Whether company 1's archive is recorded as being sent (false) or as on the server (true).
-  bool Recorded(bool confirmed) { return Contains(Reserved(), kArchive + (confirmed ? ":S" : ":N")); }
-
   std::string LogSoFar(pid_t pid) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(app_ / "Logs", ec))
@@ -144,15 +130,17 @@ TEST_P(DeliveryClaimRunTest, EveryInvoiceGoesAsItIsAndIsMarkedOnce) {
     erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kChanged));
   if (c.when == When::kStateFolderFull) file_size_limit_ = 64 << 10;
   if (c.when == When::kTableMissing) Isql("DROP TABLE TTessaranArquivoNota; COMMIT;");
+  // Company 1's archive recorded as being sent, or as on the server (its marking under way).
+  std::unique_ptr<tessaran::testing::DatabaseEvent> recorded;
+  if (c.when == When::kAfterPacking) recorded = ListenForArchiveRecord(kArchiveBeingSent, kArchive);
+  if (c.when == When::kDuringMarkingWait) recorded = ListenForArchiveRecord(kArchiveOnTheServer, kArchive);
 
   const StartedRun started = Start({"/I"});
-  if (c.when == When::kAfterPacking) {
-    ASSERT_TRUE(WaitFor([&] { return Recorded(false); })) << LogSoFar(started.pid);
-    EXPECT_FALSE(fs::exists(ftp.root() / kArchive));
-    erp->Execute(change);
-    erp->Commit();
-  } else if (c.when == When::kDuringMarkingWait) {
-    ASSERT_TRUE(WaitFor([&] { return Recorded(true); })) << LogSoFar(started.pid);
+  if (recorded) {
+    ASSERT_TRUE(recorded->Wait(std::chrono::seconds(60))) << LogSoFar(started.pid);
+    if (c.when == When::kAfterPacking) {
+      EXPECT_FALSE(fs::exists(ftp.root() / kArchive));
+    }
     erp->Execute(change);
     erp->Commit();
   }
@@ -237,12 +225,13 @@ TEST_F(DeliveryClaimRunTest, ARenameAnsweredWithAnErrorAndListedLateIsNeverSentA
   EXPECT_TRUE(Contains(first_log, "arquivo(s) de entrega incerta, conferido(s) no FTP na próxima execução")) << first_log;
   EXPECT_EQ(MarkedOf1(), 0);
 
-  // Once the server lists what it did.
-  const TFtpDestino server = FtpDestino(TFtpTarget{ftp.host(), "agente", "segr3do", 10});
-  ASSERT_TRUE(WaitFor([&] {
-    const TFtpListResult listing = server.listar();
-    return std::count(listing.names.begin(), listing.names.end(), kArchive) == 1;
-  }));
+  // Once the server lists what it did: it writes each name down as it starts to show it.
+  const fs::path shown = ftp.root().string() + ".mostrados";
+  ASSERT_TRUE(tessaran::testing::WaitForChange(
+      {shown.parent_path()}, [&] { return fs::exists(shown) && Contains(ReadFile(shown), kArchive); },
+      std::chrono::seconds(60)));
+  const TFtpListResult listing = FtpDestino(TFtpTarget{ftp.host(), "agente", "segr3do", 10}).listar();
+  ASSERT_EQ(std::count(listing.names.begin(), listing.names.end(), kArchive), 1);
   const std::vector<std::string> logs = RunUntilNothingIsDue();
   EXPECT_TRUE(Contains(logs.front(), "Arquivo " + kArchive + ", que uma execução interrompida enviava, está completo no FTP"))
       << logs.front();
@@ -275,9 +264,12 @@ TEST_F(DeliveryClaimRunTest, TwoAgentsOnOneDatabaseNeverSendAnInvoiceTwice) {
       fs::copy_file(app_ / name, other / name, fs::copy_options::overwrite_existing);
     const fs::path first_program = program_;
 
+    // Apart, the second starts once the first has recorded an archive as being sent.
+    std::unique_ptr<tessaran::testing::DatabaseEvent> being_sent;
+    if (!together) being_sent = ListenForArchiveRecord(kArchiveBeingSent);
     const StartedRun first = Start({"/I"});
-    if (!together) {
-      ASSERT_TRUE(WaitFor([&] { return !Reserved().empty(); })) << LogSoFar(first.pid);
+    if (being_sent) {
+      ASSERT_TRUE(being_sent->Wait(std::chrono::seconds(60))) << LogSoFar(first.pid);
     }
     program_ = other / "tessaran";
     const StartedRun second = Start({"/I"});

@@ -7,16 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "agent/agent_run_fixture.h"
@@ -206,40 +202,27 @@ TEST_F(DeliveryFaultRunTest, FourWorkersCutTogetherAllComeBack) {
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteServerIni(ftp.host(), "segr3do", server);
   std::ofstream(app_ / "Zerb.ini", std::ios::app) << "[Tessaran]\r\nTrabalhadores=4\r\n";
+  // The cut must find company 1's worker waiting for the held row. Its marking locks the rows with
+  // a select, which runs no trigger: the commit that records the archive as on the server, just
+  // before that select, is the last thing the database announces. The log line of the upload comes
+  // earlier still, before the record.
+  const auto on_the_server = ListenForArchiveRecord(kArchiveOnTheServer, kArchive);
   auto erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
   erp->Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = " + std::to_string(kHeldInvoice));
 
   const StartedRun started = Start({"/I"});
-  // The cut must find company 1's worker waiting for the held row, which nothing outside the server
-  // announces: cut at the log line of the upload, it comes before that wait and does not end it.
-  // The archive's record read back through the server is the sign this test still goes by.
-  const auto recorded_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Contains(Reserved(), kArchive + ":S")) {
-    ASSERT_LT(std::chrono::steady_clock::now(), recorded_by) << LogSoFar(started.pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!on_the_server->Wait(std::chrono::seconds(60))) {
+    kill(started.pid, SIGKILL);
+    FAIL() << "the archive was never recorded as on the server:\n" << LogOf(Wait(started));
   }
   server.Isql(database_, "DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = " + std::to_string(started.pid) + ";");
-  // A worker left waiting would keep the run alive for ever: it is given two minutes.
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool ended = false;
-  std::atomic<bool> killed{false};
-  std::thread limit([&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (!changed.wait_for(lock, std::chrono::minutes(2), [&] { return ended; })) {
-      killed = true;
-      kill(started.pid, SIGKILL);
-    }
-  });
+  // A worker left waiting would keep the run alive for ever: it is given two minutes, a guard
+  // against that fault, which then shows as a failure.
+  const bool ended = WaitForEnd(started, std::chrono::minutes(2));
+  if (!ended) kill(started.pid, SIGKILL);
   const RunResult first = Wait(started);
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    ended = true;
-  }
-  changed.notify_all();
-  limit.join();
   const std::string first_log = LogSoFar(started.pid);
-  ASSERT_FALSE(killed) << "the run did not end after the cut\n" << first_log;
+  ASSERT_TRUE(ended) << "the run did not end after the cut\n" << first_log;
   EXPECT_EQ(first.exit_code, 2) << first_log;
   EXPECT_TRUE(Contains(first_log, "Empresas processadas por 4 trabalhadores ao mesmo tempo")) << first_log;
   EXPECT_TRUE(std::regex_search(first_log, std::regex("\\[ERROR\\] [^\\n]*Conexão com o banco de dados perdida: o "

@@ -20,6 +20,7 @@
 #include "erp/nf_utils.h"
 #include "foundation/data/thread_connection_pool.h"
 #include "foundation/logging.h"
+#include "support/firebird_server.h"
 #include "support/fixed_clock.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -249,12 +250,18 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
 // The ERP session commits while a marking waits for its row: the marking does not fail for having
 // waited, and takes the committed row at once.
 TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
+  // A row's triggers run before the statement waits for the row: the event says that the marking
+  // has reached the held row and is about to wait for it.
+  ExecSQL("CREATE TRIGGER TNFeNota_Teste_Marcacao FOR TNFeNota BEFORE UPDATE AS BEGIN "
+          "IF (OLD.Empresa = 7 AND OLD.IdNota = 2 AND NEW.Exportada = 'S') THEN "
+          "IN AUTONOMOUS TRANSACTION DO POST_EVENT 'TESSARAN_TESTE_MARCACAO'; END");
+  tessaran::testing::DatabaseEvent waiting(database_.string(), "SYSDBA", "masterkey", "TESSARAN_TESTE_MARCACAO");
   std::unique_ptr<TSQLConnection> session = CreateConnection(TDatabaseConfig(database_.string(), "SYSDBA", "masterkey"));
   session->StartTransaction({});
   session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
   std::thread commit([&] {
-    // The desktop user who saves a moment later is the case under test: this hold is the behaviour.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The desktop user saves while the marking waits for the row.
+    EXPECT_TRUE(waiting.Wait(std::chrono::seconds(60)));
     session->Commit({});
   });
   const auto started = std::chrono::steady_clock::now();

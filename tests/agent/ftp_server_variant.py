@@ -35,7 +35,8 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              renamed a ".parcial" file, "morre-no-rnto" at the rename of a ".parcial" file, before doing it
              (the file stays whole under its temporary name), "morre-no-stor" after 200 bytes of a file. A server whose
              answer and listing lag behind what it did: "rnto-451-atrasado" renames every ".parcial" file
-             and answers "451", the new name missing from SIZE and the listings for LAG_SECONDS after.
+             and answers "451", the new name missing from SIZE and the listings for LAG_SECONDS after;
+             as it starts to show, its name is appended to ROOT + ".mostrados".
   NO_SIZE    1: SIZE is not implemented ("502"), as on servers without RFC 3659
 Every command's name (never its argument) is appended to ROOT + ".commands", with "+TLS" once the
 control connection is protected, so that a test can tell how often the client logged in, whether a
@@ -133,7 +134,7 @@ def main():
 
     # Over the refusals above: a cut falls after what the server really did.
     if drop:
-        install_drop(Handler, drop)
+        install_drop(Handler, drop, root)
 
     ftp_server.serve(root, user, password, 0, address, Handler)
 
@@ -152,11 +153,11 @@ CUT_AT = 200
 LAG_SECONDS = 3
 
 
-def install_drop(handler, mode):
+def install_drop(handler, mode, root):
     if mode in ("stor-sem-226", "stor-cortado", "morre-no-stor", "dele-sem-resposta"):
         return install_cut(handler, mode)
     if mode == "rnto-451-atrasado":
-        return install_lagging_rename(handler)
+        return install_lagging_rename(handler, root)
 
     install_silence(handler)
 
@@ -195,12 +196,21 @@ def install_drop(handler, mode):
         handler.process_command = process
 
 
-def install_lagging_rename(handler):
+def install_lagging_rename(handler, root):
     from pyftpdlib.filesystems import AbstractedFS
-    hidden = {}  # name -> when it shows
+    hidden = {}  # name -> renames of it not shown yet
 
     def shown(name):
-        return time.time() >= hidden.get(os.path.basename(name), 0)
+        return os.path.basename(name) not in hidden
+
+    def show(name):
+        # The lag is the fault under test; its end is written down, so that a test waits on the
+        # file's change and not on a clock of its own.
+        hidden[name] -= 1
+        if hidden[name] == 0:
+            del hidden[name]
+            with open(root.rstrip("/") + ".mostrados", "a") as out:
+                out.write(name + "\n")
 
     install_silence(handler)
 
@@ -213,7 +223,9 @@ def install_lagging_rename(handler):
         self._silent = False
         if not self.fs.lexists(path):
             return self.respond(self._swallowed)
-        hidden[os.path.basename(path)] = time.time() + LAG_SECONDS
+        name = os.path.basename(path)
+        hidden[name] = hidden.get(name, 0) + 1
+        self.ioloop.call_later(LAG_SECONDS, show, name)
         self.respond("451 Requested action aborted: local error in processing.")
     handler.ftp_RNTO = rnto
 

@@ -259,13 +259,10 @@ TEST_F(ClienteTest, ACustomerSavedOnAnotherThreadLeavesThisThreadsLiveCustomersA
   auto aqui = TCliente::CarregarCliente(Contexto(), 1, 20);
   // A worker is given the parameters of the company it processes: here the same company's.
   std::jthread([this] {
-    TSQLConnection* conexao = Pool().Acquire();  // the thread's own, as a worker of the company loop takes it
-    {
-      auto la = TCliente::CarregarCliente(Contexto(), 1, 20);
-      la->Nome = "MARIA DE OUTRA THREAD";
-      la->Save();
-    }
-    Pool().Release(conexao);
+    const TPooledConnection conexao(Pool());  // the thread's own, as a worker of the company loop takes it
+    auto la = TCliente::CarregarCliente(Contexto(), 1, 20);
+    la->Nome = "MARIA DE OUTRA THREAD";
+    la->Save();
   }).join();
   EXPECT_EQ(aqui->Nome, "MARIA SOUZA");
   EXPECT_EQ(TCliente::CarregarCliente(Contexto(), 1, 20)->Nome, "MARIA DE OUTRA THREAD");

@@ -27,6 +27,11 @@ HttpListener::HttpListener(int status, std::string body, std::chrono::millisecon
 }
 
 HttpListener::~HttpListener() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    closing_ = true;
+  }
+  released_.notify_all();
   shutdown(fd_, SHUT_RDWR);
   close(fd_);
   thread_.join();
@@ -41,6 +46,24 @@ std::vector<std::string> HttpListener::WaitForRequests(size_t count) {
   std::unique_lock<std::mutex> lock(mutex_);
   arrived_.wait_for(lock, std::chrono::seconds(30), [&] { return requests_.size() >= count; });
   return requests_;
+}
+
+void HttpListener::HoldAnswers() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  holding_ = true;
+}
+
+void HttpListener::ReleaseAnswers() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    holding_ = false;
+  }
+  released_.notify_all();
+}
+
+int HttpListener::AnswersSent() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return answers_sent_;
 }
 
 void HttpListener::Serve() {
@@ -63,10 +86,13 @@ void HttpListener::Serve() {
     // A slow server is what a delay is for: this wait is the behaviour the tests set.
     std::this_thread::sleep_for(delay_);
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
       requests_.push_back(request);
+      arrived_.notify_all();
+      released_.wait_for(lock, std::chrono::minutes(1), [this] { return !holding_ || closing_; });
+      // Counted before it leaves: a client that has the answer finds it counted.
+      ++answers_sent_;
     }
-    arrived_.notify_all();
     const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " +
                                std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
     send(client, answer.data(), answer.size(), MSG_NOSIGNAL);

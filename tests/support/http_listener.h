@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 at a port the kernel picks, for the tests of the clients that
 // post to a server (metrics events, crash reports): it keeps every request whole and answers each
-// with a fixed status and body after an optional delay.
+// with a fixed status and body after an optional delay, or holds its answers until told to send them.
 #pragma once
 
 #include <atomic>
@@ -29,6 +29,13 @@ class HttpListener {
   //! Waits for `count` requests (at most 30 seconds, a guard against one that never comes), then
   //! returns what arrived.
   std::vector<std::string> WaitForRequests(size_t count);
+  //! From now on a request is kept (WaitForRequests sees it) and its answer held until
+  //! ReleaseAnswers, or for at most a minute: a guard that lets a client that wrongly waits for the
+  //! answer come back, to be caught by what it saw, instead of hanging the suite.
+  void HoldAnswers();
+  void ReleaseAnswers();
+  //! How many answers have been let go (counted as they start to leave).
+  int AnswersSent();
 
  private:
   void Serve();
@@ -40,6 +47,10 @@ class HttpListener {
   int port_ = 0;
   std::mutex mutex_;
   std::condition_variable arrived_;
+  std::condition_variable released_;
+  bool holding_ = false;
+  bool closing_ = false;
+  int answers_sent_ = 0;
   std::vector<std::string> requests_;
   std::thread thread_;
 };

@@ -1,6 +1,6 @@
 #include "sped/generation/trabalhador_banco.h"
 
-#include <optional>
+#include <memory>
 
 #include "foundation/data/thread_connection_pool.h"
 
@@ -19,10 +19,10 @@ void TTrabalhadorBanco::Rodar(std::stop_token parar) {
   // The pool hands this thread a clone of the main connection, which every query and builder made
   // on it without a connection takes too; the thread gives it back before it ends, so the clone is
   // closed by the thread that owns it, however the loop ends.
-  std::optional<TPooledConnection> conexao;
+  std::unique_ptr<TPooledConnection> conexao;
   std::exception_ptr sem_conexao;
   try {
-    conexao.emplace(pool_);
+    conexao = std::make_unique<TPooledConnection>(pool_);
   } catch (...) {
     sem_conexao = std::current_exception();
   }

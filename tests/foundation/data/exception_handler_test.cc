@@ -30,11 +30,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A report server on 127.0.0.1 that answers 200, optionally after a delay.
+// A report server on 127.0.0.1 that answers 200.
 class ReportListener : public tessaran::testing::HttpListener {
  public:
-  explicit ReportListener(std::chrono::milliseconds delay = std::chrono::milliseconds(0))
-      : HttpListener(200, "ok", delay) {}
+  ReportListener() : HttpListener(200, "ok") {}
 };
 
 using tessaran::testing::HttpBody;
@@ -358,13 +357,15 @@ TEST_F(ExceptionHandlerTest, WithoutAReportHostNothingIsPosted) {
 }
 
 TEST_F(ExceptionHandlerTest, AReportThreadOutlivesTheHandlerWithItsOwnCopies) {
-  ReportListener listener(std::chrono::milliseconds(300));
+  ReportListener listener;
+  listener.HoldAnswers();
   handler_->ErrorReportHost = listener.Host();
   {
     auto details = handler_->BuildDetails(std::runtime_error("depois do fim"), "");
     handler_->SendReport(*details);
   }
-  EXPECT_FALSE(handler_->WaitForReports(std::chrono::milliseconds(20)));
+  // Still out: the server holds its answer.
+  EXPECT_FALSE(handler_->WaitForReports(std::chrono::milliseconds(0)));
   handler_->ShutdownWait = std::chrono::milliseconds(0);
   handler_.reset();
   const auto requests = listener.WaitForRequests(1);
@@ -375,14 +376,16 @@ TEST_F(ExceptionHandlerTest, AReportThreadOutlivesTheHandlerWithItsOwnCopies) {
 // The handler owns its report threads: destroyed, it stops them, and a thread whose report is out
 // stops waiting for a slow server's answer instead of keeping the process alive for it.
 TEST_F(ExceptionHandlerTest, ADestroyedHandlerDoesNotWaitForTheServersAnswer) {
-  ReportListener listener(std::chrono::milliseconds(3000));
+  ReportListener listener;
+  listener.HoldAnswers();
   handler_->ErrorReportHost = listener.Host();
   handler_->SendReport(*handler_->BuildDetails(std::runtime_error("servidor lento"), ""));
   ASSERT_EQ(listener.WaitForRequests(1).size(), 1u);
   handler_->ShutdownWait = std::chrono::milliseconds(0);
-  const auto start = std::chrono::steady_clock::now();
   handler_.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  // Back, its threads joined, while the server still holds the answer: none of them waited for it.
+  EXPECT_EQ(listener.AnswersSent(), 0);
+  listener.ReleaseAnswers();
 }
 
 TEST_F(ExceptionHandlerTest, ErrorsLogIsAppendedOnlyWhenAskedFor) {

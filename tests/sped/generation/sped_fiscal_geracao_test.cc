@@ -586,7 +586,7 @@ TEST_F(GeracaoTest, TwoCompaniesGeneratedSideBySideGetTheFilesEachGetsAlone) {
       std::vector<std::jthread> trabalhadores;
       for (int codigo : {1, 7}) {
         trabalhadores.emplace_back([&, codigo] {
-          TSQLConnection* conexao = Pool().Acquire();
+          const TPooledConnection conexao(Pool());
           try {
             TParametros parametros(codigo, kIdUsuarioAgente);
             const std::string bytes = ReadSpedFile(Gerar(codigo, parametros)).bytes;
@@ -596,7 +596,6 @@ TEST_F(GeracaoTest, TwoCompaniesGeneratedSideBySideGetTheFilesEachGetsAlone) {
             const std::lock_guard<std::mutex> trava(guarda);
             falha[codigo] = e.what();
           }
-          Pool().Release(conexao);
         });
       }
     }
@@ -702,18 +701,17 @@ TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIs
   std::promise<void> travada;
   std::promise<void> liberar;
   std::thread outro_usuario([&] {
-    TSQLConnection* conexao = Pool().Acquire();
+    const TPooledConnection conexao(Pool());
     {
       // The same key the trigger inserts, never committed: the trigger waits, then goes on.
-      TTransactionScope transacao(*conexao);
-      auto query = NewQuery(conexao);
+      TTransactionScope transacao(conexao.Connection());
+      auto query = NewQuery(&conexao.Connection());
       query->SQL().Add("INSERT INTO TTesteTrava (Id) VALUES (1)");
       query->ExecSQL();
       travada.set_value();
       // Held until the generation has read the issued notes and waits for the stamp, or a while.
       liberar.get_future().wait_for(std::chrono::seconds(2));
     }
-    Pool().Release(conexao);
   });
   // However the generation ends, the other user's transaction ends and its thread is joined.
   struct TFim {
@@ -753,16 +751,15 @@ TEST_F(GeracaoTest, AStampThatWaitedForAHeldNoteIsExplainedWithItsCompanyAndMont
   std::promise<void> travada;
   std::promise<void> liberar;
   std::thread sessao_do_erp([&] {
-    TSQLConnection* conexao = Pool().Acquire();
+    const TPooledConnection conexao(Pool());
     {
-      TTransactionScope transacao(*conexao);
-      auto query = NewQuery(conexao);
+      TTransactionScope transacao(conexao.Connection());
+      auto query = NewQuery(&conexao.Connection());
       query->SQL().Add("UPDATE TNFeNota SET IdSped = IdSped WHERE Empresa = 1 AND IdNota = 1");
       query->ExecSQL();
       travada.set_value();
       liberar.get_future().wait();
     }
-    Pool().Release(conexao);
   });
   struct TFim {
     std::promise<void>& liberar;
