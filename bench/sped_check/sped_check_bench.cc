@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
   const ChildCost cost = RunInChild([&] {
     const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(file);
-    return std::to_string(report.findings.size());
+    return std::to_string(report.achados.size());
   });
   if (!keep) std::filesystem::remove(file);
   if (!cost.ok) {

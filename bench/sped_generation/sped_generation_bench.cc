@@ -30,7 +30,7 @@
 #include "foundation/date_time.h"
 #include "foundation/format.h"
 #include "nfe_xml_generator.h"
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 #include "foundation/logging.h"
 #include "sped/generation/sped_fiscal.h"
 #include "sped/generation/sql_sped.h"
@@ -251,8 +251,8 @@ Figures Generate(const fs::path& database) {
   const auto check_start = std::chrono::steady_clock::now();
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(bytes);
   f.check_seconds = SecondsSince(check_start);
-  f.check_errors = static_cast<long long>(report.Errors());
-  f.check_warnings = static_cast<long long>(report.Warnings());
+  f.check_errors = static_cast<long long>(report.Erros());
+  f.check_warnings = static_cast<long long>(report.Advertencias());
   return f;
 }
 

@@ -18,7 +18,7 @@
 
 #include "agent/sped_remedios.h"
 #include "foundation/file_system.h"
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void Print(const std::string& text) {
 }
 
 const char* SeverityName(sped_check::TSeveridade severity) {
-  return severity == sped_check::TSeveridade::kError ? "erro" : "aviso";
+  return severity == sped_check::TSeveridade::kErro ? "erro" : "aviso";
 }
 
 // A file that cannot be read was named wrong: a usage fault, not a file the validator refuses. Why
@@ -59,24 +59,24 @@ std::string UnreadableReason(const std::string& file) {
 nlohmann::ordered_json ToJson(const std::string& file, const std::string& unreadable,
                               const sped_check::TRelatorio& report) {
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-  for (const sped_check::TAchado& f : report.findings) {
-    findings.push_back({{"regra", f.rule},
-                        {"severidade", SeverityName(f.severity)},
-                        {"registro", f.record},
-                        {"linha", f.line},
-                        {"documento", f.document},
-                        {"campo", f.field},
-                        {"valor", f.value},
-                        {"mensagem", f.message},
+  for (const sped_check::TAchado& f : report.achados) {
+    findings.push_back({{"regra", f.regra},
+                        {"severidade", SeverityName(f.severidade)},
+                        {"registro", f.registro},
+                        {"linha", f.linha},
+                        {"documento", f.documento},
+                        {"campo", f.campo},
+                        {"valor", f.valor},
+                        {"mensagem", f.mensagem},
                         {"remedio", RemedioDoAchado(f, report.uf)},
-                        {"ocorrencias", f.count},
-                        {"linhas", f.lines}});
+                        {"ocorrencias", f.vezes},
+                        {"linhas", f.linhas}});
   }
   nlohmann::ordered_json out = {{"arquivo", file}, {"legivel", unreadable.empty()}};
   if (!unreadable.empty()) out["motivo"] = unreadable;
   out.update(nlohmann::ordered_json{
-          {"erros", report.Errors()},
-          {"avisos", report.Warnings()},
+          {"erros", report.Erros()},
+          {"avisos", report.Advertencias()},
           {"achados", std::move(findings)}});
   return out;
 }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     const std::string unreadable = UnreadableReason(file);
     const sped_check::TRelatorio report = unreadable.empty() ? sped_check::ChecarArquivoSped(file) : sped_check::TRelatorio{};
-    exit_code = std::max(exit_code, !unreadable.empty() ? 2 : report.Errors() > 0 ? 1 : 0);
+    exit_code = std::max(exit_code, !unreadable.empty() ? 2 : report.Erros() > 0 ? 1 : 0);
     if (json) {
       document["arquivos"].push_back(ToJson(file, unreadable, report));
       continue;
@@ -120,13 +120,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", unreadable.c_str());
       continue;
     }
-    for (const sped_check::TAchado& finding : report.findings) {
-      Print(std::string(finding.severity == sped_check::TSeveridade::kError ? "ERRO " : "AVISO ") +
+    for (const sped_check::TAchado& finding : report.achados) {
+      Print(std::string(finding.severidade == sped_check::TSeveridade::kErro ? "ERRO " : "AVISO ") +
             sped_check::Describe(finding));
       // The agent's log gives the same remedy: a person reads what to correct under each finding.
       Print("  o que corrigir: " + RemedioDoAchado(finding, report.uf));
     }
-    Print(file + ": " + std::to_string(report.Errors()) + " erro(s), " + std::to_string(report.Warnings()) +
+    Print(file + ": " + std::to_string(report.Erros()) + " erro(s), " + std::to_string(report.Advertencias()) +
           " aviso(s)");
   }
   if (json) {

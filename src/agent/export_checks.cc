@@ -38,7 +38,7 @@ int64_t TamanhoMaximoXmlDaConfiguracao(const std::string& texto, const std::stri
 // The archive's name carries the CNPJ/CPF, and the receiving side files the invoices under it: a
 // value that is no CNPJ or CPF (a typing mistake, or a path planted in the register) names nothing
 // the accountant knows, so nothing of the company leaves until the register is corrected.
-void CheckCompanyDocument(const TEmpresaExportada& empresa) {
+void ConferirDocumentoDaEmpresa(const TEmpresaExportada& empresa) {
   const std::string documento = NormalizarCpfCnpj(empresa.CpfCnpj);
   if (TDfxValidador::CNPJValido(documento) || TDfxValidador::CPFValido(documento)) return;
   throw EExportacaoRecusada(Format(

@@ -26,7 +26,7 @@ int64_t TamanhoMaximoXmlDaConfiguracao(const std::string& texto, const std::stri
 
 //! Raises EExportacaoRecusada, naming the company and the field (TGerEmpresa.CpfCnpj), when its
 //! CpfCnpj is neither a CNPJ (numeric or alphanumeric) nor a CPF with right check digits.
-void CheckCompanyDocument(const TEmpresaExportada& empresa);
+void ConferirDocumentoDaEmpresa(const TEmpresaExportada& empresa);
 
 //! Fills the invoice's XML from `campo` when its stored size is within `limite` bytes; otherwise
 //! the XML is left unread (and empty) and the invoice records its size and the limit.

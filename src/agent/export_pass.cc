@@ -365,7 +365,7 @@ fs::path TempFolder() {
   return fs::temp_directory_path();
 }
 
-bool IsAccessKey(const std::string& chave) {
+bool EhChaveDeAcesso(const std::string& chave) {
   if (chave.size() != kAccessKeyLength) return false;
   for (size_t i = 0; i < chave.size(); ++i) {
     const char c = chave[i];
@@ -417,14 +417,14 @@ std::vector<std::string> ArchiveNames(const std::string& cpf_cnpj, int count, co
   return names;
 }
 
-void CheckCompanyIdentity(const TEmpresaExportada& empresa) {
+void ConferirIdentidadeDaEmpresa(const TEmpresaExportada& empresa) {
   const std::string own = NormalizarCpfCnpj(empresa.CpfCnpj);
   if (std::none_of(own.begin(), own.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     throw EExportacaoRecusada(Format("A empresa %s (Id: %d) não tem CNPJ/CPF no cadastro: suas notas não serão "
                                      "exportadas até que ele seja informado",
                                      empresa.NomeFantasia, empresa.Codigo));
   }
-  CheckCompanyDocument(empresa);
+  ConferirDocumentoDaEmpresa(empresa);
   IQueryPtr others = OpenQueryFmt(
       "SELECT Codigo, NomeFantasia, CpfCnpj FROM TGerEmpresa WHERE Ativa = 'S' AND Codigo <> %d ORDER BY Codigo",
       {empresa.Codigo});
@@ -511,7 +511,7 @@ class TCaminhadaDasNotas {
     }
     // The key names the entry: anything but a key's 44 characters could be a path outside the receiving
     // side's folder, or a name that another invoice shares.
-    if (!IsAccessKey(nota.Chave)) {
+    if (!EhChaveDeAcesso(nota.Chave)) {
       ++result_.NotasComChaveInvalida;
       log_.Warn(Format("Nota %d com chave de acesso inválida (\"%s\", são exigidos 44 dígitos, com letras maiúsculas só no CNPJ do emitente): não "
                        "foi empacotada",
@@ -1023,7 +1023,7 @@ TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, INotasEnumer
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
                          const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   LogConsulta(empresa, log);
-  CheckCompanyIdentity(empresa);
+  ConferirIdentidadeDaEmpresa(empresa);
   return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
 }
 
@@ -1031,7 +1031,7 @@ TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, const TAbrir
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
                          const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
   LogConsulta(empresa, log);
-  CheckCompanyIdentity(empresa);
+  ConferirIdentidadeDaEmpresa(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
   return Empacotar(empresa, *notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
 }

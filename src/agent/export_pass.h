@@ -103,7 +103,7 @@ std::filesystem::path TempFolder();
 
 //! Whether an access key can name an archive entry: exactly 44 ASCII characters, digits but for the
 //! emitter's CNPJ, whose first twelve places may hold upper-case letters (an alphanumeric CNPJ).
-bool IsAccessKey(const std::string& chave);
+bool EhChaveDeAcesso(const std::string& chave);
 //! The highest archive number a run gives out: names of at most nine digits.
 inline constexpr long long kArchiveNumberMax = 999'999'999;
 //! The names of the `count` archives of one run, in the order they are built: numbered above the
@@ -122,7 +122,7 @@ struct TEmpresaExportada {
 
 //! Raises EExportacaoRecusada, naming the company, when its CpfCnpj has no digit or is the same as
 //! another active company's: their archives would carry one name and replace each other.
-void CheckCompanyIdentity(const TEmpresaExportada& empresa);
+void ConferirIdentidadeDaEmpresa(const TEmpresaExportada& empresa);
 
 struct TUploadOutcome {
   bool ok = false;
@@ -165,7 +165,7 @@ struct TResultadoExportacao {
   int NotasAlteradas = 0;           // cancelled or corrected after they were packed: not marked, to go again
   int NotasSemXml = 0;
   int NotasGrandesDemais = 0;          // an XML above the size limit (export_checks.h), left unread
-  int NotasComChaveInvalida = 0;        // not a 44-character key (IsAccessKey)
+  int NotasComChaveInvalida = 0;        // not a 44-character key (EhChaveDeAcesso)
   int NotasComChaveRepetida = 0;   // a key already in the same archive
   int NotasParaProximaExecucao = 0;        // beyond the planned archives (at most kSobraParaProximaExecucao)
   int NotasNaoEnviadas = 0;           // in archives whose upload failed

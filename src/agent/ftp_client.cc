@@ -570,7 +570,7 @@ TUploadFailure ReplaceAside(TCurlFtp& ftp, const std::string& temporary, const s
 
 // What the server's SIZE says of a name of the login folder.
 struct TRemoteSize {
-  enum Kind { Known, Absent, Unanswered, Failed } kind = Failed;
+  enum TSizeAnswer { Known, Absent, Unanswered, Failed } kind = Failed;
   curl_off_t bytes = -1;
   std::string reason;  // Failed: why
 };
@@ -811,12 +811,12 @@ TFtpUploadResult UploadWith(TCurlFtp& ftp, int fd, const std::string& remote_nam
 
 }  // namespace
 
-struct TFtpUnreachableServers::State {
+struct TFtpUnreachableServers::TUnreachableState {
   mutable std::mutex mutex;
   std::map<std::string, std::string> reasons;  // by "host:port"
 };
 
-TFtpUnreachableServers::TFtpUnreachableServers() : state_(std::make_unique<State>()) {}
+TFtpUnreachableServers::TFtpUnreachableServers() : state_(std::make_unique<TUnreachableState>()) {}
 TFtpUnreachableServers::~TFtpUnreachableServers() = default;
 
 void TFtpUnreachableServers::Remember(const std::string& key, const std::string& reason) {
@@ -847,8 +847,8 @@ bool TFtpUnreachableServers::Known(const TFtpTarget& target, std::string* reason
   return true;
 }
 
-struct TFtpSession::State {
-  State(TFtpTarget t, TFtpUnreachableServers* u) : target(std::move(t)), unreachable(u) {}
+struct TFtpSession::TSessionState {
+  TSessionState(TFtpTarget t, TFtpUnreachableServers* u) : target(std::move(t)), unreachable(u) {}
 
   // The connection, made at the first operation; empty with the reason when none can be.
   TCurlFtp* Connection(std::string& reason) {
@@ -875,7 +875,7 @@ struct TFtpSession::State {
 };
 
 TFtpSession::TFtpSession(TFtpTarget target, TFtpUnreachableServers* unreachable)
-    : state_(std::make_unique<State>(std::move(target), unreachable)) {}
+    : state_(std::make_unique<TSessionState>(std::move(target), unreachable)) {}
 TFtpSession::~TFtpSession() = default;
 TFtpSession::TFtpSession(TFtpSession&&) noexcept = default;
 TFtpSession& TFtpSession::operator=(TFtpSession&&) noexcept = default;

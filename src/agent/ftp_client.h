@@ -103,8 +103,8 @@ class TFtpUnreachableServers {
   bool Known(const std::string& key, std::string& reason) const;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  struct TUnreachableState;
+  std::unique_ptr<TUnreachableState> state_;
 };
 
 //! One login on the server of a target kept for many operations: the control connection stays open
@@ -158,8 +158,8 @@ class TFtpSession {
   std::vector<std::string> Delete(const std::vector<std::string>& names);
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  struct TSessionState;
+  std::unique_ptr<TSessionState> state_;
 };
 
 //! The same operations in a session of their own, for a single operation.

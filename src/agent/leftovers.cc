@@ -96,7 +96,7 @@ void RemoveReplacingLeftovers(const fs::path& folder, const std::function<bool(c
   }
 }
 
-bool IsSpedFileName(const std::string& name) {
+bool EhNomeDeArquivoSped(const std::string& name) {
   return StartsWith(name, kSpedPrefix) && EndsWith(name, kSpedExtension);
 }
 

@@ -37,7 +37,7 @@ void RemoveReplacingLeftovers(const std::filesystem::path& folder, const std::fu
                               TLog& log);
 
 //! The SPED file names the generator writes ("SPED_... .txt"), for RemoveReplacingLeftovers.
-bool IsSpedFileName(const std::string& name);
+bool EhNomeDeArquivoSped(const std::string& name);
 
 //! The names of `listing` (the login folder's) that are uploads of this company's files that never
 //! finished: temporaries of an archive "<n>_xmls_<cpf_cnpj>.7z" or of a SPED file "<cpf_cnpj>-SPED_...".

@@ -331,10 +331,10 @@ class TSevenZipWriter {
   }
 
   // The entries of a folder that have a stream of their own (an empty entry has none).
-  static std::vector<const TSevenZipFolder::Entry*> Substreams(const TSolidStream& stream) {
-    std::vector<const TSevenZipFolder::Entry*> entries;
+  static std::vector<const TSevenZipFolder::TFileEntry*> Substreams(const TSolidStream& stream) {
+    std::vector<const TSevenZipFolder::TFileEntry*> entries;
     for (const TSevenZipFolder* block : stream.blocks) {
-      for (const TSevenZipFolder::Entry& e : block->entries_) {
+      for (const TSevenZipFolder::TFileEntry& e : block->entries_) {
         if (e.size > 0) entries.push_back(&e);
       }
     }
@@ -359,7 +359,7 @@ class TSevenZipWriter {
     PutByte(h, kEnd);
 
     // An empty entry has no stream: it is listed among the files only.
-    std::vector<std::vector<const TSevenZipFolder::Entry*>> substreams;
+    std::vector<std::vector<const TSevenZipFolder::TFileEntry*>> substreams;
     for (const TSolidStream& stream : streams) substreams.push_back(Substreams(stream));
     PutByte(h, kSubStreamsInfo);
     PutByte(h, kNumUnpackStream);
@@ -377,7 +377,7 @@ class TSevenZipWriter {
     PutByte(h, kCrc);
     PutByte(h, 1);  // all defined
     for (const auto& entries : substreams) {
-      for (const TSevenZipFolder::Entry* e : entries) PutUInt32(h, e->crc);
+      for (const TSevenZipFolder::TFileEntry* e : entries) PutUInt32(h, e->crc);
     }
     PutByte(h, kEnd);
   }
@@ -389,9 +389,9 @@ class TSevenZipWriter {
   }
 
   static void PutFiles(std::string& h, const std::vector<const TSevenZipFolder*>& folders) {
-    std::vector<const TSevenZipFolder::Entry*> files;
+    std::vector<const TSevenZipFolder::TFileEntry*> files;
     for (const TSevenZipFolder* folder : folders) {
-      for (const TSevenZipFolder::Entry& e : folder->entries_) files.push_back(&e);
+      for (const TSevenZipFolder::TFileEntry& e : folder->entries_) files.push_back(&e);
     }
     PutByte(h, kFilesInfo);
     PutNumber(h, files.size());

@@ -65,12 +65,12 @@ class TSevenZipFolder {
 
  private:
   friend class TSevenZipWriter;
-  struct Entry {
+  struct TFileEntry {
     std::string name;
     uint64_t size = 0;
     uint32_t crc = 0;
   };
-  std::vector<Entry> entries_;
+  std::vector<TFileEntry> entries_;
   std::string text_;    // the entries one after another, until compressed
   std::string packed_;  // the LZMA2 stream
   std::string inherited_;  // the end of the block before's text, until compressed

@@ -264,12 +264,12 @@ const TRemedioDoLeiaute* RemedioDoLeiaute(const sped_check::TAchado& achado) {
                                                           sped_check::kRegraValores,
                                                           sped_check::kRegraRegistroObrigatorio};
   const bool do_leiaute =
-      std::find(std::begin(kRegrasDoLeiaute), std::end(kRegrasDoLeiaute), achado.rule) != std::end(kRegrasDoLeiaute);
+      std::find(std::begin(kRegrasDoLeiaute), std::end(kRegrasDoLeiaute), achado.regra) != std::end(kRegrasDoLeiaute);
   // A missing record is named by the finding's value; any other finding by its record.
-  const std::string_view onde = achado.rule == sped_check::kRegraRegistroObrigatorio ? achado.value : achado.record;
+  const std::string_view onde = achado.regra == sped_check::kRegraRegistroObrigatorio ? achado.valor : achado.registro;
   for (const TRemedioDoLeiaute& r : kRemediosDoLeiaute) {
-    if (r.regra.empty() ? !do_leiaute : r.regra != achado.rule) continue;
-    if ((r.registro.empty() || r.registro == onde) && (r.campo.empty() || r.campo == achado.field)) return &r;
+    if (r.regra.empty() ? !do_leiaute : r.regra != achado.regra) continue;
+    if ((r.registro.empty() || r.registro == onde) && (r.campo.empty() || r.campo == achado.campo)) return &r;
   }
   return nullptr;
 }
@@ -299,8 +299,8 @@ constexpr TRemedioEscritor kRemediosEscritor[] = {
 constexpr std::string_view kRemedioEscritorPadrao = "confira os cadastros e os parâmetros do SPED da empresa";
 
 std::string Preencher(std::string_view texto, const sped_check::TAchado& achado, std::string_view uf) {
-  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.value), fmt::arg("uf", uf),
-                     fmt::arg("campo", achado.field), fmt::arg("registro", achado.record));
+  return fmt::format(fmt::runtime(texto), fmt::arg("valor", achado.valor), fmt::arg("uf", uf),
+                     fmt::arg("campo", achado.campo), fmt::arg("registro", achado.registro));
 }
 
 const TRemedio* RemedioDaRegra(std::string_view regra) {
@@ -317,19 +317,19 @@ std::string PrefixoEmpresa(const TEmpresaSped& empresa) {
 
 std::string RemedioDoAchado(const sped_check::TAchado& achado, std::string_view uf) {
   if (const TRemedioDoLeiaute* l = RemedioDoLeiaute(achado)) return Preencher(l->remedio, achado, uf);
-  if (const TRemedio* r = RemedioDaRegra(achado.rule)) return Preencher(r->remedio, achado, uf);
+  if (const TRemedio* r = RemedioDaRegra(achado.regra)) return Preencher(r->remedio, achado, uf);
   return std::string(kRemedioDoAgente);
 }
 
 std::string DescreverAchado(const sped_check::TAchado& achado, const TEmpresaSped& empresa) {
-  const TRemedio* r = RemedioDaRegra(achado.rule);
+  const TRemedio* r = RemedioDaRegra(achado.regra);
   std::string onde;
-  if (!achado.record.empty()) onde = achado.record + " ";
-  if (achado.line > 0) onde += "linha " + std::to_string(achado.line);
+  if (!achado.registro.empty()) onde = achado.registro + " ";
+  if (achado.linha > 0) onde += "linha " + std::to_string(achado.linha);
   if (!onde.empty() && onde.back() == ' ') onde.pop_back();
-  if (!achado.document.empty()) onde += ", " + achado.document;
-  std::string falta = r != nullptr && !r->falta.empty() ? Preencher(r->falta, achado, empresa.UF) : achado.message;
-  if (achado.count > 1) falta += " (" + std::to_string(achado.count) + " vezes)";
+  if (!achado.documento.empty()) onde += ", " + achado.documento;
+  std::string falta = r != nullptr && !r->falta.empty() ? Preencher(r->falta, achado, empresa.UF) : achado.mensagem;
+  if (achado.vezes > 1) falta += " (" + std::to_string(achado.vezes) + " vezes)";
   return PrefixoEmpresa(empresa) + (onde.empty() ? "" : onde + ": ") + falta + "; " +
          RemedioDoAchado(achado, empresa.UF);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 //! The company whose file was checked, as the log names it.
 struct TEmpresaSped {

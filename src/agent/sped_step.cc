@@ -55,7 +55,7 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TPeriodoSped& periodo, co
   if (arquivo.Aberto->Fd() < 0) throw KroException("SPED - o arquivo gerado não ficou aberto para a conferência: " +
                                                     arquivo.Caminho.string());
   // What a killed generation left beside the file; the company's folder is written by this program alone.
-  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), IsSpedFileName, log);
+  RemoveReplacingLeftovers(arquivo.Caminho.parent_path(), EhNomeDeArquivoSped, log);
   arquivo.Pedacos([&](std::string_view pedaco) { arquivo.Linhas += std::count(pedaco.begin(), pedaco.end(), '\n'); });
   return arquivo;
 }
@@ -63,16 +63,16 @@ TArquivoSped GerarArquivoSped(IEmpresa& empresa, const TPeriodoSped& periodo, co
 bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empresa, TLog& log) {
   for (const std::string& mensagem : arquivo.MensagensEscritor) log.Warn(DescreverMensagemEscritor(mensagem, empresa));
   const sped_check::TRelatorio relatorio = sped_check::ChecarBytesSped(arquivo.Bytes());
-  for (const sped_check::TAchado& achado : relatorio.findings) {
-    if (achado.severity == sped_check::TSeveridade::kError)
+  for (const sped_check::TAchado& achado : relatorio.achados) {
+    if (achado.severidade == sped_check::TSeveridade::kErro)
       log.Error(DescreverAchado(achado, empresa));
     else
       log.Warn(DescreverAchado(achado, empresa));
   }
   log.Info("%sverificação do arquivo SPED %s: %d erro(s), %d aviso(s)", PrefixoEmpresa(empresa),
-           arquivo.Caminho.filename().string(), relatorio.Errors(), relatorio.Warnings());
-  return relatorio.Errors() == 0;
+           arquivo.Caminho.filename().string(), relatorio.Erros(), relatorio.Advertencias());
+  return relatorio.Erros() == 0;
 }
 
-TContaSped::TContaSped(TDateTime now, TDateTime data_ultimo_sped, bool skipped)
-    : due_(!skipped && SpedDevido(now, data_ultimo_sped)), period_(PeriodoDoMesAnterior(now)) {}
+TContaSped::TContaSped(TDateTime now, TDateTime data_ultimo_sped, bool pulado)
+    : devido_(!pulado && SpedDevido(now, data_ultimo_sped)), periodo_(PeriodoDoMesAnterior(now)) {}

@@ -78,36 +78,36 @@ bool VerificarArquivoSped(const TArquivoSped& arquivo, const TEmpresaSped& empre
 class TContaSped {
  public:
   //! `skipped`: the SPED step does not run (/I).
-  TContaSped(TDateTime now, TDateTime data_ultimo_sped, bool skipped);
+  TContaSped(TDateTime now, TDateTime data_ultimo_sped, bool pulado);
 
-  bool Due() const { return due_; }
-  const TPeriodoSped& Period() const { return period_; }
+  bool Devido() const { return devido_; }
+  const TPeriodoSped& Periodo() const { return periodo_; }
 
   //! A company of the loop, whatever becomes of it.
-  void CompanyReached() { ++companies_; }
+  void EmpresaAlcancada() { ++empresas_; }
   //! The company's file went to the server in this run.
-  void FileDelivered(const std::string& company) { delivered_.push_back(company); }
+  void ArquivoEntregue(const std::string& empresa) { entregues_.push_back(empresa); }
   //! The company's file of the period is byte for byte the one an earlier run delivered.
-  void FileAlreadyDelivered(const std::string& company) { already_delivered_.push_back(company); }
+  void ArquivoJaEntregue(const std::string& empresa) { ja_entregues_.push_back(empresa); }
   //! The company's SPED step failed: generation, check or upload.
-  void FileFailed(const std::string& company) { failed_.push_back(company); }
+  void ArquivoFalhou(const std::string& empresa) { com_falha_.push_back(empresa); }
 
-  int Companies() const { return companies_; }
+  int Empresas() const { return empresas_; }
   //! Companies whose file is on the server, sent now or before.
-  int Uploaded() const { return static_cast<int>(delivered_.size() + already_delivered_.size()); }
+  int Enviados() const { return static_cast<int>(entregues_.size() + ja_entregues_.size()); }
   //! The companies' names, in the order of the loop, for the run's closing account.
-  const std::vector<std::string>& Delivered() const { return delivered_; }
-  const std::vector<std::string>& AlreadyDelivered() const { return already_delivered_; }
-  const std::vector<std::string>& Failed() const { return failed_; }
+  const std::vector<std::string>& Entregues() const { return entregues_; }
+  const std::vector<std::string>& JaEntregues() const { return ja_entregues_; }
+  const std::vector<std::string>& ComFalha() const { return com_falha_; }
 
   //! A file was due and every company reached has it on the server.
-  bool EveryFileUploaded() const { return due_ && companies_ > 0 && Uploaded() == companies_; }
+  bool TodosOsArquivosEnviados() const { return devido_ && empresas_ > 0 && Enviados() == empresas_; }
 
  private:
-  bool due_;
-  TPeriodoSped period_;
-  int companies_ = 0;
-  std::vector<std::string> delivered_;
-  std::vector<std::string> already_delivered_;
-  std::vector<std::string> failed_;
+  bool devido_;
+  TPeriodoSped periodo_;
+  int empresas_ = 0;
+  std::vector<std::string> entregues_;
+  std::vector<std::string> ja_entregues_;
+  std::vector<std::string> com_falha_;
 };

@@ -411,7 +411,7 @@ void TTessaranApp::LogResumo(int exit_code) const {
   std::vector<std::string> sped_failed;
   if (command_line_.HasSwitch('i')) {
     sped = "SPED: ignorado (/I)";
-  } else if (entregas_ != nullptr && entregas_->ContaSped().Due()) {
+  } else if (entregas_ != nullptr && entregas_->ContaSped().Devido()) {
     for (const std::string& name : companies_reached_)
       if (std::find(sped_delivered_.begin(), sped_delivered_.end(), name) == sped_delivered_.end())
         sped_failed.push_back(name);
@@ -633,20 +633,20 @@ void TTessaranApp::ContabilizarCaminhada(const TCaminhada& caminhada) {
       continue;
     }
     TContaSped& sped = entregas_->ContaSped();
-    sped.CompanyReached();
+    sped.EmpresaAlcancada();
     companies_reached_.push_back(conta.Nome);
     if (conta.Falhou) companies_failed_.push_back(conta.Nome);
     switch (conta.Sped) {
       case TContaEmpresa::TSped::Nenhum: break;
       case TContaEmpresa::TSped::Entregue:
-        sped.FileDelivered(conta.NomeSped);
+        sped.ArquivoEntregue(conta.NomeSped);
         sped_delivered_.push_back(conta.Nome);
         break;
       case TContaEmpresa::TSped::JaEntregue:
-        sped.FileAlreadyDelivered(conta.NomeSped);
+        sped.ArquivoJaEntregue(conta.NomeSped);
         sped_delivered_.push_back(conta.Nome);
         break;
-      case TContaEmpresa::TSped::Falhou: sped.FileFailed(conta.NomeSped); break;
+      case TContaEmpresa::TSped::Falhou: sped.ArquivoFalhou(conta.NomeSped); break;
     }
   }
 }
@@ -673,7 +673,7 @@ TResumoEmpresa TTessaranApp::ResumoDaEmpresa(const TContaEmpresa& conta) {
     case TContaEmpresa::TSped::Nenhum:
       if (command_line_.HasSwitch('i')) {
         r.Sped = TSituacaoSped::Ignorado;
-      } else if (entregas_->ContaSped().Due()) {
+      } else if (entregas_->ContaSped().Devido()) {
         // Due and never tried: the company's export failed first, or a stop came before it.
         r.Sped = TSituacaoSped::NaoEntregue;
         r.SpedDetalhe = StopRequested() || !conta.Iniciada ? "não gerado: " + interrompida
@@ -794,7 +794,7 @@ void TTessaranApp::ExportarXmls(TEmpresa& empresa, TLog& log, TTrabalhoEmpresa& 
 
 void TTessaranApp::EnviarSped(TContextoEmpresa& contexto, TLog& log, TTrabalhoEmpresa& trabalho) {
   TEmpresa& empresa = contexto.Empresa();
-  if (!entregas_->ContaSped().Due()) {
+  if (!entregas_->ContaSped().Devido()) {
     log.Info("Nenhum SPED a ser gerado.");
     return;
   }
@@ -821,7 +821,7 @@ bool TTessaranApp::EntregarSped(TContextoEmpresa& contexto, const TEmpresaSped& 
                                TTrabalhoEmpresa& trabalho) {
   if (pool_ == nullptr) throw Exception("Conexão com o banco de dados não iniciada");
   TEmpresa& empresa = contexto.Empresa();
-  const TArquivoSped arquivo = GerarArquivoSped(empresa, entregas_->ContaSped().Period(), contexto.Erp(), *pool_, log, clock_, limite_xml_);
+  const TArquivoSped arquivo = GerarArquivoSped(empresa, entregas_->ContaSped().Periodo(), contexto.Erp(), *pool_, log, clock_, limite_xml_);
   const std::string remote_name = NomeRemotoDoSped(empresa.CpfCnpj, arquivo.Caminho);
   log.Info("Arquivo SPED gerado: %s (%d linhas); nome no FTP: %s", arquivo.Caminho.string(), arquivo.Linhas,
            remote_name);
@@ -836,7 +836,7 @@ bool TTessaranApp::EntregarSped(TContextoEmpresa& contexto, const TEmpresaSped& 
               arquivo.Caminho.string()));
     return false;
   }
-  const std::string periodo = PeriodoDaEntrega(entregas_->ContaSped().Period());
+  const std::string periodo = PeriodoDaEntrega(entregas_->ContaSped().Periodo());
   // The bytes checked above, read again from the same descriptor: what is hashed and sent is what was written.
   const std::string sha256 = Sha256DosPedacos([&](const auto& pedaco) { arquivo.Pedacos(pedaco); });
   // The account that receives the file: a month sent to another server or login was not sent here.
@@ -911,12 +911,12 @@ const TContaSped& TTessaranApp::ContaSped() const {
 void TTessaranApp::GravarDataDoSped() {
   if (entregas_ == nullptr) return;
   const TContaSped& run = entregas_->ContaSped();
-  if (!run.Due()) return;
-  if (!run.EveryFileUploaded()) {
-    if (run.Companies() > 0)
+  if (!run.Devido()) return;
+  if (!run.TodosOsArquivosEnviados()) {
+    if (run.Empresas() > 0)
       log_.Warn(Format("SPED: arquivo enviado por %d de %d empresas; a data do último envio não foi gravada e a "
                        "próxima execução gera os arquivos novamente",
-                       run.Uploaded(), run.Companies()));
+                       run.Enviados(), run.Empresas()));
     return;
   }
   const std::string hoje = FormatDateTime("dd/mm/yyyy", clock_.Now());

@@ -420,14 +420,14 @@ TEST(ArchivePlan, NoRoomAboveTheHighestNumberNamesTheFileToRemove) {
 }
 
 TEST(ArchivePlan, AccessKeysAreFortyFourDigitsWithLettersOnlyInTheEmittersCnpj) {
-  EXPECT_TRUE(IsAccessKey(std::string(44, '7')));
-  EXPECT_TRUE(IsAccessKey("35260712ABC34500018855001000000101112345678" + std::string("4")));
+  EXPECT_TRUE(EhChaveDeAcesso(std::string(44, '7')));
+  EXPECT_TRUE(EhChaveDeAcesso("35260712ABC34500018855001000000101112345678" + std::string("4")));
   for (const std::string& key : {std::string(43, '7'), std::string(45, '7'), std::string(), std::string(43, '7') + "a",
                                  "35260712abc34500018855001000000101112345678" + std::string("4"),
                                  "3526071234534500018A55001000000101112345678" + std::string("4"),
                                  "A5260712ABC34500018855001000000101112345678" + std::string("4"),
                                  std::string(20, '1') + '\0' + std::string(23, '1'), std::string("../") + std::string(41, '1')})
-    EXPECT_FALSE(IsAccessKey(key)) << key.size();
+    EXPECT_FALSE(EhChaveDeAcesso(key)) << key.size();
 }
 
 TEST(ArchivePlan, IntegerCountWithTheFifteenInvoiceTolerance) {

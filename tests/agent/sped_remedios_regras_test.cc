@@ -20,7 +20,7 @@ TEST(SpedRemedios, EveryRuleOfTheDataHasItsRemedyInTheErp) {
   const std::string suporte = "envie este arquivo ao suporte do agente";
   for (const sped_check::TRegra& rule : sped_check::Regras()) {
     if (by_record.count(rule.id) == 1) continue;
-    const sped_check::TAchado achado{rule.severity, rule.id, "C100", 9, "CAMPO", "VALOR", "mensagem"};
+    const sped_check::TAchado achado{rule.severidade, rule.id, "C100", 9, "CAMPO", "VALOR", "mensagem"};
     const std::string linha = DescreverAchado(achado, empresa);
     EXPECT_EQ(linha.rfind("Empresa LOJA UM (Id: 1): C100 linha 9: ", 0), 0u) << linha;
     EXPECT_EQ(linha.find(suporte) != std::string::npos, of_the_agent.count(rule.id) == 1) << rule.id << ": " << linha;

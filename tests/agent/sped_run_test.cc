@@ -17,7 +17,7 @@
 #include "agent/resumo_execucao.h"
 #include "agent/sped_run_fixture.h"
 #include "foundation/date_time.h"
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 #include "sped/efd/sped_file_checker.h"
 
 namespace fs = std::filesystem;
@@ -263,7 +263,7 @@ TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarningsWhateve
       EXPECT_NE(file.string().find(c.arquivos), std::string::npos) << file;
       const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(file);
       std::vector<std::string> findings;
-      for (const sped_check::TAchado& f : report.findings) findings.push_back(sped_check::Describe(f));
+      for (const sped_check::TAchado& f : report.achados) findings.push_back(sped_check::Describe(f));
       EXPECT_EQ(findings, std::vector<std::string>{}) << file;
       const std::vector<std::string> h005 = ReadSpedFile(file.string()).LinesOf("H005");
       ASSERT_EQ(h005.size(), 1u) << file;

@@ -300,8 +300,8 @@ TEST_F(SpedStepTest, ACompanyWhoseGenerationFailsKeepsTheDateForTheNextRun) {
   EXPECT_EQ(IniDate(), "29/09/2025");
   EXPECT_EQ(app_->EmpresasComFalha(), 1);
 
-  EXPECT_EQ(app_->ContaSped().Delivered(), std::vector<std::string>{"Loja 1"});
-  EXPECT_EQ(app_->ContaSped().Failed(), std::vector<std::string>{"Loja 2"});
+  EXPECT_EQ(app_->ContaSped().Entregues(), std::vector<std::string>{"Loja 1"});
+  EXPECT_EQ(app_->ContaSped().ComFalha(), std::vector<std::string>{"Loja 2"});
 
   // The next run makes both files; company 1's, unchanged, is already on the server.
   Stop();
@@ -352,7 +352,7 @@ TEST_F(SpedStepTest, TheSameMonthAgainIsNotResentUnlessItChanged) {
   for (const fs::path& file : files) EXPECT_EQ(agent_run::ReadFile(file), first[file]) << file;
   EXPECT_EQ(Logged("Enviando arquivo"), 0);
   EXPECT_EQ(Logged("é igual ao entregue em 14/10/2025 09:00:00"), 2);  // the run's clock dates the record
-  EXPECT_EQ(app_->ContaSped().AlreadyDelivered(), (std::vector<std::string>{"Loja 1", "Loja 2"}));
+  EXPECT_EQ(app_->ContaSped().JaEntregues(), (std::vector<std::string>{"Loja 1", "Loja 2"}));
   EXPECT_EQ(IniDate(), "14/10/2025");
 
   // Company 1's month changes: its new file replaces the one on the server; company 2's does not go.
@@ -361,8 +361,8 @@ TEST_F(SpedStepTest, TheSameMonthAgainIsNotResentUnlessItChanged) {
   Start("29/09/2025");
   RunCompanies();
   EXPECT_EQ(Logged("Arquivo enviado com sucesso"), 1);
-  EXPECT_EQ(app_->ContaSped().Delivered(), std::vector<std::string>{"Loja 1"});
-  EXPECT_EQ(app_->ContaSped().AlreadyDelivered(), std::vector<std::string>{"Loja 2"});
+  EXPECT_EQ(app_->ContaSped().Entregues(), std::vector<std::string>{"Loja 1"});
+  EXPECT_EQ(app_->ContaSped().JaEntregues(), std::vector<std::string>{"Loja 2"});
   EXPECT_NE(agent_run::ReadFile(files[0]), first[files[0]]);
   EXPECT_EQ(agent_run::ReadFile(ftp_->root() / remote1), agent_run::ReadFile(files[0]));
   size_t sped_on_server = 0;

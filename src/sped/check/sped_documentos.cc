@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
@@ -15,23 +15,23 @@ namespace {
 
 //! One piece of a record's name: `texto` with "{}" where the field's value goes; left out when the
 //! field is empty.
-struct Parte {
+struct TParteDoNome {
   std::string_view texto;
   std::string_view campo;
 };
 
 //! How a record that stands for a document, a register or a part of one is named.
-struct Identificacao {
+struct TIdentificacaoDoRegistro {
   std::string_view reg;
   std::string_view nome;
-  Parte partes[5];
+  TParteDoNome partes[5];
 };
 
-constexpr Parte kModelo = {" modelo {}", "COD_MOD"};
-constexpr Parte kSerie = {" série {}", "SER"};
-constexpr Parte kNumero = {" nº {}", "NUM_DOC"};
+constexpr TParteDoNome kModelo = {" modelo {}", "COD_MOD"};
+constexpr TParteDoNome kSerie = {" série {}", "SER"};
+constexpr TParteDoNome kNumero = {" nº {}", "NUM_DOC"};
 
-constexpr Identificacao kIdentificacoes[] = {
+constexpr TIdentificacaoDoRegistro kIdentificacoes[] = {
     // Block 0: the registers the documents name, by their codes.
     {"0150", "participante", {{" {}", "COD_PART"}, {" ({})", "NOME"}}},
     {"0190", "unidade", {{" {}", "UNID"}}},
@@ -86,8 +86,8 @@ constexpr Identificacao kIdentificacoes[] = {
     {"1600", "participante", {{" {}", "COD_PART"}}},
 };
 
-const Identificacao* IdentificacaoDe(std::string_view reg) {
-  for (const Identificacao& i : kIdentificacoes) {
+const TIdentificacaoDoRegistro* IdentificacaoDe(std::string_view reg) {
+  for (const TIdentificacaoDoRegistro& i : kIdentificacoes) {
     if (i.reg == reg) return &i;
   }
   return nullptr;
@@ -100,9 +100,9 @@ std::string Mostrado(std::string_view campo, const std::string& valor) {
   return CutText(valor, kValorMostrado);
 }
 
-std::string Nome(const Identificacao& id, const TRegistro& r) {
+std::string Nome(const TIdentificacaoDoRegistro& id, const TRegistro& r) {
   std::string out(id.nome);
-  for (const Parte& p : id.partes) {
+  for (const TParteDoNome& p : id.partes) {
     if (p.campo.empty()) break;
     const size_t k = FieldIndex(r.reg(), p.campo);
     if (k == 0 || r.at(k).empty()) continue;
@@ -115,7 +115,7 @@ std::string Nome(const Identificacao& id, const TRegistro& r) {
 }  // namespace
 
 size_t FieldIndex(std::string_view reg, std::string_view name) {
-  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   if (registro == nullptr) return 0;
   for (size_t k = 1; k < registro->campos; ++k) {
     if (name == kCamposLeiaute[registro->primeiro + k].nome) return k;
@@ -124,7 +124,7 @@ size_t FieldIndex(std::string_view reg, std::string_view name) {
 }
 
 std::string FieldName(std::string_view reg, size_t index) {
-  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   if (registro != nullptr && index > 0 && index < registro->campos)
     return kCamposLeiaute[registro->primeiro + index].nome;
   return "campo " + std::to_string(index + 1);
@@ -137,7 +137,7 @@ TDocumentos::TDocumentos(const TLinhas& records) : records_(records) {}
 std::string TDocumentos::Of(const TRegistro& r) {
   std::vector<std::string> nomes;  // from the record up to its document
   for (const TRegistro* at = &r; at != nullptr;) {
-    if (const Identificacao* id = IdentificacaoDe(at->reg())) nomes.push_back(Nome(*id, *at));
+    if (const TIdentificacaoDoRegistro* id = IdentificacaoDe(at->reg())) nomes.push_back(Nome(*id, *at));
     at = at->pai() < 0 ? nullptr : records_.Kept(static_cast<size_t>(at->pai()));
   }
   std::string out;

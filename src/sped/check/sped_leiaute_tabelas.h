@@ -13,10 +13,10 @@ namespace sped_check::detail {
 
 //! How often a record may stand: any number of times, once in the file, or once under each of its
 //! parents ("1:1", "um por período" under E100 and its kin).
-enum class Ocorrencia : uint8_t { kVarios, kUmPorArquivo, kUmPorPai };
+enum class TOcorrencia : uint8_t { kVarios, kUmPorArquivo, kUmPorPai };
 
 //! One field of a record, as the guide's table gives it.
-struct CampoLeiaute {
+struct TCampoLeiaute {
   const char* nome;     // "COD_PART"
   char tipo;            // 'N' numeric, 'C' text
   uint16_t tamanho;     // characters, the decimal comma included; 0 when the guide sets no size
@@ -28,10 +28,10 @@ struct CampoLeiaute {
 
 //! One record: its level in the hierarchy (0 for 0000 and 9999, 1 for the blocks' openings and
 //! closings), how often it stands, and its fields (REG included) in kCamposLeiaute.
-struct RegistroLeiaute {
+struct TRegistroLeiaute {
   const char* reg;
   int8_t nivel;
-  Ocorrencia ocorrencia;
+  TOcorrencia ocorrencia;
   uint16_t primeiro;  // index of its REG field in kCamposLeiaute
   uint8_t campos;     // number of fields, REG included, in the guide's current form
 };
@@ -39,11 +39,11 @@ struct RegistroLeiaute {
 #include "sped/check/sped_leiaute_tabelas.inc"
 
 //! The record's row of the guide, or nullptr for a code the guide does not have.
-const RegistroLeiaute* RegistroDoLeiaute(std::string_view reg);
+const TRegistroLeiaute* RegistroDoLeiaute(std::string_view reg);
 //! The record the guide nests it under: the nearest record before it in the guide one level up;
 //! nullptr for levels 0 and 1.
-const RegistroLeiaute* PaiDoLeiaute(const RegistroLeiaute& registro);
+const TRegistroLeiaute* PaiDoLeiaute(const TRegistroLeiaute& registro);
 //! The field's closed list of values split once ("0|1" gives {"0", "1"}); empty when open.
-const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo);
+const std::vector<std::string_view>& ValoresDoCampo(const TCampoLeiaute& campo);
 
 }  // namespace sped_check::detail

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/text.h"
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 #include "sped_check_test_files.h"
 
 namespace {
@@ -65,12 +65,12 @@ TEST(SpedAchados, AFaultOfTheWholeFileIsOneFinding) {
   };
   for (const Case& c : cases) {
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(c.bytes);
-    ASSERT_EQ(report.findings.size(), 1u) << c.what << Describe(report);
-    const sped_check::TAchado& f = report.findings.front();
-    EXPECT_EQ(f.rule, c.rule) << c.what;
-    EXPECT_EQ(f.severity, sped_check::TSeveridade::kError) << c.what;
-    EXPECT_NE(f.message.find(c.message), std::string::npos) << c.what << ": " << f.message;
-    EXPECT_EQ(f.count, c.count) << c.what;
+    ASSERT_EQ(report.achados.size(), 1u) << c.what << Describe(report);
+    const sped_check::TAchado& f = report.achados.front();
+    EXPECT_EQ(f.regra, c.rule) << c.what;
+    EXPECT_EQ(f.severidade, sped_check::TSeveridade::kErro) << c.what;
+    EXPECT_NE(f.mensagem.find(c.message), std::string::npos) << c.what << ": " << f.mensagem;
+    EXPECT_EQ(f.vezes, c.count) << c.what;
   }
 }
 
@@ -81,15 +81,15 @@ TEST(SpedAchados, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFirstLines) {
   Replace(lines, "|1,00000|UN|", "|1,00000||");
   lines.insert(lines.begin() + item + 1, 6, lines[static_cast<size_t>(item)]);  // seven items without a unit
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-  const auto unid = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraC170Unid; });
-  ASSERT_NE(unid, report.findings.end()) << Describe(report);
-  EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
-                          [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraC170Unid; }),
+  const auto unid = std::find_if(report.achados.begin(), report.achados.end(),
+                                 [](const sped_check::TAchado& f) { return f.regra == sped_check::kRegraC170Unid; });
+  ASSERT_NE(unid, report.achados.end()) << Describe(report);
+  EXPECT_EQ(std::count_if(report.achados.begin(), report.achados.end(),
+                          [](const sped_check::TAchado& f) { return f.regra == sped_check::kRegraC170Unid; }),
             1)
       << Describe(report);
-  EXPECT_EQ(unid->count, 7);
-  EXPECT_EQ(unid->lines, (std::vector<long long>{14, 15, 16, 17, 18}));
+  EXPECT_EQ(unid->vezes, 7);
+  EXPECT_EQ(unid->linhas, (std::vector<long long>{14, 15, 16, 17, 18}));
   EXPECT_NE(sped_check::Describe(*unid).find("(7 vezes, linhas 14, 15, 16, 17, 18…)"), std::string::npos)
       << sped_check::Describe(*unid);
 }
@@ -98,15 +98,15 @@ TEST(SpedAchados, AValueOfAnySizeIsCutToWhatALineCanShow) {
   const std::string huge(1000000, 'A');
   const sped_check::TRelatorio report =
       sped_check::ChecarBytesSped(Bytes([&](Lines& l) { Replace(l, "|0005|EMPRESA|", "|0005|" + huge + "|"); }));
-  ASSERT_FALSE(report.findings.empty());
-  for (const sped_check::TAchado& f : report.findings) {
-    EXPECT_LE(f.value.size(), 2 * sped_check::kValorMostrado) << f.rule;
-    EXPECT_LE(f.message.size(), 5 * sped_check::kValorMostrado) << f.rule;
+  ASSERT_FALSE(report.achados.empty());
+  for (const sped_check::TAchado& f : report.achados) {
+    EXPECT_LE(f.valor.size(), 2 * sped_check::kValorMostrado) << f.regra;
+    EXPECT_LE(f.mensagem.size(), 5 * sped_check::kValorMostrado) << f.regra;
   }
-  const auto tamanho = std::find_if(report.findings.begin(), report.findings.end(),
-                                    [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraTamanho; });
-  ASSERT_NE(tamanho, report.findings.end()) << Describe(report);
-  EXPECT_EQ(tamanho->value, std::string(sped_check::kValorMostrado, 'A') + "… (1000000 caracteres)");
+  const auto tamanho = std::find_if(report.achados.begin(), report.achados.end(),
+                                    [](const sped_check::TAchado& f) { return f.regra == sped_check::kRegraTamanho; });
+  ASSERT_NE(tamanho, report.achados.end()) << Describe(report);
+  EXPECT_EQ(tamanho->valor, std::string(sped_check::kValorMostrado, 'A') + "… (1000000 caracteres)");
 }
 
 // COD_PAIS "0000" is no country: its participant is not one of Brazil without a municipality.
@@ -114,11 +114,11 @@ TEST(SpedAchados, AnUnknownCountryIsNotAMissingMunicipality) {
   Lines lines = WholeMonth();
   Replace(lines, "|FORNECEDOR|1058|11444777000161|||3304557|", "|FORNECEDOR|0000|||||");
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-  ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
-  EXPECT_EQ(report.findings[0].rule, sped_check::kRegraValores);
-  EXPECT_EQ(report.findings[0].field, "COD_PAIS");
-  EXPECT_EQ(report.findings[0].value, "0000");
-  EXPECT_EQ(report.findings[0].document, "participante F000001 (FORNECEDOR)");
+  ASSERT_EQ(report.achados.size(), 1u) << Describe(report);
+  EXPECT_EQ(report.achados[0].regra, sped_check::kRegraValores);
+  EXPECT_EQ(report.achados[0].campo, "COD_PAIS");
+  EXPECT_EQ(report.achados[0].valor, "0000");
+  EXPECT_EQ(report.achados[0].documento, "participante F000001 (FORNECEDOR)");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/text.h"
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 namespace sped_check_test {
 
@@ -98,7 +98,7 @@ inline std::string Closed(const Lines& body) {
 
 inline std::string Describe(const sped_check::TRelatorio& report) {
   std::string out;
-  for (const sped_check::TAchado& f : report.findings) out += "\n  [" + f.rule + "] " + sped_check::Describe(f);
+  for (const sped_check::TAchado& f : report.achados) out += "\n  [" + f.regra + "] " + sped_check::Describe(f);
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <set>
 
 #include "foundation/text.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped_check_test_files.h"
 
 namespace {
@@ -28,9 +28,9 @@ using sped_check::TSeveridade;
 
 TEST(SpedFileCheck, ASoundMonthHasNoFinding) {
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(WholeMonth()));
-  EXPECT_TRUE(report.findings.empty()) << Describe(report);
-  EXPECT_EQ(report.Errors(), 0u);
-  EXPECT_EQ(report.Warnings(), 0u);
+  EXPECT_TRUE(report.achados.empty()) << Describe(report);
+  EXPECT_EQ(report.Erros(), 0u);
+  EXPECT_EQ(report.Advertencias(), 0u);
 }
 
 // Each case spoils the sound month in one place: the checker reports that rule at that record and
@@ -48,102 +48,102 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
     size_t findings = 1;  // in the whole report
   };
   const Case cases[] = {
-      {[](Lines& l) { Replace(l, "|SP020001|", "|MT020001|"); }, sped_check::kRegraE111Uf, TSeveridade::kError, "E111",
+      {[](Lines& l) { Replace(l, "|SP020001|", "|MT020001|"); }, sped_check::kRegraE111Uf, TSeveridade::kErro, "E111",
        "COD_AJ_APUR", "MT020001", "com COD_AJ_APUR MT020001 de MT, que não é a UF do 0000 (SP)"},
-      {[](Lines& l) { Replace(l, "|SP020001|", "|SP220001|"); }, sped_check::kRegraE111IcmsProprio, TSeveridade::kError,
+      {[](Lines& l) { Replace(l, "|SP020001|", "|SP220001|"); }, sped_check::kRegraE111IcmsProprio, TSeveridade::kErro,
        "E111", "COD_AJ_APUR", "SP220001", "que não é de um ajuste do ICMS próprio", 2},
-      {[](Lines& l) { Replace(l, "|SP020001|", "|SP080001|"); }, sped_check::kRegraE111Tipo, TSeveridade::kError, "E111",
+      {[](Lines& l) { Replace(l, "|SP020001|", "|SP080001|"); }, sped_check::kRegraE111Tipo, TSeveridade::kErro, "E111",
        "COD_AJ_APUR", "SP080001", "de tipo 8, que não é um tipo de ajuste da apuração (0 a 5)", 2},
-      {[](Lines& l) { Replace(l, "|ITEM|||UN|", "|ITEM||||"); }, sped_check::kRegra0200Unid, TSeveridade::kError, "0200",
+      {[](Lines& l) { Replace(l, "|ITEM|||UN|", "|ITEM||||"); }, sped_check::kRegra0200Unid, TSeveridade::kErro, "0200",
        "UNID_INV", "", "sem UNID_INV (campo 06), de preenchimento obrigatório"},
-      {[](Lines& l) { Replace(l, "|1,00000|UN|", "|1,00000||"); }, sped_check::kRegraC170Unid, TSeveridade::kError, "C170",
+      {[](Lines& l) { Replace(l, "|1,00000|UN|", "|1,00000||"); }, sped_check::kRegraC170Unid, TSeveridade::kErro, "C170",
        "UNID", "", "sem UNID (campo 06), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP|110042490115|"); }, sped_check::kRegra0000Ie,
-       TSeveridade::kError, "0000", "IE", "110042490115",
+       TSeveridade::kErro, "0000", "IE", "110042490115",
        "a inscrição estadual 110042490115, que não é válida para a UF SP"},
-      {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP||"); }, sped_check::kRegra0000Ie, TSeveridade::kError, "0000",
+      {[](Lines& l) { Replace(l, "|SP|110042490114|", "|SP||"); }, sped_check::kRegra0000Ie, TSeveridade::kErro, "0000",
        "IE", "", "sem inscrição estadual (IE) da empresa"},
       {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114|3304557|"); }, sped_check::kRegra0000CodMun,
-       TSeveridade::kError, "0000", "COD_MUN", "3304557", "com COD_MUN 3304557, que não é de um município da UF SP"},
+       TSeveridade::kErro, "0000", "COD_MUN", "3304557", "com COD_MUN 3304557, que não é de um município da UF SP"},
       {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114|3550309|"); }, sped_check::kRegra0000CodMun,
-       TSeveridade::kError, "0000", "COD_MUN", "3550309", "cujo dígito verificador não confere"},
+       TSeveridade::kErro, "0000", "COD_MUN", "3550309", "cujo dígito verificador não confere"},
       {[](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114||"); }, sped_check::kRegra0000CodMun,
-       TSeveridade::kError, "0000", "COD_MUN", "", "com COD_MUN vazio, que não é um código IBGE de município (7 dígitos)"},
+       TSeveridade::kErro, "0000", "COD_MUN", "", "com COD_MUN vazio, que não é um código IBGE de município (7 dígitos)"},
       {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||330455||RUA A|"); }, sped_check::kRegra0150CodMun,
-       TSeveridade::kError, "0150", "COD_MUN", "330455", "que não é um código IBGE de município (7 dígitos)"},
+       TSeveridade::kErro, "0150", "COD_MUN", "330455", "que não é um código IBGE de município (7 dígitos)"},
       {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||9904557||RUA A|"); }, sped_check::kRegra0150CodMun,
-       TSeveridade::kError, "0150", "COD_MUN", "9904557", "que não é de um município de uma UF"},
+       TSeveridade::kErro, "0150", "COD_MUN", "9904557", "que não é de um município de uma UF"},
       // Well formed, of Rio de Janeiro, with a right check digit, but not in the IBGE's table.
       {[](Lines& l) { Replace(l, "||3304557||RUA A|", "||3304011||RUA A|"); }, sped_check::kRegraMunicipioDesconhecido,
-       TSeveridade::kError, "0150", "COD_MUN", "3304011", "mas não existe na tabela de municípios do IBGE"},
+       TSeveridade::kErro, "0150", "COD_MUN", "3304011", "mas não existe na tabela de municípios do IBGE"},
       {[](Lines& l) { Replace(l, "||3304557||RUA A|1|", "||3304557|||1|"); }, sped_check::kRegra0150End,
-       TSeveridade::kError, "0150", "END", "", "sem END (campo 10), de preenchimento obrigatório"},
+       TSeveridade::kErro, "0150", "END", "", "sem END (campo 10), de preenchimento obrigatório"},
       {[](Lines& l) { Replace(l, "|11444777000161|||", "|11444777000162|||"); }, sped_check::kRegra0150Cnpj,
-       TSeveridade::kError, "0150", "CNPJ", "11444777000162", "com CNPJ 11444777000162 inválido"},
-      {[](Lines& l) { Replace(l, "1000001238|", "1000001237|"); }, sped_check::kRegraChaveDv, TSeveridade::kError, "C100",
+       TSeveridade::kErro, "0150", "CNPJ", "11444777000162", "com CNPJ 11444777000162 inválido"},
+      {[](Lines& l) { Replace(l, "1000001238|", "1000001237|"); }, sped_check::kRegraChaveDv, TSeveridade::kErro, "C100",
        "CHV_NFE", "35240111444777000161550010000001231000001237", "cujo dígito verificador não confere"},
-      {[](Lines& l) { Replace(l, "1000001238|", "100000123|"); }, sped_check::kRegraChaveDv, TSeveridade::kError, "C100",
+      {[](Lines& l) { Replace(l, "1000001238|", "100000123|"); }, sped_check::kRegraChaveDv, TSeveridade::kErro, "C100",
        "CHV_NFE", "3524011144477700016155001000000123100000123", "que não é uma chave de acesso de 44 dígitos"},
-      {[](Lines& l) { Replace(l, "1000003218|", "1000003217|"); }, sped_check::kRegraChaveDv, TSeveridade::kError, "D100",
+      {[](Lines& l) { Replace(l, "1000003218|", "1000003217|"); }, sped_check::kRegraChaveDv, TSeveridade::kErro, "D100",
        "CHV_CTE", "35240111444777000161570010000003211000003217", "cujo dígito verificador não confere"},
-      {[](Lines& l) { Replace(l, "|1|123|3524", "|1|125|3524"); }, sped_check::kRegraChaveDocumento, TSeveridade::kError,
+      {[](Lines& l) { Replace(l, "|1|123|3524", "|1|125|3524"); }, sped_check::kRegraChaveDocumento, TSeveridade::kErro,
        "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
        ": a chave traz número 000000123, e o registro, NUM_DOC 125"},
       {[](Lines& l) { Replace(l, "|00|1|123|3524", "|00|2|123|3524"); }, sped_check::kRegraChaveDocumento,
-       TSeveridade::kError, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
+       TSeveridade::kErro, "C100", "CHV_NFE", "35240111444777000161550010000001231000001238",
        ": a chave traz série 001, e o registro, SER 2"},
-      {[](Lines& l) { Replace(l, "|1||321|", "|1||322|"); }, sped_check::kRegraChaveDocumento, TSeveridade::kError, "D100",
+      {[](Lines& l) { Replace(l, "|1||321|", "|1||322|"); }, sped_check::kRegraChaveDocumento, TSeveridade::kErro, "D100",
        "CHV_CTE", "35240111444777000161570010000003211000003218",
        ": a chave traz número 000000321, e o registro, NUM_DOC 322"},
       // The company's own document is the company's.
       {[](Lines& l) {
          Replace(l, "35240111222333000181550010000001241000001243", "35240111444777000161550010000001241000001243");
        },
-       sped_check::kRegraChaveDocumento, TSeveridade::kError, "C100", "CHV_NFE",
+       sped_check::kRegraChaveDocumento, TSeveridade::kErro, "C100", "CHV_NFE",
        "35240111444777000161550010000001241000001243",
        ": a chave traz CNPJ base 11444777, e a empresa (emissão própria) é 11222333"},
       {[](Lines& l) { Replace(l, "|ITEM|1,00000|", "|ITEM|-1,00000|"); }, sped_check::kRegraValorNegativo,
-       TSeveridade::kError, "C170", "QTD", "-1,00000", "QTD com valor negativo (-1,00000)"},
+       TSeveridade::kErro, "C170", "QTD", "-1,00000", "QTD com valor negativo (-1,00000)"},
       // A field the rule table does not name is named by the guide's row, never by its position.
       {[](Lines& l) { Replace(l, "|10,20|0,00|||3550308|", "|10,20|-0,01|||3550308|"); },
-       sped_check::kRegraValorNegativo, TSeveridade::kError, "D100", "VL_NT", "-0,01",
+       sped_check::kRegraValorNegativo, TSeveridade::kErro, "D100", "VL_NT", "-0,01",
        "VL_NT com valor negativo (-0,01)"},
       {[](Lines& l) { Replace(l, "|02012024|03012024|", "|02012024|03022024|"); }, sped_check::kRegraDataDocumento,
-       TSeveridade::kError, "C100", "DT_E_S", "03022024", "com DT_E_S 03022024 posterior ao fim do período (31012024)"},
+       TSeveridade::kErro, "C100", "DT_E_S", "03022024", "com DT_E_S 03022024 posterior ao fim do período (31012024)"},
       // The service bought now precedes its document too.
       {[](Lines& l) { Replace(l, "|10012024|12012024|", "|01022024|12012024|"); }, sped_check::kRegraDataDocumento,
-       TSeveridade::kError, "D100", "DT_DOC", "01022024", "com DT_DOC 01022024 posterior ao fim do período (31012024)", 2},
-      {[](Lines& l) { Replace(l, "|0000|018|", "|0000|017|"); }, sped_check::kRegraCodVer, TSeveridade::kError, "0000",
+       TSeveridade::kErro, "D100", "DT_DOC", "01022024", "com DT_DOC 01022024 posterior ao fim do período (31012024)", 2},
+      {[](Lines& l) { Replace(l, "|0000|018|", "|0000|017|"); }, sped_check::kRegraCodVer, TSeveridade::kErro, "0000",
        "COD_VER", "017", "com COD_VER 017, e o leiaute em vigor para DT_INI 01012024 é o 018"},
       {[](Lines& l) { Replace(l, "|EMPRESA|11222333000181|", "|EMPRESA|11222333000182|"); }, sped_check::kRegra0000Cnpj,
-       TSeveridade::kError, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)"},
+       TSeveridade::kErro, "0000", "CNPJ", "11222333000182", "com CNPJ 11222333000182 inválido (dígitos verificadores)"},
       {[](Lines& l) { Replace(l, "|03012024|100,00|1|", "|03012024|101,00|1|"); }, sped_check::kRegraC100VlDoc,
-       TSeveridade::kWarning, "C100", "VL_DOC", "101,00", "VL_DOC 101,00 e a soma do VL_OPR dos C190 100,00"},
+       TSeveridade::kAdvertencia, "C100", "VL_DOC", "101,00", "VL_DOC 101,00 e a soma do VL_OPR dos C190 100,00"},
       // The validator counts the freight's D190 in the credits too.
       {[](Lines& l) {
          Replace(l, "|E110|0,00|0,00|0,00|0,00|28,20|0,00|5,00|0,00|0,00|0,00|0,00|0,00|33,20|",
                  "|E110|0,00|0,00|0,00|0,00|18,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|23,00|");
        },
-       sped_check::kRegraE110Creditos, TSeveridade::kError, "E110", "VL_TOT_CREDITOS", "18,00",
+       sped_check::kRegraE110Creditos, TSeveridade::kErro, "E110", "VL_TOT_CREDITOS", "18,00",
        "VL_TOT_CREDITOS 18,00 e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) 28,20"},
       // The code fields against their tables, item and analytic record alike.
       {[](Lines& l) {
          Replace(l, "|0|000|1102|", "|0|099|1102|");
          Replace(l, "|C190|000|1102|", "|C190|099|1102|");
        },
-       sped_check::kRegraCodigoTabela, TSeveridade::kError, "C170", "CST_ICMS", "099",
+       sped_check::kRegraCodigoTabela, TSeveridade::kErro, "C170", "CST_ICMS", "099",
        "com CST_ICMS 099, que não é um código da tabela 4.3.1", 2},
       {[](Lines& l) { Replace(l, "|0,00|0|||0,00|", "|0,00|0|77||0,00|"); }, sped_check::kRegraCodigoTabela,
-       TSeveridade::kError, "C170", "CST_IPI", "77", "com CST_IPI 77, que não é um código da tabela de situação "
+       TSeveridade::kErro, "C170", "CST_IPI", "77", "com CST_IPI 77, que não é um código da tabela de situação "
        "tributária do IPI"},
       {[](Lines& l) { Replace(l, "|0,00|0|||0,00|0,00|0,00|||", "|0,00|0|||0,00|0,00|0,00|48||"); },
-       sped_check::kRegraCodigoTabela, TSeveridade::kError, "C170", "CST_PIS", "48", "com CST_PIS 48"},
+       sped_check::kRegraCodigoTabela, TSeveridade::kErro, "C170", "CST_PIS", "48", "com CST_PIS 48"},
       // Well formed but not in the CFOP table, which the guide makes binding.
       {[](Lines& l) {
          Replace(l, "|0|000|1102|", "|0|000|1990|");
          Replace(l, "|C190|000|1102|", "|C190|000|1990|");
        },
-       sped_check::kRegraCfopDesconhecido, TSeveridade::kError, "C170", "CFOP", "1990",
+       sped_check::kRegraCfopDesconhecido, TSeveridade::kErro, "C170", "CFOP", "1990",
        "com CFOP 1990, que não existe na tabela de CFOP", 2},
       // No CFOP begins with 4: the item and its analytic record are refused, and by the same fault
       // their document's direction and the month's credits.
@@ -151,7 +151,7 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
          Replace(l, "|0|000|1102|", "|0|000|4102|");
          Replace(l, "|C190|000|1102|", "|C190|000|4102|");
        },
-       sped_check::kRegraCodigoTabela, TSeveridade::kError, "C170", "CFOP", "4102",
+       sped_check::kRegraCodigoTabela, TSeveridade::kErro, "C170", "CFOP", "4102",
        "com CFOP 4102, que não tem a forma de um CFOP", 5},
   };
   for (const Case& c : cases) {
@@ -159,19 +159,19 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
     c.spoil(lines);
     const std::string bytes = Closed(lines);
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(bytes);
-    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [&](const sped_check::TAchado& f) { return f.rule == c.rule; });
-    ASSERT_NE(it, report.findings.end()) << c.rule << " not in" << Describe(report);
-    EXPECT_EQ(it->severity, c.severity) << c.rule;
-    EXPECT_EQ(it->record, c.record) << c.rule;
-    EXPECT_EQ(it->field, c.field) << c.rule;
-    EXPECT_EQ(it->value, c.value) << c.rule;
-    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.rule << ": " << it->message;
-    EXPECT_EQ(report.findings.size(), c.findings) << c.rule << Describe(report);
+    const auto it = std::find_if(report.achados.begin(), report.achados.end(),
+                                 [&](const sped_check::TAchado& f) { return f.regra == c.rule; });
+    ASSERT_NE(it, report.achados.end()) << c.rule << " not in" << Describe(report);
+    EXPECT_EQ(it->severidade, c.severity) << c.rule;
+    EXPECT_EQ(it->registro, c.record) << c.rule;
+    EXPECT_EQ(it->campo, c.field) << c.rule;
+    EXPECT_EQ(it->valor, c.value) << c.rule;
+    EXPECT_NE(it->mensagem.find(c.message), std::string::npos) << c.rule << ": " << it->mensagem;
+    EXPECT_EQ(report.achados.size(), c.findings) << c.rule << Describe(report);
     // The line number is the record's line in the file as written.
     size_t line_start = 0;
-    for (long long n = 1; n < it->line; ++n) line_start = bytes.find("\r\n", line_start) + 2;
-    EXPECT_EQ(bytes.compare(line_start + 1, 4, it->record), 0) << c.rule << " at line " << it->line;
+    for (long long n = 1; n < it->linha; ++n) line_start = bytes.find("\r\n", line_start) + 2;
+    EXPECT_EQ(bytes.compare(line_start + 1, 4, it->registro), 0) << c.rule << " at line " << it->linha;
   }
 }
 
@@ -249,17 +249,17 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
     Lines lines = WholeMonth();
     c.spoil(lines);
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [&](const sped_check::TAchado& f) { return f.rule == c.rule; });
-    ASSERT_NE(it, report.findings.end()) << c.rule << " " << c.message << " not in" << Describe(report);
-    EXPECT_EQ(it->severity, c.rule == std::string(sped_check::kRegraInventarioFevereiro) ? TSeveridade::kWarning
-                                                                                           : TSeveridade::kError)
+    const auto it = std::find_if(report.achados.begin(), report.achados.end(),
+                                 [&](const sped_check::TAchado& f) { return f.regra == c.rule; });
+    ASSERT_NE(it, report.achados.end()) << c.rule << " " << c.message << " not in" << Describe(report);
+    EXPECT_EQ(it->severidade, c.rule == std::string(sped_check::kRegraInventarioFevereiro) ? TSeveridade::kAdvertencia
+                                                                                           : TSeveridade::kErro)
         << c.message;
-    EXPECT_EQ(it->record, c.record) << c.message;
-    EXPECT_EQ(it->field, c.field) << c.message;
-    EXPECT_EQ(it->value, c.value) << c.message;
-    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.message << " | " << it->message;
-    EXPECT_EQ(it->line == 0, *c.record == '\0') << c.message;
+    EXPECT_EQ(it->registro, c.record) << c.message;
+    EXPECT_EQ(it->campo, c.field) << c.message;
+    EXPECT_EQ(it->valor, c.value) << c.message;
+    EXPECT_NE(it->mensagem.find(c.message), std::string::npos) << c.message << " | " << it->mensagem;
+    EXPECT_EQ(it->linha == 0, *c.record == '\0') << c.message;
   }
 }
 
@@ -312,7 +312,7 @@ TEST(SpedFileCheck, TheGuidesTablesAcceptWhatTheGuideAllows) {
     Lines lines = WholeMonth();
     c.change(lines);
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-    EXPECT_TRUE(report.findings.empty()) << c.what << Describe(report);
+    EXPECT_TRUE(report.achados.empty()) << c.what << Describe(report);
   }
 }
 
@@ -323,12 +323,12 @@ TEST(SpedFileCheck, AnAlphanumericCnpjIsAcceptedWhereACnpjIsChecked) {
   Replace(lines, "|EMPRESA|11222333000181|", "|EMPRESA|12ABC34501DE35|");
   Replace(lines, "35240111222333000181550010000001241000001243", "35240112ABC34501DE35550010000001241000001244");
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-  EXPECT_TRUE(report.findings.empty()) << Describe(report);
+  EXPECT_TRUE(report.achados.empty()) << Describe(report);
 
   Replace(lines, "|EMPRESA|12ABC34501DE35|", "|EMPRESA|12ABC34501DE36|");
   const sped_check::TRelatorio wrong = sped_check::ChecarBytesSped(Closed(lines));
-  ASSERT_FALSE(wrong.findings.empty());
-  EXPECT_EQ(wrong.findings.front().rule, sped_check::kRegra0000Cnpj) << Describe(wrong);
+  ASSERT_FALSE(wrong.achados.empty());
+  EXPECT_EQ(wrong.achados.front().regra, sped_check::kRegra0000Cnpj) << Describe(wrong);
 }
 
 // The version a file declares is the one of the official table for its first day; after the
@@ -350,21 +350,21 @@ TEST(SpedFileCheck, TheLayoutVersionIsTheOneInForceOnTheFirstDay) {
     Lines lines = WholeMonth();
     Replace(lines, "|0000|018|0|01012024|", std::string("|0000|") + c.cod_ver + "|0|" + c.dt_ini + "|");
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-    const bool refused = std::any_of(report.findings.begin(), report.findings.end(),
-                                     [](const sped_check::TAchado& f) { return f.rule == sped_check::kRegraCodVer; });
+    const bool refused = std::any_of(report.achados.begin(), report.achados.end(),
+                                     [](const sped_check::TAchado& f) { return f.regra == sped_check::kRegraCodVer; });
     EXPECT_EQ(!refused, c.accepted) << c.dt_ini << " " << c.cod_ver << Describe(report);
   }
 }
 
 TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
   const sped_check::TRelatorio missing = sped_check::ChecarArquivoSped("/nonexistent/sped.txt");
-  ASSERT_EQ(missing.findings.size(), 1u);
-  EXPECT_EQ(missing.findings[0].rule, sped_check::kRegraArquivo);
-  EXPECT_EQ(missing.Errors(), 1u);
+  ASSERT_EQ(missing.achados.size(), 1u);
+  EXPECT_EQ(missing.achados[0].regra, sped_check::kRegraArquivo);
+  EXPECT_EQ(missing.Erros(), 1u);
 
   const sped_check::TRelatorio folder = sped_check::ChecarArquivoSped(::testing::TempDir());
-  ASSERT_FALSE(folder.findings.empty());
-  EXPECT_EQ(folder.findings[0].rule, sped_check::kRegraArquivo);
+  ASSERT_FALSE(folder.achados.empty());
+  EXPECT_EQ(folder.achados[0].regra, sped_check::kRegraArquivo);
 
   // Records cut short, where every rule reads fields by position.
   std::string short_records;
@@ -375,23 +375,23 @@ TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
   for (const std::string& bytes : {std::string(), std::string("\x01\xff|||\n"), std::string("|0000|"),
                                    std::string("|9999|1|\r\n\r\n\r\n"), short_records}) {
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(bytes);
-    EXPECT_GT(report.Errors(), 0u) << bytes;
+    EXPECT_GT(report.Erros(), 0u) << bytes;
   }
 }
 
 TEST(SpedFileCheck, AFileOnDiskIsCheckedAsItsBytes) {
   const std::string path = ::testing::TempDir() + "/sped_check_" + std::to_string(getpid()) + ".txt";
   std::ofstream(path, std::ios::binary) << Closed(WholeMonth());
-  EXPECT_TRUE(sped_check::ChecarArquivoSped(path).findings.empty());
+  EXPECT_TRUE(sped_check::ChecarArquivoSped(path).achados.empty());
   // LF without CR is the first thing the validator refuses.
   std::string lf = Closed(WholeMonth());
   lf.erase(lf.find('\r'), 1);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << lf;
   const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(path);
   std::remove(path.c_str());
-  ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
-  EXPECT_EQ(report.findings[0].message, "1 linha(s) terminam em LF sem CR, e o leiaute pede CR LF");
-  EXPECT_EQ(report.findings[0].lines, std::vector<long long>{1});
+  ASSERT_EQ(report.achados.size(), 1u) << Describe(report);
+  EXPECT_EQ(report.achados[0].mensagem, "1 linha(s) terminam em LF sem CR, e o leiaute pede CR LF");
+  EXPECT_EQ(report.achados[0].linhas, std::vector<long long>{1});
 }
 
 // The rule table is what callers map to remedies: one row per id, each finding's id among them.
@@ -399,12 +399,12 @@ TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
   std::set<std::string> ids;
   for (const sped_check::TRegra& r : sped_check::Regras()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
-    EXPECT_NE(std::string(r.description), "");
+    EXPECT_NE(std::string(r.descricao), "");
   }
   const std::set<std::string> warnings = {sped_check::kRegraC100VlDoc, sped_check::kRegraInventarioFevereiro,
                                           sped_check::kRegraC405GtFin, sped_check::kRegraC100Repetido};
   for (const sped_check::TRegra& r : sped_check::Regras()) {
-    EXPECT_EQ(r.severity == TSeveridade::kWarning, warnings.count(r.id) == 1) << r.id;
+    EXPECT_EQ(r.severidade == TSeveridade::kAdvertencia, warnings.count(r.id) == 1) << r.id;
   }
 }
 
@@ -501,11 +501,11 @@ void AddCreditTransferOfThePurchase(Lines& l) {
 // Every field of every finding, in order: two checks of one file must give this same text.
 std::string Everything(const sped_check::TRelatorio& report) {
   std::string out = report.uf;
-  for (const sped_check::TAchado& f : report.findings) {
-    out += "\n" + std::string(f.severity == TSeveridade::kError ? "E" : "W") + "|" + f.rule + "|" + f.record + "|" +
-           std::to_string(f.line) + "|" + f.field + "|" + f.value + "|" + f.message + "|" + f.document + "|" +
-           std::to_string(f.count) + "|";
-    for (long long l : f.lines) out += std::to_string(l) + ",";
+  for (const sped_check::TAchado& f : report.achados) {
+    out += "\n" + std::string(f.severidade == TSeveridade::kErro ? "E" : "W") + "|" + f.regra + "|" + f.registro + "|" +
+           std::to_string(f.linha) + "|" + f.campo + "|" + f.valor + "|" + f.mensagem + "|" + f.documento + "|" +
+           std::to_string(f.vezes) + "|";
+    for (long long l : f.linhas) out += std::to_string(l) + ",";
   }
   return out;
 }
@@ -858,16 +858,16 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
       split.push_back(l.substr(start));
     }
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(split));
-    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [&](const sped_check::TAchado& f) { return f.rule == c.rule; });
-    ASSERT_NE(it, report.findings.end()) << c.what << ": " << c.rule << " not in" << Describe(report);
-    EXPECT_EQ(it->severity, TSeveridade::kError) << c.what;
-    EXPECT_EQ(it->record, c.record) << c.what;
-    EXPECT_EQ(it->field, c.field) << c.what;
-    EXPECT_EQ(it->value, c.value) << c.what;
-    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.what << ": " << it->message;
-    for (const sped_check::TAchado& f : report.findings) {
-      EXPECT_TRUE(f.rule == c.rule || c.also.count(f.rule) == 1) << c.what << Describe(report);
+    const auto it = std::find_if(report.achados.begin(), report.achados.end(),
+                                 [&](const sped_check::TAchado& f) { return f.regra == c.rule; });
+    ASSERT_NE(it, report.achados.end()) << c.what << ": " << c.rule << " not in" << Describe(report);
+    EXPECT_EQ(it->severidade, TSeveridade::kErro) << c.what;
+    EXPECT_EQ(it->registro, c.record) << c.what;
+    EXPECT_EQ(it->campo, c.field) << c.what;
+    EXPECT_EQ(it->valor, c.value) << c.what;
+    EXPECT_NE(it->mensagem.find(c.message), std::string::npos) << c.what << ": " << it->mensagem;
+    for (const sped_check::TAchado& f : report.achados) {
+      EXPECT_TRUE(f.regra == c.rule || c.also.count(f.regra) == 1) << c.what << Describe(report);
     }
   }
 }
@@ -1066,7 +1066,7 @@ TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
     Lines lines = WholeMonth();
     c.change(lines);
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-    EXPECT_EQ(report.Errors(), 0u) << c.what << Describe(report);
+    EXPECT_EQ(report.Erros(), 0u) << c.what << Describe(report);
   }
 }
 

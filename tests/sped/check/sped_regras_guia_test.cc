@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 #include "sped_check_test_files.h"
 
 namespace {
@@ -105,18 +105,18 @@ void ConfereFaltas(const std::vector<Falta>& cases) {
     Lines lines = WholeMonth();
     c.spoil(lines);
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-    const auto it = std::find_if(report.findings.begin(), report.findings.end(),
-                                 [&](const sped_check::TAchado& f) { return f.rule == c.rule; });
-    ASSERT_NE(it, report.findings.end()) << c.what << ": " << c.rule << " not in" << Describe(report);
-    EXPECT_EQ(it->severity, TSeveridade::kError) << c.what;
-    EXPECT_EQ(it->record, c.record) << c.what;
+    const auto it = std::find_if(report.achados.begin(), report.achados.end(),
+                                 [&](const sped_check::TAchado& f) { return f.regra == c.rule; });
+    ASSERT_NE(it, report.achados.end()) << c.what << ": " << c.rule << " not in" << Describe(report);
+    EXPECT_EQ(it->severidade, TSeveridade::kErro) << c.what;
+    EXPECT_EQ(it->registro, c.record) << c.what;
     if (c.field != nullptr) {
-      EXPECT_EQ(it->field, c.field) << c.what;
+      EXPECT_EQ(it->campo, c.field) << c.what;
     }
-    EXPECT_EQ(it->value, c.value) << c.what;
-    EXPECT_NE(it->message.find(c.message), std::string::npos) << c.what << ": " << it->message;
-    for (const sped_check::TAchado& f : report.findings) {
-      EXPECT_TRUE(f.rule == c.rule || c.also.count(f.rule) == 1) << c.what << Describe(report);
+    EXPECT_EQ(it->valor, c.value) << c.what;
+    EXPECT_NE(it->mensagem.find(c.message), std::string::npos) << c.what << ": " << it->mensagem;
+    for (const sped_check::TAchado& f : report.achados) {
+      EXPECT_TRUE(f.regra == c.rule || c.also.count(f.regra) == 1) << c.what << Describe(report);
     }
   }
 }
@@ -131,7 +131,7 @@ void ConfereAceitos(const std::vector<Aceito>& cases) {
     Lines lines = WholeMonth();
     c.change(lines);
     const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));
-    EXPECT_EQ(report.Errors(), 0u) << c.what << Describe(report);
+    EXPECT_EQ(report.Erros(), 0u) << c.what << Describe(report);
   }
 }
 

@@ -351,9 +351,9 @@ TEST(SpedFiscal, LineEventsAddCountedLines) {
   EXPECT_EQ(f.LinesOf("E990"), (std::vector<std::string>{"|E990|3|"}));
   EXPECT_TRUE(HasLine(f, "|9999|" + std::to_string(f.lines.size()) + "|"));
   // Every count agrees with the lines: the checker's count rules find nothing.
-  for (const sped_check::TAchado& finding : f.report.findings) {
-    EXPECT_NE(finding.rule, std::string(sped_check::kRegraContagem)) << sped_check::Describe(finding);
-    EXPECT_NE(finding.rule, std::string(sped_check::kRegra9900)) << sped_check::Describe(finding);
+  for (const sped_check::TAchado& finding : f.report.achados) {
+    EXPECT_NE(finding.regra, std::string(sped_check::kRegraContagem)) << sped_check::Describe(finding);
+    EXPECT_NE(finding.regra, std::string(sped_check::kRegra9900)) << sped_check::Describe(finding);
   }
 }
 

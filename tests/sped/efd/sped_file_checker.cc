@@ -37,16 +37,16 @@ std::map<std::string, int> SpedFile::CountByRecord() const {
 
 std::vector<std::string> SpedFile::ProblemsBesides(const std::vector<KnownFault>& known) const {
   std::vector<std::string> out;
-  for (const sped_check::TAchado& finding : report.findings) {
-    if (finding.severity != sped_check::TSeveridade::kError) continue;
+  for (const sped_check::TAchado& finding : report.achados) {
+    if (finding.severidade != sped_check::TSeveridade::kErro) continue;
     const bool is_known = std::any_of(known.begin(), known.end(), [&](const KnownFault& k) {
-      return finding.rule == k.rule && (*k.value == '\0' || finding.value == k.value) &&
-             (*k.field == '\0' || finding.field == k.field);
+      return finding.regra == k.rule && (*k.value == '\0' || finding.valor == k.value) &&
+             (*k.field == '\0' || finding.campo == k.field);
     });
     if (!is_known) out.push_back(sped_check::Describe(finding));
   }
   // A file that could not be read has no findings of the checker but a problem of its own.
-  if (report.findings.empty() && !problems.empty()) return problems;
+  if (report.achados.empty() && !problems.empty()) return problems;
   return out;
 }
 
@@ -70,8 +70,8 @@ SpedFile ReadSpedFile(const std::string& path, SpedChecks checks) {
   }
   f.report = sped_check::ChecarBytesSped(
       f.bytes, checks == SpedChecks::kLeiaute ? sped_check::TEscopo::kLeiaute : sped_check::TEscopo::kArquivoCompleto);
-  for (const sped_check::TAchado& finding : f.report.findings) {
-    (finding.severity == sped_check::TSeveridade::kError ? f.problems : f.warnings)
+  for (const sped_check::TAchado& finding : f.report.achados) {
+    (finding.severidade == sped_check::TSeveridade::kErro ? f.problems : f.warnings)
         .push_back(sped_check::Describe(finding));
   }
   return f;

@@ -1,5 +1,5 @@
 // The tests' view of a written EFD ICMS/IPI file: its bytes, its lines as UTF-8 and what the
-// product's file checker (sped/check/sped_file_check.h) finds in it, one text per finding. The
+// product's file checker (sped/check/sped_checagem.h) finds in it, one text per finding. The
 // writer tests, which fill only the records they are about, check the layout of lines and blocks;
 // a whole file, as the SPED generation writes it, is checked against every rule.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 struct SpedFile {
   //! Raw bytes as on disk (Windows-1252).

@@ -4,17 +4,17 @@
 
 namespace {
 
-struct CstRule {
+struct TRegraCst {
   std::string_view cst;
   bool aliq_needed;
 };
-constexpr CstRule kCstRules[] = {
+constexpr TRegraCst kCstRules[] = {
     {"00", true}, {"40", false}};
 
-struct CfopDoRegistro {
+struct TCfopDoRegistro {
   std::string_view reg, primeiros;
 };
-constexpr CfopDoRegistro kCfops[] = {
+constexpr TCfopDoRegistro kCfops[] = {
     {"C320", "5"}, {"D390", "56"}};
 
 }  // namespace

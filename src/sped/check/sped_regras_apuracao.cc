@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fiscal/apuracao_icms.h"
-#include "sped/check/sped_check_families.h"
+#include "sped/check/sped_familias_de_regras.h"
 
 namespace sped_check::detail {
 
@@ -37,24 +37,24 @@ namespace {
 // The apportionments whose periods must cover the file's period exactly, by the field that keys
 // a group of them (0: one group) and the fields of the period: ICMS-ST and DIFAL per state, IPI
 // monthly beside ten-day periods.
-struct Apuracao {
+struct TApuracao {
   std::string_view reg;
   size_t key, dt_ini, dt_fin;
 };
-constexpr Apuracao kApuracoes[] = {{"E100", 0, 1, 2}, {"E200", 1, 2, 3}, {"E300", 1, 2, 3}, {"E500", 1, 2, 3}};
+constexpr TApuracao kApuracoes[] = {{"E100", 0, 1, 2}, {"E200", 1, 2, 3}, {"E300", 1, 2, 3}, {"E500", 1, 2, 3}};
 
 // The structure of the adjustment codes of the states' tables: the declarant's UF, then the kind
 // of adjustment (third position) and the apportionment it goes to (fourth), then a sequence. The
 // documents' codes (table 5.3) have ten positions; those of E220 (ICMS-ST) and E311 (DIFAL, FCP) of
 // table 5.1.1 eight, with the tax in the third position, and they are of the state of their
 // apportionment (E200, E300), not the declarant's. E111 has rules of its own.
-struct AjusteEstrutura {
+struct TEstruturaDoAjuste {
   std::string_view reg;
   size_t length;
   std::string_view third;   // the values the third position may take
   std::string_view fourth;  // and the fourth
 };
-constexpr AjusteEstrutura kAjustes[] = {
+constexpr TEstruturaDoAjuste kAjustes[] = {
     {"C197", 10, "0123456789", "012345678"},
     {"C597", 10, "0123456789", "012345678"},
     {"C857", 10, "0123456789", "012345678"},
@@ -71,7 +71,7 @@ bool IsDevolucaoSt(std::string_view cfop) { return CFOPSemCreditoST(cfop); }
 bool IsRessarcimentoSt(std::string_view cfop) { return cfop == "1603" || cfop == "2603"; }
 
 // The ICMS-ST of a state's documents, as E210 adds it up.
-struct SubstitutionSums {
+struct TSomasDaSubstituicao {
   long long retention = 0;     // exits (CFOP 5, 6)
   long long returns = 0;       // VL_DEVOL_ST
   long long refunds = 0;       // VL_RESSARC_ST
@@ -83,24 +83,24 @@ struct SubstitutionSums {
 // The records of exits whose ICMS-ST the state's E210 retains beside C190 and C590 (VL_RETENCAO_ST):
 // where their CFOP and amount stand, the record above them that gives the state, and how it gives
 // it. C791 is the state of its own line, under the CFOP of its C790.
-enum class UfDe : uint8_t { kParticipante, kMunicipio, kCampo };
-struct Retencao {
+enum class TOrigemDaUf : uint8_t { kParticipante, kMunicipio, kCampo };
+struct TRetencao {
   std::string_view reg, documento;
   size_t cfop_doc_or_own, valor;  // CFOP: of the record, or of `documento` for C791
   bool cfop_do_pai;
-  UfDe uf_de;
+  TOrigemDaUf uf_de;
   size_t uf_campo;  // in the document (participant, municipality) or in the record itself (kCampo)
 };
-constexpr Retencao kRetencoes[] = {
-    {"C690", "C600", 2, 9, false, UfDe::kMunicipio, 2},
-    {"C791", "C790", 2, 3, true, UfDe::kCampo, 1},
-    {"D590", "D500", 2, 8, false, UfDe::kParticipante, 3},
-    {"D690", "D600", 2, 8, false, UfDe::kMunicipio, 2},
+constexpr TRetencao kRetencoes[] = {
+    {"C690", "C600", 2, 9, false, TOrigemDaUf::kMunicipio, 2},
+    {"C791", "C790", 2, 3, true, TOrigemDaUf::kCampo, 1},
+    {"D590", "D500", 2, 8, false, TOrigemDaUf::kParticipante, 3},
+    {"D690", "D600", 2, 8, false, TOrigemDaUf::kMunicipio, 2},
 };
 
-class ApuracaoRules {
+class TRegrasDeApuracao {
  public:
-  ApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink)
+  TRegrasDeApuracao(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -122,7 +122,7 @@ class ApuracaoRules {
   void CheckPeriods() {
     std::vector<std::tuple<std::string, int, int, const TRegistro*>> periods;
     for (const TRegistro& r : records_) {
-      for (const Apuracao& a : kApuracoes) {
+      for (const TApuracao& a : kApuracoes) {
         if (r.reg() != a.reg) continue;
         const int ini = DateKey(r.at(a.dt_ini)), fin = DateKey(r.at(a.dt_fin));
         if (ini == 0 || fin == 0) continue;  // the field's form is reported with the layout
@@ -253,7 +253,7 @@ class ApuracaoRules {
   // credited in that state's apportionment); a document without one is the company's state's.
   void CheckSubstitution() {
     std::unordered_map<std::string, std::string> uf_of_part;
-    std::map<std::string, SubstitutionSums> by_uf;
+    std::map<std::string, TSomasDaSubstituicao> by_uf;
     // Of the C100 or C500 the analytic records hang on: its participant, and a C500's COD_MUN_DEST.
     struct Documento {
       std::string cod_part, cod_mun_dest;
@@ -287,7 +287,7 @@ class ApuracaoRules {
           const std::string_view dest = UfOfIbgePrefix(std::string_view(document->cod_mun_dest).substr(0, 2));
           if (!dest.empty()) uf = std::string(dest);
         }
-        SubstitutionSums& s = by_uf[uf];
+        TSomasDaSubstituicao& s = by_uf[uf];
         if (!s.first) {
           s.first = sink_.Marcar(r);
           s.first_value = r.at(8);
@@ -304,7 +304,7 @@ class ApuracaoRules {
       } else if (!reg.empty() && reg[0] != 'C') {
         document.reset();
       }
-      for (const Retencao& row : kRetencoes) {
+      for (const TRetencao& row : kRetencoes) {
         if (reg == row.documento) above[row.documento] = Acima{r.at(row.cfop_doc_or_own), r.at(row.uf_campo)};
         if (reg != row.reg || !above[row.documento]) continue;
         const Acima& doc = *above[row.documento];
@@ -312,16 +312,16 @@ class ApuracaoRules {
         const long long st = Amount(r.at(row.valor));
         if (st == 0 || cfop.empty() || (cfop[0] != '5' && cfop[0] != '6')) continue;
         std::string uf = uf_;
-        if (row.uf_de == UfDe::kCampo) {
+        if (row.uf_de == TOrigemDaUf::kCampo) {
           uf = r.at(row.uf_campo);
-        } else if (row.uf_de == UfDe::kParticipante) {
+        } else if (row.uf_de == TOrigemDaUf::kParticipante) {
           const auto it = uf_of_part.find(doc.uf);
           if (it != uf_of_part.end() && !it->second.empty()) uf = it->second;
         } else if (doc.uf.size() == 7) {
           const std::string_view of_mun = UfOfIbgePrefix(std::string_view(doc.uf).substr(0, 2));
           if (!of_mun.empty()) uf = std::string(of_mun);
         }
-        SubstitutionSums& s = by_uf[uf];
+        TSomasDaSubstituicao& s = by_uf[uf];
         if (!s.first) {
           s.first = sink_.Marcar(r);
           s.first_value = r.at(8);
@@ -370,15 +370,15 @@ class ApuracaoRules {
     }
   }
 
-  void CheckSubstitutionSums(const TRegistro& e210, const std::string& uf, const SubstitutionSums& s,
+  void CheckSubstitutionSums(const TRegistro& e210, const std::string& uf, const TSomasDaSubstituicao& s,
                              long long e220_credits) {
-    struct Sum {
+    struct TSomaDoE210 {
       size_t field;
       const char* name;
       long long expected;
       const char* source;
     };
-    const Sum sums[] = {
+    const TSomaDoE210 sums[] = {
         {3, "VL_DEVOL_ST", s.returns, "o ICMS-ST das devoluções (C190 de CFOP 1410, 1411, 1414, 1415, 1660 a 1662 e "
                                       "os de 2xxx iguais) soma "},
         {4, "VL_RESSARC_ST", s.refunds, "o ICMS-ST dos ressarcimentos (C190 de CFOP 1603 e 2603) soma "},
@@ -387,7 +387,7 @@ class ApuracaoRules {
          "somam "},
         {7, "VL_RETENCAO_ST", s.retention,
          "o ICMS-ST das saídas (C190, C590, C690, C791, D590 e D690 de CFOP 5xxx e 6xxx) soma "}};
-    for (const Sum& sum : sums) {
+    for (const TSomaDoE210& sum : sums) {
       const long long declared = Amount(e210.at(sum.field));
       if (declared == sum.expected) continue;
       sink_.At(kRegraE210, e210, sum.name, e210.at(sum.field),
@@ -456,7 +456,7 @@ class ApuracaoRules {
     for (const TRegistro& r : records_) {
       if (r.reg() == "E200" || r.reg() == "E300") apportionment_uf = r.at(1);
       if (r.reg().empty() || (r.reg()[0] != 'C' && r.reg()[0] != 'D' && r.reg()[0] != 'E')) continue;
-      for (const AjusteEstrutura& a : kAjustes) {
+      for (const TEstruturaDoAjuste& a : kAjustes) {
         if (r.reg() != a.reg) continue;
         const std::string& code = r.at(1);
         std::string fault;
@@ -480,15 +480,15 @@ class ApuracaoRules {
   // E310 since 2017 keeps the DIFAL and the FCP apart, each with its balance: debits less credits
   // is the balance owed, and what is paid is that less the deductions.
   void CheckDifal() {
-    struct Apportionment {
+    struct TApuracaoDoE310 {
       const char* tax;
       size_t previous_credit, debits, other_debits, credits, other_credits, owed, deductions, paid;
     };
-    static constexpr Apportionment kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
+    static constexpr TApuracaoDoE310 kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
                                                {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
     for (const TRegistro& r : records_) {
       if (r.reg() != "E310" || r.size() < 22) continue;
-      for (const Apportionment& a : kParts) {
+      for (const TApuracaoDoE310& a : kParts) {
         const long long balance =
             Amount(r.at(a.debits)) + Amount(r.at(a.other_debits)) -
             (Amount(r.at(a.previous_credit)) + Amount(r.at(a.credits)) + Amount(r.at(a.other_credits)));
@@ -557,7 +557,7 @@ class ApuracaoRules {
 }  // namespace
 
 void CheckApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  ApuracaoRules(records, header, sink).Run();
+  TRegrasDeApuracao(records, header, sink).Run();
 }
 
 }  // namespace sped_check::detail

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "fiscal/codigos_fiscais.h"
-#include "sped/check/sped_check_families.h"
+#include "sped/check/sped_familias_de_regras.h"
 
 namespace sped_check::detail {
 
 namespace {
 
 // What the documents need of an item of 0200: its stock unit, its type and the units 0220 converts.
-struct Item {
+struct TItemDo0200 {
   std::string unid_inv;
   std::string tipo_item;
   std::vector<std::string> conversions;
@@ -25,10 +25,10 @@ struct Item {
 
 // The tax situation's last two digits (the first is the goods' origin) and what the guide asks of
 // the ICMS of an exit in that situation.
-enum class Icms { kZero, kPositive, kAny };
-struct CstRule {
+enum class TIcmsExigido { kZero, kPositive, kAny };
+struct TRegraCst {
   std::string_view cst;
-  Icms icms;         // VL_BC_ICMS, ALIQ_ICMS and VL_ICMS
+  TIcmsExigido icms;         // VL_BC_ICMS, ALIQ_ICMS and VL_ICMS
   bool aliq_needed;  // ALIQ_ICMS above zero
   bool st_allowed;   // VL_BC_ICMS_ST, ALIQ_ST and VL_ICMS_ST may be above zero
   bool reduction;    // VL_RED_BC of C190 above zero in a regular document
@@ -36,21 +36,21 @@ struct CstRule {
 // 00, 10 and 70 are taxed in full or with a reduced base: base, rate and ICMS above zero. 20, 51 and
 // 90 may be zero. The situations of monophasic fuels (02, 15, 53, 61) came after the guide's rules
 // and are left to their own tables.
-constexpr CstRule kCstRules[] = {
-    {"00", Icms::kPositive, true, false, false}, {"10", Icms::kPositive, true, true, false},
-    {"20", Icms::kAny, true, false, true},       {"30", Icms::kZero, false, true, false},
-    {"40", Icms::kZero, false, false, false},    {"41", Icms::kZero, false, false, false},
-    {"50", Icms::kZero, false, false, false},    {"51", Icms::kAny, false, false, false},
-    {"60", Icms::kZero, false, false, false},    {"70", Icms::kPositive, true, true, true},
-    {"90", Icms::kAny, false, false, false},
+constexpr TRegraCst kCstRules[] = {
+    {"00", TIcmsExigido::kPositive, true, false, false}, {"10", TIcmsExigido::kPositive, true, true, false},
+    {"20", TIcmsExigido::kAny, true, false, true},       {"30", TIcmsExigido::kZero, false, true, false},
+    {"40", TIcmsExigido::kZero, false, false, false},    {"41", TIcmsExigido::kZero, false, false, false},
+    {"50", TIcmsExigido::kZero, false, false, false},    {"51", TIcmsExigido::kAny, false, false, false},
+    {"60", TIcmsExigido::kZero, false, false, false},    {"70", TIcmsExigido::kPositive, true, true, true},
+    {"90", TIcmsExigido::kAny, false, false, false},
 };
 
 // A company of the Simples Nacional writes the CSOSN of its exits in the same three positions. Its
 // codes 300, 400 and 500 read as well as origin 3, 4 or 5 with situation 00: the file alone cannot
 // tell them apart, so neither reading is imposed on them.
-const CstRule* RuleOf(std::string_view cst) {
+const TRegraCst* RuleOf(std::string_view cst) {
   if (cst.size() != 3 || CSOSNValido(cst)) return nullptr;
-  for (const CstRule& r : kCstRules) {
+  for (const TRegraCst& r : kCstRules) {
     if (r.cst == cst.substr(1)) return &r;
   }
   return nullptr;
@@ -58,12 +58,12 @@ const CstRule* RuleOf(std::string_view cst) {
 
 // Other records of exits for which the guide states the ICMS by tax situation as it does for an
 // exit's item: by field index, the CST, base, rate and ICMS. C510 counts on an exit's bill only.
-struct IcmsPorSituacao {
+struct TIcmsPorSituacao {
   std::string_view reg;
   size_t cst, bc, aliq, icms;
   bool aliquota = true;  // the rate of x20 and x70 above zero too (the CF-e's x20 may be at zero)
 };
-constexpr IcmsPorSituacao kIcmsPorSituacao[] = {
+constexpr TIcmsPorSituacao kIcmsPorSituacao[] = {
     {"C510", 8, 10, 11, 12}, {"C610", 7, 10, 9, 11}, {"D300", 6, 15, 8, 16}, {"D390", 1, 8, 3, 9},
     {"D610", 7, 10, 9, 11},  {"D690", 1, 5, 3, 6},   {"D696", 1, 5, 3, 6},   {"C850", 1, 5, 3, 6, false},
 };
@@ -88,9 +88,9 @@ int TaxedTotalRate(std::string_view code) {
   return (code[1] - '0') * 1000 + (code[2] - '0') * 100 + (code[3] - '0') * 10 + (code[4] - '0');
 }
 
-class DocumentRules {
+class TRegrasDeDocumentos {
  public:
-  DocumentRules(const TLinhas& records, TColetor& sink) : records_(records), sink_(sink) {}
+  TRegrasDeDocumentos(const TLinhas& records, TColetor& sink) : records_(records), sink_(sink) {}
 
   void Run() {
     ReadItems();
@@ -124,7 +124,7 @@ class DocumentRules {
         CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
         analytic_by_rate_[Rate(r.at(3))] += Amount(r.at(4));
       }
-      for (const IcmsPorSituacao& row : kIcmsPorSituacao) {
+      for (const TIcmsPorSituacao& row : kIcmsPorSituacao) {
         if (row.reg != reg || (reg == "C510" && (!document || *document != "1"))) continue;
         CheckExitItem(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0, true, row.aliquota);
       }
@@ -135,7 +135,7 @@ class DocumentRules {
 
  private:
   void ReadItems() {
-    Item* last = nullptr;
+    TItemDo0200* last = nullptr;
     for (const TRegistro& r : records_) {
       if (r.reg() == "0200") {
         last = &items_[r.at(1)];
@@ -181,19 +181,19 @@ class DocumentRules {
   // `aliquota` false leaves the rate of a reduced base free.
   void CheckExitItem(const TRegistro& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
                      size_t icms_st, bool positivos = true, bool aliquota = true) {
-    const CstRule* rule = RuleOf(r.at(cst));
+    const TRegraCst* rule = RuleOf(r.at(cst));
     if (rule == nullptr) return;
     const size_t own[] = {bc, aliq, icms};
     for (size_t k : own) {
       const long long value = Amount(r.at(k));
       const bool must_be_positive =
-          positivos && (rule->icms == Icms::kPositive || (k == aliq && aliquota && rule->aliq_needed));
-      const bool wrong = (rule->icms == Icms::kZero && value != 0) || (must_be_positive && value <= 0);
+          positivos && (rule->icms == TIcmsExigido::kPositive || (k == aliq && aliquota && rule->aliq_needed));
+      const bool wrong = (rule->icms == TIcmsExigido::kZero && value != 0) || (must_be_positive && value <= 0);
       if (!wrong) continue;
       const std::string name = k == bc ? "VL_BC_ICMS" : k == aliq ? "ALIQ_ICMS" : "VL_ICMS";
       sink_.At(kRegraCstValores, r, name, r.at(k),
                "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? TCampo(std::string_view("vazio")) : r.at(k)) +
-                   (rule->icms == Icms::kZero ? ", que deve ser zero nesta situação tributária"
+                   (rule->icms == TIcmsExigido::kZero ? ", que deve ser zero nesta situação tributária"
                                               : ", que deve ser maior que zero nesta situação tributária"));
     }
     if (rule->st_allowed || bc_st == 0) return;
@@ -209,7 +209,7 @@ class DocumentRules {
 
   // A reduced base (CST x20, x70) of a regular document says by how much.
   void CheckReduction(const TRegistro& r, const std::string& situation) {
-    const CstRule* rule = RuleOf(r.at(1));
+    const TRegraCst* rule = RuleOf(r.at(1));
     if (rule == nullptr || !rule->reduction || (situation != "00" && situation != "01")) return;
     if (Amount(r.at(9)) > 0) return;
     sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
@@ -224,7 +224,7 @@ class DocumentRules {
     const std::string& reg = r.reg();
     const std::string& cst = r.at(1);
     const size_t red_bc = reg == "D190" ? 7 : 9;
-    const CstRule* rule = RuleOf(cst);
+    const TRegraCst* rule = RuleOf(cst);
     const bool reduced = rule != nullptr && rule->reduction;
     if (!reduced && Amount(r.at(red_bc)) != 0) {
       sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
@@ -283,7 +283,7 @@ class DocumentRules {
 
   const TLinhas& records_;
   TColetor& sink_;
-  std::unordered_map<std::string, Item> items_;
+  std::unordered_map<std::string, TItemDo0200> items_;
   long long partial_sum_ = 0;
   std::vector<std::pair<const TRegistro*, int>> partial_by_rate_;
   std::unordered_map<int, long long> analytic_by_rate_;
@@ -292,7 +292,7 @@ class DocumentRules {
 }  // namespace
 
 void CheckDocumentRules(const TLinhas& records, const TCabecalho&, TColetor& sink) {
-  DocumentRules(records, sink).Run();
+  TRegrasDeDocumentos(records, sink).Run();
 }
 
 }  // namespace sped_check::detail

@@ -12,7 +12,7 @@
 #include "fiscal/cfop.h"
 #include "fiscal/codigos_fiscais.h"
 #include "fiscal/tabelas_efd.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
@@ -21,12 +21,12 @@ namespace {
 
 // A field and the table its code must exist in. CFOP has no predicate: its form is an error and its
 // absence from the list a warning (CheckCfop).
-struct CampoDeCodigo {
+struct TCampoDeCodigo {
   std::string_view campo;
   bool (*existe)(std::string_view codigo);
   std::string_view tabela;  // how the message names the table
 };
-constexpr CampoDeCodigo kCamposDeCodigo[] = {
+constexpr TCampoDeCodigo kCamposDeCodigo[] = {
     {"CST_ICMS", CSTICMSDaEFD,
      "da tabela 4.3.1 (origem de 0 a 8 seguida da tributação 00, 02, 10, 15, 20, 30, 40, 41, 50, 51, 53, 60, 61, 70 "
      "ou 90) nem um CSOSN do Simples Nacional"},
@@ -43,17 +43,17 @@ constexpr CampoDeCodigo kCamposDeCodigo[] = {
 };
 
 // Per record of the guide, the positions of its code fields and their rows above; built once.
-using CamposDoRegistro = std::vector<std::pair<size_t, const CampoDeCodigo*>>;
+using TCamposDeCodigoDoRegistro = std::vector<std::pair<size_t, const TCampoDeCodigo*>>;
 
-const CamposDoRegistro& CamposDe(const RegistroLeiaute& registro) {
-  static const std::vector<CamposDoRegistro> por_registro = [] {
-    std::vector<CamposDoRegistro> out(std::size(kRegistrosLeiaute));
+const TCamposDeCodigoDoRegistro& CamposDe(const TRegistroLeiaute& registro) {
+  static const std::vector<TCamposDeCodigoDoRegistro> por_registro = [] {
+    std::vector<TCamposDeCodigoDoRegistro> out(std::size(kRegistrosLeiaute));
     for (size_t i = 0; i < out.size(); ++i) {
-      const RegistroLeiaute& r = kRegistrosLeiaute[i];
+      const TRegistroLeiaute& r = kRegistrosLeiaute[i];
       for (size_t k = 1; k < r.campos; ++k) {
-        const CampoLeiaute& campo = kCamposLeiaute[r.primeiro + k];
+        const TCampoLeiaute& campo = kCamposLeiaute[r.primeiro + k];
         if (!ValoresDoCampo(campo).empty()) continue;  // the closed list's own finding
-        for (const CampoDeCodigo& c : kCamposDeCodigo) {
+        for (const TCampoDeCodigo& c : kCamposDeCodigo) {
           if (c.campo == campo.nome) out[i].emplace_back(k, &c);
         }
       }
@@ -81,7 +81,7 @@ void CheckCfop(const TRegistro& r, const std::string& cfop, TColetor& sink) {
 
 void CheckCodes(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   for (const TRegistro& r : records) {
-    const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+    const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
     // Fields are found at the guide's positions only where the line has the guide's form.
     if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header)) continue;
     for (const auto& [k, campo] : CamposDe(*registro)) {

@@ -1,4 +1,4 @@
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "foundation/text.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 
 namespace sped_check {
 
@@ -17,7 +17,7 @@ using detail::TRegistro;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // What a finding about many lines says of them: how many, and the first few.
-struct Ocorrencias {
+struct TLinhasDoAchado {
   long long count = 0;
   std::vector<long long> lines;
   void Add(long long line) {
@@ -27,26 +27,26 @@ struct Ocorrencias {
 
 // A field out of its form that a rule of its contents also refuses (a masked CNPJ: not digits, and
 // no valid CNPJ) is told by that rule, which names what to correct.
-void DropFormsToldAgain(std::vector<TAchado>& findings) {
+void DropFormsToldAgain(std::vector<TAchado>& achados) {
   std::unordered_map<std::string, int> others;  // line, field and value of the findings of other rules
   auto key = [](const TAchado& f) { return std::to_string(f.line) + '\x1f' + f.field + '\x1f' + f.value; };
-  for (const TAchado& f : findings) {
+  for (const TAchado& f : achados) {
     if (f.line > 0 && !f.field.empty() && f.rule != kRegraFormato) ++others[key(f)];
   }
   if (others.empty()) return;
-  findings.erase(std::remove_if(findings.begin(), findings.end(),
+  achados.erase(std::remove_if(achados.begin(), achados.end(),
                                 [&](const TAchado& f) { return f.rule == kRegraFormato && others.count(key(f)) > 0; }),
-                 findings.end());
+                 achados.end());
 }
 
 // A finding repeated line after line (the same rule, record, field, value and message) is one
 // finding with its count and its first lines.
-void Fold(std::vector<TAchado>& findings) {
+void Fold(std::vector<TAchado>& achados) {
   std::unordered_map<std::string, size_t> first;
   std::vector<TAchado> folded;
-  for (TAchado& f : findings) {
+  for (TAchado& f : achados) {
     std::string key = f.rule + '\x1f' + f.record + '\x1f' + f.field + '\x1f' + f.value + '\x1f' + f.message +
-                      (f.severity == TSeveridade::kError ? "E" : "W");
+                      (f.severity == TSeveridade::kErro ? "E" : "W");
     const auto [it, added] = first.emplace(std::move(key), folded.size());
     if (added) {
       folded.push_back(std::move(f));
@@ -60,7 +60,7 @@ void Fold(std::vector<TAchado>& findings) {
         kept.lines.push_back(line);
     }
   }
-  findings = std::move(folded);
+  achados = std::move(folded);
 }
 
 // What one reading of the whole file tells before any record is checked: its bytes' faults, where
@@ -79,7 +79,7 @@ struct TVarredura {
   bool primeira_0000 = false;    // the first line begins with 0000
   // The line ends from the first line on, and from the first 0000 on.
   struct Fins {
-    Ocorrencias lf_only, inner_cr;
+    TLinhasDoAchado lf_only, inner_cr;
     long long count = 0;
     bool unterminated = false;
     long long last = 0;
@@ -153,7 +153,7 @@ TVarredura Varrer(detail::TLeitor& leitor) {
 
 TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   TRelatorio report;
-  detail::TColetor sink(report.findings);
+  detail::TColetor sink(report.achados);
   const TVarredura v = Varrer(leitor);
   // Faults of the bytes as a whole, each told once: a binary file, a byte-order mark, UTF-8 text
   // where the layout is Windows-1252.
@@ -226,21 +226,21 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   }
   if (header.r0000 != nullptr) report.uf = header.r0000->at(8);
   // In the order of the lines, so that a reader goes through the file once.
-  std::stable_sort(report.findings.begin(), report.findings.end(),
+  std::stable_sort(report.achados.begin(), report.achados.end(),
                    [](const TAchado& a, const TAchado& b) { return a.line < b.line; });
-  DropFormsToldAgain(report.findings);
-  Fold(report.findings);
+  DropFormsToldAgain(report.achados);
+  Fold(report.achados);
   return report;
 }
 
 }  // namespace
 
-std::size_t TRelatorio::Errors() const {
+std::size_t TRelatorio::Erros() const {
   return static_cast<std::size_t>(
-      std::count_if(findings.begin(), findings.end(), [](const TAchado& f) { return f.severity == TSeveridade::kError; }));
+      std::count_if(achados.begin(), achados.end(), [](const TAchado& f) { return f.severity == TSeveridade::kErro; }));
 }
 
-std::size_t TRelatorio::Warnings() const { return findings.size() - Errors(); }
+std::size_t TRelatorio::Advertencias() const { return achados.size() - Erros(); }
 
 const std::vector<TRegra>& Regras() {
   static const std::vector<TRegra> rules(std::begin(kRegras), std::end(kRegras));
@@ -264,7 +264,7 @@ TRelatorio ChecarArquivoEmPedacos(const std::filesystem::path& file, size_t chun
   TLeitor leitor(file, chunk);
   if (!leitor.ok()) {
     TRelatorio report;
-    report.findings.push_back({TSeveridade::kError, kRegraArquivo, "", 0, "", file.string(),
+    report.achados.push_back({TSeveridade::kErro, kRegraArquivo, "", 0, "", file.string(),
                                "arquivo não encontrado ou ilegível: " + file.string()});
     return report;
   }

@@ -14,23 +14,23 @@
 
 namespace sped_check {
 
-enum class TSeveridade { kError, kWarning };  // error: the validator refuses the file; warning: accepts with a notice
+enum class TSeveridade { kErro, kAdvertencia };  // error: the validator refuses the file; warning: accepts with a notice
 
 //! One broken rule at one place of the file.
 struct TAchado {
-  TSeveridade severity;
-  std::string rule;     // stable rule id, one of the constants below (kRegraE111Uf, ...)
-  std::string record;   // "E111"; empty when the finding is about the whole file
-  long long line = 0;   // 1-based line number in the file; 0 for the whole file
-  std::string field;    // "COD_AJ_APUR"; empty when no single field is at fault
-  std::string value;    // the offending value as UTF-8
-  std::string message;  // Portuguese, what is wrong (no ERP remedy: the caller adds that)
+  TSeveridade severidade;
+  std::string regra;     // stable rule id, one of the constants below (kRegraE111Uf, ...)
+  std::string registro;   // "E111"; empty when the finding is about the whole file
+  long long linha = 0;   // 1-based line number in the file; 0 for the whole file
+  std::string campo;    // "COD_AJ_APUR"; empty when no single field is at fault
+  std::string valor;    // the offending value as UTF-8
+  std::string mensagem;  // Portuguese, what is wrong (no ERP remedy: the caller adds that)
   // What the clerk looks up in the ERP: the document the record belongs to (or is), from its
   // parents in the file: "nota modelo 55 série 1 nº 123 chave 3524..., item 2 produto 000001", the
   // participant or item code of block 0; empty for a record of no document.
-  std::string document{};
-  long long count = 1;             // lines with this same finding, folded into this one
-  std::vector<long long> lines{};  // the first of them (at most kPrimeirasLinhas), `line` first
+  std::string documento{};
+  long long vezes = 1;             // lines with this same finding, folded into this one
+  std::vector<long long> linhas{};  // the first of them (at most kPrimeirasLinhas), `line` first
 };
 
 //! How many lines of a repeated finding are named, and how many characters of a value are echoed:
@@ -39,10 +39,10 @@ inline constexpr std::size_t kPrimeirasLinhas = 5;
 inline constexpr std::size_t kValorMostrado = 100;
 
 struct TRelatorio {
-  std::vector<TAchado> findings;  // in the order of the file's lines, rule by rule
+  std::vector<TAchado> achados;  // in the order of the file's lines, rule by rule
   std::string uf;                 // the company's state as 0000 gives it (the remedies name its tables)
-  std::size_t Errors() const;
-  std::size_t Warnings() const;
+  std::size_t Erros() const;
+  std::size_t Advertencias() const;
 };
 
 // Stable ids of the rules. Callers map them to remedies, so an id never changes once published.
@@ -137,8 +137,8 @@ inline constexpr char kRegraGiaf[] = "GIAF";                         // incentiv
 //! One row of the rule table: its id, the severity its findings carry and what it checks.
 struct TRegra {
   const char* id;
-  TSeveridade severity;
-  const char* description;  // Portuguese, one line
+  TSeveridade severidade;
+  const char* descricao;  // Portuguese, one line
 };
 
 // Warnings are what the validator accepts with a notice: a document whose value is not its analytic
@@ -147,122 +147,122 @@ struct TRegra {
 // outside a table the guide makes binding (municipalities, CFOP) is an error: the table is the
 // program's data, kept current.
 inline constexpr TRegra kRegras[] = {
-    {kRegraArquivo, TSeveridade::kError,
+    {kRegraArquivo, TSeveridade::kErro,
      "arquivo legível e completo, do 0000 na primeira linha ao 9999, com linhas que terminam em CR LF"},
-    {kRegraCodificacao, TSeveridade::kError, "arquivo de texto em Windows-1252, sem BOM, sem UTF-8 e sem bytes binários"},
-    {kRegraLinha, TSeveridade::kError, "linha sem a forma |REG|...| ou de bloco desconhecido"},
-    {kRegraCampos, TSeveridade::kError, "número de campos do registro no leiaute do período"},
-    {kRegraFormato, TSeveridade::kError, "forma do campo: dígitos, data ddmmyyyy, decimais"},
-    {kRegraBlocos, TSeveridade::kError, "blocos do leiaute, na ordem, abertos e fechados, com IND_MOV coerente"},
-    {kRegraContagem, TSeveridade::kError, "linhas declaradas nos registros xx990 e 9999"},
-    {kRegra9900, TSeveridade::kError, "quantidade de linhas de cada registro no 9900"},
-    {kRegraPeriodo, TSeveridade::kError, "DT_INI e DT_FIN do 0000"},
-    {kRegraCodVer, TSeveridade::kError, "COD_VER do 0000 é o do leiaute em vigor em DT_INI"},
-    {kRegra0000Cnpj, TSeveridade::kError, "CNPJ ou CPF do 0000 com dígitos verificadores válidos"},
-    {kRegra0000Ie, TSeveridade::kError, "IE do 0000 válida para a UF do 0000"},
-    {kRegra0000CodMun, TSeveridade::kError, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
-    {kRegra0150CodMun, TSeveridade::kError, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
-    {kRegraMunicipioDesconhecido, TSeveridade::kError, "COD_MUN bem formado que não está na tabela de municípios do IBGE"},
-    {kRegra0150Cnpj, TSeveridade::kError, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
-    {kRegra0150End, TSeveridade::kError, "END do 0150 preenchido"},
-    {kRegra0200Unid, TSeveridade::kError, "UNID_INV do 0200 preenchida"},
-    {kRegraC170Unid, TSeveridade::kError, "UNID do C170 preenchida"},
-    {kRegraReferencias, TSeveridade::kError, "participantes, unidades, itens e naturezas citados existem no bloco 0"},
-    {kRegraDocumentos, TSeveridade::kError, "situação, modelo, CFOP e faturas coerentes com o documento"},
-    {kRegraTotaisC100C190, TSeveridade::kError, "totais do documento iguais aos dos registros analíticos e itens"},
-    {kRegraChaveDv, TSeveridade::kError, "chave de acesso de 44 posições com dígito verificador válido"},
-    {kRegraChaveDocumento, TSeveridade::kError, "chave de acesso com modelo, série, número e emitente do registro"},
-    {kRegraValorNegativo, TSeveridade::kError, "valor negativo em campo que o leiaute não admite negativo"},
-    {kRegraDataDocumento, TSeveridade::kError, "data do documento posterior a DT_FIN do 0000"},
-    {kRegraE110, TSeveridade::kError, "débitos, ajustes e saldos do E110"},
-    {kRegraE110Creditos, TSeveridade::kError,
+    {kRegraCodificacao, TSeveridade::kErro, "arquivo de texto em Windows-1252, sem BOM, sem UTF-8 e sem bytes binários"},
+    {kRegraLinha, TSeveridade::kErro, "linha sem a forma |REG|...| ou de bloco desconhecido"},
+    {kRegraCampos, TSeveridade::kErro, "número de campos do registro no leiaute do período"},
+    {kRegraFormato, TSeveridade::kErro, "forma do campo: dígitos, data ddmmyyyy, decimais"},
+    {kRegraBlocos, TSeveridade::kErro, "blocos do leiaute, na ordem, abertos e fechados, com IND_MOV coerente"},
+    {kRegraContagem, TSeveridade::kErro, "linhas declaradas nos registros xx990 e 9999"},
+    {kRegra9900, TSeveridade::kErro, "quantidade de linhas de cada registro no 9900"},
+    {kRegraPeriodo, TSeveridade::kErro, "DT_INI e DT_FIN do 0000"},
+    {kRegraCodVer, TSeveridade::kErro, "COD_VER do 0000 é o do leiaute em vigor em DT_INI"},
+    {kRegra0000Cnpj, TSeveridade::kErro, "CNPJ ou CPF do 0000 com dígitos verificadores válidos"},
+    {kRegra0000Ie, TSeveridade::kErro, "IE do 0000 válida para a UF do 0000"},
+    {kRegra0000CodMun, TSeveridade::kErro, "COD_MUN do 0000: código IBGE de 7 dígitos da UF, dígito válido"},
+    {kRegra0150CodMun, TSeveridade::kErro, "COD_MUN do 0150: código IBGE de 7 dígitos de uma UF, dígito válido"},
+    {kRegraMunicipioDesconhecido, TSeveridade::kErro, "COD_MUN bem formado que não está na tabela de municípios do IBGE"},
+    {kRegra0150Cnpj, TSeveridade::kErro, "CNPJ ou CPF do 0150 com dígitos verificadores válidos"},
+    {kRegra0150End, TSeveridade::kErro, "END do 0150 preenchido"},
+    {kRegra0200Unid, TSeveridade::kErro, "UNID_INV do 0200 preenchida"},
+    {kRegraC170Unid, TSeveridade::kErro, "UNID do C170 preenchida"},
+    {kRegraReferencias, TSeveridade::kErro, "participantes, unidades, itens e naturezas citados existem no bloco 0"},
+    {kRegraDocumentos, TSeveridade::kErro, "situação, modelo, CFOP e faturas coerentes com o documento"},
+    {kRegraTotaisC100C190, TSeveridade::kErro, "totais do documento iguais aos dos registros analíticos e itens"},
+    {kRegraChaveDv, TSeveridade::kErro, "chave de acesso de 44 posições com dígito verificador válido"},
+    {kRegraChaveDocumento, TSeveridade::kErro, "chave de acesso com modelo, série, número e emitente do registro"},
+    {kRegraValorNegativo, TSeveridade::kErro, "valor negativo em campo que o leiaute não admite negativo"},
+    {kRegraDataDocumento, TSeveridade::kErro, "data do documento posterior a DT_FIN do 0000"},
+    {kRegraE110, TSeveridade::kErro, "débitos, ajustes e saldos do E110"},
+    {kRegraE110Creditos, TSeveridade::kErro,
      "VL_TOT_CREDITOS do E110 e o ICMS das entradas de C190, C590, D190 e D590"},
-    {kRegraE111Uf, TSeveridade::kError, "COD_AJ_APUR do E111 da UF do 0000"},
-    {kRegraE111IcmsProprio, TSeveridade::kError, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},
-    {kRegraE111Tipo, TSeveridade::kError, "COD_AJ_APUR do E111 de tipo 0 a 5 (quarto caractere)"},
-    {kRegraE210, TSeveridade::kError, "um E200 por UF e saldos do E210"},
-    {kRegraInventario, TSeveridade::kError, "total do H005 e H020 pelo motivo do inventário"},
-    {kRegraBloco1, TSeveridade::kError, "indicadores do 1010 coerentes com o bloco 1"},
+    {kRegraE111Uf, TSeveridade::kErro, "COD_AJ_APUR do E111 da UF do 0000"},
+    {kRegraE111IcmsProprio, TSeveridade::kErro, "COD_AJ_APUR do E111 de ICMS próprio (terceiro caractere 0)"},
+    {kRegraE111Tipo, TSeveridade::kErro, "COD_AJ_APUR do E111 de tipo 0 a 5 (quarto caractere)"},
+    {kRegraE210, TSeveridade::kErro, "um E200 por UF e saldos do E210"},
+    {kRegraInventario, TSeveridade::kErro, "total do H005 e H020 pelo motivo do inventário"},
+    {kRegraBloco1, TSeveridade::kErro, "indicadores do 1010 coerentes com o bloco 1"},
     // The rules read from the guide's tables of records and fields.
-    {kRegraObrigatorio, TSeveridade::kError, "campo obrigatório do registro preenchido"},
-    {kRegraTamanho, TSeveridade::kError, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
-    {kRegraValores, TSeveridade::kError, "campo com um dos valores válidos que o leiaute enumera"},
-    {kRegraOcorrencia, TSeveridade::kError, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
-    {kRegraHierarquia, TSeveridade::kError, "registro filho depois do seu registro pai, na ordem do leiaute"},
-    {kRegraRegistroObrigatorio, TSeveridade::kError, "registros obrigatórios do arquivo e de cada bloco com dados"},
-    {kRegraInventarioFevereiro, TSeveridade::kWarning,
+    {kRegraObrigatorio, TSeveridade::kErro, "campo obrigatório do registro preenchido"},
+    {kRegraTamanho, TSeveridade::kErro, "campo dentro do tamanho do leiaute (exato ou máximo, em caracteres)"},
+    {kRegraValores, TSeveridade::kErro, "campo com um dos valores válidos que o leiaute enumera"},
+    {kRegraOcorrencia, TSeveridade::kErro, "registro que o leiaute admite uma vez no arquivo ou sob o pai uma só vez"},
+    {kRegraHierarquia, TSeveridade::kErro, "registro filho depois do seu registro pai, na ordem do leiaute"},
+    {kRegraRegistroObrigatorio, TSeveridade::kErro, "registros obrigatórios do arquivo e de cada bloco com dados"},
+    {kRegraInventarioFevereiro, TSeveridade::kAdvertencia,
      "arquivo de fevereiro com o H005 do inventário de 31/12 do ano anterior, motivo 01 (advertência do validador)"},
     // The guide's statements on contents and between records that real ERP data breaks most.
-    {kRegra0150Ie, TSeveridade::kError, "IE do 0150 válida para a UF do município do participante"},
-    {kRegraChaveObrigatoria, TSeveridade::kError,
+    {kRegra0150Ie, TSeveridade::kErro, "IE do 0150 válida para a UF do município do participante"},
+    {kRegraChaveObrigatoria, TSeveridade::kErro,
      "chave de acesso da NF-e, NFC-e e CT-e cancelados ou denegados e da NF3e"},
-    {kRegraDataEntradaSaida, TSeveridade::kError,
+    {kRegraDataEntradaSaida, TSeveridade::kErro,
      "DT_E_S do C100 e do C500 igual ou posterior a DT_DOC"},
-    {kRegraCstValores, TSeveridade::kError,
+    {kRegraCstValores, TSeveridade::kErro,
      "CST do ICMS coerente com base, alíquota e ICMS (C170 de saída, C490) e com VL_RED_BC (C190)"},
-    {kRegraUnidadeConversao, TSeveridade::kError,
+    {kRegraUnidadeConversao, TSeveridade::kErro,
      "unidade do C170 (e dos C180 a C880 que citam um item) diferente da UNID_INV do item com o seu 0220 (exceto uso e "
      "consumo)"},
-    {kRegraH010Unid, TSeveridade::kError, "UNID do H010 igual à UNID_INV do 0200 do item"},
-    {kRegraDataPeriodo, TSeveridade::kError,
+    {kRegraH010Unid, TSeveridade::kErro, "UNID do H010 igual à UNID_INV do 0200 do item"},
+    {kRegraDataPeriodo, TSeveridade::kErro,
      "períodos do E100, E200, E300 e E500 dentro do 0000, sem lacuna nem sobreposição"},
-    {kRegraH005DtInv, TSeveridade::kError,
+    {kRegraH005DtInv, TSeveridade::kErro,
      "DT_INV do H005 até DT_FIN, e inventário de MOT_INV 01 até o 2º mês seguinte a DT_INV"},
-    {kRegraE116, TSeveridade::kError, "soma do VL_OR dos E116 igual a VL_ICMS_RECOLHER + DEB_ESP do E110"},
-    {kRegraE200, TSeveridade::kError, "um E200 para cada UF com ICMS-ST nos registros analíticos"},
-    {kRegraE250, TSeveridade::kError, "soma do VL_OR dos E250 igual a VL_ICMS_RECOL_ST + DEB_ESP_ST do E210"},
-    {kRegraE310, TSeveridade::kError, "saldos da apuração do DIFAL/FCP no E310"},
-    {kRegraE520, TSeveridade::kError, "débitos, créditos e saldos da apuração do IPI no E520"},
-    {kRegraC400, TSeveridade::kError, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
-    {kRegraG110, TSeveridade::kError, "G001 com movimento tem G110; somas do G110"},
-    {kRegraDocumentoCodMun, TSeveridade::kError,
+    {kRegraE116, TSeveridade::kErro, "soma do VL_OR dos E116 igual a VL_ICMS_RECOLHER + DEB_ESP do E110"},
+    {kRegraE200, TSeveridade::kErro, "um E200 para cada UF com ICMS-ST nos registros analíticos"},
+    {kRegraE250, TSeveridade::kErro, "soma do VL_OR dos E250 igual a VL_ICMS_RECOL_ST + DEB_ESP_ST do E210"},
+    {kRegraE310, TSeveridade::kErro, "saldos da apuração do DIFAL/FCP no E310"},
+    {kRegraE520, TSeveridade::kErro, "débitos, créditos e saldos da apuração do IPI no E520"},
+    {kRegraC400, TSeveridade::kErro, "VL_BRT do C405 e totalizadores do C420 iguais às suas parcelas"},
+    {kRegraG110, TSeveridade::kErro, "G001 com movimento tem G110; somas do G110"},
+    {kRegraDocumentoCodMun, TSeveridade::kErro,
      "COD_MUN_ORIG e COD_MUN_DEST do D100, COD_MUN_DEST do C500: códigos IBGE de 7 dígitos"},
-    {kRegraC100VlDoc, TSeveridade::kWarning, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
-    {kRegraCodigoAjuste, TSeveridade::kError, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
+    {kRegraC100VlDoc, TSeveridade::kAdvertencia, "VL_DOC do C100 e a soma do VL_OPR dos seus C190"},
+    {kRegraCodigoAjuste, TSeveridade::kErro, "COD_AJ dos ajustes de documento na estrutura da tabela 5.3 da UF do 0000"},
     // The guide's statements on single fields of blocks 0, C and D.
-    {kRegraValorPositivo, TSeveridade::kError, "número, quantidade ou valor que o leiaute exige maior que zero"},
-    {kRegraDataRelacao, TSeveridade::kError,
+    {kRegraValorPositivo, TSeveridade::kErro, "número, quantidade ou valor que o leiaute exige maior que zero"},
+    {kRegraDataRelacao, TSeveridade::kErro,
      "data não anterior a DT_INI do 0000 ou na ordem de outra data (vencimento, documento, intervalo)"},
-    {kRegraComparacao, TSeveridade::kError,
+    {kRegraComparacao, TSeveridade::kErro,
      "início de intervalo até o fim, cancelados até o total, GT_FIN até VL_BRT, itens numerados em sequência"},
-    {kRegraC405GtFin, TSeveridade::kWarning,
+    {kRegraC405GtFin, TSeveridade::kAdvertencia,
      "GT_FIN do C405 menor que VL_BRT, aceito se o ECF reiniciou (advertência do validador)"},
-    {kRegraPreenchimento, TSeveridade::kError,
+    {kRegraPreenchimento, TSeveridade::kErro,
      "campo preenchido ou vazio conforme outro campo do registro, do registro pai ou do 0000"},
-    {kRegraSomaRegistros, TSeveridade::kError,
+    {kRegraSomaRegistros, TSeveridade::kErro,
      "total do registro igual à soma dos filhos, e registro analítico igual aos itens do mesmo CST, CFOP e alíquota"},
-    {kRegraCfopRegistro, TSeveridade::kError, "CFOP do grupo que o registro ou o seu documento admite"},
-    {kRegraChaveRegistro, TSeveridade::kError, "registro uma só vez para a sua chave, no arquivo ou sob o pai"},
-    {kRegraRegistroIndevido, TSeveridade::kError,
+    {kRegraCfopRegistro, TSeveridade::kErro, "CFOP do grupo que o registro ou o seu documento admite"},
+    {kRegraChaveRegistro, TSeveridade::kErro, "registro uma só vez para a sua chave, no arquivo ou sob o pai"},
+    {kRegraRegistroIndevido, TSeveridade::kErro,
      "registro que a operação do documento (entrada, saída) ou o perfil do 0000 não apresenta"},
-    {kRegraIdentificacao, TSeveridade::kError,
+    {kRegraIdentificacao, TSeveridade::kErro,
      "CNPJ, CPF, IE, município e UF dos registros além do 0000 e do 0150 (contabilista, coleta, entrega, transporte)"},
-    {kRegraC100Repetido, TSeveridade::kWarning,
+    {kRegraC100Repetido, TSeveridade::kAdvertencia,
      "dois C100 de modelo que não 55 ou 65 com IND_EMIT, COD_SIT, COD_PART, SER e NUM_DOC iguais (advertência do "
      "validador)"},
     // The guide's statements on the records of blocks E, G, H, K and 1, field against field.
-    {kRegraCampoCondicional, TSeveridade::kError,
+    {kRegraCampoCondicional, TSeveridade::kErro,
      "campo que outro campo torna obrigatório ou proíbe (H010 COD_PART com IND_PROP 1 ou 2, processos, ordens)"},
-    {kRegraDataRegistro, TSeveridade::kError,
+    {kRegraDataRegistro, TSeveridade::kErro,
      "datas dos blocos K e 1 dentro do período do 0000 ou do K100, ou antes do seu início"},
-    {kRegraMesRef, TSeveridade::kError, "MES_REF do E250, E316 e 1926 até o mês do arquivo"},
-    {kRegraAjustesApuracao, TSeveridade::kError, "totais de ajustes do E210 e do E310 iguais aos E220 e E311"},
-    {kRegraE300, TSeveridade::kError,
+    {kRegraMesRef, TSeveridade::kErro, "MES_REF do E250, E316 e 1926 até o mês do arquivo"},
+    {kRegraAjustesApuracao, TSeveridade::kErro, "totais de ajustes do E210 e do E310 iguais aos E220 e E311"},
+    {kRegraE300, TSeveridade::kErro,
      "um E300 para cada UF com DIFAL ou FCP de destino nos C101 e D101, e os totais do E310 desses documentos"},
-    {kRegraE316, TSeveridade::kError, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
-    {kRegraSomasBloco1, TSeveridade::kError,
+    {kRegraE316, TSeveridade::kErro, "soma do VL_OR dos E316 igual ao DIFAL e ao FCP a recolher do E310"},
+    {kRegraSomasBloco1, TSeveridade::kErro,
      "totais do 1200, 1250, 1300 e 1920 iguais aos dos seus registros filhos, o 1255 aos ressarcimentos e "
      "complementos do bloco C do seu motivo, e o 1920 aos ajustes dos documentos da sub-apuração"},
-    {kRegraInventarioSt, TSeveridade::kError,
+    {kRegraInventarioSt, TSeveridade::kErro,
      "inventário de motivo 06 do dia anterior ao período quando há ressarcimento ou complementação do ICMS-ST"},
-    {kRegraItemBlocoK, TSeveridade::kError,
+    {kRegraItemBlocoK, TSeveridade::kErro,
      "tipo do item (0200) que o registro do bloco K admite, e insumo diferente do produto resultante"},
-    {kRegraCodigoTabela, TSeveridade::kError,
+    {kRegraCodigoTabela, TSeveridade::kErro,
      "CST_ICMS, CST_IPI, CST_PIS e CST_COFINS das suas tabelas, CFOP de quatro dígitos iniciado por 1, 2, 3, 5, 6 ou 7, "
      "COD_MOD da tabela 4.1.1, COD_TOT_PAR da tabela 4.4.6 e CEST da estrutura da sua tabela"},
-    {kRegraCfopDesconhecido, TSeveridade::kError,
+    {kRegraCfopDesconhecido, TSeveridade::kErro,
      "CFOP bem formado que não está na tabela de CFOP (Ajuste SINIEF 07/01) ou é o título de um grupo dela"},
-    {kRegraGiaf, TSeveridade::kError,
+    {kRegraGiaf, TSeveridade::kErro,
      "GIAF (1960, 1970, 1975, 1980): parcelas até o seu total, créditos presumidos até o percentual, deduções e "
      "saldos, e a dedução igual ao ajuste do E111 da sub-apuração"},
 };

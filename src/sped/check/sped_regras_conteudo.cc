@@ -10,19 +10,19 @@
 #include "fiscal/leiaute_efd.h"
 #include "fiscal/municipios_ibge.h"
 #include "foundation/text.h"
-#include "sped/check/sped_check_families.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_familias_de_regras.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 
 namespace sped_check::detail {
 
 namespace {
 
 // The first two digits of the IBGE code of every municipality of a state.
-struct UfIbge {
+struct TUfIbge {
   std::string_view uf;
   std::string_view codigo;
 };
-constexpr UfIbge kUfsIbge[] = {
+constexpr TUfIbge kUfsIbge[] = {
     {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
     {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
     {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
@@ -34,14 +34,14 @@ constexpr UfIbge kUfsIbge[] = {
 // company's only in its own documents: a third party's key may carry a branch of the participant,
 // the tax office of an NF-e avulsa, or the emitter's state in an interstate purchase or freight.
 // A referenced document (C113, E113) is checked only for its check digit, series and number.
-struct KeyedDocument {
+struct TDocumentoComChave {
   std::string_view reg;
   size_t ind_emit, cod_mod, ser, num_doc;
   size_t chave;      // the document's own key
   size_t chave_ref;  // a key it refers to: only its check digit is the document's business
   std::string_view chave_name, chave_ref_name;
 };
-constexpr KeyedDocument kKeyedDocuments[] = {
+constexpr TDocumentoComChave kKeyedDocuments[] = {
     {"C100", 2, 4, 6, 7, 8, 0, "CHV_NFE", ""},
     {"C500", 2, 4, 6, 9, 27, 29, "CHV_DOCe", "CHV_DOCe_REF"},
     {"D100", 2, 4, 6, 8, 9, 13, "CHV_CTE", "CHV_CTE_REF"},
@@ -57,24 +57,24 @@ constexpr KeyedDocument kKeyedDocuments[] = {
 
 // The models whose documents carry their access key in every situation but a voided number (COD_SIT
 // 05), from the month the key became mandatory; an NFC-e only in the company's own documents.
-struct KeyRequired {
+struct TChaveExigida {
   std::string_view reg, cod_mod;
   bool own_only;
   int desde;  // yyyymmdd
 };
-constexpr KeyRequired kKeysRequired[] = {
+constexpr TChaveExigida kKeysRequired[] = {
     {"C100", "55", false, 20120401}, {"C100", "65", true, 20130101}, {"C500", "66", false, 20200101},
     {"D100", "57", false, 20120401}, {"D100", "63", false, 20180101}, {"D100", "67", false, 20170401},
 };
 constexpr size_t kCodSit = 5;
 
 // The dates of a document that may not fall after the period it is declared in.
-struct DatedDocument {
+struct TDocumentoDatado {
   std::string_view reg;
   size_t field;
   std::string_view name;
 };
-constexpr DatedDocument kDatedDocuments[] = {
+constexpr TDocumentoDatado kDatedDocuments[] = {
     {"C100", 9, "DT_DOC"},  {"C100", 10, "DT_E_S"}, {"C500", 10, "DT_DOC"}, {"C500", 11, "DT_E_S"},
     {"D100", 10, "DT_DOC"}, {"D100", 11, "DT_A_P"}, {"D500", 9, "DT_DOC"},  {"D500", 10, "DT_A_P"},
     {"C405", 1, "DT_DOC"},
@@ -82,12 +82,12 @@ constexpr DatedDocument kDatedDocuments[] = {
 
 // Names of the amounts of the records a person most often has to correct in the ERP, by field
 // index; any other field is named by its position.
-struct NomeDeCampo {
+struct TNomeDeCampo {
   std::string_view reg;
   size_t field;
   std::string_view name;
 };
-constexpr NomeDeCampo kNomesDeCampos[] = {
+constexpr TNomeDeCampo kNomesDeCampos[] = {
     {"C100", 11, "VL_DOC"},
     {"C100", 13, "VL_DESC"},
     {"C100", 14, "VL_ABAT_NT"},
@@ -126,7 +126,7 @@ constexpr NomeDeCampo kNomesDeCampos[] = {
 };
 
 std::string NomeDoCampo(std::string_view reg, size_t field) {
-  for (const NomeDeCampo& n : kNomesDeCampos) {
+  for (const TNomeDeCampo& n : kNomesDeCampos) {
     if (n.reg == reg && n.field == field) return std::string(n.name);
   }
   return FieldName(reg, field);
@@ -143,14 +143,14 @@ std::string Trimmed(const std::string& s) {
 }
 
 std::string_view UfPrefix(std::string_view uf) {
-  for (const UfIbge& u : kUfsIbge) {
+  for (const TUfIbge& u : kUfsIbge) {
     if (u.uf == uf) return u.codigo;
   }
   return {};
 }
 
 bool IsUfPrefix(std::string_view prefix) {
-  return std::any_of(std::begin(kUfsIbge), std::end(kUfsIbge), [&](const UfIbge& u) { return u.codigo == prefix; });
+  return std::any_of(std::begin(kUfsIbge), std::end(kUfsIbge), [&](const TUfIbge& u) { return u.codigo == prefix; });
 }
 
 // The IBGE check digit of a municipality code: the first six digits weighted 1, 2, 1, 2, 1, 2,
@@ -202,9 +202,9 @@ std::string KeyEmitter(const std::string& cnpj, const std::string& cpf) {
   return "";
 }
 
-class ContentChecker {
+class TVerificadorDeConteudo {
  public:
-  ContentChecker(const TLinhas& records, const TCabecalho& header, TColetor& sink)
+  TVerificadorDeConteudo(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -329,7 +329,7 @@ class ContentChecker {
   }
 
   void CheckKeys(const TRegistro& r) {
-    for (const KeyedDocument& d : kKeyedDocuments) {
+    for (const TDocumentoComChave& d : kKeyedDocuments) {
       if (r.reg() != d.reg) continue;
       if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) CheckKeyDigit(r, r.at(d.chave_ref), d.chave_ref_name);
       const std::string& key = r.at(d.chave);
@@ -344,11 +344,11 @@ class ContentChecker {
 
   // The guide's table of mandatory fields asks the key of a regular NF-e and CT-e; here are the
   // cancelled and denied ones and the NF3e, which that table leaves to the document's situation.
-  void CheckKeyRequired(const TRegistro& r, const KeyedDocument& d) {
+  void CheckKeyRequired(const TRegistro& r, const TDocumentoComChave& d) {
     const std::string& situation = r.at(kCodSit);
     if (situation == "05") return;
     if (r.reg() != "C500" && situation != "02" && situation != "03" && situation != "04") return;
-    for (const KeyRequired& k : kKeysRequired) {
+    for (const TChaveExigida& k : kKeysRequired) {
       if (k.reg != r.reg() || k.cod_mod != r.at(d.cod_mod) || header_.dt_ini < k.desde) continue;
       if (k.own_only && r.at(d.ind_emit) != "0") continue;
       const std::string name(d.chave_name);
@@ -371,7 +371,7 @@ class ContentChecker {
     return true;
   }
 
-  void CheckKeyAgainstRecord(const TRegistro& r, const KeyedDocument& d, const std::string& key) {
+  void CheckKeyAgainstRecord(const TRegistro& r, const TDocumentoComChave& d, const std::string& key) {
     const std::string_view k(key);
     const std::string name(d.chave_name);
     auto differs = [&](const std::string& in_key, const std::string& in_record) {
@@ -411,7 +411,7 @@ class ContentChecker {
 
   void CheckDates(const TRegistro& r) {
     if (header_.dt_fin == 0) return;
-    for (const DatedDocument& d : kDatedDocuments) {
+    for (const TDocumentoDatado& d : kDatedDocuments) {
       if (r.reg() != d.reg) continue;
       const int date = DateKey(r.at(d.field));
       if (date > header_.dt_fin) {
@@ -493,14 +493,14 @@ class ContentChecker {
 bool AccessKeyValid(std::string_view key) { return KeyWellFormed(key) && KeyCheckDigitValid(key); }
 
 std::string_view UfOfIbgePrefix(std::string_view prefix) {
-  for (const UfIbge& u : kUfsIbge) {
+  for (const TUfIbge& u : kUfsIbge) {
     if (u.codigo == prefix) return u.uf;
   }
   return {};
 }
 
 void CheckContents(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  ContentChecker(records, header, sink).Run();
+  TVerificadorDeConteudo(records, header, sink).Run();
 }
 
 }  // namespace sped_check::detail

@@ -8,8 +8,8 @@
 #include <unordered_set>
 
 #include "fiscal/cfop.h"
-#include "sped/check/sped_check_families.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_familias_de_regras.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 
 // The rules of an EFD ICMS/IPI file that tie records together, as the tax validator applies them:
 // every participant, item, unit and nature a record names has its block 0 record (and block 0 holds
@@ -27,15 +27,15 @@ namespace {
 // whose indexes alone are kept.
 class TListaDeRegistros {
  public:
-  class Iterator {
+  class TIterador {
    public:
-    Iterator(const TListaDeRegistros* lista, size_t i) : lista_(lista), i_(i) {}
+    TIterador(const TListaDeRegistros* lista, size_t i) : lista_(lista), i_(i) {}
     const TRegistro& operator*() const { return (*lista_)[i_]; }
-    Iterator& operator++() {
+    TIterador& operator++() {
       ++i_;
       return *this;
     }
-    bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+    bool operator!=(const TIterador& other) const { return i_ != other.i_; }
 
    private:
     const TListaDeRegistros* lista_;
@@ -59,8 +59,8 @@ class TListaDeRegistros {
     }
     return linhas_[i];
   }
-  Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, size()); }
+  TIterador begin() const { return TIterador(this, 0); }
+  TIterador end() const { return TIterador(this, size()); }
 
  private:
   const TLinhas& linhas_;
@@ -71,12 +71,12 @@ class TListaDeRegistros {
 // error: the guide wants each participant, unit, nature, information (0450) and observation (0460)
 // named by another record, and an item (0200) too unless it comes with what the guide lets an item
 // stand for alone (kItemSemReferencia).
-struct Register {
+struct TCadastroDoBloco0 {
   const char* reg;
   const char* what;
   bool must_be_named;
 };
-constexpr Register kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
+constexpr TCadastroDoBloco0 kRegisters[] = {{"0150", "participante", true}, {"0190", "unidade", true},
                                    {"0200", "item", true},         {"0400", "natureza", true},
                                    {"0450", "informação", true},   {"0460", "observação", true},
                                    {"0300", "bem do ativo", false}};
@@ -84,20 +84,20 @@ constexpr size_t kRegisterItem = 2;
 
 // The children that let an item no other record names be given, from the period they do so: its
 // conversion factor (0220), a change of its description or code (0205), its atomic items (0221).
-struct ItemSemReferencia {
+struct TItemSemReferencia {
   const char* reg;
   int desde;  // yyyymmdd of DT_INI
 };
-constexpr ItemSemReferencia kItemSemReferencia[] = {{"0220", 20120701}, {"0205", 20210101}, {"0221", 20230101}};
+constexpr TItemSemReferencia kItemSemReferencia[] = {{"0220", 20120701}, {"0205", 20210101}, {"0221", 20230101}};
 
 // Where a record names a register of block 0: the record, its field index and the register.
-struct Reference {
+struct TReferenciaAoCadastro {
   const char* reg;
   size_t field;
   const char* target;
 };
 // A participant named only by a referenced document (C113) or a carrier (C160) is named all the same.
-constexpr Reference kReferences[] = {
+constexpr TReferenciaAoCadastro kReferences[] = {
     {"C100", 3, "0150"},  {"C500", 3, "0150"},  {"D100", 3, "0150"},  {"D500", 3, "0150"}, {"H010", 7, "0150"},
     {"1601", 1, "0150"},  {"1601", 2, "0150"},  {"C113", 3, "0150"},  {"C160", 1, "0150"}, {"C165", 1, "0150"},
     {"E113", 1, "0150"},  {"E240", 1, "0150"},  {"D130", 1, "0150"},  {"D130", 2, "0150"}, {"D170", 1, "0150"},
@@ -138,13 +138,13 @@ constexpr Reference kReferences[] = {
 };
 
 // The documents whose analytic records this checker adds up, with the records that belong to each.
-struct DocumentKind {
+struct TTipoDeDocumento {
   const char* reg;
   std::set<std::string> children;
   const char* analytic;
   size_t vl_bc_icms, vl_icms;  // the document's fields matching the analytic record's 5 and 6
 };
-const DocumentKind kDocuments[] = {
+const TTipoDeDocumento kDocuments[] = {
     {"C100",
      {"C101", "C105", "C110", "C111", "C112", "C113", "C114", "C115", "C116", "C120", "C130",
       "C140", "C141", "C160", "C165", "C170", "C171", "C172", "C173", "C174", "C175", "C176",
@@ -165,14 +165,14 @@ constexpr size_t kAnalyticCFOP = 2, kAnalyticICMS = 6;
 
 // C100 fields: situation, model, and the totals that are its C190s'.
 constexpr size_t kIndOper = 1, kIndEmit = 2, kCodPart = 3, kCodMod = 4, kCodSit = 5, kChave = 8;
-struct Total {
+struct TTotalDoC190 {
   size_t c100, c190;
   const char* name;
 };
-constexpr Total kC100Totals[] = {
+constexpr TTotalDoC190 kC100Totals[] = {
     {20, 5, "VL_BC_ICMS"}, {21, 6, "VL_ICMS"}, {22, 7, "VL_BC_ICMS_ST"}, {23, 8, "VL_ICMS_ST"}, {24, 10, "VL_IPI"}};
 // C170 fields that add up to their C190's, paired as above, and the C170's CST, CFOP and rate.
-constexpr Total kC170Totals[] = {
+constexpr TTotalDoC190 kC170Totals[] = {
     {12, 5, "VL_BC_ICMS"}, {14, 6, "VL_ICMS"}, {15, 7, "VL_BC_ICMS_ST"}, {17, 8, "VL_ICMS_ST"}, {23, 10, "VL_IPI"}};
 constexpr size_t kC170CST = 9, kC170CFOP = 10, kC170Aliq = 13;
 // The fields a cancelled, denied or voided C100 keeps (besides REG): IND_OPER, IND_EMIT, COD_MOD,
@@ -195,12 +195,12 @@ constexpr const char* kE110Names[kE110Fields + 1] = {
     "REG",           "VL_TOT_DEBITOS",     "VL_AJ_DEBITOS",     "VL_TOT_AJ_DEBITOS", "VL_ESTORNOS_CRED",
     "VL_TOT_CREDITOS", "VL_AJ_CREDITOS",   "VL_TOT_AJ_CREDITOS", "VL_ESTORNOS_DEB",  "VL_SLD_CREDOR_ANT",
     "VL_SLD_APURADO", "VL_TOT_DED",        "VL_ICMS_RECOLHER",  "VL_SLD_CREDOR_TRANSPORTAR", "DEB_ESP"};
-struct AdjustmentTotal {
+struct TTotalDeAjustes {
   char kind;
   size_t e110;
   bool only_source;
 };
-constexpr AdjustmentTotal kAdjustments[] = {{'0', 3, true}, {'1', 4, true}, {'2', 7, true},
+constexpr TTotalDeAjustes kAdjustments[] = {{'0', 3, true}, {'1', 4, true}, {'2', 7, true},
                                             {'3', 8, true}, {'5', 14, false}};
 // Analytic records of the other document groups, whose ICMS would count in the debits too: a file
 // holding one is not added up here.
@@ -212,12 +212,12 @@ bool ExitCFOP(const std::string& cfop) { return CFOPDeSaida(cfop); }
 bool EntryCFOP(const std::string& cfop) { return CFOPDeEntrada(cfop); }
 
 // 1010's indicators by field index and the records of block 1 each answers for.
-struct Indicator {
+struct TIndicadorDo1010 {
   size_t field;
   const char* name;
   const char* records[2];
 };
-constexpr Indicator kIndicators1010[] = {
+constexpr TIndicadorDo1010 kIndicators1010[] = {
     {1, "IND_EXP", {"1100", nullptr}},   {2, "IND_CCRF", {"1200", nullptr}},   {3, "IND_COMB", {"1300", nullptr}},
     {4, "IND_USINA", {"1390", nullptr}}, {5, "IND_VA", {"1400", nullptr}},     {6, "IND_EE", {"1500", nullptr}},
     {7, "IND_CART", {"1601", "1600"}},   {8, "IND_FORM", {"1700", nullptr}},   {9, "IND_AER", {"1800", nullptr}},
@@ -225,9 +225,9 @@ constexpr Indicator kIndicators1010[] = {
     {13, "IND_REST_RESSARC_COMPL_ICMS", {"1250", nullptr}},
 };
 
-class CrossChecker {
+class TVerificadorEntreRegistros {
  public:
-  CrossChecker(const TLinhas& records, const TCabecalho& header, TColetor& sink) : records_(records), sink_(sink) {
+  TVerificadorEntreRegistros(const TLinhas& records, const TCabecalho& header, TColetor& sink) : records_(records), sink_(sink) {
     if (header.r0000 != nullptr) uf_ = header.r0000->at(8);
     dt_ini_ = header.dt_ini;
   }
@@ -290,7 +290,7 @@ class CrossChecker {
         if (!value.empty()) named[reference_target[i]].insert(value);
       }
       if (code == register_codes[kRegisterItem]) item = r.at(1);
-      for (const ItemSemReferencia& alone : kItemSemReferencia) {
+      for (const TItemSemReferencia& alone : kItemSemReferencia) {
         if (r.reg() == alone.reg && dt_ini_ >= alone.desde && !item.empty()) items_alone.insert(item);
       }
     }
@@ -298,7 +298,7 @@ class CrossChecker {
       const TRegistro& r = records_[k];
       const uint32_t code = Code4(r.reg());
       for (size_t i = 0; i < std::size(kReferences); ++i) {
-        const Reference& ref = kReferences[i];
+        const TReferenciaAoCadastro& ref = kReferences[i];
         if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
         if (defined[reference_target[i]].count(std::string(r.at(ref.field))) == 0) {
           Problem(kRegraReferencias, r,
@@ -328,7 +328,7 @@ class CrossChecker {
   void CheckDocuments() {
     std::set<std::string> keys;
     for (size_t i = 0; i < records_.size(); ++i) {
-      for (const DocumentKind& kind : kDocuments) {
+      for (const TTipoDeDocumento& kind : kDocuments) {
         if (records_[i].reg() != kind.reg) continue;
         size_t end = i + 1;
         while (end < records_.size() && kind.children.count(records_[end].reg()) != 0) ++end;
@@ -428,7 +428,7 @@ class CrossChecker {
                 "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
       }
     }
-    for (const Total& t : kC100Totals) {
+    for (const TTotalDoC190& t : kC100Totals) {
       long long sum = 0;
       for (const TRegistro* r : c190) sum += Amount(r->at(t.c190));
       if (Amount(doc.at(t.c100)) != sum) {
@@ -572,7 +572,7 @@ class CrossChecker {
     close();
   }
 
-  void CheckAnalyticTotals(const TRegistro& doc, const DocumentKind& kind, const std::vector<const TRegistro*>& children) {
+  void CheckAnalyticTotals(const TRegistro& doc, const TTipoDeDocumento& kind, const std::vector<const TRegistro*>& children) {
     const std::vector<const TRegistro*> analytic = Only(children, kind.analytic);
     if (analytic.empty()) Problem(kRegraTotaisC100C190, doc, std::string("sem ") + kind.analytic);
     const std::pair<size_t, size_t> totals[] = {{kind.vl_bc_icms, 5}, {kind.vl_icms, 6}};
@@ -606,7 +606,7 @@ class CrossChecker {
     for (const TRegistro& r : records_) {
       if (r.reg() == "E111" && CheckAdjustmentCode(r)) adjustments[r.at(1)[3]] += Amount(r.at(3));
     }
-    for (const AdjustmentTotal& a : kAdjustments) {
+    for (const TTotalDeAjustes& a : kAdjustments) {
       const long long sum = adjustments[a.kind];
       if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
         Problem(kRegraE110, *e110,
@@ -773,7 +773,7 @@ class CrossChecker {
   void CheckBlock1() {
     const TRegistro* r1010 = Find("1010");
     if (r1010 == nullptr) return;
-    for (const Indicator& ind : kIndicators1010) {
+    for (const TIndicadorDo1010& ind : kIndicators1010) {
       const std::string& answer = r1010->at(ind.field);
       bool present = false;
       for (const char* reg : ind.records) present = present || (reg != nullptr && Find(reg) != nullptr);
@@ -803,7 +803,7 @@ class CrossChecker {
 }  // namespace
 
 void CheckCrossRecords(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  CrossChecker(records, header, sink).Run();
+  TVerificadorEntreRegistros(records, header, sink).Run();
   CheckDocumentRules(records, header, sink);
   CheckApuracaoRules(records, header, sink);
   CheckStatementRules(records, header, sink);

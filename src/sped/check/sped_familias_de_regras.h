@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 
 namespace sped_check::detail {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
@@ -20,11 +20,11 @@ constexpr size_t kRegistros = std::size(kRegistrosLeiaute);
 
 // Fields whose emptiness had a rule of its own before the tables, kept under that id because the
 // agent maps it to the ERP register the value comes from.
-struct RegraPropria {
+struct TRegraPropria {
   std::string_view reg, campo;
   const char* regra;
 };
-constexpr RegraPropria kRegrasProprias[] = {
+constexpr TRegraPropria kRegrasProprias[] = {
     {"0150", "END", kRegra0150End},
     {"0200", "UNID_INV", kRegra0200Unid},
     {"C170", "UNID", kRegraC170Unid},
@@ -32,7 +32,7 @@ constexpr RegraPropria kRegrasProprias[] = {
 
 // Closed lists the guide gives by reference to a table of its technical note rather than as
 // "Valores válidos": they judge the field as the guide's own lists do.
-struct ListaDeTabela {
+struct TListaDeTabela {
   std::string_view reg, campo;
   std::string_view valores;
 };
@@ -40,7 +40,7 @@ struct ListaDeTabela {
 // service.
 // The states of the apportionments of ICMS-ST and of DIFAL (the table of UF).
 constexpr std::string_view kUfs = "AC|AL|AM|AP|BA|CE|DF|ES|GO|MA|MG|MS|MT|PA|PB|PE|PI|PR|RJ|RN|RO|RR|RS|SC|SE|SP|TO";
-constexpr ListaDeTabela kListasDeTabelas[] = {
+constexpr TListaDeTabela kListasDeTabelas[] = {
     {"E200", "UF", kUfs},
     {"E300", "UF", kUfs},
     {"0200", "COD_GEN",
@@ -51,10 +51,10 @@ constexpr ListaDeTabela kListasDeTabelas[] = {
 
 // Fields that a rule of their own judges whole, emptiness and size included (registrations,
 // municipality codes, access keys): the tables leave them to it, so a fault is told once.
-struct CampoJulgado {
+struct TCampoJulgado {
   std::string_view reg, campo;
 };
-constexpr CampoJulgado kJulgadosPorOutraRegra[] = {
+constexpr TCampoJulgado kJulgadosPorOutraRegra[] = {
     {"0000", "CNPJ"},     {"0000", "CPF"},          {"0000", "IE"},      {"0000", "COD_MUN"},
     {"0150", "CNPJ"},     {"0150", "CPF"},          {"0150", "COD_MUN"}, {"C100", "CHV_NFE"},
     {"C500", "CHV_DOCe"}, {"C500", "CHV_DOCe_REF"}, {"D100", "CHV_CTE"}, {"D100", "CHV_CTE_REF"},
@@ -64,11 +64,11 @@ constexpr CampoJulgado kJulgadosPorOutraRegra[] = {
 bool JulgadoPorOutraRegra(size_t indice_campo) {
   static const std::vector<bool> julgados = [] {
     std::vector<bool> out(std::size(kCamposLeiaute));
-    for (const RegistroLeiaute& r : kRegistrosLeiaute) {
+    for (const TRegistroLeiaute& r : kRegistrosLeiaute) {
       for (size_t k = 1; k < r.campos; ++k) {
         const std::string_view nome = kCamposLeiaute[r.primeiro + k].nome;
         out[r.primeiro + k] = std::any_of(std::begin(kJulgadosPorOutraRegra), std::end(kJulgadosPorOutraRegra),
-                                          [&](const CampoJulgado& j) { return j.reg == r.reg && j.campo == nome; });
+                                          [&](const TCampoJulgado& j) { return j.reg == r.reg && j.campo == nome; });
       }
     }
     return out;
@@ -80,14 +80,14 @@ bool JulgadoPorOutraRegra(size_t indice_campo) {
 // for cancelled, denied, voided, complementary and special-regime documents say: only the fields
 // listed stay mandatory. `dispensa` lists instead fields that stop being mandatory (an NFC-e has no
 // participant).
-struct Excecao {
+struct TExcecao {
   std::string_view reg;
   std::string_view campo;    // the field whose value triggers the exception
   std::string_view valores;  // "02|03|04|05"
   std::string_view somente;  // the mandatory fields left, "REG|IND_OPER|..."; empty: see dispensa
   std::string_view dispensa;
 };
-constexpr Excecao kExcecoes[] = {
+constexpr TExcecao kExcecoes[] = {
     {"C100", "COD_SIT", "02|03|04|05", "REG|IND_OPER|IND_EMIT|COD_MOD|COD_SIT|NUM_DOC", ""},
     {"C100", "COD_SIT", "06|07", "REG|IND_EMIT|COD_PART|COD_MOD|COD_SIT|NUM_DOC|DT_DOC", ""},
     {"C100", "COD_SIT", "08", "REG|IND_OPER|IND_EMIT|COD_PART|COD_MOD|COD_SIT|NUM_DOC|DT_DOC", ""},
@@ -104,10 +104,10 @@ constexpr Excecao kExcecoes[] = {
 
 // Fields the guide's table marks mandatory and its field notes let be empty: the PIS and COFINS a
 // taxpayer of the EFD-Contribuições leaves out ("Apresentar conteúdo VAZIO").
-struct VazioAdmitido {
+struct TVazioAdmitido {
   std::string_view reg, campo;
 };
-constexpr VazioAdmitido kVaziosAdmitidos[] = {
+constexpr TVazioAdmitido kVaziosAdmitidos[] = {
     {"C800", "VL_PIS_ST"},
     {"C800", "VL_COFINS_ST"},
 };
@@ -115,12 +115,12 @@ constexpr VazioAdmitido kVaziosAdmitidos[] = {
 // Values of a closed list the guide withdrew: accepted in the periods before `ate` (yyyymmdd), refused
 // from it. The denied documents and the voided numbers (COD_SIT 04, 05 of table 4.1.2) of an NF-e or a
 // CT-e are not written from January 2023.
-struct ValorDescontinuado {
+struct TValorDescontinuado {
   std::string_view reg, campo, valores;
   int ate;
   std::string_view motivo;
 };
-constexpr ValorDescontinuado kValoresDescontinuados[] = {
+constexpr TValorDescontinuado kValoresDescontinuados[] = {
     {"C100", "COD_SIT", "04|05", 20230101,
      "a tabela 4.1.2 não tem mais as situações 04 (denegado) e 05 (numeração inutilizada) a partir de 01/2023: "
      "o documento denegado e a numeração inutilizada não são escriturados"},
@@ -132,13 +132,13 @@ constexpr ValorDescontinuado kValoresDescontinuados[] = {
 // Fields the guide makes mandatory only for some documents: the access key of an electronic
 // document from April 2012, but for a voided number. A cancelled or denied document's key is
 // judged with the rest of its situation (the documents' rule); these rows judge the others.
-struct ObrigatorioSe {
+struct TObrigatorioSe {
   std::string_view reg, campo;
   std::string_view se_campo, valores;   // mandatory when se_campo holds one of valores
   std::string_view e_campo, e_valores;  // and e_campo one of e_valores
   int desde;
 };
-constexpr ObrigatorioSe kObrigatoriosSe[] = {
+constexpr TObrigatorioSe kObrigatoriosSe[] = {
     {"C100", "CHV_NFE", "COD_MOD", "55|65", "COD_SIT", "00|01|06|07|08", 20120401},
     {"D100", "CHV_CTE", "COD_MOD", "57|63|67", "COD_SIT", "00|01|06|07|08", 20120401},
 };
@@ -147,7 +147,7 @@ constexpr ObrigatorioSe kObrigatoriosSe[] = {
 // record each one is due under: a block opening whose IND_MOV is 0 (the block says it has data), a
 // parent that must hold one (every E100 its E110), or nothing for the whole file. `campo_0000`
 // restricts a row to the file whose 0000 has that field at `valor_0000` (0002 for an industry).
-struct Obrigatorio {
+struct TObrigatorio {
   std::string_view reg;
   std::string_view sob;
   int desde;
@@ -155,7 +155,7 @@ struct Obrigatorio {
   int campo_0000 = 0;
   std::string_view valor_0000 = {};
 };
-constexpr Obrigatorio kObrigatorios[] = {
+constexpr TObrigatorio kObrigatorios[] = {
     {"0005", "", 0, "os dados complementares da entidade são obrigatórios"},
     {"0100", "", 0, "os dados do contabilista são obrigatórios"},
     {"0002", "", 20230101, "o estabelecimento industrial (IND_ATIV 0) informa a sua classificação", 14, "0"},
@@ -185,25 +185,25 @@ bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 std::string Numero(size_t k) { return (k < 9 ? "0" : "") + std::to_string(k + 1); }
 
 const char* RegraDoVazio(std::string_view reg, std::string_view campo) {
-  for (const RegraPropria& r : kRegrasProprias) {
+  for (const TRegraPropria& r : kRegrasProprias) {
     if (r.reg == reg && r.campo == campo) return r.regra;
   }
   return kRegraObrigatorio;
 }
 
-size_t IndexOf(const RegistroLeiaute& registro) { return static_cast<size_t>(&registro - kRegistrosLeiaute); }
+size_t IndexOf(const TRegistroLeiaute& registro) { return static_cast<size_t>(&registro - kRegistrosLeiaute); }
 
 //! The field's index in the record's row, or 0 when the record has no such field.
-size_t CampoPorNome(const RegistroLeiaute& registro, std::string_view nome) {
+size_t CampoPorNome(const TRegistroLeiaute& registro, std::string_view nome) {
   for (size_t k = 1; k < registro.campos; ++k) {
     if (nome == kCamposLeiaute[registro.primeiro + k].nome) return k;
   }
   return 0;
 }
 
-class TableChecker {
+class TVerificadorDeTabelas {
  public:
-  TableChecker(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo)
+  TVerificadorDeTabelas(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo)
       : records_(records), header_(header), sink_(sink), completo_(arquivo_completo) {
     vistos_.fill(0);
     pai_visto_.fill(0);
@@ -212,7 +212,7 @@ class TableChecker {
   void Run() {
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
-      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+      const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
       if (registro == nullptr) {
         // The writer knows a few records the guide does not list; a partial test file may hold them.
         if (completo_) sink_.At(kRegraLinha, r, "REG", r.reg(), "não é um registro do leiaute");
@@ -229,21 +229,21 @@ class TableChecker {
 
  private:
   // The record's place: its parent open before it, and how many of it stand where it may stand once.
-  void Place(const RegistroLeiaute& registro, const TRegistro& r) {
+  void Place(const TRegistroLeiaute& registro, const TRegistro& r) {
     const size_t index = IndexOf(registro);
     const int nivel = registro.nivel;
     ++vistos_[index];
     // The writer's partial test files repeat data records to show their forms; the file's frame
     // (0000, the blocks' openings and closings, 9999) is never repeated in any file.
-    if ((completo_ || nivel <= 1) && registro.ocorrencia == Ocorrencia::kUmPorArquivo && vistos_[index] == 2) {
+    if ((completo_ || nivel <= 1) && registro.ocorrencia == TOcorrencia::kUmPorArquivo && vistos_[index] == 2) {
       sink_.At(kRegraOcorrencia, r, "", r.reg(), "aparece mais de uma vez no arquivo, e o leiaute admite um só");
     }
     if (nivel >= 2 && nivel < kNiveis) {
-      const RegistroLeiaute* pai = PaiDoLeiaute(registro);
+      const TRegistroLeiaute* pai = PaiDoLeiaute(registro);
       if (pai != nullptr && abertos_[nivel - 1] != pai) {
         sink_.At(kRegraHierarquia, r, "", r.reg(),
                  std::string("sem o registro pai ") + pai->reg + " antes dele (um registro filho segue o seu pai)");
-      } else if (pai != nullptr && completo_ && registro.ocorrencia == Ocorrencia::kUmPorPai &&
+      } else if (pai != nullptr && completo_ && registro.ocorrencia == TOcorrencia::kUmPorPai &&
                  linhas_[nivel - 1] != 0) {
         const long long linha_pai = linhas_[nivel - 1];
         if (pai_visto_[index] == linha_pai) {
@@ -272,7 +272,7 @@ class TableChecker {
 
   // Entries and exits have their own mandatory fields: the document's IND_OPER says which, and its
   // children follow it. '?' when no record above says.
-  char DirectionOf(const RegistroLeiaute& registro, const TRegistro& r, int nivel) const {
+  char DirectionOf(const TRegistroLeiaute& registro, const TRegistro& r, int nivel) const {
     if (registro.campos > 1 && std::string_view(kCamposLeiaute[registro.primeiro + 1].nome) == "IND_OPER") {
       const std::string& ind = r.at(1);
       return ind == "0" ? 'E' : ind == "1" ? 'S' : '?';
@@ -280,16 +280,16 @@ class TableChecker {
     return nivel > 0 ? direcoes_[nivel - 1] : '?';
   }
 
-  bool Mandatory(const RegistroLeiaute& registro, const CampoLeiaute& campo, const TRegistro& r, int nivel) const {
+  bool Mandatory(const TRegistroLeiaute& registro, const TCampoLeiaute& campo, const TRegistro& r, int nivel) const {
     const char direcao = nivel >= 0 && nivel < kNiveis ? direcoes_[nivel] : '?';
     const bool obrigatorio = direcao == 'E'   ? campo.entrada == 'O'
                              : direcao == 'S' ? campo.saida == 'O'
                                               : campo.entrada == 'O' && campo.saida == 'O';
     if (!obrigatorio) return false;
-    for (const VazioAdmitido& v : kVaziosAdmitidos) {
+    for (const TVazioAdmitido& v : kVaziosAdmitidos) {
       if (v.reg == registro.reg && v.campo == campo.nome) return false;
     }
-    for (const Excecao& e : kExcecoes) {
+    for (const TExcecao& e : kExcecoes) {
       if (e.reg != registro.reg) continue;
       const size_t k = CampoPorNome(registro, e.campo);
       if (k == 0 || !InList(e.valores, r.at(k))) continue;
@@ -299,8 +299,8 @@ class TableChecker {
     return true;
   }
 
-  void CheckConditionalFields(const RegistroLeiaute& registro, const TRegistro& r) {
-    for (const ObrigatorioSe& o : kObrigatoriosSe) {
+  void CheckConditionalFields(const TRegistroLeiaute& registro, const TRegistro& r) {
+    for (const TObrigatorioSe& o : kObrigatoriosSe) {
       if (o.reg != registro.reg || header_.dt_ini < o.desde) continue;
       const size_t k = CampoPorNome(registro, o.campo);
       const size_t se = CampoPorNome(registro, o.se_campo), e = CampoPorNome(registro, o.e_campo);
@@ -312,10 +312,10 @@ class TableChecker {
     }
   }
 
-  void CheckFields(const RegistroLeiaute& registro, const TRegistro& r) {
+  void CheckFields(const TRegistroLeiaute& registro, const TRegistro& r) {
     CheckConditionalFields(registro, r);
     for (size_t k = 1; k < registro.campos; ++k) {
-      const CampoLeiaute& campo = kCamposLeiaute[registro.primeiro + k];
+      const TCampoLeiaute& campo = kCamposLeiaute[registro.primeiro + k];
       const std::string& valor = r.at(k);
       if (JulgadoPorOutraRegra(registro.primeiro + k)) continue;
       if (valor.empty() || Blank(valor)) {
@@ -344,9 +344,9 @@ class TableChecker {
     }
   }
 
-  void CheckWithdrawnValue(const RegistroLeiaute& registro, const CampoLeiaute& campo, const TRegistro& r,
+  void CheckWithdrawnValue(const TRegistroLeiaute& registro, const TCampoLeiaute& campo, const TRegistro& r,
                            const std::string& valor) {
-    for (const ValorDescontinuado& d : kValoresDescontinuados) {
+    for (const TValorDescontinuado& d : kValoresDescontinuados) {
       if (d.reg != registro.reg || d.campo != campo.nome || header_.dt_ini < d.ate || !InList(d.valores, valor)) {
         continue;
       }
@@ -357,7 +357,7 @@ class TableChecker {
     }
   }
 
-  bool AppliesToFile(const Obrigatorio& o) const {
+  bool AppliesToFile(const TObrigatorio& o) const {
     if (o.desde != 0 && header_.dt_ini < o.desde) return false;
     if (o.campo_0000 == 0) return true;
     return header_.r0000 != nullptr && header_.r0000->at(static_cast<size_t>(o.campo_0000)) == o.valor_0000;
@@ -365,9 +365,9 @@ class TableChecker {
 
   void CheckMandatoryRecords() {
     if (header_.r0000 == nullptr) return;  // a file without its header is refused for that alone
-    for (const Obrigatorio& o : kObrigatorios) {
+    for (const TObrigatorio& o : kObrigatorios) {
       if (!AppliesToFile(o)) continue;
-      const RegistroLeiaute* registro = RegistroDoLeiaute(o.reg);
+      const TRegistroLeiaute* registro = RegistroDoLeiaute(o.reg);
       if (registro == nullptr) continue;
       if (o.sob.empty()) {
         if (vistos_[IndexOf(*registro)] == 0) {
@@ -395,8 +395,8 @@ class TableChecker {
 
   // Each record `sob` (with IND_MOV 0 when it opens a block) has at least one `reg` before the next
   // record of its level or above.
-  void CheckUnder(const Obrigatorio& o, const RegistroLeiaute& filho) {
-    const RegistroLeiaute* pai = RegistroDoLeiaute(o.sob);
+  void CheckUnder(const TObrigatorio& o, const TRegistroLeiaute& filho) {
+    const TRegistroLeiaute* pai = RegistroDoLeiaute(o.sob);
     if (pai == nullptr) return;
     const bool abertura = pai->nivel == 1;
     for (size_t i = 0; i < records_.size(); ++i) {
@@ -404,7 +404,7 @@ class TableChecker {
       if (r.reg() != o.sob || (abertura && r.at(1) != "0")) continue;
       bool achou = false;
       for (size_t j = i + 1; j < records_.size() && !achou; ++j) {
-        const RegistroLeiaute* outro = RegistroDoLeiaute(records_[j].reg());
+        const TRegistroLeiaute* outro = RegistroDoLeiaute(records_[j].reg());
         if (outro == nullptr) continue;
         if (outro == &filho) achou = true;
         if (outro->nivel <= pai->nivel) break;
@@ -423,26 +423,26 @@ class TableChecker {
   const bool completo_;
   std::array<int, kRegistros> vistos_;                     // lines of each record so far
   std::array<long long, kRegistros> pai_visto_;            // the line of the parent under which each was last seen
-  std::array<const RegistroLeiaute*, kNiveis> abertos_{};  // the record open at each level
+  std::array<const TRegistroLeiaute*, kNiveis> abertos_{};  // the record open at each level
   std::array<long long, kNiveis> linhas_{};  // the line of the record open at each level, 0 for none
   std::array<char, kNiveis> direcoes_{};  // 'E' entry, 'S' exit, '?' not said, by level
 };
 
 }  // namespace
 
-const RegistroLeiaute* RegistroDoLeiaute(std::string_view reg) {
-  static const std::unordered_map<std::string_view, const RegistroLeiaute*> por_codigo = [] {
-    std::unordered_map<std::string_view, const RegistroLeiaute*> m;
-    for (const RegistroLeiaute& r : kRegistrosLeiaute) m.emplace(r.reg, &r);
+const TRegistroLeiaute* RegistroDoLeiaute(std::string_view reg) {
+  static const std::unordered_map<std::string_view, const TRegistroLeiaute*> por_codigo = [] {
+    std::unordered_map<std::string_view, const TRegistroLeiaute*> m;
+    for (const TRegistroLeiaute& r : kRegistrosLeiaute) m.emplace(r.reg, &r);
     return m;
   }();
   const auto it = por_codigo.find(reg);
   return it == por_codigo.end() ? nullptr : it->second;
 }
 
-const RegistroLeiaute* PaiDoLeiaute(const RegistroLeiaute& registro) {
-  static const std::array<const RegistroLeiaute*, kRegistros> pais = [] {
-    std::array<const RegistroLeiaute*, kRegistros> p{};
+const TRegistroLeiaute* PaiDoLeiaute(const TRegistroLeiaute& registro) {
+  static const std::array<const TRegistroLeiaute*, kRegistros> pais = [] {
+    std::array<const TRegistroLeiaute*, kRegistros> p{};
     for (size_t i = 0; i < kRegistros; ++i) {
       const int nivel = kRegistrosLeiaute[i].nivel;
       if (nivel < 2) continue;
@@ -459,14 +459,14 @@ const RegistroLeiaute* PaiDoLeiaute(const RegistroLeiaute& registro) {
   return pais[IndexOf(registro)];
 }
 
-const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo) {
+const std::vector<std::string_view>& ValoresDoCampo(const TCampoLeiaute& campo) {
   static const std::vector<std::vector<std::string_view>> listas = [] {
     std::vector<std::string_view> textos(std::size(kCamposLeiaute));
     for (size_t i = 0; i < textos.size(); ++i) {
       if (kCamposLeiaute[i].valores != nullptr) textos[i] = kCamposLeiaute[i].valores;
     }
-    for (const ListaDeTabela& t : kListasDeTabelas) {
-      const RegistroLeiaute* r = RegistroDoLeiaute(t.reg);
+    for (const TListaDeTabela& t : kListasDeTabelas) {
+      const TRegistroLeiaute* r = RegistroDoLeiaute(t.reg);
       const size_t k = r == nullptr ? 0 : CampoPorNome(*r, t.campo);
       if (k != 0) textos[r->primeiro + k] = t.valores;
     }
@@ -481,7 +481,7 @@ const std::vector<std::string_view>& ValoresDoCampo(const CampoLeiaute& campo) {
 }
 
 void CheckTables(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo) {
-  TableChecker(records, header, sink, arquivo_completo).Run();
+  TVerificadorDeTabelas(records, header, sink, arquivo_completo).Run();
 }
 
 }  // namespace sped_check::detail

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sped/check/sped_file_check.h"
+#include "sped/check/sped_checagem.h"
 
 namespace sped_check::detail {
 
@@ -234,10 +234,10 @@ std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h);
 //! checker does not count them.
 size_t FieldsOf(std::string_view reg, const TCabecalho& h);
 
-struct RegistroLeiaute;
+struct TRegistroLeiaute;
 //! Whether the guide's row of the record is the form of the header's version: its field count is
 //! the version's, or the record's form never changed.
-bool TableApplies(const RegistroLeiaute& registro, const TCabecalho& h);
+bool TableApplies(const TRegistroLeiaute& registro, const TCabecalho& h);
 
 //! The text as it stands when it has at most `max` characters, else its first `max` characters and
 //! its size: "ABC… (62914560 caracteres)".

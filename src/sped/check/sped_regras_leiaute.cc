@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "fiscal/leiaute_efd.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
@@ -21,11 +21,11 @@ int BlockRank(char block) {
 // Fields of each record, its code included, where the guide's table cannot give them: records
 // whose field table its text garbles or lacks (C191, C591), each count checked by hand against the
 // layout. Every other record's count is its guide row's, or FieldsByVersion's where it changed.
-struct FieldCount {
+struct TContagemDeCampos {
   const char* reg;
   size_t fields;
 };
-constexpr FieldCount kFixedFields[] = {
+constexpr TContagemDeCampos kFixedFields[] = {
     {"C191", 4}, {"C591", 3}, {"D690", 11}, {"K270", 8}, {"1110", 10}, {"1800", 10},
 };
 
@@ -37,11 +37,11 @@ constexpr FieldCount kFixedFields[] = {
 // decimal comma and at most that many decimals. An empty field always passes (optional fields).
 // Only records whose older forms are a prefix of the current one are listed, so a shorter line is
 // checked field by field as far as it goes.
-struct FieldForms {
+struct TFormasDosCampos {
   const char* reg;
   const char* forms;
 };
-constexpr FieldForms kFormasForaDaTabela[] = {
+constexpr TFormasDosCampos kFormasForaDaTabela[] = {
     {"0200", "CCCCCNCCNC2N"}, {"0220", "C6C"}, {"G130", "CCCCNNDC"}, {"G140", "NC5C2222"}, {"H005", "D2C"},
     {"H010", "CC362CCCC2"}, {"K220", "DCC66"}, {"K270", "DDCC66C"}, {"1110", "CCCNDNN3C"},
     {"1310", "C33333333N"}, {"1391", "D22222222222222CCN2222"}, {"1800", "222622222"},
@@ -53,14 +53,14 @@ constexpr FieldForms kFormasForaDaTabela[] = {
 };
 // Quantities of block K had three decimals before layout "013" (stock balances and their
 // corrections keep three in every layout).
-constexpr FieldForms kFieldFormsBefore013[] = {
+constexpr TFormasDosCampos kFieldFormsBefore013[] = {
     {"K210", "DDCC3"}, {"K215", "C3"}, {"K220", "DCC33"}, {"K230", "DDCC3"}, {"K235", "DC3C"},
     {"K250", "DC3"}, {"K255", "DC3C"}, {"K260", "CCD3D3"}, {"K265", "C33"}, {"K270", "DDCC33C"},
     {"K275", "C33C"}, {"K291", "C3"}, {"K292", "C3"}, {"K301", "C3"}, {"K302", "C3"},
 };
 // G110 and G125 took their present form in layout "004", and E113 had its key after DT_DOC in
 // "003"; the forms of "003" are not checked.
-constexpr FieldForms kFieldFormsFrom004[] = {
+constexpr TFormasDosCampos kFieldFormsFrom004[] = {
     {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
 
 // Fields of the records whose form follows the period or the version (0 when not checked here).
@@ -126,9 +126,9 @@ int IntField(const TRegistro& r, size_t index) {
   return std::stoi(value);
 }
 
-class LayoutChecker {
+class TVerificadorDeLeiaute {
  public:
-  LayoutChecker(const TLinhas& records, TCabecalho& header, TColetor& sink)
+  TVerificadorDeLeiaute(const TLinhas& records, TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -353,7 +353,7 @@ class LayoutChecker {
 size_t FieldsOf(std::string_view reg, const TCabecalho& h) {
   static const std::unordered_map<std::string_view, size_t> fixed = [] {
     std::unordered_map<std::string_view, size_t> m;
-    for (const FieldCount& fc : kFixedFields) m[fc.reg] = fc.fields;
+    for (const TContagemDeCampos& fc : kFixedFields) m[fc.reg] = fc.fields;
     return m;
   }();
   const auto it = fixed.find(reg);
@@ -362,23 +362,23 @@ size_t FieldsOf(std::string_view reg, const TCabecalho& h) {
   // A record whose form changed, in a version the checker does not count, stays uncounted.
   static const TCabecalho latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
   if (FieldsByVersion(reg, latest) != 0) return 0;
-  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   return registro != nullptr && registro->campos > 1 ? registro->campos : 0;
 }
 
 namespace {
 
 // Versions in which a record had the guide's number of fields in another order.
-struct OutraOrdem {
+struct TOutraOrdem {
   std::string_view reg;
   int cod_ver;
 };
-constexpr OutraOrdem kOutraOrdem[] = {{"E113", 3}};  // CHV_DOCe after DT_DOC
+constexpr TOutraOrdem kOutraOrdem[] = {{"E113", 3}};  // CHV_DOCe after DT_DOC
 
 }  // namespace
 
-bool TableApplies(const RegistroLeiaute& registro, const TCabecalho& h) {
-  for (const OutraOrdem& o : kOutraOrdem) {
+bool TableApplies(const TRegistroLeiaute& registro, const TCabecalho& h) {
+  for (const TOutraOrdem& o : kOutraOrdem) {
     if (o.reg == registro.reg && o.cod_ver == h.cod_ver) return false;
   }
   return registro.campos > 1 && FieldsOf(registro.reg, h) == registro.campos;
@@ -388,7 +388,7 @@ namespace {
 
 // The form of a field of the guide's table: a date is a numeric field of eight named DT_; a CNPJ and
 // an access key may hold capitals since the alphanumeric CNPJ.
-char FormOf(const CampoLeiaute& campo) {
+char FormOf(const TCampoLeiaute& campo) {
   const std::string_view nome = campo.nome;
   if (campo.tipo != 'N') return 'C';
   if (campo.decimais >= 0) return static_cast<char>('0' + std::min<int>(campo.decimais, 8));
@@ -401,32 +401,32 @@ char FormOf(const CampoLeiaute& campo) {
 }  // namespace
 
 std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
-  using Map = std::unordered_map<std::string_view, std::string_view>;
-  static const Map by_hand = [] {
-    Map m;
-    for (const FieldForms& ff : kFormasForaDaTabela) m[ff.reg] = ff.forms;
+  using TFormasPorRegistro = std::unordered_map<std::string_view, std::string_view>;
+  static const TFormasPorRegistro by_hand = [] {
+    TFormasPorRegistro m;
+    for (const TFormasDosCampos& ff : kFormasForaDaTabela) m[ff.reg] = ff.forms;
     return m;
   }();
   // Built once from the guide's table: the forms of the fields after REG, by record.
   static const std::vector<std::string> from_table = [] {
     std::vector<std::string> out(std::size(kRegistrosLeiaute));
     for (size_t i = 0; i < out.size(); ++i) {
-      const RegistroLeiaute& r = kRegistrosLeiaute[i];
+      const TRegistroLeiaute& r = kRegistrosLeiaute[i];
       for (size_t k = 1; k < r.campos; ++k) out[i] += FormOf(kCamposLeiaute[r.primeiro + k]);
     }
     return out;
   }();
   if (h.cod_ver >= 4) {
-    for (const FieldForms& ff : kFieldFormsFrom004) {
+    for (const TFormasDosCampos& ff : kFieldFormsFrom004) {
       if (reg == ff.reg) return ff.forms;
     }
   }
   if (h.cod_ver < 13) {
-    for (const FieldForms& ff : kFieldFormsBefore013) {
+    for (const TFormasDosCampos& ff : kFieldFormsBefore013) {
       if (reg == ff.reg) return ff.forms;
     }
   }
-  const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+  const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   if (registro != nullptr && TableApplies(*registro, h)) {
     return from_table[static_cast<size_t>(registro - kRegistrosLeiaute)];
   }
@@ -435,7 +435,7 @@ std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
 }
 
 void CheckLayout(const TLinhas& records, TCabecalho& header, TColetor& sink) {
-  LayoutChecker(records, header, sink).Run();
+  TVerificadorDeLeiaute(records, header, sink).Run();
 }
 
 }  // namespace sped_check::detail

@@ -17,8 +17,8 @@
 #include "fiscal/dfx_validador.h"
 #include "fiscal/municipios_ibge.h"
 #include "fiscal/tabelas_efd.h"
-#include "sped/check/sped_check_families.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_familias_de_regras.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
@@ -29,7 +29,7 @@ namespace {
 // ("C100.IND_OPER") or of 0000 ("0000.IND_PERFIL"). `valores` lists the values that satisfy it,
 // "|"-separated: "" is the empty field, "?" stands for any one character ("?20" is a CST of any
 // origin ending in 20, "T????" a taxed partial total). An empty `campo` always holds.
-struct Se {
+struct TCondicaoSe {
   std::string_view campo;
   std::string_view valores;
   bool negado = false;  // holds when the value is not among valores
@@ -39,11 +39,11 @@ struct Se {
 
 // Fields the guide wants above zero when given (emptiness is the mandatory fields' rule). The
 // condition `exceto` names when zero is allowed.
-struct AcimaDeZero {
+struct TAcimaDeZero {
   std::string_view reg, campo;
-  Se exceto = {};
+  TCondicaoSe exceto = {};
 };
-constexpr AcimaDeZero kAcimaDeZero[] = {
+constexpr TAcimaDeZero kAcimaDeZero[] = {
     {"0220", "FAT_CONV"},
     {"C100", "NUM_DOC"},
     {"C112", "VL_DA"},
@@ -143,63 +143,63 @@ constexpr AcimaDeZero kAcimaDeZero[] = {
 
 // Dates the guide bounds: by the period of 0000 or by another date of the record or of the record
 // above it. A date after DT_FIN is the documents' date rule; the others are the relations'.
-enum class Limite : uint8_t { kAteDtFin, kDesdeDtIni, kAteOutra, kDesdeOutra, kAntesDe };
-struct DataLimitada {
+enum class TLimite : uint8_t { kAteDtFin, kDesdeDtIni, kAteOutra, kDesdeOutra, kAntesDe };
+struct TDataLimitada {
   std::string_view reg, campo;
-  Limite limite;
+  TLimite limite;
   std::string_view outra = {};  // "C100.DT_DOC" or a field of the record
-  Se se = {};                   // kAntesDe: the documents it applies to
+  TCondicaoSe se = {};                   // kAntesDe: the documents it applies to
   int antes_de = 0;             // kAntesDe: yyyymmdd
 };
-constexpr DataLimitada kDatas[] = {
-    {"0175", "DT_ALT", Limite::kDesdeDtIni},
-    {"0175", "DT_ALT", Limite::kAteDtFin},
-    {"0205", "DT_FIM", Limite::kAteDtFin},
-    {"0500", "DT_ALT", Limite::kAteDtFin},
-    {"0600", "DT_ALT", Limite::kAteDtFin},
-    {"C113", "DT_DOC", Limite::kAteOutra, "C100.DT_DOC"},
-    {"C114", "DT_DOC", Limite::kAteOutra, "C100.DT_DOC"},
-    {"C141", "DT_VCTO", Limite::kDesdeOutra, "C100.DT_DOC"},
-    {"C176", "DT_ULT_E", Limite::kAteOutra, "C100.DT_DOC"},
-    {"C181", "DT_DOC_SAIDA", Limite::kAteDtFin},
-    {"C186", "DT_DOC_ENTRADA", Limite::kAteDtFin},
-    {"C300", "DT_DOC", Limite::kAteDtFin},
-    {"C460", "DT_DOC", Limite::kAteDtFin},
-    {"C600", "DT_DOC", Limite::kAteDtFin},
-    {"C700", "DT_DOC_INI", Limite::kDesdeDtIni},
-    {"C700", "DT_DOC_INI", Limite::kAteOutra, "DT_DOC_FIN"},
-    {"C700", "DT_DOC_FIN", Limite::kAteDtFin},
-    {"C800", "DT_DOC", Limite::kAteDtFin},
+constexpr TDataLimitada kDatas[] = {
+    {"0175", "DT_ALT", TLimite::kDesdeDtIni},
+    {"0175", "DT_ALT", TLimite::kAteDtFin},
+    {"0205", "DT_FIM", TLimite::kAteDtFin},
+    {"0500", "DT_ALT", TLimite::kAteDtFin},
+    {"0600", "DT_ALT", TLimite::kAteDtFin},
+    {"C113", "DT_DOC", TLimite::kAteOutra, "C100.DT_DOC"},
+    {"C114", "DT_DOC", TLimite::kAteOutra, "C100.DT_DOC"},
+    {"C141", "DT_VCTO", TLimite::kDesdeOutra, "C100.DT_DOC"},
+    {"C176", "DT_ULT_E", TLimite::kAteOutra, "C100.DT_DOC"},
+    {"C181", "DT_DOC_SAIDA", TLimite::kAteDtFin},
+    {"C186", "DT_DOC_ENTRADA", TLimite::kAteDtFin},
+    {"C300", "DT_DOC", TLimite::kAteDtFin},
+    {"C460", "DT_DOC", TLimite::kAteDtFin},
+    {"C600", "DT_DOC", TLimite::kAteDtFin},
+    {"C700", "DT_DOC_INI", TLimite::kDesdeDtIni},
+    {"C700", "DT_DOC_INI", TLimite::kAteOutra, "DT_DOC_FIN"},
+    {"C700", "DT_DOC_FIN", TLimite::kAteDtFin},
+    {"C800", "DT_DOC", TLimite::kAteDtFin},
     // A service bought or rendered is on or after the day of its document.
-    {"D100", "DT_A_P", Limite::kDesdeOutra, "DT_DOC"},
-    {"C860", "DT_DOC", Limite::kAteDtFin},
+    {"D100", "DT_A_P", TLimite::kDesdeOutra, "DT_DOC"},
+    {"C860", "DT_DOC", TLimite::kAteDtFin},
     // The printed transport documents replaced by the CT-e and the BP-e end with 2018.
-    {"D100", "DT_DOC", Limite::kAntesDe, {}, {"COD_MOD", "07|09|10|11|26|27"}, 20190101},
-    {"D162", "DT_DOC", Limite::kAteDtFin},
-    {"D180", "DT_DOC", Limite::kAteDtFin},
-    {"D300", "DT_DOC", Limite::kAteDtFin},
-    {"D355", "DT_DOC", Limite::kAteDtFin},
-    {"D400", "DT_DOC", Limite::kAteDtFin},
-    {"D410", "DT_DOC", Limite::kAteDtFin},
-    {"D530", "DT_INI_SERV", Limite::kAteDtFin},
-    {"D530", "DT_FIN_SERV", Limite::kAteDtFin},
-    {"D600", "DT_DOC", Limite::kAteDtFin},
-    {"D695", "DT_DOC_INI", Limite::kAteDtFin},
-    {"D695", "DT_DOC_FIN", Limite::kAteDtFin},
-    {"D700", "DT_DOC", Limite::kAteDtFin},
-    {"D700", "DT_E_S", Limite::kAteDtFin},
-    {"1500", "DT_DOC", Limite::kAteDtFin},
+    {"D100", "DT_DOC", TLimite::kAntesDe, {}, {"COD_MOD", "07|09|10|11|26|27"}, 20190101},
+    {"D162", "DT_DOC", TLimite::kAteDtFin},
+    {"D180", "DT_DOC", TLimite::kAteDtFin},
+    {"D300", "DT_DOC", TLimite::kAteDtFin},
+    {"D355", "DT_DOC", TLimite::kAteDtFin},
+    {"D400", "DT_DOC", TLimite::kAteDtFin},
+    {"D410", "DT_DOC", TLimite::kAteDtFin},
+    {"D530", "DT_INI_SERV", TLimite::kAteDtFin},
+    {"D530", "DT_FIN_SERV", TLimite::kAteDtFin},
+    {"D600", "DT_DOC", TLimite::kAteDtFin},
+    {"D695", "DT_DOC_INI", TLimite::kAteDtFin},
+    {"D695", "DT_DOC_FIN", TLimite::kAteDtFin},
+    {"D700", "DT_DOC", TLimite::kAteDtFin},
+    {"D700", "DT_E_S", TLimite::kAteDtFin},
+    {"1500", "DT_DOC", TLimite::kAteDtFin},
 };
 
 // Two numbers of a record in order: a range's start not after its end, what is cancelled not
 // beyond what there is. The reduction Z's grand total below its day's sale is only a notice (a
 // restarted printer); the transport's is refused.
-struct Ordem {
+struct TOrdem {
   std::string_view reg, menor, maior;
   bool estrito;  // menor < maior rather than <=
   const char* regra;
 };
-constexpr Ordem kOrdens[] = {
+constexpr TOrdem kOrdens[] = {
     {"C300", "NUM_DOC_INI", "NUM_DOC_FIN", false, kRegraComparacao},
     {"C405", "VL_BRT", "GT_FIN", false, kRegraC405GtFin},
     {"C470", "QTD_CANC", "QTD", true, kRegraComparacao},
@@ -218,21 +218,21 @@ constexpr Ordem kOrdens[] = {
 
 // Ranges of documents that may not overlap within their group (series, subseries, model), and
 // numbers that fall within the range of the record above them.
-struct Intervalo {
+struct TIntervalo {
   std::string_view reg, ini, fim, grupo;
-  Se exceto = {};
+  TCondicaoSe exceto = {};
 };
-constexpr Intervalo kIntervalos[] = {
+constexpr TIntervalo kIntervalos[] = {
     {"C300", "NUM_DOC_INI", "NUM_DOC_FIN", "SER|SUB"},
     // The NF3e (66) of a utility may repeat its order numbers.
     {"C700", "NRO_ORD_INI", "NRO_ORD_FIN", "SER", {"COD_MOD", "66"}},
     {"D300", "NUM_DOC_INI", "NUM_DOC_FIN", "COD_MOD|SER|SUB"},
     {"D695", "NRO_ORD_INI", "NRO_ORD_FIN", "COD_MOD|SER"},
 };
-struct NoIntervalo {
+struct TNoIntervalo {
   std::string_view reg, campo, ini, fim;  // ini and fim of the record above: "C300.NUM_DOC_INI"
 };
-constexpr NoIntervalo kNosIntervalos[] = {
+constexpr TNoIntervalo kNosIntervalos[] = {
     {"C310", "NUM_DOC_CANC", "C300.NUM_DOC_INI", "C300.NUM_DOC_FIN"},
     {"D411", "NUM_DOC_CANC", "D410.NUM_DOC_INI", "D410.NUM_DOC_FIN"},
     // The forms voided are some of those the range above them used.
@@ -244,15 +244,15 @@ constexpr NoIntervalo kNosIntervalos[] = {
 // of the values `exigidos`.
 // `campo` may name two fields of which exactly one is filled ("CNPJ|CPF"); an empty `campo` with
 // kAusente says the record itself must not stand there.
-enum class Exigencia : uint8_t { kPreenchido, kVazio, kZero, kAcimaDeZero, kUmDosDois, kAusente, kComFilho, kEntre };
-struct Condicional {
+enum class TExigencia : uint8_t { kPreenchido, kVazio, kZero, kAcimaDeZero, kUmDosDois, kAusente, kComFilho, kEntre };
+struct TCondicional {
   std::string_view reg, campo;
-  Exigencia exigencia;
-  Se se;
-  Se e = {};
+  TExigencia exigencia;
+  TCondicaoSe se;
+  TCondicaoSe e = {};
   const char* regra = kRegraPreenchimento;
   std::string_view filho = {};  // kComFilho: the record it must have below it
-  Se tambem = {};               // a third condition
+  TCondicaoSe tambem = {};               // a third condition
   std::string_view exigidos = {};  // kEntre: the values the field may hold
   std::string_view motivo = {};    // why, for a row without a condition
 };
@@ -265,152 +265,152 @@ constexpr std::string_view kBrasil = "01058|1058|";
 // Records the file's profile (0000 IND_PERFIL) does not present: the consumer notes and coupons
 // summarised by day (C300, C350) are profile B's and A's alone, the coupons' items (C460) and the
 // utilities' items (C510) are profile A's, the consolidations (C600, D600) profile B's.
-constexpr Condicional kCondicionais[] = {
+constexpr TCondicional kCondicionais[] = {
     // A participant of Brazil has exactly one of CNPJ and CPF and its municipality; one abroad has
     // neither, and its municipality empty or 9999999.
-    {"0150", "CNPJ|CPF", Exigencia::kUmDosDois, {"COD_PAIS", kBrasil}, {}, kRegra0150Cnpj},
-    {"0150", "CNPJ", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Cnpj},
-    {"0150", "CPF", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Cnpj},
-    {"0150", "COD_MUN", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {"COD_MUN", "|9999999", true},
+    {"0150", "CNPJ|CPF", TExigencia::kUmDosDois, {"COD_PAIS", kBrasil}, {}, kRegra0150Cnpj},
+    {"0150", "CNPJ", TExigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Cnpj},
+    {"0150", "CPF", TExigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Cnpj},
+    {"0150", "COD_MUN", TExigencia::kVazio, {"COD_PAIS", kBrasil, true}, {"COD_MUN", "|9999999", true},
      kRegra0150CodMun},
     // The IE is judged by the state of the municipality, and SUFRAMA is a registration of Brazil's: a
     // participant abroad has neither.
-    {"0150", "IE", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Ie},
-    {"0150", "SUFRAMA", Exigencia::kVazio, {"COD_PAIS", kBrasil, true}},
+    {"0150", "IE", TExigencia::kVazio, {"COD_PAIS", kBrasil, true}, {}, kRegra0150Ie},
+    {"0150", "SUFRAMA", TExigencia::kVazio, {"COD_PAIS", kBrasil, true}},
     // An industry (IND_ATIV 0) gives the NCM of the goods it makes or buys to make them; goods of
     // use and consumption, fixed assets, services, other inputs and others are spared.
-    {"0200", "COD_NCM", Exigencia::kPreenchido, {"0000.IND_ATIV", "0"}, {"TIPO_ITEM", "00|01|02|03|04|05|06"}},
+    {"0200", "COD_NCM", TExigencia::kPreenchido, {"0000.IND_ATIV", "0"}, {"TIPO_ITEM", "00|01|02|03|04|05|06"}},
     // The item's former code goes in its change record (0205), never in 0200.
-    {"0200", "COD_ANT_ITEM", Exigencia::kVazio, {}, {}, kRegraPreenchimento, {}, {}, {},
+    {"0200", "COD_ANT_ITEM", TExigencia::kVazio, {}, {}, kRegraPreenchimento, {}, {}, {},
      "o código anterior do item é informado no registro 0205"},
     // A product's atomic items are those of goods for resale.
-    {"0221", "", Exigencia::kAusente, {"0200.TIPO_ITEM", "00", true}, {}, kRegraRegistroIndevido},
-    {"C112", "COD_AUT", Exigencia::kPreenchido, {"NUM_DA", ""}},
+    {"0221", "", TExigencia::kAusente, {"0200.TIPO_ITEM", "00", true}, {}, kRegraRegistroIndevido},
+    {"C112", "COD_AUT", TExigencia::kPreenchido, {"NUM_DA", ""}},
     // A referenced document of a third party is an entry, and not a coupon.
-    {"C113", "IND_OPER", Exigencia::kEntre, {"IND_EMIT", "1"}, {}, kRegraPreenchimento, {}, {}, "0"},
-    {"C113", "COD_MOD", Exigencia::kVazio, {"COD_MOD", "02|2D|2E"}, {}, kRegraValores},
-    {"C175", "CNPJ", Exigencia::kPreenchido, {"IND_VEIC_OPER", "1"}},
-    {"C176", "CHAVE_NFE_ULT_E", Exigencia::kPreenchido, {"COD_MOD_ULT_E", "55"}},
-    {"C176", "CHAVE_NFE_RET", Exigencia::kVazio, {"COD_RESP_RET", "2", true}},
-    {"C176", "COD_PART_NFE_RET", Exigencia::kVazio, {"COD_RESP_RET", "2", true}},
-    {"C176", "COD_PART_NFE_RET", Exigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
-    {"C176", "SER_NFE_RET", Exigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
-    {"C176", "NUM_NFE_RET", Exigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
-    {"C176", "SER_NFE_RET", Exigencia::kPreenchido, {"COD_PART_NFE_RET", "", true}},
-    {"C176", "NUM_NFE_RET", Exigencia::kPreenchido, {"COD_PART_NFE_RET", "", true}},
-    {"C176", "ITEM_NFE_RET", Exigencia::kPreenchido, {"CHAVE_NFE_RET", "", true}},
-    {"C176", "ITEM_NFE_RET", Exigencia::kPreenchido, {"COD_PART_NFE_RET", "", true}},
-    {"C181", "SERIE_SAIDA", Exigencia::kVazio, {"COD_MOD_SAIDA", "01|1B|04", true}},
-    {"C181", "ECF_FAB_SAIDA", Exigencia::kVazio, {"COD_MOD_SAIDA", "02|2D", true}},
-    {"C181", "NUM_DOC_SAIDA", Exigencia::kVazio, {"COD_MOD_SAIDA", "01|1B|02|2D|04", true}},
-    {"C181", "CHV_DFE_SAIDA", Exigencia::kPreenchido, {"COD_MOD_SAIDA", "55|59|60|65"}},
-    {"C186", "SERIE_ENTRADA", Exigencia::kVazio, {"COD_MOD_ENTRADA", "55"}},
-    {"C186", "NUM_DOC_ENTRADA", Exigencia::kVazio, {"COD_MOD_ENTRADA", "55"}},
-    {"C186", "CHV_DFE_ENTRADA", Exigencia::kPreenchido, {"COD_MOD_ENTRADA", "55"}},
+    {"C113", "IND_OPER", TExigencia::kEntre, {"IND_EMIT", "1"}, {}, kRegraPreenchimento, {}, {}, "0"},
+    {"C113", "COD_MOD", TExigencia::kVazio, {"COD_MOD", "02|2D|2E"}, {}, kRegraValores},
+    {"C175", "CNPJ", TExigencia::kPreenchido, {"IND_VEIC_OPER", "1"}},
+    {"C176", "CHAVE_NFE_ULT_E", TExigencia::kPreenchido, {"COD_MOD_ULT_E", "55"}},
+    {"C176", "CHAVE_NFE_RET", TExigencia::kVazio, {"COD_RESP_RET", "2", true}},
+    {"C176", "COD_PART_NFE_RET", TExigencia::kVazio, {"COD_RESP_RET", "2", true}},
+    {"C176", "COD_PART_NFE_RET", TExigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
+    {"C176", "SER_NFE_RET", TExigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
+    {"C176", "NUM_NFE_RET", TExigencia::kVazio, {"CHAVE_NFE_RET", "", true}},
+    {"C176", "SER_NFE_RET", TExigencia::kPreenchido, {"COD_PART_NFE_RET", "", true}},
+    {"C176", "NUM_NFE_RET", TExigencia::kPreenchido, {"COD_PART_NFE_RET", "", true}},
+    {"C176", "ITEM_NFE_RET", TExigencia::kPreenchido, {"CHAVE_NFE_RET", "", true}},
+    {"C176", "ITEM_NFE_RET", TExigencia::kPreenchido, {"COD_PART_NFE_RET", "", true}},
+    {"C181", "SERIE_SAIDA", TExigencia::kVazio, {"COD_MOD_SAIDA", "01|1B|04", true}},
+    {"C181", "ECF_FAB_SAIDA", TExigencia::kVazio, {"COD_MOD_SAIDA", "02|2D", true}},
+    {"C181", "NUM_DOC_SAIDA", TExigencia::kVazio, {"COD_MOD_SAIDA", "01|1B|02|2D|04", true}},
+    {"C181", "CHV_DFE_SAIDA", TExigencia::kPreenchido, {"COD_MOD_SAIDA", "55|59|60|65"}},
+    {"C186", "SERIE_ENTRADA", TExigencia::kVazio, {"COD_MOD_ENTRADA", "55"}},
+    {"C186", "NUM_DOC_ENTRADA", TExigencia::kVazio, {"COD_MOD_ENTRADA", "55"}},
+    {"C186", "CHV_DFE_ENTRADA", TExigencia::kPreenchido, {"COD_MOD_ENTRADA", "55"}},
     // The FCP of an analytic record follows the tax situation of its parent.
-    {"C191", "VL_FCP_OP", Exigencia::kZero, {"C190.CST_ICMS", kCstFcpOp, true}},
-    {"C191", "VL_FCP_ST", Exigencia::kZero, {"C190.CST_ICMS", kCstFcpSt, true}},
-    {"C191", "VL_FCP_RET", Exigencia::kZero, {"C190.CST_ICMS", kCstFcpRet, true}},
+    {"C191", "VL_FCP_OP", TExigencia::kZero, {"C190.CST_ICMS", kCstFcpOp, true}},
+    {"C191", "VL_FCP_ST", TExigencia::kZero, {"C190.CST_ICMS", kCstFcpSt, true}},
+    {"C191", "VL_FCP_RET", TExigencia::kZero, {"C190.CST_ICMS", kCstFcpRet, true}},
     // A taxed partial total numbered by the printer ("01T1800") says its number.
-    {"C420", "NR_TOT", Exigencia::kPreenchido, {"COD_TOT_PAR", "??T????|??S????"}},
-    {"C420", "DESCR_NR_TOT", Exigencia::kVazio, {"NR_TOT", ""}},
+    {"C420", "NR_TOT", TExigencia::kPreenchido, {"COD_TOT_PAR", "??T????|??S????"}},
+    {"C420", "DESCR_NR_TOT", TExigencia::kVazio, {"NR_TOT", ""}},
     // The items of a reduction Z's taxed, substituted, exempt and untaxed totals; profile A gives
     // them coupon by coupon (C470) instead.
-    {"C420", "", Exigencia::kComFilho, {"COD_TOT_PAR", "T????|??T????|F?|I?|N?"}, {"0000.IND_PERFIL", "A", true},
+    {"C420", "", TExigencia::kComFilho, {"COD_TOT_PAR", "T????|??T????|F?|I?|N?"}, {"0000.IND_PERFIL", "A", true},
      kRegraRegistroObrigatorio, "C425"},
-    {"C425", "", Exigencia::kAusente, {"C420.COD_TOT_PAR", "OPNF|Can-T|Can-S|Can-O"}, {}, kRegraRegistroIndevido},
+    {"C425", "", TExigencia::kAusente, {"C420.COD_TOT_PAR", "OPNF|Can-T|Can-S|Can-O"}, {}, kRegraRegistroIndevido},
     // A cancelled coupon keeps its model, situation and number, and no items.
-    {"C460", "DT_DOC", Exigencia::kVazio, {"COD_SIT", "02"}},
-    {"C460", "VL_DOC", Exigencia::kVazio, {"COD_SIT", "02"}},
-    {"C460", "CPF_CNPJ", Exigencia::kVazio, {"COD_SIT", "02"}},
-    {"C460", "NOM_ADQ", Exigencia::kVazio, {"COD_SIT", "02"}},
-    {"C470", "", Exigencia::kAusente, {"C460.COD_SIT", "02"}, {}, kRegraRegistroIndevido},
-    {"C470", "", Exigencia::kAusente, {"C460.COD_MOD", "60"}, {}, kRegraRegistroIndevido},
+    {"C460", "DT_DOC", TExigencia::kVazio, {"COD_SIT", "02"}},
+    {"C460", "VL_DOC", TExigencia::kVazio, {"COD_SIT", "02"}},
+    {"C460", "CPF_CNPJ", TExigencia::kVazio, {"COD_SIT", "02"}},
+    {"C460", "NOM_ADQ", TExigencia::kVazio, {"COD_SIT", "02"}},
+    {"C470", "", TExigencia::kAusente, {"C460.COD_SIT", "02"}, {}, kRegraRegistroIndevido},
+    {"C470", "", TExigencia::kAusente, {"C460.COD_MOD", "60"}, {}, kRegraRegistroIndevido},
     // The class of consumption of an energy or gas bill is of the guide's list; an NF3e has none.
-    {"C500", "COD_CONS", Exigencia::kEntre, {"COD_MOD", "06|28"}, {"COD_CONS", "", true}, kRegraValores, {}, {},
+    {"C500", "COD_CONS", TExigencia::kEntre, {"COD_MOD", "06|28"}, {"COD_CONS", "", true}, kRegraValores, {}, {},
      "01|02|03|04|05|06|07|08"},
-    {"C500", "COD_CONS", Exigencia::kVazio, {"COD_MOD", "66"}},
-    {"C600", "COD_CONS", Exigencia::kEntre, {"COD_MOD", "06|28"}, {"COD_CONS", "", true}, kRegraValores, {}, {},
+    {"C500", "COD_CONS", TExigencia::kVazio, {"COD_MOD", "66"}},
+    {"C600", "COD_CONS", TExigencia::kEntre, {"COD_MOD", "06|28"}, {"COD_CONS", "", true}, kRegraValores, {}, {},
      "01|02|03|04|05|06|07|08"},
-    {"C500", "SUB", Exigencia::kVazio, {"COD_MOD", "66"}},
-    {"C500", "TP_LIGACAO", Exigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
-    {"C500", "COD_GRUPO_TENSAO", Exigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
-    {"C500", "TP_LIGACAO", Exigencia::kVazio, {"COD_MOD", "66"}},
-    {"C500", "COD_GRUPO_TENSAO", Exigencia::kVazio, {"COD_MOD", "66"}},
+    {"C500", "SUB", TExigencia::kVazio, {"COD_MOD", "66"}},
+    {"C500", "TP_LIGACAO", TExigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
+    {"C500", "COD_GRUPO_TENSAO", TExigencia::kPreenchido, {"COD_MOD", "06"}, {"IND_OPER", "1"}},
+    {"C500", "TP_LIGACAO", TExigencia::kVazio, {"COD_MOD", "66"}},
+    {"C500", "COD_GRUPO_TENSAO", TExigencia::kVazio, {"COD_MOD", "66"}},
     // An NF3e issued names its participant only when the consumer is identified (IND_DEST 1).
-    {"C500", "COD_PART", Exigencia::kVazio, {"COD_MOD", "66"}, {"IND_OPER", "1"}, kRegraPreenchimento, {},
+    {"C500", "COD_PART", TExigencia::kVazio, {"COD_MOD", "66"}, {"IND_OPER", "1"}, kRegraPreenchimento, {},
      {"IND_DEST", "1", true}},
-    {"C500", "COD_MOD_DOC_REF", Exigencia::kPreenchido, {"FIN_DOCe", "2"}},
-    {"C500", "COD_MOD_DOC_REF", Exigencia::kVazio, {"FIN_DOCe", "2", true}},
-    {"C500", "CHV_DOCe_REF", Exigencia::kPreenchido, {"COD_MOD_DOC_REF", "66"}},
-    {"C500", "HASH_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
-    {"C500", "SER_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
-    {"C500", "NUM_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
-    {"C500", "MES_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
-    {"C591", "VL_FCP_OP", Exigencia::kZero, {"C590.CST_ICMS", "?00|?20", true}},
-    {"C591", "VL_FCP_ST", Exigencia::kZero, {"C590.CST_ICMS", "?10", true}},
-    {"C690", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70", true}, {}, kRegraCstValores},
-    {"C790", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70", true}, {}, kRegraCstValores},
-    {"C800", "CNPJ_CPF", Exigencia::kVazio, {}},
+    {"C500", "COD_MOD_DOC_REF", TExigencia::kPreenchido, {"FIN_DOCe", "2"}},
+    {"C500", "COD_MOD_DOC_REF", TExigencia::kVazio, {"FIN_DOCe", "2", true}},
+    {"C500", "CHV_DOCe_REF", TExigencia::kPreenchido, {"COD_MOD_DOC_REF", "66"}},
+    {"C500", "HASH_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
+    {"C500", "SER_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
+    {"C500", "NUM_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
+    {"C500", "MES_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "06", true}},
+    {"C591", "VL_FCP_OP", TExigencia::kZero, {"C590.CST_ICMS", "?00|?20", true}},
+    {"C591", "VL_FCP_ST", TExigencia::kZero, {"C590.CST_ICMS", "?10", true}},
+    {"C690", "VL_RED_BC", TExigencia::kZero, {"CST_ICMS", "?20|?70", true}, {}, kRegraCstValores},
+    {"C790", "VL_RED_BC", TExigencia::kZero, {"CST_ICMS", "?20|?70", true}, {}, kRegraCstValores},
+    {"C800", "CNPJ_CPF", TExigencia::kVazio, {}},
     // Where a freight bought starts and ends (9999999 abroad, 9999998 a simplified CT-e).
-    {"D100", "COD_MUN_ORIG", Exigencia::kPreenchido, {"IND_OPER", "0"}, {"COD_MOD", "57|63|67"}, kRegraPreenchimento,
+    {"D100", "COD_MUN_ORIG", TExigencia::kPreenchido, {"IND_OPER", "0"}, {"COD_MOD", "57|63|67"}, kRegraPreenchimento,
      {}, {"COD_SIT", "02|03|04|05", true}},
-    {"D100", "COD_MUN_DEST", Exigencia::kPreenchido, {"IND_OPER", "0"}, {"COD_MOD", "57|63|67"}, kRegraPreenchimento,
+    {"D100", "COD_MUN_DEST", TExigencia::kPreenchido, {"IND_OPER", "0"}, {"COD_MOD", "57|63|67"}, kRegraPreenchimento,
      {}, {"COD_SIT", "02|03|04|05", true}},
-    {"D100", "CHV_CTE_REF", Exigencia::kPreenchido, {"TP_CT-e", "3|6"}},
-    {"D100", "CHV_CTE_REF", Exigencia::kVazio, {"TP_CT-e", "3|6", true}},
-    {"D300", "VL_RED_BC", Exigencia::kZero, {"CST_ICMS", "?20|?70|?90", true}, {}, kRegraCstValores},
-    {"D365", "NR_TOT", Exigencia::kPreenchido, {"COD_TOT_PAR", "??T????"}},
-    {"D365", "DESCR_NR_TOT", Exigencia::kVazio, {"NR_TOT", ""}},
-    {"D510", "VL_BC_ICMS", Exigencia::kZero, {"IND_REC", "1|5|9"}},
-    {"D510", "ALIQ_ICMS", Exigencia::kZero, {"IND_REC", "1|5|9"}},
-    {"D510", "VL_ICMS", Exigencia::kZero, {"IND_REC", "1|5|9"}},
-    {"D690", "VL_RED_BC", Exigencia::kAcimaDeZero, {"CST_ICMS", "?20|?70"}, {}, kRegraCstValores},
-    {"D696", "VL_RED_BC", Exigencia::kAcimaDeZero, {"CST_ICMS", "?20|?70"}, {}, kRegraCstValores},
-    {"D700", "COD_PART", Exigencia::kPreenchido, {"IND_OPER", "0"}},
-    {"D700", "COD_PART", Exigencia::kVazio, {"IND_OPER", "1"}},
-    {"D700", "COD_MOD_DOC_REF", Exigencia::kPreenchido, {"FIN_DOCe", "3"}},
-    {"D700", "COD_MOD_DOC_REF", Exigencia::kVazio, {"FIN_DOCe", "3", true}},
-    {"D700", "CHV_DOCe_REF", Exigencia::kPreenchido, {"COD_MOD_DOC_REF", "62"}},
-    {"D700", "HASH_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
-    {"D700", "SER_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
-    {"D700", "NUM_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
-    {"D700", "MES_DOC_REF", Exigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
-    {"D730", "VL_RED_BC", Exigencia::kAcimaDeZero, {"CST_ICMS", "?20"}, {}, kRegraCstValores},
-    {"D760", "VL_RED_BC", Exigencia::kAcimaDeZero, {"CST_ICMS", "?20"}, {}, kRegraCstValores},
+    {"D100", "CHV_CTE_REF", TExigencia::kPreenchido, {"TP_CT-e", "3|6"}},
+    {"D100", "CHV_CTE_REF", TExigencia::kVazio, {"TP_CT-e", "3|6", true}},
+    {"D300", "VL_RED_BC", TExigencia::kZero, {"CST_ICMS", "?20|?70|?90", true}, {}, kRegraCstValores},
+    {"D365", "NR_TOT", TExigencia::kPreenchido, {"COD_TOT_PAR", "??T????"}},
+    {"D365", "DESCR_NR_TOT", TExigencia::kVazio, {"NR_TOT", ""}},
+    {"D510", "VL_BC_ICMS", TExigencia::kZero, {"IND_REC", "1|5|9"}},
+    {"D510", "ALIQ_ICMS", TExigencia::kZero, {"IND_REC", "1|5|9"}},
+    {"D510", "VL_ICMS", TExigencia::kZero, {"IND_REC", "1|5|9"}},
+    {"D690", "VL_RED_BC", TExigencia::kAcimaDeZero, {"CST_ICMS", "?20|?70"}, {}, kRegraCstValores},
+    {"D696", "VL_RED_BC", TExigencia::kAcimaDeZero, {"CST_ICMS", "?20|?70"}, {}, kRegraCstValores},
+    {"D700", "COD_PART", TExigencia::kPreenchido, {"IND_OPER", "0"}},
+    {"D700", "COD_PART", TExigencia::kVazio, {"IND_OPER", "1"}},
+    {"D700", "COD_MOD_DOC_REF", TExigencia::kPreenchido, {"FIN_DOCe", "3"}},
+    {"D700", "COD_MOD_DOC_REF", TExigencia::kVazio, {"FIN_DOCe", "3", true}},
+    {"D700", "CHV_DOCe_REF", TExigencia::kPreenchido, {"COD_MOD_DOC_REF", "62"}},
+    {"D700", "HASH_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
+    {"D700", "SER_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
+    {"D700", "NUM_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
+    {"D700", "MES_DOC_REF", TExigencia::kVazio, {"COD_MOD_DOC_REF", "21|22", true}},
+    {"D730", "VL_RED_BC", TExigencia::kAcimaDeZero, {"CST_ICMS", "?20"}, {}, kRegraCstValores},
+    {"D760", "VL_RED_BC", TExigencia::kAcimaDeZero, {"CST_ICMS", "?20"}, {}, kRegraCstValores},
     // Complements of a document that belong to one direction of the operation.
-    {"C120", "", Exigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
-    {"C160", "", Exigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
-    {"C165", "", Exigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
-    {"C180", "", Exigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
-    {"C181", "", Exigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
-    {"C185", "", Exigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
-    {"C186", "", Exigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
+    {"C120", "", TExigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
+    {"C160", "", TExigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
+    {"C165", "", TExigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
+    {"C180", "", TExigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
+    {"C181", "", TExigencia::kAusente, {"C100.IND_OPER", "0", true}, {}, kRegraRegistroIndevido},
+    {"C185", "", TExigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
+    {"C186", "", TExigencia::kAusente, {"C100.IND_OPER", "1", true}, {}, kRegraRegistroIndevido},
     // Only an industry or its equal (IND_ATIV 0) apportions the IPI.
-    {"E500", "", Exigencia::kAusente, {"0000.IND_ATIV", "1"}, {}, kRegraRegistroIndevido},
+    {"E500", "", TExigencia::kAusente, {"0000.IND_ATIV", "1"}, {}, kRegraRegistroIndevido},
     // The profile's records.
-    {"C300", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
-    {"C350", "", Exigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
-    {"C460", "", Exigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
-    {"C510", "", Exigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
-    {"C600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
-    {"D600", "", Exigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
+    {"C300", "", TExigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
+    {"C350", "", TExigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
+    {"C460", "", TExigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
+    {"C510", "", TExigencia::kAusente, {"0000.IND_PERFIL", "B"}, {}, kRegraRegistroIndevido},
+    {"C600", "", TExigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
+    {"D600", "", TExigencia::kAusente, {"0000.IND_PERFIL", "A"}, {}, kRegraRegistroIndevido},
     // Block 1. A mill's day gives the alcohol's conversions for the alcohols (1390 COD_PROD 01, 02)
     // and the residual molasses for the sugar (03) alone.
-    {"1391", "ENT_ANID_HID", Exigencia::kVazio, {"1390.COD_PROD", "01|02", true}, {}, kRegraCampoCondicional},
-    {"1391", "ESTQ_INI_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
-    {"1391", "PROD_DIA_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
-    {"1391", "UTIL_MEL", Exigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "ENT_ANID_HID", TExigencia::kVazio, {"1390.COD_PROD", "01|02", true}, {}, kRegraCampoCondicional},
+    {"1391", "ESTQ_INI_MEL", TExigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "PROD_DIA_MEL", TExigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
+    {"1391", "UTIL_MEL", TExigencia::kVazio, {"1390.COD_PROD", "03", true}, {}, kRegraCampoCondicional},
 };
 
 // A total of a record that is the sum of a field of the records below it (their number when the
 // field is empty).
-struct Soma {
+struct TSomaDosFilhos {
   std::string_view pai, campo, filho, campo_filho;
-  Se se = {};
-  Se e = {};
+  TCondicaoSe se = {};
+  TCondicaoSe e = {};
 };
-constexpr Soma kSomas[] = {
+constexpr TSomaDosFilhos kSomas[] = {
     {"C300", "VL_DOC", "C321", "VL_ITEM"},
     {"C320", "VL_BC_ICMS", "C321", "VL_BC_ICMS"},
     {"C320", "VL_ICMS", "C321", "VL_ICMS"},
@@ -439,13 +439,13 @@ constexpr Soma kSomas[] = {
 
 // An analytic record against the items of the same CST, CFOP and rate under the same record
 // (`grupo`): its combination is theirs and its totals their sums, when the items are given.
-struct Combinacao {
+struct TCombinacao {
   std::string_view analitico, itens, grupo;
   std::string_view pares;  // "VL_OPR=VL_ITEM|VL_ICMS=VL_ICMS": the analytic field = the items' field
-  Se se = {};
-  Se do_analitico = {};  // the analytic records the row judges; such a row leaves a missing combination to the others
+  TCondicaoSe se = {};
+  TCondicaoSe do_analitico = {};  // the analytic records the row judges; such a row leaves a missing combination to the others
 };
-constexpr Combinacao kCombinacoes[] = {
+constexpr TCombinacao kCombinacoes[] = {
     // The guide writes the profile A rule on C490's base; it is the operation's value the coupons'
     // items add up to (an exempt item has no base, and C490's own rule keeps its base at zero).
     {"C490", "C470", "C405", "VL_OPR=VL_ITEM", {"0000.IND_PERFIL", "A"}},
@@ -461,13 +461,13 @@ constexpr Combinacao kCombinacoes[] = {
 // The CFOP a record may carry: an exit's (of the first digits given, when the guide narrows them),
 // or the direction of the document above it (`ind_oper`). `mesmo_grupo`: every item of that record
 // starts with the same digit.
-struct CfopDoRegistro {
+struct TCfopDoRegistro {
   std::string_view reg;
   std::string_view primeiros;  // first digits allowed; empty: the document's direction
   std::string_view ind_oper = {};
   std::string_view mesmo_grupo = {};
 };
-constexpr CfopDoRegistro kCfops[] = {
+constexpr TCfopDoRegistro kCfops[] = {
     {"C185", "567", {}, "C100"},
     {"C320", "5"},
     {"C390", "5"},
@@ -493,22 +493,22 @@ constexpr CfopDoRegistro kCfops[] = {
 
 // A value the guide makes the product of a rate (in percent) and a base, to the cent the file's
 // rounding allows.
-struct Produto {
+struct TProdutoDeAliquota {
   std::string_view reg, campo, aliquota, base;
 };
-constexpr Produto kProdutos[] = {
+constexpr TProdutoDeAliquota kProdutos[] = {
     // "O valor do ICMS corresponde ao resultado da multiplicação da carga tributária efetiva pelo
     // valor da base de cálculo."
     {"C490", "VL_ICMS", "ALIQ_ICMS", "VL_BC_ICMS"},
 };
 
 // A record stated once per combination of fields under its parent (`escopo`) or in the whole file.
-struct ChaveUnica {
+struct TChaveUnica {
   std::string_view reg, campos, escopo;
   const char* regra = kRegraChaveRegistro;
-  Se exceto = {};
+  TCondicaoSe exceto = {};
 };
-constexpr ChaveUnica kChaves[] = {
+constexpr TChaveUnica kChaves[] = {
     {"0210", "COD_ITEM_COMP", "0200"},
     {"0220", "UNID_CONV", "0200"},
     {"0221", "COD_ITEM_ATOMICO", "0200"},
@@ -567,11 +567,11 @@ constexpr ChaveUnica kChaves[] = {
 };
 
 // A value the guide makes of others: the parts added less the deductions, from the period given.
-struct Formula {
+struct TFormula {
   std::string_view reg, campo, mais, menos;
   int desde;
 };
-constexpr Formula kFormulas[] = {
+constexpr TFormula kFormulas[] = {
     {"D700", "VL_DOC", "VL_SERV|VL_SERV_NT|VL_TERC", "DED", 20250101},
     {"D750", "VL_DOC", "VL_SERV|VL_SERV_NT|VL_TERC", "DED", 20250101},
 };
@@ -580,88 +580,88 @@ constexpr Formula kFormulas[] = {
 // check digits (a field of either by its length), an IE by the state of a municipality or state
 // field of the record, an IBGE municipality code, a state's abbreviation; and the access keys of the
 // documents these records name, by their check digit (the access keys' own rule).
-enum class Identificacao : uint8_t { kCnpj, kCpf, kCnpjOuCpf, kIe, kMunicipio, kUf, kChave, kSuframa };
-struct CampoDeIdentificacao {
+enum class TTipoDeIdentificacao : uint8_t { kCnpj, kCpf, kCnpjOuCpf, kIe, kMunicipio, kUf, kChave, kSuframa };
+struct TCampoDeIdentificacao {
   std::string_view reg, campo;
-  Identificacao tipo;
+  TTipoDeIdentificacao tipo;
   std::string_view uf_de = {};  // kIe: the field whose state the IE is of (a municipality or a UF)
 };
-constexpr CampoDeIdentificacao kIdentificacoes[] = {
-    {"0000", "SUFRAMA", Identificacao::kSuframa},
-    {"0150", "SUFRAMA", Identificacao::kSuframa},
-    {"0015", "UF_ST", Identificacao::kUf},
-    {"0015", "IE_ST", Identificacao::kIe, "UF_ST"},
-    {"0100", "CPF", Identificacao::kCpf},
-    {"0100", "CNPJ", Identificacao::kCnpj},
-    {"0100", "COD_MUN", Identificacao::kMunicipio},
-    {"C105", "UF", Identificacao::kUf},
-    {"C112", "UF", Identificacao::kUf},
-    {"C115", "CNPJ_COL", Identificacao::kCnpj},
-    {"C115", "CPF_COL", Identificacao::kCpf},
-    {"C115", "IE_COL", Identificacao::kIe, "COD_MUN_COL"},
-    {"C115", "COD_MUN_COL", Identificacao::kMunicipio},
-    {"C115", "CNPJ_ENTG", Identificacao::kCnpj},
-    {"C115", "CPF_ENTG", Identificacao::kCpf},
-    {"C115", "IE_ENTG", Identificacao::kIe, "COD_MUN_ENTG"},
-    {"C115", "COD_MUN_ENTG", Identificacao::kMunicipio},
-    {"C165", "CPF", Identificacao::kCpf},
-    {"C175", "CNPJ", Identificacao::kCnpj},
-    {"C175", "UF", Identificacao::kUf},
-    {"C350", "CNPJ_CPF", Identificacao::kCnpjOuCpf},
-    {"C460", "CPF_CNPJ", Identificacao::kCnpjOuCpf},
-    {"C600", "COD_MUN", Identificacao::kMunicipio},
-    {"C791", "UF", Identificacao::kUf},
-    {"D120", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D120", "COD_MUN_DEST", Identificacao::kMunicipio},
-    {"D130", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D130", "COD_MUN_DEST", Identificacao::kMunicipio},
-    {"D140", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D140", "COD_MUN_DEST", Identificacao::kMunicipio},
-    {"D150", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D150", "COD_MUN_DEST", Identificacao::kMunicipio},
-    {"D160", "CNPJ_CPF_REM", Identificacao::kCnpjOuCpf},
-    {"D160", "IE_REM", Identificacao::kIe, "COD_MUN_ORI"},
-    {"D160", "CNPJ_CPF_DEST", Identificacao::kCnpjOuCpf},
-    {"D160", "IE_DEST", Identificacao::kIe, "COD_MUN_DEST"},
-    {"D161", "CNPJ_CPF_COL", Identificacao::kCnpjOuCpf},
-    {"D161", "IE_COL", Identificacao::kIe, "COD_MUN_COL"},
-    {"D161", "COD_MUN_COL", Identificacao::kMunicipio},
-    {"D161", "CNPJ_CPF_ENTG", Identificacao::kCnpjOuCpf},
-    {"D161", "IE_ENTG", Identificacao::kIe, "COD_MUN_ENTG"},
-    {"D161", "COD_MUN_ENTG", Identificacao::kMunicipio},
-    {"D170", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D170", "COD_MUN_DEST", Identificacao::kMunicipio},
-    {"D180", "CNPJ_CPF_EMIT", Identificacao::kCnpjOuCpf},
-    {"D180", "UF_EMIT", Identificacao::kUf},
-    {"D180", "IE_EMIT", Identificacao::kIe, "UF_EMIT"},
-    {"D180", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D180", "CNPJ_CPF_TOM", Identificacao::kCnpjOuCpf},
-    {"D180", "UF_TOM", Identificacao::kUf},
-    {"D180", "IE_TOM", Identificacao::kIe, "UF_TOM"},
-    {"D180", "COD_MUN_DEST", Identificacao::kMunicipio},
-    {"D310", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D370", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D420", "COD_MUN_ORIG", Identificacao::kMunicipio},
-    {"D600", "COD_MUN", Identificacao::kMunicipio},
-    {"D697", "UF", Identificacao::kUf},
-    {"C116", "CHV_CFE", Identificacao::kChave},
-    {"C176", "CHAVE_NFE_ULT_E", Identificacao::kChave},
-    {"C176", "CHAVE_NFE_RET", Identificacao::kChave},
-    {"C181", "CHV_DFE_SAIDA", Identificacao::kChave},
-    {"C186", "CHV_DFE_ENTRADA", Identificacao::kChave},
-    {"C465", "CHV_CFE", Identificacao::kChave},
-    {"C800", "CHV_CFE", Identificacao::kChave},
-    {"D700", "CHV_DOCe", Identificacao::kChave},
-    {"D700", "CHV_DOCe_REF", Identificacao::kChave},
+constexpr TCampoDeIdentificacao kIdentificacoes[] = {
+    {"0000", "SUFRAMA", TTipoDeIdentificacao::kSuframa},
+    {"0150", "SUFRAMA", TTipoDeIdentificacao::kSuframa},
+    {"0015", "UF_ST", TTipoDeIdentificacao::kUf},
+    {"0015", "IE_ST", TTipoDeIdentificacao::kIe, "UF_ST"},
+    {"0100", "CPF", TTipoDeIdentificacao::kCpf},
+    {"0100", "CNPJ", TTipoDeIdentificacao::kCnpj},
+    {"0100", "COD_MUN", TTipoDeIdentificacao::kMunicipio},
+    {"C105", "UF", TTipoDeIdentificacao::kUf},
+    {"C112", "UF", TTipoDeIdentificacao::kUf},
+    {"C115", "CNPJ_COL", TTipoDeIdentificacao::kCnpj},
+    {"C115", "CPF_COL", TTipoDeIdentificacao::kCpf},
+    {"C115", "IE_COL", TTipoDeIdentificacao::kIe, "COD_MUN_COL"},
+    {"C115", "COD_MUN_COL", TTipoDeIdentificacao::kMunicipio},
+    {"C115", "CNPJ_ENTG", TTipoDeIdentificacao::kCnpj},
+    {"C115", "CPF_ENTG", TTipoDeIdentificacao::kCpf},
+    {"C115", "IE_ENTG", TTipoDeIdentificacao::kIe, "COD_MUN_ENTG"},
+    {"C115", "COD_MUN_ENTG", TTipoDeIdentificacao::kMunicipio},
+    {"C165", "CPF", TTipoDeIdentificacao::kCpf},
+    {"C175", "CNPJ", TTipoDeIdentificacao::kCnpj},
+    {"C175", "UF", TTipoDeIdentificacao::kUf},
+    {"C350", "CNPJ_CPF", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"C460", "CPF_CNPJ", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"C600", "COD_MUN", TTipoDeIdentificacao::kMunicipio},
+    {"C791", "UF", TTipoDeIdentificacao::kUf},
+    {"D120", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D120", "COD_MUN_DEST", TTipoDeIdentificacao::kMunicipio},
+    {"D130", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D130", "COD_MUN_DEST", TTipoDeIdentificacao::kMunicipio},
+    {"D140", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D140", "COD_MUN_DEST", TTipoDeIdentificacao::kMunicipio},
+    {"D150", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D150", "COD_MUN_DEST", TTipoDeIdentificacao::kMunicipio},
+    {"D160", "CNPJ_CPF_REM", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"D160", "IE_REM", TTipoDeIdentificacao::kIe, "COD_MUN_ORI"},
+    {"D160", "CNPJ_CPF_DEST", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"D160", "IE_DEST", TTipoDeIdentificacao::kIe, "COD_MUN_DEST"},
+    {"D161", "CNPJ_CPF_COL", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"D161", "IE_COL", TTipoDeIdentificacao::kIe, "COD_MUN_COL"},
+    {"D161", "COD_MUN_COL", TTipoDeIdentificacao::kMunicipio},
+    {"D161", "CNPJ_CPF_ENTG", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"D161", "IE_ENTG", TTipoDeIdentificacao::kIe, "COD_MUN_ENTG"},
+    {"D161", "COD_MUN_ENTG", TTipoDeIdentificacao::kMunicipio},
+    {"D170", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D170", "COD_MUN_DEST", TTipoDeIdentificacao::kMunicipio},
+    {"D180", "CNPJ_CPF_EMIT", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"D180", "UF_EMIT", TTipoDeIdentificacao::kUf},
+    {"D180", "IE_EMIT", TTipoDeIdentificacao::kIe, "UF_EMIT"},
+    {"D180", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D180", "CNPJ_CPF_TOM", TTipoDeIdentificacao::kCnpjOuCpf},
+    {"D180", "UF_TOM", TTipoDeIdentificacao::kUf},
+    {"D180", "IE_TOM", TTipoDeIdentificacao::kIe, "UF_TOM"},
+    {"D180", "COD_MUN_DEST", TTipoDeIdentificacao::kMunicipio},
+    {"D310", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D370", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D420", "COD_MUN_ORIG", TTipoDeIdentificacao::kMunicipio},
+    {"D600", "COD_MUN", TTipoDeIdentificacao::kMunicipio},
+    {"D697", "UF", TTipoDeIdentificacao::kUf},
+    {"C116", "CHV_CFE", TTipoDeIdentificacao::kChave},
+    {"C176", "CHAVE_NFE_ULT_E", TTipoDeIdentificacao::kChave},
+    {"C176", "CHAVE_NFE_RET", TTipoDeIdentificacao::kChave},
+    {"C181", "CHV_DFE_SAIDA", TTipoDeIdentificacao::kChave},
+    {"C186", "CHV_DFE_ENTRADA", TTipoDeIdentificacao::kChave},
+    {"C465", "CHV_CFE", TTipoDeIdentificacao::kChave},
+    {"C800", "CHV_CFE", TTipoDeIdentificacao::kChave},
+    {"D700", "CHV_DOCe", TTipoDeIdentificacao::kChave},
+    {"D700", "CHV_DOCe_REF", TTipoDeIdentificacao::kChave},
 };
 
 // Units of the other records that name an item, by the item's own field or by the item above them:
 // one other than the item's stock unit needs its conversion (0220), as a document's item does
 // (goods of use and consumption, not kept in stock, aside).
-struct UnidadeDoItem {
+struct TUnidadeDoItem {
   std::string_view reg, unid, item;  // item: "COD_ITEM" or "C170.COD_ITEM"
 };
-constexpr UnidadeDoItem kUnidades[] = {
+constexpr TUnidadeDoItem kUnidades[] = {
     {"C180", "UNID", "C170.COD_ITEM"}, {"C181", "UNID", "C170.COD_ITEM"}, {"C185", "UNID", "COD_ITEM"},
     {"C186", "UNID", "COD_ITEM"},      {"C330", "UNID", "C321.COD_ITEM"}, {"C380", "UNID", "C370.COD_ITEM"},
     {"C425", "UNID", "COD_ITEM"},      {"C430", "UNID", "C425.COD_ITEM"}, {"C480", "UNID", "C470.COD_ITEM"},
@@ -670,27 +670,27 @@ constexpr UnidadeDoItem kUnidades[] = {
 
 // The records of the ICMS-ST complements and refunds whose item gives, in its 0200, the internal
 // rate the refund is figured by (ALIQ_ICMS).
-struct AliquotaDoItem {
+struct TAliquotaDoItem {
   std::string_view reg, item;
 };
-constexpr AliquotaDoItem kAliquotasDosItens[] = {
+constexpr TAliquotaDoItem kAliquotasDosItens[] = {
     {"C180", "C170.COD_ITEM"}, {"C185", "COD_ITEM"}, {"C330", "C321.COD_ITEM"}, {"C380", "C370.COD_ITEM"},
     {"C430", "C425.COD_ITEM"}, {"C480", "C470.COD_ITEM"}, {"C810", "COD_ITEM"},     {"C870", "COD_ITEM"},
 };
 
 // The CF-e-SAT (model 59) a record names is the company's, of the number the record gives: its key
 // holds the issuer's CNPJ at positions 7 to 20 and the coupon's number at 32 to 37.
-struct CupomEletronico {
+struct TCupomEletronico {
   std::string_view reg, chave, numero;
 };
-constexpr CupomEletronico kCuponsEletronicos[] = {{"C116", "CHV_CFE", "NUM_CFE"}, {"C800", "CHV_CFE", "NUM_CFE"}};
+constexpr TCupomEletronico kCuponsEletronicos[] = {{"C116", "CHV_CFE", "NUM_CFE"}, {"C800", "CHV_CFE", "NUM_CFE"}};
 
 // Records whose field table the guide's text does not give readably, with their fields as the
 // guide lists them, in order (REG first).
-struct CamposLidos {
+struct TCamposLidos {
   std::string_view reg, campos;
 };
-constexpr CamposLidos kCamposLidos[] = {
+constexpr TCamposLidos kCamposLidos[] = {
     {"C115", "REG|IND_CARGA|CNPJ_COL|IE_COL|CPF_COL|COD_MUN_COL|CNPJ_ENTG|IE_ENTG|CPF_ENTG|COD_MUN_ENTG"},
     {"C191", "REG|VL_FCP_OP|VL_FCP_ST|VL_FCP_RET"},
     {"C500",
@@ -750,9 +750,9 @@ std::string Shown(const std::string& value) { return value.empty() ? "vazio" : v
 
 // The record's fields by name, as the guide's table (or its reading of a garbled one) gives them,
 // for the version of the header; empty when the record's form in that version is another.
-class FieldNames {
+class TNomesDosCampos {
  public:
-  explicit FieldNames(const TCabecalho& h) : header_(h) {}
+  explicit TNomesDosCampos(const TCabecalho& h) : header_(h) {}
 
   //! The field's index in the record, or 0 when the record has no such field in this version.
   size_t Of(std::string_view reg, std::string_view campo) {
@@ -768,14 +768,14 @@ class FieldNames {
     auto it = cache_.find(std::string(reg));
     if (it != cache_.end()) return it->second;
     std::vector<std::string_view> names;
-    const bool lido = std::any_of(std::begin(kCamposLidos), std::end(kCamposLidos), [&](const CamposLidos& c) {
+    const bool lido = std::any_of(std::begin(kCamposLidos), std::end(kCamposLidos), [&](const TCamposLidos& c) {
       if (c.reg != reg) return false;
       names = ListValues(c.campos);
       return true;
     });
     if (lido) {
       if (FieldsOf(reg, header_) != names.size()) names.clear();
-    } else if (const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+    } else if (const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
                registro != nullptr && TableApplies(*registro, header_)) {
       for (size_t k = 0; k < registro->campos; ++k) names.push_back(kCamposLeiaute[registro->primeiro + k].nome);
     }
@@ -786,9 +786,9 @@ class FieldNames {
   std::unordered_map<std::string, std::vector<std::string_view>> cache_;  // by record code (a line's is let go)
 };
 
-class StatementRules {
+class TRegrasDeEnunciados {
  public:
-  StatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink)
+  TRegrasDeEnunciados(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : header_(header), sink_(sink), names_(header), records_(records) {
     for (const TRegistro& r : records) {
       if (r.reg() == "0200") {
@@ -806,7 +806,7 @@ class StatementRules {
     if (header_.dt_fin == 0) return;  // a file without its period is refused by the layout
     for (size_t i = 0; i < records_.size(); ++i) {
       if (!IsItem(i)) continue;
-      const Item item = ItemAt(i);
+      const TRegistroSobOPai item = ItemAt(i);
       CheckAboveZero(item);
       CheckDates(item);
       CheckOrders(item);
@@ -832,7 +832,7 @@ class StatementRules {
  private:
   // A record of the guide's hierarchy and the one it stands under (both by their index in the
   // file's lines); the record is valid while the rule reads its document.
-  struct Item {
+  struct TRegistroSobOPai {
     const TRegistro* r;
     int level;
     long long index;
@@ -841,17 +841,17 @@ class StatementRules {
 
   //! Whether the line at `k` is a record of the guide's hierarchy.
   bool IsItem(size_t k) const { return records_[k].nivel() >= 0; }
-  Item ItemAt(size_t k) const {
+  TRegistroSobOPai ItemAt(size_t k) const {
     const TRegistro& r = records_[k];
     return {&r, r.nivel(), static_cast<long long>(k), r.pai()};
   }
 
   //! The record the item stands under, nullptr for none.
-  const TRegistro* Parent(const Item& item) const {
+  const TRegistro* Parent(const TRegistroSobOPai& item) const {
     return item.parent < 0 ? nullptr : &records_[static_cast<size_t>(item.parent)];
   }
   //! Whether the record at `index` is one of the records the item stands under.
-  bool Below(const Item& item, long long index) const {
+  bool Below(const TRegistroSobOPai& item, long long index) const {
     for (long long p = item.parent; p >= 0; p = records_[static_cast<size_t>(p)].pai()) {
       if (p == index) return true;
     }
@@ -860,7 +860,7 @@ class StatementRules {
 
   // ------------------------------------------------ reading fields and conditions
   // The record a reference "C100.DT_DOC" (or "DT_DOC", the record itself) reads, and its field.
-  std::pair<const TRegistro*, size_t> Resolve(const Item& item, std::string_view reference) {
+  std::pair<const TRegistro*, size_t> Resolve(const TRegistroSobOPai& item, std::string_view reference) {
     const size_t dot = reference.find('.');
     const TRegistro* r = item.r;
     std::string_view campo = reference;
@@ -886,14 +886,14 @@ class StatementRules {
   }
 
   // Whether a condition holds; one whose record or field is not there never holds.
-  bool Holds(const Item& item, const Se& se) {
+  bool Holds(const TRegistroSobOPai& item, const TCondicaoSe& se) {
     if (se.campo.empty()) return true;
     const auto [r, k] = Resolve(item, se.campo);
     if (r == nullptr || k == 0) return false;
     return AmongValues(se.valores, r->at(k)) != se.negado;
   }
 
-  std::string Describe(const Item& item, const Se& se) {
+  std::string Describe(const TRegistroSobOPai& item, const TCondicaoSe& se) {
     if (se.campo.empty()) return "";
     const auto [r, k] = Resolve(item, se.campo);
     const std::string value = r == nullptr ? std::string() : r->at(k);
@@ -903,9 +903,9 @@ class StatementRules {
   size_t Field(const TRegistro& r, std::string_view campo) { return names_.Of(r.reg(), campo); }
 
   // ------------------------------------------------ amounts above zero
-  void CheckAboveZero(const Item& item) {
+  void CheckAboveZero(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const AcimaDeZero& row : kAcimaDeZero) {
+    for (const TAcimaDeZero& row : kAcimaDeZero) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
       // A negative amount is the negative amounts' own rule.
@@ -917,40 +917,40 @@ class StatementRules {
   }
 
   // ------------------------------------------------ dates
-  void CheckDates(const Item& item) {
+  void CheckDates(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const DataLimitada& row : kDatas) {
+    for (const TDataLimitada& row : kDatas) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
       const int date = k == 0 ? 0 : DateKey(r.at(k));
       if (date == 0) continue;  // an empty or malformed date is the form's rule
       const std::string campo(row.campo);
       switch (row.limite) {
-        case Limite::kAteDtFin:
+        case TLimite::kAteDtFin:
           if (date > header_.dt_fin) {
             sink_.At(kRegraDataDocumento, r, campo, r.at(k),
                      "com " + campo + " " + r.at(k) + " posterior ao fim do período (" + Ddmmyyyy(header_.dt_fin) + ")");
           }
           break;
-        case Limite::kDesdeDtIni:
+        case TLimite::kDesdeDtIni:
           if (date < header_.dt_ini) {
             sink_.At(kRegraDataRelacao, r, campo, r.at(k),
                      "com " + campo + " " + r.at(k) + " anterior ao início do período (" + Ddmmyyyy(header_.dt_ini) +
                          ")");
           }
           break;
-        case Limite::kAntesDe:
+        case TLimite::kAntesDe:
           if (date >= row.antes_de && Holds(item, row.se)) {
             sink_.At(kRegraDataRelacao, r, campo, r.at(k),
                      "com " + campo + " " + r.at(k) + " " + "(" + Describe(item, row.se) +
                          "), e o modelo só é aceito para datas anteriores a " + Ddmmyyyy(row.antes_de));
           }
           break;
-        case Limite::kAteOutra:
-        case Limite::kDesdeOutra: {
+        case TLimite::kAteOutra:
+        case TLimite::kDesdeOutra: {
           const auto [other, ko] = Resolve(item, row.outra);
           const int limit = other == nullptr || ko == 0 ? 0 : DateKey(other->at(ko));
-          const bool after = row.limite == Limite::kAteOutra;
+          const bool after = row.limite == TLimite::kAteOutra;
           if (limit == 0 || (after ? date <= limit : date >= limit)) break;
           sink_.At(kRegraDataRelacao, r, campo, r.at(k),
                    "com " + campo + " " + r.at(k) + (after ? " posterior a " : " anterior a ") + std::string(row.outra) +
@@ -962,9 +962,9 @@ class StatementRules {
   }
 
   // ------------------------------------------------ numbers in order
-  void CheckOrders(const Item& item) {
+  void CheckOrders(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const Ordem& row : kOrdens) {
+    for (const TOrdem& row : kOrdens) {
       if (row.reg != r.reg()) continue;
       const size_t a = Field(r, row.menor), b = Field(r, row.maior);
       if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
@@ -978,21 +978,21 @@ class StatementRules {
 
   // ------------------------------------------------ fields filled or empty by other fields
   void CheckConditionals(size_t i) {
-    const Item item = ItemAt(i);
+    const TRegistroSobOPai item = ItemAt(i);
     const TRegistro& r = *item.r;
-    for (const Condicional& row : kCondicionais) {
+    for (const TCondicional& row : kCondicionais) {
       if (row.reg != r.reg() || !Holds(item, row.se) || !Holds(item, row.e) || !Holds(item, row.tambem)) continue;
       const std::string why = Because(item, row);
       switch (row.exigencia) {
-        case Exigencia::kAusente:
+        case TExigencia::kAusente:
           sink_.At(row.regra, r, "", "", "que não é apresentado " + why);
           continue;
-        case Exigencia::kComFilho:
+        case TExigencia::kComFilho:
           if (!HasChild(i, row.filho)) {
             sink_.At(row.regra, r, "", std::string(row.filho), "sem o registro " + std::string(row.filho) + " " + why);
           }
           continue;
-        case Exigencia::kUmDosDois: {
+        case TExigencia::kUmDosDois: {
           const std::vector<std::string_view> pair = ListValues(row.campo);
           const size_t a = Field(r, pair[0]), b = Field(r, pair[1]);
           if (a == 0 || b == 0 || r.at(a).empty() != r.at(b).empty()) continue;
@@ -1012,19 +1012,19 @@ class StatementRules {
       const std::string campo(row.campo);
       std::string fault;
       switch (row.exigencia) {
-        case Exigencia::kPreenchido:
+        case TExigencia::kPreenchido:
           if (value.empty()) fault = "sem " + campo + ", obrigatório " + why;
           break;
-        case Exigencia::kVazio:
+        case TExigencia::kVazio:
           if (!value.empty()) fault = "com " + campo + " " + value + ", que não é informado " + why;
           break;
-        case Exigencia::kZero:
+        case TExigencia::kZero:
           if (Amount(value) != 0) fault = "com " + campo + " " + value + ", que só é informado em outra situação " + why;
           break;
-        case Exigencia::kAcimaDeZero:
+        case TExigencia::kAcimaDeZero:
           if (Amount(value) <= 0) fault = "com " + campo + " " + Shown(value) + ", que deve ser maior que zero " + why;
           break;
-        case Exigencia::kEntre:
+        case TExigencia::kEntre:
           if (!AmongValues(row.exigidos, value)) {
             fault = "com " + campo + " " + Shown(value) + ", que deve ser " + Readable(row.exigidos) + " " + why;
           }
@@ -1036,7 +1036,7 @@ class StatementRules {
     }
   }
 
-  std::string Because(const Item& item, const Condicional& row) {
+  std::string Because(const TRegistroSobOPai& item, const TCondicional& row) {
     std::string out = "com " + Describe(item, row.se);
     if (!row.e.campo.empty()) out += " e " + Describe(item, row.e);
     if (row.se.campo.empty()) out = row.motivo.empty() ? std::string("neste registro") : std::string(row.motivo);
@@ -1062,9 +1062,9 @@ class StatementRules {
   }
 
   void CheckSums(size_t i) {
-    const Item item = ItemAt(i);
+    const TRegistroSobOPai item = ItemAt(i);
     const TRegistro& r = *item.r;
-    for (const Soma& row : kSomas) {
+    for (const TSomaDosFilhos& row : kSomas) {
       if (row.pai != r.reg() || !Holds(item, row.se) || !Holds(item, row.e)) continue;
       const size_t k = Field(r, row.campo);
       if (k == 0) continue;
@@ -1104,8 +1104,8 @@ class StatementRules {
   }
 
   void CheckCombinations(size_t i) {
-    const Item item = ItemAt(i);
-    for (const Combinacao& row : kCombinacoes) {
+    const TRegistroSobOPai item = ItemAt(i);
+    for (const TCombinacao& row : kCombinacoes) {
       if (row.grupo != item.r->reg() || !Holds(item, row.se)) continue;
       const std::vector<std::string_view> pares = ListValues(row.pares);
       std::map<std::string, std::vector<long long>> by_combination;
@@ -1178,15 +1178,15 @@ class StatementRules {
 
   // ------------------------------------------------ CFOPs
   void CheckCfops(size_t i) {
-    const Item item = ItemAt(i);
+    const TRegistroSobOPai item = ItemAt(i);
     const TRegistro& r = *item.r;
-    for (const CfopDoRegistro& row : kCfops) {
+    for (const TCfopDoRegistro& row : kCfops) {
       if (row.reg == r.reg()) CheckCfop(item, row);
       if (!row.mesmo_grupo.empty() && row.mesmo_grupo == r.reg()) CheckSameGroup(i, row.reg);
     }
   }
 
-  void CheckCfop(const Item& item, const CfopDoRegistro& row) {
+  void CheckCfop(const TRegistroSobOPai& item, const TCfopDoRegistro& row) {
     const TRegistro& r = *item.r;
     const size_t k = Field(r, "CFOP");
     if (k == 0 || r.at(k).empty()) return;
@@ -1224,9 +1224,9 @@ class StatementRules {
   }
 
   // ------------------------------------------------ values made of others
-  void CheckFormulas(const Item& item) {
+  void CheckFormulas(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const Formula& row : kFormulas) {
+    for (const TFormula& row : kFormulas) {
       if (row.reg != r.reg() || header_.dt_ini < row.desde) continue;
       const size_t k = Field(r, row.campo);
       if (k == 0) continue;
@@ -1240,9 +1240,9 @@ class StatementRules {
     }
   }
 
-  void CheckProducts(const Item& item) {
+  void CheckProducts(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const Produto& row : kProdutos) {
+    for (const TProdutoDeAliquota& row : kProdutos) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo), ka = Field(r, row.aliquota), kb = Field(r, row.base);
       if (k == 0 || ka == 0 || kb == 0) continue;
@@ -1259,27 +1259,27 @@ class StatementRules {
   }
 
   // ------------------------------------------------ registrations, municipalities, states
-  void CheckIdentifications(const Item& item) {
+  void CheckIdentifications(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const CampoDeIdentificacao& row : kIdentificacoes) {
+    for (const TCampoDeIdentificacao& row : kIdentificacoes) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
       if (k == 0 || r.at(k).empty()) continue;
       const std::string& value = r.at(k);
       const std::string fault = Fault(r, row, value);
-      const char* regra = row.tipo == Identificacao::kChave ? kRegraChaveDv : kRegraIdentificacao;
+      const char* regra = row.tipo == TTipoDeIdentificacao::kChave ? kRegraChaveDv : kRegraIdentificacao;
       if (!fault.empty()) sink_.At(regra, r, std::string(row.campo), value, fault);
     }
   }
 
-  std::string Fault(const TRegistro& r, const CampoDeIdentificacao& row, const std::string& value) {
+  std::string Fault(const TRegistro& r, const TCampoDeIdentificacao& row, const std::string& value) {
     const std::string campo(row.campo);
     switch (row.tipo) {
-      case Identificacao::kCnpj:
+      case TTipoDeIdentificacao::kCnpj:
         return TDfxValidador::CNPJValido(value) ? "" : "com " + campo + " " + value + " inválido (dígitos verificadores)";
-      case Identificacao::kCpf:
+      case TTipoDeIdentificacao::kCpf:
         return TDfxValidador::CPFValido(value) ? "" : "com " + campo + " " + value + " inválido (dígitos verificadores)";
-      case Identificacao::kCnpjOuCpf:
+      case TTipoDeIdentificacao::kCnpjOuCpf:
         if (value.size() == 14) {
           return TDfxValidador::CNPJValido(value) ? "" : "com " + campo + " " + value + ", CNPJ inválido";
         }
@@ -1287,7 +1287,7 @@ class StatementRules {
           return TDfxValidador::CPFValido(value) ? "" : "com " + campo + " " + value + ", CPF inválido";
         }
         return "com " + campo + " " + value + ", que não tem 14 (CNPJ) nem 11 (CPF) caracteres";
-      case Identificacao::kIe: {
+      case TTipoDeIdentificacao::kIe: {
         const size_t ku = Field(r, row.uf_de);
         std::string uf = ku == 0 ? std::string() : r.at(ku);
         if (uf.size() == 7) uf = std::string(UfOfIbgePrefix(std::string_view(uf).substr(0, 2)));
@@ -1296,19 +1296,19 @@ class StatementRules {
                    ? ""
                    : "com " + campo + " " + value + ", que não é uma inscrição estadual válida para a UF " + uf;
       }
-      case Identificacao::kMunicipio:
+      case TTipoDeIdentificacao::kMunicipio:
         if (value.size() == 7 && AllDigits(value) && IsValidMunicipalityCode(std::stoll(value))) return "";
         return "com " + campo + " " + value + ", que não é um código de município da tabela do IBGE (7 dígitos)";
-      case Identificacao::kChave:
+      case TTipoDeIdentificacao::kChave:
         return AccessKeyValid(value) ? ""
                                      : "com " + campo + " " + value +
                                            ", que não é uma chave de acesso de 44 posições com dígito verificador válido";
-      case Identificacao::kSuframa:
+      case TTipoDeIdentificacao::kSuframa:
         return InscricaoSUFRAMAValida(value)
                    ? ""
                    : "com " + campo + " " + value + ", que não é uma inscrição na SUFRAMA válida (nove dígitos, dígito "
                      "verificador)";
-      case Identificacao::kUf:
+      case TTipoDeIdentificacao::kUf:
         return std::find(std::begin(kUfs), std::end(kUfs), value) != std::end(kUfs)
                    ? ""
                    : "com " + campo + " " + value + ", que não é a sigla de uma UF";
@@ -1316,8 +1316,8 @@ class StatementRules {
     return "";
   }
 
-  void CheckItemRate(const Item& item) {
-    for (const AliquotaDoItem& row : kAliquotasDosItens) {
+  void CheckItemRate(const TRegistroSobOPai& item) {
+    for (const TAliquotaDoItem& row : kAliquotasDosItens) {
       if (row.reg != item.r->reg()) continue;
       const auto [holder, ki] = Resolve(item, row.item);
       if (holder == nullptr || ki == 0) continue;
@@ -1335,7 +1335,7 @@ class StatementRules {
 
   // A product holds at least one of its atomic item, and exactly one when the atomic item is the
   // product itself.
-  void CheckAtomicItem(const Item& item) {
+  void CheckAtomicItem(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     const TRegistro* pai = Parent(item);
     if (r.reg() != "0221" || pai == nullptr || pai->reg() != "0200") return;
@@ -1353,7 +1353,7 @@ class StatementRules {
   }
 
   // The items of a consumer note (C370 under C350) are numbered 1, 2, 3... in order.
-  void CheckItemNumbering(const Item& item) {
+  void CheckItemNumbering(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     if (r.reg() == "C350") next_c370_ = 1;
     if (r.reg() != "C370") return;
@@ -1368,9 +1368,9 @@ class StatementRules {
     next_c370_ = number + 1;
   }
 
-  void CheckCouponKey(const Item& item) {
+  void CheckCouponKey(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const CupomEletronico& row : kCuponsEletronicos) {
+    for (const TCupomEletronico& row : kCuponsEletronicos) {
       if (row.reg != r.reg()) continue;
       const size_t kc = Field(r, row.chave), kn = Field(r, row.numero);
       if (kc == 0 || kn == 0 || !AccessKeyValid(r.at(kc))) continue;  // a bad key is its check digit's finding
@@ -1388,9 +1388,9 @@ class StatementRules {
   }
 
   // ------------------------------------------------ ranges of documents
-  void CheckWithinRange(const Item& item) {
+  void CheckWithinRange(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const NoIntervalo& row : kNosIntervalos) {
+    for (const TNoIntervalo& row : kNosIntervalos) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.campo);
       const auto [holder, ki] = Resolve(item, row.ini);
@@ -1411,11 +1411,11 @@ class StatementRules {
       std::pair<long long, long long> bounds;
       size_t index;
     };
-    for (const Intervalo& row : kIntervalos) {
+    for (const TIntervalo& row : kIntervalos) {
       std::map<std::string, std::vector<Faixa>> by_group;
       for (size_t i = 0; i < records_.size(); ++i) {
         if (!IsItem(i)) continue;
-        const Item item = ItemAt(i);
+        const TRegistroSobOPai item = ItemAt(i);
         const TRegistro& r = *item.r;
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
         const size_t a = Field(r, row.ini), b = Field(r, row.fim);
@@ -1448,9 +1448,9 @@ class StatementRules {
   }
 
   // ------------------------------------------------ units of items
-  void CheckUnits(const Item& item) {
+  void CheckUnits(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    for (const UnidadeDoItem& row : kUnidades) {
+    for (const TUnidadeDoItem& row : kUnidades) {
       if (row.reg != r.reg()) continue;
       const size_t k = Field(r, row.unid);
       const auto [holder, ki] = Resolve(item, row.item);
@@ -1470,12 +1470,12 @@ class StatementRules {
 
   // ------------------------------------------------ records stated once
   void CheckKeys() {
-    for (const ChaveUnica& row : kChaves) {
+    for (const TChaveUnica& row : kChaves) {
       std::set<std::string> seen;
       long long scope = -1;
       for (size_t i = 0; i < records_.size(); ++i) {
         if (!IsItem(i)) continue;
-        const Item item = ItemAt(i);
+        const TRegistroSobOPai item = ItemAt(i);
         const TRegistro& r = *item.r;
         if (!row.escopo.empty() && r.reg() == row.escopo) {
           scope = item.index;
@@ -1501,7 +1501,7 @@ class StatementRules {
   }
 
   // What the units of the records need of an item of 0200.
-  struct Stock {
+  struct TItemDo0200 {
     std::string unid_inv, tipo_item;
     std::set<std::string> conversions;
     const TRegistro* r0200 = nullptr;
@@ -1510,17 +1510,17 @@ class StatementRules {
 
   const TCabecalho& header_;
   TColetor& sink_;
-  FieldNames names_;
+  TNomesDosCampos names_;
   const TLinhas& records_;
-  std::unordered_map<std::string, Stock> stock_;
-  Stock* last_item_ = nullptr;
+  std::unordered_map<std::string, TItemDo0200> stock_;
+  TItemDo0200* last_item_ = nullptr;
   long long next_c370_ = 1;
 };
 
 }  // namespace
 
 void CheckStatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  StatementRules(records, header, sink).Run();
+  TRegrasDeEnunciados(records, header, sink).Run();
 }
 
 }  // namespace sped_check::detail

@@ -1,4 +1,4 @@
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@ namespace {
 // The delimiters of the lines the rules read last, per thread. A rule reads several fields of a
 // record, and of its document and children, before it moves on: finding them again from the
 // line's text costs little, keeping them for every line would cost more than the file.
-struct Delimitadores {
+struct TDelimitadores {
   static constexpr size_t kMaximo = 128;  // more than any record of the layout has
   const TRegistro* record = nullptr;
   uint32_t leitura = 0;
@@ -24,7 +24,7 @@ struct Delimitadores {
   uint32_t posicoes[kMaximo];
 };
 constexpr size_t kLinhasLembradas = 64;
-thread_local std::array<Delimitadores, kLinhasLembradas> lembradas;
+thread_local std::array<TDelimitadores, kLinhasLembradas> lembradas;
 
 // Each making of a record on this thread stamps it: a record made later at the address of an earlier
 // one is another line. A file's lines are read on the thread that reads the file.
@@ -37,10 +37,10 @@ bool EmDocumento(const TRegistro& r) {
 }
 
 // Every line of every reading asks for its record's row: the last rows found, by their code.
-const RegistroLeiaute* DoLeiaute(std::string_view reg) {
+const TRegistroLeiaute* DoLeiaute(std::string_view reg) {
   struct Linha {
     uint32_t code = 0;
-    const RegistroLeiaute* registro = nullptr;
+    const TRegistroLeiaute* registro = nullptr;
   };
   thread_local std::array<Linha, 256> lembrados;
   uint32_t code = 0;
@@ -210,7 +210,7 @@ void TLinhas::ReadNext() const {
   const size_t bar = text.size() >= 2 ? text.find('|', 1) : std::string_view::npos;
   if (bar == 5 && text.size() > 5) std::copy(text.begin() + 1, text.begin() + 5, r.code_);
   // Each record stands under the nearest one before it of a level above.
-  const RegistroLeiaute* registro = r.reg().empty() ? nullptr : DoLeiaute(r.reg());
+  const TRegistroLeiaute* registro = r.reg().empty() ? nullptr : DoLeiaute(r.reg());
   if (registro != nullptr && registro->nivel >= 0 && static_cast<size_t>(registro->nivel) < abertos_.size()) {
     const size_t level = static_cast<size_t>(registro->nivel);
     r.nivel_ = static_cast<int8_t>(level);
@@ -277,7 +277,7 @@ const TRegistro& TLinhas::operator[](size_t i) const {
 }
 
 TCampo TRegistro::at(size_t index) const {
-  Delimitadores& d =
+  TDelimitadores& d =
       lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(TRegistro)) % kLinhasLembradas];
   if (d.record != this || d.leitura != leitura_) {
     d.record = this;
@@ -287,7 +287,7 @@ TCampo TRegistro::at(size_t index) const {
     if (text.size() >= 2) {
       d.posicoes[d.quantos++] = 0;
       for (size_t i = text.find('|', 1); i != std::string_view::npos; i = text.find('|', i + 1)) {
-        if (d.quantos == Delimitadores::kMaximo) {
+        if (d.quantos == TDelimitadores::kMaximo) {
           d.completos = false;
           break;
         }
@@ -314,7 +314,7 @@ TCampo TRegistro::at(size_t index) const {
 size_t TRegistro::size() const {
   if (text.size() < 2) return 0;
   at(0);  // the delimiters, kept for the fields the caller reads next
-  const Delimitadores& d =
+  const TDelimitadores& d =
       lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(TRegistro)) % kLinhasLembradas];
   if (d.completos) return d.quantos - 1u;
   return static_cast<size_t>(std::count(text.begin() + 1, text.end(), '|'));
@@ -398,7 +398,7 @@ TSeveridade SeverityOf(const char* rule) {
   for (const TRegra& r : kRegras) {
     if (std::string_view(r.id) == rule) return r.severity;
   }
-  return TSeveridade::kError;
+  return TSeveridade::kErro;
 }
 
 // A message says what is wrong in a line or two; one that quotes a whole field or line of the

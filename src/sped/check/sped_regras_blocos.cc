@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sped/check/sped_check_families.h"
-#include "sped/check/sped_check_records.h"
+#include "sped/check/sped_familias_de_regras.h"
+#include "sped/check/sped_registros_do_arquivo.h"
 #include "sped/check/sped_leiaute_tabelas.h"
 
 namespace sped_check::detail {
@@ -26,21 +26,21 @@ bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 
 // Fields whose name the guide's text breaks across its table's columns, so that the generated row
 // holds a piece of it: their place in the record.
-struct CampoPartido {
+struct TCampoPartido {
   std::string_view reg, campo;
   size_t indice;
 };
-constexpr CampoPartido kCamposPartidos[] = {
+constexpr TCampoPartido kCamposPartidos[] = {
     {"E310", "VL_SLD_CRED_TRANSPORTAR_FCP", 20},
     {"E310", "DEB_ESP_FCP", 21},
 };
 
 //! The field's index in the guide's row of the record, or 0 when it has no such field.
 size_t IndiceDoCampo(std::string_view reg, std::string_view name) {
-  for (const CampoPartido& c : kCamposPartidos) {
+  for (const TCampoPartido& c : kCamposPartidos) {
     if (c.reg == reg && c.campo == name) return c.indice;
   }
-  const RegistroLeiaute* r = RegistroDoLeiaute(reg);
+  const TRegistroLeiaute* r = RegistroDoLeiaute(reg);
   if (r == nullptr) return 0;
   for (size_t k = 1; k < r->campos; ++k) {
     if (name == kCamposLeiaute[r->primeiro + k].nome) return k;
@@ -49,12 +49,12 @@ size_t IndiceDoCampo(std::string_view reg, std::string_view name) {
 }
 
 int LevelOf(std::string_view reg) {
-  const RegistroLeiaute* r = RegistroDoLeiaute(reg);
+  const TRegistroLeiaute* r = RegistroDoLeiaute(reg);
   return r == nullptr ? -1 : r->nivel;
 }
 
 // ---------------------------------------------------------------- fields that depend on another
-enum class Condicao {
+enum class TCondicao {
   kObrigatorioSe,  // `campo` is filled when `outro` holds one of `valores`
   kVazioSe,        // `campo` is empty when `outro` holds one of `valores`
   kUmSo,           // `campo` and `outro` are never both filled
@@ -65,70 +65,70 @@ enum class Condicao {
 // `valores`: a list "1|2"; "!1|2" a filled value out of the list; "*" any filled value; "" an empty
 // one; ">0" an amount above zero, "=0" one of zero. An
 // `outro` of the form "0000.X" is field X of the file's 0000.
-struct CampoCondicional {
+struct TCampoCondicional {
   std::string_view reg, campo;
-  Condicao condicao;
+  TCondicao condicao;
   std::string_view outro, valores;
   const char* motivo;
 };
-constexpr CampoCondicional kCamposCondicionais[] = {
-    {"H010", "COD_PART", Condicao::kObrigatorioSe, "IND_PROP", "1|2",
+constexpr TCampoCondicional kCamposCondicionais[] = {
+    {"H010", "COD_PART", TCondicao::kObrigatorioSe, "IND_PROP", "1|2",
      "o item em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
-    {"H010", "COD_CTA", Condicao::kObrigatorioSe, "0000.IND_PERFIL", "A|B",
+    {"H010", "COD_CTA", TCondicao::kObrigatorioSe, "0000.IND_PERFIL", "A|B",
      "a conta contábil do item é obrigatória nos perfis A e B"},
-    {"K200", "COD_PART", Condicao::kObrigatorioSe, "IND_EST", "1|2",
+    {"K200", "COD_PART", TCondicao::kObrigatorioSe, "IND_EST", "1|2",
      "o estoque em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
-    {"K280", "COD_PART", Condicao::kObrigatorioSe, "IND_EST", "1|2",
+    {"K280", "COD_PART", TCondicao::kObrigatorioSe, "IND_EST", "1|2",
      "o estoque em poder de terceiros ou de propriedade de terceiros nomeia o participante"},
-    {"E116", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
-    {"E116", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
-    {"E250", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
-    {"E250", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
-    {"E250", "IND_PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
-    {"E250", "PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
-    {"E316", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
-    {"E316", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
-    {"E316", "IND_PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
-    {"E316", "PROC", Condicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
-    {"1926", "IND_PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
-    {"1926", "PROC", Condicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
-    {"E113", "COD_PART", Condicao::kVazioSe, "COD_MOD", "59|63|65",
+    {"E116", "IND_PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E116", "PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E250", "IND_PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E250", "PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E250", "IND_PROC", TCondicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
+    {"E250", "PROC", TCondicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
+    {"E316", "IND_PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"E316", "PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E316", "IND_PROC", TCondicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há origem dele"},
+    {"E316", "PROC", TCondicao::kVazioSe, "NUM_PROC", "", "sem número de processo não há descrição dele"},
+    {"1926", "IND_PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado diz a sua origem"},
+    {"1926", "PROC", TCondicao::kObrigatorioSe, "NUM_PROC", "*", "o processo informado é descrito"},
+    {"E113", "COD_PART", TCondicao::kVazioSe, "COD_MOD", "59|63|65",
      "o CF-e SAT, o BP-e e a NFC-e não nomeiam participante"},
-    {"E113", "COD_PART", Condicao::kObrigatorioSe, "COD_MOD", "!06|59|63|65|66",
+    {"E113", "COD_PART", TCondicao::kObrigatorioSe, "COD_MOD", "!06|59|63|65|66",
      "o documento do ajuste nomeia o seu participante, exceto a conta de energia (06), a NF3e (66), o CF-e SAT, o "
      "BP-e e a NFC-e"},
-    {"1923", "COD_PART", Condicao::kVazioSe, "COD_MOD", "65", "a NFC-e não nomeia participante"},
-    {"E531", "SER", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a série (000 quando não tem)"},
-    {"E531", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
-    {"1105", "CHV_NFE", Condicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
-    {"G125", "NUM_PARC", Condicao::kObrigatorioSe, "VL_PARC_PASS", ">0",
+    {"1923", "COD_PART", TCondicao::kVazioSe, "COD_MOD", "65", "a NFC-e não nomeia participante"},
+    {"E531", "SER", TCondicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a série (000 quando não tem)"},
+    {"E531", "CHV_NFE", TCondicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
+    {"1105", "CHV_NFE", TCondicao::kObrigatorioSe, "COD_MOD", "55", "a NF-e informa a sua chave"},
+    {"G125", "NUM_PARC", TCondicao::kObrigatorioSe, "VL_PARC_PASS", ">0",
      "uma parcela passível de apropriação diz o seu número"},
-    {"K210", "DT_INI_OS", Condicao::kObrigatorioSe, "COD_DOC_OS", "*", "a ordem de serviço informa o seu início"},
-    {"K210", "DT_INI_OS", Condicao::kObrigatorioSe, "DT_FIN_OS", "*", "a ordem de serviço encerrada informa o seu início"},
-    {"K210", "COD_DOC_OS", Condicao::kObrigatorioSe, "DT_INI_OS", "*", "a ordem de serviço iniciada informa o seu código"},
-    {"K230", "DT_INI_OP", Condicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
-    {"K230", "DT_INI_OP", Condicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
-    {"K230", "COD_DOC_OP", Condicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
-    {"K290", "DT_INI_OP", Condicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
-    {"K290", "DT_INI_OP", Condicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
-    {"K290", "COD_DOC_OP", Condicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
-    {"K260", "QTD_RET", Condicao::kObrigatorioSe, "DT_RET", "*", "o retorno do reprocessamento informa a quantidade"},
-    {"K265", "QTD_CONS", Condicao::kAoMenosUm, "QTD_RET", "", "a mercadoria informa o consumo ou o retorno"},
-    {"K270", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
-    {"K275", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
-    {"K280", "QTD_COR_POS", Condicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
-    {"K220", "COD_ITEM_DEST", Condicao::kDiferente, "COD_ITEM_ORI", "",
+    {"K210", "DT_INI_OS", TCondicao::kObrigatorioSe, "COD_DOC_OS", "*", "a ordem de serviço informa o seu início"},
+    {"K210", "DT_INI_OS", TCondicao::kObrigatorioSe, "DT_FIN_OS", "*", "a ordem de serviço encerrada informa o seu início"},
+    {"K210", "COD_DOC_OS", TCondicao::kObrigatorioSe, "DT_INI_OS", "*", "a ordem de serviço iniciada informa o seu código"},
+    {"K230", "DT_INI_OP", TCondicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
+    {"K230", "DT_INI_OP", TCondicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
+    {"K230", "COD_DOC_OP", TCondicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
+    {"K290", "DT_INI_OP", TCondicao::kObrigatorioSe, "COD_DOC_OP", "*", "a ordem de produção informa o seu início"},
+    {"K290", "DT_INI_OP", TCondicao::kObrigatorioSe, "DT_FIN_OP", "*", "a ordem de produção encerrada informa o seu início"},
+    {"K290", "COD_DOC_OP", TCondicao::kObrigatorioSe, "DT_INI_OP", "*", "a ordem de produção iniciada informa o seu código"},
+    {"K260", "QTD_RET", TCondicao::kObrigatorioSe, "DT_RET", "*", "o retorno do reprocessamento informa a quantidade"},
+    {"K265", "QTD_CONS", TCondicao::kAoMenosUm, "QTD_RET", "", "a mercadoria informa o consumo ou o retorno"},
+    {"K270", "QTD_COR_POS", TCondicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K275", "QTD_COR_POS", TCondicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K280", "QTD_COR_POS", TCondicao::kUmSo, "QTD_COR_NEG", "", "a correção é positiva ou negativa, não as duas"},
+    {"K220", "COD_ITEM_DEST", TCondicao::kDiferente, "COD_ITEM_ORI", "",
      "a reclassificação vai de um item a outro"},
-    {"1391", "QTD_RESIDUO_DDG", Condicao::kZeroSe, "TP_RESIDUO", "01|03", "o tipo de resíduo não produz DDG"},
-    {"1391", "QTD_RESIDUO_WDG", Condicao::kZeroSe, "TP_RESIDUO", "01|02", "o tipo de resíduo não produz WDG"},
-    {"1391", "QTD_RESIDUO_CANA", Condicao::kZeroSe, "TP_RESIDUO", "02|03|04",
+    {"1391", "QTD_RESIDUO_DDG", TCondicao::kZeroSe, "TP_RESIDUO", "01|03", "o tipo de resíduo não produz DDG"},
+    {"1391", "QTD_RESIDUO_WDG", TCondicao::kZeroSe, "TP_RESIDUO", "01|02", "o tipo de resíduo não produz WDG"},
+    {"1391", "QTD_RESIDUO_CANA", TCondicao::kZeroSe, "TP_RESIDUO", "02|03|04",
      "o tipo de resíduo não é bagaço de cana"},
-    {"1960", "G1_07", Condicao::kZeroSe, "G1_06", "=0",
+    {"1960", "G1_07", TCondicao::kZeroSe, "G1_06", "=0",
      "sem saldo devedor na faixa incentivada não há crédito presumido do frete"},
 };
 
 // ---------------------------------------------------------------- dates
-enum class Relacao {
+enum class TRelacao {
   kNoPeriodo,         // within DT_INI and DT_FIN of 0000
   kAteOFim,           // up to DT_FIN of 0000
   kAntesDoInicio,     // before DT_INI of 0000
@@ -138,49 +138,49 @@ enum class Relacao {
   kNaoAntesDe,        // not before `outro` of the same record
   kMesAteOInicio,     // a month mmyyyy not after the month of DT_INI of 0000
 };
-struct DataRegistro {
+struct TDataDoRegistro {
   std::string_view reg, campo;
-  Relacao relacao;
+  TRelacao relacao;
   std::string_view outro;
 };
-constexpr DataRegistro kDatas[] = {
-    {"K100", "DT_INI", Relacao::kNoPeriodo, ""},
-    {"K100", "DT_FIN", Relacao::kNoPeriodo, ""},
-    {"K100", "DT_FIN", Relacao::kNaoAntesDe, "DT_INI"},
-    {"K200", "DT_EST", Relacao::kFimDoK100, ""},
-    {"K210", "DT_INI_OS", Relacao::kAteOFimDoK100, ""},
-    {"K210", "DT_FIN_OS", Relacao::kNoK100, ""},
-    {"K210", "DT_FIN_OS", Relacao::kNaoAntesDe, "DT_INI_OS"},
-    {"K220", "DT_MOV", Relacao::kNoK100, ""},
-    {"K230", "DT_INI_OP", Relacao::kAteOFimDoK100, ""},
-    {"K230", "DT_FIN_OP", Relacao::kAteOFimDoK100, ""},
-    {"K230", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
-    {"K250", "DT_PROD", Relacao::kNoK100, ""},
-    {"K255", "DT_CONS", Relacao::kNoK100, ""},
-    {"K235", "DT_SAÍDA", Relacao::kNoK100, ""},
-    {"K260", "DT_SAÍDA", Relacao::kAteOFimDoK100, ""},
-    {"K260", "DT_RET", Relacao::kNoK100, ""},
-    {"K260", "DT_RET", Relacao::kNaoAntesDe, "DT_SAÍDA"},
-    {"K270", "DT_INI_AP", Relacao::kAntesDoInicio, ""},
-    {"K270", "DT_FIN_AP", Relacao::kAntesDoInicio, ""},
-    {"K280", "DT_EST", Relacao::kAntesDoInicio, ""},
-    {"K290", "DT_INI_OP", Relacao::kAteOFimDoK100, ""},
-    {"K290", "DT_FIN_OP", Relacao::kAteOFimDoK100, ""},
-    {"K290", "DT_FIN_OP", Relacao::kNaoAntesDe, "DT_INI_OP"},
-    {"K300", "DT_PROD", Relacao::kNoK100, ""},
-    {"1100", "DT_DE", Relacao::kAteOFim, ""},
-    {"1100", "DT_RE", Relacao::kAteOFim, ""},
-    {"1100", "DT_CHC", Relacao::kAteOFim, ""},
-    {"1100", "DT_AVB", Relacao::kAteOFim, ""},
-    {"1105", "DT_DOC", Relacao::kAteOFim, ""},
-    {"1300", "DT_FECH", Relacao::kNoPeriodo, ""},
-    {"1391", "DT_REGISTRO", Relacao::kAteOFim, ""},
-    {"1910", "DT_INI", Relacao::kNoPeriodo, ""},
-    {"1910", "DT_FIN", Relacao::kNoPeriodo, ""},
-    {"1910", "DT_FIN", Relacao::kNaoAntesDe, "DT_INI"},
-    {"E250", "MES_REF", Relacao::kMesAteOInicio, ""},
-    {"E316", "MES_REF", Relacao::kMesAteOInicio, ""},
-    {"1926", "MES_REF", Relacao::kMesAteOInicio, ""},
+constexpr TDataDoRegistro kDatas[] = {
+    {"K100", "DT_INI", TRelacao::kNoPeriodo, ""},
+    {"K100", "DT_FIN", TRelacao::kNoPeriodo, ""},
+    {"K100", "DT_FIN", TRelacao::kNaoAntesDe, "DT_INI"},
+    {"K200", "DT_EST", TRelacao::kFimDoK100, ""},
+    {"K210", "DT_INI_OS", TRelacao::kAteOFimDoK100, ""},
+    {"K210", "DT_FIN_OS", TRelacao::kNoK100, ""},
+    {"K210", "DT_FIN_OS", TRelacao::kNaoAntesDe, "DT_INI_OS"},
+    {"K220", "DT_MOV", TRelacao::kNoK100, ""},
+    {"K230", "DT_INI_OP", TRelacao::kAteOFimDoK100, ""},
+    {"K230", "DT_FIN_OP", TRelacao::kAteOFimDoK100, ""},
+    {"K230", "DT_FIN_OP", TRelacao::kNaoAntesDe, "DT_INI_OP"},
+    {"K250", "DT_PROD", TRelacao::kNoK100, ""},
+    {"K255", "DT_CONS", TRelacao::kNoK100, ""},
+    {"K235", "DT_SAÍDA", TRelacao::kNoK100, ""},
+    {"K260", "DT_SAÍDA", TRelacao::kAteOFimDoK100, ""},
+    {"K260", "DT_RET", TRelacao::kNoK100, ""},
+    {"K260", "DT_RET", TRelacao::kNaoAntesDe, "DT_SAÍDA"},
+    {"K270", "DT_INI_AP", TRelacao::kAntesDoInicio, ""},
+    {"K270", "DT_FIN_AP", TRelacao::kAntesDoInicio, ""},
+    {"K280", "DT_EST", TRelacao::kAntesDoInicio, ""},
+    {"K290", "DT_INI_OP", TRelacao::kAteOFimDoK100, ""},
+    {"K290", "DT_FIN_OP", TRelacao::kAteOFimDoK100, ""},
+    {"K290", "DT_FIN_OP", TRelacao::kNaoAntesDe, "DT_INI_OP"},
+    {"K300", "DT_PROD", TRelacao::kNoK100, ""},
+    {"1100", "DT_DE", TRelacao::kAteOFim, ""},
+    {"1100", "DT_RE", TRelacao::kAteOFim, ""},
+    {"1100", "DT_CHC", TRelacao::kAteOFim, ""},
+    {"1100", "DT_AVB", TRelacao::kAteOFim, ""},
+    {"1105", "DT_DOC", TRelacao::kAteOFim, ""},
+    {"1300", "DT_FECH", TRelacao::kNoPeriodo, ""},
+    {"1391", "DT_REGISTRO", TRelacao::kAteOFim, ""},
+    {"1910", "DT_INI", TRelacao::kNoPeriodo, ""},
+    {"1910", "DT_FIN", TRelacao::kNoPeriodo, ""},
+    {"1910", "DT_FIN", TRelacao::kNaoAntesDe, "DT_INI"},
+    {"E250", "MES_REF", TRelacao::kMesAteOInicio, ""},
+    {"E316", "MES_REF", TRelacao::kMesAteOInicio, ""},
+    {"1926", "MES_REF", TRelacao::kMesAteOInicio, ""},
 };
 
 // ---------------------------------------------------------------- totals of a record's children
@@ -188,18 +188,18 @@ constexpr DataRegistro kDatas[] = {
 // those whose adjustment code (their field 2) has the third and fourth characters given (empty: any).
 // A floor where other sources add to the total; a ceiling where the children detail part of it, and
 // only when there are children.
-enum class Comparacao { kIgual, kPiso, kTeto };
-struct Soma {
+enum class TComparacao { kIgual, kPiso, kTeto };
+struct TSomaDosFilhos {
   std::string_view pai, campos_pai, filho, campo_filho;
   std::string_view terceiro, quarto;
-  Comparacao comparacao;
+  TComparacao comparacao;
   const char* regra;
   int desde;
 };
-constexpr Comparacao kIgual = Comparacao::kIgual, kPiso = Comparacao::kPiso, kTeto = Comparacao::kTeto;
+constexpr TComparacao kIgual = TComparacao::kIgual, kPiso = TComparacao::kPiso, kTeto = TComparacao::kTeto;
 // E210's VL_OUT_CRED_ST is not here: the ICMS-ST apportionment holds it to the entries' ST and these
 // E220s together, exactly, and one fault would be told twice.
-constexpr Soma kSomas[] = {
+constexpr TSomaDosFilhos kSomas[] = {
     {"E210", "VL_OUT_DEB_ST", "E220", "VL_AJ_APUR", "1", "01", kIgual, kRegraAjustesApuracao, 0},
     {"E210", "VL_DEDUÇÕES_ST", "E220", "VL_AJ_APUR", "1", "4", kPiso, kRegraAjustesApuracao, 0},
     {"E210", "DEB_ESP_ST", "E220", "VL_AJ_APUR", "1", "5", kPiso, kRegraAjustesApuracao, 0},
@@ -232,11 +232,11 @@ constexpr Soma kSomas[] = {
 };
 
 // A field that is the others of its record added and subtracted ("A+B-C").
-struct Formula {
+struct TFormula {
   std::string_view reg, campo, expressao;
   const char* regra;
 };
-constexpr Formula kFormulas[] = {
+constexpr TFormula kFormulas[] = {
     {"1200", "SLD_CRED_FIM", "SLD_CRED+CRED_APR+CRED_RECEB-CRED_UTIL", kRegraSomasBloco1},
     {"1391", "QTD_RESIDUO", "QTD_RESIDUO_DDG+QTD_RESIDUO_WDG+QTD_RESIDUO_CANA", kRegraSomasBloco1},
     {"1960", "G1_08", "G1_06-G1_07", kRegraGiaf},
@@ -250,26 +250,26 @@ constexpr Formula kFormulas[] = {
 // ---------------------------------------------------------------- incentives' guides (GIAF)
 // A presumed credit at most its percentage of its base; `percentual` a field of the record or a fixed
 // rate ("5").
-struct TetoGiaf {
+struct TTetoGiaf {
   std::string_view reg, campo, percentual, base;
 };
-constexpr TetoGiaf kTetosGiaf[] = {
+constexpr TTetoGiaf kTetosGiaf[] = {
     {"1960", "G1_07", "5", "G1_04"},     {"1960", "G1_09", "G1_01", "G1_08"},
     {"1970", "G3_07", "G3_04", "G3_06"}, {"1975", "G3_12", "ALIQ_IMP_BASE", "G3_11"},
     {"1980", "G4_08", "G4_01", "G4_03"}, {"1980", "G4_09", "G4_04", "G4_06"},
 };
 // Percentages the distribution centre's incentive lies between.
-struct FaixaGiaf {
+struct TFaixaGiaf {
   std::string_view reg, campo;
   long long minimo, maximo;  // in whole units
 };
-constexpr FaixaGiaf kFaixasGiaf[] = {{"1980", "G4_01", 3, 4}, {"1980", "G4_04", 2, 4}};
+constexpr TFaixaGiaf kFaixasGiaf[] = {{"1980", "G4_01", 3, 4}, {"1980", "G4_04", 2, 4}};
 // The deduction of each guide is the apportionment's adjustment (E111) of code UF04XX and the suffix,
 // XX the sub-apportionment of IND_AP.
-struct DeducaoGiaf {
+struct TDeducaoGiaf {
   std::string_view reg, campo, sufixo;
 };
-constexpr DeducaoGiaf kDeducoesGiaf[] = {{"1960", "G1_10", "11"}, {"1970", "G3_T", "13"}, {"1980", "G4_10", "14"}};
+constexpr TDeducaoGiaf kDeducoesGiaf[] = {{"1960", "G1_10", "11"}, {"1970", "G3_T", "13"}, {"1980", "G4_10", "14"}};
 // The import guide (1970) has one 1975 for each rate on the imports, zero or not.
 constexpr std::string_view kAliquotasGiaf = "3,50|6,00|8,00|10,00";
 
@@ -277,11 +277,11 @@ constexpr std::string_view kAliquotasGiaf = "3,50|6,00|8,00|10,00";
 // The records of block C that give an ICMS-ST refund or complement per unit: where their motive,
 // converted quantity and the four unit amounts stand (refund, its FCP, complement, its FCP). By
 // position, since the guide's tables cut some of these names.
-struct RessarcimentoPorMotivo {
+struct TRessarcimentoPorMotivo {
   std::string_view reg;
   size_t motivo, quantidade, valores[4];
 };
-constexpr RessarcimentoPorMotivo kRessarcimentos[] = {
+constexpr TRessarcimentoPorMotivo kRessarcimentos[] = {
     {"C181", 1, 2, {17, 18, 19, 20}}, {"C185", 5, 6, {14, 15, 16, 17}}, {"C330", 1, 2, {10, 11, 12, 13}},
     {"C380", 1, 2, {10, 11, 12, 13}}, {"C430", 1, 2, {10, 11, 12, 13}}, {"C480", 1, 2, {10, 11, 12, 13}},
     {"C815", 1, 2, {10, 11, 12, 13}}, {"C880", 1, 2, {10, 11, 12, 13}},
@@ -295,13 +295,13 @@ constexpr size_t kTotaisDoMotivo[4] = {3, 4, 5, 6};
 // same parent (the products of a joint production).
 constexpr std::string_view kInsumos = "00|01|02|03|04|05|10";
 constexpr std::string_view kProduzidos = "03|04";
-struct ItemDoBlocoK {
+struct TItemDoBlocoK {
   std::string_view reg, campo;
   std::string_view tipos;  // empty: any kind
   std::string_view outro_reg, outro_campo;
   bool irmaos;
 };
-constexpr ItemDoBlocoK kItensDoBlocoK[] = {
+constexpr TItemDoBlocoK kItensDoBlocoK[] = {
     {"K200", "COD_ITEM", "00|01|02|03|04|05|06|10", "", "", false},
     {"K280", "COD_ITEM", "00|01|02|03|04|05|06|10", "", "", false},
     {"K215", "COD_ITEM_DES", "", "K210", "COD_ITEM_ORI", false},
@@ -321,11 +321,11 @@ constexpr ItemDoBlocoK kItensDoBlocoK[] = {
 // registro"): two records with the same values in them are one record written twice. An optional
 // field of the key takes part empty when it is not given, as the guide's "quando houver" keys say;
 // `preenchido` leaves out the records whose first key field is empty (a key only when identified).
-struct ChaveRegistro {
+struct TChaveDoRegistro {
   std::string_view reg, campos;
   bool preenchido;
 };
-constexpr ChaveRegistro kChaves[] = {
+constexpr TChaveDoRegistro kChaves[] = {
     {"E510", "CFOP|CST_IPI", false},
     {"G130", "IND_EMIT|COD_PART|COD_MOD|SERIE|NUM_DOC|CHV_NFE_CTE", false},
     {"G140", "NUM_ITEM|COD_ITEM", false},
@@ -356,13 +356,13 @@ constexpr ChaveRegistro kChaves[] = {
 // Records whose presence asks for an inventory of goods under substitution (MOT_INV 06) of the
 // day before the period, holding each of their items (from 2020; C181 and C186 from 2021): the
 // item is the record's own or the one of the item record above it.
-struct PedeInventarioSt {
+struct TPedeInventarioSt {
   std::string_view reg;
   std::string_view reg_item;  // the record that names the item: the record itself or its parent
   size_t campo_item;          // COD_ITEM's index there
   int desde;
 };
-constexpr PedeInventarioSt kPedemInventarioSt[] = {
+constexpr TPedeInventarioSt kPedemInventarioSt[] = {
     {"C180", "C170", 2, 20200101}, {"C181", "C170", 2, 20210101}, {"C185", "C185", 2, 20200101},
     {"C186", "C186", 2, 20210101}, {"C330", "C321", 1, 20200101}, {"C380", "C370", 2, 20200101},
     {"C430", "C425", 1, 20200101}, {"C480", "C470", 1, 20200101}, {"C815", "C810", 2, 20200101},
@@ -372,9 +372,9 @@ constexpr PedeInventarioSt kPedemInventarioSt[] = {
 // C101 and D101: the FCP and the DIFAL of the destination, and the DIFAL of the origin.
 constexpr size_t kFcpDest = 1, kIcmsDest = 2, kIcmsRem = 3;
 
-class BlockRules {
+class TRegrasDeBlocos {
  public:
-  BlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink)
+  TRegrasDeBlocos(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
   void Run() {
@@ -405,13 +405,13 @@ class BlockRules {
   // document, of its first period. A document counts by its entry or exit date (DT_E_S, DT_A_P), else
   // by its issue date.
   void CheckSeparateApportionmentTransfers() {
-    struct Ajuste {
+    struct TAjusteDeDocumento {
       char kind, ind;
       int date;
       bool extemporaneous;
       long long value;
     };
-    std::vector<Ajuste> adjustments;
+    std::vector<TAjusteDeDocumento> adjustments;
     // Of the C100 or D100 the adjustments hang on: its block, the date that places it and its situation.
     struct Documento {
       char bloco;
@@ -453,7 +453,7 @@ class BlockRules {
       if (ini == 0 || fin == 0) continue;
       const bool first = first_period[ind] == ini;
       long long sums[3] = {0, 0, 0};  // debits, credits, deductions
-      for (const Ajuste& a : adjustments) {
+      for (const TAjusteDeDocumento& a : adjustments) {
         if (a.ind != ind) continue;
         const bool in_period = a.date >= ini && a.date <= fin;
         if (a.kind == '2' && !a.extemporaneous && in_period) sums[0] += a.value;
@@ -484,18 +484,18 @@ class BlockRules {
   // block C records of that motive. The guide does not say where the products are rounded: each record
   // may move the total by a cent.
   void CheckRefundsByMotive() {
-    struct Totais {
+    struct TTotaisDoMotivo {
       __int128 exact[4] = {0, 0, 0, 0};  // in millionths of millionths
       long long records = 0;
     };
-    std::map<std::string, Totais> by_motive;
+    std::map<std::string, TTotaisDoMotivo> by_motive;
     for (const TRegistro& r : records_) {
-      for (const RessarcimentoPorMotivo& row : kRessarcimentos) {
+      for (const TRessarcimentoPorMotivo& row : kRessarcimentos) {
         if (row.reg != r.reg()) continue;
-        const RegistroLeiaute* registro = RegistroDoLeiaute(row.reg);
+        const TRegistroLeiaute* registro = RegistroDoLeiaute(row.reg);
         if (registro == nullptr || !TableApplies(*registro, header_)) return;  // another layout: not added up
         if (r.size() != registro->campos) return;  // the field count's own finding
-        Totais& t = by_motive[r.at(row.motivo)];
+        TTotaisDoMotivo& t = by_motive[r.at(row.motivo)];
         ++t.records;
         const __int128 quantity = Amount(r.at(row.quantidade));
         for (size_t k = 0; k < 4; ++k) t.exact[k] += quantity * Amount(r.at(row.valores[k]));
@@ -504,7 +504,7 @@ class BlockRules {
     for (const TRegistro& r : records_) {
       if (r.reg() != "1255" || r.size() < 7) continue;
       const auto it = by_motive.find(r.at(1));
-      const Totais t = it == by_motive.end() ? Totais{} : it->second;
+      const TTotaisDoMotivo t = it == by_motive.end() ? TTotaisDoMotivo{} : it->second;
       const __int128 tolerance = static_cast<__int128>(std::max(1LL, t.records)) * 10000 * 1000000;
       for (size_t k = 0; k < 4; ++k) {
         const size_t field = kTotaisDoMotivo[k];
@@ -551,12 +551,12 @@ class BlockRules {
         rates.clear();
       }
       if (reg.size() != 4 || reg[0] != '1' || reg[1] != '9' || reg[2] < '6') continue;
-      const RegistroLeiaute* registro = RegistroDoLeiaute(reg);
+      const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
       if (registro == nullptr || r.size() != registro->campos) continue;
-      for (const TetoGiaf& t : kTetosGiaf) {
+      for (const TTetoGiaf& t : kTetosGiaf) {
         if (t.reg == reg) CheckGiafCeiling(t, r);
       }
-      for (const FaixaGiaf& f : kFaixasGiaf) {
+      for (const TFaixaGiaf& f : kFaixasGiaf) {
         if (f.reg != reg) continue;
         const size_t k = IndiceDoCampo(reg, f.campo);
         const long long v = Amount(r.at(k));
@@ -565,7 +565,7 @@ class BlockRules {
                  "com " + std::string(f.campo) + " " + r.at(k) + ", e o percentual de incentivo vai de " +
                      std::to_string(f.minimo) + " a " + std::to_string(f.maximo));
       }
-      for (const DeducaoGiaf& d : kDeducoesGiaf) {
+      for (const TDeducaoGiaf& d : kDeducoesGiaf) {
         if (d.reg != reg) continue;
         const size_t k = IndiceDoCampo(reg, d.campo);
         const std::string code = uf_ + "04" + r.at(1) + std::string(d.sufixo);
@@ -595,7 +595,7 @@ class BlockRules {
     }
   }
 
-  void CheckGiafCeiling(const TetoGiaf& t, const TRegistro& r) {
+  void CheckGiafCeiling(const TTetoGiaf& t, const TRegistro& r) {
     const size_t k = IndiceDoCampo(t.reg, t.campo), base = IndiceDoCampo(t.reg, t.base);
     const size_t pct = AllDigits(t.percentual) ? 0 : IndiceDoCampo(t.reg, t.percentual);
     if (k == 0 || base == 0 || (pct == 0 && !AllDigits(t.percentual))) return;
@@ -735,7 +735,7 @@ class BlockRules {
     const TRegistro* e530 = nullptr;
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
-      const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+      const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
       if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header_)) continue;
       if (r.reg() == "K100") k100 = &r;
       if (r.reg() == "K001" || r.reg() == "K990") k100 = nullptr;
@@ -745,16 +745,16 @@ class BlockRules {
                  "sob um E530 de IND_DOC " + e530->at(4) +
                      ": as informações do documento do ajuste só são dadas para IND_DOC 3 (documento fiscal)");
       }
-      for (const CampoCondicional& c : kCamposCondicionais) {
+      for (const TCampoCondicional& c : kCamposCondicionais) {
         if (c.reg == r.reg()) CheckCondition(c, r);
       }
-      for (const DataRegistro& d : kDatas) {
+      for (const TDataDoRegistro& d : kDatas) {
         if (d.reg == r.reg()) CheckDate(d, r, k100);
       }
     }
   }
 
-  void CheckCondition(const CampoCondicional& c, const TRegistro& r) {
+  void CheckCondition(const TCampoCondicional& c, const TRegistro& r) {
     const size_t k = IndiceDoCampo(c.reg, c.campo);
     if (k == 0) return;
     std::string outro_valor;
@@ -781,36 +781,36 @@ class BlockRules {
     const std::string campo(c.campo);
     std::string problema;
     switch (c.condicao) {
-      case Condicao::kObrigatorioSe:
+      case TCondicao::kObrigatorioSe:
         if (!preenchido && matches())
           problema = "sem " + campo + " com " + outro_nome + " " + (outro_preenchido ? outro_valor : "vazio");
         break;
-      case Condicao::kVazioSe:
+      case TCondicao::kVazioSe:
         if (preenchido && matches())
           problema = "com " + campo + " " + valor + " e " + outro_nome + " " + (outro_preenchido ? outro_valor : "vazio");
         break;
-      case Condicao::kUmSo:
+      case TCondicao::kUmSo:
         if (preenchido && outro_preenchido) problema = "com " + campo + " e " + outro_nome + " preenchidos";
         break;
-      case Condicao::kAoMenosUm:
+      case TCondicao::kAoMenosUm:
         if (!preenchido && !outro_preenchido) problema = "sem " + campo + " nem " + outro_nome;
         break;
-      case Condicao::kZeroSe:
+      case TCondicao::kZeroSe:
         if (Amount(valor) > 0 && matches()) problema = "com " + campo + " " + valor + " e " + outro_nome + " " + outro_valor;
         break;
-      case Condicao::kDiferente:
+      case TCondicao::kDiferente:
         if (preenchido && valor == outro_valor) problema = "com " + campo + " igual a " + outro_nome + " (" + valor + ")";
         break;
     }
     if (!problema.empty()) sink_.At(kRegraCampoCondicional, r, campo, valor, problema + ": " + c.motivo);
   }
 
-  void CheckDate(const DataRegistro& d, const TRegistro& r, const TRegistro* k100) {
+  void CheckDate(const TDataDoRegistro& d, const TRegistro& r, const TRegistro* k100) {
     const size_t k = IndiceDoCampo(d.reg, d.campo);
     if (k == 0 || Blank(r.at(k))) return;
     const std::string& valor = r.at(k);
     const std::string campo(d.campo);
-    if (d.relacao == Relacao::kMesAteOInicio) {
+    if (d.relacao == TRelacao::kMesAteOInicio) {
       if (valor.size() != 6 || !AllDigits(valor)) return;
       const int month = std::stoi(valor.substr(2)) * 100 + std::stoi(valor.substr(0, 2));
       if (month > header_.dt_ini / 100) {
@@ -827,33 +827,33 @@ class BlockRules {
     const std::string producao = k100 == nullptr ? "" : k100->at(1) + " a " + k100->at(2);
     std::string problema;
     switch (d.relacao) {
-      case Relacao::kNoPeriodo:
+      case TRelacao::kNoPeriodo:
         if (date < header_.dt_ini || date > header_.dt_fin) problema = "fora do período do arquivo (" + periodo + ")";
         break;
-      case Relacao::kAteOFim:
+      case TRelacao::kAteOFim:
         if (date > header_.dt_fin) problema = "posterior ao fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) + ")";
         break;
-      case Relacao::kAntesDoInicio:
+      case TRelacao::kAntesDoInicio:
         if (date >= header_.dt_ini)
           problema = "que não é anterior ao início do período do arquivo (" + Ddmmyyyy(header_.dt_ini) + ")";
         break;
-      case Relacao::kNoK100:
+      case TRelacao::kNoK100:
         if (k_ini != 0 && k_fin != 0 && (date < k_ini || date > k_fin))
           problema = "fora do período de apuração do K100 (" + producao + ")";
         break;
-      case Relacao::kAteOFimDoK100:
+      case TRelacao::kAteOFimDoK100:
         if (k_fin != 0 && date > k_fin) problema = "posterior ao fim do período de apuração do K100 (" + producao + ")";
         break;
-      case Relacao::kFimDoK100:
+      case TRelacao::kFimDoK100:
         if (k_fin != 0 && date != k_fin) problema = "diferente do último dia do período de apuração do K100 (" + producao + ")";
         break;
-      case Relacao::kNaoAntesDe: {
+      case TRelacao::kNaoAntesDe: {
         const size_t j = IndiceDoCampo(d.reg, d.outro);
         const int other = j == 0 ? 0 : DateKey(r.at(j));
         if (other != 0 && date < other) problema = "anterior a " + std::string(d.outro) + " (" + r.at(j) + ")";
         break;
       }
-      case Relacao::kMesAteOInicio:
+      case TRelacao::kMesAteOInicio:
         break;
     }
     if (!problema.empty()) sink_.At(kRegraDataRegistro, r, campo, valor, "com " + campo + " " + valor + " " + problema);
@@ -861,7 +861,7 @@ class BlockRules {
 
   // ---------------------------------------------------------------- totals of children
   void CheckSums() {
-    for (const Soma& s : kSomas) {
+    for (const TSomaDosFilhos& s : kSomas) {
       if (s.desde != 0 && header_.dt_ini < s.desde) continue;
       const int nivel_pai = LevelOf(s.pai);
       const size_t k_filho = IndiceDoCampo(s.filho, s.campo_filho);
@@ -901,7 +901,7 @@ class BlockRules {
         if (r.reg().empty()) continue;
         if (r.reg() == s.pai) {
           close();
-          const RegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
+          const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
           if (registro != nullptr && r.size() == registro->campos) pai = &r;
           soma = 0;
           filhos = 0;
@@ -922,10 +922,10 @@ class BlockRules {
       }
       close();
     }
-    for (const Formula& f : kFormulas) CheckFormula(f);
+    for (const TFormula& f : kFormulas) CheckFormula(f);
   }
 
-  void CheckFormula(const Formula& f) {
+  void CheckFormula(const TFormula& f) {
     const size_t k = IndiceDoCampo(f.reg, f.campo);
     std::vector<std::pair<size_t, int>> termos;  // field, sign
     int sinal = 1;
@@ -952,7 +952,7 @@ class BlockRules {
   // give it: an exit's destination part and FCP go to the participant's state (the municipality of
   // destination of a freight), its origin part to the company's (the freight's origin); an entry's
   // are credits the other way round.
-  struct Difal {
+  struct TDifalDaUf {
     long long debitos = 0, creditos = 0, debitos_fcp = 0, creditos_fcp = 0;
     std::optional<TMarca> primeiro;  // the first record that asks for the state's apportionment
     std::string valor_primeiro;      // and its VL_ICMS_UF_DEST
@@ -960,7 +960,7 @@ class BlockRules {
 
   void CheckDifalOfDocuments() {
     std::unordered_map<std::string, std::string> uf_of_part;
-    std::map<std::string, Difal> by_uf;
+    std::map<std::string, TDifalDaUf> by_uf;
     // Of the C100 or D100 the DIFAL hangs on: what places its states, and its operation and situation.
     struct Documento {
       bool c100;
@@ -995,7 +995,7 @@ class BlockRules {
           if (situation == "01" || situation == "07") continue;  // extemporaneous: DEB_ESP_DIFAL
           by_uf[own].debitos += rem;
           if (other.empty()) continue;
-          Difal& d = by_uf[other];
+          TDifalDaUf& d = by_uf[other];
           d.debitos += dest;
           if (other != uf_) d.debitos_fcp += fcp;  // the company's own state's FCP is never here
           if (!d.primeiro && (dest > 0 || fcp > 0) && other != uf_) {
@@ -1031,7 +1031,7 @@ class BlockRules {
       if (list.size() != 1 || list.front()->size() < 22) continue;
       const TRegistro& e310 = *list.front();
       const auto it = by_uf.find(uf);
-      const Difal d = it == by_uf.end() ? Difal{} : it->second;
+      const TDifalDaUf d = it == by_uf.end() ? TDifalDaUf{} : it->second;
       const std::pair<size_t, long long> totals[] = {
           {3, d.debitos}, {5, d.creditos}, {13, d.debitos_fcp}, {15, d.creditos_fcp}};
       for (const auto& [k, expected] : totals) {
@@ -1052,16 +1052,16 @@ class BlockRules {
   // What is left to carry to the next period: the credits and deductions beyond the debits.
   void CheckDifalCarry() {
     if (header_.dt_ini < 20170101) return;
-    struct Carry {
+    struct TSaldoATransportar {
       const char* tax;
       size_t previous, debits, other_debits, credits, other_credits, deductions, carry;
       const char* name;
     };
-    static constexpr Carry kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
+    static constexpr TSaldoATransportar kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
                                          {"FCP", 12, 13, 14, 15, 16, 18, 20, "VL_SLD_CRED_TRANSPORTAR_FCP"}};
     for (const TRegistro& r : records_) {
       if (r.reg() != "E310" || r.size() < 22) continue;
-      for (const Carry& c : kCarries) {
+      for (const TSaldoATransportar& c : kCarries) {
         const long long balance = Amount(r.at(c.previous)) + Amount(r.at(c.credits)) + Amount(r.at(c.other_credits)) +
                                   Amount(r.at(c.deductions)) - Amount(r.at(c.debits)) - Amount(r.at(c.other_debits));
         const long long expected = std::max(balance, 0LL);
@@ -1113,13 +1113,13 @@ class BlockRules {
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (!reg.empty() && reg[0] == 'C') {
-        for (const PedeInventarioSt& p : kPedemInventarioSt) {
+        for (const TPedeInventarioSt& p : kPedemInventarioSt) {
           if (p.reg_item != reg) continue;
           last_of[reg] = {r.at(1), r.at(2)};
           break;
         }
       }
-      for (const PedeInventarioSt& p : kPedemInventarioSt) {
+      for (const TPedeInventarioSt& p : kPedemInventarioSt) {
         if (p.reg != reg || header_.dt_ini < p.desde) continue;
         if (!first_asking) first_asking = sink_.Marcar(r);
         const auto source = last_of.find(std::string(p.reg_item));
@@ -1315,7 +1315,7 @@ class BlockRules {
       for (auto& [reg, items] : seen) {
         if (nivel < LevelOf(reg)) items.clear();
       }
-      for (const ItemDoBlocoK& k : kItensDoBlocoK) {
+      for (const TItemDoBlocoK& k : kItensDoBlocoK) {
         if (k.reg != r.reg()) continue;
         const size_t i = IndiceDoCampo(k.reg, k.campo);
         if (i == 0 || r.at(i).empty()) continue;
@@ -1334,7 +1334,7 @@ class BlockRules {
                        ": o insumo ou o destino é outro item");
         }
       }
-      for (const ItemDoBlocoK& k : kItensDoBlocoK) {
+      for (const TItemDoBlocoK& k : kItensDoBlocoK) {
         if (k.outro_reg != r.reg()) continue;
         std::vector<std::string>& items = seen[std::string(k.outro_reg)];
         if (!k.irmaos) items.clear();
@@ -1346,22 +1346,22 @@ class BlockRules {
 
   // ---------------------------------------------------------------- keys
   void CheckKeys() {
-    struct Keyed {
-      const ChaveRegistro* chave;
+    struct TChavesVistas {
+      const TChaveDoRegistro* chave;
       std::vector<size_t> campos;
       int nivel;
       std::set<std::string> seen;
     };
-    std::vector<Keyed> keyed;
-    for (const ChaveRegistro& c : kChaves) {
-      Keyed k{&c, {}, LevelOf(c.reg), {}};
+    std::vector<TChavesVistas> keyed;
+    for (const TChaveDoRegistro& c : kChaves) {
+      TChavesVistas k{&c, {}, LevelOf(c.reg), {}};
       for (std::string_view campo : ListValues(c.campos)) k.campos.push_back(IndiceDoCampo(c.reg, campo));
       if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
     }
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const int nivel = LevelOf(r.reg());
-      for (Keyed& k : keyed) {
+      for (TChavesVistas& k : keyed) {
         if (nivel >= 0 && nivel < k.nivel) k.seen.clear();  // a new parent
         if (r.reg() != k.chave->reg) continue;
         if (k.chave->preenchido && Blank(r.at(k.campos.front()))) continue;
@@ -1386,7 +1386,7 @@ class BlockRules {
 }  // namespace
 
 void CheckBlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  BlockRules(records, header, sink).Run();
+  TRegrasDeBlocos(records, header, sink).Run();
 }
 
 }  // namespace sped_check::detail
