@@ -29,13 +29,13 @@ struct TLinhasDoAchado {
 // no valid CNPJ) is told by that rule, which names what to correct.
 void DropFormsToldAgain(std::vector<TAchado>& achados) {
   std::unordered_map<std::string, int> others;  // line, field and value of the findings of other rules
-  auto key = [](const TAchado& f) { return std::to_string(f.line) + '\x1f' + f.field + '\x1f' + f.value; };
+  auto key = [](const TAchado& f) { return std::to_string(f.linha) + '\x1f' + f.campo + '\x1f' + f.valor; };
   for (const TAchado& f : achados) {
-    if (f.line > 0 && !f.field.empty() && f.rule != kRegraFormato) ++others[key(f)];
+    if (f.linha > 0 && !f.campo.empty() && f.regra != kRegraFormato) ++others[key(f)];
   }
   if (others.empty()) return;
   achados.erase(std::remove_if(achados.begin(), achados.end(),
-                                [&](const TAchado& f) { return f.rule == kRegraFormato && others.count(key(f)) > 0; }),
+                                [&](const TAchado& f) { return f.regra == kRegraFormato && others.count(key(f)) > 0; }),
                  achados.end());
 }
 
@@ -45,19 +45,19 @@ void Fold(std::vector<TAchado>& achados) {
   std::unordered_map<std::string, size_t> first;
   std::vector<TAchado> folded;
   for (TAchado& f : achados) {
-    std::string key = f.rule + '\x1f' + f.record + '\x1f' + f.field + '\x1f' + f.value + '\x1f' + f.message +
-                      (f.severity == TSeveridade::kErro ? "E" : "W");
+    std::string key = f.regra + '\x1f' + f.registro + '\x1f' + f.campo + '\x1f' + f.valor + '\x1f' + f.mensagem +
+                      (f.severidade == TSeveridade::kErro ? "E" : "W");
     const auto [it, added] = first.emplace(std::move(key), folded.size());
     if (added) {
       folded.push_back(std::move(f));
       continue;
     }
     TAchado& kept = folded[it->second];
-    kept.count += f.count;
-    for (long long line : f.lines) {
-      if (kept.lines.size() < kPrimeirasLinhas &&
-          std::find(kept.lines.begin(), kept.lines.end(), line) == kept.lines.end())
-        kept.lines.push_back(line);
+    kept.vezes += f.vezes;
+    for (long long line : f.linhas) {
+      if (kept.linhas.size() < kPrimeirasLinhas &&
+          std::find(kept.linhas.begin(), kept.linhas.end(), line) == kept.linhas.end())
+        kept.linhas.push_back(line);
     }
   }
   achados = std::move(folded);
@@ -227,7 +227,7 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   if (header.r0000 != nullptr) report.uf = header.r0000->at(8);
   // In the order of the lines, so that a reader goes through the file once.
   std::stable_sort(report.achados.begin(), report.achados.end(),
-                   [](const TAchado& a, const TAchado& b) { return a.line < b.line; });
+                   [](const TAchado& a, const TAchado& b) { return a.linha < b.linha; });
   DropFormsToldAgain(report.achados);
   Fold(report.achados);
   return report;
@@ -237,7 +237,7 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
 
 std::size_t TRelatorio::Erros() const {
   return static_cast<std::size_t>(
-      std::count_if(achados.begin(), achados.end(), [](const TAchado& f) { return f.severity == TSeveridade::kErro; }));
+      std::count_if(achados.begin(), achados.end(), [](const TAchado& f) { return f.severidade == TSeveridade::kErro; }));
 }
 
 std::size_t TRelatorio::Advertencias() const { return achados.size() - Erros(); }
@@ -275,29 +275,29 @@ TRelatorio ChecarArquivoEmPedacos(const std::filesystem::path& file, size_t chun
 
 std::string Describe(const TAchado& finding) {
   std::string out;
-  if (finding.line > 0) {
-    out = "linha " + std::to_string(finding.line);
-    if (!finding.document.empty()) out += ", " + finding.document;
+  if (finding.linha > 0) {
+    out = "linha " + std::to_string(finding.linha);
+    if (!finding.documento.empty()) out += ", " + finding.documento;
     out += ": ";
-    if (!finding.record.empty()) out += finding.record + " ";
+    if (!finding.registro.empty()) out += finding.registro + " ";
   }
-  out += finding.message;
+  out += finding.mensagem;
   // The field by its name and the value, where the message does not already say them.
-  const bool field = !finding.field.empty() && finding.message.find(finding.field) == std::string::npos;
-  const bool value = !finding.value.empty() && finding.message.find(finding.value) == std::string::npos;
+  const bool field = !finding.campo.empty() && finding.mensagem.find(finding.campo) == std::string::npos;
+  const bool value = !finding.valor.empty() && finding.mensagem.find(finding.valor) == std::string::npos;
   if (field || value) {
     out += " [";
-    if (field) out += "campo " + finding.field + (value ? ", " : "");
-    if (value) out += "valor \"" + finding.value + "\"";
+    if (field) out += "campo " + finding.campo + (value ? ", " : "");
+    if (value) out += "valor \"" + finding.valor + "\"";
     out += "]";
   }
-  if (finding.count > 1) {
+  if (finding.vezes > 1) {
     // A fault told again and again at one line is counted; one over many lines names the first.
-    out += " (" + std::to_string(finding.count) + " vezes";
-    if (finding.lines.size() > 1) {
-      for (size_t i = 0; i < finding.lines.size(); ++i)
-        out += (i == 0 ? ", linhas " : ", ") + std::to_string(finding.lines[i]);
-      if (finding.count > static_cast<long long>(finding.lines.size())) out += "…";
+    out += " (" + std::to_string(finding.vezes) + " vezes";
+    if (finding.linhas.size() > 1) {
+      for (size_t i = 0; i < finding.linhas.size(); ++i)
+        out += (i == 0 ? ", linhas " : ", ") + std::to_string(finding.linhas[i]);
+      if (finding.vezes > static_cast<long long>(finding.linhas.size())) out += "…";
     }
     out += ")";
   }

@@ -396,7 +396,7 @@ namespace {
 
 TSeveridade SeverityOf(const char* rule) {
   for (const TRegra& r : kRegras) {
-    if (std::string_view(r.id) == rule) return r.severity;
+    if (std::string_view(r.id) == rule) return r.severidade;
   }
   return TSeveridade::kErro;
 }
@@ -406,12 +406,12 @@ TSeveridade SeverityOf(const char* rule) {
 constexpr size_t kMensagemMostrada = 4 * kValorMostrado;
 
 TAchado Cut(TAchado f) {
-  if (utf8::Length(f.value) > kValorMostrado) {
-    const std::string cut = CutText(f.value, kValorMostrado);
-    if (f.message.size() > f.value.size()) f.message = StringReplaceAll(f.message, f.value, cut);
-    f.value = cut;
+  if (utf8::Length(f.valor) > kValorMostrado) {
+    const std::string cut = CutText(f.valor, kValorMostrado);
+    if (f.mensagem.size() > f.valor.size()) f.mensagem = StringReplaceAll(f.mensagem, f.valor, cut);
+    f.valor = cut;
   }
-  f.message = CutText(f.message, kMensagemMostrada);
+  f.mensagem = CutText(f.mensagem, kMensagemMostrada);
   return f;
 }
 
@@ -438,7 +438,7 @@ void TColetor::At(const char* rule, const TRegistro& r, std::string field, std::
 void TColetor::At(const char* rule, const TMarca& r, std::string field, std::string value, std::string message) {
   TAchado f{SeverityOf(rule), rule, r.record, r.line, std::move(field), std::move(value), std::move(message),
             r.document, 1, {}};
-  if (r.line > 0) f.lines.push_back(r.line);
+  if (r.line > 0) f.linhas.push_back(r.line);
   out_.push_back(Cut(std::move(f)));
 }
 
