@@ -21,13 +21,19 @@ using ::testing::ThrowsMessage;
 constexpr char kEndlessBlock[] =
     "EXECUTE BLOCK AS DECLARE i BIGINT = 0; BEGIN WHILE (i < 100000000000) DO i = i + 1; END";
 
-TEST(CallCancelTest, ACallUnderWayIsCancelledAndTheConnectionGoesOn) {
-  ScratchDatabase db;
-  TAttachmentWatch watch;
+// A connection to `db` that `watch` watches (and cancels when told to).
+std::unique_ptr<TSQLConnection> WatchedConnection(ScratchDatabase& db, TAttachmentWatch& watch) {
   std::unique_ptr<TSQLConnection> connection = db.Connect();
   connection->Close();
   connection->Watch = &watch;
   connection->Open();
+  return connection;
+}
+
+TEST(CallCancelTest, ACallUnderWayIsCancelledAndTheConnectionGoesOn) {
+  ScratchDatabase db;
+  TAttachmentWatch watch;
+  std::unique_ptr<TSQLConnection> connection = WatchedConnection(db, watch);
   std::promise<void> started;
   std::thread stopper([&] {
     started.get_future().wait();
@@ -49,10 +55,7 @@ TEST(CallCancelTest, ACallUnderWayIsCancelledAndTheConnectionGoesOn) {
 TEST(CallCancelTest, ACallWithinTheGraceEnds) {
   ScratchDatabase db;
   TAttachmentWatch watch;
-  std::unique_ptr<TSQLConnection> connection = db.Connect();
-  connection->Close();
-  connection->Watch = &watch;
-  connection->Open();
+  std::unique_ptr<TSQLConnection> connection = WatchedConnection(db, watch);
   watch.CancelCallsAfter(std::chrono::seconds(30));
   connection->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
   EXPECT_EQ(connection->ExecuteDirect("INSERT INTO T VALUES (1)"), 1);
@@ -64,10 +67,7 @@ TEST(CallCancelTest, ACallWithinTheGraceEnds) {
 TEST(CallCancelTest, ACallWithAGraceOfItsOwnEndsAndTheNextIsCancelled) {
   ScratchDatabase db;
   TAttachmentWatch watch;
-  std::unique_ptr<TSQLConnection> connection = db.Connect();
-  connection->Close();
-  connection->Watch = &watch;
-  connection->Open();
+  std::unique_ptr<TSQLConnection> connection = WatchedConnection(db, watch);
   watch.CancelCallsAfter(std::chrono::milliseconds(0));
   TSQLQuery block(*connection);
   block.SetParamCheck(false);
