@@ -37,7 +37,7 @@ std::string Key(long long number) {
   return key + std::to_string(rest < 2 ? 0 : 11 - rest);
 }
 
-std::string Money(long long cents) {
+std::string EmReais(long long cents) {
   const std::string c = std::to_string(cents % 100);
   return std::to_string(cents / 100) + "," + (c.size() < 2 ? "0" : "") + c;
 }
@@ -65,7 +65,7 @@ std::string Month(long long documents) {
     for (int i = 1; i <= 6; ++i) lines.push_back("|C170|00" + std::to_string(i) + item);
     lines.push_back("|C190|000|1102|18,00|600,00|600,00|108,00|0,00|0,00|0,00|0,00||");
   }
-  const std::string credits = Money(10800 * documents);
+  const std::string credits = EmReais(10800 * documents);
   for (const std::string& l :
        {std::string("|D001|1|"), std::string("|E001|0|"), std::string("|E100|01012024|31012024|"),
         "|E110|0,00|0,00|0,00|0,00|" + credits + "|0,00|0,00|0,00|0,00|0,00|0,00|0,00|" + credits + "|0,00|",

@@ -20,14 +20,14 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 struct TLinhasDoAchado {
   long long count = 0;
   std::vector<long long> lines;
-  void Add(long long line) {
+  void Contar(long long line) {
     if (count++ < static_cast<long long>(kPrimeirasLinhas)) lines.push_back(line);
   }
 };
 
 // A field out of its form that a rule of its contents also refuses (a masked CNPJ: not digits, and
 // no valid CNPJ) is told by that rule, which names what to correct.
-void DropFormsToldAgain(std::vector<TAchado>& achados) {
+void DescartarFormasJaDitas(std::vector<TAchado>& achados) {
   std::unordered_map<std::string, int> others;  // line, field and value of the findings of other rules
   auto key = [](const TAchado& f) { return std::to_string(f.linha) + '\x1f' + f.campo + '\x1f' + f.valor; };
   for (const TAchado& f : achados) {
@@ -41,7 +41,7 @@ void DropFormsToldAgain(std::vector<TAchado>& achados) {
 
 // A finding repeated line after line (the same rule, record, field, value and message) is one
 // finding with its count and its first lines.
-void Fold(std::vector<TAchado>& achados) {
+void Agrupar(std::vector<TAchado>& achados) {
   std::unordered_map<std::string, size_t> first;
   std::vector<TAchado> folded;
   for (TAchado& f : achados) {
@@ -83,16 +83,16 @@ struct TVarredura {
     long long count = 0;
     bool unterminated = false;
     long long last = 0;
-    void Add(long long line, std::string_view raw, bool terminated) {
+    void Contar(long long line, std::string_view raw, bool terminated) {
       ++count;
       last = line;
       const bool has_cr = !raw.empty() && raw.back() == '\r';
       if (!terminated) {
         unterminated = true;
       } else if (!has_cr) {
-        lf_only.Add(line);
+        lf_only.Contar(line);
       }
-      if (raw.substr(0, raw.size() - (has_cr ? 1 : 0)).find('\r') != std::string_view::npos) inner_cr.Add(line);
+      if (raw.substr(0, raw.size() - (has_cr ? 1 : 0)).find('\r') != std::string_view::npos) inner_cr.Contar(line);
     }
   } desde_1, desde_0000;
 };
@@ -103,13 +103,13 @@ constexpr uint64_t kCabecaBinaria = 64 * 1024;
 
 TVarredura Varrer(detail::TLeitor& leitor) {
   TVarredura v;
-  leitor.Seek(0);
+  leitor.Posicionar(0);
   std::string_view raw;
   bool terminated = false;
   uint64_t at = 0, chunk = 0, tamanho = 0;
   long long controls = 0, first_control = 0, first_nul = 0;
-  while (leitor.Next(raw, terminated, at, chunk)) {
-    leitor.Release(chunk);
+  while (leitor.Proxima(raw, terminated, at, chunk)) {
+    leitor.Liberar(chunk);
     const long long line = ++v.linhas;
     tamanho = at + raw.size() + (terminated ? 1 : 0);
     if (first_nul == 0 && raw.find('\0') != std::string_view::npos) first_nul = line;
@@ -136,8 +136,8 @@ TVarredura Varrer(detail::TLeitor& leitor) {
         v.offset_0000 = at;
       }
     }
-    v.desde_1.Add(line, raw, terminated);
-    if (v.linha_0000 != 0) v.desde_0000.Add(line, raw, terminated);
+    v.desde_1.Contar(line, raw, terminated);
+    if (v.linha_0000 != 0) v.desde_0000.Contar(line, raw, terminated);
   }
   v.tamanho = tamanho;
   const uint64_t cabeca = std::min(tamanho, kCabecaBinaria);
@@ -160,30 +160,30 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   const bool utf8 = v.linha_acento != 0 && v.utf8_valido;
   if (v.linhas > 0) {
     if (v.binario) {
-      sink.File(kRegraCodificacao, "o arquivo não é de texto: tem bytes nulos ou de controle (o primeiro na linha " +
+      sink.NoArquivo(kRegraCodificacao, "o arquivo não é de texto: tem bytes nulos ou de controle (o primeiro na linha " +
                                        std::to_string(v.linha_binaria) + "); não é um arquivo SPED");
       return report;
     }
     if (v.bom) {
-      sink.File(kRegraCodificacao, std::string(utf8 ? "o arquivo está em UTF-8 e " : "o arquivo ") +
+      sink.NoArquivo(kRegraCodificacao, std::string(utf8 ? "o arquivo está em UTF-8 e " : "o arquivo ") +
                                        "começa com a marca BOM (EF BB BF), que o leiaute não admite: o "
                                        "arquivo é gravado em Windows-1252, sem marca");
     } else if (utf8) {
-      sink.File(kRegraCodificacao, "o arquivo está em UTF-8 (o primeiro acento na linha " +
+      sink.NoArquivo(kRegraCodificacao, "o arquivo está em UTF-8 (o primeiro acento na linha " +
                                        std::to_string(v.linha_acento) +
                                        "), e o leiaute pede Windows-1252: o validador leria os acentos trocados");
     }
   }
   const uint64_t bom = v.bom ? kBom.size() : 0;
   if (v.tamanho <= bom) {
-    sink.File(kRegraArquivo, "o arquivo não tem linhas");
+    sink.NoArquivo(kRegraArquivo, "o arquivo não tem linhas");
     return report;
   }
   const bool completo = scope == TEscopo::kArquivoCompleto;
   // A copy cut short ends before 9999: every count and closing after the cut would be a finding of
   // its own, so the cut is told alone.
   if (completo && !v.tem_9999) {
-    sink.File(kRegraArquivo, "o arquivo termina na linha " + std::to_string(v.linhas) +
+    sink.NoArquivo(kRegraArquivo, "o arquivo termina na linha " + std::to_string(v.linhas) +
                                  " sem o registro 9999: está incompleto (cortado ao ser gravado ou "
                                  "copiado)");
     return report;
@@ -192,7 +192,7 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   // so that the blocks and counts after them are still checked.
   const bool pula = completo && !v.primeira_0000 && v.linha_0000 != 0;
   if (pula) {
-    sink.File(kRegraArquivo, "o registro 0000 está na linha " + std::to_string(v.linha_0000) +
+    sink.NoArquivo(kRegraArquivo, "o registro 0000 está na linha " + std::to_string(v.linha_0000) +
                                  ", e o arquivo deve começar por ele (as linhas antes dele foram "
                                  "ignoradas)");
   }
@@ -200,7 +200,7 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
   // Line ends other than CR LF are one finding for the file, with their count and first lines;
   // every line is still checked.
   if (fins.lf_only.count > 0) {
-    sink.Lines(kRegraArquivo,
+    sink.EmLinhas(kRegraArquivo,
                fins.lf_only.count == fins.count - (fins.unterminated ? 1 : 0)
                    ? "as linhas terminam em LF sem CR, e o leiaute pede CR LF (o arquivo foi convertido ao ser "
                      "copiado ou editado)"
@@ -208,28 +208,28 @@ TRelatorio Checar(detail::TLeitor& leitor, TEscopo scope) {
                fins.lf_only.count, fins.lf_only.lines);
   }
   if (fins.inner_cr.count > 0)
-    sink.Lines(kRegraArquivo, std::to_string(fins.inner_cr.count) + " linha(s) contêm CR no meio",
+    sink.EmLinhas(kRegraArquivo, std::to_string(fins.inner_cr.count) + " linha(s) contêm CR no meio",
                fins.inner_cr.count, fins.inner_cr.lines);
-  if (fins.unterminated && fins.count > 0) sink.Lines(kRegraArquivo, "a última linha não termina em CR LF", 1, {fins.last});
+  if (fins.unterminated && fins.count > 0) sink.EmLinhas(kRegraArquivo, "a última linha não termina em CR LF", 1, {fins.last});
   // The file's lines as records, read as Windows-1252 unless the file is UTF-8 (a fault of its own,
   // told once, whose text is still read as written).
   detail::TLinhas records(leitor, pula ? v.offset_0000 : bom, pula ? v.linha_0000 : 1,
                           static_cast<size_t>(fins.count), !utf8);
-  sink.Documents(records);
+  sink.Documentos(records);
   detail::TCabecalho header;
-  detail::CheckLayout(records, header, sink);
-  detail::CheckTables(records, header, sink, completo);
+  detail::ChecarLeiaute(records, header, sink);
+  detail::ChecarTabelas(records, header, sink, completo);
   if (completo) {
-    detail::CheckContents(records, header, sink);
-    detail::CheckCodes(records, header, sink);
-    detail::CheckCrossRecords(records, header, sink);
+    detail::ChecarConteudo(records, header, sink);
+    detail::ChecarCodigos(records, header, sink);
+    detail::ChecarEntreRegistros(records, header, sink);
   }
   if (header.r0000 != nullptr) report.uf = header.r0000->at(8);
   // In the order of the lines, so that a reader goes through the file once.
   std::stable_sort(report.achados.begin(), report.achados.end(),
                    [](const TAchado& a, const TAchado& b) { return a.linha < b.linha; });
-  DropFormsToldAgain(report.achados);
-  Fold(report.achados);
+  DescartarFormasJaDitas(report.achados);
+  Agrupar(report.achados);
   return report;
 }
 

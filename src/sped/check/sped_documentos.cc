@@ -95,16 +95,16 @@ const TIdentificacaoDoRegistro* IdentificacaoDe(std::string_view reg) {
 
 // A date as a person reads it; any other value as it stands, cut to a size a line can show.
 std::string Mostrado(std::string_view campo, const std::string& valor) {
-  if (campo.substr(0, 3) == "DT_" && valor.size() == 8 && AllDigits(valor))
+  if (campo.substr(0, 3) == "DT_" && valor.size() == 8 && SoDigitos(valor))
     return valor.substr(0, 2) + "/" + valor.substr(2, 2) + "/" + valor.substr(4);
-  return CutText(valor, kValorMostrado);
+  return CortarTexto(valor, kValorMostrado);
 }
 
 std::string Nome(const TIdentificacaoDoRegistro& id, const TRegistro& r) {
   std::string out(id.nome);
   for (const TParteDoNome& p : id.partes) {
     if (p.campo.empty()) break;
-    const size_t k = FieldIndex(r.reg(), p.campo);
+    const size_t k = IndiceNoGuia(r.reg(), p.campo);
     if (k == 0 || r.at(k).empty()) continue;
     const size_t at = p.texto.find("{}");
     out += std::string(p.texto.substr(0, at)) + Mostrado(p.campo, r.at(k)) + std::string(p.texto.substr(at + 2));
@@ -114,7 +114,7 @@ std::string Nome(const TIdentificacaoDoRegistro& id, const TRegistro& r) {
 
 }  // namespace
 
-size_t FieldIndex(std::string_view reg, std::string_view name) {
+size_t IndiceNoGuia(std::string_view reg, std::string_view name) {
   const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   if (registro == nullptr) return 0;
   for (size_t k = 1; k < registro->campos; ++k) {
@@ -123,7 +123,7 @@ size_t FieldIndex(std::string_view reg, std::string_view name) {
   return 0;
 }
 
-std::string FieldName(std::string_view reg, size_t index) {
+std::string NomeNoGuia(std::string_view reg, size_t index) {
   const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   if (registro != nullptr && index > 0 && index < registro->campos)
     return kCamposLeiaute[registro->primeiro + index].nome;
@@ -134,11 +134,11 @@ TDocumentos::TDocumentos(const TLinhas& records) : records_(records) {}
 
 // From the record up its parents to its document: the parents of a record still read are still
 // kept (its document, or block 0 and the block's opening), so asking never reads the file again.
-std::string TDocumentos::Of(const TRegistro& r) {
+std::string TDocumentos::De(const TRegistro& r) {
   std::vector<std::string> nomes;  // from the record up to its document
   for (const TRegistro* at = &r; at != nullptr;) {
     if (const TIdentificacaoDoRegistro* id = IdentificacaoDe(at->reg())) nomes.push_back(Nome(*id, *at));
-    at = at->pai() < 0 ? nullptr : records_.Kept(static_cast<size_t>(at->pai()));
+    at = at->pai() < 0 ? nullptr : records_.Guardado(static_cast<size_t>(at->pai()));
   }
   std::string out;
   for (auto it = nomes.rbegin(); it != nomes.rend(); ++it) out += (out.empty() ? "" : ", ") + *it;

@@ -13,22 +13,22 @@
 namespace sped_check::detail {
 
 //! Items, units and tax situations of the documents of block C and of the inventory.
-void CheckDocumentRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarRegrasDosDocumentos(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! Periods and balances of block E, the inventory's date and the CIAP of block G.
-void CheckApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarRegrasDeApuracao(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! The guide's statements on single fields of blocks 0, C and D: amounts above zero, dates,
 //! conditional fields, totals of children, analytic records against items, CFOPs, keys, profiles.
-void CheckStatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarEnunciados(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! Fields that depend on each other, dates, totals of children and the DIFAL of blocks E, G, H, K, 1.
-void CheckBlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarRegrasDosBlocos(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 
 //! The UF of a two-digit IBGE state code ("35" is "SP"); empty for no state.
-std::string_view UfOfIbgePrefix(std::string_view prefix);
+std::string_view UfDoPrefixoIbge(std::string_view prefix);
 //! Whether an access key has its 44 positions and a right check digit.
-bool AccessKeyValid(std::string_view key);
+bool ChaveDeAcessoValida(std::string_view key);
 //! yyyymmdd of the day after a yyyymmdd date.
-int NextDay(int yyyymmdd);
+int DiaSeguinte(int yyyymmdd);
 //! A yyyymmdd date as the file writes it: "31012024".
-std::string Ddmmyyyy(int yyyymmdd);
+std::string Ddmmaaaa(int yyyymmdd);
 
 }  // namespace sped_check::detail

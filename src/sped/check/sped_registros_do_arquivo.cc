@@ -17,7 +17,7 @@ namespace {
 // line's text costs little, keeping them for every line would cost more than the file.
 struct TDelimitadores {
   static constexpr size_t kMaximo = 128;  // more than any record of the layout has
-  const TRegistro* record = nullptr;
+  const TRegistro* registro = nullptr;
   uint32_t leitura = 0;
   uint32_t quantos = 0;  // delimiters, the line's start counted as the first
   bool completos = false;  // false: the line has more than kMaximo, found past the last on each ask
@@ -60,10 +60,10 @@ TLeitor::TLeitor(const std::filesystem::path& file, size_t chunk) : chunk_(std::
   if (std::filesystem::is_regular_file(file, ec)) file_.open(file, std::ios::binary);
 }
 
-void TLeitor::Seek(uint64_t offset) {
+void TLeitor::Posicionar(uint64_t offset) {
   pos_ = offset;
   fim_ = false;
-  Release(UINT64_MAX);
+  Liberar(UINT64_MAX);
   if (!pedacos_.empty()) {
     livres_.push_back(std::move(pedacos_.back()));
     pedacos_.clear();
@@ -73,7 +73,7 @@ void TLeitor::Seek(uint64_t offset) {
 
 // Reads the next chunk after the last one, beginning with what the last one left unread (a line
 // that crosses the chunks' border, or is longer than a chunk, is whole in the new one).
-bool TLeitor::Fill() {
+bool TLeitor::Encher() {
   if (fim_) return false;
   uint64_t offset = pos_;
   std::string_view kept;
@@ -108,7 +108,7 @@ bool TLeitor::Fill() {
   return true;
 }
 
-bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, uint64_t& chunk) {
+bool TLeitor::Proxima(std::string_view& line, bool& terminated, uint64_t& offset, uint64_t& chunk) {
   if (em_memoria_) {
     if (pos_ >= bytes_.size()) return false;
     const size_t lf = bytes_.find('\n', pos_);
@@ -120,7 +120,7 @@ bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, u
     pos_ = terminated ? lf + 1 : bytes_.size();
     return true;
   }
-  if (pedacos_.empty() && !Fill()) return false;
+  if (pedacos_.empty() && !Encher()) return false;
   for (;;) {
     const TPedaco& p = pedacos_.back();
     const std::string_view bytes = p.bytes();
@@ -134,7 +134,7 @@ bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, u
       return true;
     }
     if (!fim_) {
-      Fill();
+      Encher();
       continue;
     }
     if (no_pedaco_ >= bytes.size()) return false;
@@ -147,7 +147,7 @@ bool TLeitor::Next(std::string_view& line, bool& terminated, uint64_t& offset, u
   }
 }
 
-void TLeitor::Release(uint64_t chunk) {
+void TLeitor::Liberar(uint64_t chunk) {
   while (pedacos_.size() > 1 && pedacos_.front().id < chunk) {
     if (livres_.size() < 4) livres_.push_back(std::move(pedacos_.front()));
     pedacos_.pop_front();
@@ -156,11 +156,11 @@ void TLeitor::Release(uint64_t chunk) {
 
 TLinhas::TLinhas(TLeitor& leitor, uint64_t offset, long long first_line, size_t count, bool convert)
     : leitor_(leitor), offset_(offset), first_line_(first_line), count_(count), convert_(convert) {
-  Restart(0);
+  Recomecar(0);
 }
 
 // Reading resumes after the nearest record kept before `i`, with the records open there.
-void TLinhas::Restart(size_t i) const {
+void TLinhas::Recomecar(size_t i) const {
   auto it = fixos_.upper_bound(i);
   janela_.clear();
   documentos_.clear();
@@ -175,14 +175,14 @@ void TLinhas::Restart(size_t i) const {
     abertos_ = it->second.abertos;
   }
   inicio_ = proximo_;
-  leitor_.Seek(posicao_);
+  leitor_.Posicionar(posicao_);
 }
 
-void TLinhas::ReadNext() const {
+void TLinhas::LerProximo() const {
   std::string_view raw;
   bool terminated = false;
   uint64_t at = posicao_, chunk = 0;
-  if (!leitor_.Next(raw, terminated, at, chunk)) {
+  if (!leitor_.Proxima(raw, terminated, at, chunk)) {
     raw = std::string_view();  // fewer lines than counted: the file changed under the check
     terminated = false;
   }
@@ -198,8 +198,8 @@ void TLinhas::ReadNext() const {
     return;
   }
   TRegistro& r = slot.registro;
-  r.line = first_line_ + static_cast<long long>(i);
-  r.text = raw;
+  r.linha = first_line_ + static_cast<long long>(i);
+  r.texto = raw;
   r.leitura_ = proxima_leitura++;
   std::string convertido;
   if (convert_ && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -227,7 +227,7 @@ void TLinhas::ReadNext() const {
     TFixo& f = fixos_[i];
     f.registro = r;
     f.texto = convertido.empty() ? std::string(raw) : std::move(convertido);
-    f.registro.text = f.texto;
+    f.registro.texto = f.texto;
     f.seguinte = posicao_;
     f.abertos = abertos_;
     slot.fixo = &f.registro;
@@ -235,27 +235,27 @@ void TLinhas::ReadNext() const {
   }
   if (!convertido.empty()) {
     slot.convertido = std::move(convertido);
-    r.text = slot.convertido;
+    r.texto = slot.convertido;
   }
   if (r.nivel() == 2) {
     // The window keeps the document being read and the one before it.
     documentos_.push_back(i);
     if (documentos_.size() > 2) {
       documentos_.pop_front();
-      Trim(documentos_.front());
+      Podar(documentos_.front());
     }
   }
 }
 
-void TLinhas::Trim(size_t keep_from) const {
+void TLinhas::Podar(size_t keep_from) const {
   while (inicio_ < keep_from && !janela_.empty()) {
     janela_.pop_front();
     ++inicio_;
   }
-  if (!janela_.empty()) leitor_.Release(janela_.front().chunk);
+  if (!janela_.empty()) leitor_.Liberar(janela_.front().chunk);
 }
 
-const TRegistro* TLinhas::Kept(size_t i) const {
+const TRegistro* TLinhas::Guardado(size_t i) const {
   if (i >= inicio_ && i < proximo_) {
     const TNaJanela& slot = janela_[i - inicio_];
     return slot.fixo != nullptr ? slot.fixo : &slot.registro;
@@ -269,9 +269,9 @@ const TRegistro& TLinhas::operator[](size_t i) const {
     auto fixo = fixos_.find(i);
     if (fixo != fixos_.end()) return fixo->second.registro;
     ++releituras_;
-    Restart(i);
+    Recomecar(i);
   }
-  while (proximo_ <= i) ReadNext();
+  while (proximo_ <= i) LerProximo();
   const TNaJanela& slot = janela_[i - inicio_];
   return slot.fixo != nullptr ? *slot.fixo : slot.registro;
 }
@@ -279,14 +279,14 @@ const TRegistro& TLinhas::operator[](size_t i) const {
 TCampo TRegistro::at(size_t index) const {
   TDelimitadores& d =
       lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(TRegistro)) % kLinhasLembradas];
-  if (d.record != this || d.leitura != leitura_) {
-    d.record = this;
+  if (d.registro != this || d.leitura != leitura_) {
+    d.registro = this;
     d.leitura = leitura_;
     d.quantos = 0;
     d.completos = true;
-    if (text.size() >= 2) {
+    if (texto.size() >= 2) {
       d.posicoes[d.quantos++] = 0;
-      for (size_t i = text.find('|', 1); i != std::string_view::npos; i = text.find('|', i + 1)) {
+      for (size_t i = texto.find('|', 1); i != std::string_view::npos; i = texto.find('|', i + 1)) {
         if (d.quantos == TDelimitadores::kMaximo) {
           d.completos = false;
           break;
@@ -297,34 +297,34 @@ TCampo TRegistro::at(size_t index) const {
   }
   if (index + 1 < d.quantos) {
     const size_t from = d.posicoes[index] + 1;
-    return TCampo(text.substr(from, d.posicoes[index + 1] - from));
+    return TCampo(texto.substr(from, d.posicoes[index + 1] - from));
   }
   if (d.completos) return TCampo();
   // A line of more fields than are kept: walked on from the last one kept.
   size_t from = d.posicoes[d.quantos - 1] + 1;
   for (size_t k = d.quantos - 1; k < index; ++k) {
-    const size_t next = text.find('|', from);
+    const size_t next = texto.find('|', from);
     if (next == std::string_view::npos) return TCampo();
     from = next + 1;
   }
-  const size_t to = text.find('|', from);
-  return to == std::string_view::npos ? TCampo() : TCampo(text.substr(from, to - from));
+  const size_t to = texto.find('|', from);
+  return to == std::string_view::npos ? TCampo() : TCampo(texto.substr(from, to - from));
 }
 
 size_t TRegistro::size() const {
-  if (text.size() < 2) return 0;
+  if (texto.size() < 2) return 0;
   at(0);  // the delimiters, kept for the fields the caller reads next
   const TDelimitadores& d =
       lembradas[(reinterpret_cast<std::uintptr_t>(this) / sizeof(TRegistro)) % kLinhasLembradas];
   if (d.completos) return d.quantos - 1u;
-  return static_cast<size_t>(std::count(text.begin() + 1, text.end(), '|'));
+  return static_cast<size_t>(std::count(texto.begin() + 1, texto.end(), '|'));
 }
 
-bool AllDigits(std::string_view s) {
+bool SoDigitos(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string_view> ListValues(std::string_view list) {
+std::vector<std::string_view> ValoresDaLista(std::string_view list) {
   std::vector<std::string_view> out;
   size_t start = 0;
   while (start <= list.size()) {
@@ -336,7 +336,7 @@ std::vector<std::string_view> ListValues(std::string_view list) {
 }
 
 // Asked for every field of every record: walks the list in place rather than allocate its values.
-bool InList(std::string_view list, std::string_view value) {
+bool NaLista(std::string_view list, std::string_view value) {
   for (size_t start = 0; start <= list.size();) {
     const size_t bar = std::min(list.find('|', start), list.size());
     if (list.substr(start, bar - start) == value) return true;
@@ -345,8 +345,8 @@ bool InList(std::string_view list, std::string_view value) {
   return false;
 }
 
-int DateKey(std::string_view ddmmyyyy) {
-  if (ddmmyyyy.size() != 8 || !AllDigits(ddmmyyyy)) return 0;
+int DataNumerica(std::string_view ddmmyyyy) {
+  if (ddmmyyyy.size() != 8 || !SoDigitos(ddmmyyyy)) return 0;
   auto number = [&](size_t pos, size_t len) {
     int n = 0;
     for (size_t i = pos; i < pos + len; ++i) n = n * 10 + (ddmmyyyy[i] - '0');
@@ -361,7 +361,7 @@ int DateKey(std::string_view ddmmyyyy) {
   return year * 10000 + month * 100 + day;
 }
 
-long long Amount(std::string_view text) {
+long long Quantia(std::string_view text) {
   if (text.empty()) return 0;
   const bool negative = text.front() == '-';
   long long whole = 0, fraction = 0, scale = 1000000;
@@ -385,7 +385,7 @@ long long Amount(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string Money(long long millionths) {
+std::string EmReais(long long millionths) {
   const bool negative = millionths < 0;
   const long long cents = (std::llabs(millionths) + 5000) / 10000;
   std::string text = std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
@@ -394,7 +394,7 @@ std::string Money(long long millionths) {
 
 namespace {
 
-TSeveridade SeverityOf(const char* rule) {
+TSeveridade SeveridadeDe(const char* rule) {
   for (const TRegra& r : kRegras) {
     if (std::string_view(r.id) == rule) return r.severidade;
   }
@@ -405,19 +405,19 @@ TSeveridade SeverityOf(const char* rule) {
 // file is cut, its value first where it quotes it.
 constexpr size_t kMensagemMostrada = 4 * kValorMostrado;
 
-TAchado Cut(TAchado f) {
+TAchado Cortado(TAchado f) {
   if (utf8::Length(f.valor) > kValorMostrado) {
-    const std::string cut = CutText(f.valor, kValorMostrado);
+    const std::string cut = CortarTexto(f.valor, kValorMostrado);
     if (f.mensagem.size() > f.valor.size()) f.mensagem = StringReplaceAll(f.mensagem, f.valor, cut);
     f.valor = cut;
   }
-  f.mensagem = CutText(f.mensagem, kMensagemMostrada);
+  f.mensagem = CortarTexto(f.mensagem, kMensagemMostrada);
   return f;
 }
 
 }  // namespace
 
-std::string CutText(std::string_view text, size_t max) {
+std::string CortarTexto(std::string_view text, size_t max) {
   if (text.size() <= max) return std::string(text);  // never more characters than bytes
   const size_t length = utf8::Length(text);
   if (length <= max) return std::string(text);
@@ -426,30 +426,30 @@ std::string CutText(std::string_view text, size_t max) {
 
 TMarca TColetor::Marcar(const TRegistro& r) const {
   std::string record = r.reg();
-  if (record.empty() && r.text.size() >= 5 && r.text.front() == '|')
-    record = utf8::Left(std::string_view(r.text).substr(1), 4);
-  return {std::move(record), r.line, documentos_ ? documentos_->Of(r) : std::string()};
+  if (record.empty() && r.texto.size() >= 5 && r.texto.front() == '|')
+    record = utf8::Left(std::string_view(r.texto).substr(1), 4);
+  return {std::move(record), r.linha, documentos_ ? documentos_->De(r) : std::string()};
 }
 
-void TColetor::At(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message) {
-  At(rule, Marcar(r), std::move(field), std::move(value), std::move(message));
+void TColetor::Apontar(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message) {
+  Apontar(rule, Marcar(r), std::move(field), std::move(value), std::move(message));
 }
 
-void TColetor::At(const char* rule, const TMarca& r, std::string field, std::string value, std::string message) {
-  TAchado f{SeverityOf(rule), rule, r.record, r.line, std::move(field), std::move(value), std::move(message),
-            r.document, 1, {}};
-  if (r.line > 0) f.linhas.push_back(r.line);
-  out_.push_back(Cut(std::move(f)));
+void TColetor::Apontar(const char* rule, const TMarca& r, std::string field, std::string value, std::string message) {
+  TAchado f{SeveridadeDe(rule), rule, r.registro, r.linha, std::move(field), std::move(value), std::move(message),
+            r.documento, 1, {}};
+  if (r.linha > 0) f.linhas.push_back(r.linha);
+  out_.push_back(Cortado(std::move(f)));
 }
 
-void TColetor::File(const char* rule, std::string message) { File(rule, "", std::move(message)); }
+void TColetor::NoArquivo(const char* rule, std::string message) { NoArquivo(rule, "", std::move(message)); }
 
-void TColetor::File(const char* rule, std::string value, std::string message) {
-  out_.push_back(Cut({SeverityOf(rule), rule, "", 0, "", std::move(value), std::move(message), "", 1, {}}));
+void TColetor::NoArquivo(const char* rule, std::string value, std::string message) {
+  out_.push_back(Cortado({SeveridadeDe(rule), rule, "", 0, "", std::move(value), std::move(message), "", 1, {}}));
 }
 
-void TColetor::Lines(const char* rule, std::string message, long long count, std::vector<long long> first) {
-  out_.push_back(Cut({SeverityOf(rule), rule, "", 0, "", "", std::move(message), "", count, std::move(first)}));
+void TColetor::EmLinhas(const char* rule, std::string message, long long count, std::vector<long long> first) {
+  out_.push_back(Cortado({SeveridadeDe(rule), rule, "", 0, "", "", std::move(message), "", count, std::move(first)}));
 }
 
 }  // namespace sped_check::detail

@@ -44,8 +44,8 @@ class TCampo : public std::string_view {
 //! valid while TLinhas keeps it (see there).
 class TRegistro {
  public:
-  long long line = 0;
-  std::string_view text;
+  long long linha = 0;
+  std::string_view texto;
   //! The record code ("C100"), or an empty text for a line without the |REG|...| form.
   TCampo reg() const { return TCampo(std::string_view(code_, code_[0] == '\0' ? 0 : 4)); }
   //! The field at index, or an empty text for a short line (the field counts are checked apart).
@@ -66,7 +66,7 @@ class TRegistro {
 };
 
 //! Reads the lines of a file once more from any byte: from bytes held in memory, or from the file
-//! in chunks. A line is a view valid until Release() lets its chunk go or Seek() moves.
+//! in chunks. A line is a view valid until Liberar() lets its chunk go or Posicionar() moves.
 class TLeitor {
  public:
   //! Over bytes the caller keeps live while this object is in use.
@@ -77,12 +77,12 @@ class TLeitor {
   TLeitor& operator=(const TLeitor&) = delete;
   bool ok() const { return em_memoria_ || file_.is_open(); }
   //! The next line from `offset` on.
-  void Seek(uint64_t offset);
+  void Posicionar(uint64_t offset);
   //! The next line without its LF (a CR before it stays): false at the end. `terminated` says it
   //! ended in LF, `offset` where it starts, `chunk` which chunk holds it.
-  bool Next(std::string_view& line, bool& terminated, uint64_t& offset, uint64_t& chunk);
+  bool Proxima(std::string_view& line, bool& terminated, uint64_t& offset, uint64_t& chunk);
   //! Lets go the chunks before `chunk` (the lines in them are no longer read).
-  void Release(uint64_t chunk);
+  void Liberar(uint64_t chunk);
 
  private:
   struct TPedaco {
@@ -92,7 +92,7 @@ class TLeitor {
     size_t size = 0, capacity = 0;
     std::string_view bytes() const { return std::string_view(data.get(), size); }
   };
-  bool Fill();
+  bool Encher();
   // Buffers of chunks let go, used again: a chunk is read into memory not cleared first, not given
   // back to the system and taken again at every chunk.
   std::vector<TPedaco> livres_;
@@ -159,11 +159,11 @@ class TLinhas {
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, count_); }
   //! The record at `i` when it is kept, without reading; nullptr otherwise.
-  const TRegistro* Kept(size_t i) const;
+  const TRegistro* Guardado(size_t i) const;
   //! The line number of the record at `i`.
-  long long LineOf(size_t i) const { return first_line_ + static_cast<long long>(i); }
+  long long LinhaDe(size_t i) const { return first_line_ + static_cast<long long>(i); }
   //! The index of a record of these lines.
-  size_t IndexOf(const TRegistro& r) const { return static_cast<size_t>(r.line - first_line_); }
+  size_t IndiceDe(const TRegistro& r) const { return static_cast<size_t>(r.linha - first_line_); }
   //! How many times the lines were read again from an earlier record (for the benchmark).
   size_t Releituras() const { return releituras_; }
 
@@ -180,9 +180,9 @@ class TLinhas {
     const TRegistro* fixo = nullptr;
     uint64_t chunk = 0;
   };
-  void ReadNext() const;
-  void Restart(size_t i) const;
-  void Trim(size_t keep_from) const;
+  void LerProximo() const;
+  void Recomecar(size_t i) const;
+  void Podar(size_t keep_from) const;
 
   TLeitor& leitor_;
   const uint64_t offset_;
@@ -213,42 +213,42 @@ struct TCabecalho {
 };
 
 //! A ddmmyyyy date field as yyyymmdd, 0 when it is not one.
-int DateKey(std::string_view ddmmyyyy);
+int DataNumerica(std::string_view ddmmyyyy);
 //! True for one or more decimal digits and nothing else.
-bool AllDigits(std::string_view s);
+bool SoDigitos(std::string_view s);
 //! The values of a list written "a|b|c", as the rule tables write them; "" gives one empty value.
-std::vector<std::string_view> ListValues(std::string_view list);
+std::vector<std::string_view> ValoresDaLista(std::string_view list);
 //! Whether `value` is one of the values of such a list.
-bool InList(std::string_view list, std::string_view value);
+bool NaLista(std::string_view list, std::string_view value);
 //! An amount of the file in millionths (no field has more than six decimals); empty reads as 0.
-long long Amount(std::string_view text);
+long long Quantia(std::string_view text);
 //! Millionths as the file writes money: "-18,01".
-std::string Money(long long millionths);
+std::string EmReais(long long millionths);
 
 //! The forms of a record's fields after its code, by the layout of the header's version: C text,
 //! N digits, J a CNPJ, K an access key, D a ddmmyyyy date, 0 to 8 a number with at most that many decimals; empty
 //! for a record whose fields are not typed here.
-std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h);
+std::string_view FormasDosCampos(std::string_view reg, const TCabecalho& h);
 
 //! Fields of a record, its code included, in the layout of the header's version; 0 when the
 //! checker does not count them.
-size_t FieldsOf(std::string_view reg, const TCabecalho& h);
+size_t CamposNoLeiaute(std::string_view reg, const TCabecalho& h);
 
 struct TRegistroLeiaute;
 //! Whether the guide's row of the record is the form of the header's version: its field count is
 //! the version's, or the record's form never changed.
-bool TableApplies(const TRegistroLeiaute& registro, const TCabecalho& h);
+bool LinhaDoGuiaVale(const TRegistroLeiaute& registro, const TCabecalho& h);
 
 //! The text as it stands when it has at most `max` characters, else its first `max` characters and
 //! its size: "ABC… (62914560 caracteres)".
-std::string CutText(std::string_view text, size_t max);
+std::string CortarTexto(std::string_view text, size_t max);
 
 //! The index of the field named so in the guide's row of the record ("UNID" of C170 is 6); 0 when
 //! the record or the field is not in the guide.
-size_t FieldIndex(std::string_view reg, std::string_view name);
+size_t IndiceNoGuia(std::string_view reg, std::string_view name);
 //! The name of the record's field at index in the guide's row ("UNID" for C170's 6); "campo 7"
 //! only for a record or an index the guide does not have.
-std::string FieldName(std::string_view reg, size_t index);
+std::string NomeNoGuia(std::string_view reg, size_t index);
 
 //! Names the document (or register of block 0) each record belongs to, from its parents in the
 //! file, as TAchado::document says. *records must remain live while this object is in use.
@@ -259,7 +259,7 @@ class TDocumentos {
   TDocumentos& operator=(const TDocumentos&) = delete;
   //! The record's document, "nota modelo 55 série 1 nº 123, item 2 produto 000001"; empty for a
   //! record of no document or not among the records.
-  std::string Of(const TRegistro& r);
+  std::string De(const TRegistro& r);
 
  private:
   const TLinhas& records_;
@@ -268,31 +268,31 @@ class TDocumentos {
 //! What a finding needs of a record the reading has let go: its code, line and document, taken
 //! while the record was still read (TColetor::Marcar).
 struct TMarca {
-  std::string record;
-  long long line = 0;
-  std::string document;
+  std::string registro;
+  long long linha = 0;
+  std::string documento;
 };
 
 //! Collects findings; the severity of each comes from the rule table, the document of each from
-//! the records given to Documents(), and an echoed value is cut to kValorMostrado characters.
+//! the records given to Documentos(), and an echoed value is cut to kValorMostrado characters.
 class TColetor {
  public:
   explicit TColetor(std::vector<TAchado>& out) : out_(out) {}
   //! The file's records, whose findings then name their documents. *records must remain live
   //! while this sink is in use.
-  void Documents(const TLinhas& records) { documentos_ = std::make_unique<TDocumentos>(records); }
+  void Documentos(const TLinhas& records) { documentos_ = std::make_unique<TDocumentos>(records); }
   //! A finding at a record: its line, code and document come from it.
-  void At(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message);
+  void Apontar(const char* rule, const TRegistro& r, std::string field, std::string value, std::string message);
   //! What a finding at the record will need after the record is let go.
   TMarca Marcar(const TRegistro& r) const;
   //! A finding at a record taken by Marcar.
-  void At(const char* rule, const TMarca& r, std::string field, std::string value, std::string message);
+  void Apontar(const char* rule, const TMarca& r, std::string field, std::string value, std::string message);
   //! A finding about the whole file.
-  void File(const char* rule, std::string message);
+  void NoArquivo(const char* rule, std::string message);
   //! A finding about the whole file that names a value (the record a file lacks).
-  void File(const char* rule, std::string value, std::string message);
+  void NoArquivo(const char* rule, std::string value, std::string message);
   //! A finding about the whole file found at many lines (line ends): how many, and the first.
-  void Lines(const char* rule, std::string message, long long count, std::vector<long long> first);
+  void EmLinhas(const char* rule, std::string message, long long count, std::vector<long long> first);
 
  private:
   std::vector<TAchado>& out_;
@@ -300,17 +300,17 @@ class TColetor {
 };
 
 //! Lines and blocks: forms, field counts, block order and counts, 9900, 9999. Fills the header.
-void CheckLayout(const TLinhas& records, TCabecalho& header, TColetor& sink);
+void ChecarLeiaute(const TLinhas& records, TCabecalho& header, TColetor& sink);
 //! The rules that tie records together: references, documents' totals, block E, H and 1.
-void CheckCrossRecords(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarEntreRegistros(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! The rules of the guide's tables: mandatory fields, sizes, closed lists, occurrence, parents and
 //! the mandatory records (the mandatory fields and records only for a whole file).
-void CheckTables(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo);
+void ChecarTabelas(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo);
 //! The contents the validator refuses in single records: version, registrations, municipality
 //! codes, units, addresses, access keys, negative amounts, dates after the period.
-void CheckContents(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarConteudo(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 //! The code fields every record shares (CST_ICMS, CST_IPI, CST_PIS, CST_COFINS, CFOP) against the
 //! fiscal leaf's tables.
-void CheckCodes(const TLinhas& records, const TCabecalho& header, TColetor& sink);
+void ChecarCodigos(const TLinhas& records, const TCabecalho& header, TColetor& sink);
 
 }  // namespace sped_check::detail

@@ -17,7 +17,7 @@
 
 namespace sped_check::detail {
 
-int NextDay(int yyyymmdd) {
+int DiaSeguinte(int yyyymmdd) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int year = yyyymmdd / 10000, month = yyyymmdd / 100 % 100, day = yyyymmdd % 100;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -26,7 +26,7 @@ int NextDay(int yyyymmdd) {
   return month == 12 ? (year + 1) * 10000 + 101 : year * 10000 + (month + 1) * 100 + 1;
 }
 
-std::string Ddmmyyyy(int yyyymmdd) {
+std::string Ddmmaaaa(int yyyymmdd) {
   std::string text = std::to_string(yyyymmdd % 100 + 100).substr(1) +
                      std::to_string(yyyymmdd / 100 % 100 + 100).substr(1) + std::to_string(yyyymmdd / 10000);
   return text;
@@ -67,8 +67,8 @@ constexpr TEstruturaDoAjuste kAjustes[] = {
 
 // Returns of ICMS-ST (E210's VL_DEVOL_ST) and refunds (VL_RESSARC_ST) by the CFOP of their entries:
 // the entries whose ST is no credit of the apportionment, as the generation sums them.
-bool IsDevolucaoSt(std::string_view cfop) { return CFOPSemCreditoST(cfop); }
-bool IsRessarcimentoSt(std::string_view cfop) { return cfop == "1603" || cfop == "2603"; }
+bool EhDevolucaoSt(std::string_view cfop) { return CFOPSemCreditoST(cfop); }
+bool EhRessarcimentoSt(std::string_view cfop) { return cfop == "1603" || cfop == "2603"; }
 
 // The ICMS-ST of a state's documents, as E210 adds it up.
 struct TSomasDaSubstituicao {
@@ -103,33 +103,33 @@ class TRegrasDeApuracao {
   TRegrasDeApuracao(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
-  void Run() {
+  void Executar() {
     if (header_.r0000 == nullptr || header_.dt_ini == 0 || header_.dt_fin == 0) return;
     uf_ = header_.r0000->at(8);
-    CheckPeriods();
-    CheckInventoryDates();
-    CheckObligations();
-    CheckDocumentAdjustments();
-    CheckSubstitution();
-    CheckIpi();
-    CheckDifal();
-    CheckCiap();
-    CheckAdjustmentCodes();
+    ChecarPeriodos();
+    ChecarDatasDoInventario();
+    ChecarObrigacoes();
+    ChecarAjustesDosDocumentos();
+    ChecarSubstituicao();
+    ChecarIpi();
+    ChecarDifal();
+    ChecarCiap();
+    ChecarCodigosDeAjuste();
   }
 
  private:
   // ---------------------------------------------------------------- periods
-  void CheckPeriods() {
+  void ChecarPeriodos() {
     std::vector<std::tuple<std::string, int, int, const TRegistro*>> periods;
     for (const TRegistro& r : records_) {
       for (const TApuracao& a : kApuracoes) {
         if (r.reg() != a.reg) continue;
-        const int ini = DateKey(r.at(a.dt_ini)), fin = DateKey(r.at(a.dt_fin));
+        const int ini = DataNumerica(r.at(a.dt_ini)), fin = DataNumerica(r.at(a.dt_fin));
         if (ini == 0 || fin == 0) continue;  // the field's form is reported with the layout
         if (ini < header_.dt_ini || fin > header_.dt_fin || ini > fin) {
-          sink_.At(kRegraDataPeriodo, r, "DT_INI", r.at(a.dt_ini),
+          sink_.Apontar(kRegraDataPeriodo, r, "DT_INI", r.at(a.dt_ini),
                    "com o período de " + r.at(a.dt_ini) + " a " + r.at(a.dt_fin) + " fora do período do arquivo (" +
-                       Ddmmyyyy(header_.dt_ini) + " a " + Ddmmyyyy(header_.dt_fin) + ")");
+                       Ddmmaaaa(header_.dt_ini) + " a " + Ddmmaaaa(header_.dt_fin) + ")");
           continue;
         }
         periods.emplace_back(std::string(a.reg) + (a.key == 0 ? "" : " " + r.at(a.key)), ini, fin, &r);
@@ -142,15 +142,15 @@ class TRegrasDeApuracao {
       const auto& [group, ini, fin, r] = periods[i];
       const bool first = i == 0 || std::get<0>(periods[i - 1]) != group;
       const bool last = i + 1 == periods.size() || std::get<0>(periods[i + 1]) != group;
-      const int expected = first ? header_.dt_ini : NextDay(std::get<2>(periods[i - 1]));
+      const int expected = first ? header_.dt_ini : DiaSeguinte(std::get<2>(periods[i - 1]));
       if (ini != expected) {
-        sink_.At(kRegraDataPeriodo, *r, "DT_INI", r->at(r->reg() == "E100" ? 1 : 2),
+        sink_.Apontar(kRegraDataPeriodo, *r, "DT_INI", r->at(r->reg() == "E100" ? 1 : 2),
                  (ini > expected ? "deixa de fora os dias desde " : "sobrepõe os dias desde ") +
-                     Ddmmyyyy(std::min(ini, expected)) + " no período de apuração " + group);
+                     Ddmmaaaa(std::min(ini, expected)) + " no período de apuração " + group);
       }
       if (last && fin != header_.dt_fin) {
-        sink_.At(kRegraDataPeriodo, *r, "DT_FIN", Ddmmyyyy(fin),
-                 "termina em " + Ddmmyyyy(fin) + ", antes do fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) +
+        sink_.Apontar(kRegraDataPeriodo, *r, "DT_FIN", Ddmmaaaa(fin),
+                 "termina em " + Ddmmaaaa(fin) + ", antes do fim do período do arquivo (" + Ddmmaaaa(header_.dt_fin) +
                      "): falta apuração " + group + " para os últimos dias");
       }
     }
@@ -158,21 +158,21 @@ class TRegrasDeApuracao {
 
   // An inventory is of a day up to the period's end; one of the end of a period (MOT_INV 01) is
   // shown at the latest in the file of the second month after it.
-  void CheckInventoryDates() {
+  void ChecarDatasDoInventario() {
     for (const TRegistro& r : records_) {
       if (r.reg() != "H005") continue;
-      const int dt_inv = DateKey(r.at(1));
+      const int dt_inv = DataNumerica(r.at(1));
       if (dt_inv == 0) continue;
       if (dt_inv > header_.dt_fin) {
-        sink_.At(kRegraH005DtInv, r, "DT_INV", r.at(1),
-                 "com DT_INV " + r.at(1) + " posterior ao fim do período (" + Ddmmyyyy(header_.dt_fin) + ")");
+        sink_.Apontar(kRegraH005DtInv, r, "DT_INV", r.at(1),
+                 "com DT_INV " + r.at(1) + " posterior ao fim do período (" + Ddmmaaaa(header_.dt_fin) + ")");
         continue;
       }
       const int months =
           (header_.dt_ini / 10000 * 12 + header_.dt_ini / 100 % 100) - (dt_inv / 10000 * 12 + dt_inv / 100 % 100);
       if (r.at(3) == "01" && months > 2) {
-        sink_.At(kRegraH005DtInv, r, "DT_INV", r.at(1),
-                 "com o inventário de " + r.at(1) + " (MOT_INV 01) num arquivo de " + Ddmmyyyy(header_.dt_ini) +
+        sink_.Apontar(kRegraH005DtInv, r, "DT_INV", r.at(1),
+                 "com o inventário de " + r.at(1) + " (MOT_INV 01) num arquivo de " + Ddmmaaaa(header_.dt_ini) +
                      ": só pode ser apresentado até o 2º mês seguinte à data do inventário");
       }
     }
@@ -181,18 +181,18 @@ class TRegrasDeApuracao {
   // ---------------------------------------------------------------- obligations
   // What E110 leaves to be paid, with the special debits, is what its obligations (E116) say.
   // Each E110 with the obligations (E116) that follow it, up to the next period's apportionment.
-  void CheckObligations() {
+  void ChecarObrigacoes() {
     const TRegistro* e110 = nullptr;
     long long obligations = 0;
     auto close = [&] {
       if (e110 == nullptr) return;
       // VL_ICMS_RECOLHER is field 13 and DEB_ESP field 15 of the record.
-      const long long owed = Amount(e110->at(12)) + Amount(e110->at(14));
+      const long long owed = Quantia(e110->at(12)) + Quantia(e110->at(14));
       if (owed != obligations) {
-        sink_.At(kRegraE116, *e110, "VL_ICMS_RECOLHER", e110->at(12),
-                 "com VL_ICMS_RECOLHER " + Money(Amount(e110->at(12))) + " e DEB_ESP " + Money(Amount(e110->at(14))) +
-                     (obligations == 0 ? ", sem as obrigações a recolher (E116) que somem " + Money(owed)
-                                       : ", e as obrigações a recolher (E116) somam " + Money(obligations)));
+        sink_.Apontar(kRegraE116, *e110, "VL_ICMS_RECOLHER", e110->at(12),
+                 "com VL_ICMS_RECOLHER " + EmReais(Quantia(e110->at(12))) + " e DEB_ESP " + EmReais(Quantia(e110->at(14))) +
+                     (obligations == 0 ? ", sem as obrigações a recolher (E116) que somem " + EmReais(owed)
+                                       : ", e as obrigações a recolher (E116) somam " + EmReais(obligations)));
       }
       e110 = nullptr;
       obligations = 0;
@@ -202,8 +202,8 @@ class TRegrasDeApuracao {
       if (reg == "E100" || reg == "E110" || reg == "E200" || reg == "E990") close();
       if (reg == "E110") e110 = &r;
       if (reg == "E116") {
-        obligations += Amount(r.at(2));
-        CheckReferenceMonth(r);
+        obligations += Quantia(r.at(2));
+        ChecarMesDeReferencia(r);
       }
     }
     close();
@@ -212,7 +212,7 @@ class TRegrasDeApuracao {
   // The documents' adjustments of the ICMS proper (C197, C597, D197: fourth position 0, or 3 to 8
   // for a separate apportionment) are E110's adjustments of debit (third position 3 to 5) and of
   // credit (0 to 2); an extemporaneous document's debits go to DEB_ESP instead.
-  void CheckDocumentAdjustments() {
+  void ChecarAjustesDosDocumentos() {
     const TRegistro* e110 = nullptr;
     long long debits = 0, credits = 0;
     std::string situation;
@@ -224,34 +224,34 @@ class TRegrasDeApuracao {
       if (reg != "C197" && reg != "C597" && reg != "D197") continue;
       const std::string& code = r.at(1);
       if (code.size() < 4 || (code[3] != '0' && (code[3] < '3' || code[3] > '8'))) continue;
-      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
-      if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
+      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Quantia(r.at(6));
+      if (code[2] >= '0' && code[2] <= '2') credits += Quantia(r.at(6));
     }
     if (e110 == nullptr) return;
     const std::pair<size_t, long long> sums[] = {{2, debits}, {6, credits}};
     for (const auto& [field, sum] : sums) {
-      if (Amount(e110->at(field)) == sum) continue;
+      if (Quantia(e110->at(field)) == sum) continue;
       const std::string name = field == 2 ? "VL_AJ_DEBITOS" : "VL_AJ_CREDITOS";
-      sink_.At(kRegraE110, *e110, name, e110->at(field),
-               name + " " + Money(Amount(e110->at(field))) + " e os ajustes dos documentos (C197, C597, D197) somam " +
-                   Money(sum));
+      sink_.Apontar(kRegraE110, *e110, name, e110->at(field),
+               name + " " + EmReais(Quantia(e110->at(field))) + " e os ajustes dos documentos (C197, C597, D197) somam " +
+                   EmReais(sum));
     }
   }
 
   // An obligation refers to the file's month or an earlier one (MES_REF, mmyyyy), never a later one.
-  void CheckReferenceMonth(const TRegistro& r) {
+  void ChecarMesDeReferencia(const TRegistro& r) {
     const std::string& mes_ref = r.at(9);
-    if (mes_ref.size() != 6 || !AllDigits(mes_ref)) return;
+    if (mes_ref.size() != 6 || !SoDigitos(mes_ref)) return;
     const int month = std::stoi(mes_ref.substr(2)) * 100 + std::stoi(mes_ref.substr(0, 2));
     if (month <= header_.dt_ini / 100) return;
-    sink_.At(kRegraE116, r, "MES_REF", mes_ref,
-             "com MES_REF " + mes_ref + " posterior ao mês do arquivo (" + Ddmmyyyy(header_.dt_ini).substr(2) + ")");
+    sink_.Apontar(kRegraE116, r, "MES_REF", mes_ref,
+             "com MES_REF " + mes_ref + " posterior ao mês do arquivo (" + Ddmmaaaa(header_.dt_ini).substr(2) + ")");
   }
 
   // ---------------------------------------------------------------- ICMS-ST by state
   // The state of a document's ICMS-ST is its participant's (a return of a sale to another state is
   // credited in that state's apportionment); a document without one is the company's state's.
-  void CheckSubstitution() {
+  void ChecarSubstituicao() {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, TSomasDaSubstituicao> by_uf;
     // Of the C100 or C500 the analytic records hang on: its participant, and a C500's COD_MUN_DEST.
@@ -270,11 +270,11 @@ class TRegrasDeApuracao {
       if (reg == "0150") {
         const std::string& cod_mun = r.at(7);
         if (cod_mun.size() == 7)
-          uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(cod_mun).substr(0, 2)));
+          uf_of_part[r.at(1)] = std::string(UfDoPrefixoIbge(std::string_view(cod_mun).substr(0, 2)));
       } else if (reg == "C100" || reg == "C500") {
         document = Documento{r.at(3), reg == "C500" ? std::string(r.at(31)) : std::string(), reg == "C500"};
       } else if ((reg == "C190" || reg == "C590") && document) {
-        const long long st = Amount(r.at(8));  // VL_ICMS_ST of C190 and of C590
+        const long long st = Quantia(r.at(8));  // VL_ICMS_ST of C190 and of C590
         if (st == 0) continue;
         const std::string& cfop = r.at(2);
         if (cfop.empty()) continue;
@@ -284,7 +284,7 @@ class TRegrasDeApuracao {
         if (it != uf_of_part.end() && !it->second.empty()) {
           uf = it->second;
         } else if (document->c500 && document->cod_mun_dest.size() == 7) {
-          const std::string_view dest = UfOfIbgePrefix(std::string_view(document->cod_mun_dest).substr(0, 2));
+          const std::string_view dest = UfDoPrefixoIbge(std::string_view(document->cod_mun_dest).substr(0, 2));
           if (!dest.empty()) uf = std::string(dest);
         }
         TSomasDaSubstituicao& s = by_uf[uf];
@@ -294,9 +294,9 @@ class TRegrasDeApuracao {
         }
         if (cfop[0] == '5' || cfop[0] == '6') {
           s.retention += st;
-        } else if (IsDevolucaoSt(cfop)) {
+        } else if (EhDevolucaoSt(cfop)) {
           s.returns += st;
-        } else if (IsRessarcimentoSt(cfop)) {
+        } else if (EhRessarcimentoSt(cfop)) {
           s.refunds += st;
         } else if (cfop[0] == '1' || cfop[0] == '2') {
           s.other_credit += st;
@@ -309,7 +309,7 @@ class TRegrasDeApuracao {
         if (reg != row.reg || !above[row.documento]) continue;
         const Acima& doc = *above[row.documento];
         const std::string cfop = row.cfop_do_pai ? doc.cfop : std::string(r.at(row.cfop_doc_or_own));
-        const long long st = Amount(r.at(row.valor));
+        const long long st = Quantia(r.at(row.valor));
         if (st == 0 || cfop.empty() || (cfop[0] != '5' && cfop[0] != '6')) continue;
         std::string uf = uf_;
         if (row.uf_de == TOrigemDaUf::kCampo) {
@@ -318,7 +318,7 @@ class TRegrasDeApuracao {
           const auto it = uf_of_part.find(doc.uf);
           if (it != uf_of_part.end() && !it->second.empty()) uf = it->second;
         } else if (doc.uf.size() == 7) {
-          const std::string_view of_mun = UfOfIbgePrefix(std::string_view(doc.uf).substr(0, 2));
+          const std::string_view of_mun = UfDoPrefixoIbge(std::string_view(doc.uf).substr(0, 2));
           if (!of_mun.empty()) uf = std::string(of_mun);
         }
         TSomasDaSubstituicao& s = by_uf[uf];
@@ -335,12 +335,12 @@ class TRegrasDeApuracao {
     const TRegistro* e210 = nullptr;
     auto close = [&] {
       if (e210 == nullptr) return;
-      CheckSubstitutionSums(*e210, current->at(1), by_uf[current->at(1)], e220_credits);
-      const long long owed = Amount(e210->at(12)) + Amount(e210->at(14));
+      ChecarSomasDaSubstituicao(*e210, current->at(1), by_uf[current->at(1)], e220_credits);
+      const long long owed = Quantia(e210->at(12)) + Quantia(e210->at(14));
       if (owed != e250) {
-        sink_.At(kRegraE250, *e210, "VL_ICMS_RECOL_ST", e210->at(12),
-                 "da UF " + current->at(1) + " com VL_ICMS_RECOL_ST e DEB_ESP_ST somando " + Money(owed) +
-                     ", e as obrigações a recolher (E250) somam " + Money(e250));
+        sink_.Apontar(kRegraE250, *e210, "VL_ICMS_RECOL_ST", e210->at(12),
+                 "da UF " + current->at(1) + " com VL_ICMS_RECOL_ST e DEB_ESP_ST somando " + EmReais(owed) +
+                     ", e as obrigações a recolher (E250) somam " + EmReais(e250));
       }
       e210 = nullptr;
       e250 = 0;
@@ -356,21 +356,21 @@ class TRegrasDeApuracao {
       } else if (r.reg() == "E220" && e210 != nullptr) {
         // Other credits (2) and reversals of debits (3) of the ICMS-ST (1) are part of VL_OUT_CRED_ST.
         const std::string& code = r.at(1);
-        if (code.size() >= 4 && code[2] == '1' && (code[3] == '2' || code[3] == '3')) e220_credits += Amount(r.at(3));
+        if (code.size() >= 4 && code[2] == '1' && (code[3] == '2' || code[3] == '3')) e220_credits += Quantia(r.at(3));
       } else if (r.reg() == "E250") {
-        e250 += Amount(r.at(2));
-        if (current != nullptr) CheckObligationCode(r, current->at(1));
+        e250 += Quantia(r.at(2));
+        if (current != nullptr) ChecarCodigoDaObrigacao(r, current->at(1));
       }
     }
     close();
     for (const auto& [uf, sums] : by_uf) {
       if (!sums.first || e200.count(uf) != 0) continue;
-      sink_.At(kRegraE200, *sums.first, "VL_ICMS_ST", sums.first_value,
+      sink_.Apontar(kRegraE200, *sums.first, "VL_ICMS_ST", sums.first_value,
                "com ICMS-ST da UF " + uf + ", e o bloco E não tem a apuração do ICMS-ST dessa UF (E200 e E210)");
     }
   }
 
-  void CheckSubstitutionSums(const TRegistro& e210, const std::string& uf, const TSomasDaSubstituicao& s,
+  void ChecarSomasDaSubstituicao(const TRegistro& e210, const std::string& uf, const TSomasDaSubstituicao& s,
                              long long e220_credits) {
     struct TSomaDoE210 {
       size_t field;
@@ -388,22 +388,22 @@ class TRegrasDeApuracao {
         {7, "VL_RETENCAO_ST", s.retention,
          "o ICMS-ST das saídas (C190, C590, C690, C791, D590 e D690 de CFOP 5xxx e 6xxx) soma "}};
     for (const TSomaDoE210& sum : sums) {
-      const long long declared = Amount(e210.at(sum.field));
+      const long long declared = Quantia(e210.at(sum.field));
       if (declared == sum.expected) continue;
-      sink_.At(kRegraE210, e210, sum.name, e210.at(sum.field),
-               "da UF " + uf + " com " + sum.name + " " + Money(declared) + ", e " + sum.source + Money(sum.expected));
+      sink_.Apontar(kRegraE210, e210, sum.name, e210.at(sum.field),
+               "da UF " + uf + " com " + sum.name + " " + EmReais(declared) + ", e " + sum.source + EmReais(sum.expected));
     }
   }
 
   // Table 5.4 tells the ICMS-ST owed to the company's own state (001 by the entries, 002 by the
   // exits, 006 the poverty fund) from the ICMS-ST of exits to another state (999): the code is the
   // state's of the E200 the obligation stands under. A code outside the table is the closed list's.
-  void CheckObligationCode(const TRegistro& e250, const std::string& uf) {
+  void ChecarCodigoDaObrigacao(const TRegistro& e250, const std::string& uf) {
     const std::string& cod_or = e250.at(1);
     if (!CodigoObrigacaoICMSST(cod_or) || uf.empty() || uf_.empty()) return;
     const bool own = uf == uf_;
     if (CodigoObrigacaoICMSSTDaUF(cod_or, own)) return;
-    sink_.At(kRegraE250, e250, "COD_OR", cod_or,
+    sink_.Apontar(kRegraE250, e250, "COD_OR", cod_or,
              own ? "com COD_OR " + cod_or + " na apuração do ICMS-ST de " + uf +
                        ", a UF da empresa: 999 é o ICMS-ST das saídas para outra UF, e para a UF do 0000 a tabela 5.4 "
                        "dá 001 (entradas), 002 (saídas) ou 006 (FCP)"
@@ -414,7 +414,7 @@ class TRegrasDeApuracao {
   // ---------------------------------------------------------------- IPI
   // Each IPI period (E500): debits and credits are its E510s', adjustments its E530s', and the
   // balance adds up.
-  void CheckIpi() {
+  void ChecarIpi() {
     long long debits = 0, credits = 0, other_debits = 0, other_credits = 0;
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
@@ -422,13 +422,13 @@ class TRegrasDeApuracao {
         debits = credits = other_debits = other_credits = 0;
       } else if (reg == "E510") {
         const char c = r.at(1).empty() ? ' ' : r.at(1)[0];
-        if (c == '5' || c == '6') debits += Amount(r.at(5));
-        if (c == '1' || c == '2' || c == '3') credits += Amount(r.at(5));
+        if (c == '5' || c == '6') debits += Quantia(r.at(5));
+        if (c == '1' || c == '2' || c == '3') credits += Quantia(r.at(5));
       } else if (reg == "E530") {
-        (r.at(1) == "0" ? other_debits : other_credits) += Amount(r.at(2));
+        (r.at(1) == "0" ? other_debits : other_credits) += Quantia(r.at(2));
       } else if (reg == "E520") {
-        const long long v[] = {Amount(r.at(1)), Amount(r.at(2)), Amount(r.at(3)), Amount(r.at(4)),
-                               Amount(r.at(5)), Amount(r.at(6)), Amount(r.at(7))};
+        const long long v[] = {Quantia(r.at(1)), Quantia(r.at(2)), Quantia(r.at(3)), Quantia(r.at(4)),
+                               Quantia(r.at(5)), Quantia(r.at(6)), Quantia(r.at(7))};
         const std::pair<long long, long long> pairs[] = {
             {v[1], debits}, {v[2], credits}, {v[3], other_debits}, {v[4], other_credits}};
         const char* names[] = {"VL_DEB_IPI", "VL_CRED_IPI", "VL_OD_IPI", "VL_OC_IPI"};
@@ -436,22 +436,22 @@ class TRegrasDeApuracao {
                                  "os ajustes a débito (E530)", "os ajustes a crédito (E530)"};
         for (size_t k = 0; k < 4; ++k) {
           if (pairs[k].first == pairs[k].second) continue;
-          sink_.At(kRegraE520, r, names[k], r.at(k + 2),
-                   std::string("com ") + names[k] + " " + Money(pairs[k].first) + ", e " + sources[k] + " somam " +
-                       Money(pairs[k].second));
+          sink_.Apontar(kRegraE520, r, names[k], r.at(k + 2),
+                   std::string("com ") + names[k] + " " + EmReais(pairs[k].first) + ", e " + sources[k] + " somam " +
+                       EmReais(pairs[k].second));
         }
         const long long balance = v[1] + v[3] - (v[0] + v[2] + v[4]);
         if (v[5] != std::max(-balance, 0LL) || v[6] != std::max(balance, 0LL)) {
-          sink_.At(kRegraE520, r, "VL_SD_IPI", r.at(7),
-                   "com VL_SC_IPI " + Money(v[5]) + " e VL_SD_IPI " + Money(v[6]) + ", e o saldo apurado é " +
-                       Money(balance));
+          sink_.Apontar(kRegraE520, r, "VL_SD_IPI", r.at(7),
+                   "com VL_SC_IPI " + EmReais(v[5]) + " e VL_SD_IPI " + EmReais(v[6]) + ", e o saldo apurado é " +
+                       EmReais(balance));
         }
       }
     }
   }
 
   // ---------------------------------------------------------------- adjustment codes
-  void CheckAdjustmentCodes() {
+  void ChecarCodigosDeAjuste() {
     std::string apportionment_uf;
     for (const TRegistro& r : records_) {
       if (r.reg() == "E200" || r.reg() == "E300") apportionment_uf = r.at(1);
@@ -460,7 +460,7 @@ class TRegrasDeApuracao {
         if (r.reg() != a.reg) continue;
         const std::string& code = r.at(1);
         std::string fault;
-        if (code.size() != a.length || !AllDigits(std::string_view(code).substr(2))) {
+        if (code.size() != a.length || !SoDigitos(std::string_view(code).substr(2))) {
           fault = "que não tem " + std::to_string(a.length) + " posições (UF e " + std::to_string(a.length - 2) +
                   " dígitos)";
         } else if (const bool own_uf = r.reg()[0] != 'E'; code.compare(0, 2, own_uf ? uf_ : apportionment_uf) != 0) {
@@ -471,7 +471,7 @@ class TRegrasDeApuracao {
           fault = "cujo terceiro e quarto caracteres não são de um ajuste deste registro";
         }
         if (!fault.empty())
-          sink_.At(kRegraCodigoAjuste, r, "COD_AJ", code, "com o código de ajuste " + code + ", " + fault);
+          sink_.Apontar(kRegraCodigoAjuste, r, "COD_AJ", code, "com o código de ajuste " + code + ", " + fault);
       }
     }
   }
@@ -479,7 +479,7 @@ class TRegrasDeApuracao {
   // ---------------------------------------------------------------- DIFAL and FCP
   // E310 since 2017 keeps the DIFAL and the FCP apart, each with its balance: debits less credits
   // is the balance owed, and what is paid is that less the deductions.
-  void CheckDifal() {
+  void ChecarDifal() {
     struct TApuracaoDoE310 {
       const char* tax;
       size_t previous_credit, debits, other_debits, credits, other_credits, owed, deductions, paid;
@@ -490,41 +490,41 @@ class TRegrasDeApuracao {
       if (r.reg() != "E310" || r.size() < 22) continue;
       for (const TApuracaoDoE310& a : kParts) {
         const long long balance =
-            Amount(r.at(a.debits)) + Amount(r.at(a.other_debits)) -
-            (Amount(r.at(a.previous_credit)) + Amount(r.at(a.credits)) + Amount(r.at(a.other_credits)));
-        const long long owed = Amount(r.at(a.owed));
+            Quantia(r.at(a.debits)) + Quantia(r.at(a.other_debits)) -
+            (Quantia(r.at(a.previous_credit)) + Quantia(r.at(a.credits)) + Quantia(r.at(a.other_credits)));
+        const long long owed = Quantia(r.at(a.owed));
         if (owed != std::max(balance, 0LL)) {
-          sink_.At(kRegraE310, r, std::string("VL_SLD_DEV_ANT_") + a.tax, r.at(a.owed),
-                   std::string("com o saldo devedor do ") + a.tax + " " + Money(owed) +
-                       ", e débitos menos créditos dão " + Money(balance));
-        } else if (Amount(r.at(a.paid)) != std::max(owed - Amount(r.at(a.deductions)), 0LL)) {
-          sink_.At(kRegraE310, r, std::string("VL_RECOL_") + a.tax, r.at(a.paid),
-                   std::string("com o ") + a.tax + " a recolher " + Money(Amount(r.at(a.paid))) +
+          sink_.Apontar(kRegraE310, r, std::string("VL_SLD_DEV_ANT_") + a.tax, r.at(a.owed),
+                   std::string("com o saldo devedor do ") + a.tax + " " + EmReais(owed) +
+                       ", e débitos menos créditos dão " + EmReais(balance));
+        } else if (Quantia(r.at(a.paid)) != std::max(owed - Quantia(r.at(a.deductions)), 0LL)) {
+          sink_.Apontar(kRegraE310, r, std::string("VL_RECOL_") + a.tax, r.at(a.paid),
+                   std::string("com o ") + a.tax + " a recolher " + EmReais(Quantia(r.at(a.paid))) +
                        ", e o saldo devedor menos as deduções é " +
-                       Money(std::max(owed - Amount(r.at(a.deductions)), 0LL)));
+                       EmReais(std::max(owed - Quantia(r.at(a.deductions)), 0LL)));
         }
       }
     }
   }
 
   // ---------------------------------------------------------------- CIAP
-  void CheckCiap() {
+  void ChecarCiap() {
     const TRegistro* g001 = nullptr;
     const TRegistro* g110 = nullptr;
     bool any_g110 = false;
     long long parcels = 0, other_credits = 0;
     auto close = [&] {
       if (g110 == nullptr) return;
-      if (Amount(g110->at(4)) != parcels) {
-        sink_.At(kRegraG110, *g110, "SOM_PARC", g110->at(4),
-                 "com SOM_PARC " + Money(Amount(g110->at(4))) + ", e as parcelas dos G125 somam " + Money(parcels));
+      if (Quantia(g110->at(4)) != parcels) {
+        sink_.Apontar(kRegraG110, *g110, "SOM_PARC", g110->at(4),
+                 "com SOM_PARC " + EmReais(Quantia(g110->at(4))) + ", e as parcelas dos G125 somam " + EmReais(parcels));
       }
-      if (Amount(g110->at(9)) != other_credits) {
-        sink_.At(kRegraG110, *g110, "SOM_ICMS_OC", g110->at(9),
-                 "com SOM_ICMS_OC " + Money(Amount(g110->at(9))) + ", e os G126 somam " + Money(other_credits));
+      if (Quantia(g110->at(9)) != other_credits) {
+        sink_.Apontar(kRegraG110, *g110, "SOM_ICMS_OC", g110->at(9),
+                 "com SOM_ICMS_OC " + EmReais(Quantia(g110->at(9))) + ", e os G126 somam " + EmReais(other_credits));
       }
-      if (Amount(g110->at(5)) > Amount(g110->at(6))) {
-        sink_.At(kRegraG110, *g110, "VL_TRIB_EXP", g110->at(5), "com VL_TRIB_EXP maior que VL_TOTAL");
+      if (Quantia(g110->at(5)) > Quantia(g110->at(6))) {
+        sink_.Apontar(kRegraG110, *g110, "VL_TRIB_EXP", g110->at(5), "com VL_TRIB_EXP maior que VL_TOTAL");
       }
       g110 = nullptr;
     };
@@ -537,9 +537,9 @@ class TRegrasDeApuracao {
         any_g110 = true;
         parcels = other_credits = 0;
       } else if (reg == "G125") {
-        parcels += Amount(r.at(9));
+        parcels += Quantia(r.at(9));
       } else if (reg == "G126") {
-        other_credits += Amount(r.at(8));
+        other_credits += Quantia(r.at(8));
       }
     }
     close();
@@ -556,8 +556,8 @@ class TRegrasDeApuracao {
 
 }  // namespace
 
-void CheckApuracaoRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  TRegrasDeApuracao(records, header, sink).Run();
+void ChecarRegrasDeApuracao(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
+  TRegrasDeApuracao(records, header, sink).Executar();
 }
 
 }  // namespace sped_check::detail

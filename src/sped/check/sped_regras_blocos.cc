@@ -22,7 +22,7 @@ namespace sped_check::detail {
 
 namespace {
 
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool EmBranco(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // Fields whose name the guide's text breaks across its table's columns, so that the generated row
 // holds a piece of it: their place in the record.
@@ -48,7 +48,7 @@ size_t IndiceDoCampo(std::string_view reg, std::string_view name) {
   return 0;
 }
 
-int LevelOf(std::string_view reg) {
+int NivelDe(std::string_view reg) {
   const TRegistroLeiaute* r = RegistroDoLeiaute(reg);
   return r == nullptr ? -1 : r->nivel;
 }
@@ -377,26 +377,26 @@ class TRegrasDeBlocos {
   TRegrasDeBlocos(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
-  void Run() {
+  void Executar() {
     if (header_.r0000 == nullptr || header_.dt_ini == 0 || header_.dt_fin == 0) return;
     uf_ = header_.r0000->at(8);
-    CheckFields();
-    CheckSums();
-    CheckDifalOfDocuments();
-    CheckDifalCarry();
-    CheckSubstituteRegistrations();
-    CheckInventories();
-    CheckCiap();
-    CheckItemsOfBlockK();
-    CheckDocumentAdjustmentsInApportionments();
-    CheckKeys();
-    CheckIpiOfDocuments();
-    CheckProductionOrders();
-    CheckSeparateApportionmentBalances();
-    CheckSeparatePeriods();
-    CheckSeparateApportionmentTransfers();
-    CheckRefundsByMotive();
-    CheckGiaf();
+    ChecarCampos();
+    ChecarSomas();
+    ChecarDifalDosDocumentos();
+    ChecarSaldoDoDifal();
+    ChecarInscricoesDeSubstituto();
+    ChecarInventarios();
+    ChecarCiap();
+    ChecarItensDoBlocoK();
+    ChecarAjustesDosDocumentosNasApuracoes();
+    ChecarChaves();
+    ChecarIpiDosDocumentos();
+    ChecarOrdensDeProducao();
+    ChecarSaldosDaApuracaoEmSeparado();
+    ChecarPeriodosEmSeparado();
+    ChecarTransferenciasDaApuracaoEmSeparado();
+    ChecarRessarcimentosPorMotivo();
+    ChecarGiaf();
   }
 
   // A separate apportionment (1920) takes from the documents' adjustments (C197, D197) whose fourth
@@ -404,7 +404,7 @@ class TRegrasDeBlocos {
   // 5) and the deductions (third 6, with its own of kind 4) of its period or, for an extemporaneous
   // document, of its first period. A document counts by its entry or exit date (DT_E_S, DT_A_P), else
   // by its issue date.
-  void CheckSeparateApportionmentTransfers() {
+  void ChecarTransferenciasDaApuracaoEmSeparado() {
     struct TAjusteDeDocumento {
       char kind, ind;
       int date;
@@ -426,12 +426,12 @@ class TRegrasDeBlocos {
         const bool c100 = reg == "C100";
         const size_t entry_exit = IndiceDoCampo(reg, c100 ? "DT_E_S" : "DT_A_P");
         const size_t issue = IndiceDoCampo(reg, "DT_DOC");
-        document = Documento{reg[0], Blank(r.at(entry_exit)) ? r.at(issue) : r.at(entry_exit), r.at(5)};
+        document = Documento{reg[0], EmBranco(r.at(entry_exit)) ? r.at(issue) : r.at(entry_exit), r.at(5)};
       }
       if (reg == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
-      if (reg == "1910" && ind != 0 && DateKey(r.at(1)) != 0) {
-        auto [it, added] = first_period.emplace(ind, DateKey(r.at(1)));
-        if (!added) it->second = std::min(it->second, DateKey(r.at(1)));
+      if (reg == "1910" && ind != 0 && DataNumerica(r.at(1)) != 0) {
+        auto [it, added] = first_period.emplace(ind, DataNumerica(r.at(1)));
+        if (!added) it->second = std::min(it->second, DataNumerica(r.at(1)));
       }
       if ((reg != "C197" && reg != "D197") || !document || document->bloco != reg[0]) continue;
       const std::string& code = r.at(1);
@@ -440,7 +440,7 @@ class TRegrasDeBlocos {
       const std::string& when = document->when;
       const std::string& situation = document->situation;
       adjustments.push_back(
-          {code[2], code[3], DateKey(when), situation == "01" || situation == "07", Amount(r.at(6))});
+          {code[2], code[3], DataNumerica(when), situation == "01" || situation == "07", Quantia(r.at(6))});
     }
     const TRegistro* r1910 = nullptr;
     ind = 0;
@@ -449,7 +449,7 @@ class TRegrasDeBlocos {
       if (r.reg() == "1900") ind = r.at(1).size() == 1 ? r.at(1)[0] : 0;
       if (r.reg() == "1910") r1910 = &r;
       if (r.reg() != "1920" || r1910 == nullptr || ind == 0 || r.size() < 13) continue;
-      const int ini = DateKey(r1910->at(1)), fin = DateKey(r1910->at(2));
+      const int ini = DataNumerica(r1910->at(1)), fin = DataNumerica(r1910->at(2));
       if (ini == 0 || fin == 0) continue;
       const bool first = first_period[ind] == ini;
       long long sums[3] = {0, 0, 0};  // debits, credits, deductions
@@ -459,10 +459,10 @@ class TRegrasDeBlocos {
         if (a.kind == '2' && !a.extemporaneous && in_period) sums[0] += a.value;
         if (a.kind != '2' && (a.extemporaneous ? first : in_period)) sums[a.kind == '5' ? 1 : 2] += a.value;
       }
-      for (size_t k = i + 1; k < records_.size() && LevelOf(records_[k].reg()) > 4; ++k) {
+      for (size_t k = i + 1; k < records_.size() && NivelDe(records_[k].reg()) > 4; ++k) {
         const TRegistro& child = records_[k];
         if (child.reg() == "1921" && child.at(1).size() == 8 && child.at(1)[2] == '0' && child.at(1)[3] == '4')
-          sums[2] += Amount(child.at(3));
+          sums[2] += Quantia(child.at(3));
       }
       const std::pair<size_t, const char*> fields[3] = {
           {1, "os ajustes a débito dos documentos (C197, D197, terceiro caractere 2)"},
@@ -470,12 +470,12 @@ class TRegrasDeBlocos {
           {9, "as deduções dos documentos (C197, D197, terceiro caractere 6) e dos 1921 de tipo 4"}};
       for (size_t f = 0; f < 3; ++f) {
         const auto [k, what] = fields[f];
-        if (Amount(r.at(k)) == sums[f]) continue;
+        if (Quantia(r.at(k)) == sums[f]) continue;
         const std::string name = kCamposLeiaute[RegistroDoLeiaute("1920")->primeiro + k].nome;
-        sink_.At(kRegraSomasBloco1, r, name, r.at(k),
-                 "da apuração em separado " + std::string(1, ind) + " com " + name + " " + Money(Amount(r.at(k))) +
+        sink_.Apontar(kRegraSomasBloco1, r, name, r.at(k),
+                 "da apuração em separado " + std::string(1, ind) + " com " + name + " " + EmReais(Quantia(r.at(k))) +
                      ", e " + what + " dessa apuração no período de " + r1910->at(1) + " a " + r1910->at(2) +
-                     " somam " + Money(sums[f]));
+                     " somam " + EmReais(sums[f]));
       }
     }
   }
@@ -483,7 +483,7 @@ class TRegrasDeBlocos {
   // Each motive's refunds and complements (1255) are the unit amounts by the converted quantity of the
   // block C records of that motive. The guide does not say where the products are rounded: each record
   // may move the total by a cent.
-  void CheckRefundsByMotive() {
+  void ChecarRessarcimentosPorMotivo() {
     struct TTotaisDoMotivo {
       __int128 exact[4] = {0, 0, 0, 0};  // in millionths of millionths
       long long records = 0;
@@ -493,12 +493,12 @@ class TRegrasDeBlocos {
       for (const TRessarcimentoPorMotivo& row : kRessarcimentos) {
         if (row.reg != r.reg()) continue;
         const TRegistroLeiaute* registro = RegistroDoLeiaute(row.reg);
-        if (registro == nullptr || !TableApplies(*registro, header_)) return;  // another layout: not added up
+        if (registro == nullptr || !LinhaDoGuiaVale(*registro, header_)) return;  // another layout: not added up
         if (r.size() != registro->campos) return;  // the field count's own finding
         TTotaisDoMotivo& t = by_motive[r.at(row.motivo)];
         ++t.records;
-        const __int128 quantity = Amount(r.at(row.quantidade));
-        for (size_t k = 0; k < 4; ++k) t.exact[k] += quantity * Amount(r.at(row.valores[k]));
+        const __int128 quantity = Quantia(r.at(row.quantidade));
+        for (size_t k = 0; k < 4; ++k) t.exact[k] += quantity * Quantia(r.at(row.valores[k]));
       }
     }
     for (const TRegistro& r : records_) {
@@ -508,36 +508,36 @@ class TRegrasDeBlocos {
       const __int128 tolerance = static_cast<__int128>(std::max(1LL, t.records)) * 10000 * 1000000;
       for (size_t k = 0; k < 4; ++k) {
         const size_t field = kTotaisDoMotivo[k];
-        const __int128 declared = static_cast<__int128>(Amount(r.at(field))) * 1000000;
+        const __int128 declared = static_cast<__int128>(Quantia(r.at(field))) * 1000000;
         const __int128 difference = declared > t.exact[k] ? declared - t.exact[k] : t.exact[k] - declared;
         if (difference < tolerance) continue;
         const std::string name = kCamposLeiaute[RegistroDoLeiaute("1255")->primeiro + field].nome;
         const long long expected = static_cast<long long>((t.exact[k] + (t.exact[k] >= 0 ? 500000 : -500000)) / 1000000);
-        sink_.At(kRegraSomasBloco1, r, name, r.at(field),
-                 "do motivo " + r.at(1) + " com " + name + " " + Money(Amount(r.at(field))) +
+        sink_.Apontar(kRegraSomasBloco1, r, name, r.at(field),
+                 "do motivo " + r.at(1) + " com " + name + " " + EmReais(Quantia(r.at(field))) +
                      ", e os valores unitários pela quantidade dos registros do bloco C desse motivo (C181, C185, "
-                     "C330, C380, C430, C480, C815, C880) somam " + Money(expected));
+                     "C330, C380, C430, C480, C815, C880) somam " + EmReais(expected));
       }
     }
   }
 
   // ---------------------------------------------------------------- GIAF
-  void CheckGiaf() {
+  void ChecarGiaf() {
     std::map<std::string, long long> e111;
     for (const TRegistro& r : records_) {
-      if (r.reg() == "E111") e111[r.at(1)] += Amount(r.at(3));
+      if (r.reg() == "E111") e111[r.at(1)] += Quantia(r.at(3));
     }
     const TRegistro* r1970 = nullptr;
     std::set<std::string> rates;
     auto close_1970 = [&] {
       if (r1970 == nullptr) return;
       std::string missing;
-      for (std::string_view value : ListValues(kAliquotasGiaf)) {
+      for (std::string_view value : ValoresDaLista(kAliquotasGiaf)) {
         const std::string rate(value);
         if (rates.count(rate) == 0) missing += (missing.empty() ? "" : ", ") + rate;
       }
       if (!missing.empty()) {
-        sink_.At(kRegraGiaf, *r1970, "", "1975",
+        sink_.Apontar(kRegraGiaf, *r1970, "", "1975",
                  "sem o 1975 das alíquotas " + missing + ": há um para cada ALIQ_IMP_BASE, ainda que zerado");
       }
       r1970 = nullptr;
@@ -545,7 +545,7 @@ class TRegrasDeBlocos {
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "1975") rates.insert(r.at(1));
-      if (!reg.empty() && reg[0] == '1' && LevelOf(reg) <= 2 && reg != "1975") close_1970();
+      if (!reg.empty() && reg[0] == '1' && NivelDe(reg) <= 2 && reg != "1975") close_1970();
       if (reg == "1970") {
         r1970 = &r;
         rates.clear();
@@ -554,14 +554,14 @@ class TRegrasDeBlocos {
       const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
       if (registro == nullptr || r.size() != registro->campos) continue;
       for (const TTetoGiaf& t : kTetosGiaf) {
-        if (t.reg == reg) CheckGiafCeiling(t, r);
+        if (t.reg == reg) ChecarTetoDoGiaf(t, r);
       }
       for (const TFaixaGiaf& f : kFaixasGiaf) {
         if (f.reg != reg) continue;
         const size_t k = IndiceDoCampo(reg, f.campo);
-        const long long v = Amount(r.at(k));
+        const long long v = Quantia(r.at(k));
         if (v >= f.minimo * 1000000 && v <= f.maximo * 1000000) continue;
-        sink_.At(kRegraGiaf, r, std::string(f.campo), r.at(k),
+        sink_.Apontar(kRegraGiaf, r, std::string(f.campo), r.at(k),
                  "com " + std::string(f.campo) + " " + r.at(k) + ", e o percentual de incentivo vai de " +
                      std::to_string(f.minimo) + " a " + std::to_string(f.maximo));
       }
@@ -571,54 +571,54 @@ class TRegrasDeBlocos {
         const std::string code = uf_ + "04" + r.at(1) + std::string(d.sufixo);
         const auto it = e111.find(code);
         const long long adjusted = it == e111.end() ? 0 : it->second;
-        if (Amount(r.at(k)) == adjusted) continue;
-        sink_.At(kRegraGiaf, r, std::string(d.campo), r.at(k),
-                 "com " + std::string(d.campo) + " " + Money(Amount(r.at(k))) + ", e o ajuste " + code +
-                     " da apuração (E111) soma " + Money(adjusted));
+        if (Quantia(r.at(k)) == adjusted) continue;
+        sink_.Apontar(kRegraGiaf, r, std::string(d.campo), r.at(k),
+                 "com " + std::string(d.campo) + " " + EmReais(Quantia(r.at(k))) + ", e o ajuste " + code +
+                     " da apuração (E111) soma " + EmReais(adjusted));
       }
     }
     close_1970();
-    CheckImportDeduction();
+    ChecarDeducaoDeImportacao();
   }
 
   // The import guide's deduction (G3_T) is its credit on the exits to other states and those of its
   // internal exits (1975 G3_12).
-  void CheckImportDeduction() {
+  void ChecarDeducaoDeImportacao() {
     for (size_t i = 0; i < records_.size(); ++i) {
       const TRegistro& r = records_[i];
       if (r.reg() != "1970" || r.size() < 12) continue;
-      long long sum = Amount(r.at(8));  // G3_07
-      for (size_t k = i + 1; k < records_.size() && records_[k].reg() == "1975"; ++k) sum += Amount(records_[k].at(4));
-      if (Amount(r.at(9)) == sum) continue;
-      sink_.At(kRegraGiaf, r, "G3_T", r.at(9),
-               "com G3_T " + Money(Amount(r.at(9))) + ", e G3_07 mais o G3_12 dos seus 1975 dão " + Money(sum));
+      long long sum = Quantia(r.at(8));  // G3_07
+      for (size_t k = i + 1; k < records_.size() && records_[k].reg() == "1975"; ++k) sum += Quantia(records_[k].at(4));
+      if (Quantia(r.at(9)) == sum) continue;
+      sink_.Apontar(kRegraGiaf, r, "G3_T", r.at(9),
+               "com G3_T " + EmReais(Quantia(r.at(9))) + ", e G3_07 mais o G3_12 dos seus 1975 dão " + EmReais(sum));
     }
   }
 
-  void CheckGiafCeiling(const TTetoGiaf& t, const TRegistro& r) {
+  void ChecarTetoDoGiaf(const TTetoGiaf& t, const TRegistro& r) {
     const size_t k = IndiceDoCampo(t.reg, t.campo), base = IndiceDoCampo(t.reg, t.base);
-    const size_t pct = AllDigits(t.percentual) ? 0 : IndiceDoCampo(t.reg, t.percentual);
-    if (k == 0 || base == 0 || (pct == 0 && !AllDigits(t.percentual))) return;
-    const __int128 percent = pct == 0 ? Amount(t.percentual) : Amount(r.at(pct));
+    const size_t pct = SoDigitos(t.percentual) ? 0 : IndiceDoCampo(t.reg, t.percentual);
+    if (k == 0 || base == 0 || (pct == 0 && !SoDigitos(t.percentual))) return;
+    const __int128 percent = pct == 0 ? Quantia(t.percentual) : Quantia(r.at(pct));
     // A percentage of the base, within a cent for the rounding the guide leaves open.
-    const __int128 ceiling = percent * Amount(r.at(base)) / 100000000;
-    if (Amount(r.at(k)) <= ceiling + 10000) return;
-    sink_.At(kRegraGiaf, r, std::string(t.campo), r.at(k),
-             "com " + std::string(t.campo) + " " + Money(Amount(r.at(k))) + ", acima de " +
+    const __int128 ceiling = percent * Quantia(r.at(base)) / 100000000;
+    if (Quantia(r.at(k)) <= ceiling + 10000) return;
+    sink_.Apontar(kRegraGiaf, r, std::string(t.campo), r.at(k),
+             "com " + std::string(t.campo) + " " + EmReais(Quantia(r.at(k))) + ", acima de " +
                  (pct == 0 ? std::string(t.percentual) + "%" : std::string(t.percentual) + " " + r.at(pct) + "%") +
-                 " de " + std::string(t.base) + " " + Money(Amount(r.at(base))) + " (" +
-                 Money(static_cast<long long>(ceiling)) + ")");
+                 " de " + std::string(t.base) + " " + EmReais(Quantia(r.at(base))) + " (" +
+                 EmReais(static_cast<long long>(ceiling)) + ")");
   }
 
   // The periods of each separate apportionment (1910 under its 1900) cover the file's period with
   // no gap and no overlap, as E100's do.
-  void CheckSeparatePeriods() {
+  void ChecarPeriodosEmSeparado() {
     std::map<std::string, std::vector<std::pair<int, const TRegistro*>>> by_kind;
     std::string kind;
     for (const TRegistro& r : records_) {
       if (r.reg() == "1900") kind = r.at(1);
-      if (r.reg() == "1910" && DateKey(r.at(1)) != 0 && DateKey(r.at(2)) != 0)
-        by_kind[kind].emplace_back(DateKey(r.at(1)), &r);
+      if (r.reg() == "1910" && DataNumerica(r.at(1)) != 0 && DataNumerica(r.at(2)) != 0)
+        by_kind[kind].emplace_back(DataNumerica(r.at(1)), &r);
     }
     for (auto& [ind, periods] : by_kind) {
       std::stable_sort(periods.begin(), periods.end(),
@@ -626,16 +626,16 @@ class TRegrasDeBlocos {
       int expected = header_.dt_ini;
       for (const auto& [ini, r] : periods) {
         if (ini != expected) {
-          sink_.At(kRegraDataRegistro, *r, "DT_INI", r->at(1),
+          sink_.Apontar(kRegraDataRegistro, *r, "DT_INI", r->at(1),
                    (ini > expected ? "deixa de fora os dias desde " : "sobrepõe os dias desde ") +
-                       Ddmmyyyy(std::min(ini, expected)) + " na apuração em separado " + ind);
+                       Ddmmaaaa(std::min(ini, expected)) + " na apuração em separado " + ind);
         }
-        expected = NextDay(DateKey(r->at(2)));
+        expected = DiaSeguinte(DataNumerica(r->at(2)));
       }
       const TRegistro& last = *periods.back().second;
-      if (DateKey(last.at(2)) < header_.dt_fin) {
-        sink_.At(kRegraDataRegistro, last, "DT_FIN", last.at(2),
-                 "termina antes do fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) +
+      if (DataNumerica(last.at(2)) < header_.dt_fin) {
+        sink_.Apontar(kRegraDataRegistro, last, "DT_FIN", last.at(2),
+                 "termina antes do fim do período do arquivo (" + Ddmmaaaa(header_.dt_fin) +
                      "): falta período na apuração em separado " + ind);
       }
     }
@@ -643,20 +643,20 @@ class TRegrasDeBlocos {
 
   // A separate apportionment (1920) adds up as the ICMS's own: debits less credits is the balance
   // owed, or the credit carried when negative, and what is paid is the balance less the deductions.
-  void CheckSeparateApportionmentBalances() {
+  void ChecarSaldosDaApuracaoEmSeparado() {
     for (const TRegistro& r : records_) {
       if (r.reg() != "1920" || r.size() < 13) continue;
       long long v[13] = {};
-      for (size_t k = 1; k < 13; ++k) v[k] = Amount(r.at(k));
+      for (size_t k = 1; k < 13; ++k) v[k] = Quantia(r.at(k));
       const long long balance = v[1] + v[2] + v[3] - (v[4] + v[5] + v[6] + v[7]);
       if (v[8] != std::max(balance, 0LL) || v[11] != std::max(-balance, 0LL)) {
-        sink_.At(kRegraSomasBloco1, r, "VL_SLD_APURADO_OA", r.at(8),
-                 "com VL_SLD_APURADO_OA " + Money(v[8]) + " e VL_SLD_CREDOR_TRANSP_OA " + Money(v[11]) +
-                     ", e débitos menos créditos dão " + Money(balance));
+        sink_.Apontar(kRegraSomasBloco1, r, "VL_SLD_APURADO_OA", r.at(8),
+                 "com VL_SLD_APURADO_OA " + EmReais(v[8]) + " e VL_SLD_CREDOR_TRANSP_OA " + EmReais(v[11]) +
+                     ", e débitos menos créditos dão " + EmReais(balance));
       } else if (v[8] >= v[9] && v[10] != v[8] - v[9]) {
-        sink_.At(kRegraSomasBloco1, r, "VL_ICMS_RECOLHER_OA", r.at(10),
-                 "com VL_ICMS_RECOLHER_OA " + Money(v[10]) + ", e o saldo apurado menos as deduções é " +
-                     Money(v[8] - v[9]));
+        sink_.Apontar(kRegraSomasBloco1, r, "VL_ICMS_RECOLHER_OA", r.at(10),
+                 "com VL_ICMS_RECOLHER_OA " + EmReais(v[10]) + ", e o saldo apurado menos as deduções é " +
+                     EmReais(v[8] - v[9]));
       }
     }
   }
@@ -664,36 +664,36 @@ class TRegrasDeBlocos {
   // A production order's quantity (K230 QTD_ENC) is above zero when the order lies within the
   // production period or is not identified, and zero when it ended before the file's period; its
   // consumption (K235) is dated within the order.
-  void CheckProductionOrders() {
+  void ChecarOrdensDeProducao() {
     const TRegistro* k100 = nullptr;
     const TRegistro* k230 = nullptr;
     for (const TRegistro& r : records_) {
       if (r.reg() == "K100") k100 = &r;
       if (r.reg() == "K230" && r.size() >= 6) {
         k230 = &r;
-        const int ini = DateKey(r.at(1)), fin = DateKey(r.at(2));
-        const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
-        const long long qtd = Amount(r.at(5));  // QTD_ENC
+        const int ini = DataNumerica(r.at(1)), fin = DataNumerica(r.at(2));
+        const int k_ini = k100 == nullptr ? 0 : DataNumerica(k100->at(1)), k_fin = k100 == nullptr ? 0 : DataNumerica(k100->at(2));
+        const long long qtd = Quantia(r.at(5));  // QTD_ENC
         const bool inside = ini != 0 && fin != 0 && k_ini != 0 && ini >= k_ini && fin <= k_fin;
-        const bool unidentified = Blank(r.at(1)) && Blank(r.at(2)) && Blank(r.at(3));
+        const bool unidentified = EmBranco(r.at(1)) && EmBranco(r.at(2)) && EmBranco(r.at(3));
         if ((inside || unidentified) && qtd <= 0) {
-          sink_.At(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
+          sink_.Apontar(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
                    "com QTD_ENC " + r.at(5) + (unidentified ? " sem ordem de produção identificada"
                                                              : " de uma ordem iniciada e encerrada no período") +
                        ": a quantidade produzida é maior que zero");
         } else if (fin != 0 && fin < header_.dt_ini && qtd != 0) {
-          sink_.At(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
+          sink_.Apontar(kRegraValorPositivo, r, "QTD_ENC", r.at(5),
                    "com QTD_ENC " + r.at(5) + " de uma ordem encerrada em " + r.at(2) +
                        ", antes do período: a quantidade é zero");
         }
       } else if (r.reg() == "K235" && k230 != nullptr) {
-        const int saida = DateKey(r.at(1)), ini = DateKey(k230->at(1)), fin = DateKey(k230->at(2));
+        const int saida = DataNumerica(r.at(1)), ini = DataNumerica(k230->at(1)), fin = DataNumerica(k230->at(2));
         if (saida != 0 && ((ini != 0 && saida < ini) || (fin != 0 && saida > fin))) {
-          sink_.At(kRegraDataRegistro, r, "DT_SAÍDA", r.at(1),
+          sink_.Apontar(kRegraDataRegistro, r, "DT_SAÍDA", r.at(1),
                    "com DT_SAÍDA " + r.at(1) + " fora da ordem de produção do K230 (" + k230->at(1) + " a " +
                        k230->at(2) + ")");
         }
-      } else if (!r.reg().empty() && r.reg()[0] == 'K' && LevelOf(r.reg()) <= 3) {
+      } else if (!r.reg().empty() && r.reg()[0] == 'K' && NivelDe(r.reg()) <= 3) {
         k230 = nullptr;
       }
     }
@@ -701,7 +701,7 @@ class TRegrasDeBlocos {
 
   // The IPI of the consolidation (E510) is the documents' (C190), debits of the exits and credits of
   // the entries. Several periods share the documents by their dates: not added up here.
-  void CheckIpiOfDocuments() {
+  void ChecarIpiDosDocumentos() {
     long long documents[2] = {0, 0}, consolidated[2] = {0, 0};  // exits, entries
     const TRegistro* e500 = nullptr;
     int periods = 0;
@@ -713,7 +713,7 @@ class TRegrasDeBlocos {
       }
       if (reg != "C190" && reg != "E510") continue;
       const std::string& cfop = r.at(reg == "C190" ? 2 : 1);
-      const long long ipi = Amount(r.at(reg == "C190" ? 10 : 5));
+      const long long ipi = Quantia(r.at(reg == "C190" ? 10 : 5));
       if (cfop.empty()) continue;
       const int side = cfop[0] == '5' || cfop[0] == '6' ? 0 : cfop[0] >= '1' && cfop[0] <= '3' ? 1 : -1;
       if (side < 0) continue;
@@ -722,39 +722,39 @@ class TRegrasDeBlocos {
     if (e500 == nullptr || periods != 1) return;
     for (int side = 0; side < 2; ++side) {
       if (documents[side] == consolidated[side]) continue;
-      sink_.At(kRegraE520, *e500, "VL_IPI", Money(consolidated[side]),
+      sink_.Apontar(kRegraE520, *e500, "VL_IPI", EmReais(consolidated[side]),
                std::string("com o IPI ") + (side == 0 ? "das saídas" : "das entradas") + " dos E510 " +
-                   Money(consolidated[side]) + ", e o dos documentos (C190) " + Money(documents[side]));
+                   EmReais(consolidated[side]) + ", e o dos documentos (C190) " + EmReais(documents[side]));
     }
   }
 
  private:
   // ---------------------------------------------------------------- record by record
-  void CheckFields() {
+  void ChecarCampos() {
     const TRegistro* k100 = nullptr;
     const TRegistro* e530 = nullptr;
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
-      if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header_)) continue;
+      if (registro == nullptr || r.size() != registro->campos || !LinhaDoGuiaVale(*registro, header_)) continue;
       if (r.reg() == "K100") k100 = &r;
       if (r.reg() == "K001" || r.reg() == "K990") k100 = nullptr;
       if (r.reg() == "E530") e530 = &r;
       if (r.reg() == "E531" && e530 != nullptr && e530->at(4) != "3") {
-        sink_.At(kRegraCampoCondicional, r, "IND_DOC", e530->at(4),
+        sink_.Apontar(kRegraCampoCondicional, r, "IND_DOC", e530->at(4),
                  "sob um E530 de IND_DOC " + e530->at(4) +
                      ": as informações do documento do ajuste só são dadas para IND_DOC 3 (documento fiscal)");
       }
       for (const TCampoCondicional& c : kCamposCondicionais) {
-        if (c.reg == r.reg()) CheckCondition(c, r);
+        if (c.reg == r.reg()) ChecarCondicao(c, r);
       }
       for (const TDataDoRegistro& d : kDatas) {
-        if (d.reg == r.reg()) CheckDate(d, r, k100);
+        if (d.reg == r.reg()) ChecarData(d, r, k100);
       }
     }
   }
 
-  void CheckCondition(const TCampoCondicional& c, const TRegistro& r) {
+  void ChecarCondicao(const TCampoCondicional& c, const TRegistro& r) {
     const size_t k = IndiceDoCampo(c.reg, c.campo);
     if (k == 0) return;
     std::string outro_valor;
@@ -769,14 +769,14 @@ class TRegrasDeBlocos {
       outro_valor = r.at(j);
     }
     const std::string& valor = r.at(k);
-    const bool preenchido = !Blank(valor), outro_preenchido = !Blank(outro_valor);
+    const bool preenchido = !EmBranco(valor), outro_preenchido = !EmBranco(outro_valor);
     auto matches = [&] {
       if (c.valores == "*") return outro_preenchido;
       if (c.valores.empty()) return !outro_preenchido;
-      if (c.valores == ">0") return Amount(outro_valor) > 0;
-      if (c.valores == "=0") return Amount(outro_valor) == 0;
-      if (c.valores.front() == '!') return outro_preenchido && !InList(c.valores.substr(1), outro_valor);
-      return InList(c.valores, outro_valor);
+      if (c.valores == ">0") return Quantia(outro_valor) > 0;
+      if (c.valores == "=0") return Quantia(outro_valor) == 0;
+      if (c.valores.front() == '!') return outro_preenchido && !NaLista(c.valores.substr(1), outro_valor);
+      return NaLista(c.valores, outro_valor);
     };
     const std::string campo(c.campo);
     std::string problema;
@@ -796,34 +796,34 @@ class TRegrasDeBlocos {
         if (!preenchido && !outro_preenchido) problema = "sem " + campo + " nem " + outro_nome;
         break;
       case TCondicao::kZeroSe:
-        if (Amount(valor) > 0 && matches()) problema = "com " + campo + " " + valor + " e " + outro_nome + " " + outro_valor;
+        if (Quantia(valor) > 0 && matches()) problema = "com " + campo + " " + valor + " e " + outro_nome + " " + outro_valor;
         break;
       case TCondicao::kDiferente:
         if (preenchido && valor == outro_valor) problema = "com " + campo + " igual a " + outro_nome + " (" + valor + ")";
         break;
     }
-    if (!problema.empty()) sink_.At(kRegraCampoCondicional, r, campo, valor, problema + ": " + c.motivo);
+    if (!problema.empty()) sink_.Apontar(kRegraCampoCondicional, r, campo, valor, problema + ": " + c.motivo);
   }
 
-  void CheckDate(const TDataDoRegistro& d, const TRegistro& r, const TRegistro* k100) {
+  void ChecarData(const TDataDoRegistro& d, const TRegistro& r, const TRegistro* k100) {
     const size_t k = IndiceDoCampo(d.reg, d.campo);
-    if (k == 0 || Blank(r.at(k))) return;
+    if (k == 0 || EmBranco(r.at(k))) return;
     const std::string& valor = r.at(k);
     const std::string campo(d.campo);
     if (d.relacao == TRelacao::kMesAteOInicio) {
-      if (valor.size() != 6 || !AllDigits(valor)) return;
+      if (valor.size() != 6 || !SoDigitos(valor)) return;
       const int month = std::stoi(valor.substr(2)) * 100 + std::stoi(valor.substr(0, 2));
       if (month > header_.dt_ini / 100) {
-        sink_.At(kRegraMesRef, r, campo, valor,
-                 "com " + campo + " " + valor + " posterior ao mês do arquivo (" + Ddmmyyyy(header_.dt_ini).substr(2) +
+        sink_.Apontar(kRegraMesRef, r, campo, valor,
+                 "com " + campo + " " + valor + " posterior ao mês do arquivo (" + Ddmmaaaa(header_.dt_ini).substr(2) +
                      ")");
       }
       return;
     }
-    const int date = DateKey(valor);
+    const int date = DataNumerica(valor);
     if (date == 0) return;  // the field's form is the layout's rule
-    const int k_ini = k100 == nullptr ? 0 : DateKey(k100->at(1)), k_fin = k100 == nullptr ? 0 : DateKey(k100->at(2));
-    const std::string periodo = Ddmmyyyy(header_.dt_ini) + " a " + Ddmmyyyy(header_.dt_fin);
+    const int k_ini = k100 == nullptr ? 0 : DataNumerica(k100->at(1)), k_fin = k100 == nullptr ? 0 : DataNumerica(k100->at(2));
+    const std::string periodo = Ddmmaaaa(header_.dt_ini) + " a " + Ddmmaaaa(header_.dt_fin);
     const std::string producao = k100 == nullptr ? "" : k100->at(1) + " a " + k100->at(2);
     std::string problema;
     switch (d.relacao) {
@@ -831,11 +831,11 @@ class TRegrasDeBlocos {
         if (date < header_.dt_ini || date > header_.dt_fin) problema = "fora do período do arquivo (" + periodo + ")";
         break;
       case TRelacao::kAteOFim:
-        if (date > header_.dt_fin) problema = "posterior ao fim do período do arquivo (" + Ddmmyyyy(header_.dt_fin) + ")";
+        if (date > header_.dt_fin) problema = "posterior ao fim do período do arquivo (" + Ddmmaaaa(header_.dt_fin) + ")";
         break;
       case TRelacao::kAntesDoInicio:
         if (date >= header_.dt_ini)
-          problema = "que não é anterior ao início do período do arquivo (" + Ddmmyyyy(header_.dt_ini) + ")";
+          problema = "que não é anterior ao início do período do arquivo (" + Ddmmaaaa(header_.dt_ini) + ")";
         break;
       case TRelacao::kNoK100:
         if (k_ini != 0 && k_fin != 0 && (date < k_ini || date > k_fin))
@@ -849,21 +849,21 @@ class TRegrasDeBlocos {
         break;
       case TRelacao::kNaoAntesDe: {
         const size_t j = IndiceDoCampo(d.reg, d.outro);
-        const int other = j == 0 ? 0 : DateKey(r.at(j));
+        const int other = j == 0 ? 0 : DataNumerica(r.at(j));
         if (other != 0 && date < other) problema = "anterior a " + std::string(d.outro) + " (" + r.at(j) + ")";
         break;
       }
       case TRelacao::kMesAteOInicio:
         break;
     }
-    if (!problema.empty()) sink_.At(kRegraDataRegistro, r, campo, valor, "com " + campo + " " + valor + " " + problema);
+    if (!problema.empty()) sink_.Apontar(kRegraDataRegistro, r, campo, valor, "com " + campo + " " + valor + " " + problema);
   }
 
   // ---------------------------------------------------------------- totals of children
-  void CheckSums() {
+  void ChecarSomas() {
     for (const TSomaDosFilhos& s : kSomas) {
       if (s.desde != 0 && header_.dt_ini < s.desde) continue;
-      const int nivel_pai = LevelOf(s.pai);
+      const int nivel_pai = NivelDe(s.pai);
       const size_t k_filho = IndiceDoCampo(s.filho, s.campo_filho);
       std::vector<size_t> k_pai;
       for (size_t start = 0; start <= s.campos_pai.size();) {
@@ -878,7 +878,7 @@ class TRegrasDeBlocos {
       auto close = [&] {
         if (pai == nullptr) return;
         long long declarado = 0;
-        for (size_t k : k_pai) declarado += Amount(pai->at(k));
+        for (size_t k : k_pai) declarado += Quantia(pai->at(k));
         const bool falha = s.comparacao == kIgual   ? declarado != soma
                            : s.comparacao == kPiso ? declarado < soma
                                                    : filhos > 0 && declarado > soma;
@@ -889,11 +889,11 @@ class TRegrasDeBlocos {
                                        std::string(s.quarto);
           // The finding names the first field of a sum of several.
           const std::string_view primeiro = s.campos_pai.substr(0, s.campos_pai.find('+'));
-          sink_.At(s.regra, *pai, std::string(primeiro), Money(declarado),
-                   "com " + std::string(s.campos_pai) + " " + Money(declarado) +
+          sink_.Apontar(s.regra, *pai, std::string(primeiro), EmReais(declarado),
+                   "com " + std::string(s.campos_pai) + " " + EmReais(declarado) +
                        (s.comparacao == kPiso ? ", menor que " : s.comparacao == kTeto ? ", maior que " : ", e ") +
                        "a soma do " + std::string(s.campo_filho) + " dos " + std::string(s.filho) + filtro +
-                       (s.comparacao == kIgual ? ", " + Money(soma) : " (" + Money(soma) + ")"));
+                       (s.comparacao == kIgual ? ", " + EmReais(soma) : " (" + EmReais(soma) + ")"));
         }
         pai = nullptr;
       };
@@ -907,7 +907,7 @@ class TRegrasDeBlocos {
           filhos = 0;
           continue;
         }
-        const int nivel = LevelOf(r.reg());
+        const int nivel = NivelDe(r.reg());
         if (nivel >= 0 && nivel <= nivel_pai) {
           close();
           continue;
@@ -917,15 +917,15 @@ class TRegrasDeBlocos {
         if (!s.terceiro.empty() && (codigo.size() < 4 || s.terceiro.find(codigo[2]) == std::string_view::npos ||
                                     s.quarto.find(codigo[3]) == std::string_view::npos))
           continue;
-        soma += Amount(r.at(k_filho));
+        soma += Quantia(r.at(k_filho));
         ++filhos;
       }
       close();
     }
-    for (const TFormula& f : kFormulas) CheckFormula(f);
+    for (const TFormula& f : kFormulas) ChecarFormula(f);
   }
 
-  void CheckFormula(const TFormula& f) {
+  void ChecarFormula(const TFormula& f) {
     const size_t k = IndiceDoCampo(f.reg, f.campo);
     std::vector<std::pair<size_t, int>> termos;  // field, sign
     int sinal = 1;
@@ -937,13 +937,13 @@ class TRegrasDeBlocos {
     }
     if (k == 0 || std::any_of(termos.begin(), termos.end(), [](const auto& t) { return t.first == 0; })) return;
     for (const TRegistro& r : records_) {
-      if (r.reg() != f.reg || Blank(r.at(k))) continue;
+      if (r.reg() != f.reg || EmBranco(r.at(k))) continue;
       long long esperado = 0;
-      for (const auto& [campo, sinal_do_termo] : termos) esperado += sinal_do_termo * Amount(r.at(campo));
-      if (Amount(r.at(k)) == esperado) continue;
-      sink_.At(f.regra, r, std::string(f.campo), r.at(k),
-               "com " + std::string(f.campo) + " " + Money(Amount(r.at(k))) + ", e " + std::string(f.expressao) +
-                   " dá " + Money(esperado));
+      for (const auto& [campo, sinal_do_termo] : termos) esperado += sinal_do_termo * Quantia(r.at(campo));
+      if (Quantia(r.at(k)) == esperado) continue;
+      sink_.Apontar(f.regra, r, std::string(f.campo), r.at(k),
+               "com " + std::string(f.campo) + " " + EmReais(Quantia(r.at(k))) + ", e " + std::string(f.expressao) +
+                   " dá " + EmReais(esperado));
     }
   }
 
@@ -958,7 +958,7 @@ class TRegrasDeBlocos {
     std::string valor_primeiro;      // and its VL_ICMS_UF_DEST
   };
 
-  void CheckDifalOfDocuments() {
+  void ChecarDifalDosDocumentos() {
     std::unordered_map<std::string, std::string> uf_of_part;
     std::map<std::string, TDifalDaUf> by_uf;
     // Of the C100 or D100 the DIFAL hangs on: what places its states, and its operation and situation.
@@ -970,7 +970,7 @@ class TRegrasDeBlocos {
     for (const TRegistro& r : records_) {
       const std::string& reg = r.reg();
       if (reg == "0150" && r.at(7).size() == 7) {
-        uf_of_part[r.at(1)] = std::string(UfOfIbgePrefix(std::string_view(r.at(7)).substr(0, 2)));
+        uf_of_part[r.at(1)] = std::string(UfDoPrefixoIbge(std::string_view(r.at(7)).substr(0, 2)));
       } else if (reg == "C100" || reg == "D100") {
         const bool c100 = reg == "C100";
         document = Documento{c100, r.at(1), r.at(3), r.at(5), c100 ? std::string() : std::string(r.at(23)),
@@ -986,10 +986,10 @@ class TRegrasDeBlocos {
           const std::string& orig = document->orig;
           const std::string& far = exit ? dest : orig;
           const std::string& near = exit ? orig : dest;
-          if (far.size() == 7) other = std::string(UfOfIbgePrefix(std::string_view(far).substr(0, 2)));
-          if (near.size() == 7) own = std::string(UfOfIbgePrefix(std::string_view(near).substr(0, 2)));
+          if (far.size() == 7) other = std::string(UfDoPrefixoIbge(std::string_view(far).substr(0, 2)));
+          if (near.size() == 7) own = std::string(UfDoPrefixoIbge(std::string_view(near).substr(0, 2)));
         }
-        const long long fcp = Amount(r.at(kFcpDest)), dest = Amount(r.at(kIcmsDest)), rem = Amount(r.at(kIcmsRem));
+        const long long fcp = Quantia(r.at(kFcpDest)), dest = Quantia(r.at(kIcmsDest)), rem = Quantia(r.at(kIcmsRem));
         const std::string& situation = document->situation;
         if (document->ind_oper == "1") {
           if (situation == "01" || situation == "07") continue;  // extemporaneous: DEB_ESP_DIFAL
@@ -1019,8 +1019,8 @@ class TRegrasDeBlocos {
       if (r.reg() == "E310") e310_by_uf[current].push_back(&r);
     }
     for (const auto& [uf, d] : by_uf) {
-      if (d.primeiro && e310_by_uf.count(uf) == 0 && !HasE300(uf)) {
-        sink_.At(kRegraE300, *d.primeiro, "VL_ICMS_UF_DEST", d.valor_primeiro,
+      if (d.primeiro && e310_by_uf.count(uf) == 0 && !TemE300(uf)) {
+        sink_.Apontar(kRegraE300, *d.primeiro, "VL_ICMS_UF_DEST", d.valor_primeiro,
                  "com DIFAL ou FCP da UF " + uf + ", e o bloco E não tem a apuração do DIFAL e do FCP dessa UF (E300 "
                  "e E310)");
       }
@@ -1035,22 +1035,22 @@ class TRegrasDeBlocos {
       const std::pair<size_t, long long> totals[] = {
           {3, d.debitos}, {5, d.creditos}, {13, d.debitos_fcp}, {15, d.creditos_fcp}};
       for (const auto& [k, expected] : totals) {
-        if (Amount(e310.at(k)) == expected) continue;
+        if (Quantia(e310.at(k)) == expected) continue;
         const std::string name = kCamposLeiaute[RegistroDoLeiaute("E310")->primeiro + k].nome;
-        sink_.At(kRegraE300, e310, name, e310.at(k),
-                 "da UF " + uf + " com " + name + " " + Money(Amount(e310.at(k))) +
-                     ", e o DIFAL e o FCP dos documentos (C101, D101) dessa UF somam " + Money(expected));
+        sink_.Apontar(kRegraE300, e310, name, e310.at(k),
+                 "da UF " + uf + " com " + name + " " + EmReais(Quantia(e310.at(k))) +
+                     ", e o DIFAL e o FCP dos documentos (C101, D101) dessa UF somam " + EmReais(expected));
       }
     }
   }
 
-  bool HasE300(const std::string& uf) const {
+  bool TemE300(const std::string& uf) const {
     return std::any_of(records_.begin(), records_.end(),
                        [&](const TRegistro& r) { return r.reg() == "E300" && r.at(1) == uf; });
   }
 
   // What is left to carry to the next period: the credits and deductions beyond the debits.
-  void CheckDifalCarry() {
+  void ChecarSaldoDoDifal() {
     if (header_.dt_ini < 20170101) return;
     struct TSaldoATransportar {
       const char* tax;
@@ -1062,27 +1062,27 @@ class TRegrasDeBlocos {
     for (const TRegistro& r : records_) {
       if (r.reg() != "E310" || r.size() < 22) continue;
       for (const TSaldoATransportar& c : kCarries) {
-        const long long balance = Amount(r.at(c.previous)) + Amount(r.at(c.credits)) + Amount(r.at(c.other_credits)) +
-                                  Amount(r.at(c.deductions)) - Amount(r.at(c.debits)) - Amount(r.at(c.other_debits));
+        const long long balance = Quantia(r.at(c.previous)) + Quantia(r.at(c.credits)) + Quantia(r.at(c.other_credits)) +
+                                  Quantia(r.at(c.deductions)) - Quantia(r.at(c.debits)) - Quantia(r.at(c.other_debits));
         const long long expected = std::max(balance, 0LL);
-        if (Amount(r.at(c.carry)) == expected) continue;
+        if (Quantia(r.at(c.carry)) == expected) continue;
         const std::string name = c.name;
-        sink_.At(kRegraE310, r, name, r.at(c.carry),
-                 "com o saldo credor a transportar do " + std::string(c.tax) + " " + Money(Amount(r.at(c.carry))) +
-                     ", e créditos e deduções menos débitos dão " + Money(expected));
+        sink_.Apontar(kRegraE310, r, name, r.at(c.carry),
+                 "com o saldo credor a transportar do " + std::string(c.tax) + " " + EmReais(Quantia(r.at(c.carry))) +
+                     ", e créditos e deduções menos débitos dão " + EmReais(expected));
       }
     }
   }
 
   // A state where the company is registered as a substitute (0015) has its ICMS-ST apportionment.
-  void CheckSubstituteRegistrations() {
+  void ChecarInscricoesDeSubstituto() {
     std::set<std::string> e200;
     for (const TRegistro& r : records_) {
       if (r.reg() == "E200") e200.insert(r.at(1));
     }
     for (const TRegistro& r : records_) {
       if (r.reg() == "0015" && e200.count(r.at(1)) == 0) {
-        sink_.At(kRegraE200, r, "UF_ST", r.at(1),
+        sink_.Apontar(kRegraE200, r, "UF_ST", r.at(1),
                  "com inscrição de substituto tributário na UF " + r.at(1) +
                      ", e o bloco E não tem a apuração do ICMS-ST dessa UF (E200 e E210)");
       }
@@ -1092,13 +1092,13 @@ class TRegrasDeBlocos {
   // ---------------------------------------------------------------- block H
   // H020 completes the items of an inventory of motive 02 to 05, H030 those of motive 06 (each of
   // them); a file with the ICMS-ST refund records has the inventory of motive 06 of the day before.
-  void CheckInventories() {
+  void ChecarInventarios() {
     const TRegistro* h005 = nullptr;
     const TRegistro* item = nullptr;
     bool item_has_h030 = false;
     auto close_item = [&] {
       if (item != nullptr && h005 != nullptr && h005->at(3) == "06" && !item_has_h030) {
-        sink_.At(kRegraInventario, *item, "COD_ITEM", item->at(1),
+        sink_.Apontar(kRegraInventario, *item, "COD_ITEM", item->at(1),
                  "sem H030 num inventário de motivo 06 (mercadorias sujeitas à substituição tributária)");
       }
       item = nullptr;
@@ -1131,20 +1131,20 @@ class TRegrasDeBlocos {
       if (reg == "H005") {
         close_item();
         h005 = &r;
-        if (r.at(3) == "06" && DateKey(r.at(1)) != 0 && NextDay(DateKey(r.at(1))) == header_.dt_ini)
+        if (r.at(3) == "06" && DataNumerica(r.at(1)) != 0 && DiaSeguinte(DataNumerica(r.at(1))) == header_.dt_ini)
           has_st_inventory = true;
-        if (r.at(3) == "06" && Amount(r.at(2)) > 0) st_stock = true;
+        if (r.at(3) == "06" && Quantia(r.at(2)) > 0) st_stock = true;
       } else if (reg == "H010") {
         close_item();
         item = &r;
         item_has_h030 = false;
       } else if (reg == "H020" && h005 != nullptr && (h005->at(3) == "01" || h005->at(3) == "06")) {
-        sink_.At(kRegraInventario, r, "CST_ICMS", r.at(1),
+        sink_.Apontar(kRegraInventario, r, "CST_ICMS", r.at(1),
                  "num inventário de motivo " + h005->at(3) + ": o H020 só completa os motivos 02 a 05");
       } else if (reg == "H030") {
         item_has_h030 = true;
         if (h005 != nullptr && h005->at(3) != "06") {
-          sink_.At(kRegraInventario, r, "VL_ICMS_OP", r.at(1),
+          sink_.Apontar(kRegraInventario, r, "VL_ICMS_OP", r.at(1),
                    "num inventário de motivo " + h005->at(3) + ": o H030 só é informado no motivo 06");
         }
       } else if (!reg.empty() && reg[0] != 'H') {
@@ -1155,14 +1155,14 @@ class TRegrasDeBlocos {
     close_item();
     if (!first_asking) return;
     if (!has_st_inventory) {
-      sink_.At(kRegraInventarioSt, *first_asking, "", first_asking->record,
+      sink_.Apontar(kRegraInventarioSt, *first_asking, "", first_asking->registro,
                "no arquivo, e falta o inventário de motivo 06 (H005) do dia anterior ao início do período, que o "
                "ressarcimento, a restituição ou a complementação do ICMS-ST pedem");
       return;
     }
     for (const auto& [item, r] : st_items) {
       if (!st_stock || inventoried.count(item) != 0) continue;
-      sink_.At(kRegraInventarioSt, r, "COD_ITEM", item,
+      sink_.Apontar(kRegraInventarioSt, r, "COD_ITEM", item,
                "do item " + item + ", que não está no inventário de motivo 06 (H010 sob o H005 de MOT_INV 06)");
     }
   }
@@ -1170,7 +1170,7 @@ class TRegrasDeBlocos {
   // ---------------------------------------------------------------- block G
   // The CIAP's period is one of the ICMS apportionment's; a good's balance at the start of the
   // period (SI) is dated on its first day, and a good has one movement of each kind.
-  void CheckCiap() {
+  void ChecarCiap() {
     std::set<std::pair<std::string, std::string>> e100;
     for (const TRegistro& r : records_) {
       if (r.reg() == "E100") e100.emplace(r.at(1), r.at(2));
@@ -1182,26 +1182,26 @@ class TRegrasDeBlocos {
         g110 = &r;
         movements.clear();
         if (!e100.empty() && e100.count({r.at(1), r.at(2)}) == 0) {
-          sink_.At(kRegraG110, r, "DT_INI", r.at(1),
+          sink_.Apontar(kRegraG110, r, "DT_INI", r.at(1),
                    "com o período de " + r.at(1) + " a " + r.at(2) + ", que não é o de um período de apuração do "
                    "ICMS (E100)");
         }
-        CheckCiapIndex(r);
+        ChecarIndiceDoCiap(r);
       } else if (r.reg() == "G126") {
         // The credit of a document's parcel is at most the parcel by the index of the exits.
-        const double ceiling = Number(r.at(4)) * Number(r.at(7));
-        if (Number(r.at(8)) > ceiling + 0.01 + 1e-9) {
-          sink_.At(kRegraG110, r, "VL_PARC_APROP", r.at(8),
+        const double ceiling = NumeroDecimal(r.at(4)) * NumeroDecimal(r.at(7));
+        if (NumeroDecimal(r.at(8)) > ceiling + 0.01 + 1e-9) {
+          sink_.Apontar(kRegraG110, r, "VL_PARC_APROP", r.at(8),
                    "com VL_PARC_APROP " + r.at(8) + " maior que VL_PARC_PASS vezes IND_PER_SAI (" + r.at(4) + " x " +
                        r.at(7) + ")");
         }
       } else if (r.reg() == "G125" && g110 != nullptr) {
         if (!movements.emplace(r.at(1), r.at(3)).second) {
-          sink_.At(kRegraG110, r, "TIPO_MOV", r.at(3),
+          sink_.Apontar(kRegraG110, r, "TIPO_MOV", r.at(3),
                    "repetido para o bem " + r.at(1) + " com o mesmo tipo de movimentação " + r.at(3));
         }
         if (r.at(3) == "SI" && r.at(2) != g110->at(1)) {
-          sink_.At(kRegraG110, r, "DT_MOV", r.at(2),
+          sink_.Apontar(kRegraG110, r, "DT_MOV", r.at(2),
                    "de saldo inicial (SI) com DT_MOV " + r.at(2) + ", que deve ser o início do período do G110 (" +
                        g110->at(1) + ")");
         }
@@ -1211,31 +1211,31 @@ class TRegrasDeBlocos {
 
   // The index of the exits is the taxed exits over all of them (eight decimals, rounded or cut), and
   // the credit of the period the parcels by it (to the cent).
-  void CheckCiapIndex(const TRegistro& g110) {
-    const double taxed = Number(g110.at(5)), total = Number(g110.at(6)), index = Number(g110.at(7));
+  void ChecarIndiceDoCiap(const TRegistro& g110) {
+    const double taxed = NumeroDecimal(g110.at(5)), total = NumeroDecimal(g110.at(6)), index = NumeroDecimal(g110.at(7));
     if (total > 0) {
       const double expected = taxed / total;
       if (std::abs(index - expected) > 1e-8 + 1e-12) {
-        sink_.At(kRegraG110, g110, "IND_PER_SAI", g110.at(7),
-                 "com IND_PER_SAI " + g110.at(7) + ", e VL_TRIB_EXP por VL_TOTAL dá " + FormatIndex(expected));
+        sink_.Apontar(kRegraG110, g110, "IND_PER_SAI", g110.at(7),
+                 "com IND_PER_SAI " + g110.at(7) + ", e VL_TRIB_EXP por VL_TOTAL dá " + FormatarIndice(expected));
         return;
       }
     }
-    const double credit = Number(g110.at(4)) * index;
-    if (std::abs(Number(g110.at(8)) - credit) > 0.01 + 1e-9) {
-      sink_.At(kRegraG110, g110, "ICMS_APROP", g110.at(8),
-               "com ICMS_APROP " + g110.at(8) + ", e SOM_PARC vezes IND_PER_SAI dá " + Money(std::llround(credit * 100) * 10000));
+    const double credit = NumeroDecimal(g110.at(4)) * index;
+    if (std::abs(NumeroDecimal(g110.at(8)) - credit) > 0.01 + 1e-9) {
+      sink_.Apontar(kRegraG110, g110, "ICMS_APROP", g110.at(8),
+               "com ICMS_APROP " + g110.at(8) + ", e SOM_PARC vezes IND_PER_SAI dá " + EmReais(std::llround(credit * 100) * 10000));
     }
   }
 
-  static std::string FormatIndex(double value) {
+  static std::string FormatarIndice(double value) {
     const long long scaled = std::llround(value * 1e8);
     return std::to_string(scaled / 100000000) + "," + std::to_string(scaled % 100000000 + 100000000).substr(1);
   }
 
   //! A decimal of the file ("0,12345678") as a double, for the ratios the guide states without rounding.
   //! Read by hand rather than by the C library, whose decimal point follows the process's locale.
-  static double Number(const std::string& text) {
+  static double NumeroDecimal(const std::string& text) {
     double value = 0, scale = 0;
     for (const char c : text) {
       if (c == ',') {
@@ -1256,7 +1256,7 @@ class TRegrasDeBlocos {
   // (third 3 to 5, an extemporaneous document's going to DEB_ESP_ST). Several periods share the
   // documents by their dates, and the adjustments of other document groups (C857, C897, D737) are
   // not read here: such files are not added up.
-  void CheckDocumentAdjustmentsInApportionments() {
+  void ChecarAjustesDosDocumentosNasApuracoes() {
     long long deductions = 0;
     std::map<std::string, std::pair<long long, long long>> st_by_uf;  // credits, debits
     std::string situation;
@@ -1270,39 +1270,39 @@ class TRegrasDeBlocos {
       if (reg == "E110") ++e110;
       if (reg == "E200") current_uf = r.at(1);
       if (reg == "E210") ++e210[current_uf];
-      if (reg == "E111" && r.at(1).size() == 8 && r.at(1)[2] == '0' && r.at(1)[3] == '4') deductions += Amount(r.at(3));
+      if (reg == "E111" && r.at(1).size() == 8 && r.at(1)[2] == '0' && r.at(1)[3] == '4') deductions += Quantia(r.at(3));
       if (reg != "C197" && reg != "C597" && reg != "D197") continue;
       const std::string& code = r.at(1);
       if (code.size() < 4) continue;
-      if (code[2] == '6' && code[3] == '0') deductions += Amount(r.at(6));
+      if (code[2] == '6' && code[3] == '0') deductions += Quantia(r.at(6));
       if (code[3] != '1') continue;
       auto& [credits, debits] = st_by_uf[code.substr(0, 2)];
-      if (code[2] >= '0' && code[2] <= '2') credits += Amount(r.at(6));
-      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Amount(r.at(6));
+      if (code[2] >= '0' && code[2] <= '2') credits += Quantia(r.at(6));
+      if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Quantia(r.at(6));
     }
     for (const TRegistro& r : records_) {
       if (r.reg() == "E200") current_uf = r.at(1);
-      if (r.reg() == "E110" && e110 == 1 && Amount(r.at(11)) != deductions) {
-        sink_.At(kRegraE110, r, "VL_TOT_DED", r.at(11),
-                 "VL_TOT_DED " + Money(Amount(r.at(11))) + " e as deduções dos E111 (tipo 4) e dos ajustes dos "
-                 "documentos (terceiro caractere 6) somam " + Money(deductions));
+      if (r.reg() == "E110" && e110 == 1 && Quantia(r.at(11)) != deductions) {
+        sink_.Apontar(kRegraE110, r, "VL_TOT_DED", r.at(11),
+                 "VL_TOT_DED " + EmReais(Quantia(r.at(11))) + " e as deduções dos E111 (tipo 4) e dos ajustes dos "
+                 "documentos (terceiro caractere 6) somam " + EmReais(deductions));
       }
       if (r.reg() != "E210" || e210[current_uf] != 1) continue;
       const auto it = st_by_uf.find(current_uf);
       const std::pair<long long, long long> sums = it == st_by_uf.end() ? std::pair<long long, long long>{} : it->second;
       const std::pair<size_t, long long> fields[] = {{6, sums.first}, {9, sums.second}};
       for (const auto& [k, expected] : fields) {
-        if (Amount(r.at(k)) == expected) continue;
+        if (Quantia(r.at(k)) == expected) continue;
         const std::string name = k == 6 ? "VL_AJ_CREDITOS_ST" : "VL_AJ_DEBITOS_ST";
-        sink_.At(kRegraE210, r, name, r.at(k),
-                 "da UF " + current_uf + " com " + name + " " + Money(Amount(r.at(k))) +
-                     ", e os ajustes de ICMS-ST dos documentos (C197, C597, D197) dessa UF somam " + Money(expected));
+        sink_.Apontar(kRegraE210, r, name, r.at(k),
+                 "da UF " + current_uf + " com " + name + " " + EmReais(Quantia(r.at(k))) +
+                     ", e os ajustes de ICMS-ST dos documentos (C197, C597, D197) dessa UF somam " + EmReais(expected));
       }
     }
   }
 
   // ---------------------------------------------------------------- block K
-  void CheckItemsOfBlockK() {
+  void ChecarItensDoBlocoK() {
     std::unordered_map<std::string, std::string> tipo_of_item;
     for (const TRegistro& r : records_) {
       if (r.reg() == "0200") tipo_of_item[r.at(1)] = r.at(6);
@@ -1311,9 +1311,9 @@ class TRegrasDeBlocos {
     std::map<std::string, std::vector<std::string>> seen;
     for (const TRegistro& r : records_) {
       if (r.reg().empty() || r.reg()[0] != 'K') continue;
-      const int nivel = LevelOf(r.reg());
+      const int nivel = NivelDe(r.reg());
       for (auto& [reg, items] : seen) {
-        if (nivel < LevelOf(reg)) items.clear();
+        if (nivel < NivelDe(reg)) items.clear();
       }
       for (const TItemDoBlocoK& k : kItensDoBlocoK) {
         if (k.reg != r.reg()) continue;
@@ -1321,15 +1321,15 @@ class TRegrasDeBlocos {
         if (i == 0 || r.at(i).empty()) continue;
         const std::string& item = r.at(i);
         const auto tipo = tipo_of_item.find(item);  // an item without its 0200 is the references' finding
-        if (!k.tipos.empty() && tipo != tipo_of_item.end() && !InList(k.tipos, tipo->second)) {
-          sink_.At(kRegraItemBlocoK, r, std::string(k.campo), item,
+        if (!k.tipos.empty() && tipo != tipo_of_item.end() && !NaLista(k.tipos, tipo->second)) {
+          sink_.Apontar(kRegraItemBlocoK, r, std::string(k.campo), item,
                    "com o item " + item + " de tipo " + tipo->second + " (0200), e o registro só admite os tipos " +
                        std::string(k.tipos));
         }
         if (k.outro_reg.empty()) continue;
         const std::vector<std::string>& others = seen[std::string(k.outro_reg)];
         if (std::find(others.begin(), others.end(), item) != others.end()) {
-          sink_.At(kRegraItemBlocoK, r, std::string(k.campo), item,
+          sink_.Apontar(kRegraItemBlocoK, r, std::string(k.campo), item,
                    "com o item " + item + " igual ao " + std::string(k.outro_campo) + " do " + std::string(k.outro_reg) +
                        ": o insumo ou o destino é outro item");
         }
@@ -1345,7 +1345,7 @@ class TRegrasDeBlocos {
   }
 
   // ---------------------------------------------------------------- keys
-  void CheckKeys() {
+  void ChecarChaves() {
     struct TChavesVistas {
       const TChaveDoRegistro* chave;
       std::vector<size_t> campos;
@@ -1354,23 +1354,23 @@ class TRegrasDeBlocos {
     };
     std::vector<TChavesVistas> keyed;
     for (const TChaveDoRegistro& c : kChaves) {
-      TChavesVistas k{&c, {}, LevelOf(c.reg), {}};
-      for (std::string_view campo : ListValues(c.campos)) k.campos.push_back(IndiceDoCampo(c.reg, campo));
+      TChavesVistas k{&c, {}, NivelDe(c.reg), {}};
+      for (std::string_view campo : ValoresDaLista(c.campos)) k.campos.push_back(IndiceDoCampo(c.reg, campo));
       if (k.nivel >= 0 && std::count(k.campos.begin(), k.campos.end(), size_t{0}) == 0) keyed.push_back(std::move(k));
     }
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
-      const int nivel = LevelOf(r.reg());
+      const int nivel = NivelDe(r.reg());
       for (TChavesVistas& k : keyed) {
         if (nivel >= 0 && nivel < k.nivel) k.seen.clear();  // a new parent
         if (r.reg() != k.chave->reg) continue;
-        if (k.chave->preenchido && Blank(r.at(k.campos.front()))) continue;
+        if (k.chave->preenchido && EmBranco(r.at(k.campos.front()))) continue;
         std::string key;
         for (size_t i : k.campos) key += r.at(i) + "|";
         if (k.seen.insert(key).second) continue;
         key.pop_back();
         const std::string_view first = k.chave->campos.substr(0, k.chave->campos.find('|'));
-        sink_.At(kRegraChaveRegistro, r, std::string(first), key,
+        sink_.Apontar(kRegraChaveRegistro, r, std::string(first), key,
                  "repetido com " + std::string(k.chave->campos) + " " + key +
                      ": o leiaute admite um registro por chave sob o mesmo registro pai");
       }
@@ -1385,8 +1385,8 @@ class TRegrasDeBlocos {
 
 }  // namespace
 
-void CheckBlockRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  TRegrasDeBlocos(records, header, sink).Run();
+void ChecarRegrasDosBlocos(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
+  TRegrasDeBlocos(records, header, sink).Executar();
 }
 
 }  // namespace sped_check::detail

@@ -20,7 +20,7 @@ namespace sped_check::detail {
 namespace {
 
 // A field and the table its code must exist in. CFOP has no predicate: its form is an error and its
-// absence from the list a warning (CheckCfop).
+// absence from the list a warning (ChecarCfop).
 struct TCampoDeCodigo {
   std::string_view campo;
   bool (*existe)(std::string_view codigo);
@@ -63,34 +63,34 @@ const TCamposDeCodigoDoRegistro& CamposDe(const TRegistroLeiaute& registro) {
   return por_registro[static_cast<size_t>(&registro - kRegistrosLeiaute)];
 }
 
-void CheckCfop(const TRegistro& r, const std::string& cfop, TColetor& sink) {
+void ChecarCfop(const TRegistro& r, const std::string& cfop, TColetor& sink) {
   if (!CFOPBemFormado(cfop)) {
-    sink.At(kRegraCodigoTabela, r, "CFOP", cfop,
+    sink.Apontar(kRegraCodigoTabela, r, "CFOP", cfop,
             "com CFOP " + cfop + ", que não tem a forma de um CFOP (quatro dígitos, o primeiro 1, 2, 3, 5, 6 ou 7)");
   } else if (CFOPTituloDeGrupo(cfop)) {
-    sink.At(kRegraCfopDesconhecido, r, "CFOP", cfop,
+    sink.Apontar(kRegraCfopDesconhecido, r, "CFOP", cfop,
             "com CFOP " + cfop + ", que é o título de um grupo da tabela de CFOP (terminado em 00 ou 50), não um código "
             "de operação");
   } else if (!CFOPNaTabela(cfop)) {
-    sink.At(kRegraCfopDesconhecido, r, "CFOP", cfop,
+    sink.Apontar(kRegraCfopDesconhecido, r, "CFOP", cfop,
             "com CFOP " + cfop + ", que não existe na tabela de CFOP (Ajuste SINIEF 07/01)");
   }
 }
 
 }  // namespace
 
-void CheckCodes(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
+void ChecarCodigos(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
   for (const TRegistro& r : records) {
     const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
     // Fields are found at the guide's positions only where the line has the guide's form.
-    if (registro == nullptr || r.size() != registro->campos || !TableApplies(*registro, header)) continue;
+    if (registro == nullptr || r.size() != registro->campos || !LinhaDoGuiaVale(*registro, header)) continue;
     for (const auto& [k, campo] : CamposDe(*registro)) {
       const std::string& codigo = r.at(k);
       if (codigo.empty()) continue;  // a mandatory field left empty is the tables' finding
       if (campo->existe == nullptr) {
-        CheckCfop(r, codigo, sink);
+        ChecarCfop(r, codigo, sink);
       } else if (!campo->existe(codigo)) {
-        sink.At(kRegraCodigoTabela, r, std::string(campo->campo), codigo,
+        sink.Apontar(kRegraCodigoTabela, r, std::string(campo->campo), codigo,
                 "com " + std::string(campo->campo) + " " + codigo + ", que não é um código " +
                     std::string(campo->tabela));
       }

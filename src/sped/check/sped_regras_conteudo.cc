@@ -129,33 +129,33 @@ std::string NomeDoCampo(std::string_view reg, size_t field) {
   for (const TNomeDeCampo& n : kNomesDeCampos) {
     if (n.reg == reg && n.field == field) return std::string(n.name);
   }
-  return FieldName(reg, field);
+  return NomeNoGuia(reg, field);
 }
 
 // Fields of 0000 and 0150.
 constexpr size_t k0000Cnpj = 6, k0000Cpf = 7, k0000Uf = 8, k0000Ie = 9, k0000CodMun = 10;
 constexpr size_t k0150CodPart = 1, k0150CodPais = 3, k0150Cnpj = 4, k0150Cpf = 5, k0150Ie = 6, k0150CodMun = 7;
 
-std::string Trimmed(const std::string& s) {
+std::string Aparado(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-std::string_view UfPrefix(std::string_view uf) {
+std::string_view PrefixoDaUf(std::string_view uf) {
   for (const TUfIbge& u : kUfsIbge) {
     if (u.uf == uf) return u.codigo;
   }
   return {};
 }
 
-bool IsUfPrefix(std::string_view prefix) {
+bool EhPrefixoDeUf(std::string_view prefix) {
   return std::any_of(std::begin(kUfsIbge), std::end(kUfsIbge), [&](const TUfIbge& u) { return u.codigo == prefix; });
 }
 
 // The IBGE check digit of a municipality code: the first six digits weighted 1, 2, 1, 2, 1, 2,
 // each product's digits added, and the complement of the sum's last digit to ten.
-bool IbgeCheckDigitValid(std::string_view code) {
+bool DigitoIbgeValido(std::string_view code) {
   int sum = 0;
   for (size_t i = 0; i < 6; ++i) {
     const int product = (code[i] - '0') * (i % 2 == 0 ? 1 : 2);
@@ -166,7 +166,7 @@ bool IbgeCheckDigitValid(std::string_view code) {
 
 // The mod-11 check digit of a 44-position access key, with weights 2 to 9 from the right; a letter
 // of an alphanumeric CNPJ counts as its ASCII code less 48, as a digit does.
-bool KeyCheckDigitValid(std::string_view key) {
+bool DigitoDaChaveValido(std::string_view key) {
   int sum = 0, weight = 2;
   for (size_t i = 43; i-- > 0;) {
     sum += (key[i] - '0') * weight;
@@ -179,7 +179,7 @@ bool KeyCheckDigitValid(std::string_view key) {
 
 // 44 positions: digits, except the twelve base positions of the emitter's CNPJ, which may hold
 // capital letters since the alphanumeric CNPJ.
-bool KeyWellFormed(std::string_view key) {
+bool ChaveBemFormada(std::string_view key) {
   if (key.size() != 44) return false;
   for (size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
@@ -190,13 +190,13 @@ bool KeyWellFormed(std::string_view key) {
 }
 
 // A number of the file without its leading zeros ("001" and "1" are the same series).
-std::string_view WithoutLeadingZeros(std::string_view s) {
+std::string_view SemZerosAEsquerda(std::string_view s) {
   const size_t first = s.find_first_not_of('0');
   return first == std::string_view::npos ? std::string_view() : s.substr(first);
 }
 
 // The CNPJ or CPF of a company or participant as the 14 positions of an access key write it.
-std::string KeyEmitter(const std::string& cnpj, const std::string& cpf) {
+std::string EmitenteDaChave(const std::string& cnpj, const std::string& cpf) {
   if (!cnpj.empty()) return cnpj;
   if (!cpf.empty()) return "000" + cpf;
   return "";
@@ -207,32 +207,32 @@ class TVerificadorDeConteudo {
   TVerificadorDeConteudo(const TLinhas& records, const TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
-  void Run() {
+  void Executar() {
     if (header_.r0000 != nullptr) {
-      CheckVersion(*header_.r0000);
-      Check0000(*header_.r0000);
+      ChecarVersao(*header_.r0000);
+      Checar0000(*header_.r0000);
     }
     for (const TRegistro& r : records_) {
-      if (r.reg() == "0150") Check0150(r);
+      if (r.reg() == "0150") Checar0150(r);
     }
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
-      CheckKeys(r);
-      CheckDates(r);
-      if (r.reg() == "C100") CheckEntryExitDate(r);
-      if (r.reg() == "D100") CheckTransportMunicipalities(r);
-      if (r.reg() == "C500") CheckUtilityBill(r);
-      CheckNegatives(r);
+      ChecarChaves(r);
+      ChecarDatas(r);
+      if (r.reg() == "C100") ChecarDataDeEntradaSaida(r);
+      if (r.reg() == "D100") ChecarMunicipiosDoTransporte(r);
+      if (r.reg() == "C500") ChecarContaDeConsumo(r);
+      ChecarNegativos(r);
     }
   }
 
  private:
-  void CheckVersion(const TRegistro& r) {
+  void ChecarVersao(const TRegistro& r) {
     if (header_.cod_ver < 1 || header_.dt_ini == 0) return;  // reported with the layout
     // A file must declare the version of its DT_INI.
     const TVersaoLeiauteEFD* in_force = VersaoLeiauteEFD(header_.dt_ini);
     if (in_force == nullptr) {
-      sink_.At(kRegraCodVer, r, "DT_INI", r.at(3), "com DT_INI " + r.at(3) + " anterior ao primeiro leiaute da EFD");
+      sink_.Apontar(kRegraCodVer, r, "DT_INI", r.at(3), "com DT_INI " + r.at(3) + " anterior ao primeiro leiaute da EFD");
       return;
     }
     // A period after the table's last year may declare a newer version than the table knows.
@@ -240,111 +240,111 @@ class TVerificadorDeConteudo {
     const bool after_table = in_force == std::end(kVersoesLeiauteEFD) - 1 && header_.dt_ini >= 20270101;
     if (header_.cod_ver == cod_ver || (after_table && header_.cod_ver > cod_ver)) return;
     const std::string expected(in_force->cod_ver);
-    sink_.At(kRegraCodVer, r, "COD_VER", r.at(1),
+    sink_.Apontar(kRegraCodVer, r, "COD_VER", r.at(1),
              "com COD_VER " + r.at(1) + ", e o leiaute em vigor para DT_INI " + r.at(3) + " é o " + expected);
   }
 
-  void Check0000(const TRegistro& r) {
-    CheckRegistration(kRegra0000Cnpj, r, r.at(k0000Cnpj), r.at(k0000Cpf), true);
+  void Checar0000(const TRegistro& r) {
+    ChecarInscricao(kRegra0000Cnpj, r, r.at(k0000Cnpj), r.at(k0000Cpf), true);
     const std::string& uf = r.at(k0000Uf);
     const std::string& ie = r.at(k0000Ie);
-    if (Trimmed(ie).empty()) {
-      sink_.At(kRegra0000Ie, r, "IE", ie, "sem inscrição estadual (IE) da empresa");
+    if (Aparado(ie).empty()) {
+      sink_.Apontar(kRegra0000Ie, r, "IE", ie, "sem inscrição estadual (IE) da empresa");
     } else if (UpperCase(ie) == "ISENTO" || !TDfxValidador::InscEstValida(ie, uf)) {
-      sink_.At(kRegra0000Ie, r, "IE", ie, "com a inscrição estadual " + ie + ", que não é válida para a UF " + uf);
+      sink_.Apontar(kRegra0000Ie, r, "IE", ie, "com a inscrição estadual " + ie + ", que não é válida para a UF " + uf);
     }
-    const std::string_view prefix = UfPrefix(uf);
-    CheckMunicipality(kRegra0000CodMun, r, r.at(k0000CodMun), prefix.empty() ? "?" : prefix, "da UF " + uf);
+    const std::string_view prefix = PrefixoDaUf(uf);
+    ChecarMunicipio(kRegra0000CodMun, r, r.at(k0000CodMun), prefix.empty() ? "?" : prefix, "da UF " + uf);
   }
 
-  void Check0150(const TRegistro& r) {
-    CheckRegistration(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
-    const std::string_view pais = WithoutLeadingZeros(r.at(k0150CodPais));
+  void Checar0150(const TRegistro& r) {
+    ChecarInscricao(kRegra0150Cnpj, r, r.at(k0150Cnpj), r.at(k0150Cpf), false);
+    const std::string_view pais = SemZerosAEsquerda(r.at(k0150CodPais));
     // An empty country reads as Brazil (its absence is the mandatory field's finding); "0000" is no
     // country of the table, and the country is what is wrong, not the participant's municipality.
     if (pais.empty() && !r.at(k0150CodPais).empty()) {
-      sink_.At(kRegraValores, r, "COD_PAIS", r.at(k0150CodPais),
+      sink_.Apontar(kRegraValores, r, "COD_PAIS", r.at(k0150CodPais),
                "com COD_PAIS " + r.at(k0150CodPais) + ", que não é um código de país da tabela do BACEN");
     }
     if (pais == "1058" || r.at(k0150CodPais).empty()) {
-      CheckMunicipality(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
-      CheckParticipantIe(r);
+      ChecarMunicipio(kRegra0150CodMun, r, r.at(k0150CodMun), "", "de uma UF");
+      ChecarIeDoParticipante(r);
     }
   }
 
   // The validator reads the participant's state from its municipality and checks the IE against it:
   // an IE of another state fails its rules, and "ISENTO" is no registration (an exempt participant
   // leaves the field empty).
-  void CheckParticipantIe(const TRegistro& r) {
+  void ChecarIeDoParticipante(const TRegistro& r) {
     const std::string& ie = r.at(k0150Ie);
     const std::string& cod_mun = r.at(k0150CodMun);
     if (ie.empty() || cod_mun.size() != 7) return;
     const std::string_view prefix = std::string_view(cod_mun).substr(0, 2);
-    const std::string_view uf = UfOfIbgePrefix(prefix);
+    const std::string_view uf = UfDoPrefixoIbge(prefix);
     if (uf.empty()) return;  // the municipality's own rule reports it
     if (UpperCase(ie) == "ISENTO" || !TDfxValidador::InscEstValida(ie, std::string(uf))) {
-      sink_.At(kRegra0150Ie, r, "IE", ie,
+      sink_.Apontar(kRegra0150Ie, r, "IE", ie,
                "do participante " + r.at(k0150CodPart) + " com a inscrição estadual " + ie +
                    ", que não é válida para a UF " + std::string(uf) + " do seu município (" + cod_mun + ")");
     }
   }
 
   // CNPJ and CPF: the check digits of the one filled in (a company declares exactly one).
-  void CheckRegistration(const char* rule, const TRegistro& r, const std::string& cnpj, const std::string& cpf,
+  void ChecarInscricao(const char* rule, const TRegistro& r, const std::string& cnpj, const std::string& cpf,
                          bool one_required) {
     if (!cnpj.empty() && !TDfxValidador::CNPJValido(cnpj)) {
-      sink_.At(rule, r, "CNPJ", cnpj, "com CNPJ " + cnpj + " inválido (dígitos verificadores)");
+      sink_.Apontar(rule, r, "CNPJ", cnpj, "com CNPJ " + cnpj + " inválido (dígitos verificadores)");
     }
     if (!cpf.empty() && !TDfxValidador::CPFValido(cpf)) {
-      sink_.At(rule, r, "CPF", cpf, "com CPF " + cpf + " inválido (dígitos verificadores)");
+      sink_.Apontar(rule, r, "CPF", cpf, "com CPF " + cpf + " inválido (dígitos verificadores)");
     }
     if (one_required && cnpj.empty() == cpf.empty()) {
-      sink_.At(rule, r, "CNPJ", cnpj + cpf, cnpj.empty() ? "sem CNPJ nem CPF" : "com CNPJ e CPF ao mesmo tempo");
+      sink_.Apontar(rule, r, "CNPJ", cnpj + cpf, cnpj.empty() ? "sem CNPJ nem CPF" : "com CNPJ e CPF ao mesmo tempo");
     }
   }
 
   // Seven digits, the state's prefix (any state's when prefix is empty), the IBGE check digit, and
   // the IBGE table, which the guide makes binding ("deve existir na Tabela de Municípios do IBGE").
-  void CheckMunicipality(const char* rule, const TRegistro& r, const std::string& code, std::string_view prefix,
+  void ChecarMunicipio(const char* rule, const TRegistro& r, const std::string& code, std::string_view prefix,
                          const std::string& of_state) {
     const std::string subject = "com COD_MUN " + (code.empty() ? std::string("vazio") : code);
-    if (code.size() != 7 || !AllDigits(code)) {
-      sink_.At(rule, r, "COD_MUN", code, subject + ", que não é um código IBGE de município (7 dígitos)");
+    if (code.size() != 7 || !SoDigitos(code)) {
+      sink_.Apontar(rule, r, "COD_MUN", code, subject + ", que não é um código IBGE de município (7 dígitos)");
       return;
     }
     const bool listed = IsValidMunicipalityCode(std::stoll(code)) && code != "9999999";
     const bool prefix_ok =
-        prefix.empty() ? IsUfPrefix(std::string_view(code).substr(0, 2)) : code.compare(0, 2, prefix) == 0;
+        prefix.empty() ? EhPrefixoDeUf(std::string_view(code).substr(0, 2)) : code.compare(0, 2, prefix) == 0;
     if (!prefix_ok) {
-      sink_.At(rule, r, "COD_MUN", code, subject + ", que não é de um município " + of_state);
+      sink_.Apontar(rule, r, "COD_MUN", code, subject + ", que não é de um município " + of_state);
     } else if (listed) {
       return;  // a few official codes break the check-digit rule; the list holds them as they are
-    } else if (!IbgeCheckDigitValid(code)) {
-      sink_.At(rule, r, "COD_MUN", code, subject + ", cujo dígito verificador não confere");
+    } else if (!DigitoIbgeValido(code)) {
+      sink_.Apontar(rule, r, "COD_MUN", code, subject + ", cujo dígito verificador não confere");
     } else {
-      sink_.At(kRegraMunicipioDesconhecido, r, "COD_MUN", code,
+      sink_.Apontar(kRegraMunicipioDesconhecido, r, "COD_MUN", code,
                subject + ", que tem a forma e o dígito de um código IBGE mas não existe na tabela de municípios do "
                "IBGE");
     }
   }
 
-  void CheckKeys(const TRegistro& r) {
+  void ChecarChaves(const TRegistro& r) {
     for (const TDocumentoComChave& d : kKeyedDocuments) {
       if (r.reg() != d.reg) continue;
-      if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) CheckKeyDigit(r, r.at(d.chave_ref), d.chave_ref_name);
+      if (d.chave_ref != 0 && !r.at(d.chave_ref).empty()) ChecarDigitoDaChave(r, r.at(d.chave_ref), d.chave_ref_name);
       const std::string& key = r.at(d.chave);
       if (key.empty()) {
-        CheckKeyRequired(r, d);
+        ChecarChaveObrigatoria(r, d);
         continue;
       }
-      if (!CheckKeyDigit(r, key, d.chave_name)) continue;
-      CheckKeyAgainstRecord(r, d, key);
+      if (!ChecarDigitoDaChave(r, key, d.chave_name)) continue;
+      ChecarChaveContraORegistro(r, d, key);
     }
   }
 
   // The guide's table of mandatory fields asks the key of a regular NF-e and CT-e; here are the
   // cancelled and denied ones and the NF3e, which that table leaves to the document's situation.
-  void CheckKeyRequired(const TRegistro& r, const TDocumentoComChave& d) {
+  void ChecarChaveObrigatoria(const TRegistro& r, const TDocumentoComChave& d) {
     const std::string& situation = r.at(kCodSit);
     if (situation == "05") return;
     if (r.reg() != "C500" && situation != "02" && situation != "03" && situation != "04") return;
@@ -352,38 +352,38 @@ class TVerificadorDeConteudo {
       if (k.reg != r.reg() || k.cod_mod != r.at(d.cod_mod) || header_.dt_ini < k.desde) continue;
       if (k.own_only && r.at(d.ind_emit) != "0") continue;
       const std::string name(d.chave_name);
-      sink_.At(kRegraChaveObrigatoria, r, name, r.at(d.num_doc),
+      sink_.Apontar(kRegraChaveObrigatoria, r, name, r.at(d.num_doc),
                "número " + r.at(d.num_doc) + " de modelo " + r.at(d.cod_mod) + " sem a chave de acesso (" + name + ")");
     }
   }
 
-  bool CheckKeyDigit(const TRegistro& r, const std::string& key, std::string_view name) {
-    if (!KeyWellFormed(key)) {
-      sink_.At(kRegraChaveDv, r, std::string(name), key,
+  bool ChecarDigitoDaChave(const TRegistro& r, const std::string& key, std::string_view name) {
+    if (!ChaveBemFormada(key)) {
+      sink_.Apontar(kRegraChaveDv, r, std::string(name), key,
                "com " + std::string(name) + " " + key + ", que não é uma chave de acesso de 44 dígitos");
       return false;
     }
-    if (!KeyCheckDigitValid(key)) {
-      sink_.At(kRegraChaveDv, r, std::string(name), key,
+    if (!DigitoDaChaveValido(key)) {
+      sink_.Apontar(kRegraChaveDv, r, std::string(name), key,
                "com " + std::string(name) + " " + key + ", cujo dígito verificador não confere");
       return false;
     }
     return true;
   }
 
-  void CheckKeyAgainstRecord(const TRegistro& r, const TDocumentoComChave& d, const std::string& key) {
+  void ChecarChaveContraORegistro(const TRegistro& r, const TDocumentoComChave& d, const std::string& key) {
     const std::string_view k(key);
     const std::string name(d.chave_name);
     auto differs = [&](const std::string& in_key, const std::string& in_record) {
-      sink_.At(kRegraChaveDocumento, r, name, key,
+      sink_.Apontar(kRegraChaveDocumento, r, name, key,
                "com " + name + " " + key + ": a chave traz " + in_key + ", e " + in_record);
     };
     const std::string_view modelo = k.substr(20, 2), serie = k.substr(22, 3), numero = k.substr(25, 9);
     if (modelo != r.at(d.cod_mod)) differs("modelo " + std::string(modelo), "o registro, COD_MOD " + r.at(d.cod_mod));
-    if (WithoutLeadingZeros(serie) != WithoutLeadingZeros(r.at(d.ser))) {
+    if (SemZerosAEsquerda(serie) != SemZerosAEsquerda(r.at(d.ser))) {
       differs("série " + std::string(serie), "o registro, SER " + r.at(d.ser));
     }
-    if (WithoutLeadingZeros(numero) != WithoutLeadingZeros(r.at(d.num_doc))) {
+    if (SemZerosAEsquerda(numero) != SemZerosAEsquerda(r.at(d.num_doc))) {
       differs("número " + std::string(numero), "o registro, NUM_DOC " + r.at(d.num_doc));
     }
     if (header_.r0000 == nullptr) return;
@@ -391,7 +391,7 @@ class TVerificadorDeConteudo {
     // The root of the CNPJ (eight positions) is the company's; a company without CNPJ has its CPF
     // in the fourteen positions.
     const std::string& cnpj = header_.r0000->at(k0000Cnpj);
-    const std::string company = KeyEmitter(cnpj, header_.r0000->at(k0000Cpf));
+    const std::string company = EmitenteDaChave(cnpj, header_.r0000->at(k0000Cpf));
     const size_t length = cnpj.empty() ? 14 : 8;
     const std::string_view in_key = k.substr(6, length);
     // A company registration that is itself wrong (masked, mistyped) is the 0000's one finding, not
@@ -402,61 +402,61 @@ class TVerificadorDeConteudo {
       differs((cnpj.empty() ? "emitente " : "CNPJ base ") + std::string(in_key),
               "a empresa (emissão própria) é " + company.substr(0, length));
     }
-    const std::string_view uf_code = UfPrefix(header_.r0000->at(k0000Uf));
+    const std::string_view uf_code = PrefixoDaUf(header_.r0000->at(k0000Uf));
     if (!uf_code.empty() && k.substr(0, 2) != uf_code) {
       differs("o código de UF " + std::string(k.substr(0, 2)),
               "a UF do 0000 é " + header_.r0000->at(k0000Uf) + " (" + std::string(uf_code) + ")");
     }
   }
 
-  void CheckDates(const TRegistro& r) {
+  void ChecarDatas(const TRegistro& r) {
     if (header_.dt_fin == 0) return;
     for (const TDocumentoDatado& d : kDatedDocuments) {
       if (r.reg() != d.reg) continue;
-      const int date = DateKey(r.at(d.field));
+      const int date = DataNumerica(r.at(d.field));
       if (date > header_.dt_fin) {
-        sink_.At(kRegraDataDocumento, r, std::string(d.name), r.at(d.field),
+        sink_.Apontar(kRegraDataDocumento, r, std::string(d.name), r.at(d.field),
                  "com " + std::string(d.name) + " " + r.at(d.field) + " posterior ao fim do período (" +
-                     Ddmmyyyy(header_.dt_fin) + ")");
+                     Ddmmaaaa(header_.dt_fin) + ")");
       }
     }
   }
 
   // Where a transport starts and ends: IBGE codes of a state, when given (COD_MUN_ORIG, COD_MUN_DEST),
   // or the guide's codes for abroad (9999999) and for a simplified CT-e or its substitute (9999998).
-  void CheckTransportMunicipalities(const TRegistro& r) {
+  void ChecarMunicipiosDoTransporte(const TRegistro& r) {
     for (size_t k : {size_t{23}, size_t{24}}) {
       const std::string& code = r.at(k);
       if (code.empty() || code == "9999999" || code == "9999998") continue;
-      CheckMunicipality(kRegraDocumentoCodMun, r, code, "", "de uma UF");
+      ChecarMunicipio(kRegraDocumentoCodMun, r, code, "", "de uma UF");
     }
   }
 
   // A utility's bill: its value is what it supplies and charges less what it deducts, its entry or
   // exit is on or after its issue, and its destination is an IBGE municipality.
-  void CheckUtilityBill(const TRegistro& r) {
+  void ChecarContaDeConsumo(const TRegistro& r) {
     // VL_DOC (13) is VL_FORN (15) + VL_DA (18) + VL_SERV_NT (16) + VL_TERC (17) less VL_DESC (14),
     // ENER_INJET (39) and OUTRAS_DED (40).
-    const long long value = Amount(r.at(14)) + Amount(r.at(17)) + Amount(r.at(15)) + Amount(r.at(16)) -
-                            (Amount(r.at(13)) + Amount(r.at(38)) + Amount(r.at(39)));
-    if (r.at(5) != "02" && r.at(5) != "03" && Amount(r.at(12)) != value) {
-      sink_.At(kRegraTotaisC100C190, r, "VL_DOC", r.at(12),
-               "com VL_DOC " + Money(Amount(r.at(12))) +
+    const long long value = Quantia(r.at(14)) + Quantia(r.at(17)) + Quantia(r.at(15)) + Quantia(r.at(16)) -
+                            (Quantia(r.at(13)) + Quantia(r.at(38)) + Quantia(r.at(39)));
+    if (r.at(5) != "02" && r.at(5) != "03" && Quantia(r.at(12)) != value) {
+      sink_.Apontar(kRegraTotaisC100C190, r, "VL_DOC", r.at(12),
+               "com VL_DOC " + EmReais(Quantia(r.at(12))) +
                    ", e fornecimento, débitos anteriores, serviços não tributados e terceiros, menos desconto, energia "
                    "injetada e outras deduções, dão " +
-                   Money(value));
+                   EmReais(value));
     }
-    const int issued = DateKey(r.at(10)), entry_exit = DateKey(r.at(11));
+    const int issued = DataNumerica(r.at(10)), entry_exit = DataNumerica(r.at(11));
     if (issued != 0 && entry_exit != 0 && entry_exit < issued) {
-      sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", r.at(11),
+      sink_.Apontar(kRegraDataEntradaSaida, r, "DT_E_S", r.at(11),
                "número " + r.at(9) + " com DT_E_S " + r.at(11) + " anterior à emissão (DT_DOC " + r.at(10) + ")");
     }
-    if (!r.at(31).empty()) CheckMunicipality(kRegraDocumentoCodMun, r, r.at(31), "", "de uma UF");
+    if (!r.at(31).empty()) ChecarMunicipio(kRegraDocumentoCodMun, r, r.at(31), "", "de uma UF");
   }
 
   // The goods enter or leave on or after the day the document is issued.
   // A cancelled, denied or voided document carries only its identification.
-  void CheckEntryExitDate(const TRegistro& r) {
+  void ChecarDataDeEntradaSaida(const TRegistro& r) {
     const std::string& situation = r.at(kCodSit);
     if (situation == "02" || situation == "03" || situation == "04" || situation == "05") return;
     const std::string& dt_doc = r.at(9);
@@ -464,22 +464,22 @@ class TVerificadorDeConteudo {
     if (dt_e_s.empty()) return;  // mandatory on entries: the guide's table of fields says so
     // A document of a special regime (08), such as a purchase of sugar cane, may be issued after
     // the goods came in: the validator only warns.
-    const int entry_exit = DateKey(dt_e_s), issued = DateKey(dt_doc);
+    const int entry_exit = DataNumerica(dt_e_s), issued = DataNumerica(dt_doc);
     if (entry_exit != 0 && issued != 0 && entry_exit < issued && situation != "08") {
-      sink_.At(kRegraDataEntradaSaida, r, "DT_E_S", dt_e_s,
+      sink_.Apontar(kRegraDataEntradaSaida, r, "DT_E_S", dt_e_s,
                "número " + r.at(7) + " com DT_E_S " + dt_e_s + " anterior à emissão (DT_DOC " + dt_doc + ")");
     }
   }
 
   // Every amount of the layout is a magnitude: what is owed, credited or counted has its own
   // field, never a sign.
-  void CheckNegatives(const TRegistro& r) {
-    const std::string_view forms = FieldFormsOf(r.reg(), header_);
+  void ChecarNegativos(const TRegistro& r) {
+    const std::string_view forms = FormasDosCampos(r.reg(), header_);
     for (size_t k = 1; k < r.size() && k <= forms.size(); ++k) {
       const char form = forms[k - 1];
       if (form < '0' || form > '8' || r.at(k).empty() || r.at(k).front() != '-') continue;
       const std::string name = NomeDoCampo(r.reg(), k);
-      sink_.At(kRegraValorNegativo, r, name, r.at(k), name + " com valor negativo (" + r.at(k) + ")");
+      sink_.Apontar(kRegraValorNegativo, r, name, r.at(k), name + " com valor negativo (" + r.at(k) + ")");
     }
   }
 
@@ -490,17 +490,17 @@ class TVerificadorDeConteudo {
 
 }  // namespace
 
-bool AccessKeyValid(std::string_view key) { return KeyWellFormed(key) && KeyCheckDigitValid(key); }
+bool ChaveDeAcessoValida(std::string_view key) { return ChaveBemFormada(key) && DigitoDaChaveValido(key); }
 
-std::string_view UfOfIbgePrefix(std::string_view prefix) {
+std::string_view UfDoPrefixoIbge(std::string_view prefix) {
   for (const TUfIbge& u : kUfsIbge) {
     if (u.codigo == prefix) return u.uf;
   }
   return {};
 }
 
-void CheckContents(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  TVerificadorDeConteudo(records, header, sink).Run();
+void ChecarConteudo(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
+  TVerificadorDeConteudo(records, header, sink).Executar();
 }
 
 }  // namespace sped_check::detail

@@ -208,8 +208,8 @@ const std::set<std::string> kOtherAnalytic = {"C320", "C390", "C490", "C690", "C
                                               "C890", "D300", "D390", "D410", "D690", "D696"};
 
 // The direction of a CFOP is the fiscal leaf's table, the one the generation writes by.
-bool ExitCFOP(const std::string& cfop) { return CFOPDeSaida(cfop); }
-bool EntryCFOP(const std::string& cfop) { return CFOPDeEntrada(cfop); }
+bool CfopDeSaida(const std::string& cfop) { return CFOPDeSaida(cfop); }
+bool CfopDeEntrada(const std::string& cfop) { return CFOPDeEntrada(cfop); }
 
 // 1010's indicators by field index and the records of block 1 each answers for.
 struct TIndicadorDo1010 {
@@ -232,36 +232,36 @@ class TVerificadorEntreRegistros {
     dt_ini_ = header.dt_ini;
   }
 
-  void Run() {
+  void Executar() {
     if (records_.empty()) return;
-    CheckRegisters();
-    CheckDocuments();
-    CheckApportionment();
-    CheckSubstitution();
-    CheckInventory();
-    CheckBlock1();
+    ChecarCadastros();
+    ChecarDocumentos();
+    ChecarApuracao();
+    ChecarSubstituicao();
+    ChecarInventario();
+    ChecarBloco1();
   }
 
  private:
-  void Problem(const char* rule, const TRegistro& r, const std::string& text, std::string field = "",
+  void Problema(const char* rule, const TRegistro& r, const std::string& text, std::string field = "",
                std::string value = "") {
-    sink_.At(rule, r, std::move(field), std::move(value), text);
+    sink_.Apontar(rule, r, std::move(field), std::move(value), text);
   }
 
   // ---------------------------------------------------------------- block 0 and its references
   // Every line is looked up in both tables: the record codes are compared as integers.
-  static uint32_t Code4(std::string_view reg) {
+  static uint32_t Codigo4(std::string_view reg) {
     if (reg.size() != 4) return 0;
     return static_cast<uint32_t>(static_cast<unsigned char>(reg[0])) << 24 |
            static_cast<uint32_t>(static_cast<unsigned char>(reg[1])) << 16 |
            static_cast<uint32_t>(static_cast<unsigned char>(reg[2])) << 8 | static_cast<unsigned char>(reg[3]);
   }
 
-  void CheckRegisters() {
+  void ChecarCadastros() {
     std::array<uint32_t, std::size(kRegisters)> register_codes{};
     std::array<uint32_t, std::size(kReferences)> reference_codes{};
-    for (size_t i = 0; i < std::size(kRegisters); ++i) register_codes[i] = Code4(kRegisters[i].reg);
-    for (size_t i = 0; i < std::size(kReferences); ++i) reference_codes[i] = Code4(kReferences[i].reg);
+    for (size_t i = 0; i < std::size(kRegisters); ++i) register_codes[i] = Codigo4(kRegisters[i].reg);
+    for (size_t i = 0; i < std::size(kReferences); ++i) reference_codes[i] = Codigo4(kReferences[i].reg);
     // By the register's position in kRegisters: the codes defined and the codes named (by records
     // of any block: kept as texts, not as views into lines the reading lets go).
     std::array<std::unordered_set<std::string>, std::size(kRegisters)> defined, named;
@@ -277,12 +277,12 @@ class TVerificadorEntreRegistros {
     for (size_t i = 0; i < std::size(kReferences); ++i) reference_target[i] = target(kReferences[i].target);
     for (size_t k = 0; k < records_.size(); ++k) {
       const TRegistro& r = records_[k];
-      const uint32_t code = Code4(r.reg());
+      const uint32_t code = Codigo4(r.reg());
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (code != register_codes[i]) continue;
         if (!defined[i].insert(r.at(1)).second)
-          Problem(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1),
-                  FieldName(r.reg(), 1), r.at(1));
+          Problema(kRegraReferencias, r, std::string(kRegisters[i].what) + " repetido: " + r.at(1),
+                  NomeNoGuia(r.reg(), 1), r.at(1));
       }
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         if (code != reference_codes[i]) continue;
@@ -296,36 +296,36 @@ class TVerificadorEntreRegistros {
     }
     for (size_t k = 0; k < records_.size(); ++k) {
       const TRegistro& r = records_[k];
-      const uint32_t code = Code4(r.reg());
+      const uint32_t code = Codigo4(r.reg());
       for (size_t i = 0; i < std::size(kReferences); ++i) {
         const TReferenciaAoCadastro& ref = kReferences[i];
         if (code != reference_codes[i] || r.at(ref.field).empty()) continue;
         if (defined[reference_target[i]].count(std::string(r.at(ref.field))) == 0) {
-          Problem(kRegraReferencias, r,
-                  FieldName(r.reg(), ref.field) + " " + r.at(ref.field) + " sem o seu " + ref.target,
-                  FieldName(r.reg(), ref.field), r.at(ref.field));
+          Problema(kRegraReferencias, r,
+                  NomeNoGuia(r.reg(), ref.field) + " " + r.at(ref.field) + " sem o seu " + ref.target,
+                  NomeNoGuia(r.reg(), ref.field), r.at(ref.field));
         }
       }
       for (size_t i = 0; i < std::size(kRegisters); ++i) {
         if (!kRegisters[i].must_be_named || code != register_codes[i] || named[i].count(std::string(r.at(1))) != 0) continue;
         if (i == kRegisterItem) {
           if (items_alone.count(std::string(r.at(1))) != 0) continue;
-          Problem(kRegraReferencias, r,
+          Problema(kRegraReferencias, r,
                   "item " + r.at(1) +
                       " que nenhum registro referencia: o 0200 só vai no arquivo com o documento, o inventário ou "
                       "outro registro que cite o item, ou com o seu 0205, 0220 ou 0221",
-                  FieldName(r.reg(), 1), r.at(1));
+                  NomeNoGuia(r.reg(), 1), r.at(1));
           continue;
         }
-        Problem(kRegraReferencias, r,
+        Problema(kRegraReferencias, r,
                 std::string(kRegisters[i].what) + " " + r.at(1) + " que nenhum registro referencia",
-                FieldName(r.reg(), 1), r.at(1));
+                NomeNoGuia(r.reg(), 1), r.at(1));
       }
     }
   }
 
   // ---------------------------------------------------------------- documents of blocks C and D
-  void CheckDocuments() {
+  void ChecarDocumentos() {
     std::set<std::string> keys;
     for (size_t i = 0; i < records_.size(); ++i) {
       for (const TTipoDeDocumento& kind : kDocuments) {
@@ -333,26 +333,26 @@ class TVerificadorEntreRegistros {
         size_t end = i + 1;
         while (end < records_.size() && kind.children.count(records_[end].reg()) != 0) ++end;
         const TRegistro& doc = records_[i];
-        const std::vector<const TRegistro*> children = Pointers(i + 1, end);
-        CheckDirection(doc, children);
+        const std::vector<const TRegistro*> children = Ponteiros(i + 1, end);
+        ChecarSentido(doc, children);
         if (doc.reg() == "C100") {
-          CheckC100(doc, children);
-          if (!keys.insert(C100Key(doc)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
+          ChecarC100(doc, children);
+          if (!keys.insert(ChaveDoC100(doc)).second) Problema(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
         } else {
-          if (doc.reg() == "D100") CheckD100(doc, keys);
-          CheckAnalyticTotals(doc, kind, children);
+          if (doc.reg() == "D100") ChecarD100(doc, keys);
+          ChecarTotaisAnaliticos(doc, kind, children);
         }
       }
     }
   }
 
-  std::vector<const TRegistro*> Pointers(size_t begin, size_t end) const {
+  std::vector<const TRegistro*> Ponteiros(size_t begin, size_t end) const {
     std::vector<const TRegistro*> out;
     for (size_t k = begin; k < end; ++k) out.push_back(&records_[k]);
     return out;
   }
 
-  static std::vector<const TRegistro*> Only(const std::vector<const TRegistro*>& records, const std::string& reg) {
+  static std::vector<const TRegistro*> SoOs(const std::vector<const TRegistro*>& records, const std::string& reg) {
     std::vector<const TRegistro*> out;
     for (const TRegistro* r : records) {
       if (r->reg() == reg) out.push_back(r);
@@ -362,18 +362,18 @@ class TVerificadorEntreRegistros {
 
   // A transport document of a third party is an entry; the validator's key of a D100 counts the
   // participant only in a third party's document.
-  void CheckD100(const TRegistro& doc, std::set<std::string>& keys) {
+  void ChecarD100(const TRegistro& doc, std::set<std::string>& keys) {
     if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0") {
-      Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
+      Problema(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
               "IND_OPER", doc.at(kIndOper));
     }
     std::string key = "D100|" + doc.at(kIndEmit) + "|" + doc.at(8) + "|" + doc.at(kCodMod) + "|" + doc.at(6) + "|" +
                       doc.at(7) + "|" + (doc.at(kIndEmit) == "1" ? doc.at(kCodPart) : std::string());
-    if (!keys.insert(std::move(key)).second) Problem(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
+    if (!keys.insert(std::move(key)).second) Problema(kRegraDocumentos, doc, "repetido (mesma chave de documento)");
   }
 
   // The validator's key of a C100: the participant counts only in a third party's document.
-  static std::string C100Key(const TRegistro& r) {
+  static std::string ChaveDoC100(const TRegistro& r) {
     std::string key;
     for (size_t k : {kIndOper, kIndEmit, kCodPart, kCodMod, kCodSit, size_t{6}, size_t{7}, kChave}) {
       if (k == kCodPart && r.at(kIndEmit) != "1") continue;
@@ -383,7 +383,7 @@ class TVerificadorEntreRegistros {
   }
 
   // An entry's CFOPs start with 1, 2 or 3, an exit's with 5, 6 or 7.
-  void CheckDirection(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
+  void ChecarSentido(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     const std::string& ind_oper = doc.at(kIndOper);
     char first_item_cfop = 0;
     for (const TRegistro* child : children) {
@@ -394,11 +394,11 @@ class TVerificadorEntreRegistros {
       }
       if (field == 0) continue;
       const std::string& cfop = child->at(field);
-      if ((ind_oper == "0" && !EntryCFOP(cfop)) || (ind_oper == "1" && !ExitCFOP(cfop))) {
-        Problem(kRegraDocumentos, *child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
+      if ((ind_oper == "0" && !CfopDeEntrada(cfop)) || (ind_oper == "1" && !CfopDeSaida(cfop))) {
+        Problema(kRegraDocumentos, *child, "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper);
       } else if (field == kC170CFOP && !cfop.empty() && first_item_cfop != 0 && cfop[0] != first_item_cfop) {
         // An interstate item among internal ones is a document of two destinations.
-        Problem(kRegraDocumentos, *child,
+        Problema(kRegraDocumentos, *child,
                 "com CFOP " + cfop + " de outro grupo (" + std::string(1, cfop[0]) +
                     "xxx) que o do primeiro item do documento (" + std::string(1, first_item_cfop) + "xxx)");
       }
@@ -406,52 +406,52 @@ class TVerificadorEntreRegistros {
     }
   }
 
-  void CheckC100(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
+  void ChecarC100(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     const std::string& situation = doc.at(kCodSit);
     if ((situation == "04" || situation == "05") && doc.at(kCodMod) != "55" && doc.at(kCodMod) != "65") {
-      Problem(kRegraDocumentos, doc,
+      Problema(kRegraDocumentos, doc,
               "de modelo " + doc.at(kCodMod) + " com COD_SIT " + situation + ", que só existe para NF-e e NFC-e",
               "COD_SIT", situation);
     }
     if (kCancelledSituations.count(situation) != 0) {
-      CheckCancelled(doc, children);
+      ChecarCancelado(doc, children);
       return;
     }
-    if (doc.at(kCodMod) == "65") CheckNFCe(doc, children);
-    CheckIssuer(doc, children);
-    const std::vector<const TRegistro*> c190 = Only(children, "C190");
-    if (c190.empty()) Problem(kRegraTotaisC100C190, doc, "de situação " + situation + " sem C190");
+    if (doc.at(kCodMod) == "65") ChecarNfce(doc, children);
+    ChecarEmitente(doc, children);
+    const std::vector<const TRegistro*> c190 = SoOs(children, "C190");
+    if (c190.empty()) Problema(kRegraTotaisC100C190, doc, "de situação " + situation + " sem C190");
     std::set<std::string> combinations;
     for (const TRegistro* r : c190) {
       if (!combinations.insert(r->at(1) + "|" + r->at(2) + "|" + r->at(3)).second) {
-        Problem(kRegraTotaisC100C190, *r,
+        Problema(kRegraTotaisC100C190, *r,
                 "repetido para CST " + r->at(1) + ", CFOP " + r->at(2) + " e alíquota " + r->at(3));
       }
     }
     for (const TTotalDoC190& t : kC100Totals) {
       long long sum = 0;
-      for (const TRegistro* r : c190) sum += Amount(r->at(t.c190));
-      if (Amount(doc.at(t.c100)) != sum) {
-        Problem(kRegraTotaisC100C190, doc,
-                std::string(t.name) + " " + Money(Amount(doc.at(t.c100))) + " e a soma dos C190 " + Money(sum), t.name,
+      for (const TRegistro* r : c190) sum += Quantia(r->at(t.c190));
+      if (Quantia(doc.at(t.c100)) != sum) {
+        Problema(kRegraTotaisC100C190, doc,
+                std::string(t.name) + " " + EmReais(Quantia(doc.at(t.c100))) + " e a soma dos C190 " + EmReais(sum), t.name,
                 doc.at(t.c100));
       }
     }
-    const std::vector<const TRegistro*> c170 = Only(children, "C170");
-    CheckItems(c190, c170);
-    CheckBills(children);
-    CheckDocumentValue(doc, c190, c170);
+    const std::vector<const TRegistro*> c170 = SoOs(children, "C170");
+    ChecarItens(c190, c170);
+    ChecarFaturas(children);
+    ChecarValorDoDocumento(doc, c190, c170);
   }
 
   // The document's value is its analytic records' (a difference is only a notice); the goods of a
   // third party's printed note (not an NF-e) in a regular situation are its items'.
-  void CheckDocumentValue(const TRegistro& doc, const std::vector<const TRegistro*>& c190,
+  void ChecarValorDoDocumento(const TRegistro& doc, const std::vector<const TRegistro*>& c190,
                           const std::vector<const TRegistro*>& c170) {
     long long operations = 0;
-    for (const TRegistro* r : c190) operations += Amount(r->at(4));
-    if (!c190.empty() && Amount(doc.at(11)) != operations) {
-      Problem(kRegraC100VlDoc, doc,
-              "VL_DOC " + Money(Amount(doc.at(11))) + " e a soma do VL_OPR dos C190 " + Money(operations), "VL_DOC",
+    for (const TRegistro* r : c190) operations += Quantia(r->at(4));
+    if (!c190.empty() && Quantia(doc.at(11)) != operations) {
+      Problema(kRegraC100VlDoc, doc,
+              "VL_DOC " + EmReais(Quantia(doc.at(11))) + " e a soma do VL_OPR dos C190 " + EmReais(operations), "VL_DOC",
               doc.at(11));
     }
     const std::string& situation = doc.at(kCodSit);
@@ -459,104 +459,104 @@ class TVerificadorEntreRegistros {
       return;
     }
     long long goods = 0;
-    for (const TRegistro* r : c170) goods += Amount(r->at(6));
-    if (Amount(doc.at(15)) != goods) {
-      Problem(kRegraTotaisC100C190, doc,
-              "VL_MERC " + Money(Amount(doc.at(15))) + " e a soma do VL_ITEM dos C170 " + Money(goods), "VL_MERC",
+    for (const TRegistro* r : c170) goods += Quantia(r->at(6));
+    if (Quantia(doc.at(15)) != goods) {
+      Problema(kRegraTotaisC100C190, doc,
+              "VL_MERC " + EmReais(Quantia(doc.at(15))) + " e a soma do VL_ITEM dos C170 " + EmReais(goods), "VL_MERC",
               doc.at(15));
     }
   }
 
   // A third party's document is an entry, except one a consortium issued for the company under a
   // special regime (08); a referenced document is issued no later than the one that refers to it.
-  void CheckIssuer(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
+  void ChecarEmitente(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     if (doc.at(kIndEmit) == "1" && doc.at(kIndOper) != "0" && doc.at(kCodSit) != "08") {
-      Problem(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
+      Problema(kRegraDocumentos, doc, "de terceiros (IND_EMIT 1) com IND_OPER " + doc.at(kIndOper) + ": só entrada",
               "IND_OPER", doc.at(kIndOper));
     }
-    const int issued = DateKey(doc.at(9));
+    const int issued = DataNumerica(doc.at(9));
     for (const TRegistro* r : children) {
-      if (r->reg() == "C113" && issued != 0 && DateKey(r->at(8)) > issued) {
-        Problem(kRegraDocumentos, *r,
+      if (r->reg() == "C113" && issued != 0 && DataNumerica(r->at(8)) > issued) {
+        Problema(kRegraDocumentos, *r,
                 "com DT_DOC " + r->at(8) + " posterior à emissão do documento que o referencia (" + doc.at(9) + ")",
                 "DT_DOC", r->at(8));
       }
     }
   }
 
-  void CheckCancelled(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
+  void ChecarCancelado(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     for (size_t k = 1; k < doc.size(); ++k) {
       if (kCancelledFields.count(k) == 0 && !doc.at(k).empty()) {
-        Problem(kRegraDocumentos, doc,
-                "de situação " + doc.at(kCodSit) + " com " + FieldName(doc.reg(), k) + " preenchido (" +
+        Problema(kRegraDocumentos, doc,
+                "de situação " + doc.at(kCodSit) + " com " + NomeNoGuia(doc.reg(), k) + " preenchido (" +
                     doc.at(k) + ")",
-                FieldName(doc.reg(), k), doc.at(k));
+                NomeNoGuia(doc.reg(), k), doc.at(k));
       }
     }
     // A missing key is the key's own rule.
     if (doc.at(kCodSit) == "05" && !doc.at(kChave).empty()) {
-      Problem(kRegraDocumentos, doc, "de numeração inutilizada com chave");
+      Problema(kRegraDocumentos, doc, "de numeração inutilizada com chave");
     }
     for (const TRegistro* child : children)
-      Problem(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
+      Problema(kRegraDocumentos, *child, "sob um C100 de situação " + doc.at(kCodSit));
   }
 
   // An NFC-e sells to the final consumer inside the state: its CFOPs start with 5.
-  void CheckNFCe(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
+  void ChecarNfce(const TRegistro& doc, const std::vector<const TRegistro*>& children) {
     for (const TRegistro* child : children) {
       if (child->reg() == "C190" && child->at(kAnalyticCFOP).rfind('5', 0) != 0) {
-        Problem(kRegraDocumentos, *child, "de NFC-e com CFOP " + child->at(kAnalyticCFOP) + ", que não começa por 5",
+        Problema(kRegraDocumentos, *child, "de NFC-e com CFOP " + child->at(kAnalyticCFOP) + ", que não começa por 5",
                 "CFOP", child->at(kAnalyticCFOP));
       }
     }
     for (size_t k : kNFCeEmpty) {
       if (!doc.at(k).empty())
-        Problem(kRegraDocumentos, doc, "de NFC-e com " + FieldName(doc.reg(), k) + " (" + doc.at(k) + ")",
-                FieldName(doc.reg(), k), doc.at(k));
+        Problema(kRegraDocumentos, doc, "de NFC-e com " + NomeNoGuia(doc.reg(), k) + " (" + doc.at(k) + ")",
+                NomeNoGuia(doc.reg(), k), doc.at(k));
     }
     for (const TRegistro* child : children) {
-      if (kNFCeChildren.count(child->reg()) == 0) Problem(kRegraDocumentos, *child, "sob uma NFC-e");
+      if (kNFCeChildren.count(child->reg()) == 0) Problema(kRegraDocumentos, *child, "sob uma NFC-e");
     }
   }
 
   // With items, each CST, CFOP and rate of an item has its C190 with the items' totals, and no C190
   // stands without items.
-  void CheckItems(const std::vector<const TRegistro*>& c190, const std::vector<const TRegistro*>& c170) {
+  void ChecarItens(const std::vector<const TRegistro*>& c190, const std::vector<const TRegistro*>& c170) {
     if (c170.empty()) return;
     std::map<std::string, std::vector<long long>> sums;
     for (const TRegistro* item : c170) {
       std::vector<long long>& s = sums[item->at(kC170CST) + "|" + item->at(kC170CFOP) + "|" + item->at(kC170Aliq)];
       s.resize(std::size(kC170Totals));
-      for (size_t t = 0; t < std::size(kC170Totals); ++t) s[t] += Amount(item->at(kC170Totals[t].c100));
+      for (size_t t = 0; t < std::size(kC170Totals); ++t) s[t] += Quantia(item->at(kC170Totals[t].c100));
     }
     for (const TRegistro* r : c190) {
       auto it = sums.find(r->at(1) + "|" + r->at(2) + "|" + r->at(3));
       if (it == sums.end()) {
-        Problem(kRegraTotaisC100C190, *r, "sem C170 do mesmo CST, CFOP e alíquota");
+        Problema(kRegraTotaisC100C190, *r, "sem C170 do mesmo CST, CFOP e alíquota");
         continue;
       }
       for (size_t t = 0; t < std::size(kC170Totals); ++t) {
-        if (Amount(r->at(kC170Totals[t].c190)) != it->second[t]) {
-          Problem(kRegraTotaisC100C190, *r,
-                  std::string(kC170Totals[t].name) + " " + Money(Amount(r->at(kC170Totals[t].c190))) +
-                      " e a soma dos seus C170 " + Money(it->second[t]),
+        if (Quantia(r->at(kC170Totals[t].c190)) != it->second[t]) {
+          Problema(kRegraTotaisC100C190, *r,
+                  std::string(kC170Totals[t].name) + " " + EmReais(Quantia(r->at(kC170Totals[t].c190))) +
+                      " e a soma dos seus C170 " + EmReais(it->second[t]),
                   kC170Totals[t].name, r->at(kC170Totals[t].c190));
         }
       }
       sums.erase(it);
     }
     for (const auto& [combination, s] : sums) {
-      Problem(kRegraTotaisC100C190, *c170.front(), "de CST|CFOP|alíquota " + combination + " sem o seu C190");
+      Problema(kRegraTotaisC100C190, *c170.front(), "de CST|CFOP|alíquota " + combination + " sem o seu C190");
     }
   }
 
   // A bill says how many installments follow it; an installment's number has at most two digits.
-  void CheckBills(const std::vector<const TRegistro*>& children) {
+  void ChecarFaturas(const std::vector<const TRegistro*>& children) {
     const TRegistro* bill = nullptr;
     int installments = 0;
     auto close = [&] {
       if (bill != nullptr && std::atoi(std::string(bill->at(5)).c_str()) != installments) {
-        Problem(kRegraDocumentos, *bill,
+        Problema(kRegraDocumentos, *bill,
                 "com QTD_PARC " + bill->at(5) + " e " + std::to_string(installments) + " C141");
       }
     };
@@ -572,17 +572,17 @@ class TVerificadorEntreRegistros {
     close();
   }
 
-  void CheckAnalyticTotals(const TRegistro& doc, const TTipoDeDocumento& kind, const std::vector<const TRegistro*>& children) {
-    const std::vector<const TRegistro*> analytic = Only(children, kind.analytic);
-    if (analytic.empty()) Problem(kRegraTotaisC100C190, doc, std::string("sem ") + kind.analytic);
+  void ChecarTotaisAnaliticos(const TRegistro& doc, const TTipoDeDocumento& kind, const std::vector<const TRegistro*>& children) {
+    const std::vector<const TRegistro*> analytic = SoOs(children, kind.analytic);
+    if (analytic.empty()) Problema(kRegraTotaisC100C190, doc, std::string("sem ") + kind.analytic);
     const std::pair<size_t, size_t> totals[] = {{kind.vl_bc_icms, 5}, {kind.vl_icms, 6}};
     for (const auto& [field, analytic_field] : totals) {
       long long sum = 0;
-      for (const TRegistro* r : analytic) sum += Amount(r->at(analytic_field));
-      if (Amount(doc.at(field)) != sum) {
-        Problem(kRegraTotaisC100C190, doc,
-                std::string(field == kind.vl_icms ? "VL_ICMS " : "VL_BC_ICMS ") + Money(Amount(doc.at(field))) +
-                    " e a soma dos " + kind.analytic + " " + Money(sum),
+      for (const TRegistro* r : analytic) sum += Quantia(r->at(analytic_field));
+      if (Quantia(doc.at(field)) != sum) {
+        Problema(kRegraTotaisC100C190, doc,
+                std::string(field == kind.vl_icms ? "VL_ICMS " : "VL_BC_ICMS ") + EmReais(Quantia(doc.at(field))) +
+                    " e a soma dos " + kind.analytic + " " + EmReais(sum),
                 field == kind.vl_icms ? "VL_ICMS" : "VL_BC_ICMS", doc.at(field));
       }
     }
@@ -591,40 +591,40 @@ class TVerificadorEntreRegistros {
   // ---------------------------------------------------------------- block E
   // E110: the debits are the ICMS of the analytic records of exits (less 5605, plus 1605); the E111 amounts are in the totals their kind names; the balance adds
   // up. Which analytic records of entries count in the credits is not settled here.
-  void CheckApportionment() {
-    const TRegistro* e110 = Find("E110");
+  void ChecarApuracao() {
+    const TRegistro* e110 = Achar("E110");
     if (e110 == nullptr || e110->size() <= kE110Fields) return;
     // Several periods of apportionment share the documents by their dates: not added up here.
     int periods = 0;
     for (const TRegistro& r : records_) periods += r.reg() == "E110" ? 1 : 0;
     if (periods > 1) return;
     std::vector<long long> v(kE110Fields + 1, 0);
-    for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Amount(e110->at(k));
-    CheckDebits(*e110, v[1]);
-    CheckCredits(*e110, v[5]);
+    for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Quantia(e110->at(k));
+    ChecarDebitos(*e110, v[1]);
+    ChecarCreditos(*e110, v[5]);
     std::map<char, long long> adjustments;
     for (const TRegistro& r : records_) {
-      if (r.reg() == "E111" && CheckAdjustmentCode(r)) adjustments[r.at(1)[3]] += Amount(r.at(3));
+      if (r.reg() == "E111" && ChecarCodigoDeAjuste(r)) adjustments[r.at(1)[3]] += Quantia(r.at(3));
     }
     for (const TTotalDeAjustes& a : kAdjustments) {
       const long long sum = adjustments[a.kind];
       if (a.only_source ? v[a.e110] != sum : v[a.e110] < sum) {
-        Problem(kRegraE110, *e110,
-                std::string(kE110Names[a.e110]) + " " + Money(v[a.e110]) + " e os E111 do tipo " + a.kind + " somam " +
-                    Money(sum),
+        Problema(kRegraE110, *e110,
+                std::string(kE110Names[a.e110]) + " " + EmReais(v[a.e110]) + " e os E111 do tipo " + a.kind + " somam " +
+                    EmReais(sum),
                 kE110Names[a.e110], e110->at(a.e110));
       }
     }
     const long long balance = v[1] + v[2] + v[3] + v[4] - (v[5] + v[6] + v[7] + v[8] + v[9]);
     if (v[10] != std::max(balance, 0LL))
-      Problem(kRegraE110, *e110, "VL_SLD_APURADO " + Money(v[10]) + " e o saldo " + Money(balance), "VL_SLD_APURADO",
+      Problema(kRegraE110, *e110, "VL_SLD_APURADO " + EmReais(v[10]) + " e o saldo " + EmReais(balance), "VL_SLD_APURADO",
               e110->at(10));
     if (v[11] == 0) {  // with deductions the validator's rules on the remainder are not checked here
       if (v[12] != v[10])
-        Problem(kRegraE110, *e110, "VL_ICMS_RECOLHER " + Money(v[12]) + " e o saldo apurado " + Money(v[10]),
+        Problema(kRegraE110, *e110, "VL_ICMS_RECOLHER " + EmReais(v[12]) + " e o saldo apurado " + EmReais(v[10]),
                 "VL_ICMS_RECOLHER", e110->at(12));
       if (v[13] != std::max(-balance, 0LL)) {
-        Problem(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance),
+        Problema(kRegraE110, *e110, "VL_SLD_CREDOR_TRANSPORTAR " + EmReais(v[13]) + " e o saldo " + EmReais(balance),
                 "VL_SLD_CREDOR_TRANSPORTAR", e110->at(13));
       }
     }
@@ -632,21 +632,21 @@ class TVerificadorEntreRegistros {
 
   // COD_AJ_APUR of table 5.1.1 is UF + 0 (ICMS proper) + kind 0 to 5 + a sequence of four: a
   // code of another state or of another tax is refused by the validator whatever its amount.
-  bool CheckAdjustmentCode(const TRegistro& r) {
+  bool ChecarCodigoDeAjuste(const TRegistro& r) {
     const std::string& code = r.at(1);
     if (code.size() != 8 || code[2] != '0') {
-      Problem(kRegraE111IcmsProprio, r, "com COD_AJ_APUR " + code + ", que não é de um ajuste do ICMS próprio",
+      Problema(kRegraE111IcmsProprio, r, "com COD_AJ_APUR " + code + ", que não é de um ajuste do ICMS próprio",
               "COD_AJ_APUR", code);
       return false;
     }
     if (code[3] < '0' || code[3] > '5') {
-      Problem(kRegraE111Tipo, r,
+      Problema(kRegraE111Tipo, r,
               "com COD_AJ_APUR " + code + " de tipo " + code[3] + ", que não é um tipo de ajuste da apuração (0 a 5)",
               "COD_AJ_APUR", code);
       return false;
     }
     if (!uf_.empty() && code.compare(0, 2, uf_) != 0) {
-      Problem(kRegraE111Uf, r,
+      Problema(kRegraE111Uf, r,
               "com COD_AJ_APUR " + code + " de " + code.substr(0, 2) + ", que não é a UF do 0000 (" + uf_ + ")",
               "COD_AJ_APUR", code);
     }
@@ -655,24 +655,24 @@ class TVerificadorEntreRegistros {
 
   // The validator counts as credits the ICMS of every entry's analytic record (less 1605, plus
   // 5605): an entry without the right to credit is written without ICMS, not left out of the sum.
-  void CheckCredits(const TRegistro& e110, long long declared) {
+  void ChecarCreditos(const TRegistro& e110, long long declared) {
     long long credits = 0;
     for (const TRegistro& r : records_) {
       if (kOtherAnalytic.count(r.reg()) != 0) return;
       const bool analytic = r.reg() == "C190" || r.reg() == "C590" || r.reg() == "D190" || r.reg() == "D590";
       if (!analytic) continue;
       const std::string& cfop = r.at(kAnalyticCFOP);
-      if ((EntryCFOP(cfop) && cfop != "1605") || cfop == "5605") credits += Amount(r.at(kAnalyticICMS));
+      if ((CfopDeEntrada(cfop) && cfop != "1605") || cfop == "5605") credits += Quantia(r.at(kAnalyticICMS));
     }
     if (declared != credits) {
-      Problem(kRegraE110Creditos, e110,
-              "VL_TOT_CREDITOS " + Money(declared) +
-                  " e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) " + Money(credits),
-              "VL_TOT_CREDITOS", Money(declared));
+      Problema(kRegraE110Creditos, e110,
+              "VL_TOT_CREDITOS " + EmReais(declared) +
+                  " e o ICMS dos registros analíticos de entrada (C190, C590, D190, D590) " + EmReais(credits),
+              "VL_TOT_CREDITOS", EmReais(declared));
     }
   }
 
-  void CheckDebits(const TRegistro& e110, long long declared) {
+  void ChecarDebitos(const TRegistro& e110, long long declared) {
     long long debits = 0;
     std::string situation;
     for (const TRegistro& r : records_) {
@@ -683,34 +683,34 @@ class TVerificadorEntreRegistros {
       const std::string& cfop = r.at(kAnalyticCFOP);
       // Every exit counts, 5929 and 6929 too: the validator sums the ICMS of an NF-e issued for a
       // sale already on a coupon as the company declares it.
-      const bool debit = (ExitCFOP(cfop) && cfop != "5605") || cfop == "1605";
-      if (debit) debits += Amount(r.at(kAnalyticICMS));
+      const bool debit = (CfopDeSaida(cfop) && cfop != "5605") || cfop == "1605";
+      if (debit) debits += Quantia(r.at(kAnalyticICMS));
     }
     if (declared != debits) {
-      Problem(kRegraE110, e110,
-              "VL_TOT_DEBITOS " + Money(declared) + " e o ICMS dos registros analíticos de saída " + Money(debits),
+      Problema(kRegraE110, e110,
+              "VL_TOT_DEBITOS " + EmReais(declared) + " e o ICMS dos registros analíticos de saída " + EmReais(debits),
               "VL_TOT_DEBITOS", e110.at(1));
     }
   }
 
   // E210: one per state, its balance added up.
-  void CheckSubstitution() {
+  void ChecarSubstituicao() {
     std::set<std::string> states;
     for (const TRegistro& r : records_) {
-      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problem(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
+      if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problema(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
       if (r.reg() != "E210" || r.size() < 15) continue;
       std::vector<long long> v(15, 0);
-      for (size_t k = 2; k < 15; ++k) v[k] = Amount(r.at(k));
+      for (size_t k = 2; k < 15; ++k) v[k] = Quantia(r.at(k));
       const long long balance = v[7] + v[8] + v[9] - (v[2] + v[3] + v[4] + v[5] + v[6]);
       if (v[10] != std::max(balance, 0LL))
-        Problem(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + Money(v[10]) + " e o saldo " + Money(balance), "VL_SLD_DEV_ANT_ST",
+        Problema(kRegraE210, r, "VL_SLD_DEV_ANT_ST " + EmReais(v[10]) + " e o saldo " + EmReais(balance), "VL_SLD_DEV_ANT_ST",
                 r.at(10));
       if (v[11] == 0) {
         if (v[12] != v[10])
-          Problem(kRegraE210, r, "VL_ICMS_RECOL_ST " + Money(v[12]) + " e o saldo devedor " + Money(v[10]),
+          Problema(kRegraE210, r, "VL_ICMS_RECOL_ST " + EmReais(v[12]) + " e o saldo devedor " + EmReais(v[10]),
                   "VL_ICMS_RECOL_ST", r.at(12));
         if (v[13] != std::max(-balance, 0LL)) {
-          Problem(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + Money(v[13]) + " e o saldo " + Money(balance),
+          Problema(kRegraE210, r, "VL_SLD_CRED_ST_TRANSPORTAR " + EmReais(v[13]) + " e o saldo " + EmReais(balance),
                   "VL_SLD_CRED_ST_TRANSPORTAR", r.at(13));
         }
       }
@@ -719,7 +719,7 @@ class TVerificadorEntreRegistros {
 
   // ---------------------------------------------------------------- blocks H and 1
   // An inventory's value is its items'; the motives 02 to 05 give each item its ICMS (H020).
-  void CheckInventory() {
+  void ChecarInventario() {
     const TRegistro* h005 = nullptr;
     long long items = 0;
     const TRegistro* item = nullptr;
@@ -730,19 +730,19 @@ class TVerificadorEntreRegistros {
     auto close_item = [&] {
       const bool needs_icms = h005 != nullptr && h005->at(3) >= "03" && h005->at(3) <= "05";
       if (item != nullptr && needs_icms && !item_has_icms)
-        Problem(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3), "COD_ITEM", item->at(1));
+        Problema(kRegraInventario, *item, "sem H020 num inventário de motivo " + h005->at(3), "COD_ITEM", item->at(1));
       item = nullptr;
     };
     auto close = [&] {
       close_item();
-      if (h005 != nullptr && h005->at(3) == "02" && Amount(h005->at(2)) != 0 && !any_icms) {
-        Problem(kRegraInventario, *h005,
+      if (h005 != nullptr && h005->at(3) == "02" && Quantia(h005->at(2)) != 0 && !any_icms) {
+        Problema(kRegraInventario, *h005,
                 "de MOT_INV 02 (mudança da tributação do ICMS) sem nenhum H020: os itens cuja tributação mudou "
                 "informam o seu ICMS no H020",
                 "MOT_INV", h005->at(3));
       }
-      if (h005 != nullptr && Amount(h005->at(2)) != items) {
-        Problem(kRegraInventario, *h005, "VL_INV " + Money(Amount(h005->at(2))) + " e a soma dos H010 " + Money(items),
+      if (h005 != nullptr && Quantia(h005->at(2)) != items) {
+        Problema(kRegraInventario, *h005, "VL_INV " + EmReais(Quantia(h005->at(2))) + " e a soma dos H010 " + EmReais(items),
                 "VL_INV", h005->at(2));
       }
     };
@@ -754,10 +754,10 @@ class TVerificadorEntreRegistros {
         any_icms = false;
       } else if (r.reg() == "H010") {
         close_item();
-        if (h005 != nullptr && Amount(h005->at(2)) == 0 && items == 0) {
-          Problem(kRegraInventario, r, "num inventário de valor zero (VL_INV 0 é inventário sem estoque, sem itens)");
+        if (h005 != nullptr && Quantia(h005->at(2)) == 0 && items == 0) {
+          Problema(kRegraInventario, r, "num inventário de valor zero (VL_INV 0 é inventário sem estoque, sem itens)");
         }
-        items += Amount(r.at(5));
+        items += Quantia(r.at(5));
         item = &r;
         item_has_icms = false;
       } else if (r.reg() == "H020") {
@@ -770,16 +770,16 @@ class TVerificadorEntreRegistros {
 
   // 1010 answers, record by record of block 1, whether the company must present it: an "S" asks for
   // the record. IND_CART also says the receipts (1600, 1601) are not there when it is "N".
-  void CheckBlock1() {
-    const TRegistro* r1010 = Find("1010");
+  void ChecarBloco1() {
+    const TRegistro* r1010 = Achar("1010");
     if (r1010 == nullptr) return;
     for (const TIndicadorDo1010& ind : kIndicators1010) {
       const std::string& answer = r1010->at(ind.field);
       bool present = false;
-      for (const char* reg : ind.records) present = present || (reg != nullptr && Find(reg) != nullptr);
+      for (const char* reg : ind.records) present = present || (reg != nullptr && Achar(reg) != nullptr);
       const bool both_ways = ind.field == 7;
       if ((answer == "S" && !present) || (both_ways && answer == "N" && present)) {
-        Problem(kRegraBloco1, *r1010,
+        Problema(kRegraBloco1, *r1010,
                 "com " + std::string(ind.name) + " " + answer + (present ? " e o registro " : " e sem o registro ") +
                     ind.records[0] + (ind.records[1] != nullptr ? std::string(" ou ") + ind.records[1] : ""),
                 ind.name, answer);
@@ -787,7 +787,7 @@ class TVerificadorEntreRegistros {
     }
   }
 
-  const TRegistro* Find(const std::string& reg) const {
+  const TRegistro* Achar(const std::string& reg) const {
     for (const TRegistro& r : records_) {
       if (r.reg() == reg) return &r;
     }
@@ -802,12 +802,12 @@ class TVerificadorEntreRegistros {
 
 }  // namespace
 
-void CheckCrossRecords(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  TVerificadorEntreRegistros(records, header, sink).Run();
-  CheckDocumentRules(records, header, sink);
-  CheckApuracaoRules(records, header, sink);
-  CheckStatementRules(records, header, sink);
-  CheckBlockRules(records, header, sink);
+void ChecarEntreRegistros(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
+  TVerificadorEntreRegistros(records, header, sink).Executar();
+  ChecarRegrasDosDocumentos(records, header, sink);
+  ChecarRegrasDeApuracao(records, header, sink);
+  ChecarEnunciados(records, header, sink);
+  ChecarRegrasDosBlocos(records, header, sink);
 }
 
 }  // namespace sped_check::detail

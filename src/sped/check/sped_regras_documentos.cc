@@ -48,7 +48,7 @@ constexpr TRegraCst kCstRules[] = {
 // A company of the Simples Nacional writes the CSOSN of its exits in the same three positions. Its
 // codes 300, 400 and 500 read as well as origin 3, 4 or 5 with situation 00: the file alone cannot
 // tell them apart, so neither reading is imposed on them.
-const TRegraCst* RuleOf(std::string_view cst) {
+const TRegraCst* RegraDoCst(std::string_view cst) {
   if (cst.size() != 3 || CSOSNValido(cst)) return nullptr;
   for (const TRegraCst& r : kCstRules) {
     if (r.cst == cst.substr(1)) return &r;
@@ -74,7 +74,7 @@ constexpr std::string_view kOutsideGrossSale[] = {"AT", "AS", "OPNF", "DO", "AO"
 // The records a reduction Z (C405) holds below it.
 constexpr std::string_view kUnderReductionZ[] = {"C410", "C420", "C425", "C430", "C460",
                                                  "C465", "C470", "C480", "C490"};
-bool UnderReductionZ(std::string_view reg) {
+bool SobReducaoZ(std::string_view reg) {
   for (std::string_view r : kUnderReductionZ) {
     if (r == reg) return true;
   }
@@ -82,9 +82,9 @@ bool UnderReductionZ(std::string_view reg) {
 }
 
 // The rate of a taxed partial total "Tnnnn" or "xxTnnnn" in hundredths of a percent; -1 otherwise.
-int TaxedTotalRate(std::string_view code) {
+int AliquotaDoTotalizador(std::string_view code) {
   if (code.size() == 7) code.remove_prefix(2);
-  if (code.size() != 5 || code[0] != 'T' || !AllDigits(code.substr(1))) return -1;
+  if (code.size() != 5 || code[0] != 'T' || !SoDigitos(code.substr(1))) return -1;
   return (code[1] - '0') * 1000 + (code[2] - '0') * 100 + (code[3] - '0') * 10 + (code[4] - '0');
 }
 
@@ -92,8 +92,8 @@ class TRegrasDeDocumentos {
  public:
   TRegrasDeDocumentos(const TLinhas& records, TColetor& sink) : records_(records), sink_(sink) {}
 
-  void Run() {
-    ReadItems();
+  void Executar() {
+    LerItens();
     // Of the last C100, and of the C500, D100 or D500 of the analytic records that follow, what
     // their children are judged by: IND_OPER and COD_SIT (their lines are let go as the file is read).
     std::optional<std::pair<std::string, std::string>> c100;
@@ -105,36 +105,36 @@ class TRegrasDeDocumentos {
       if (reg == "C100") {
         c100.emplace(r.at(1), r.at(5));
       } else if (reg == "C170") {
-        CheckItemUnit(r);
-        if (c100 && c100->first == "1") CheckExitItem(r, 9, 12, 13, 14, 15, 16, 17);
+        ChecarUnidadeDoItem(r);
+        if (c100 && c100->first == "1") ChecarItemDeSaida(r, 9, 12, 13, 14, 15, 16, 17);
       } else if (reg == "C190") {
-        if (c100) CheckReduction(r, c100->second);
+        if (c100) ChecarReducao(r, c100->second);
       } else if (reg == "C500" || reg == "D100" || reg == "D500") {
         document = std::string(r.at(1));
       } else if (document && (reg == "C590" || reg == "D190" || reg == "D590")) {
-        CheckOtherAnalytic(r, *document);
+        ChecarOutroAnalitico(r, *document);
       } else if (reg == "H010") {
-        CheckInventoryUnit(r);
+        ChecarUnidadeDoInventario(r);
       } else if (reg == "C405") {
-        CloseReductionZ(c405);
+        FecharReducaoZ(c405);
         c405 = &r;
       } else if (reg == "C420" && c405 != nullptr) {
-        AddPartialTotal(r);
+        SomarTotalParcial(r);
       } else if (reg == "C490" && c405 != nullptr) {
-        CheckExitItem(r, 1, 5, 3, 6, 0, 0, 0);
-        analytic_by_rate_[Rate(r.at(3))] += Amount(r.at(4));
+        ChecarItemDeSaida(r, 1, 5, 3, 6, 0, 0, 0);
+        analytic_by_rate_[Aliquota(r.at(3))] += Quantia(r.at(4));
       }
       for (const TIcmsPorSituacao& row : kIcmsPorSituacao) {
         if (row.reg != reg || (reg == "C510" && (!document || *document != "1"))) continue;
-        CheckExitItem(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0, true, row.aliquota);
+        ChecarItemDeSaida(r, row.cst, row.bc, row.aliq, row.icms, 0, 0, 0, true, row.aliquota);
       }
-      if (reg != "C405" && !UnderReductionZ(reg)) CloseReductionZ(c405);
+      if (reg != "C405" && !SobReducaoZ(reg)) FecharReducaoZ(c405);
     }
-    CloseReductionZ(c405);
+    FecharReducaoZ(c405);
   }
 
  private:
-  void ReadItems() {
+  void LerItens() {
     TItemDo0200* last = nullptr;
     for (const TRegistro& r : records_) {
       if (r.reg() == "0200") {
@@ -151,7 +151,7 @@ class TRegrasDeDocumentos {
 
   // A document's unit other than the stock's needs the item's conversion, except for goods of use
   // and consumption (TIPO_ITEM 07), which are not kept in stock.
-  void CheckItemUnit(const TRegistro& r) {
+  void ChecarUnidadeDoItem(const TRegistro& r) {
     const auto it = items_.find(r.at(2));
     const std::string& unid = r.at(5);
     // An item without a stock unit is its 0200's own finding.
@@ -162,15 +162,15 @@ class TRegrasDeDocumentos {
     for (const std::string& converted : it->second.conversions) {
       if (converted == unid) return;
     }
-    sink_.At(kRegraUnidadeConversao, r, "UNID", unid,
+    sink_.Apontar(kRegraUnidadeConversao, r, "UNID", unid,
              "do item " + r.at(2) + " na unidade " + unid + ", diferente da unidade de estoque " + it->second.unid_inv +
                  " do 0200, sem o fator de conversão (0220) para " + unid);
   }
 
-  void CheckInventoryUnit(const TRegistro& r) {
+  void ChecarUnidadeDoInventario(const TRegistro& r) {
     const auto it = items_.find(r.at(1));
     if (it == items_.end() || it->second.unid_inv.empty() || r.at(2) == it->second.unid_inv) return;
-    sink_.At(
+    sink_.Apontar(
         kRegraH010Unid, r, "UNID", r.at(2),
         "do item " + r.at(1) + " na unidade " + r.at(2) + ", e a unidade de estoque do 0200 é " + it->second.unid_inv);
   }
@@ -179,19 +179,19 @@ class TRegrasDeDocumentos {
   // a field index 0 is a field the record does not have. `positivos` false judges only the
   // situations without ICMS (an entry without the right to credit has none in any situation);
   // `aliquota` false leaves the rate of a reduced base free.
-  void CheckExitItem(const TRegistro& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
+  void ChecarItemDeSaida(const TRegistro& r, size_t cst, size_t bc, size_t aliq, size_t icms, size_t bc_st, size_t aliq_st,
                      size_t icms_st, bool positivos = true, bool aliquota = true) {
-    const TRegraCst* rule = RuleOf(r.at(cst));
+    const TRegraCst* rule = RegraDoCst(r.at(cst));
     if (rule == nullptr) return;
     const size_t own[] = {bc, aliq, icms};
     for (size_t k : own) {
-      const long long value = Amount(r.at(k));
+      const long long value = Quantia(r.at(k));
       const bool must_be_positive =
           positivos && (rule->icms == TIcmsExigido::kPositive || (k == aliq && aliquota && rule->aliq_needed));
       const bool wrong = (rule->icms == TIcmsExigido::kZero && value != 0) || (must_be_positive && value <= 0);
       if (!wrong) continue;
       const std::string name = k == bc ? "VL_BC_ICMS" : k == aliq ? "ALIQ_ICMS" : "VL_ICMS";
-      sink_.At(kRegraCstValores, r, name, r.at(k),
+      sink_.Apontar(kRegraCstValores, r, name, r.at(k),
                "de CST " + r.at(cst) + " com " + name + " " + (r.at(k).empty() ? TCampo(std::string_view("vazio")) : r.at(k)) +
                    (rule->icms == TIcmsExigido::kZero ? ", que deve ser zero nesta situação tributária"
                                               : ", que deve ser maior que zero nesta situação tributária"));
@@ -200,19 +200,19 @@ class TRegrasDeDocumentos {
     const std::pair<size_t, const char*> st[] = {
         {bc_st, "VL_BC_ICMS_ST"}, {aliq_st, "ALIQ_ST"}, {icms_st, "VL_ICMS_ST"}};
     for (const auto& [k, name] : st) {
-      if (k == 0 || Amount(r.at(k)) == 0) continue;
-      sink_.At(kRegraCstValores, r, name, r.at(k),
+      if (k == 0 || Quantia(r.at(k)) == 0) continue;
+      sink_.Apontar(kRegraCstValores, r, name, r.at(k),
                "de CST " + r.at(cst) + " com " + name + " " + r.at(k) +
                    ", e só os CST x10, x30 e x70 têm substituição tributária");
     }
   }
 
   // A reduced base (CST x20, x70) of a regular document says by how much.
-  void CheckReduction(const TRegistro& r, const std::string& situation) {
-    const TRegraCst* rule = RuleOf(r.at(1));
+  void ChecarReducao(const TRegistro& r, const std::string& situation) {
+    const TRegraCst* rule = RegraDoCst(r.at(1));
     if (rule == nullptr || !rule->reduction || (situation != "00" && situation != "01")) return;
-    if (Amount(r.at(9)) > 0) return;
-    sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(9),
+    if (Quantia(r.at(9)) > 0) return;
+    sink_.Apontar(kRegraCstValores, r, "VL_RED_BC", r.at(9),
              "de CST " + r.at(1) + " (base reduzida) com VL_RED_BC " + (r.at(9).empty() ? TCampo(std::string_view("vazio")) : r.at(9)) +
                  ", que deve ser maior que zero");
   }
@@ -220,59 +220,59 @@ class TRegrasDeDocumentos {
   // The analytic records of energy, water and gas bills (C590), of transport (D190) and of
   // communication (D590): a base reduction only with CST x20 or x70, above zero in D590; the services'
   // CST has origin 0; the ICMS of an exit follows its CST as an item's does.
-  void CheckOtherAnalytic(const TRegistro& r, const std::string& ind_oper) {
+  void ChecarOutroAnalitico(const TRegistro& r, const std::string& ind_oper) {
     const std::string& reg = r.reg();
     const std::string& cst = r.at(1);
     const size_t red_bc = reg == "D190" ? 7 : 9;
-    const TRegraCst* rule = RuleOf(cst);
+    const TRegraCst* rule = RegraDoCst(cst);
     const bool reduced = rule != nullptr && rule->reduction;
-    if (!reduced && Amount(r.at(red_bc)) != 0) {
-      sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
+    if (!reduced && Quantia(r.at(red_bc)) != 0) {
+      sink_.Apontar(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
                "de CST " + cst + " com VL_RED_BC " + r.at(red_bc) + ": só os CST x20 e x70 têm redução de base");
-    } else if (reduced && reg == "D590" && Amount(r.at(red_bc)) <= 0) {
-      sink_.At(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
+    } else if (reduced && reg == "D590" && Quantia(r.at(red_bc)) <= 0) {
+      sink_.Apontar(kRegraCstValores, r, "VL_RED_BC", r.at(red_bc),
                "de CST " + cst + " (base reduzida) com VL_RED_BC " + (r.at(red_bc).empty() ? TCampo(std::string_view("vazio")) : r.at(red_bc)) +
                    ", que deve ser maior que zero");
     }
     if (reg != "C590" && cst.size() == 3 && cst[0] != '0') {
-      sink_.At(kRegraCstValores, r, "CST_ICMS", cst,
+      sink_.Apontar(kRegraCstValores, r, "CST_ICMS", cst,
                "com CST " + cst + ": a origem (primeiro dígito) de um serviço é 0");
     }
     // C590's rules of the situation hold for entries and exits alike; an entry without the right to
     // credit carries no ICMS whatever its situation, so only the situations without ICMS judge it.
-    if (reg == "C590") CheckExitItem(r, 1, 5, 3, 6, 7, 0, 8, ind_oper == "1");
+    if (reg == "C590") ChecarItemDeSaida(r, 1, 5, 3, 6, 7, 0, 8, ind_oper == "1");
   }
 
-  static int Rate(const std::string& aliq) { return static_cast<int>(Amount(aliq) / 10000); }
+  static int Aliquota(const std::string& aliq) { return static_cast<int>(Quantia(aliq) / 10000); }
 
-  void AddPartialTotal(const TRegistro& r) {
+  void SomarTotalParcial(const TRegistro& r) {
     const std::string& code = r.at(1);
     bool outside = false;
     for (std::string_view o : kOutsideGrossSale) outside = outside || code == o;
-    if (!outside) partial_sum_ += Amount(r.at(2));
-    const int rate = TaxedTotalRate(code);
+    if (!outside) partial_sum_ += Quantia(r.at(2));
+    const int rate = AliquotaDoTotalizador(code);
     if (rate >= 0) partial_by_rate_.emplace_back(&r, rate);
   }
 
   // The day's gross sale is its partial totals; a taxed partial total is the day's analytic records
   // (C490) of its rate.
-  void CloseReductionZ(const TRegistro*& c405) {
+  void FecharReducaoZ(const TRegistro*& c405) {
     if (c405 == nullptr) return;
-    const long long gross = Amount(c405->at(6));
+    const long long gross = Quantia(c405->at(6));
     if (gross != partial_sum_) {
-      sink_.At(kRegraC400, *c405, "VL_BRT", c405->at(6),
-               "de " + c405->at(1) + " com VL_BRT " + Money(gross) + ", e os totalizadores parciais (C420) somam " +
-                   Money(partial_sum_));
+      sink_.Apontar(kRegraC400, *c405, "VL_BRT", c405->at(6),
+               "de " + c405->at(1) + " com VL_BRT " + EmReais(gross) + ", e os totalizadores parciais (C420) somam " +
+                   EmReais(partial_sum_));
     }
     for (const auto& [c420, rate] : partial_by_rate_) {
       long long analytic = 0;
       for (const auto& [r, sum] : analytic_by_rate_) {
         if (r == rate) analytic += sum;
       }
-      if (Amount(c420->at(2)) != analytic) {
-        sink_.At(kRegraC400, *c420, "VLR_ACUM_TOT", c420->at(2),
-                 "do totalizador " + c420->at(1) + " com " + Money(Amount(c420->at(2))) +
-                     ", e os C490 da alíquota somam " + Money(analytic));
+      if (Quantia(c420->at(2)) != analytic) {
+        sink_.Apontar(kRegraC400, *c420, "VLR_ACUM_TOT", c420->at(2),
+                 "do totalizador " + c420->at(1) + " com " + EmReais(Quantia(c420->at(2))) +
+                     ", e os C490 da alíquota somam " + EmReais(analytic));
       }
     }
     c405 = nullptr;
@@ -291,8 +291,8 @@ class TRegrasDeDocumentos {
 
 }  // namespace
 
-void CheckDocumentRules(const TLinhas& records, const TCabecalho&, TColetor& sink) {
-  TRegrasDeDocumentos(records, sink).Run();
+void ChecarRegrasDosDocumentos(const TLinhas& records, const TCabecalho&, TColetor& sink) {
+  TRegrasDeDocumentos(records, sink).Executar();
 }
 
 }  // namespace sped_check::detail

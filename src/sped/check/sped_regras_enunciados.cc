@@ -712,7 +712,7 @@ constexpr std::string_view kUfs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "
 // ---------------------------------------------------------------- helpers
 
 // "?" stands for any one character.
-bool Matches(std::string_view pattern, std::string_view value) {
+bool Casa(std::string_view pattern, std::string_view value) {
   if (pattern.size() != value.size()) return false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '?' && pattern[i] != value[i]) return false;
@@ -720,16 +720,16 @@ bool Matches(std::string_view pattern, std::string_view value) {
   return true;
 }
 
-bool AmongValues(std::string_view valores, std::string_view value) {
-  for (std::string_view v : ListValues(valores)) {
-    if (Matches(v, value)) return true;
+bool EntreOsValores(std::string_view valores, std::string_view value) {
+  for (std::string_view v : ValoresDaLista(valores)) {
+    if (Casa(v, value)) return true;
   }
   return false;
 }
 
-std::string Readable(std::string_view valores) {
+std::string Legivel(std::string_view valores) {
   std::string out;
-  for (std::string_view v : ListValues(valores)) {
+  for (std::string_view v : ValoresDaLista(valores)) {
     if (!out.empty()) out += ", ";
     out += v.empty() ? std::string("vazio") : std::string(v);
   }
@@ -737,7 +737,7 @@ std::string Readable(std::string_view valores) {
 }
 
 // "567" as "5, 6 ou 7".
-std::string Digits(std::string_view digits) {
+std::string Digitos(std::string_view digits) {
   std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0) out += i + 1 == digits.size() ? " ou " : ", ";
@@ -746,7 +746,7 @@ std::string Digits(std::string_view digits) {
   return out;
 }
 
-std::string Shown(const std::string& value) { return value.empty() ? "vazio" : value; }
+std::string Mostravel(const std::string& value) { return value.empty() ? "vazio" : value; }
 
 // The record's fields by name, as the guide's table (or its reading of a garbled one) gives them,
 // for the version of the header; empty when the record's form in that version is another.
@@ -755,8 +755,8 @@ class TNomesDosCampos {
   explicit TNomesDosCampos(const TCabecalho& h) : header_(h) {}
 
   //! The field's index in the record, or 0 when the record has no such field in this version.
-  size_t Of(std::string_view reg, std::string_view campo) {
-    const std::vector<std::string_view>& names = NamesOf(reg);
+  size_t De(std::string_view reg, std::string_view campo) {
+    const std::vector<std::string_view>& names = NomesDe(reg);
     for (size_t k = 1; k < names.size(); ++k) {
       if (names[k] == campo) return k;
     }
@@ -764,19 +764,19 @@ class TNomesDosCampos {
   }
 
  private:
-  const std::vector<std::string_view>& NamesOf(std::string_view reg) {
+  const std::vector<std::string_view>& NomesDe(std::string_view reg) {
     auto it = cache_.find(std::string(reg));
     if (it != cache_.end()) return it->second;
     std::vector<std::string_view> names;
     const bool lido = std::any_of(std::begin(kCamposLidos), std::end(kCamposLidos), [&](const TCamposLidos& c) {
       if (c.reg != reg) return false;
-      names = ListValues(c.campos);
+      names = ValoresDaLista(c.campos);
       return true;
     });
     if (lido) {
-      if (FieldsOf(reg, header_) != names.size()) names.clear();
+      if (CamposNoLeiaute(reg, header_) != names.size()) names.clear();
     } else if (const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
-               registro != nullptr && TableApplies(*registro, header_)) {
+               registro != nullptr && LinhaDoGuiaVale(*registro, header_)) {
       for (size_t k = 0; k < registro->campos; ++k) names.push_back(kCamposLeiaute[registro->primeiro + k].nome);
     }
     return cache_.emplace(std::string(reg), std::move(names)).first->second;
@@ -802,31 +802,31 @@ class TRegrasDeEnunciados {
     }
   }
 
-  void Run() {
+  void Executar() {
     if (header_.dt_fin == 0) return;  // a file without its period is refused by the layout
     for (size_t i = 0; i < records_.size(); ++i) {
-      if (!IsItem(i)) continue;
-      const TRegistroSobOPai item = ItemAt(i);
-      CheckAboveZero(item);
-      CheckDates(item);
-      CheckOrders(item);
-      CheckConditionals(i);
-      CheckSums(i);
-      CheckCombinations(i);
-      CheckTransportTotals(i);
-      CheckCfops(i);
-      CheckFormulas(item);
-      CheckProducts(item);
-      CheckIdentifications(item);
-      CheckUnits(item);
-      CheckItemRate(item);
-      CheckWithinRange(item);
-      CheckCouponKey(item);
-      CheckAtomicItem(item);
-      CheckItemNumbering(item);
+      if (!EhItem(i)) continue;
+      const TRegistroSobOPai item = ItemEm(i);
+      ChecarAcimaDeZero(item);
+      ChecarDatas(item);
+      ChecarOrdens(item);
+      ChecarCondicionais(i);
+      ChecarSomas(i);
+      ChecarCombinacoes(i);
+      ChecarTotaisDoTransporte(i);
+      ChecarCfops(i);
+      ChecarFormulas(item);
+      ChecarProdutos(item);
+      ChecarIdentificacoes(item);
+      ChecarUnidades(item);
+      ChecarAliquotaDoItem(item);
+      ChecarDentroDoIntervalo(item);
+      ChecarChaveDoCupom(item);
+      ChecarItemAtomico(item);
+      ChecarNumeracaoDosItens(item);
     }
-    CheckKeys();
-    CheckRanges();
+    ChecarChaves();
+    ChecarIntervalos();
   }
 
  private:
@@ -840,18 +840,18 @@ class TRegrasDeEnunciados {
   };
 
   //! Whether the line at `k` is a record of the guide's hierarchy.
-  bool IsItem(size_t k) const { return records_[k].nivel() >= 0; }
-  TRegistroSobOPai ItemAt(size_t k) const {
+  bool EhItem(size_t k) const { return records_[k].nivel() >= 0; }
+  TRegistroSobOPai ItemEm(size_t k) const {
     const TRegistro& r = records_[k];
     return {&r, r.nivel(), static_cast<long long>(k), r.pai()};
   }
 
   //! The record the item stands under, nullptr for none.
-  const TRegistro* Parent(const TRegistroSobOPai& item) const {
+  const TRegistro* Pai(const TRegistroSobOPai& item) const {
     return item.parent < 0 ? nullptr : &records_[static_cast<size_t>(item.parent)];
   }
   //! Whether the record at `index` is one of the records the item stands under.
-  bool Below(const TRegistroSobOPai& item, long long index) const {
+  bool Abaixo(const TRegistroSobOPai& item, long long index) const {
     for (long long p = item.parent; p >= 0; p = records_[static_cast<size_t>(p)].pai()) {
       if (p == index) return true;
     }
@@ -860,7 +860,7 @@ class TRegrasDeEnunciados {
 
   // ------------------------------------------------ reading fields and conditions
   // The record a reference "C100.DT_DOC" (or "DT_DOC", the record itself) reads, and its field.
-  std::pair<const TRegistro*, size_t> Resolve(const TRegistroSobOPai& item, std::string_view reference) {
+  std::pair<const TRegistro*, size_t> Resolver(const TRegistroSobOPai& item, std::string_view reference) {
     const size_t dot = reference.find('.');
     const TRegistro* r = item.r;
     std::string_view campo = reference;
@@ -882,77 +882,77 @@ class TRegrasDeEnunciados {
       }
     }
     if (r == nullptr) return {nullptr, 0};
-    return {r, names_.Of(r->reg(), campo)};
+    return {r, names_.De(r->reg(), campo)};
   }
 
   // Whether a condition holds; one whose record or field is not there never holds.
-  bool Holds(const TRegistroSobOPai& item, const TCondicaoSe& se) {
+  bool Vale(const TRegistroSobOPai& item, const TCondicaoSe& se) {
     if (se.campo.empty()) return true;
-    const auto [r, k] = Resolve(item, se.campo);
+    const auto [r, k] = Resolver(item, se.campo);
     if (r == nullptr || k == 0) return false;
-    return AmongValues(se.valores, r->at(k)) != se.negado;
+    return EntreOsValores(se.valores, r->at(k)) != se.negado;
   }
 
   std::string Describe(const TRegistroSobOPai& item, const TCondicaoSe& se) {
     if (se.campo.empty()) return "";
-    const auto [r, k] = Resolve(item, se.campo);
+    const auto [r, k] = Resolver(item, se.campo);
     const std::string value = r == nullptr ? std::string() : r->at(k);
-    return std::string(se.campo) + " " + Shown(value);
+    return std::string(se.campo) + " " + Mostravel(value);
   }
 
-  size_t Field(const TRegistro& r, std::string_view campo) { return names_.Of(r.reg(), campo); }
+  size_t Campo(const TRegistro& r, std::string_view campo) { return names_.De(r.reg(), campo); }
 
   // ------------------------------------------------ amounts above zero
-  void CheckAboveZero(const TRegistroSobOPai& item) {
+  void ChecarAcimaDeZero(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TAcimaDeZero& row : kAcimaDeZero) {
       if (row.reg != r.reg()) continue;
-      const size_t k = Field(r, row.campo);
+      const size_t k = Campo(r, row.campo);
       // A negative amount is the negative amounts' own rule.
-      if (k == 0 || r.at(k).empty() || Amount(r.at(k)) != 0) continue;
-      if (!row.exceto.campo.empty() && Holds(item, row.exceto)) continue;
-      sink_.At(kRegraValorPositivo, r, std::string(row.campo), r.at(k),
+      if (k == 0 || r.at(k).empty() || Quantia(r.at(k)) != 0) continue;
+      if (!row.exceto.campo.empty() && Vale(item, row.exceto)) continue;
+      sink_.Apontar(kRegraValorPositivo, r, std::string(row.campo), r.at(k),
                "com " + std::string(row.campo) + " " + r.at(k) + ", que deve ser maior que zero");
     }
   }
 
   // ------------------------------------------------ dates
-  void CheckDates(const TRegistroSobOPai& item) {
+  void ChecarDatas(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TDataLimitada& row : kDatas) {
       if (row.reg != r.reg()) continue;
-      const size_t k = Field(r, row.campo);
-      const int date = k == 0 ? 0 : DateKey(r.at(k));
+      const size_t k = Campo(r, row.campo);
+      const int date = k == 0 ? 0 : DataNumerica(r.at(k));
       if (date == 0) continue;  // an empty or malformed date is the form's rule
       const std::string campo(row.campo);
       switch (row.limite) {
         case TLimite::kAteDtFin:
           if (date > header_.dt_fin) {
-            sink_.At(kRegraDataDocumento, r, campo, r.at(k),
-                     "com " + campo + " " + r.at(k) + " posterior ao fim do período (" + Ddmmyyyy(header_.dt_fin) + ")");
+            sink_.Apontar(kRegraDataDocumento, r, campo, r.at(k),
+                     "com " + campo + " " + r.at(k) + " posterior ao fim do período (" + Ddmmaaaa(header_.dt_fin) + ")");
           }
           break;
         case TLimite::kDesdeDtIni:
           if (date < header_.dt_ini) {
-            sink_.At(kRegraDataRelacao, r, campo, r.at(k),
-                     "com " + campo + " " + r.at(k) + " anterior ao início do período (" + Ddmmyyyy(header_.dt_ini) +
+            sink_.Apontar(kRegraDataRelacao, r, campo, r.at(k),
+                     "com " + campo + " " + r.at(k) + " anterior ao início do período (" + Ddmmaaaa(header_.dt_ini) +
                          ")");
           }
           break;
         case TLimite::kAntesDe:
-          if (date >= row.antes_de && Holds(item, row.se)) {
-            sink_.At(kRegraDataRelacao, r, campo, r.at(k),
+          if (date >= row.antes_de && Vale(item, row.se)) {
+            sink_.Apontar(kRegraDataRelacao, r, campo, r.at(k),
                      "com " + campo + " " + r.at(k) + " " + "(" + Describe(item, row.se) +
-                         "), e o modelo só é aceito para datas anteriores a " + Ddmmyyyy(row.antes_de));
+                         "), e o modelo só é aceito para datas anteriores a " + Ddmmaaaa(row.antes_de));
           }
           break;
         case TLimite::kAteOutra:
         case TLimite::kDesdeOutra: {
-          const auto [other, ko] = Resolve(item, row.outra);
-          const int limit = other == nullptr || ko == 0 ? 0 : DateKey(other->at(ko));
+          const auto [other, ko] = Resolver(item, row.outra);
+          const int limit = other == nullptr || ko == 0 ? 0 : DataNumerica(other->at(ko));
           const bool after = row.limite == TLimite::kAteOutra;
           if (limit == 0 || (after ? date <= limit : date >= limit)) break;
-          sink_.At(kRegraDataRelacao, r, campo, r.at(k),
+          sink_.Apontar(kRegraDataRelacao, r, campo, r.at(k),
                    "com " + campo + " " + r.at(k) + (after ? " posterior a " : " anterior a ") + std::string(row.outra) +
                        " " + other->at(ko));
           break;
@@ -962,42 +962,42 @@ class TRegrasDeEnunciados {
   }
 
   // ------------------------------------------------ numbers in order
-  void CheckOrders(const TRegistroSobOPai& item) {
+  void ChecarOrdens(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TOrdem& row : kOrdens) {
       if (row.reg != r.reg()) continue;
-      const size_t a = Field(r, row.menor), b = Field(r, row.maior);
+      const size_t a = Campo(r, row.menor), b = Campo(r, row.maior);
       if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
-      const long long menor = Amount(r.at(a)), maior = Amount(r.at(b));
+      const long long menor = Quantia(r.at(a)), maior = Quantia(r.at(b));
       if (row.estrito ? menor < maior : menor <= maior) continue;
-      sink_.At(row.regra, r, std::string(row.menor), r.at(a),
+      sink_.Apontar(row.regra, r, std::string(row.menor), r.at(a),
                "com " + std::string(row.menor) + " " + r.at(a) + (row.estrito ? ", que deve ser menor que " : ", maior que ") +
                    std::string(row.maior) + " " + r.at(b));
     }
   }
 
   // ------------------------------------------------ fields filled or empty by other fields
-  void CheckConditionals(size_t i) {
-    const TRegistroSobOPai item = ItemAt(i);
+  void ChecarCondicionais(size_t i) {
+    const TRegistroSobOPai item = ItemEm(i);
     const TRegistro& r = *item.r;
     for (const TCondicional& row : kCondicionais) {
-      if (row.reg != r.reg() || !Holds(item, row.se) || !Holds(item, row.e) || !Holds(item, row.tambem)) continue;
-      const std::string why = Because(item, row);
+      if (row.reg != r.reg() || !Vale(item, row.se) || !Vale(item, row.e) || !Vale(item, row.tambem)) continue;
+      const std::string why = Porque(item, row);
       switch (row.exigencia) {
         case TExigencia::kAusente:
-          sink_.At(row.regra, r, "", "", "que não é apresentado " + why);
+          sink_.Apontar(row.regra, r, "", "", "que não é apresentado " + why);
           continue;
         case TExigencia::kComFilho:
-          if (!HasChild(i, row.filho)) {
-            sink_.At(row.regra, r, "", std::string(row.filho), "sem o registro " + std::string(row.filho) + " " + why);
+          if (!TemFilho(i, row.filho)) {
+            sink_.Apontar(row.regra, r, "", std::string(row.filho), "sem o registro " + std::string(row.filho) + " " + why);
           }
           continue;
         case TExigencia::kUmDosDois: {
-          const std::vector<std::string_view> pair = ListValues(row.campo);
-          const size_t a = Field(r, pair[0]), b = Field(r, pair[1]);
+          const std::vector<std::string_view> pair = ValoresDaLista(row.campo);
+          const size_t a = Campo(r, pair[0]), b = Campo(r, pair[1]);
           if (a == 0 || b == 0 || r.at(a).empty() != r.at(b).empty()) continue;
           const std::string both = std::string(pair[0]) + " e " + std::string(pair[1]);
-          sink_.At(row.regra, r, std::string(pair[0]), r.at(a) + r.at(b),
+          sink_.Apontar(row.regra, r, std::string(pair[0]), r.at(a) + r.at(b),
                    (r.at(a).empty() ? "sem " + std::string(pair[0]) + " nem " + std::string(pair[1])
                                     : "com " + both + " ao mesmo tempo") +
                        ": " + both + " se excluem e um deles é obrigatório " + why);
@@ -1006,7 +1006,7 @@ class TRegrasDeEnunciados {
         default:
           break;
       }
-      const size_t k = Field(r, row.campo);
+      const size_t k = Campo(r, row.campo);
       if (k == 0) continue;
       const std::string& value = r.at(k);
       const std::string campo(row.campo);
@@ -1019,24 +1019,24 @@ class TRegrasDeEnunciados {
           if (!value.empty()) fault = "com " + campo + " " + value + ", que não é informado " + why;
           break;
         case TExigencia::kZero:
-          if (Amount(value) != 0) fault = "com " + campo + " " + value + ", que só é informado em outra situação " + why;
+          if (Quantia(value) != 0) fault = "com " + campo + " " + value + ", que só é informado em outra situação " + why;
           break;
         case TExigencia::kAcimaDeZero:
-          if (Amount(value) <= 0) fault = "com " + campo + " " + Shown(value) + ", que deve ser maior que zero " + why;
+          if (Quantia(value) <= 0) fault = "com " + campo + " " + Mostravel(value) + ", que deve ser maior que zero " + why;
           break;
         case TExigencia::kEntre:
-          if (!AmongValues(row.exigidos, value)) {
-            fault = "com " + campo + " " + Shown(value) + ", que deve ser " + Readable(row.exigidos) + " " + why;
+          if (!EntreOsValores(row.exigidos, value)) {
+            fault = "com " + campo + " " + Mostravel(value) + ", que deve ser " + Legivel(row.exigidos) + " " + why;
           }
           break;
         default:
           break;
       }
-      if (!fault.empty()) sink_.At(row.regra, r, campo, value, fault);
+      if (!fault.empty()) sink_.Apontar(row.regra, r, campo, value, fault);
     }
   }
 
-  std::string Because(const TRegistroSobOPai& item, const TCondicional& row) {
+  std::string Porque(const TRegistroSobOPai& item, const TCondicional& row) {
     std::string out = "com " + Describe(item, row.se);
     if (!row.e.campo.empty()) out += " e " + Describe(item, row.e);
     if (row.se.campo.empty()) out = row.motivo.empty() ? std::string("neste registro") : std::string(row.motivo);
@@ -1046,102 +1046,102 @@ class TRegrasDeEnunciados {
   // ------------------------------------------------ what stands below a record
   // The indexes of the records below the record at i, up to the next of its level or above (lines
   // outside the hierarchy among them are never its children: no rule asks for their codes).
-  std::pair<size_t, size_t> Below(size_t i) const {
+  std::pair<size_t, size_t> Abaixo(size_t i) const {
     const int level = records_[i].nivel();
     size_t end = i + 1;
     while (end < records_.size() && (records_[end].nivel() < 0 || records_[end].nivel() > level)) ++end;
     return {i + 1, end};
   }
 
-  bool HasChild(size_t i, std::string_view reg) const {
-    const auto [begin, end] = Below(i);
+  bool TemFilho(size_t i, std::string_view reg) const {
+    const auto [begin, end] = Abaixo(i);
     for (size_t k = begin; k < end; ++k) {
       if (records_[k].reg() == reg) return true;
     }
     return false;
   }
 
-  void CheckSums(size_t i) {
-    const TRegistroSobOPai item = ItemAt(i);
+  void ChecarSomas(size_t i) {
+    const TRegistroSobOPai item = ItemEm(i);
     const TRegistro& r = *item.r;
     for (const TSomaDosFilhos& row : kSomas) {
-      if (row.pai != r.reg() || !Holds(item, row.se) || !Holds(item, row.e)) continue;
-      const size_t k = Field(r, row.campo);
+      if (row.pai != r.reg() || !Vale(item, row.se) || !Vale(item, row.e)) continue;
+      const size_t k = Campo(r, row.campo);
       if (k == 0) continue;
       long long sum = 0;
       size_t field = 0;
-      const auto [begin, end] = Below(i);
+      const auto [begin, end] = Abaixo(i);
       for (size_t c = begin; c < end; ++c) {
         const TRegistro& child = records_[c];
         if (child.reg() != row.filho) continue;
         if (row.campo_filho.empty()) {
-          sum += Amount("1");
+          sum += Quantia("1");
           field = 1;
           continue;
         }
-        if (field == 0) field = Field(child, row.campo_filho);
-        if (field != 0) sum += Amount(child.at(field));
+        if (field == 0) field = Campo(child, row.campo_filho);
+        if (field != 0) sum += Quantia(child.at(field));
       }
-      if (field == 0 && sum == 0 && Amount(r.at(k)) == 0) continue;
-      if (Amount(r.at(k)) == sum) continue;
+      if (field == 0 && sum == 0 && Quantia(r.at(k)) == 0) continue;
+      if (Quantia(r.at(k)) == sum) continue;
       if (row.campo_filho.empty()) {
-        sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
-                 "com " + std::string(row.campo) + " " + r.at(k) + ", e tem " + std::to_string(sum / Amount("1")) + " " +
+        sink_.Apontar(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
+                 "com " + std::string(row.campo) + " " + r.at(k) + ", e tem " + std::to_string(sum / Quantia("1")) + " " +
                      std::string(row.filho));
         continue;
       }
-      sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
-               "com " + std::string(row.campo) + " " + Money(Amount(r.at(k))) + ", e o " + std::string(row.campo_filho) +
-                   " dos seus " + std::string(row.filho) + " soma " + Money(sum));
+      sink_.Apontar(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
+               "com " + std::string(row.campo) + " " + EmReais(Quantia(r.at(k))) + ", e o " + std::string(row.campo_filho) +
+                   " dos seus " + std::string(row.filho) + " soma " + EmReais(sum));
     }
   }
 
   // ------------------------------------------------ analytic records against their items
-  std::string Combination(const TRegistro& r) {
-    const size_t cst = Field(r, "CST_ICMS"), cfop = Field(r, "CFOP"), aliq = Field(r, "ALIQ_ICMS");
+  std::string Combinacao(const TRegistro& r) {
+    const size_t cst = Campo(r, "CST_ICMS"), cfop = Campo(r, "CFOP"), aliq = Campo(r, "ALIQ_ICMS");
     if (cst == 0 || cfop == 0 || aliq == 0) return "";
-    return r.at(cst) + "|" + r.at(cfop) + "|" + Money(Amount(r.at(aliq)));
+    return r.at(cst) + "|" + r.at(cfop) + "|" + EmReais(Quantia(r.at(aliq)));
   }
 
-  void CheckCombinations(size_t i) {
-    const TRegistroSobOPai item = ItemAt(i);
+  void ChecarCombinacoes(size_t i) {
+    const TRegistroSobOPai item = ItemEm(i);
     for (const TCombinacao& row : kCombinacoes) {
-      if (row.grupo != item.r->reg() || !Holds(item, row.se)) continue;
-      const std::vector<std::string_view> pares = ListValues(row.pares);
+      if (row.grupo != item.r->reg() || !Vale(item, row.se)) continue;
+      const std::vector<std::string_view> pares = ValoresDaLista(row.pares);
       std::map<std::string, std::vector<long long>> by_combination;
       std::vector<const TRegistro*> analytic;
       const bool conditioned = !row.do_analitico.campo.empty();
-      const auto [begin, end] = Below(i);
+      const auto [begin, end] = Abaixo(i);
       for (size_t c = begin; c < end; ++c) {
         const TRegistro& child = records_[c];
-        if (child.reg() == row.analitico && (!conditioned || Holds(ItemAt(c), row.do_analitico))) {
+        if (child.reg() == row.analitico && (!conditioned || Vale(ItemEm(c), row.do_analitico))) {
           analytic.push_back(&child);
         }
         if (child.reg() != row.itens) continue;
-        std::vector<long long>& sums = by_combination[Combination(child)];
+        std::vector<long long>& sums = by_combination[Combinacao(child)];
         sums.resize(pares.size());
         for (size_t p = 0; p < pares.size(); ++p) {
-          const size_t k = Field(child, pares[p].substr(pares[p].find('=') + 1));
-          if (k != 0) sums[p] += Amount(child.at(k));
+          const size_t k = Campo(child, pares[p].substr(pares[p].find('=') + 1));
+          if (k != 0) sums[p] += Quantia(child.at(k));
         }
       }
       if (by_combination.empty()) continue;  // without items the analytic records stand alone
       for (const TRegistro* a : analytic) {
-        const std::string combination = Combination(*a);
+        const std::string combination = Combinacao(*a);
         const auto it = by_combination.find(combination);
         if (it == by_combination.end()) {
           if (conditioned) continue;
-          sink_.At(kRegraSomaRegistros, *a, "CST_ICMS", a->at(Field(*a, "CST_ICMS")),
+          sink_.Apontar(kRegraSomaRegistros, *a, "CST_ICMS", a->at(Campo(*a, "CST_ICMS")),
                    "de CST|CFOP|alíquota " + combination + " sem " + std::string(row.itens) + " da mesma combinação");
           continue;
         }
         for (size_t p = 0; p < pares.size(); ++p) {
           const std::string_view campo = pares[p].substr(0, pares[p].find('='));
-          const size_t k = Field(*a, campo);
-          if (k == 0 || Amount(a->at(k)) == it->second[p]) continue;
-          sink_.At(kRegraSomaRegistros, *a, std::string(campo), a->at(k),
-                   "com " + std::string(campo) + " " + Money(Amount(a->at(k))) + ", e os " + std::string(row.itens) +
-                       " de CST|CFOP|alíquota " + combination + " somam " + Money(it->second[p]));
+          const size_t k = Campo(*a, campo);
+          if (k == 0 || Quantia(a->at(k)) == it->second[p]) continue;
+          sink_.Apontar(kRegraSomaRegistros, *a, std::string(campo), a->at(k),
+                   "com " + std::string(campo) + " " + EmReais(Quantia(a->at(k))) + ", e os " + std::string(row.itens) +
+                       " de CST|CFOP|alíquota " + combination + " somam " + EmReais(it->second[p]));
         }
       }
     }
@@ -1149,130 +1149,130 @@ class TRegrasDeEnunciados {
 
   // A taxed total of a transport's reduction Z ("T1800", "01T1800") is the base of the day's analytic
   // records (D390) of its rate.
-  void CheckTransportTotals(size_t i) {
+  void ChecarTotaisDoTransporte(size_t i) {
     if (records_[i].reg() != "D355") return;
     std::map<long long, long long> base_by_rate;
     std::vector<std::pair<const TRegistro*, long long>> taxed;  // D365 and its rate
-    const auto [begin, end] = Below(i);
+    const auto [begin, end] = Abaixo(i);
     for (size_t c = begin; c < end; ++c) {
       const TRegistro& r = records_[c];
       if (r.reg() == "D390") {
-        const size_t aliq = Field(r, "ALIQ_ICMS"), bc = Field(r, "VL_BC_ICMS");
-        if (aliq != 0 && bc != 0) base_by_rate[Amount(r.at(aliq))] += Amount(r.at(bc));
+        const size_t aliq = Campo(r, "ALIQ_ICMS"), bc = Campo(r, "VL_BC_ICMS");
+        if (aliq != 0 && bc != 0) base_by_rate[Quantia(r.at(aliq))] += Quantia(r.at(bc));
       } else if (r.reg() == "D365") {
-        std::string_view code = r.at(Field(r, "COD_TOT_PAR"));
+        std::string_view code = r.at(Campo(r, "COD_TOT_PAR"));
         if (code.size() == 7) code.remove_prefix(2);
-        if (code.size() == 5 && code[0] == 'T' && AllDigits(code.substr(1))) {
-          taxed.emplace_back(&r, Amount(std::string(code.substr(1, 2)) + "," + std::string(code.substr(3))));
+        if (code.size() == 5 && code[0] == 'T' && SoDigitos(code.substr(1))) {
+          taxed.emplace_back(&r, Quantia(std::string(code.substr(1, 2)) + "," + std::string(code.substr(3))));
         }
       }
     }
     for (const auto& [r, rate] : taxed) {
-      const size_t k = Field(*r, "VLR_ACUM_TOT");
-      if (k == 0 || Amount(r->at(k)) == base_by_rate[rate]) continue;
-      sink_.At(kRegraSomaRegistros, *r, "VLR_ACUM_TOT", r->at(k),
-               "do totalizador " + r->at(Field(*r, "COD_TOT_PAR")) + " com " + Money(Amount(r->at(k))) +
-                   ", e a base (VL_BC_ICMS) dos D390 da alíquota soma " + Money(base_by_rate[rate]));
+      const size_t k = Campo(*r, "VLR_ACUM_TOT");
+      if (k == 0 || Quantia(r->at(k)) == base_by_rate[rate]) continue;
+      sink_.Apontar(kRegraSomaRegistros, *r, "VLR_ACUM_TOT", r->at(k),
+               "do totalizador " + r->at(Campo(*r, "COD_TOT_PAR")) + " com " + EmReais(Quantia(r->at(k))) +
+                   ", e a base (VL_BC_ICMS) dos D390 da alíquota soma " + EmReais(base_by_rate[rate]));
     }
   }
 
   // ------------------------------------------------ CFOPs
-  void CheckCfops(size_t i) {
-    const TRegistroSobOPai item = ItemAt(i);
+  void ChecarCfops(size_t i) {
+    const TRegistroSobOPai item = ItemEm(i);
     const TRegistro& r = *item.r;
     for (const TCfopDoRegistro& row : kCfops) {
-      if (row.reg == r.reg()) CheckCfop(item, row);
-      if (!row.mesmo_grupo.empty() && row.mesmo_grupo == r.reg()) CheckSameGroup(i, row.reg);
+      if (row.reg == r.reg()) ChecarCfop(item, row);
+      if (!row.mesmo_grupo.empty() && row.mesmo_grupo == r.reg()) ChecarMesmoGrupo(i, row.reg);
     }
   }
 
-  void CheckCfop(const TRegistroSobOPai& item, const TCfopDoRegistro& row) {
+  void ChecarCfop(const TRegistroSobOPai& item, const TCfopDoRegistro& row) {
     const TRegistro& r = *item.r;
-    const size_t k = Field(r, "CFOP");
+    const size_t k = Campo(r, "CFOP");
     if (k == 0 || r.at(k).empty()) return;
     const std::string& cfop = r.at(k);
     if (!row.primeiros.empty()) {
       if (CFOPDeSaida(cfop) && row.primeiros.find(cfop[0]) != std::string_view::npos) return;
-      sink_.At(kRegraCfopRegistro, r, "CFOP", cfop,
-               "com CFOP " + cfop + ", e o registro só admite CFOP de saída iniciado por " + Digits(row.primeiros));
+      sink_.Apontar(kRegraCfopRegistro, r, "CFOP", cfop,
+               "com CFOP " + cfop + ", e o registro só admite CFOP de saída iniciado por " + Digitos(row.primeiros));
       return;
     }
-    const auto [doc, ko] = Resolve(item, row.ind_oper);
+    const auto [doc, ko] = Resolver(item, row.ind_oper);
     if (doc == nullptr || ko == 0) return;
     const std::string& ind_oper = doc->at(ko);
     if ((ind_oper == "0" && !CFOPDeEntrada(cfop)) || (ind_oper == "1" && !CFOPDeSaida(cfop))) {
-      sink_.At(kRegraCfopRegistro, r, "CFOP", cfop,
+      sink_.Apontar(kRegraCfopRegistro, r, "CFOP", cfop,
                "com CFOP " + cfop + " num documento de IND_OPER " + ind_oper +
                    (ind_oper == "0" ? " (entrada: 1, 2 ou 3)" : " (saída: 5, 6 ou 7)"));
     }
   }
 
-  void CheckSameGroup(size_t i, std::string_view reg) {
+  void ChecarMesmoGrupo(size_t i, std::string_view reg) {
     char first = 0;
-    const auto [begin, end] = Below(i);
+    const auto [begin, end] = Abaixo(i);
     for (size_t c = begin; c < end; ++c) {
       const TRegistro& child = records_[c];
       if (child.reg() != reg) continue;
-      const size_t k = Field(child, "CFOP");
+      const size_t k = Campo(child, "CFOP");
       if (k == 0 || child.at(k).empty()) continue;
       if (first == 0) first = child.at(k)[0];
       if (child.at(k)[0] == first) continue;
-      sink_.At(kRegraCfopRegistro, child, "CFOP", child.at(k),
+      sink_.Apontar(kRegraCfopRegistro, child, "CFOP", child.at(k),
                "com CFOP " + child.at(k) + " de outro grupo que o do primeiro item do documento (" +
                    std::string(1, first) + "xxx)");
     }
   }
 
   // ------------------------------------------------ values made of others
-  void CheckFormulas(const TRegistroSobOPai& item) {
+  void ChecarFormulas(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TFormula& row : kFormulas) {
       if (row.reg != r.reg() || header_.dt_ini < row.desde) continue;
-      const size_t k = Field(r, row.campo);
+      const size_t k = Campo(r, row.campo);
       if (k == 0) continue;
       long long expected = 0;
-      for (std::string_view c : ListValues(row.mais)) expected += Amount(r.at(Field(r, c)));
-      for (std::string_view c : ListValues(row.menos)) expected -= Amount(r.at(Field(r, c)));
-      if (Amount(r.at(k)) == expected) continue;
-      sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
-               "com " + std::string(row.campo) + " " + Money(Amount(r.at(k))) + ", e " + Readable(row.mais) +
-                   " menos " + Readable(row.menos) + " dão " + Money(expected));
+      for (std::string_view c : ValoresDaLista(row.mais)) expected += Quantia(r.at(Campo(r, c)));
+      for (std::string_view c : ValoresDaLista(row.menos)) expected -= Quantia(r.at(Campo(r, c)));
+      if (Quantia(r.at(k)) == expected) continue;
+      sink_.Apontar(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
+               "com " + std::string(row.campo) + " " + EmReais(Quantia(r.at(k))) + ", e " + Legivel(row.mais) +
+                   " menos " + Legivel(row.menos) + " dão " + EmReais(expected));
     }
   }
 
-  void CheckProducts(const TRegistroSobOPai& item) {
+  void ChecarProdutos(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TProdutoDeAliquota& row : kProdutos) {
       if (row.reg != r.reg()) continue;
-      const size_t k = Field(r, row.campo), ka = Field(r, row.aliquota), kb = Field(r, row.base);
+      const size_t k = Campo(r, row.campo), ka = Campo(r, row.aliquota), kb = Campo(r, row.base);
       if (k == 0 || ka == 0 || kb == 0) continue;
       // Millionths of a percent by millionths of money: 128 bits, then back to millionths of money.
-      const __int128 exact = static_cast<__int128>(Amount(r.at(ka))) * Amount(r.at(kb));
+      const __int128 exact = static_cast<__int128>(Quantia(r.at(ka))) * Quantia(r.at(kb));
       const long long expected = static_cast<long long>((exact + 50000000) / 100000000);
-      const long long declared = Amount(r.at(k));
+      const long long declared = Quantia(r.at(k));
       if (declared - expected <= 10000 && expected - declared <= 10000) continue;  // a cent of rounding
-      sink_.At(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
-               "com " + std::string(row.campo) + " " + Money(declared) + ", e " + std::string(row.aliquota) + " " +
-                   r.at(ka) + " sobre " + std::string(row.base) + " " + Money(Amount(r.at(kb))) + " dá " +
-                   Money(expected));
+      sink_.Apontar(kRegraSomaRegistros, r, std::string(row.campo), r.at(k),
+               "com " + std::string(row.campo) + " " + EmReais(declared) + ", e " + std::string(row.aliquota) + " " +
+                   r.at(ka) + " sobre " + std::string(row.base) + " " + EmReais(Quantia(r.at(kb))) + " dá " +
+                   EmReais(expected));
     }
   }
 
   // ------------------------------------------------ registrations, municipalities, states
-  void CheckIdentifications(const TRegistroSobOPai& item) {
+  void ChecarIdentificacoes(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TCampoDeIdentificacao& row : kIdentificacoes) {
       if (row.reg != r.reg()) continue;
-      const size_t k = Field(r, row.campo);
+      const size_t k = Campo(r, row.campo);
       if (k == 0 || r.at(k).empty()) continue;
       const std::string& value = r.at(k);
-      const std::string fault = Fault(r, row, value);
+      const std::string fault = Falta(r, row, value);
       const char* regra = row.tipo == TTipoDeIdentificacao::kChave ? kRegraChaveDv : kRegraIdentificacao;
-      if (!fault.empty()) sink_.At(regra, r, std::string(row.campo), value, fault);
+      if (!fault.empty()) sink_.Apontar(regra, r, std::string(row.campo), value, fault);
     }
   }
 
-  std::string Fault(const TRegistro& r, const TCampoDeIdentificacao& row, const std::string& value) {
+  std::string Falta(const TRegistro& r, const TCampoDeIdentificacao& row, const std::string& value) {
     const std::string campo(row.campo);
     switch (row.tipo) {
       case TTipoDeIdentificacao::kCnpj:
@@ -1288,19 +1288,19 @@ class TRegrasDeEnunciados {
         }
         return "com " + campo + " " + value + ", que não tem 14 (CNPJ) nem 11 (CPF) caracteres";
       case TTipoDeIdentificacao::kIe: {
-        const size_t ku = Field(r, row.uf_de);
+        const size_t ku = Campo(r, row.uf_de);
         std::string uf = ku == 0 ? std::string() : r.at(ku);
-        if (uf.size() == 7) uf = std::string(UfOfIbgePrefix(std::string_view(uf).substr(0, 2)));
+        if (uf.size() == 7) uf = std::string(UfDoPrefixoIbge(std::string_view(uf).substr(0, 2)));
         if (uf.size() != 2) return "";  // the state's own field is at fault
         return TDfxValidador::InscEstValida(value, uf) && value != "ISENTO"
                    ? ""
                    : "com " + campo + " " + value + ", que não é uma inscrição estadual válida para a UF " + uf;
       }
       case TTipoDeIdentificacao::kMunicipio:
-        if (value.size() == 7 && AllDigits(value) && IsValidMunicipalityCode(std::stoll(value))) return "";
+        if (value.size() == 7 && SoDigitos(value) && IsValidMunicipalityCode(std::stoll(value))) return "";
         return "com " + campo + " " + value + ", que não é um código de município da tabela do IBGE (7 dígitos)";
       case TTipoDeIdentificacao::kChave:
-        return AccessKeyValid(value) ? ""
+        return ChaveDeAcessoValida(value) ? ""
                                      : "com " + campo + " " + value +
                                            ", que não é uma chave de acesso de 44 posições com dígito verificador válido";
       case TTipoDeIdentificacao::kSuframa:
@@ -1316,89 +1316,89 @@ class TRegrasDeEnunciados {
     return "";
   }
 
-  void CheckItemRate(const TRegistroSobOPai& item) {
+  void ChecarAliquotaDoItem(const TRegistroSobOPai& item) {
     for (const TAliquotaDoItem& row : kAliquotasDosItens) {
       if (row.reg != item.r->reg()) continue;
-      const auto [holder, ki] = Resolve(item, row.item);
+      const auto [holder, ki] = Resolver(item, row.item);
       if (holder == nullptr || ki == 0) continue;
       const auto it = stock_.find(holder->at(ki));
       if (it == stock_.end() || it->second.r0200 == nullptr || it->second.rate_told) continue;
       const TRegistro& r0200 = *it->second.r0200;
-      const size_t k = Field(r0200, "ALIQ_ICMS");
+      const size_t k = Campo(r0200, "ALIQ_ICMS");
       if (k == 0 || !r0200.at(k).empty()) continue;
       it->second.rate_told = true;
-      sink_.At(kRegraPreenchimento, r0200, "ALIQ_ICMS", "",
+      sink_.Apontar(kRegraPreenchimento, r0200, "ALIQ_ICMS", "",
                "do item " + holder->at(ki) + " sem ALIQ_ICMS, obrigatória para o item de um " + std::string(row.reg) +
-                   " (linha " + std::to_string(item.r->line) + ")");
+                   " (linha " + std::to_string(item.r->linha) + ")");
     }
   }
 
   // A product holds at least one of its atomic item, and exactly one when the atomic item is the
   // product itself.
-  void CheckAtomicItem(const TRegistroSobOPai& item) {
+  void ChecarItemAtomico(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
-    const TRegistro* pai = Parent(item);
+    const TRegistro* pai = Pai(item);
     if (r.reg() != "0221" || pai == nullptr || pai->reg() != "0200") return;
-    const size_t k = Field(r, "QTD_CONTIDA"), atomico = Field(r, "COD_ITEM_ATOMICO");
-    if (k == 0 || atomico == 0 || r.at(k).empty() || Amount(r.at(k)) < 0) return;  // the mandatory and negative rules'
+    const size_t k = Campo(r, "QTD_CONTIDA"), atomico = Campo(r, "COD_ITEM_ATOMICO");
+    if (k == 0 || atomico == 0 || r.at(k).empty() || Quantia(r.at(k)) < 0) return;  // the mandatory and negative rules'
     const TCampo item_pai = pai->at(1);
-    if (r.at(atomico) == item_pai && Amount(r.at(k)) != 1000000) {
-      sink_.At(kRegraCampoCondicional, r, "QTD_CONTIDA", r.at(k),
+    if (r.at(atomico) == item_pai && Quantia(r.at(k)) != 1000000) {
+      sink_.Apontar(kRegraCampoCondicional, r, "QTD_CONTIDA", r.at(k),
                "com QTD_CONTIDA " + r.at(k) + " e COD_ITEM_ATOMICO igual ao item do 0200 (" + item_pai +
                    "): o item atômico contém a si mesmo uma vez (1)");
-    } else if (Amount(r.at(k)) < 1000000) {
-      sink_.At(kRegraValorPositivo, r, "QTD_CONTIDA", r.at(k),
+    } else if (Quantia(r.at(k)) < 1000000) {
+      sink_.Apontar(kRegraValorPositivo, r, "QTD_CONTIDA", r.at(k),
                "com QTD_CONTIDA " + r.at(k) + ", que deve ser maior ou igual a 1");
     }
   }
 
   // The items of a consumer note (C370 under C350) are numbered 1, 2, 3... in order.
-  void CheckItemNumbering(const TRegistroSobOPai& item) {
+  void ChecarNumeracaoDosItens(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     if (r.reg() == "C350") next_c370_ = 1;
     if (r.reg() != "C370") return;
-    const size_t k = Field(r, "NUM_ITEM");
-    if (k == 0 || !AllDigits(r.at(k))) return;  // the form's rule
-    const long long number = Amount(r.at(k)) / 1000000;
+    const size_t k = Campo(r, "NUM_ITEM");
+    if (k == 0 || !SoDigitos(r.at(k))) return;  // the form's rule
+    const long long number = Quantia(r.at(k)) / 1000000;
     if (number != next_c370_) {
-      sink_.At(kRegraComparacao, r, "NUM_ITEM", r.at(k),
+      sink_.Apontar(kRegraComparacao, r, "NUM_ITEM", r.at(k),
                "com NUM_ITEM " + r.at(k) + ", e os itens do documento são numerados a partir de 1, de um em um (este "
                "seria o " + std::to_string(next_c370_) + ")");
     }
     next_c370_ = number + 1;
   }
 
-  void CheckCouponKey(const TRegistroSobOPai& item) {
+  void ChecarChaveDoCupom(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TCupomEletronico& row : kCuponsEletronicos) {
       if (row.reg != r.reg()) continue;
-      const size_t kc = Field(r, row.chave), kn = Field(r, row.numero);
-      if (kc == 0 || kn == 0 || !AccessKeyValid(r.at(kc))) continue;  // a bad key is its check digit's finding
+      const size_t kc = Campo(r, row.chave), kn = Campo(r, row.numero);
+      if (kc == 0 || kn == 0 || !ChaveDeAcessoValida(r.at(kc))) continue;  // a bad key is its check digit's finding
       const std::string& key = r.at(kc);
       const std::string cnpj = header_.r0000 == nullptr ? std::string() : header_.r0000->at(6);
       std::string fault;
       // A wrong company CNPJ is the 0000's finding, not one more per coupon.
       if (!cnpj.empty() && TDfxValidador::CNPJValido(cnpj) && key.compare(6, 14, cnpj) != 0) {
         fault = ": a chave traz CNPJ " + key.substr(6, 14) + ", e a empresa é " + cnpj;
-      } else if (!r.at(kn).empty() && Amount(key.substr(31, 6)) != Amount(r.at(kn))) {
+      } else if (!r.at(kn).empty() && Quantia(key.substr(31, 6)) != Quantia(r.at(kn))) {
         fault = ": a chave traz número " + key.substr(31, 6) + ", e o registro, " + std::string(row.numero) + " " + r.at(kn);
       }
-      if (!fault.empty()) sink_.At(kRegraChaveDocumento, r, std::string(row.chave), key, "com " + std::string(row.chave) + fault);
+      if (!fault.empty()) sink_.Apontar(kRegraChaveDocumento, r, std::string(row.chave), key, "com " + std::string(row.chave) + fault);
     }
   }
 
   // ------------------------------------------------ ranges of documents
-  void CheckWithinRange(const TRegistroSobOPai& item) {
+  void ChecarDentroDoIntervalo(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TNoIntervalo& row : kNosIntervalos) {
       if (row.reg != r.reg()) continue;
-      const size_t k = Field(r, row.campo);
-      const auto [holder, ki] = Resolve(item, row.ini);
-      const auto [holder_fim, kf] = Resolve(item, row.fim);
+      const size_t k = Campo(r, row.campo);
+      const auto [holder, ki] = Resolver(item, row.ini);
+      const auto [holder_fim, kf] = Resolver(item, row.fim);
       if (k == 0 || r.at(k).empty() || holder == nullptr || ki == 0 || holder_fim == nullptr || kf == 0) continue;
-      const long long n = Amount(r.at(k));
-      if (n >= Amount(holder->at(ki)) && n <= Amount(holder_fim->at(kf))) continue;
-      sink_.At(kRegraComparacao, r, std::string(row.campo), r.at(k),
+      const long long n = Quantia(r.at(k));
+      if (n >= Quantia(holder->at(ki)) && n <= Quantia(holder_fim->at(kf))) continue;
+      sink_.Apontar(kRegraComparacao, r, std::string(row.campo), r.at(k),
                "com " + std::string(row.campo) + " " + r.at(k) + " fora do intervalo do " + holder->reg() + " (" +
                    holder->at(ki) + " a " + holder_fim->at(kf) + ")");
     }
@@ -1406,7 +1406,7 @@ class TRegrasDeEnunciados {
 
   // Each range is kept by its bounds and line; the records that overlap an earlier one are read
   // again, in the order of the file, to be told.
-  void CheckRanges() {
+  void ChecarIntervalos() {
     struct Faixa {
       std::pair<long long, long long> bounds;
       size_t index;
@@ -1414,15 +1414,15 @@ class TRegrasDeEnunciados {
     for (const TIntervalo& row : kIntervalos) {
       std::map<std::string, std::vector<Faixa>> by_group;
       for (size_t i = 0; i < records_.size(); ++i) {
-        if (!IsItem(i)) continue;
-        const TRegistroSobOPai item = ItemAt(i);
+        if (!EhItem(i)) continue;
+        const TRegistroSobOPai item = ItemEm(i);
         const TRegistro& r = *item.r;
-        if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
-        const size_t a = Field(r, row.ini), b = Field(r, row.fim);
+        if (r.reg() != row.reg || (!row.exceto.campo.empty() && Vale(item, row.exceto))) continue;
+        const size_t a = Campo(r, row.ini), b = Campo(r, row.fim);
         if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
         std::string group;
-        for (std::string_view campo : ListValues(row.grupo)) group += r.at(Field(r, campo)) + "|";
-        by_group[group].push_back({{Amount(r.at(a)), Amount(r.at(b))}, i});
+        for (std::string_view campo : ValoresDaLista(row.grupo)) group += r.at(Campo(r, campo)) + "|";
+        by_group[group].push_back({{Quantia(r.at(a)), Quantia(r.at(b))}, i});
       }
       std::vector<std::pair<size_t, size_t>> overlaps;  // the record, and the one whose range it overlaps
       for (auto& [group, ranges] : by_group) {
@@ -1439,21 +1439,21 @@ class TRegrasDeEnunciados {
       std::stable_sort(overlaps.begin(), overlaps.end());
       for (const auto& [index, before] : overlaps) {
         const TRegistro& r = records_[index];
-        const size_t a = Field(r, row.ini), b = Field(r, row.fim);
-        sink_.At(kRegraChaveRegistro, r, std::string(row.ini), r.at(a),
+        const size_t a = Campo(r, row.ini), b = Campo(r, row.fim);
+        sink_.Apontar(kRegraChaveRegistro, r, std::string(row.ini), r.at(a),
                  "com o intervalo " + r.at(a) + " a " + r.at(b) + ", que se sobrepõe ao da linha " +
-                     std::to_string(records_.LineOf(before)) + " (" + Readable(row.grupo) + " iguais)");
+                     std::to_string(records_.LinhaDe(before)) + " (" + Legivel(row.grupo) + " iguais)");
       }
     }
   }
 
   // ------------------------------------------------ units of items
-  void CheckUnits(const TRegistroSobOPai& item) {
+  void ChecarUnidades(const TRegistroSobOPai& item) {
     const TRegistro& r = *item.r;
     for (const TUnidadeDoItem& row : kUnidades) {
       if (row.reg != r.reg()) continue;
-      const size_t k = Field(r, row.unid);
-      const auto [holder, ki] = Resolve(item, row.item);
+      const size_t k = Campo(r, row.unid);
+      const auto [holder, ki] = Resolver(item, row.item);
       if (k == 0 || holder == nullptr || ki == 0) continue;
       const std::string& unid = r.at(k);
       const auto it = stock_.find(holder->at(ki));
@@ -1462,39 +1462,39 @@ class TRegrasDeEnunciados {
           it->second.tipo_item == "07" || it->second.conversions.count(unid) != 0) {
         continue;
       }
-      sink_.At(kRegraUnidadeConversao, r, std::string(row.unid), unid,
+      sink_.Apontar(kRegraUnidadeConversao, r, std::string(row.unid), unid,
                "do item " + holder->at(ki) + " na unidade " + unid + ", diferente da unidade de estoque " +
                    it->second.unid_inv + " do 0200, sem o fator de conversão (0220) para " + unid);
     }
   }
 
   // ------------------------------------------------ records stated once
-  void CheckKeys() {
+  void ChecarChaves() {
     for (const TChaveUnica& row : kChaves) {
       std::set<std::string> seen;
       long long scope = -1;
       for (size_t i = 0; i < records_.size(); ++i) {
-        if (!IsItem(i)) continue;
-        const TRegistroSobOPai item = ItemAt(i);
+        if (!EhItem(i)) continue;
+        const TRegistroSobOPai item = ItemEm(i);
         const TRegistro& r = *item.r;
         if (!row.escopo.empty() && r.reg() == row.escopo) {
           scope = item.index;
           seen.clear();
         }
-        if (r.reg() != row.reg || (!row.exceto.campo.empty() && Holds(item, row.exceto))) continue;
-        if (!row.escopo.empty() && (scope < 0 || !Below(item, scope))) {
+        if (r.reg() != row.reg || (!row.exceto.campo.empty() && Vale(item, row.exceto))) continue;
+        if (!row.escopo.empty() && (scope < 0 || !Abaixo(item, scope))) {
           continue;  // a child without its parent is the hierarchy's rule
         }
         std::string key;
         bool complete = true;
-        for (std::string_view campo : ListValues(row.campos)) {
-          const size_t k = Field(r, campo);
+        for (std::string_view campo : ValoresDaLista(row.campos)) {
+          const size_t k = Campo(r, campo);
           complete = complete && k != 0;
           key += (k == 0 ? std::string() : r.at(k)) + "|";
         }
         if (!complete || seen.insert(key).second) continue;
-        sink_.At(row.regra, r, std::string(ListValues(row.campos).front()), key.substr(0, key.size() - 1),
-                 "repetido com " + Readable(row.campos) + " " + key.substr(0, key.size() - 1) +
+        sink_.Apontar(row.regra, r, std::string(ValoresDaLista(row.campos).front()), key.substr(0, key.size() - 1),
+                 "repetido com " + Legivel(row.campos) + " " + key.substr(0, key.size() - 1) +
                      (row.escopo.empty() ? " no arquivo" : " sob o mesmo " + std::string(row.escopo)));
       }
     }
@@ -1519,8 +1519,8 @@ class TRegrasDeEnunciados {
 
 }  // namespace
 
-void CheckStatementRules(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
-  TRegrasDeEnunciados(records, header, sink).Run();
+void ChecarEnunciados(const TLinhas& records, const TCabecalho& header, TColetor& sink) {
+  TRegrasDeEnunciados(records, header, sink).Executar();
 }
 
 }  // namespace sped_check::detail

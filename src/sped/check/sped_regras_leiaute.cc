@@ -11,7 +11,7 @@ namespace sped_check::detail {
 
 namespace {
 
-int BlockRank(char block) {
+int OrdemDoBloco(char block) {
   for (size_t i = 0; i < std::size(kBlocosEFD); ++i) {
     if (kBlocosEFD[i].letra == block) return static_cast<int>(i);
   }
@@ -20,7 +20,7 @@ int BlockRank(char block) {
 
 // Fields of each record, its code included, where the guide's table cannot give them: records
 // whose field table its text garbles or lacks (C191, C591), each count checked by hand against the
-// layout. Every other record's count is its guide row's, or FieldsByVersion's where it changed.
+// layout. Every other record's count is its guide row's, or CamposPorVersao's where it changed.
 struct TContagemDeCampos {
   const char* reg;
   size_t fields;
@@ -64,7 +64,7 @@ constexpr TFormasDosCampos kFieldFormsFrom004[] = {
     {"G110", "DD2222822"}, {"G125", "CDC2222N2"}, {"E113", "CCCCNDC2N"}};
 
 // Fields of the records whose form follows the period or the version (0 when not checked here).
-size_t FieldsByVersion(std::string_view reg, const TCabecalho& h) {
+size_t CamposPorVersao(std::string_view reg, const TCabecalho& h) {
   if (reg == "0200") return h.dt_ini >= 20170101 ? 13 : 12;  // COD_CEST
   if (reg == "0220") return h.cod_ver >= 16 ? 4 : 3;          // COD_BARRA
   if (reg == "G110" || reg == "G125") return h.cod_ver >= 4 ? 10 : 0;
@@ -94,35 +94,35 @@ size_t FieldsByVersion(std::string_view reg, const TCabecalho& h) {
 }
 
 // Digits, or capital letters too: the twelve base positions of an alphanumeric CNPJ.
-bool AllDigitsOrCapitals(std::string_view s) {
+bool SoDigitosOuMaiusculas(std::string_view s) {
   return !s.empty() &&
          std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
 }
 
-bool FieldHasForm(std::string_view value, char form) {
+bool CampoTemForma(std::string_view value, char form) {
   if (value.empty() || form == 'C') return true;
-  if (form == 'N') return AllDigits(value);
-  if (form == 'J' || form == 'K') return AllDigitsOrCapitals(value);
-  if (form == 'D') return DateKey(value) != 0;
+  if (form == 'N') return SoDigitos(value);
+  if (form == 'J' || form == 'K') return SoDigitosOuMaiusculas(value);
+  if (form == 'D') return DataNumerica(value) != 0;
   const size_t max_decimals = static_cast<size_t>(form - '0');
   const std::string_view digits = value.front() == '-' ? value.substr(1) : value;
   const size_t comma = digits.find(',');
-  if (comma == std::string_view::npos) return AllDigits(digits);
+  if (comma == std::string_view::npos) return SoDigitos(digits);
   const std::string_view decimals = digits.substr(comma + 1);
-  return max_decimals > 0 && AllDigits(digits.substr(0, comma)) && AllDigits(decimals) &&
+  return max_decimals > 0 && SoDigitos(digits.substr(0, comma)) && SoDigitos(decimals) &&
          decimals.size() <= max_decimals;
 }
 
 // The record code of a line as the layout reads it, even for a line that is otherwise malformed.
-std::string_view Reg(const TRegistro& r) {
-  return r.text.size() >= 5 ? std::string_view(r.text).substr(1, 4) : std::string_view();
+std::string_view CodigoDe(const TRegistro& r) {
+  return r.texto.size() >= 5 ? std::string_view(r.texto).substr(1, 4) : std::string_view();
 }
 // A blank or short line belongs to no block; it is reported by the line shapes.
-char BlockOf(const TRegistro& r) { return r.text.size() > 1 ? r.text[1] : '\0'; }
+char BlocoDe(const TRegistro& r) { return r.texto.size() > 1 ? r.texto[1] : '\0'; }
 
-int IntField(const TRegistro& r, size_t index) {
+int CampoInteiro(const TRegistro& r, size_t index) {
   const std::string& value = r.at(index);
-  if (!AllDigits(value) || value.size() > 9) return -1;
+  if (!SoDigitos(value) || value.size() > 9) return -1;
   return std::stoi(value);
 }
 
@@ -131,197 +131,197 @@ class TVerificadorDeLeiaute {
   TVerificadorDeLeiaute(const TLinhas& records, TCabecalho& header, TColetor& sink)
       : records_(records), header_(header), sink_(sink) {}
 
-  void Run() {
-    CheckLineShapes();
-    ReadHeader();
-    CheckFieldCounts();
-    CheckFieldForms();
-    CheckBlocks();
-    CheckBlockPresence();
-    Check9900();
-    Check9999();
+  void Executar() {
+    ChecarFormaDasLinhas();
+    LerCabecalho();
+    ChecarContagemDeCampos();
+    ChecarFormasDosCampos();
+    ChecarBlocos();
+    ChecarPresencaDosBlocos();
+    Checar9900();
+    Checar9999();
   }
 
  private:
-  void CheckLineShapes() {
+  void ChecarFormaDasLinhas() {
     for (const TRegistro& r : records_) {
-      const std::string_view line = r.text;
+      const std::string_view line = r.texto;
       if (line.size() < 7 || line.front() != '|' || line.back() != '|' || line[5] != '|') {
-        sink_.At(kRegraLinha, r, "", std::string(line), "não tem a forma |REG|...|");
+        sink_.Apontar(kRegraLinha, r, "", std::string(line), "não tem a forma |REG|...|");
         continue;
       }
-      if (BlockRank(line[1]) < 0) sink_.At(kRegraLinha, r, "", std::string(line), "de bloco desconhecido");
-      ++counts_[std::string(Reg(r))];
+      if (OrdemDoBloco(line[1]) < 0) sink_.Apontar(kRegraLinha, r, "", std::string(line), "de bloco desconhecido");
+      ++counts_[std::string(CodigoDe(r))];
     }
   }
 
-  void ReadHeader() {
+  void LerCabecalho() {
     const TRegistro& first = records_.front();
     if (first.reg() != "0000" || first.size() < 5) return;
     header_.r0000 = &first;
-    if (first.at(1).size() == 3 && AllDigits(first.at(1))) header_.cod_ver = std::stoi(first.at(1));
-    header_.dt_ini = DateKey(first.at(3));
-    header_.dt_fin = DateKey(first.at(4));
+    if (first.at(1).size() == 3 && SoDigitos(first.at(1))) header_.cod_ver = std::stoi(first.at(1));
+    header_.dt_ini = DataNumerica(first.at(3));
+    header_.dt_fin = DataNumerica(first.at(4));
     if (header_.cod_ver < 1) {
-      sink_.At(kRegraCodVer, first, "COD_VER", first.at(1), "com COD_VER inválido: " + first.at(1));
+      sink_.Apontar(kRegraCodVer, first, "COD_VER", first.at(1), "com COD_VER inválido: " + first.at(1));
     }
     if (header_.dt_ini == 0 || header_.dt_fin == 0 || header_.dt_fin < header_.dt_ini) {
-      sink_.At(kRegraPeriodo, first, "DT_INI", first.at(3) + " " + first.at(4),
+      sink_.Apontar(kRegraPeriodo, first, "DT_INI", first.at(3) + " " + first.at(4),
                "com datas inválidas: " + first.at(3) + " " + first.at(4));
     } else if (header_.dt_fin / 100 != header_.dt_ini / 100) {
       // A file covers one month at most: the validator checks DT_FIN in DT_INI's month and year.
-      sink_.At(kRegraPeriodo, first, "DT_FIN", first.at(4),
+      sink_.Apontar(kRegraPeriodo, first, "DT_FIN", first.at(4),
                "com DT_FIN " + first.at(4) + " fora do mês de DT_INI " + first.at(3));
     }
   }
 
-  void CheckFieldCounts() {
+  void ChecarContagemDeCampos() {
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
-      const size_t expected = FieldsOf(r.reg(), header_);
+      const size_t expected = CamposNoLeiaute(r.reg(), header_);
       if (expected == 0 || r.size() == expected) continue;
-      sink_.At(kRegraCampos, r, "", std::to_string(r.size()),
+      sink_.Apontar(kRegraCampos, r, "", std::to_string(r.size()),
                "tem " + std::to_string(r.size()) + " campos e o leiaute pede " + std::to_string(expected));
     }
   }
 
-  void CheckFieldForms() {
+  void ChecarFormasDosCampos() {
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
-      const std::string_view forms = FieldFormsOf(r.reg(), header_);
+      const std::string_view forms = FormasDosCampos(r.reg(), header_);
       for (size_t k = 1; k < r.size() && k <= forms.size(); ++k) {
         const char form = forms[k - 1];
-        if (FieldHasForm(r.at(k), form)) continue;
+        if (CampoTemForma(r.at(k), form)) continue;
         // A form older than the guide's keeps its fields' places: the names hold up to its last field.
-        const std::string field = FieldName(r.reg(), k);
+        const std::string field = NomeNoGuia(r.reg(), k);
         const std::string wanted = form == 'N'   ? "só dígitos"
                                    : form == 'J' ? "um CNPJ"
                                    : form == 'K' ? "uma chave de acesso"
                                    : form == 'D' ? "uma data ddmmyyyy"
                                                  : std::string("um número com até ") + form + " decimais";
-        sink_.At(kRegraFormato, r, field, r.at(k), field + " (" + r.at(k) + ") deveria ser " + wanted);
+        sink_.Apontar(kRegraFormato, r, field, r.at(k), field + " (" + r.at(k) + ") deveria ser " + wanted);
       }
     }
   }
 
   // Every block of the period's layout is there, and none that the layout does not have yet.
-  void CheckBlockPresence() {
+  void ChecarPresencaDosBlocos() {
     if (header_.dt_ini == 0) return;
     for (const TBlocoEFD& b : kBlocosEFD) {
       const char block = b.letra;
       const bool present = counts_.count(std::string(1, block) + "001") != 0;
       const int required = BlocoNoLeiauteEFD(block, header_.dt_ini);
-      if (required == 1 && !present) sink_.File(kRegraBlocos, std::string("falta o bloco ") + block);
+      if (required == 1 && !present) sink_.NoArquivo(kRegraBlocos, std::string("falta o bloco ") + block);
       if (required == 0 && present) {
-        sink_.File(kRegraBlocos, std::string("bloco ") + block + " não existe no leiaute do período");
+        sink_.NoArquivo(kRegraBlocos, std::string("bloco ") + block + " não existe no leiaute do período");
       }
     }
   }
 
-  void CheckBlocks() {
+  void ChecarBlocos() {
     if (records_.front().reg() != "0000") {
-      sink_.At(kRegraBlocos, records_.front(), "", "", "a primeira linha não é 0000");
+      sink_.Apontar(kRegraBlocos, records_.front(), "", "", "a primeira linha não é 0000");
     }
     int last_rank = -1;
     size_t i = 0;
     const size_t n = records_.size();
     while (i < n) {
-      const char block = BlockOf(records_[i]);
-      const int rank = BlockRank(block);
+      const char block = BlocoDe(records_[i]);
+      const int rank = OrdemDoBloco(block);
       if (rank <= last_rank) {
-        sink_.At(kRegraBlocos, records_[i], "", "", std::string("bloco ") + block + " fora de ordem ou repetido");
+        sink_.Apontar(kRegraBlocos, records_[i], "", "", std::string("bloco ") + block + " fora de ordem ou repetido");
       }
       last_rank = rank;
       size_t end = i;
-      while (end < n && BlockOf(records_[end]) == block) ++end;
-      CheckOneBlock(block, i, end);
+      while (end < n && BlocoDe(records_[end]) == block) ++end;
+      ChecarUmBloco(block, i, end);
       i = end;
     }
   }
 
-  void CheckOneBlock(char block, size_t begin, size_t end) {
+  void ChecarUmBloco(char block, size_t begin, size_t end) {
     const std::string prefix(1, block);
     const std::string open = prefix + "001";
     const std::string close = prefix + "990";
     size_t first = begin;
     if (block == '0') ++first;  // 0000 precedes 0001
-    if (first >= end || Reg(records_[first]) != open) {
-      sink_.At(kRegraBlocos, records_[std::min(first, end - 1)], "", "", "bloco " + prefix + " não abre com " + open);
+    if (first >= end || CodigoDe(records_[first]) != open) {
+      sink_.Apontar(kRegraBlocos, records_[std::min(first, end - 1)], "", "", "bloco " + prefix + " não abre com " + open);
     } else {
-      CheckMovementIndicator(block, first, begin, end);
+      ChecarIndicadorDeMovimento(block, first, begin, end);
     }
     size_t last = end - 1;
     if (block == '9') {
-      if (Reg(records_[last]) != "9999") sink_.File(kRegraBlocos, "o arquivo não termina com 9999");
+      if (CodigoDe(records_[last]) != "9999") sink_.NoArquivo(kRegraBlocos, "o arquivo não termina com 9999");
       if (last == begin) return;
       --last;
     }
-    if (Reg(records_[last]) != close) {
-      sink_.At(kRegraBlocos, records_[last], "", "", "bloco " + prefix + " não fecha com " + close);
+    if (CodigoDe(records_[last]) != close) {
+      sink_.Apontar(kRegraBlocos, records_[last], "", "", "bloco " + prefix + " não fecha com " + close);
       return;
     }
-    const int declared = IntField(records_[last], 1);
+    const int declared = CampoInteiro(records_[last], 1);
     const int real = static_cast<int>(end - begin);
     if (declared != real) {
-      sink_.At(kRegraContagem, records_[last], "QTD_LIN_" + prefix, records_[last].at(1),
+      sink_.Apontar(kRegraContagem, records_[last], "QTD_LIN_" + prefix, records_[last].at(1),
                "declara " + std::to_string(declared) + " linhas e o bloco tem " + std::to_string(real));
     }
     for (size_t k = begin; k < end; ++k) {
-      const std::string_view reg = Reg(records_[k]);
+      const std::string_view reg = CodigoDe(records_[k]);
       if ((reg == open || reg == close) && k != first && k != last) {
-        sink_.At(kRegraBlocos, records_[k], "", "", "repetido");
+        sink_.Apontar(kRegraBlocos, records_[k], "", "", "repetido");
       }
     }
   }
 
   // IND_MOV 1 says the block has nothing between its opening and closing lines (block 0 keeps its
   // 0000 and the establishment class 0002); block 9 always has its 9900 lines.
-  void CheckMovementIndicator(char block, size_t open, size_t begin, size_t end) {
+  void ChecarIndicadorDeMovimento(char block, size_t open, size_t begin, size_t end) {
     const TRegistro& r = records_[open];
     const std::string& ind_mov = r.at(1);
     if (ind_mov != "0" && ind_mov != "1") {
-      sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "com IND_MOV inválido: " + ind_mov);
+      sink_.Apontar(kRegraBlocos, r, "IND_MOV", ind_mov, "com IND_MOV inválido: " + ind_mov);
       return;
     }
-    if (block == '9' && ind_mov != "0") sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "deve ter IND_MOV 0");
+    if (block == '9' && ind_mov != "0") sink_.Apontar(kRegraBlocos, r, "IND_MOV", ind_mov, "deve ter IND_MOV 0");
     if (ind_mov != "1") return;
     const std::string close = std::string(1, block) + "990";
     for (size_t k = begin; k < end; ++k) {
-      const std::string_view reg = Reg(records_[k]);
+      const std::string_view reg = CodigoDe(records_[k]);
       if (k == open || reg == close || (block == '0' && (reg == "0000" || reg == "0002"))) continue;
-      sink_.At(kRegraBlocos, r, "IND_MOV", ind_mov, "declara IND_MOV 1 e o bloco tem " + std::string(reg));
+      sink_.Apontar(kRegraBlocos, r, "IND_MOV", ind_mov, "declara IND_MOV 1 e o bloco tem " + std::string(reg));
     }
   }
 
-  void Check9900() {
+  void Checar9900() {
     std::map<std::string, int> declared;
     for (const TRegistro& r : records_) {
       if (r.reg() != "9900") continue;
-      if (r.size() != 3 || r.at(1).size() != 4 || IntField(r, 2) < 0) {
-        sink_.At(kRegra9900, r, "", std::string(r.text), "malformado: " + std::string(r.text));
+      if (r.size() != 3 || r.at(1).size() != 4 || CampoInteiro(r, 2) < 0) {
+        sink_.Apontar(kRegra9900, r, "", std::string(r.texto), "malformado: " + std::string(r.texto));
         continue;
       }
-      if (declared.count(r.at(1))) sink_.At(kRegra9900, r, "REG_BLC", r.at(1), "repetido para " + r.at(1));
-      declared[r.at(1)] = IntField(r, 2);
+      if (declared.count(r.at(1))) sink_.Apontar(kRegra9900, r, "REG_BLC", r.at(1), "repetido para " + r.at(1));
+      declared[r.at(1)] = CampoInteiro(r, 2);
       lines_9900_[r.at(1)] = &r;
     }
     for (const auto& [reg, count] : counts_) {
       auto it = declared.find(reg);
       if (it == declared.end()) {
-        sink_.File(kRegra9900, "falta o 9900 de " + reg);
+        sink_.NoArquivo(kRegra9900, "falta o 9900 de " + reg);
       } else if (it->second != count) {
-        sink_.At(kRegra9900, *lines_9900_[reg], "QTD_REG_BLC", std::to_string(it->second),
+        sink_.Apontar(kRegra9900, *lines_9900_[reg], "QTD_REG_BLC", std::to_string(it->second),
                  "de " + reg + " declara " + std::to_string(it->second) + " e o arquivo tem " + std::to_string(count));
       }
     }
     for (const auto& [reg, count] : declared) {
       if (!counts_.count(reg)) {
-        sink_.At(kRegra9900, *lines_9900_[reg], "REG_BLC", reg, "de " + reg + " sem nenhuma linha " + reg);
+        sink_.Apontar(kRegra9900, *lines_9900_[reg], "REG_BLC", reg, "de " + reg + " sem nenhuma linha " + reg);
       }
     }
   }
 
-  void Check9999() {
+  void Checar9999() {
     const TRegistro* only = nullptr;
     int rows = 0;
     for (const TRegistro& r : records_) {
@@ -331,12 +331,12 @@ class TVerificadorDeLeiaute {
       }
     }
     if (rows != 1) {
-      sink_.File(kRegraContagem, "o arquivo deve ter exatamente um 9999");
+      sink_.NoArquivo(kRegraContagem, "o arquivo deve ter exatamente um 9999");
       return;
     }
-    const int declared = IntField(*only, 1);
+    const int declared = CampoInteiro(*only, 1);
     if (declared != static_cast<int>(records_.size())) {
-      sink_.At(kRegraContagem, *only, "QTD_LIN", only->at(1),
+      sink_.Apontar(kRegraContagem, *only, "QTD_LIN", only->at(1),
                "declara " + std::to_string(declared) + " linhas e o arquivo tem " + std::to_string(records_.size()));
     }
   }
@@ -350,7 +350,7 @@ class TVerificadorDeLeiaute {
 
 }  // namespace
 
-size_t FieldsOf(std::string_view reg, const TCabecalho& h) {
+size_t CamposNoLeiaute(std::string_view reg, const TCabecalho& h) {
   static const std::unordered_map<std::string_view, size_t> fixed = [] {
     std::unordered_map<std::string_view, size_t> m;
     for (const TContagemDeCampos& fc : kFixedFields) m[fc.reg] = fc.fields;
@@ -358,10 +358,10 @@ size_t FieldsOf(std::string_view reg, const TCabecalho& h) {
   }();
   const auto it = fixed.find(reg);
   if (it != fixed.end()) return it->second;
-  if (const size_t by_version = FieldsByVersion(reg, h); by_version != 0) return by_version;
+  if (const size_t by_version = CamposPorVersao(reg, h); by_version != 0) return by_version;
   // A record whose form changed, in a version the checker does not count, stays uncounted.
   static const TCabecalho latest{.cod_ver = 99, .dt_ini = 99991201, .dt_fin = 99991231};
-  if (FieldsByVersion(reg, latest) != 0) return 0;
+  if (CamposPorVersao(reg, latest) != 0) return 0;
   const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
   return registro != nullptr && registro->campos > 1 ? registro->campos : 0;
 }
@@ -377,18 +377,18 @@ constexpr TOutraOrdem kOutraOrdem[] = {{"E113", 3}};  // CHV_DOCe after DT_DOC
 
 }  // namespace
 
-bool TableApplies(const TRegistroLeiaute& registro, const TCabecalho& h) {
+bool LinhaDoGuiaVale(const TRegistroLeiaute& registro, const TCabecalho& h) {
   for (const TOutraOrdem& o : kOutraOrdem) {
     if (o.reg == registro.reg && o.cod_ver == h.cod_ver) return false;
   }
-  return registro.campos > 1 && FieldsOf(registro.reg, h) == registro.campos;
+  return registro.campos > 1 && CamposNoLeiaute(registro.reg, h) == registro.campos;
 }
 
 namespace {
 
 // The form of a field of the guide's table: a date is a numeric field of eight named DT_; a CNPJ and
 // an access key may hold capitals since the alphanumeric CNPJ.
-char FormOf(const TCampoLeiaute& campo) {
+char FormaDo(const TCampoLeiaute& campo) {
   const std::string_view nome = campo.nome;
   if (campo.tipo != 'N') return 'C';
   if (campo.decimais >= 0) return static_cast<char>('0' + std::min<int>(campo.decimais, 8));
@@ -400,7 +400,7 @@ char FormOf(const TCampoLeiaute& campo) {
 
 }  // namespace
 
-std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
+std::string_view FormasDosCampos(std::string_view reg, const TCabecalho& h) {
   using TFormasPorRegistro = std::unordered_map<std::string_view, std::string_view>;
   static const TFormasPorRegistro by_hand = [] {
     TFormasPorRegistro m;
@@ -412,7 +412,7 @@ std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
     std::vector<std::string> out(std::size(kRegistrosLeiaute));
     for (size_t i = 0; i < out.size(); ++i) {
       const TRegistroLeiaute& r = kRegistrosLeiaute[i];
-      for (size_t k = 1; k < r.campos; ++k) out[i] += FormOf(kCamposLeiaute[r.primeiro + k]);
+      for (size_t k = 1; k < r.campos; ++k) out[i] += FormaDo(kCamposLeiaute[r.primeiro + k]);
     }
     return out;
   }();
@@ -427,15 +427,15 @@ std::string_view FieldFormsOf(std::string_view reg, const TCabecalho& h) {
     }
   }
   const TRegistroLeiaute* registro = RegistroDoLeiaute(reg);
-  if (registro != nullptr && TableApplies(*registro, h)) {
+  if (registro != nullptr && LinhaDoGuiaVale(*registro, h)) {
     return from_table[static_cast<size_t>(registro - kRegistrosLeiaute)];
   }
   auto it = by_hand.find(reg);
   return it == by_hand.end() ? std::string_view() : it->second;
 }
 
-void CheckLayout(const TLinhas& records, TCabecalho& header, TColetor& sink) {
-  TVerificadorDeLeiaute(records, header, sink).Run();
+void ChecarLeiaute(const TLinhas& records, TCabecalho& header, TColetor& sink) {
+  TVerificadorDeLeiaute(records, header, sink).Executar();
 }
 
 }  // namespace sped_check::detail

@@ -175,12 +175,12 @@ constexpr TObrigatorio kObrigatorios[] = {
 
 // Characters of UTF-8 text: the file's Windows-1252 has one byte per character, so a size counts
 // an accented letter once.
-size_t Characters(std::string_view text) {
+size_t Caracteres(std::string_view text) {
   return static_cast<size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool EmBranco(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string Numero(size_t k) { return (k < 9 ? "0" : "") + std::to_string(k + 1); }
 
@@ -191,7 +191,7 @@ const char* RegraDoVazio(std::string_view reg, std::string_view campo) {
   return kRegraObrigatorio;
 }
 
-size_t IndexOf(const TRegistroLeiaute& registro) { return static_cast<size_t>(&registro - kRegistrosLeiaute); }
+size_t IndiceDe(const TRegistroLeiaute& registro) { return static_cast<size_t>(&registro - kRegistrosLeiaute); }
 
 //! The field's index in the record's row, or 0 when the record has no such field.
 size_t CampoPorNome(const TRegistroLeiaute& registro, std::string_view nome) {
@@ -209,45 +209,45 @@ class TVerificadorDeTabelas {
     pai_visto_.fill(0);
   }
 
-  void Run() {
+  void Executar() {
     for (const TRegistro& r : records_) {
       if (r.reg().empty()) continue;
       const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
       if (registro == nullptr) {
         // The writer knows a few records the guide does not list; a partial test file may hold them.
-        if (completo_) sink_.At(kRegraLinha, r, "REG", r.reg(), "não é um registro do leiaute");
+        if (completo_) sink_.Apontar(kRegraLinha, r, "REG", r.reg(), "não é um registro do leiaute");
         continue;
       }
-      Place(*registro, r);
-      if (completo_ && r.size() == registro->campos && TableApplies(*registro, header_)) CheckFields(*registro, r);
+      Situar(*registro, r);
+      if (completo_ && r.size() == registro->campos && LinhaDoGuiaVale(*registro, header_)) ChecarCampos(*registro, r);
     }
     if (completo_) {
-      CheckMandatoryRecords();
-      CheckFebruaryInventory();
+      ChecarRegistrosObrigatorios();
+      ChecarInventarioDeFevereiro();
     }
   }
 
  private:
   // The record's place: its parent open before it, and how many of it stand where it may stand once.
-  void Place(const TRegistroLeiaute& registro, const TRegistro& r) {
-    const size_t index = IndexOf(registro);
+  void Situar(const TRegistroLeiaute& registro, const TRegistro& r) {
+    const size_t index = IndiceDe(registro);
     const int nivel = registro.nivel;
     ++vistos_[index];
     // The writer's partial test files repeat data records to show their forms; the file's frame
     // (0000, the blocks' openings and closings, 9999) is never repeated in any file.
     if ((completo_ || nivel <= 1) && registro.ocorrencia == TOcorrencia::kUmPorArquivo && vistos_[index] == 2) {
-      sink_.At(kRegraOcorrencia, r, "", r.reg(), "aparece mais de uma vez no arquivo, e o leiaute admite um só");
+      sink_.Apontar(kRegraOcorrencia, r, "", r.reg(), "aparece mais de uma vez no arquivo, e o leiaute admite um só");
     }
     if (nivel >= 2 && nivel < kNiveis) {
       const TRegistroLeiaute* pai = PaiDoLeiaute(registro);
       if (pai != nullptr && abertos_[nivel - 1] != pai) {
-        sink_.At(kRegraHierarquia, r, "", r.reg(),
+        sink_.Apontar(kRegraHierarquia, r, "", r.reg(),
                  std::string("sem o registro pai ") + pai->reg + " antes dele (um registro filho segue o seu pai)");
       } else if (pai != nullptr && completo_ && registro.ocorrencia == TOcorrencia::kUmPorPai &&
                  linhas_[nivel - 1] != 0) {
         const long long linha_pai = linhas_[nivel - 1];
         if (pai_visto_[index] == linha_pai) {
-          sink_.At(kRegraOcorrencia, r, "", r.reg(),
+          sink_.Apontar(kRegraOcorrencia, r, "", r.reg(),
                    std::string("aparece mais de uma vez sob o mesmo ") + pai->reg + " (linha " +
                        std::to_string(linha_pai) + "), e o leiaute admite um só");
         }
@@ -255,14 +255,14 @@ class TVerificadorDeTabelas {
       }
     }
     // Under one parent, records follow the guide's order (C170 before C190, 0150 before 0200).
-    if (nivel >= 0 && nivel < kNiveis && abertos_[nivel] != nullptr && IndexOf(*abertos_[nivel]) > index) {
-      sink_.At(kRegraHierarquia, r, "", r.reg(),
+    if (nivel >= 0 && nivel < kNiveis && abertos_[nivel] != nullptr && IndiceDe(*abertos_[nivel]) > index) {
+      sink_.Apontar(kRegraHierarquia, r, "", r.reg(),
                std::string("depois do ") + abertos_[nivel]->reg + ", e o leiaute o põe antes (ordem dos registros)");
     }
     if (nivel >= 0 && nivel < kNiveis) {
       abertos_[nivel] = &registro;
-      linhas_[nivel] = r.line;
-      direcoes_[nivel] = DirectionOf(registro, r, nivel);
+      linhas_[nivel] = r.linha;
+      direcoes_[nivel] = SentidoDe(registro, r, nivel);
       for (int k = nivel + 1; k < kNiveis; ++k) {
         abertos_[k] = nullptr;
         linhas_[k] = 0;
@@ -272,7 +272,7 @@ class TVerificadorDeTabelas {
 
   // Entries and exits have their own mandatory fields: the document's IND_OPER says which, and its
   // children follow it. '?' when no record above says.
-  char DirectionOf(const TRegistroLeiaute& registro, const TRegistro& r, int nivel) const {
+  char SentidoDe(const TRegistroLeiaute& registro, const TRegistro& r, int nivel) const {
     if (registro.campos > 1 && std::string_view(kCamposLeiaute[registro.primeiro + 1].nome) == "IND_OPER") {
       const std::string& ind = r.at(1);
       return ind == "0" ? 'E' : ind == "1" ? 'S' : '?';
@@ -280,7 +280,7 @@ class TVerificadorDeTabelas {
     return nivel > 0 ? direcoes_[nivel - 1] : '?';
   }
 
-  bool Mandatory(const TRegistroLeiaute& registro, const TCampoLeiaute& campo, const TRegistro& r, int nivel) const {
+  bool Obrigatorio(const TRegistroLeiaute& registro, const TCampoLeiaute& campo, const TRegistro& r, int nivel) const {
     const char direcao = nivel >= 0 && nivel < kNiveis ? direcoes_[nivel] : '?';
     const bool obrigatorio = direcao == 'E'   ? campo.entrada == 'O'
                              : direcao == 'S' ? campo.saida == 'O'
@@ -292,110 +292,110 @@ class TVerificadorDeTabelas {
     for (const TExcecao& e : kExcecoes) {
       if (e.reg != registro.reg) continue;
       const size_t k = CampoPorNome(registro, e.campo);
-      if (k == 0 || !InList(e.valores, r.at(k))) continue;
-      if (!e.somente.empty() && !InList(e.somente, campo.nome)) return false;
-      if (!e.dispensa.empty() && InList(e.dispensa, campo.nome)) return false;
+      if (k == 0 || !NaLista(e.valores, r.at(k))) continue;
+      if (!e.somente.empty() && !NaLista(e.somente, campo.nome)) return false;
+      if (!e.dispensa.empty() && NaLista(e.dispensa, campo.nome)) return false;
     }
     return true;
   }
 
-  void CheckConditionalFields(const TRegistroLeiaute& registro, const TRegistro& r) {
+  void ChecarCamposCondicionais(const TRegistroLeiaute& registro, const TRegistro& r) {
     for (const TObrigatorioSe& o : kObrigatoriosSe) {
       if (o.reg != registro.reg || header_.dt_ini < o.desde) continue;
       const size_t k = CampoPorNome(registro, o.campo);
       const size_t se = CampoPorNome(registro, o.se_campo), e = CampoPorNome(registro, o.e_campo);
-      if (k == 0 || se == 0 || e == 0 || !Blank(r.at(k))) continue;
-      if (!InList(o.valores, r.at(se)) || !InList(o.e_valores, r.at(e))) continue;
-      sink_.At(kRegraObrigatorio, r, std::string(o.campo), r.at(k),
+      if (k == 0 || se == 0 || e == 0 || !EmBranco(r.at(k))) continue;
+      if (!NaLista(o.valores, r.at(se)) || !NaLista(o.e_valores, r.at(e))) continue;
+      sink_.Apontar(kRegraObrigatorio, r, std::string(o.campo), r.at(k),
                "sem " + std::string(o.campo) + " (campo " + Numero(k) + "), obrigatório para " +
                    std::string(o.se_campo) + " " + r.at(se));
     }
   }
 
-  void CheckFields(const TRegistroLeiaute& registro, const TRegistro& r) {
-    CheckConditionalFields(registro, r);
+  void ChecarCampos(const TRegistroLeiaute& registro, const TRegistro& r) {
+    ChecarCamposCondicionais(registro, r);
     for (size_t k = 1; k < registro.campos; ++k) {
       const TCampoLeiaute& campo = kCamposLeiaute[registro.primeiro + k];
       const std::string& valor = r.at(k);
       if (JulgadoPorOutraRegra(registro.primeiro + k)) continue;
-      if (valor.empty() || Blank(valor)) {
-        if (Mandatory(registro, campo, r, registro.nivel)) {
-          sink_.At(RegraDoVazio(registro.reg, campo.nome), r, campo.nome, valor,
+      if (valor.empty() || EmBranco(valor)) {
+        if (Obrigatorio(registro, campo, r, registro.nivel)) {
+          sink_.Apontar(RegraDoVazio(registro.reg, campo.nome), r, campo.nome, valor,
                    std::string("sem ") + campo.nome + " (campo " + Numero(k) + "), de preenchimento obrigatório");
         }
         continue;
       }
-      const size_t tamanho = Characters(valor);  // the UTF-8 of the file's Windows-1252 text
+      const size_t tamanho = Caracteres(valor);  // the UTF-8 of the file's Windows-1252 text
       if (campo.tamanho > 0 && (campo.exato ? tamanho != campo.tamanho : tamanho > campo.tamanho)) {
-        sink_.At(kRegraTamanho, r, campo.nome, valor,
+        sink_.Apontar(kRegraTamanho, r, campo.nome, valor,
                  std::string(campo.nome) + " com " + std::to_string(tamanho) + " caracteres, e o leiaute pede " +
                      (campo.exato ? "exatamente " : "no máximo ") + std::to_string(campo.tamanho));
       }
-      CheckWithdrawnValue(registro, campo, r, valor);
+      ChecarValorRetirado(registro, campo, r, valor);
       const std::vector<std::string_view>& valores = ValoresDoCampo(campo);
       if (!valores.empty() && std::find(valores.begin(), valores.end(), valor) == valores.end()) {
         // A list as long as a code table is named, not spelt out.
         std::string lista;
         for (std::string_view v : valores) lista += (lista.empty() ? "" : ", ") + std::string(v);
         if (valores.size() > 12) lista = "os da tabela do campo";
-        sink_.At(kRegraValores, r, campo.nome, valor,
+        sink_.Apontar(kRegraValores, r, campo.nome, valor,
                  std::string(campo.nome) + " " + valor + " fora dos valores válidos (" + lista + ")");
       }
     }
   }
 
-  void CheckWithdrawnValue(const TRegistroLeiaute& registro, const TCampoLeiaute& campo, const TRegistro& r,
+  void ChecarValorRetirado(const TRegistroLeiaute& registro, const TCampoLeiaute& campo, const TRegistro& r,
                            const std::string& valor) {
     for (const TValorDescontinuado& d : kValoresDescontinuados) {
-      if (d.reg != registro.reg || d.campo != campo.nome || header_.dt_ini < d.ate || !InList(d.valores, valor)) {
+      if (d.reg != registro.reg || d.campo != campo.nome || header_.dt_ini < d.ate || !NaLista(d.valores, valor)) {
         continue;
       }
       const int mes = d.ate / 100 % 100;
-      sink_.At(kRegraValores, r, campo.nome, valor,
+      sink_.Apontar(kRegraValores, r, campo.nome, valor,
                std::string(campo.nome) + " " + valor + " num arquivo de período a partir de " + (mes < 10 ? "0" : "") +
                    std::to_string(mes) + "/" + std::to_string(d.ate / 10000) + ": " + std::string(d.motivo));
     }
   }
 
-  bool AppliesToFile(const TObrigatorio& o) const {
+  bool ValeParaOArquivo(const TObrigatorio& o) const {
     if (o.desde != 0 && header_.dt_ini < o.desde) return false;
     if (o.campo_0000 == 0) return true;
     return header_.r0000 != nullptr && header_.r0000->at(static_cast<size_t>(o.campo_0000)) == o.valor_0000;
   }
 
-  void CheckMandatoryRecords() {
+  void ChecarRegistrosObrigatorios() {
     if (header_.r0000 == nullptr) return;  // a file without its header is refused for that alone
     for (const TObrigatorio& o : kObrigatorios) {
-      if (!AppliesToFile(o)) continue;
+      if (!ValeParaOArquivo(o)) continue;
       const TRegistroLeiaute* registro = RegistroDoLeiaute(o.reg);
       if (registro == nullptr) continue;
       if (o.sob.empty()) {
-        if (vistos_[IndexOf(*registro)] == 0) {
-          sink_.File(kRegraRegistroObrigatorio, std::string(o.reg),
+        if (vistos_[IndiceDe(*registro)] == 0) {
+          sink_.NoArquivo(kRegraRegistroObrigatorio, std::string(o.reg),
                      "falta o registro " + std::string(o.reg) + ": " + std::string(o.motivo));
         }
         continue;
       }
-      CheckUnder(o, *registro);
+      ChecarSob(o, *registro);
     }
   }
 
   // The inventory of 31 December goes in February's file at the latest (repeated there when an
   // earlier month gave it); the validator only warns when February's file lacks it.
-  void CheckFebruaryInventory() {
+  void ChecarInventarioDeFevereiro() {
     if (header_.dt_ini / 100 % 100 != 2) return;
     const std::string dezembro = "3112" + std::to_string(header_.dt_ini / 10000 - 1);
     for (const TRegistro& r : records_) {
       if (r.reg() == "H005" && r.at(1) == dezembro && r.at(3) == "01") return;
     }
-    sink_.File(kRegraInventarioFevereiro, "H005",
+    sink_.NoArquivo(kRegraInventarioFevereiro, "H005",
                "o arquivo de fevereiro não tem o H005 do inventário de " + dezembro.substr(0, 2) + "/" +
                    dezembro.substr(2, 2) + "/" + dezembro.substr(4) + " com MOT_INV 01");
   }
 
   // Each record `sob` (with IND_MOV 0 when it opens a block) has at least one `reg` before the next
   // record of its level or above.
-  void CheckUnder(const TObrigatorio& o, const TRegistroLeiaute& filho) {
+  void ChecarSob(const TObrigatorio& o, const TRegistroLeiaute& filho) {
     const TRegistroLeiaute* pai = RegistroDoLeiaute(o.sob);
     if (pai == nullptr) return;
     const bool abertura = pai->nivel == 1;
@@ -410,7 +410,7 @@ class TVerificadorDeTabelas {
         if (outro->nivel <= pai->nivel) break;
       }
       if (!achou) {
-        sink_.At(kRegraRegistroObrigatorio, r, "", std::string(o.reg),
+        sink_.Apontar(kRegraRegistroObrigatorio, r, "", std::string(o.reg),
                  "sem o registro " + std::string(o.reg) + ": " + std::string(o.motivo));
       }
     }
@@ -456,7 +456,7 @@ const TRegistroLeiaute* PaiDoLeiaute(const TRegistroLeiaute& registro) {
     }
     return p;
   }();
-  return pais[IndexOf(registro)];
+  return pais[IndiceDe(registro)];
 }
 
 const std::vector<std::string_view>& ValoresDoCampo(const TCampoLeiaute& campo) {
@@ -473,15 +473,15 @@ const std::vector<std::string_view>& ValoresDoCampo(const TCampoLeiaute& campo) 
     std::vector<std::vector<std::string_view>> out(std::size(kCamposLeiaute));
     for (size_t i = 0; i < out.size(); ++i) {
       if (textos[i].empty()) continue;
-      out[i] = ListValues(textos[i]);
+      out[i] = ValoresDaLista(textos[i]);
     }
     return out;
   }();
   return listas[static_cast<size_t>(&campo - kCamposLeiaute)];
 }
 
-void CheckTables(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo) {
-  TVerificadorDeTabelas(records, header, sink, arquivo_completo).Run();
+void ChecarTabelas(const TLinhas& records, const TCabecalho& header, TColetor& sink, bool arquivo_completo) {
+  TVerificadorDeTabelas(records, header, sink, arquivo_completo).Executar();
 }
 
 }  // namespace sped_check::detail

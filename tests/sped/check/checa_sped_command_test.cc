@@ -44,7 +44,7 @@ Saida Checa(const std::string& args, const std::string& prefixo = "", bool erros
   return run;
 }
 
-class ChecaSpedCommand : public ::testing::Test {
+class ComandoChecaSped : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) / ("checa_sped_" + std::to_string(getpid()));
@@ -68,7 +68,7 @@ class ChecaSpedCommand : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(ChecaSpedCommand, TheExitCodeIsTheWorstOfItsFiles) {
+TEST_F(ComandoChecaSped, TheExitCodeIsTheWorstOfItsFiles) {
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -94,7 +94,7 @@ TEST_F(ChecaSpedCommand, TheExitCodeIsTheWorstOfItsFiles) {
   }
 }
 
-TEST_F(ChecaSpedCommand, EachFileIsReportedWithItsFindingsAndCounts) {
+TEST_F(ComandoChecaSped, EachFileIsReportedWithItsFindingsAndCounts) {
   const Saida run = Checa(File("error.txt") + " " + File("warning.txt"));
   EXPECT_NE(run.out.find("ERRO linha 1: 0000 IND_PERFIL D fora dos valores válidos (A, B, C)\n"), std::string::npos)
       << run.out;
@@ -108,7 +108,7 @@ TEST_F(ChecaSpedCommand, EachFileIsReportedWithItsFindingsAndCounts) {
   EXPECT_NE(run.out.find(File("warning.txt") + ": 0 erro(s), 1 aviso(s)\n"), std::string::npos) << run.out;
 }
 
-TEST_F(ChecaSpedCommand, HelpGoesToTheStandardOutputAndSaysTheOptions) {
+TEST_F(ComandoChecaSped, HelpGoesToTheStandardOutputAndSaysTheOptions) {
   const Saida run = Checa("--help");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find("uso: tessaran-checa-sped [--json]"), std::string::npos) << run.out;
@@ -116,7 +116,7 @@ TEST_F(ChecaSpedCommand, HelpGoesToTheStandardOutputAndSaysTheOptions) {
 }
 
 // A name that is wrong and a file the user may not read need different remedies: each is said.
-TEST_F(ChecaSpedCommand, AMissingFileAndAnUnreadableOneAreToldApart) {
+TEST_F(ComandoChecaSped, AMissingFileAndAnUnreadableOneAreToldApart) {
   const std::string privado = File("privado.txt");
   Write("privado.txt", WholeMonth());
   std::filesystem::permissions(privado, std::filesystem::perms::none);
@@ -145,7 +145,7 @@ TEST_F(ChecaSpedCommand, AMissingFileAndAnUnreadableOneAreToldApart) {
   EXPECT_EQ(doc["arquivos"][0]["motivo"], "arquivo não encontrado: " + File("faltando.txt") + " (confira o nome e a pasta)");
 }
 
-TEST_F(ChecaSpedCommand, JsonGivesEveryFindingOfEveryFile) {
+TEST_F(ComandoChecaSped, JsonGivesEveryFindingOfEveryFile) {
   const Saida run = Checa("--json " + File("error.txt") + " " + File("missing.txt") + " " + File("warning.txt"));
   ASSERT_EQ(run.exit_code, 2);
   const nlohmann::json doc = nlohmann::json::parse(run.out);
@@ -178,7 +178,7 @@ TEST_F(ChecaSpedCommand, JsonGivesEveryFindingOfEveryFile) {
 
 // A finding names the document of its record, the field by its name and what to correct in the
 // ERP, in the text and in --json alike; the {uf} of a remedy is the state of the file's 0000.
-TEST_F(ChecaSpedCommand, EachFindingNamesItsDocumentItsFieldAndItsRemedy) {
+TEST_F(ComandoChecaSped, EachFindingNamesItsDocumentItsFieldAndItsRemedy) {
   const std::string compra =
       "nota modelo 55 série 1 nº 123 chave 35240111444777000161550010000001231000001238 do "
       "participante F000001";

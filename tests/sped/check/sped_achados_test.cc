@@ -34,7 +34,7 @@ std::string Without(std::string bytes, char c) {
   return bytes;
 }
 
-TEST(SpedAchados, AFaultOfTheWholeFileIsOneFinding) {
+TEST(AchadosDaChecagemSped, AFaultOfTheWholeFileIsOneFinding) {
   const std::string sound = Closed(WholeMonth());
   std::string utf8;
   for (const std::string& l : ClosedLines(WholeMonth())) utf8 += l + "\r\n";
@@ -74,7 +74,7 @@ TEST(SpedAchados, AFaultOfTheWholeFileIsOneFinding) {
   }
 }
 
-TEST(SpedAchados, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFirstLines) {
+TEST(AchadosDaChecagemSped, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFirstLines) {
   Lines lines = WholeMonth();
   const auto item =
       static_cast<std::ptrdiff_t>(std::find(lines.begin(), lines.end(), sped_check_test::kItem) - lines.begin());
@@ -94,7 +94,7 @@ TEST(SpedAchados, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFirstLines) {
       << sped_check::Describe(*unid);
 }
 
-TEST(SpedAchados, AValueOfAnySizeIsCutToWhatALineCanShow) {
+TEST(AchadosDaChecagemSped, AValueOfAnySizeIsCutToWhatALineCanShow) {
   const std::string huge(1000000, 'A');
   const sped_check::TRelatorio report =
       sped_check::ChecarBytesSped(Bytes([&](Lines& l) { Replace(l, "|0005|EMPRESA|", "|0005|" + huge + "|"); }));
@@ -110,7 +110,7 @@ TEST(SpedAchados, AValueOfAnySizeIsCutToWhatALineCanShow) {
 }
 
 // COD_PAIS "0000" is no country: its participant is not one of Brazil without a municipality.
-TEST(SpedAchados, AnUnknownCountryIsNotAMissingMunicipality) {
+TEST(AchadosDaChecagemSped, AnUnknownCountryIsNotAMissingMunicipality) {
   Lines lines = WholeMonth();
   Replace(lines, "|FORNECEDOR|1058|11444777000161|||3304557|", "|FORNECEDOR|0000|||||");
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(lines));

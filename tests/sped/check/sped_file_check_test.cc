@@ -26,7 +26,7 @@ using sped_check_test::Replace;
 using sped_check_test::WholeMonth;
 using sped_check::TSeveridade;
 
-TEST(SpedFileCheck, ASoundMonthHasNoFinding) {
+TEST(ChecagemDoArquivoSped, ASoundMonthHasNoFinding) {
   const sped_check::TRelatorio report = sped_check::ChecarBytesSped(Closed(WholeMonth()));
   EXPECT_TRUE(report.achados.empty()) << Describe(report);
   EXPECT_EQ(report.Erros(), 0u);
@@ -36,7 +36,7 @@ TEST(SpedFileCheck, ASoundMonthHasNoFinding) {
 // Each case spoils the sound month in one place: the checker reports that rule at that record and
 // field, with the value and a message that says what is wrong; nothing else but what the same
 // fault breaks by necessity (an adjustment left out of E110's sums).
-TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
+TEST(ChecagemDoArquivoSped, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
   struct Case {
     std::function<void(Lines&)> spoil;
     const char* rule;
@@ -179,7 +179,7 @@ TEST(SpedFileCheck, EachRuleNamesTheRecordTheLineTheFieldAndTheValue) {
 // (also one mandatory on entries only), a field out of its form, a text longer than its size or
 // short of its exact size, a value outside its closed list, a record twice where it stands once (in
 // the file, under its parent), a child without its parent, a record the file or a block needs.
-TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
+TEST(ChecagemDoArquivoSped, TheGuidesTablesRefuseOneFaultOfEachFamily) {
   struct Case {
     std::function<void(Lines&)> spoil;
     const char* rule;
@@ -265,7 +265,7 @@ TEST(SpedFileCheck, TheGuidesTablesRefuseOneFaultOfEachFamily) {
 
 // What the guide allows is not refused: an optional field left empty, a field at its maximum or
 // exact size (counted in characters, an accented letter once), the last values of closed lists.
-TEST(SpedFileCheck, TheGuidesTablesAcceptWhatTheGuideAllows) {
+TEST(ChecagemDoArquivoSped, TheGuidesTablesAcceptWhatTheGuideAllows) {
   const std::string nome_de_100(100, 'N');
   // 60 characters with accents: 66 bytes of UTF-8, 60 of the file's Windows-1252.
   const std::string endereco_de_60 = "AVENIDA SÃO JOÃO DA CONCEIÇÃO E AÇUDE " + std::string(22, 'X');
@@ -318,7 +318,7 @@ TEST(SpedFileCheck, TheGuidesTablesAcceptWhatTheGuideAllows) {
 
 // A company with an alphanumeric CNPJ (since July 2026) is a sound company: its CNPJ's check
 // digits and the access keys of its own documents count the letters by their codes.
-TEST(SpedFileCheck, AnAlphanumericCnpjIsAcceptedWhereACnpjIsChecked) {
+TEST(ChecagemDoArquivoSped, AnAlphanumericCnpjIsAcceptedWhereACnpjIsChecked) {
   Lines lines = WholeMonth();
   Replace(lines, "|EMPRESA|11222333000181|", "|EMPRESA|12ABC34501DE35|");
   Replace(lines, "35240111222333000181550010000001241000001243", "35240112ABC34501DE35550010000001241000001244");
@@ -333,7 +333,7 @@ TEST(SpedFileCheck, AnAlphanumericCnpjIsAcceptedWhereACnpjIsChecked) {
 
 // The version a file declares is the one of the official table for its first day; after the
 // table's last year a newer version than the table knows is not refused.
-TEST(SpedFileCheck, TheLayoutVersionIsTheOneInForceOnTheFirstDay) {
+TEST(ChecagemDoArquivoSped, TheLayoutVersionIsTheOneInForceOnTheFirstDay) {
   struct Case {
     const char* dt_ini;
     const char* cod_ver;
@@ -356,7 +356,7 @@ TEST(SpedFileCheck, TheLayoutVersionIsTheOneInForceOnTheFirstDay) {
   }
 }
 
-TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
+TEST(ChecagemDoArquivoSped, AFileThatCannotBeReadIsAnErrorNotAnException) {
   const sped_check::TRelatorio missing = sped_check::ChecarArquivoSped("/nonexistent/sped.txt");
   ASSERT_EQ(missing.achados.size(), 1u);
   EXPECT_EQ(missing.achados[0].regra, sped_check::kRegraArquivo);
@@ -379,7 +379,7 @@ TEST(SpedFileCheck, AFileThatCannotBeReadIsAnErrorNotAnException) {
   }
 }
 
-TEST(SpedFileCheck, AFileOnDiskIsCheckedAsItsBytes) {
+TEST(ChecagemDoArquivoSped, AFileOnDiskIsCheckedAsItsBytes) {
   const std::string path = ::testing::TempDir() + "/sped_check_" + std::to_string(getpid()) + ".txt";
   std::ofstream(path, std::ios::binary) << Closed(WholeMonth());
   EXPECT_TRUE(sped_check::ChecarArquivoSped(path).achados.empty());
@@ -395,7 +395,7 @@ TEST(SpedFileCheck, AFileOnDiskIsCheckedAsItsBytes) {
 }
 
 // The rule table is what callers map to remedies: one row per id, each finding's id among them.
-TEST(SpedFileCheck, EveryRuleIdIsInTheTableOnce) {
+TEST(ChecagemDoArquivoSped, EveryRuleIdIsInTheTableOnce) {
   std::set<std::string> ids;
   for (const sped_check::TRegra& r : sped_check::Regras()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.id;
@@ -513,7 +513,7 @@ std::string Everything(const sped_check::TRelatorio& report) {
 // A file is read from disk a chunk at a time: lines and documents cut at a chunk's border, and lines
 // longer than a chunk, are read whole, and a finding at a document the reading has let go (the
 // ICMS-ST of the first purchase, told when block E is read) still names its line and document.
-TEST(SpedFileCheck, AFileReadInChunksIsCheckedAsItsBytes) {
+TEST(ChecagemDoArquivoSped, AFileReadInChunksIsCheckedAsItsBytes) {
   Lines purchases = WholeMonth();
   AddSubstitution(purchases);
   for (int n = 124; n < 130; ++n) {
@@ -559,7 +559,7 @@ TEST(SpedFileCheck, AFileReadInChunksIsCheckedAsItsBytes) {
       << report;
 }
 
-TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
+TEST(ChecagemDoArquivoSped, TheGuidesRefusalsFamilyByFamily) {
   struct Case {
     const char* what;
     std::function<void(Lines&)> spoil;
@@ -873,7 +873,7 @@ TEST(SpedFileCheck, TheGuidesRefusalsFamilyByFamily) {
 }
 
 // What the validator accepts although a rule of the same family would seem to refuse it.
-TEST(SpedFileCheck, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
+TEST(ChecagemDoArquivoSped, TheValidatorAcceptsWhatTheGuideDoesNotRefuse) {
   struct Case {
     const char* what;
     std::function<void(Lines&)> change;

@@ -137,7 +137,7 @@ void ConfereAceitos(const std::vector<Aceito>& cases) {
 
 // Block 0: municipalities, registrations and codes by the tables the guide makes binding, the records
 // a profile or an activity does not present, and the registers nobody names.
-TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
+TEST(RegrasDoGuiaNaChecagemSped, Bloco0RefusesWhatItsTablesDoNotHold) {
   ConfereFaltas({
       {"the company's municipality of the right state and check digit but not in the IBGE's table",
        [](Lines& l) { Replace(l, "|110042490114|3550308|", "|110042490114|3550019|"); },
@@ -198,7 +198,7 @@ TEST(SpedRegrasGuia, Bloco0RefusesWhatItsTablesDoNotHold) {
 
 // Block C: CFOPs of the table (never a group's title), the situations in force, the reduction Z's
 // totals by table 4.4.6 and its ICMS by rate and base, and the ICMS a tax situation allows.
-TEST(SpedRegrasGuia, BlocoCRefusesCodesOutOfTheirTablesAndIcmsOutOfItsSituation) {
+TEST(RegrasDoGuiaNaChecagemSped, BlocoCRefusesCodesOutOfTheirTablesAndIcmsOutOfItsSituation) {
   ConfereFaltas({
       {"an item's CFOP that is a group's title",
        [](Lines& l) {
@@ -254,7 +254,7 @@ TEST(SpedRegrasGuia, BlocoCRefusesCodesOutOfTheirTablesAndIcmsOutOfItsSituation)
 
 // Blocks D, E and H: a service's date, the models of the adjustments' documents, the ICMS-ST by state
 // and its obligations by table 5.4, and the inventory of a change of taxation.
-TEST(SpedRegrasGuia, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
+TEST(RegrasDoGuiaNaChecagemSped, BlocosDEHRefuseWhatTheirRecordsDoNotAddUpTo) {
   ConfereFaltas({
       {"a freight bought before its document", [](Lines& l) { Replace(l, "|10012024|12012024|", "|10012024|09012024|"); },
        sped_check::kRegraDataRelacao, "D100", "DT_A_P", "09012024", "com DT_A_P 09012024 anterior a DT_DOC 10012024"},
