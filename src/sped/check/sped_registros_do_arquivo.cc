@@ -189,6 +189,7 @@ void TLinhas::LerProximo() const {
   posicao_ = at + raw.size() + (terminated ? 1 : 0);
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   const size_t i = proximo_++;
+  if (proximo_ == count_) lidas_ = true;
   auto fixo = fixos_.find(i);
   TNaJanela& slot = janela_.emplace_back();
   slot.chunk = chunk;
@@ -223,6 +224,8 @@ void TLinhas::LerProximo() const {
     abertos_[level] = static_cast<int32_t>(i);
     std::fill(abertos_.begin() + static_cast<long>(level) + 1, abertos_.end(), -1);
   }
+  if (primeiro_de_e_a_9_ < 0 && !r.reg().empty() && std::string_view("EGHK19").find(r.reg()[0]) != std::string_view::npos)
+    primeiro_de_e_a_9_ = static_cast<long long>(i);
   if (!EmDocumento(r)) {
     TFixo& f = fixos_[i];
     f.registro = r;
@@ -233,6 +236,7 @@ void TLinhas::LerProximo() const {
     slot.fixo = &f.registro;
     return;
   }
+  ultimo_documento_ = std::max(ultimo_documento_, static_cast<long long>(i));
   if (!convertido.empty()) {
     slot.convertido = std::move(convertido);
     r.texto = slot.convertido;
@@ -262,6 +266,33 @@ const TRegistro* TLinhas::Guardado(size_t i) const {
   }
   auto fixo = fixos_.find(i);
   return fixo == fixos_.end() ? nullptr : &fixo->second.registro;
+}
+
+TLinhas::TPercurso TLinhas::Guardados() const {
+  if (!lidas_ && count_ > 0) (*this)[count_ - 1];
+  if (guardados_.empty()) {
+    guardados_.reserve(fixos_.size());
+    for (const auto& [i, fixo] : fixos_) guardados_.push_back(&fixo.registro);
+  }
+  return TPercurso(this, &guardados_);
+}
+
+bool TLinhas::DocumentoDepoisDosBlocos() const {
+  if (!lidas_ && count_ > 0) (*this)[count_ - 1];
+  return primeiro_de_e_a_9_ >= 0 && ultimo_documento_ > primeiro_de_e_a_9_;
+}
+
+TLinhas::TPercurso TLinhas::Percurso(std::initializer_list<std::string_view> regs) const {
+  for (std::string_view reg : regs) {
+    if (DeDocumento(reg)) return TPercurso(this, nullptr);
+  }
+  return Guardados();
+}
+
+bool TLinhas::DeDocumento(std::string_view reg) {
+  if (reg.size() != 4 || (reg[0] != 'C' && reg[0] != 'D')) return false;
+  const TRegistroLeiaute* registro = DoLeiaute(reg);
+  return registro != nullptr && registro->nivel >= 2;
 }
 
 const TRegistro& TLinhas::operator[](size_t i) const {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -167,6 +168,53 @@ class TLinhas {
   //! How many times the lines were read again from an earlier record (for the benchmark).
   size_t Releituras() const { return releituras_; }
 
+  //! The records a walk goes through, in the file's order: all of them, or only those kept for the
+  //! whole check (every record but those of the documents of blocks C and D). A walk that acts only
+  //! on kept records (blocks 0, E to 9, the blocks' openings and closings) goes through those instead
+  //! of the file, which it would otherwise read again from the top; their references stay valid for
+  //! the whole check.
+  class TPercurso {
+   public:
+    class Iterator {
+     public:
+      Iterator(const TPercurso* percurso, size_t i) : percurso_(percurso), i_(i) {}
+      const TRegistro& operator*() const {
+        return percurso_->guardados_ != nullptr ? *(*percurso_->guardados_)[i_] : (*percurso_->linhas_)[i_];
+      }
+      Iterator& operator++() {
+        ++i_;
+        return *this;
+      }
+      bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+     private:
+      const TPercurso* percurso_;
+      size_t i_;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, guardados_ != nullptr ? guardados_->size() : linhas_->size()); }
+
+   private:
+    friend class TLinhas;
+    TPercurso(const TLinhas* linhas, const std::vector<const TRegistro*>* guardados)
+        : linhas_(linhas), guardados_(guardados) {}
+    const TLinhas* linhas_;
+    const std::vector<const TRegistro*>* guardados_;  // nullptr: every record
+  };
+  //! Only the records kept for the whole check.
+  TPercurso Guardados() const;
+  //! Every record, read again from the top.
+  TPercurso Todos() const { return TPercurso(this, nullptr); }
+  //! Whether a record of a document of blocks C and D comes after the first record of blocks E to 9
+  //! (blocks out of order): a walk that a document's record would interrupt cannot skip them then.
+  bool DocumentoDepoisDosBlocos() const;
+  //! The records kept when no code of `regs` stands in a document of blocks C and D (a walk that
+  //! acts only on records of those codes, and on the records above them); every record otherwise.
+  TPercurso Percurso(std::initializer_list<std::string_view> regs) const;
+  //! Whether a record of this code stands in a document of blocks C and D, and so is not kept for
+  //! the whole check; false for a code the guide does not have.
+  static bool DeDocumento(std::string_view reg);
+
  private:
   struct TFixo {  // a record kept for the whole check, and where reading resumes after it
     TRegistro registro;
@@ -197,6 +245,10 @@ class TLinhas {
   mutable std::array<int32_t, 8> abertos_{};  // the record open at each level, -1 for none
   mutable std::deque<size_t> documentos_;     // where the last documents of the window begin
   mutable size_t releituras_ = 0;
+  mutable long long ultimo_documento_ = -1;  // index of the last record of a document
+  mutable long long primeiro_de_e_a_9_ = -1;  // index of the first record of blocks E to 9
+  mutable bool lidas_ = false;  // every line was read once: fixos_ holds every record kept
+  mutable std::vector<const TRegistro*> guardados_;
 };
 
 //! The bytes read from a file at a time: the check keeps a few of them, whatever the file's size.

@@ -121,7 +121,7 @@ class TRegrasDeApuracao {
   // ---------------------------------------------------------------- periods
   void ChecarPeriodos() {
     std::vector<std::tuple<std::string, int, int, const TRegistro*>> periods;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       for (const TApuracao& a : kApuracoes) {
         if (r.reg() != a.reg) continue;
         const int ini = DataNumerica(r.at(a.dt_ini)), fin = DataNumerica(r.at(a.dt_fin));
@@ -159,7 +159,7 @@ class TRegrasDeApuracao {
   // An inventory is of a day up to the period's end; one of the end of a period (MOT_INV 01) is
   // shown at the latest in the file of the second month after it.
   void ChecarDatasDoInventario() {
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() != "H005") continue;
       const int dt_inv = DataNumerica(r.at(1));
       if (dt_inv == 0) continue;
@@ -197,7 +197,7 @@ class TRegrasDeApuracao {
       e110 = nullptr;
       obligations = 0;
     };
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       const std::string& reg = r.reg();
       if (reg == "E100" || reg == "E110" || reg == "E200" || reg == "E990") close();
       if (reg == "E110") e110 = &r;
@@ -346,7 +346,7 @@ class TRegrasDeApuracao {
       e250 = 0;
       e220_credits = 0;
     };
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E200") {
         close();
         current = &r;
@@ -416,7 +416,7 @@ class TRegrasDeApuracao {
   // balance adds up.
   void ChecarIpi() {
     long long debits = 0, credits = 0, other_debits = 0, other_credits = 0;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       const std::string& reg = r.reg();
       if (reg == "E500") {
         debits = credits = other_debits = other_credits = 0;
@@ -486,7 +486,7 @@ class TRegrasDeApuracao {
     };
     static constexpr TApuracaoDoE310 kParts[] = {{"DIFAL", 2, 3, 4, 5, 6, 7, 8, 9},
                                                {"FCP", 12, 13, 14, 15, 16, 17, 18, 19}};
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() != "E310" || r.size() < 22) continue;
       for (const TApuracaoDoE310& a : kParts) {
         const long long balance =
@@ -528,7 +528,7 @@ class TRegrasDeApuracao {
       }
       g110 = nullptr;
     };
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       const std::string& reg = r.reg();
       if (reg == "G001") g001 = &r;
       if (reg == "G110") {

@@ -501,7 +501,7 @@ class TRegrasDeBlocos {
         for (size_t k = 0; k < 4; ++k) t.exact[k] += quantity * Quantia(r.at(row.valores[k]));
       }
     }
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() != "1255" || r.size() < 7) continue;
       const auto it = by_motive.find(r.at(1));
       const TTotaisDoMotivo t = it == by_motive.end() ? TTotaisDoMotivo{} : it->second;
@@ -524,7 +524,7 @@ class TRegrasDeBlocos {
   // ---------------------------------------------------------------- GIAF
   void ChecarGiaf() {
     std::map<std::string, long long> e111;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E111") e111[r.at(1)] += Quantia(r.at(3));
     }
     const TRegistro* r1970 = nullptr;
@@ -542,7 +542,7 @@ class TRegrasDeBlocos {
       }
       r1970 = nullptr;
     };
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       const std::string& reg = r.reg();
       if (reg == "1975") rates.insert(r.at(1));
       if (!reg.empty() && reg[0] == '1' && NivelDe(reg) <= 2 && reg != "1975") close_1970();
@@ -615,7 +615,7 @@ class TRegrasDeBlocos {
   void ChecarPeriodosEmSeparado() {
     std::map<std::string, std::vector<std::pair<int, const TRegistro*>>> by_kind;
     std::string kind;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "1900") kind = r.at(1);
       if (r.reg() == "1910" && DataNumerica(r.at(1)) != 0 && DataNumerica(r.at(2)) != 0)
         by_kind[kind].emplace_back(DataNumerica(r.at(1)), &r);
@@ -644,7 +644,7 @@ class TRegrasDeBlocos {
   // A separate apportionment (1920) adds up as the ICMS's own: debits less credits is the balance
   // owed, or the credit carried when negative, and what is paid is the balance less the deductions.
   void ChecarSaldosDaApuracaoEmSeparado() {
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() != "1920" || r.size() < 13) continue;
       long long v[13] = {};
       for (size_t k = 1; k < 13; ++k) v[k] = Quantia(r.at(k));
@@ -667,7 +667,7 @@ class TRegrasDeBlocos {
   void ChecarOrdensDeProducao() {
     const TRegistro* k100 = nullptr;
     const TRegistro* k230 = nullptr;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "K100") k100 = &r;
       if (r.reg() == "K230" && r.size() >= 6) {
         k230 = &r;
@@ -860,7 +860,19 @@ class TRegrasDeBlocos {
   }
 
   // ---------------------------------------------------------------- totals of children
+  // Every row goes through the records in one walk: each keeps its own parent and sum, and a
+  // record may close or feed several rows (E310's eight).
   void ChecarSomas() {
+    struct TSomaAberta {
+      const TSomaDosFilhos* s;
+      int nivel_pai;
+      size_t k_filho;
+      std::vector<size_t> k_pai;
+      const TRegistro* pai = nullptr;
+      long long soma = 0;
+      int filhos = 0;
+    };
+    std::vector<TSomaAberta> abertas;
     for (const TSomaDosFilhos& s : kSomas) {
       if (s.desde != 0 && header_.dt_ini < s.desde) continue;
       const int nivel_pai = NivelDe(s.pai);
@@ -872,78 +884,105 @@ class TRegrasDeBlocos {
         start = plus + 1;
       }
       if (nivel_pai < 0 || k_filho == 0 || std::count(k_pai.begin(), k_pai.end(), size_t{0}) != 0) continue;
-      const TRegistro* pai = nullptr;
-      long long soma = 0;
-      int filhos = 0;
-      auto close = [&] {
-        if (pai == nullptr) return;
-        long long declarado = 0;
-        for (size_t k : k_pai) declarado += Quantia(pai->at(k));
-        const bool falha = s.comparacao == kIgual   ? declarado != soma
-                           : s.comparacao == kPiso ? declarado < soma
-                                                   : filhos > 0 && declarado > soma;
-        if (falha) {
-          const std::string filtro =
-              s.terceiro.empty() ? std::string()
-                                 : " de código com terceiro caractere " + std::string(s.terceiro) + " e quarto " +
-                                       std::string(s.quarto);
-          // The finding names the first field of a sum of several.
-          const std::string_view primeiro = s.campos_pai.substr(0, s.campos_pai.find('+'));
-          sink_.Apontar(s.regra, *pai, std::string(primeiro), EmReais(declarado),
-                   "com " + std::string(s.campos_pai) + " " + EmReais(declarado) +
-                       (s.comparacao == kPiso ? ", menor que " : s.comparacao == kTeto ? ", maior que " : ", e ") +
-                       "a soma do " + std::string(s.campo_filho) + " dos " + std::string(s.filho) + filtro +
-                       (s.comparacao == kIgual ? ", " + EmReais(soma) : " (" + EmReais(soma) + ")"));
-        }
-        pai = nullptr;
-      };
-      for (const TRegistro& r : records_) {
-        if (r.reg().empty()) continue;
+      abertas.push_back({&s, nivel_pai, k_filho, std::move(k_pai)});
+    }
+    auto close = [&](TSomaAberta& a) {
+      if (a.pai == nullptr) return;
+      const TSomaDosFilhos& s = *a.s;
+      long long declarado = 0;
+      for (size_t k : a.k_pai) declarado += Quantia(a.pai->at(k));
+      const bool falha = s.comparacao == kIgual   ? declarado != a.soma
+                         : s.comparacao == kPiso ? declarado < a.soma
+                                                 : a.filhos > 0 && declarado > a.soma;
+      if (falha) {
+        const std::string filtro =
+            s.terceiro.empty() ? std::string()
+                               : " de código com terceiro caractere " + std::string(s.terceiro) + " e quarto " +
+                                     std::string(s.quarto);
+        // The finding names the first field of a sum of several.
+        const std::string_view primeiro = s.campos_pai.substr(0, s.campos_pai.find('+'));
+        sink_.Apontar(s.regra, *a.pai, std::string(primeiro), EmReais(declarado),
+                      "com " + std::string(s.campos_pai) + " " + EmReais(declarado) +
+                          (s.comparacao == kPiso ? ", menor que " : s.comparacao == kTeto ? ", maior que " : ", e ") +
+                          "a soma do " + std::string(s.campo_filho) + " dos " + std::string(s.filho) + filtro +
+                          (s.comparacao == kIgual ? ", " + EmReais(a.soma) : " (" + EmReais(a.soma) + ")"));
+      }
+      a.pai = nullptr;
+    };
+    // The rows' codes are of blocks E to 1: a walk of the records kept, unless a row names a
+    // document's record.
+    bool so_guardados = true;
+    for (const TSomaAberta& a : abertas)
+      so_guardados = so_guardados && !TLinhas::DeDocumento(a.s->pai) && !TLinhas::DeDocumento(a.s->filho);
+    // A record of a document closes a row whose parent is not above it; the walk of the kept records
+    // does not see one, so it goes through every record when a document follows a row's parent.
+    if (so_guardados && !abertas.empty()) so_guardados = !records_.DocumentoDepoisDosBlocos();
+    for (const TRegistro& r : so_guardados ? records_.Guardados() : records_.Todos()) {
+      if (r.reg().empty()) continue;
+      const int nivel = NivelDe(r.reg());
+      for (TSomaAberta& a : abertas) {
+        const TSomaDosFilhos& s = *a.s;
         if (r.reg() == s.pai) {
-          close();
+          close(a);
           const TRegistroLeiaute* registro = RegistroDoLeiaute(r.reg());
-          if (registro != nullptr && r.size() == registro->campos) pai = &r;
-          soma = 0;
-          filhos = 0;
+          if (registro != nullptr && r.size() == registro->campos) a.pai = &r;
+          a.soma = 0;
+          a.filhos = 0;
           continue;
         }
-        const int nivel = NivelDe(r.reg());
-        if (nivel >= 0 && nivel <= nivel_pai) {
-          close();
+        if (nivel >= 0 && nivel <= a.nivel_pai) {
+          close(a);
           continue;
         }
-        if (pai == nullptr || r.reg() != s.filho) continue;
+        if (a.pai == nullptr || r.reg() != s.filho) continue;
         const std::string& codigo = r.at(1);
         if (!s.terceiro.empty() && (codigo.size() < 4 || s.terceiro.find(codigo[2]) == std::string_view::npos ||
                                     s.quarto.find(codigo[3]) == std::string_view::npos))
           continue;
-        soma += Quantia(r.at(k_filho));
-        ++filhos;
+        a.soma += Quantia(r.at(a.k_filho));
+        ++a.filhos;
       }
-      close();
     }
-    for (const TFormula& f : kFormulas) ChecarFormula(f);
+    for (TSomaAberta& a : abertas) close(a);
+    ChecarFormulas();
   }
 
-  void ChecarFormula(const TFormula& f) {
-    const size_t k = IndiceDoCampo(f.reg, f.campo);
-    std::vector<std::pair<size_t, int>> termos;  // field, sign
-    int sinal = 1;
-    for (size_t start = 0; start <= f.expressao.size();) {
-      const size_t next = std::min(f.expressao.find_first_of("+-", start), f.expressao.size());
-      termos.emplace_back(IndiceDoCampo(f.reg, f.expressao.substr(start, next - start)), sinal);
-      if (next < f.expressao.size()) sinal = f.expressao[next] == '-' ? -1 : 1;
-      start = next + 1;
+  // A field that is the others of its record added and subtracted: every row in one walk, the rows
+  // of a record in their order.
+  void ChecarFormulas() {
+    struct TFormulaLida {
+      const TFormula* f;
+      size_t k;
+      std::vector<std::pair<size_t, int>> termos;  // field, sign
+    };
+    std::vector<TFormulaLida> lidas;
+    bool so_guardados = true;
+    for (const TFormula& f : kFormulas) {
+      const size_t k = IndiceDoCampo(f.reg, f.campo);
+      std::vector<std::pair<size_t, int>> termos;
+      int sinal = 1;
+      for (size_t start = 0; start <= f.expressao.size();) {
+        const size_t next = std::min(f.expressao.find_first_of("+-", start), f.expressao.size());
+        termos.emplace_back(IndiceDoCampo(f.reg, f.expressao.substr(start, next - start)), sinal);
+        if (next < f.expressao.size()) sinal = f.expressao[next] == '-' ? -1 : 1;
+        start = next + 1;
+      }
+      if (k == 0 || std::any_of(termos.begin(), termos.end(), [](const auto& t) { return t.first == 0; })) continue;
+      so_guardados = so_guardados && !TLinhas::DeDocumento(f.reg);
+      lidas.push_back({&f, k, std::move(termos)});
     }
-    if (k == 0 || std::any_of(termos.begin(), termos.end(), [](const auto& t) { return t.first == 0; })) return;
-    for (const TRegistro& r : records_) {
-      if (r.reg() != f.reg || EmBranco(r.at(k))) continue;
-      long long esperado = 0;
-      for (const auto& [campo, sinal_do_termo] : termos) esperado += sinal_do_termo * Quantia(r.at(campo));
-      if (Quantia(r.at(k)) == esperado) continue;
-      sink_.Apontar(f.regra, r, std::string(f.campo), r.at(k),
-               "com " + std::string(f.campo) + " " + EmReais(Quantia(r.at(k))) + ", e " + std::string(f.expressao) +
-                   " dá " + EmReais(esperado));
+    if (lidas.empty()) return;
+    for (const TRegistro& r : so_guardados ? records_.Guardados() : records_.Todos()) {
+      for (const TFormulaLida& l : lidas) {
+        const TFormula& f = *l.f;
+        if (r.reg() != f.reg || EmBranco(r.at(l.k))) continue;
+        long long esperado = 0;
+        for (const auto& [campo, sinal_do_termo] : l.termos) esperado += sinal_do_termo * Quantia(r.at(campo));
+        if (Quantia(r.at(l.k)) == esperado) continue;
+        sink_.Apontar(f.regra, r, std::string(f.campo), r.at(l.k),
+                      "com " + std::string(f.campo) + " " + EmReais(Quantia(r.at(l.k))) + ", e " +
+                          std::string(f.expressao) + " dá " + EmReais(esperado));
+      }
     }
   }
 
@@ -1014,7 +1053,7 @@ class TRegrasDeBlocos {
     }
     std::map<std::string, std::vector<const TRegistro*>> e310_by_uf;
     std::string current;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E300") current = r.at(1);
       if (r.reg() == "E310") e310_by_uf[current].push_back(&r);
     }
@@ -1059,7 +1098,7 @@ class TRegrasDeBlocos {
     };
     static constexpr TSaldoATransportar kCarries[] = {{"DIFAL", 2, 3, 4, 5, 6, 8, 10, "VL_SLD_CRED_TRANSPORTAR_DIFAL"},
                                          {"FCP", 12, 13, 14, 15, 16, 18, 20, "VL_SLD_CRED_TRANSPORTAR_FCP"}};
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() != "E310" || r.size() < 22) continue;
       for (const TSaldoATransportar& c : kCarries) {
         const long long balance = Quantia(r.at(c.previous)) + Quantia(r.at(c.credits)) + Quantia(r.at(c.other_credits)) +
@@ -1077,10 +1116,10 @@ class TRegrasDeBlocos {
   // A state where the company is registered as a substitute (0015) has its ICMS-ST apportionment.
   void ChecarInscricoesDeSubstituto() {
     std::set<std::string> e200;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E200") e200.insert(r.at(1));
     }
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "0015" && e200.count(r.at(1)) == 0) {
         sink_.Apontar(kRegraE200, r, "UF_ST", r.at(1),
                  "com inscrição de substituto tributário na UF " + r.at(1) +
@@ -1172,12 +1211,12 @@ class TRegrasDeBlocos {
   // period (SI) is dated on its first day, and a good has one movement of each kind.
   void ChecarCiap() {
     std::set<std::pair<std::string, std::string>> e100;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E100") e100.emplace(r.at(1), r.at(2));
     }
     const TRegistro* g110 = nullptr;
     std::set<std::pair<std::string, std::string>> movements;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "G110") {
         g110 = &r;
         movements.clear();
@@ -1280,7 +1319,7 @@ class TRegrasDeBlocos {
       if (code[2] >= '0' && code[2] <= '2') credits += Quantia(r.at(6));
       if (code[2] >= '3' && code[2] <= '5' && situation != "01" && situation != "07") debits += Quantia(r.at(6));
     }
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E200") current_uf = r.at(1);
       if (r.reg() == "E110" && e110 == 1 && Quantia(r.at(11)) != deductions) {
         sink_.Apontar(kRegraE110, r, "VL_TOT_DED", r.at(11),
@@ -1304,12 +1343,12 @@ class TRegrasDeBlocos {
   // ---------------------------------------------------------------- block K
   void ChecarItensDoBlocoK() {
     std::unordered_map<std::string, std::string> tipo_of_item;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "0200") tipo_of_item[r.at(1)] = r.at(6);
     }
     // The items of each code the rows compare with, since the last record above it.
     std::map<std::string, std::vector<std::string>> seen;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg().empty() || r.reg()[0] != 'K') continue;
       const int nivel = NivelDe(r.reg());
       for (auto& [reg, items] : seen) {

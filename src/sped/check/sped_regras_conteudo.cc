@@ -212,7 +212,7 @@ class TVerificadorDeConteudo {
       ChecarVersao(*header_.r0000);
       Checar0000(*header_.r0000);
     }
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "0150") Checar0150(r);
     }
     for (const TRegistro& r : records_) {

@@ -61,6 +61,9 @@ class TListaDeRegistros {
   }
   TIterador begin() const { return TIterador(this, 0); }
   TIterador end() const { return TIterador(this, size()); }
+  // For a walk that acts only on records of some codes: the lines without one are no matter there.
+  TLinhas::TPercurso Guardados() const { return linhas_.Guardados(); }
+  TLinhas::TPercurso Percurso(std::initializer_list<std::string_view> regs) const { return linhas_.Percurso(regs); }
 
  private:
   const TLinhas& linhas_;
@@ -596,14 +599,14 @@ class TVerificadorEntreRegistros {
     if (e110 == nullptr || e110->size() <= kE110Fields) return;
     // Several periods of apportionment share the documents by their dates: not added up here.
     int periods = 0;
-    for (const TRegistro& r : records_) periods += r.reg() == "E110" ? 1 : 0;
+    for (const TRegistro& r : records_.Guardados()) periods += r.reg() == "E110" ? 1 : 0;
     if (periods > 1) return;
     std::vector<long long> v(kE110Fields + 1, 0);
     for (size_t k = 1; k <= kE110Fields; ++k) v[k] = Quantia(e110->at(k));
     ChecarDebitos(*e110, v[1]);
     ChecarCreditos(*e110, v[5]);
     std::map<char, long long> adjustments;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E111" && ChecarCodigoDeAjuste(r)) adjustments[r.at(1)[3]] += Quantia(r.at(3));
     }
     for (const TTotalDeAjustes& a : kAdjustments) {
@@ -696,7 +699,7 @@ class TVerificadorEntreRegistros {
   // E210: one per state, its balance added up.
   void ChecarSubstituicao() {
     std::set<std::string> states;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "E200" && !states.insert(r.at(1)).second) Problema(kRegraE210, r, "repetido para a UF " + r.at(1), "UF", r.at(1));
       if (r.reg() != "E210" || r.size() < 15) continue;
       std::vector<long long> v(15, 0);
@@ -746,7 +749,7 @@ class TVerificadorEntreRegistros {
                 "VL_INV", h005->at(2));
       }
     };
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "H005") {
         close();
         h005 = &r;
@@ -788,7 +791,7 @@ class TVerificadorEntreRegistros {
   }
 
   const TRegistro* Achar(const std::string& reg) const {
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Percurso({reg})) {
       if (r.reg() == reg) return &r;
     }
     return nullptr;

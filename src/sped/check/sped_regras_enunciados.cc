@@ -1411,19 +1411,25 @@ class TRegrasDeEnunciados {
       std::pair<long long, long long> bounds;
       size_t index;
     };
-    for (const TIntervalo& row : kIntervalos) {
-      std::map<std::string, std::vector<Faixa>> by_group;
-      for (size_t i = 0; i < records_.size(); ++i) {
-        if (!EhItem(i)) continue;
-        const TRegistroSobOPai item = ItemEm(i);
-        const TRegistro& r = *item.r;
+    // The ranges of every row, gathered in one walk; each row's overlaps are told in turn after it.
+    std::vector<std::map<std::string, std::vector<Faixa>>> by_group_of_row(std::size(kIntervalos));
+    for (size_t i = 0; i < records_.size(); ++i) {
+      if (!EhItem(i)) continue;
+      const TRegistroSobOPai item = ItemEm(i);
+      const TRegistro& r = *item.r;
+      for (size_t j = 0; j < std::size(kIntervalos); ++j) {
+        const TIntervalo& row = kIntervalos[j];
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Vale(item, row.exceto))) continue;
         const size_t a = Campo(r, row.ini), b = Campo(r, row.fim);
         if (a == 0 || b == 0 || r.at(a).empty() || r.at(b).empty()) continue;
         std::string group;
         for (std::string_view campo : ValoresDaLista(row.grupo)) group += r.at(Campo(r, campo)) + "|";
-        by_group[group].push_back({{Quantia(r.at(a)), Quantia(r.at(b))}, i});
+        by_group_of_row[j][group].push_back({{Quantia(r.at(a)), Quantia(r.at(b))}, i});
       }
+    }
+    for (size_t j = 0; j < std::size(kIntervalos); ++j) {
+      const TIntervalo& row = kIntervalos[j];
+      std::map<std::string, std::vector<Faixa>>& by_group = by_group_of_row[j];
       std::vector<std::pair<size_t, size_t>> overlaps;  // the record, and the one whose range it overlaps
       for (auto& [group, ranges] : by_group) {
         std::stable_sort(ranges.begin(), ranges.end(),
@@ -1469,20 +1475,35 @@ class TRegrasDeEnunciados {
   }
 
   // ------------------------------------------------ records stated once
+  // Every row in one walk, each with its keys seen and its scope; a record reaches the rows of its
+  // code, or whose scope it opens, in the rows' order.
   void ChecarChaves() {
-    for (const TChaveUnica& row : kChaves) {
+    struct TChaveVista {
       std::set<std::string> seen;
       long long scope = -1;
-      for (size_t i = 0; i < records_.size(); ++i) {
-        if (!EhItem(i)) continue;
-        const TRegistroSobOPai item = ItemEm(i);
-        const TRegistro& r = *item.r;
+    };
+    std::vector<TChaveVista> vistas(std::size(kChaves));
+    std::unordered_map<std::string_view, std::vector<size_t>> rows_of;
+    for (size_t j = 0; j < std::size(kChaves); ++j) {
+      rows_of[kChaves[j].reg].push_back(j);
+      if (!kChaves[j].escopo.empty() && kChaves[j].escopo != kChaves[j].reg) rows_of[kChaves[j].escopo].push_back(j);
+    }
+    for (auto& [reg, rows] : rows_of) std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < records_.size(); ++i) {
+      if (!EhItem(i)) continue;
+      const TRegistroSobOPai item = ItemEm(i);
+      const TRegistro& r = *item.r;
+      const auto found = rows_of.find(std::string_view(r.reg()));
+      if (found == rows_of.end()) continue;
+      for (size_t j : found->second) {
+        const TChaveUnica& row = kChaves[j];
+        TChaveVista& vista = vistas[j];
         if (!row.escopo.empty() && r.reg() == row.escopo) {
-          scope = item.index;
-          seen.clear();
+          vista.scope = item.index;
+          vista.seen.clear();
         }
         if (r.reg() != row.reg || (!row.exceto.campo.empty() && Vale(item, row.exceto))) continue;
-        if (!row.escopo.empty() && (scope < 0 || !Abaixo(item, scope))) {
+        if (!row.escopo.empty() && (vista.scope < 0 || !Abaixo(item, vista.scope))) {
           continue;  // a child without its parent is the hierarchy's rule
         }
         std::string key;
@@ -1492,7 +1513,7 @@ class TRegrasDeEnunciados {
           complete = complete && k != 0;
           key += (k == 0 ? std::string() : r.at(k)) + "|";
         }
-        if (!complete || seen.insert(key).second) continue;
+        if (!complete || vista.seen.insert(key).second) continue;
         sink_.Apontar(row.regra, r, std::string(ValoresDaLista(row.campos).front()), key.substr(0, key.size() - 1),
                  "repetido com " + Legivel(row.campos) + " " + key.substr(0, key.size() - 1) +
                      (row.escopo.empty() ? " no arquivo" : " sob o mesmo " + std::string(row.escopo)));

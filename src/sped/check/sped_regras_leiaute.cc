@@ -295,7 +295,7 @@ class TVerificadorDeLeiaute {
 
   void Checar9900() {
     std::map<std::string, int> declared;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() != "9900") continue;
       if (r.size() != 3 || r.at(1).size() != 4 || CampoInteiro(r, 2) < 0) {
         sink_.Apontar(kRegra9900, r, "", std::string(r.texto), "malformado: " + std::string(r.texto));
@@ -324,7 +324,7 @@ class TVerificadorDeLeiaute {
   void Checar9999() {
     const TRegistro* only = nullptr;
     int rows = 0;
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "9999") {
         only = &r;
         ++rows;

@@ -385,7 +385,7 @@ class TVerificadorDeTabelas {
   void ChecarInventarioDeFevereiro() {
     if (header_.dt_ini / 100 % 100 != 2) return;
     const std::string dezembro = "3112" + std::to_string(header_.dt_ini / 10000 - 1);
-    for (const TRegistro& r : records_) {
+    for (const TRegistro& r : records_.Guardados()) {
       if (r.reg() == "H005" && r.at(1) == dezembro && r.at(3) == "01") return;
     }
     sink_.NoArquivo(kRegraInventarioFevereiro, "H005",
