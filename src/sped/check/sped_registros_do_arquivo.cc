@@ -227,6 +227,7 @@ void TLinhas::LerProximo() const {
   if (primeiro_de_e_a_9_ < 0 && !r.reg().empty() && std::string_view("EGHK19").find(r.reg()[0]) != std::string_view::npos)
     primeiro_de_e_a_9_ = static_cast<long long>(i);
   if (!EmDocumento(r)) {
+    if (r.pai_ >= 0 && fixos_.count(static_cast<size_t>(r.pai_)) == 0) guardado_sob_documento_ = true;
     TFixo& f = fixos_[i];
     f.registro = r;
     f.texto = convertido.empty() ? std::string(raw) : std::move(convertido);
@@ -270,16 +271,12 @@ const TRegistro* TLinhas::Guardado(size_t i) const {
 
 TLinhas::TPercurso TLinhas::Guardados() const {
   if (!lidas_ && count_ > 0) (*this)[count_ - 1];
+  if (guardado_sob_documento_ || (primeiro_de_e_a_9_ >= 0 && ultimo_documento_ > primeiro_de_e_a_9_)) return Todos();
   if (guardados_.empty()) {
     guardados_.reserve(fixos_.size());
     for (const auto& [i, fixo] : fixos_) guardados_.push_back(&fixo.registro);
   }
   return TPercurso(this, &guardados_);
-}
-
-bool TLinhas::DocumentoDepoisDosBlocos() const {
-  if (!lidas_ && count_ > 0) (*this)[count_ - 1];
-  return primeiro_de_e_a_9_ >= 0 && ultimo_documento_ > primeiro_de_e_a_9_;
 }
 
 TLinhas::TPercurso TLinhas::Percurso(std::initializer_list<std::string_view> regs) const {

@@ -172,7 +172,9 @@ class TLinhas {
   //! whole check (every record but those of the documents of blocks C and D). A walk that acts only
   //! on kept records (blocks 0, E to 9, the blocks' openings and closings) goes through those instead
   //! of the file, which it would otherwise read again from the top; their references stay valid for
-  //! the whole check.
+  //! the whole check. In a file whose documents are out of their blocks' place (a record of a
+  //! document after block E, a record of block E under a document) a walk of the kept records would
+  //! see its records in another context than the file gives them: such a file is walked whole.
   class TPercurso {
    public:
     class Iterator {
@@ -201,13 +203,10 @@ class TLinhas {
     const TLinhas* linhas_;
     const std::vector<const TRegistro*>* guardados_;  // nullptr: every record
   };
-  //! Only the records kept for the whole check.
+  //! Only the records kept for the whole check (every record, in a file of documents out of place).
   TPercurso Guardados() const;
   //! Every record, read again from the top.
   TPercurso Todos() const { return TPercurso(this, nullptr); }
-  //! Whether a record of a document of blocks C and D comes after the first record of blocks E to 9
-  //! (blocks out of order): a walk that a document's record would interrupt cannot skip them then.
-  bool DocumentoDepoisDosBlocos() const;
   //! The records kept when no code of `regs` stands in a document of blocks C and D (a walk that
   //! acts only on records of those codes, and on the records above them); every record otherwise.
   TPercurso Percurso(std::initializer_list<std::string_view> regs) const;
@@ -247,6 +246,7 @@ class TLinhas {
   mutable size_t releituras_ = 0;
   mutable long long ultimo_documento_ = -1;  // index of the last record of a document
   mutable long long primeiro_de_e_a_9_ = -1;  // index of the first record of blocks E to 9
+  mutable bool guardado_sob_documento_ = false;  // a kept record stands under a document's
   mutable bool lidas_ = false;  // every line was read once: fixos_ holds every record kept
   mutable std::vector<const TRegistro*> guardados_;
 };

@@ -914,9 +914,6 @@ class TRegrasDeBlocos {
     bool so_guardados = true;
     for (const TSomaAberta& a : abertas)
       so_guardados = so_guardados && !TLinhas::DeDocumento(a.s->pai) && !TLinhas::DeDocumento(a.s->filho);
-    // A record of a document closes a row whose parent is not above it; the walk of the kept records
-    // does not see one, so it goes through every record when a document follows a row's parent.
-    if (so_guardados && !abertas.empty()) so_guardados = !records_.DocumentoDepoisDosBlocos();
     for (const TRegistro& r : so_guardados ? records_.Guardados() : records_.Todos()) {
       if (r.reg().empty()) continue;
       const int nivel = NivelDe(r.reg());

@@ -559,6 +559,35 @@ TEST(ChecagemDoArquivoSped, AFileReadInChunksIsCheckedAsItsBytes) {
       << report;
 }
 
+// The rules of blocks 0 and E to 9 go through those records alone, without reading the documents
+// again; a record of block E put inside a document of block C (a file edited by hand) is still
+// told under that document, as it stands in the file.
+TEST(ChecagemDoArquivoSped, ARecordOutOfItsBlockIsToldWhereItStands) {
+  const std::string sound = Closed(WholeMonth());
+  const struct {
+    const char* what;
+    const char* after;  // the E111 goes after the first line that starts so (the file's counts not redone)
+    std::string document;
+  } cases[] = {
+      {"in block E", "|E110|", ""},
+      {"inside the first purchase, after its item", "|C170|",
+       "nota modelo 55 série 1 nº 123 chave 35240111444777000161550010000001231000001238 do participante F000001, "
+       "item 001 produto 000001"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = sound;
+    const size_t line = bytes.find(std::string("\r\n") + c.after);
+    ASSERT_NE(line, std::string::npos) << c.what;
+    bytes.insert(bytes.find("\r\n", line + 2) + 2, "|E111|MT020001|AJUSTE|1,00|\r\n");
+    const sped_check::TRelatorio report = sped_check::ChecarBytesSped(bytes);
+    const auto found = std::find_if(report.achados.begin(), report.achados.end(), [](const sped_check::TAchado& f) {
+      return f.regra == sped_check::kRegraE111Uf && f.valor == "MT020001";
+    });
+    ASSERT_NE(found, report.achados.end()) << c.what << Everything(report);
+    EXPECT_EQ(found->documento, c.document) << c.what;
+  }
+}
+
 TEST(ChecagemDoArquivoSped, TheGuidesRefusalsFamilyByFamily) {
   struct Case {
     const char* what;
