@@ -56,15 +56,15 @@ long PeakMemoryKiB() {
 }
 
 struct Round {
-  Time fill, write, baseline;
+  Time fill, write, baseline, durable;
   size_t bytes = 0;
 };
 
 }  // namespace
 
-// Baseline: the same bytes, line by line, through one buffered stdio stream. Kept out of line and
-// outside the anonymous namespace so that callgrind_ratio.sh finds its instructions by its name.
-[[gnu::noinline]] void WriteBaseline(const std::string& bytes, const std::filesystem::path& copy) {
+namespace {
+
+std::FILE* WriteLines(const std::string& bytes, const std::filesystem::path& copy) {
   std::FILE* out = std::fopen(copy.c_str(), "wb");
   if (out == nullptr) std::exit(1);
   size_t pos = 0;
@@ -74,6 +74,23 @@ struct Round {
     std::fwrite(bytes.data() + pos, 1, end - pos, out);
     pos = end;
   }
+  return out;
+}
+
+}  // namespace
+
+// Baseline: the same bytes, line by line, through one buffered stdio stream. Kept out of line and
+// outside the anonymous namespace so that callgrind_ratio.sh finds its instructions by its name.
+[[gnu::noinline]] void WriteBaseline(const std::string& bytes, const std::filesystem::path& copy) {
+  std::fclose(WriteLines(bytes, copy));
+}
+
+// The same, made durable before it is closed, as the writer's file is (its contract: the file is on
+// the disk when SalvarArquivoSped returns): the writer's timing includes that wait, the plain
+// baseline's does not.
+[[gnu::noinline]] void WriteBaselineDurable(const std::string& bytes, const std::filesystem::path& copy) {
+  std::FILE* out = WriteLines(bytes, copy);
+  if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) std::exit(1);
   std::fclose(out);
 }
 
@@ -84,6 +101,7 @@ Round RunRound(const TWriterBenchmark& benchmark, int count, const std::filesyst
   // takes a good part of the time of writing it.
   std::filesystem::remove(dir / "sped.txt");
   std::filesystem::remove(dir / "baseline.txt");
+  std::filesystem::remove(dir / "baseline_durable.txt");
   TDfxSPEDFiscal sped;
   sped.SetPath(dir.string());
   sped.SetArquivo("sped.txt");
@@ -117,6 +135,11 @@ Round RunRound(const TWriterBenchmark& benchmark, int count, const std::filesyst
   const Stopwatch baseline;
   WriteBaseline(bytes, dir / "baseline.txt");
   round.baseline = baseline.Elapsed();
+
+  ::sync();
+  const Stopwatch durable;
+  WriteBaselineDurable(bytes, dir / "baseline_durable.txt");
+  round.durable = durable.Elapsed();
   round.bytes = bytes.size();
   return round;
 }
@@ -132,12 +155,15 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
   Round best;
   for (int r = 0; r < rounds; ++r) {
     const Round round = RunRound(benchmark, count, dir);
-    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s (CPU %.3f, %.3f, %.3f s; system %.3f, %.3f s)\n",
-                r + 1, round.fill.wall, round.write.wall, round.baseline.wall, round.fill.cpu, round.write.cpu,
-                round.baseline.cpu, round.write.system, round.baseline.system);
+    std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s, durable baseline %.3f s (CPU %.3f, %.3f, "
+                "%.3f, %.3f s; system %.3f, %.3f, %.3f s)\n",
+                r + 1, round.fill.wall, round.write.wall, round.baseline.wall, round.durable.wall, round.fill.cpu,
+                round.write.cpu, round.baseline.cpu, round.durable.cpu, round.write.system, round.baseline.system,
+                round.durable.system);
     best.fill = Best(best.fill, round.fill);
     best.write = Best(best.write, round.write);
     best.baseline = Best(best.baseline, round.baseline);
+    best.durable = Best(best.durable, round.durable);
     best.bytes = round.bytes;
   }
   std::printf("%s, best of %d rounds\n", benchmark.description(count, best.bytes).c_str(), rounds);
@@ -146,8 +172,12 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
               "system %.3f s)\n", best.write.wall, best.write.cpu, best.write.system);
   std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s (CPU %.3f s, of which system %.3f s)\n",
               best.baseline.wall, best.baseline.cpu, best.baseline.system);
+  std::printf("durable baseline, the same made durable (fflush and fsync) before fclose: %.3f s (CPU %.3f s, of which "
+              "system %.3f s)\n", best.durable.wall, best.durable.cpu, best.durable.system);
   std::printf("ratio writer / baseline: %.2fx elapsed, %.2fx CPU (target at most 1.5x in both; before: %s)\n",
               best.write.wall / best.baseline.wall, best.write.cpu / best.baseline.cpu, benchmark.antes);
+  std::printf("ratio writer / durable baseline: %.2fx elapsed, %.2fx CPU\n", best.write.wall / best.durable.wall,
+              best.write.cpu / best.durable.cpu);
   std::printf("peak memory of the process: %.1f MiB\n", PeakMemoryKiB() / 1024.0);
   if (!keep.empty()) {
     std::filesystem::copy_file(dir / "sped.txt", keep, std::filesystem::copy_options::overwrite_existing);

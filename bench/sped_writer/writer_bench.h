@@ -1,7 +1,7 @@
 // What the writer benchmarks share: one round fills the records of a file, writes it through the
-// writer component and then the same final bytes through one buffered fwrite stream, each timed
-// step after a sync; the best of the rounds is printed with the ratio (target: at most 1.5x, in time and in CPU) and the
-// process's peak memory.
+// writer component and then the same final bytes through one buffered fwrite stream, plain and made
+// durable (fsync) as the writer's file is, each timed step after a sync; the best of the rounds is
+// printed with the ratios (target: at most 1.5x, in time and in CPU) and the process's peak memory.
 #pragma once
 
 #include <functional>

@@ -4,15 +4,19 @@ TArenaRegistros::~TArenaRegistros() = default;
 
 namespace {
 
+void Trava(std::atomic_flag& flag) noexcept {
+  while (flag.test_and_set(std::memory_order_acquire)) flag.wait(true, std::memory_order_relaxed);
+}
+
+void Destrava(std::atomic_flag& flag) noexcept {
+  flag.clear(std::memory_order_release);
+  flag.notify_one();
+}
+
 class TTrava {
  public:
-  explicit TTrava(std::atomic_flag& flag) noexcept : flag_(flag) {
-    while (flag_.test_and_set(std::memory_order_acquire)) flag_.wait(true, std::memory_order_relaxed);
-  }
-  ~TTrava() {
-    flag_.clear(std::memory_order_release);
-    flag_.notify_one();
-  }
+  explicit TTrava(std::atomic_flag& flag) noexcept : flag_(flag) { Trava(flag_); }
+  ~TTrava() { Destrava(flag_); }
   TTrava(const TTrava&) = delete;
   TTrava& operator=(const TTrava&) = delete;
 
@@ -22,14 +26,26 @@ class TTrava {
 
 }  // namespace
 
+TArenaRegistros::TTravada::TTravada(TArenaRegistros* arena) noexcept : arena_(arena) {
+  if (arena_ == nullptr) return;
+  Trava(arena_->trava_);
+  travada_ = arena_;
+}
+
+TArenaRegistros::TTravada::~TTravada() {
+  if (arena_ == nullptr) return;
+  travada_ = nullptr;
+  Destrava(arena_->trava_);
+}
+
 void* TArenaRegistros::Aloca(size_t size) {
-  if (!compartilhada_) return AlocaSo(size);
+  if (!compartilhada_ || travada_ == this) return AlocaSo(size);
   const TTrava trava(trava_);
   return AlocaSo(size);
 }
 
 void TArenaRegistros::Libera(void* p, size_t size) noexcept {
-  if (!compartilhada_) return LiberaSo(p, size);
+  if (!compartilhada_ || travada_ == this) return LiberaSo(p, size);
   const TTrava trava(trava_);
   LiberaSo(p, size);
 }

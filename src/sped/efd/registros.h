@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -62,6 +63,18 @@ class TArenaRegistros {
    private:
     TArenaRegistros* arena_;
   };
+  //! While it lives, this thread holds the shared arena (none: nothing to do) for every use it
+  //! makes: the thread that releases records a batch at a time takes the lock once per batch.
+  class TTravada {
+   public:
+    explicit TTravada(TArenaRegistros* arena) noexcept;
+    ~TTravada();
+    TTravada(const TTravada&) = delete;
+    TTravada& operator=(const TTravada&) = delete;
+
+   private:
+    TArenaRegistros* arena_;
+  };
   //! Bytes of the blocks held now.
   size_t Reservado() const { return blocos_.size() * kBloco; }
 
@@ -84,6 +97,7 @@ class TArenaRegistros {
   static constexpr size_t kMaiorSlot = 2048;  // larger records come from the general allocator
   static constexpr size_t kBloco = 1 << 20;   // the blocks the slots are carved from
   static inline thread_local TArenaRegistros* atual_ = nullptr;
+  static inline thread_local const TArenaRegistros* travada_ = nullptr;  // the arena this thread holds, if any
 
   void Esvazia() noexcept;
   void* AlocaSo(size_t size);
@@ -122,96 +136,80 @@ class TOpenBlocos : public TRegistro {
   bool ComDados() const { return IND_MOV == TDfxIndicadorMovimento::imComDados; }
 };
 
-//! The allocator of a list's array of records: the arena's slots when the list has an arena, the
-//! general allocator when not; so the small arrays of the many nested lists grow and go without a
-//! general allocation each.
-template <typename T>
-class TAlocadorArena {
- public:
-  using value_type = T;
-  explicit TAlocadorArena(TArenaRegistros* arena) noexcept : arena_(arena) {}
-  template <typename U>
-  TAlocadorArena(const TAlocadorArena<U>& outro) noexcept : arena_(outro.Arena()) {}
-  T* allocate(size_t n) {
-    const size_t bytes = n * sizeof(T);
-    return static_cast<T*>(arena_ != nullptr ? arena_->Aloca(bytes) : ::operator new(bytes));
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (arena_ != nullptr) {
-      arena_->Libera(p, n * sizeof(T));
-    } else {
-      ::operator delete(p);
-    }
-  }
-  TArenaRegistros* Arena() const noexcept { return arena_; }
-  friend bool operator==(const TAlocadorArena& a, const TAlocadorArena& b) noexcept { return a.arena_ == b.arena_; }
-
- private:
-  TArenaRegistros* arena_;
-};
-
 //! An owning list of records of one code; items live until the list is cleared or destroyed. It
 //! draws them from the arena in use where it was built (see TArenaRegistros).
+//!
+//! The list is one word: most lists of a file stay empty (a C170 has eleven child lists, nearly
+//! always all empty), and the records' memory is paid three times: filling it, reading it when it
+//! is released and giving it back to the system. An empty list holds its arena, tagged; the first
+//! record brings an array that starts with the arena, the count and the room.
 template <typename T>
 class TRegistroList {
  public:
-  TRegistroList() noexcept : arena_(TArenaRegistros::EmUso()), items_(TAlocadorArena<T*>(arena_)) {}
+  TRegistroList() noexcept : estado_(reinterpret_cast<uintptr_t>(TArenaRegistros::EmUso()) | kSemArray) {}
   TRegistroList(const TRegistroList&) = delete;
   TRegistroList& operator=(const TRegistroList&) = delete;
-  ~TRegistroList() { Clear(); }
+  ~TRegistroList() {
+    if (estado_ & kSemArray) return;
+    Clear();
+    LiberaArray(Array());
+  }
 
   //! Creates a record, appends it and returns it (owned by the list).
   template <typename... Args>
   T* New(Args&&... args) {
     // Room first, so that a record once made is always owned.
-    if (items_.size() == items_.capacity()) items_.reserve(items_.empty() ? 1 : 2 * items_.size());
-    void* memoria = arena_ != nullptr ? arena_->Aloca(sizeof(T)) : ::operator new(sizeof(T));
+    if (Contagem() == Capacidade()) Cresce();
+    TArray* array = Array();
+    TArenaRegistros* arena = array->arena;
+    void* memoria = arena != nullptr ? arena->Aloca(sizeof(T)) : ::operator new(sizeof(T));
     T* item;
     try {
       // The lists inside the record draw from the same arena.
-      const TArenaRegistros::TEmUso uso(arena_);
+      const TArenaRegistros::TEmUso uso(arena);
       item = new (memoria) T(std::forward<Args>(args)...);
     } catch (...) {
-      Devolve(memoria);
+      Devolve(arena, memoria);
       throw;
     }
-    items_.push_back(item);
+    Itens(array)[array->count++] = item;
     return item;
   }
   //! The record at a 0-based index; EListError outside the list.
   T* GetItem(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= items_.size()) {
-      throw EListError(Format("List index out of bounds (%d)", index));
-    }
-    return items_[static_cast<size_t>(index)];
+    if (index < 0 || index >= Count()) throw EListError(Format("List index out of bounds (%d)", index));
+    return Itens()[index];
   }
   T* operator[](int index) const { return GetItem(index); }
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
-  T* Last() const { return items_.empty() ? nullptr : items_.back(); }
+  int Count() const { return static_cast<int>(Contagem()); }
+  bool Empty() const { return Count() == 0; }
+  T* Last() const { return Empty() ? nullptr : Itens()[Count() - 1]; }
   //! The last record, as the accessors that add under the newest parent need it; EListError
   //! "List index out of bounds (-1)" when the list is empty.
   T* LastItem() const { return GetItem(Count() - 1); }
+  //! Releases every record; the array stays for the next ones.
   void Clear() noexcept {
-    for (T* item : items_) Destroi(item);
-    items_.clear();
+    if (estado_ & kSemArray) return;
+    TArray* array = Array();
+    for (uint32_t i = 0; i < array->count; ++i) Destroi(array->arena, Itens(array)[i]);
+    array->count = 0;
   }
   //! Hands each record to f in order and frees it right after, while its memory is still in the
   //! cache: freeing a large tree in a second pass costs as much as writing it. The list is empty
   //! afterwards; when f raises, the records not yet handed over stay.
   template <typename F>
   void Consume(F f) {
-    size_t done = 0;
+    uint32_t done = 0;
     try {
-      for (; done < items_.size(); ++done) {
-        f(*items_[done]);
-        Destroi(items_[done]);
+      for (; done < Contagem(); ++done) {
+        f(*Itens()[done]);
+        Destroi(Array()->arena, Itens()[done]);
       }
     } catch (...) {
-      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(done));
+      Descarta(done);
       throw;
     }
-    items_.clear();
+    if (!(estado_ & kSemArray)) Array()->count = 0;
   }
   //! Consume, the records released on a thread of their own, a batch at a time, while f writes the
   //! next ones: releasing a large tree takes a good share of the time of writing it, and neither
@@ -219,11 +217,12 @@ class TRegistroList {
   //! consumed on the calling thread alone.
   template <typename F>
   void ConsumeLiberandoAoLado(F f) {
-    if (items_.size() < kMinimoLiberacaoAoLado) {
+    if (Contagem() < kMinimoLiberacaoAoLado) {
       Consume(f);
       return;
     }
-    const TArenaRegistros::TCompartilhada compartilhada(arena_);
+    TArenaRegistros* arena = Array()->arena;
+    const TArenaRegistros::TCompartilhada compartilhada(arena);
     std::mutex mutex;
     std::condition_variable_any mudou;
     std::vector<T*> entregues;  // written records the thread has not taken yet
@@ -235,55 +234,103 @@ class TRegistroList {
       while (mudou.wait(lock, parar, [&] { return !entregues.empty(); })) {
         lote.swap(entregues);
         lock.unlock();
-        for (T* item : lote) Destroi(item);
+        {
+          // One hold of the arena for the whole batch rather than one per slot given back.
+          const TArenaRegistros::TTravada travada(arena);
+          for (T* item : lote) Destroi(arena, item);
+        }
         lote.clear();
         lock.lock();
       }
     });
-    size_t done = 0, entregue = 0;
+    uint32_t done = 0, entregue = 0;
     auto entrega = [&] {
       {
         const std::lock_guard lock(mutex);
-        entregues.insert(entregues.end(), items_.begin() + static_cast<std::ptrdiff_t>(entregue),
-                         items_.begin() + static_cast<std::ptrdiff_t>(done));
+        entregues.insert(entregues.end(), Itens() + entregue, Itens() + done);
       }
       mudou.notify_one();
       entregue = done;
     };
     try {
-      while (done < items_.size()) {
-        f(*items_[done]);
+      while (done < Contagem()) {
+        f(*Itens()[done]);
         ++done;
         if (done - entregue == kLoteLiberacaoAoLado) entrega();
       }
       entrega();
     } catch (...) {
       entrega();
-      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(done));
+      Descarta(done);
       throw;
     }
-    items_.clear();
+    Array()->count = 0;
   }
   //! Iterates the records as pointers, in order.
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  T* const* begin() const { return Itens(); }
+  T* const* end() const { return Itens() + Count(); }
 
  private:
-  void Destroi(T* item) noexcept {
-    item->~T();
-    Devolve(item);
+  //! The records' array, as one slot: the arena and sizes first, then the pointers.
+  struct TArray {
+    TArenaRegistros* arena;
+    uint32_t count;
+    uint32_t capacidade;
+  };
+  static_assert(sizeof(TArray) % alignof(T*) == 0, "the pointers follow the array's head");
+  static constexpr uintptr_t kSemArray = 1;  // estado_ holds the arena (or null), not an array
+
+  TArray* Array() const noexcept { return reinterpret_cast<TArray*>(estado_); }
+  static T** Itens(TArray* array) noexcept { return reinterpret_cast<T**>(array + 1); }
+  T** Itens() const noexcept { return estado_ & kSemArray ? nullptr : Itens(Array()); }
+  uint32_t Contagem() const noexcept { return estado_ & kSemArray ? 0 : Array()->count; }
+  uint32_t Capacidade() const noexcept { return estado_ & kSemArray ? 0 : Array()->capacidade; }
+  static size_t Bytes(uint32_t capacidade) noexcept { return sizeof(TArray) + capacidade * sizeof(T*); }
+
+  void Cresce() {
+    const bool sem_array = estado_ & kSemArray;
+    TArenaRegistros* arena = sem_array ? reinterpret_cast<TArenaRegistros*>(estado_ & ~kSemArray) : Array()->arena;
+    const uint32_t count = sem_array ? 0 : Array()->count;
+    const uint32_t capacidade = count == 0 ? 1 : 2 * count;
+    const size_t bytes = Bytes(capacidade);
+    auto* novo = static_cast<TArray*>(arena != nullptr ? arena->Aloca(bytes) : ::operator new(bytes));
+    novo->arena = arena;
+    novo->count = count;
+    novo->capacidade = capacidade;
+    if (!sem_array) {
+      std::copy_n(Itens(Array()), count, Itens(novo));
+      LiberaArray(Array());
+    }
+    estado_ = reinterpret_cast<uintptr_t>(novo);
   }
-  void Devolve(void* memoria) noexcept {
-    if (arena_ != nullptr) {
-      arena_->Libera(memoria, sizeof(T));
+  static void LiberaArray(TArray* array) noexcept {
+    if (array->arena != nullptr) {
+      array->arena->Libera(array, Bytes(array->capacidade));
+    } else {
+      ::operator delete(array);
+    }
+  }
+  //! Drops the first n records, already released, from the array.
+  void Descarta(uint32_t n) noexcept {
+    if (estado_ & kSemArray) return;
+    TArray* array = Array();
+    std::copy(Itens(array) + n, Itens(array) + array->count, Itens(array));
+    array->count -= n;
+  }
+  static void Destroi(TArenaRegistros* arena, T* item) noexcept {
+    item->~T();
+    Devolve(arena, item);
+  }
+  static void Devolve(TArenaRegistros* arena, void* memoria) noexcept {
+    if (arena != nullptr) {
+      arena->Libera(memoria, sizeof(T));
     } else {
       ::operator delete(memoria);
     }
   }
 
   static constexpr size_t kMinimoLiberacaoAoLado = 256;
-  static constexpr size_t kLoteLiberacaoAoLado = 64;
+  static constexpr uint32_t kLoteLiberacaoAoLado = 64;
 
-  TArenaRegistros* arena_;
-  std::vector<T*, TAlocadorArena<T*>> items_;
+  uintptr_t estado_;
 };
