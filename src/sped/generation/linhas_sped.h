@@ -6,10 +6,13 @@
 // decimals, the layout three to five) stay double.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -331,9 +334,9 @@ inline void Atribuir(std::string_view& v, TField& f, TTextosLinhas* textos) { v 
 //! Every row from the dataset's current position to its end, each column found by name once; the
 //! texts of view columns go to `textos` (required when the row has any). `completar` gets each row
 //! once its columns are in, while the dataset is still on it.
-template <class Row, class Completar = std::nullptr_t>
-std::vector<Row> LerLinhas(TDataSet& dados, std::span<const TColuna<Row>> colunas, TTextosLinhas* textos = nullptr,
-                           Completar completar = nullptr) {
+template <class Row, class Nova, class Completar>
+void LerLinhasPara(TDataSet& dados, std::span<const TColuna<Row>> colunas, TTextosLinhas* textos, Nova nova,
+                   Completar completar) {
   std::vector<TField*> campos;
   campos.reserve(colunas.size());
   for (const TColuna<Row>& coluna : colunas) {
@@ -341,14 +344,23 @@ std::vector<Row> LerLinhas(TDataSet& dados, std::span<const TColuna<Row>> coluna
       throw std::logic_error(std::string("A coluna ") + coluna.Nome + " é lida para um texto compartilhado, que não foi dado");
     campos.push_back(&dados.FieldByName(coluna.Nome));
   }
-  std::vector<Row> linhas;
   for (; !dados.Eof(); dados.Next()) {
-    Row& linha = linhas.emplace_back();
+    Row& linha = nova();
     for (size_t i = 0; i < colunas.size(); ++i) {
       std::visit([&](auto membro) { linhas_detalhe::Atribuir(linha.*membro, *campos[i], textos); }, colunas[i].Campo);
     }
     if constexpr (!std::is_null_pointer_v<Completar>) completar(linha);
   }
+}
+
+//! Every row from the dataset's current position to its end, each column found by name once; the
+//! texts of view columns go to `textos` (required when the row has any). `completar` gets each row
+//! once its columns are in, while the dataset is still on it.
+template <class Row, class Completar = std::nullptr_t>
+std::vector<Row> LerLinhas(TDataSet& dados, std::span<const TColuna<Row>> colunas, TTextosLinhas* textos = nullptr,
+                           Completar completar = nullptr) {
+  std::vector<Row> linhas;
+  LerLinhasPara<Row>(dados, colunas, textos, [&]() -> Row& { return linhas.emplace_back(); }, completar);
   return linhas;
 }
 
@@ -409,36 +421,153 @@ class TTabelaLinhas {
   bool aberta_ = false;
 };
 
-//! Item rows grouped by their note once: each note's items in reading order, without a scan.
+//! Memory taken from the system for each block on its own: a block freed once its notes are written
+//! gives its pages back at once, whichever thread read it (the allocator's arenas would keep them).
+template <class T>
+struct TAlocadorMapeado {
+  using value_type = T;
+  TAlocadorMapeado() = default;
+  template <class U>
+  TAlocadorMapeado(const TAlocadorMapeado<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) noexcept { munmap(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TAlocadorMapeado<U>&) const noexcept { return true; }
+};
+
+//! The items of many notes, grouped by note, in blocks of a few thousand rows; a note's rows are
+//! never split between two blocks. The notes are written in id order, and the blocks of the notes
+//! written already can be freed while the rest are: the month's items are never all held beside all
+//! the month's records, and no block is copied to grow.
 template <class Row>
 class TItensPorNota {
  public:
+  using TBloco = std::vector<Row, TAlocadorMapeado<Row>>;
+  static constexpr size_t kLinhasPorBloco = 4096;
+
+  //! Puts rows, as they are read, into blocks.
+  class TMontagem {
+   public:
+    //! Where the next row goes.
+    Row& Nova() {
+      if (blocos_.empty()) Abrir();
+      return blocos_.back().emplace_back();
+    }
+    //! Once the row's columns are in: a full block ends before the first row of a note.
+    void Completa() {
+      TBloco& bloco = blocos_.back();
+      if (bloco.size() <= kLinhasPorBloco || bloco[bloco.size() - 2].IdNota == bloco.back().IdNota) return;
+      Row linha = std::move(bloco.back());
+      bloco.pop_back();
+      Abrir();
+      blocos_.back().push_back(std::move(linha));
+    }
+    std::vector<TBloco> Blocos() && { return std::move(blocos_); }
+
+   private:
+    static constexpr size_t kFolga = 64;  // a note ending past the block's size stays in it
+    void Abrir() { blocos_.emplace_back().reserve(kLinhasPorBloco + kFolga); }
+    std::vector<TBloco> blocos_;
+  };
+
+  //! The blocks with their rows in `ordem` (which orders by note first), stable: they are put in
+  //! order again only when they did not come so.
+  template <class Ordem>
+  static std::vector<TBloco> EmOrdem(std::vector<TBloco> blocos, Ordem ordem) {
+    const Row* anterior = nullptr;
+    bool em_ordem = true;
+    for (const TBloco& bloco : blocos) {
+      for (const Row& linha : bloco) {
+        if (anterior != nullptr && ordem(linha, *anterior)) em_ordem = false;
+        anterior = &linha;
+      }
+    }
+    if (em_ordem) return blocos;
+    std::vector<Row> linhas;
+    for (TBloco& bloco : blocos) {
+      for (Row& linha : bloco) linhas.push_back(std::move(linha));
+      TBloco().swap(bloco);
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), ordem);
+    return Dividir(std::move(linhas));
+  }
+
   //! `textos` holds the texts the rows view, if any: it is kept as long as the rows.
   void Carregar(std::vector<Row> linhas, std::shared_ptr<const TTextosLinhas> textos = nullptr) {
     // The query orders by note already; a stable sort keeps that and the item order within a note,
     // and is skipped when the rows come in order, as they do, to spare moving every row.
-    const auto por_nota = [](const Row& a, const Row& b) { return a.IdNota < b.IdNota; };
-    if (!std::is_sorted(linhas.begin(), linhas.end(), por_nota)) std::stable_sort(linhas.begin(), linhas.end(), por_nota);
-    linhas_ = std::move(linhas);
+    if (!std::is_sorted(linhas.begin(), linhas.end(), PorNota)) std::stable_sort(linhas.begin(), linhas.end(), PorNota);
+    Carregar(Dividir(std::move(linhas)), std::move(textos));
+  }
+  void Carregar(std::vector<TBloco> blocos, std::shared_ptr<const TTextosLinhas> textos = nullptr) {
+    blocos_ = EmOrdem(std::move(blocos), PorNota);
     textos_ = std::move(textos);
+    vivos_ = 0;
     faixas_.clear();
-    for (size_t i = 0; i < linhas_.size();) {
-      size_t fim = i;
-      while (fim < linhas_.size() && linhas_[fim].IdNota == linhas_[i].IdNota) ++fim;
-      faixas_.emplace(linhas_[i].IdNota, std::make_pair(i, fim));
-      i = fim;
+    for (size_t b = 0; b < blocos_.size(); ++b) {
+      const TBloco& bloco = blocos_[b];
+      for (size_t i = 0; i < bloco.size();) {
+        size_t fim = i;
+        while (fim < bloco.size() && bloco[fim].IdNota == bloco[i].IdNota) ++fim;
+        faixas_.emplace(bloco[i].IdNota, TFaixa{b, i, fim});
+        i = fim;
+      }
     }
   }
-  //! The note's items in order; empty when it has none.
+  //! The note's items in order; empty when it has none. std::logic_error when they were freed.
   std::span<const Row> Itens(int id_nota) const {
     auto it = faixas_.find(id_nota);
     if (it == faixas_.end()) return {};
-    return std::span<const Row>(linhas_).subspan(it->second.first, it->second.second - it->second.first);
+    const TFaixa& faixa = it->second;
+    if (faixa.Bloco < vivos_) throw std::logic_error("Os itens da nota já foram liberados");
+    return std::span<const Row>(blocos_[faixa.Bloco]).subspan(faixa.Inicio, faixa.Fim - faixa.Inicio);
   }
-  const std::vector<Row>& Linhas() const { return linhas_; }
+  //! Calls `f` with every row held, in order.
+  template <class F>
+  void ParaCada(F f) const {
+    for (size_t b = vivos_; b < blocos_.size(); ++b) {
+      for (const Row& linha : blocos_[b]) f(linha);
+    }
+  }
+  size_t Quantidade() const {
+    size_t total = 0;
+    for (size_t b = vivos_; b < blocos_.size(); ++b) total += blocos_[b].size();
+    return total;
+  }
+  //! Frees the blocks that hold only notes of a lower id than `id_nota`: the notes before it in
+  //! the order they are written.
+  void LiberarAntesDe(int id_nota) {
+    while (vivos_ < blocos_.size() && blocos_[vivos_].back().IdNota < id_nota) TBloco().swap(blocos_[vivos_++]);
+  }
+  //! Gives every row's memory back: the table is empty after it.
+  void Liberar() {
+    std::vector<TBloco>().swap(blocos_);
+    textos_.reset();
+    vivos_ = 0;
+    decltype(faixas_)().swap(faixas_);
+  }
 
  private:
-  std::vector<Row> linhas_;
+  struct TFaixa {
+    size_t Bloco, Inicio, Fim;
+  };
+  static bool PorNota(const Row& a, const Row& b) { return a.IdNota < b.IdNota; }
+  //! Rows in note order into blocks.
+  static std::vector<TBloco> Dividir(std::vector<Row> linhas) {
+    TMontagem montagem;
+    for (Row& linha : linhas) {
+      montagem.Nova() = std::move(linha);
+      montagem.Completa();
+    }
+    return std::move(montagem).Blocos();
+  }
+
+  std::vector<TBloco> blocos_;
+  size_t vivos_ = 0;  // the blocks before it are freed
   std::shared_ptr<const TTextosLinhas> textos_;
-  std::unordered_map<int, std::pair<size_t, size_t>> faixas_;
+  std::unordered_map<int, TFaixa> faixas_;
 };

@@ -43,6 +43,13 @@ std::vector<int> Ids(const std::vector<Row>& linhas, int Row::*campo) {
   for (const Row& linha : linhas) ids.push_back(linha.*campo);
   return ids;
 }
+template <class Row>
+std::vector<int> Ids(const TItensPorNota<Row>& itens, int Row::*campo) {
+  std::vector<int> ids;
+  ids.reserve(itens.Quantidade());
+  itens.ParaCada([&](const Row& linha) { ids.push_back(linha.*campo); });
+  return ids;
+}
 
 // The order of the issued notes and their items, which the engine would sort at the declared width of
 // every column they carry: by note, then by the item's sequence.
@@ -172,14 +179,14 @@ void TRepositorioDadosSped::AbrirFornecedores() { fornecedores_.Limpar(); }
 void TRepositorioDadosSped::BuscarCadastrosDasCompras() {
   fornecedores_.Buscar(Ids(notas_entrada_, &TLinhaNotaEntrada::IdFornecedor));
   // A purchase item is the stock's principal product.
-  produtos_.Buscar(Ids(itens_entrada_.Linhas(), &TLinhaItemEntrada::IdProdutoPrincipal));
+  produtos_.Buscar(Ids(itens_entrada_, &TLinhaItemEntrada::IdProdutoPrincipal));
 }
 
 void TRepositorioDadosSped::BuscarCadastrosDasEmitidas() {
   // Each note names a customer or, for the sale types of a supplier, a supplier: both are read.
   clientes_.Buscar(Ids(notas_emitidas_, &TLinhaNotaEmitida::IdCliente));
   fornecedores_.Buscar(Ids(notas_emitidas_, &TLinhaNotaEmitida::IdFornecedor));
-  produtos_.Buscar(Ids(itens_emitidos_.Linhas(), &TLinhaItemEmitido::IdProduto));
+  produtos_.Buscar(Ids(itens_emitidos_, &TLinhaItemEmitido::IdProduto));
 }
 
 void TRepositorioDadosSped::AbrirCompraTributacao() {
@@ -275,6 +282,11 @@ void TRepositorioDadosSped::AbrirNotasEntrada(int id_sped) {
   AvisarComprasForaDaLeitura(conferencia.get());
 }
 
+void TRepositorioDadosSped::LiberarNotasEntrada() {
+  std::vector<TLinhaNotaEntrada>().swap(notas_entrada_);
+  itens_entrada_.Liberar();
+}
+
 void TRepositorioDadosSped::AvisarComprasForaDaLeitura(const std::vector<TLinhaConferenciaCompra>& selecionadas) {
   std::set<int> lidas;
   for (const TLinhaNotaEntrada& nota : notas_entrada_) lidas.insert(nota.IdNota);
@@ -302,6 +314,13 @@ void TRepositorioDadosSped::AbrirNotasEmitidas() {
   conferencia_itens_emitidos_.clear();
 }
 
+void TRepositorioDadosSped::LiberarItensEmitidosAntesDe(int id_nota) { itens_emitidos_.LiberarAntesDe(id_nota); }
+
+void TRepositorioDadosSped::LiberarNotasEmitidas() {
+  std::vector<TLinhaNotaEmitida>().swap(notas_emitidas_);
+  itens_emitidos_.Liberar();
+}
+
 void TRepositorioDadosSped::AnteciparNotasEmitidas() {
   const std::string condicao =
       sql_sped::CondicaoEmitidasDoPeriodo(gerador_.CodigoEmpresa(), gerador_.DataINI, gerador_.DataFIM);
@@ -309,10 +328,14 @@ void TRepositorioDadosSped::AnteciparNotasEmitidas() {
   if (leitor_itens_ == nullptr) leitor_itens_ = std::make_unique<TTrabalhadorBanco>(pool_);
   antecipadas.itens =
       leitor_itens_->Executar([sql = std::string(sql_sped::kItensEmitidos) + " WHERE " + condicao] {
+        using TItens = TItensPorNota<TLinhaItemEmitido>;
         auto textos = std::make_shared<TTextosLinhas>();
+        TItens::TMontagem montagem;
+        LerLinhasPara<TLinhaItemEmitido>(
+            AbrirLeituraUnica(sql)->Query(), ColunasItensEmitidos, textos.get(),
+            [&]() -> TLinhaItemEmitido& { return montagem.Nova(); }, [&](TLinhaItemEmitido&) { montagem.Completa(); });
         TItensEmitidosLidos lidos;
-        lidos.linhas = LerLinhas<TLinhaItemEmitido>(AbrirLeituraUnica(sql)->Query(), ColunasItensEmitidos, textos.get());
-        Ordenar(lidos.linhas, TPorNotaESequencia());
+        lidos.blocos = TItens::EmOrdem(std::move(montagem).Blocos(), TPorNotaESequencia());
         lidos.textos = std::move(textos);
         return lidos;
       });
@@ -331,7 +354,7 @@ void TRepositorioDadosSped::LerNotasEmitidas() {
   // The items follow their headers' own condition, not the stamps: a note of the period is read with
   // every item whichever generation stamped it.
   TItensEmitidosLidos itens = leitura.itens.get();
-  itens_emitidos_.Carregar(std::move(itens.linhas), std::move(itens.textos));
+  itens_emitidos_.Carregar(std::move(itens.blocos), std::move(itens.textos));
   notas_emitidas_ = leitura.notas.get();
   conferencia_itens_emitidos_ = leitura.conferencia.get();
   BuscarCadastrosDasEmitidas();
@@ -360,8 +383,8 @@ bool TRepositorioDadosSped::MarcaAlemDaLeitura() {
 void TRepositorioDadosSped::AvisarItensEmitidosForaDaLeitura(const std::vector<TLinhaConferenciaItem>& selecionados) {
   // The items read are in note and sequence order already: a sorted list answers without a node per item.
   std::vector<std::pair<int, int>> lidos;
-  lidos.reserve(itens_emitidos_.Linhas().size());
-  for (const TLinhaItemEmitido& item : itens_emitidos_.Linhas()) lidos.emplace_back(item.IdNota, item.Sequencia);
+  lidos.reserve(itens_emitidos_.Quantidade());
+  itens_emitidos_.ParaCada([&](const TLinhaItemEmitido& item) { lidos.emplace_back(item.IdNota, item.Sequencia); });
   if (!std::is_sorted(lidos.begin(), lidos.end())) std::sort(lidos.begin(), lidos.end());
   for (const TLinhaConferenciaItem& item : selecionados) {
     if (std::binary_search(lidos.begin(), lidos.end(), std::make_pair(item.IdNota, item.Sequencia))) continue;

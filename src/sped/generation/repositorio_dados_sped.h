@@ -79,6 +79,9 @@ class TRepositorioDadosSped {
   void AbrirNotasEntrada(int id_sped);
   const std::vector<TLinhaNotaEntrada>& NotasEntrada() const { return notas_entrada_; }
   std::span<const TLinhaItemEntrada> ItensNotaEntrada(int id_nota) const { return itens_entrada_.Itens(id_nota); }
+  //! Drops the purchases and their items once they are written: the rest of the file needs none of
+  //! them, and the month's records and file text are built after them.
+  void LiberarNotasEntrada();
 
   //! The period's authorised, cancelled and voided issued notes and their items, chosen by the same
   //! condition (read ahead since AbrirCadastros, beside the issued notes' stamp). When the stamp ran
@@ -88,6 +91,11 @@ class TRepositorioDadosSped {
   void AbrirNotasEmitidas();
   const std::vector<TLinhaNotaEmitida>& NotasEmitidas() const { return notas_emitidas_; }
   std::span<const TLinhaItemEmitido> ItensNotaEmitida(int id_nota) const { return itens_emitidos_.Itens(id_nota); }
+  //! Frees the items of the notes before `id_nota` (the notes are written in id order): the items
+  //! written already are not held beside the records that grow.
+  void LiberarItensEmitidosAntesDe(int id_nota);
+  //! Drops the issued notes and their items (the month's largest rows) once they are written.
+  void LiberarNotasEmitidas();
 
   //! The inventory's active products with quantities, cost, ICMS type and the rate of the company's
   //! state, on the thread's connection; a forward-only query, to be read once (LerInventario).
@@ -173,7 +181,7 @@ class TRepositorioDadosSped {
 
   // The issued notes read ahead, taken by AbrirNotasEmitidas.
   struct TItensEmitidosLidos {
-    std::vector<TLinhaItemEmitido> linhas;
+    std::vector<TItensPorNota<TLinhaItemEmitido>::TBloco> blocos;
     std::shared_ptr<const TTextosLinhas> textos;  // what the rows' texts view
   };
   struct TEmitidasAntecipadas {

@@ -163,6 +163,7 @@ void TGeracaoSped::GerarEntradas() {
     ComLinhaDoErro(onde, [&] { GerarEntrada(linha, nota); });
   }
   c100_atual_ = nullptr;
+  repositorio_->LiberarNotasEntrada();
 }
 
 void TGeracaoSped::GerarEntrada(const TLinhaNotaEntrada& linha, TNotaFiscal& nota) {

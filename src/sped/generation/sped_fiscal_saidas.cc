@@ -40,6 +40,7 @@ void TGeracaoSped::GerarSaidas() {
     const auto onde = [&] {
       return Format("SPED - Nota emitida %d (número %d, modelo %s)", linha.IdNota, linha.Numero, linha.Modelo);
     };
+    repositorio_->LiberarItensEmitidosAntesDe(linha.IdNota);
     ComLinhaDoErro(onde, [&] {
       repositorio_->LerNotaEmitida(linha, nota);
       // Table 4.1.2 has no situation of a voided number from 2023: such a number is not written.
@@ -53,6 +54,7 @@ void TGeracaoSped::GerarSaidas() {
       GerarC190Saida();
     });
   }
+  repositorio_->LiberarNotasEmitidas();
 }
 
 void TGeracaoSped::GerarC100Saida(const TNotaFiscal& nota) {
