@@ -80,6 +80,7 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
                         {"more than a block", 1 << 20, false},
                         {"more than a block, one encoder kept", 1 << 20, true}};
   std::map<std::string, int64_t> sizes;
+  std::map<std::string, int64_t> streams;  // the blocks' streams alone: the header holds the time
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     random.seed(7);  // every case the same text
@@ -119,10 +120,11 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
     EXPECT_EQ(ReadArchive(path), expected);
     EXPECT_EQ(ExtractWithSevenZip(path, dir / ("x-" + std::string(c.what))), expected);
     sizes[c.what] = static_cast<int64_t>(fs::file_size(path));
+    for (const auto& block : blocks) streams[c.what] += block->PackedBytes();
   }
   // The repeats of the block before are found again, not coded afresh.
   EXPECT_LT(sizes["more than a block"], sizes["none"]);
-  EXPECT_EQ(sizes["more than a block, one encoder kept"], sizes["more than a block"]);
+  EXPECT_EQ(streams["more than a block, one encoder kept"], streams["more than a block"]);
   fs::remove_all(dir);
 }
 
