@@ -274,9 +274,9 @@ void TArchiveWorkers::Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinis
 
 // A block that cannot be compressed fails its archive; the archive's other blocks still run (they
 // are cheap to let finish and keep the counts simple) and no file of it is written.
-void TArchiveWorkers::Compress(TBlock& block, std::stop_token stop) {
+void TArchiveWorkers::Compress(TBlock& block, TLzma2Encoder& encoder, std::stop_token stop) {
   try {
-    block.folder->Compress(stop);
+    block.folder->Compress(encoder, stop);
   } catch (...) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!block.job->result.error) block.job->result.error = std::current_exception();
@@ -319,7 +319,10 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
   memory_.Give(freed, 0);
 }
 
+// Each thread keeps its encoder while blocks wait for it, and gives its memory back when none does:
+// an idle encoder would hold memory no block counts for in the budget.
 void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
+  TLzma2Encoder encoder;
   for (;;) {
     std::shared_ptr<TBlock> block;
     {
@@ -330,10 +333,17 @@ void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
       block = to_compress_.front();
       to_compress_.pop_front();
     }
-    Compress(*block, stop);
+    Compress(*block, encoder, stop);
     bool last = false;
     // What stays of the block until its archive is written is the compressed stream.
     const int64_t freed = block->memory - block->folder->PackedBytes();
+    bool idle = false;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      idle = to_compress_.empty();
+    }
+    // Given back before the block's memory, so that the encoder never outlives what it counted for.
+    if (idle) encoder.Release();
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       --blocks_in_flight_;

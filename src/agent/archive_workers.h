@@ -140,7 +140,7 @@ class TArchiveWorkers {
                   TMemoriaCompressao* memory, int64_t block_bytes);
   void Stop();
   void Submit(TJob& job, TSevenZipFolder& folder, const TFinishedHandler& finished);
-  void Compress(TBlock& block, std::stop_token stop);
+  void Compress(TBlock& block, TLzma2Encoder& encoder, std::stop_token stop);
   // Writes nothing once `stop` is requested: the workers are going away.
   void WriteArchive(TJob& job, std::stop_token stop = {});
   void CompressorLoop(std::stop_token stop);

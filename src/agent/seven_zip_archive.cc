@@ -67,6 +67,7 @@ lzma_options_lzma EncoderOptions(uint8_t dictionary_property) {
   lzma_lzma_preset(&options, kLevel);
   options.dict_size = DictionarySize(dictionary_property);
   options.nice_len = kComprimentoBom;
+  options.depth = kProfundidadeBusca;
   return options;
 }
 
@@ -144,10 +145,11 @@ void PutLzma2Folder(std::string& out, uint8_t dictionary_property) {
   PutByte(out, dictionary_property);
 }
 
-// Compresses `size` bytes at `data` into one LZMA2 stream, its encoder's dictionary starting with
-// `inherited` (then the stream's first chunk keeps the dictionary the decoder holds); false when a
-// stop was requested first.
-bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std::string& packed,
+// Compresses `size` bytes at `data` into one LZMA2 stream with the encoder `stream` (started again
+// here), its dictionary starting with `inherited` (then the stream's first chunk keeps the
+// dictionary the decoder holds); false when a stop was requested first. On a stop or an error the
+// caller ends the encoder.
+bool Lzma2Encode(lzma_stream& stream, const char* data, size_t size, uint8_t dictionary_property, std::string& packed,
                  const std::stop_token& stop, std::string_view inherited = {}) {
   lzma_options_lzma options = EncoderOptions(dictionary_property);
   if (!inherited.empty()) {
@@ -155,13 +157,6 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
     options.preset_dict_size = static_cast<uint32_t>(inherited.size());
   }
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-  // The encoder's memory (tens of MB for a large dictionary) goes back however the loop ends: a
-  // stop, an error, or a buffer that could not grow.
-  struct TEncoder {
-    lzma_stream stream = LZMA_STREAM_INIT;
-    ~TEncoder() { lzma_end(&stream); }
-  } encoder;
-  lzma_stream& stream = encoder.stream;
   lzma_ret ret = lzma_raw_encoder(&stream, filters);
   if (ret != LZMA_OK) {
     throw EArchiveError(ret == LZMA_MEM_ERROR ? "Memória insuficiente para compactar os XMLs"
@@ -169,6 +164,9 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
   }
   packed.resize(size / 4 + 4096);
   size_t fed = 0;
+  const uint64_t out_before = stream.total_out;
+  stream.next_in = nullptr;
+  stream.avail_in = 0;
   stream.next_out = reinterpret_cast<uint8_t*>(packed.data());
   stream.avail_out = packed.size();
   for (;;) {
@@ -192,12 +190,19 @@ bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std
                                                 : "Falha ao compactar os XMLs");
     }
   }
-  packed.resize(static_cast<size_t>(stream.total_out));
-  // Freed before the stream is copied to its size, so that the two never count together (the
-  // guard's own end then does nothing).
-  lzma_end(&stream);
+  packed.resize(static_cast<size_t>(stream.total_out - out_before));
   packed.shrink_to_fit();
   return true;
+}
+
+// The same with an encoder of its own, whose memory goes back however the call ends.
+bool Lzma2Encode(const char* data, size_t size, uint8_t dictionary_property, std::string& packed,
+                 const std::stop_token& stop) {
+  struct TEncoder {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    ~TEncoder() { lzma_end(&stream); }
+  } encoder;
+  return Lzma2Encode(encoder.stream, data, size, dictionary_property, packed, stop);
 }
 
 uint32_t Crc32(std::string_view bytes, uint32_t crc = 0) {
@@ -433,11 +438,41 @@ void TSevenZipFolder::Add(const std::string& name, std::string_view content) {
   unpacked_ += static_cast<int64_t>(content.size());
 }
 
+struct TLzma2Encoder::TState {
+  lzma_stream stream = LZMA_STREAM_INIT;
+};
+
+TLzma2Encoder::TLzma2Encoder() : state_(std::make_unique<TState>()) {}
+
+TLzma2Encoder::~TLzma2Encoder() { Release(); }
+
+void TLzma2Encoder::Release() {
+  lzma_end(&state_->stream);
+  state_->stream = LZMA_STREAM_INIT;
+}
+
 void TSevenZipFolder::Compress(std::stop_token stop) {
+  TLzma2Encoder encoder;
+  Compress(encoder, stop);
+}
+
+void TSevenZipFolder::Compress(TLzma2Encoder& encoder, std::stop_token stop) {
   if (compressed_) return;
   dictionary_property_ = DictionaryProperty(static_cast<int64_t>(inherited_.size()) + unpacked_);
-  if (unpacked_ > 0 && !Lzma2Encode(text_.data(), text_.size(), dictionary_property_, packed_, stop, inherited_))
-    throw EArchiveError("Compactação interrompida");
+  if (unpacked_ > 0) {
+    bool done = false;
+    try {
+      done = Lzma2Encode(encoder.state_->stream, text_.data(), text_.size(), dictionary_property_, packed_, stop,
+                         inherited_);
+    } catch (...) {
+      encoder.Release();
+      throw;
+    }
+    if (!done) {
+      encoder.Release();
+      throw EArchiveError("Compactação interrompida");
+    }
+  }
   std::string().swap(text_);
   std::string().swap(inherited_);
   compressed_ = true;
@@ -492,7 +527,7 @@ void TSevenZipArchive::AddEntry(const std::string& name, std::string_view conten
     if (folders_.size() > 1) {
       TSevenZipFolder& full = *folders_[folders_.size() - 2];
       folders_.back()->ContinueFrom(full);
-      full.Compress();
+      full.Compress(encoder_);
     }
   }
   folders_.back()->Add(name, content);
@@ -504,9 +539,10 @@ void TSevenZipArchive::Close() {
   closed_ = true;
   std::vector<const TSevenZipFolder*> folders;
   for (const auto& folder : folders_) {
-    folder->Compress();
+    folder->Compress(encoder_);
     folders.push_back(folder.get());
   }
+  encoder_.Release();
   TSevenZipWriter::Write(fd_, path_, folders);
   const bool ok = close(fd_) == 0;
   fd_ = -1;

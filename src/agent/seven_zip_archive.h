@@ -39,6 +39,31 @@ inline constexpr int64_t kDicionarioHerdado = int64_t{256} << 10;
 //! level 9). Invoices repeat whole runs of tags and addresses much longer than 64 bytes: 128 makes
 //! archives 6 % smaller for about the same CPU (273 saves 2 % more for 40 % more CPU).
 inline constexpr uint32_t kComprimentoBom = 128;
+//! How many earlier positions the match finder compares at each byte before it takes the best match
+//! found (liblzma's depth; level 9 derives 80 from kComprimentoBom). With matches of 128 bytes the
+//! search mostly ends on a match that long before it gets deep: 24 makes the same archives (0.01 %
+//! larger) for 2.5 % fewer instructions (callgrind); 16 and 12 cost 0.5 % and 1.4 % of size. Figures
+//! in the export benchmark's README.
+inline constexpr uint32_t kProfundidadeBusca = 24;
+
+//! An LZMA2 encoder that a thread keeps from one block to the next. Started again for each block,
+//! it keeps its match finder's tables (some 35 MB at a 3 MiB dictionary) when the block asks for a
+//! dictionary of the same size, instead of mapping fresh memory for every block and having the
+//! kernel zero it and fault it in page by page. Not thread-safe: one per thread.
+class TLzma2Encoder {
+ public:
+  TLzma2Encoder();
+  ~TLzma2Encoder();
+  TLzma2Encoder(const TLzma2Encoder&) = delete;
+  TLzma2Encoder& operator=(const TLzma2Encoder&) = delete;
+  //! Gives the encoder's memory back; the next block maps it anew.
+  void Release();
+
+ private:
+  friend class TSevenZipFolder;
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
 
 //! One block of entries: gathered, then compressed once, after which it holds only the
 //! compressed stream and what the header says of each entry.
@@ -55,6 +80,8 @@ class TSevenZipFolder {
   //! Compresses the entries and drops their text. Gives up, raising, once a stop is requested
   //! through `stop`.
   void Compress(std::stop_token stop = {});
+  //! The same with `encoder`, kept by the calling thread; a failure or a stop releases it.
+  void Compress(TLzma2Encoder& encoder, std::stop_token stop = {});
   //! The compressed stream's size (0 before Compress).
   int64_t PackedBytes() const { return static_cast<int64_t>(packed_.size()); }
   //! Memory the compression of `bytes` of entries takes at most: the encoder, the text and the
@@ -109,6 +136,7 @@ class TSevenZipArchive {
   std::filesystem::path path_;
   int fd_ = -1;
   std::vector<std::unique_ptr<TSevenZipFolder>> folders_;
+  TLzma2Encoder encoder_;
   int entries_ = 0;
   bool closed_ = false;
 };

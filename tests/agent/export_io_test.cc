@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stop_token>
 
 #include "agent/ftp_client.h"
 #include "agent/seven_zip_archive.h"
@@ -52,7 +53,9 @@ TEST(TSevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
 // as its encoder's dictionary, read back as one solid stream by libarchive and 7-Zip: whatever the
 // length inherited (none, a few bytes, an odd length that leaves the block's start at another
 // position modulo LZMA's position bits, more than the block before holds) and whatever the text
-// (repeats, bytes that do not compress, an empty entry).
+// (repeats, bytes that do not compress, an empty entry), and whether each block has an encoder of its
+// own or one encoder is kept from block to block (as a worker keeps it), through dictionaries of
+// different sizes and after a block given up on a stop: the kept encoder makes the same streams.
 TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   const fs::path dir = MakeTempDir("7zsolid");
   std::mt19937 random(7);
@@ -69,11 +72,18 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   struct Case {
     const char* what;
     int64_t inherited;
+    bool kept_encoder;
   };
-  const Case cases[] = {{"none", 0}, {"a few bytes", 7}, {"unaligned", 1001}, {"more than a block", 1 << 20}};
+  const Case cases[] = {{"none", 0, false},
+                        {"a few bytes", 7, false},
+                        {"unaligned", 1001, false},
+                        {"more than a block", 1 << 20, false},
+                        {"more than a block, one encoder kept", 1 << 20, true}};
   std::map<std::string, int64_t> sizes;
+  std::map<std::string, int64_t> streams;  // the blocks' streams alone: the header holds the time
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    random.seed(7);  // every case the same text
     std::vector<std::unique_ptr<TSevenZipFolder>> blocks;
     std::map<std::string, std::string> expected;
     int entry = 0;
@@ -91,7 +101,17 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
     }
     blocks[1]->Add("vazia.xml", "");
     expected["vazia.xml"] = "";
-    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) (*block)->Compress();
+    if (c.kept_encoder) {
+      TLzma2Encoder encoder;
+      TSevenZipFolder given_up;
+      given_up.Add("interrompida.xml", text(200'000, false));
+      std::stop_source stop;
+      stop.request_stop();
+      EXPECT_THROW(given_up.Compress(encoder, stop.get_token()), EArchiveError);
+      for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) (*block)->Compress(encoder);
+    } else {
+      for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) (*block)->Compress();
+    }
     const fs::path path = dir / (std::string(c.what) + ".7z");
     std::vector<const TSevenZipFolder*> folders;
     for (const auto& block : blocks) folders.push_back(block.get());
@@ -100,9 +120,11 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
     EXPECT_EQ(ReadArchive(path), expected);
     EXPECT_EQ(ExtractWithSevenZip(path, dir / ("x-" + std::string(c.what))), expected);
     sizes[c.what] = static_cast<int64_t>(fs::file_size(path));
+    for (const auto& block : blocks) streams[c.what] += block->PackedBytes();
   }
   // The repeats of the block before are found again, not coded afresh.
   EXPECT_LT(sizes["more than a block"], sizes["none"]);
+  EXPECT_EQ(streams["more than a block, one encoder kept"], streams["more than a block"]);
   fs::remove_all(dir);
 }
 
