@@ -260,6 +260,26 @@ std::string TrueFalseText(std::string_view text) {
 }
 
 double TolerantStrToFloat(std::string_view text, double def) {
+  // The usual text ("12.3400", "-5") is digits with at most one point: read in place, without the
+  // copy that trimming and dropping separators need.
+  if (!text.empty()) {
+    const char* begin = text.data() + (text.front() == '-' ? 1 : 0);
+    const char* const end = text.data() + text.size();
+    int points = 0;
+    bool plain = begin != end;
+    for (const char* p = begin; plain && p != end; ++p) {
+      if (*p == '.')
+        plain = ++points == 1;
+      else
+        plain = IsDigit(*p);
+    }
+    if (plain) {
+      double value = 0;
+      const auto result = std::from_chars(begin, end, value);
+      if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return def;
+      return text.front() == '-' ? -value : value;
+    }
+  }
   std::string t = Trim(text);
   if (t.empty()) return def;
   std::replace(t.begin(), t.end(), ',', '.');

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -165,12 +166,30 @@ class TDfxXmlDocument::Storage {
 // document and looked up by that address afterwards.
 class TDfxXmlTreeBuilder {
  public:
-  explicit TDfxXmlTreeBuilder(TDfxXmlDocument::Storage& storage) : storage_(storage) {}
+  explicit TDfxXmlTreeBuilder(TDfxXmlDocument::Storage& storage)
+      : storage_(storage), scratch_(TakeScratch()), open_(scratch_->open), pending_(scratch_->pending) {
+    open_.clear();
+    pending_.clear();
+    // A new generation empties the name table without touching its slots.
+    if (++scratch_->generation == 0) {
+      std::fill(std::begin(scratch_->names), std::end(scratch_->names), NameSlot{});
+      scratch_->generation = 1;
+    }
+  }
+  ~TDfxXmlTreeBuilder() { GiveScratch(std::move(scratch_)); }
+  TDfxXmlTreeBuilder(const TDfxXmlTreeBuilder&) = delete;
+  TDfxXmlTreeBuilder& operator=(const TDfxXmlTreeBuilder&) = delete;
+
+  //! An element's name kept in the document's storage, with its XmlNameHash.
+  struct TKeptName {
+    std::string_view name;
+    uint8_t hash;
+  };
 
   //! Opens an element; its attributes follow through SetAttribute before anything else. The three
   //! texts must already be in the document's storage (Keep, KeepName).
-  TDfxXmlNode& StartElement(std::string_view name, std::string_view prefix, std::string_view uri, int attributes) {
-    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, name, XmlNameHash(name));
+  TDfxXmlNode& StartElement(TKeptName name, std::string_view prefix, std::string_view uri, int attributes) {
+    TDfxXmlNode& node = NewNode(TDfxXmlNodeKind::Element, name.name, name.hash);
     node.prefix_ = prefix;
     node.namespace_uri_ = uri;
     if (attributes > 0) {
@@ -194,11 +213,14 @@ class TDfxXmlTreeBuilder {
     open_.pop_back();
     const size_t count = pending_.size() - open.first_child;
     if (count > 0) {
+      // Most elements hold a single text: a loop costs less than a call to memcpy.
       TDfxXmlNode** items = storage_.AllocateArray<TDfxXmlNode*>(count);
-      std::memcpy(items, pending_.data() + open.first_child, count * sizeof(TDfxXmlNode*));
+      TDfxXmlNode* const* from = pending_.data() + open.first_child;
       uint64_t mask = 0;
-      for (size_t i = 0; i < count; ++i)
+      for (size_t i = 0; i < count; ++i) {
+        items[i] = from[i];
         if (items[i]->IsElement()) mask |= uint64_t{1} << items[i]->name_hash_;
+      }
       open.node->children_.items_ = items;
       open.node->children_.count_ = static_cast<int>(count);
       open.node->children_.name_mask_ = mask;
@@ -238,26 +260,43 @@ class TDfxXmlTreeBuilder {
 
   //! Keep for a NUL-terminated text that stays at its address, unchanged, for the whole load (the
   //! parser's names); null reads as empty. Only a name not seen before is measured and copied.
-  std::string_view KeepName(const char* name) {
-    if (name == nullptr || *name == '\0') return {};
+  std::string_view KeepName(const char* name) { return KeepElementName(name).name; }
+
+  //! KeepName with the name's hash, which is worked out once per name and document.
+  TKeptName KeepElementName(const char* name) {
+    if (name == nullptr || *name == '\0') return {{}, 0};
     const auto key = reinterpret_cast<uintptr_t>(name);
     size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kNameSlotBits));
+    const uint32_t generation = scratch_->generation;
     for (;; slot = (slot + 1) % kNameSlots) {
-      NameSlot& entry = names_[slot];
-      if (entry.source == name) return entry.kept;
-      if (entry.source == nullptr) {
-        if (names_used_ >= kNameSlots * 3 / 4) return storage_.Copy(name);
+      NameSlot& entry = scratch_->names[slot];
+      if (entry.generation != generation) {
+        const std::string_view kept = storage_.Copy(name);
+        const uint8_t hash = XmlNameHash(kept);
+        if (names_used_ >= kNameSlots * 3 / 4) return {kept, hash};
         ++names_used_;
-        entry = {name, storage_.Copy(name)};
-        return entry.kept;
+        entry = {name, kept, hash, generation};
+        return {kept, hash};
       }
+      if (entry.source == name) return {entry.kept, entry.hash};
     }
+  }
+
+  //! KeepName for a namespace: nearly every element repeats the one before it.
+  std::string_view KeepNamespace(const char* uri) {
+    if (uri != last_uri_) {
+      last_uri_ = uri;
+      last_uri_kept_ = KeepName(uri);
+    }
+    return last_uri_kept_;
   }
 
  private:
   struct NameSlot {
     const char* source;
     std::string_view kept;
+    uint8_t hash;
+    uint32_t generation;  // the slot is empty unless it equals the table's
   };
   // An NF-e with every group uses a few hundred distinct names; the table stays at most 3/4 full.
   static constexpr int kNameSlotBits = 10;
@@ -268,6 +307,28 @@ class TDfxXmlTreeBuilder {
     size_t first_child;
   };
 
+  // The builder's working memory, kept for the thread's next document so that its vectors do not
+  // grow again and its name table is not cleared slot by slot for every text. A builder made while
+  // another one of the thread holds it (none does today) gets one of its own.
+  struct Scratch {
+    std::vector<Open> open;
+    std::vector<TDfxXmlNode*> pending;
+    NameSlot names[kNameSlots] = {};
+    uint32_t generation = 0;
+  };
+  static std::unique_ptr<Scratch>& KeptScratch() {
+    thread_local std::unique_ptr<Scratch> kept;
+    return kept;
+  }
+  static std::unique_ptr<Scratch> TakeScratch() {
+    std::unique_ptr<Scratch>& kept = KeptScratch();
+    return kept ? std::move(kept) : std::make_unique<Scratch>();
+  }
+  static void GiveScratch(std::unique_ptr<Scratch> scratch) {
+    std::unique_ptr<Scratch>& kept = KeptScratch();
+    if (!kept) kept = std::move(scratch);
+  }
+
   TDfxXmlNode& NewNode(TDfxXmlNodeKind kind, std::string_view name, uint8_t name_hash) {
     TDfxXmlNode* node =
         new (storage_.AllocateArray<TDfxXmlNode>(1)) TDfxXmlNode(TDfxXmlNode::InDocument{}, kind, name, name_hash);
@@ -276,12 +337,14 @@ class TDfxXmlTreeBuilder {
   }
 
   TDfxXmlDocument::Storage& storage_;
-  std::vector<Open> open_;
-  std::vector<TDfxXmlNode*> pending_;
+  std::unique_ptr<Scratch> scratch_;
+  std::vector<Open>& open_;
+  std::vector<TDfxXmlNode*>& pending_;
   TDfxXmlNode* root_ = nullptr;
   bool text_run_ = false;
-  NameSlot names_[kNameSlots] = {};
   size_t names_used_ = 0;
+  const char* last_uri_ = nullptr;
+  std::string_view last_uri_kept_;
 };
 
 namespace {
@@ -353,7 +416,7 @@ void CopyNode(xmlNode* source, TDfxXmlTreeBuilder& builder);
 void CopyElement(xmlNode* source, TDfxXmlTreeBuilder& builder) {
   int attributes = 0;
   for (xmlAttr* attr = source->properties; attr; attr = attr->next) ++attributes;
-  TDfxXmlNode& node = builder.StartElement(builder.KeepName(Chars(source->name)),
+  TDfxXmlNode& node = builder.StartElement(builder.KeepElementName(Chars(source->name)),
                                            source->ns ? builder.KeepName(Chars(source->ns->prefix)) : std::string_view(),
                                            source->ns ? builder.KeepName(Chars(source->ns->href)) : std::string_view(),
                                            attributes);
@@ -422,13 +485,14 @@ void Guarded(void* context, F&& action) {
 
 // Only the name of an attribute whose prefix was never declared keeps the prefix ("ns2:Id"), as
 // in libxml2's own tree; so does an element's.
-std::string_view QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
-                               const xmlChar* uri) {
-  if (prefix == nullptr || uri != nullptr) return builder.KeepName(Chars(local));
+TDfxXmlTreeBuilder::TKeptName QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
+                                            const xmlChar* uri) {
+  if (prefix == nullptr || uri != nullptr) return builder.KeepElementName(Chars(local));
   std::string qualified(View(prefix));
   qualified += ':';
   qualified += View(local);
-  return builder.Keep(qualified);
+  const std::string_view kept = builder.Keep(qualified);
+  return {kept, XmlNameHash(kept)};
 }
 
 // An attribute value comes from the parser with its entities decoded, except that an ampersand it
@@ -476,11 +540,11 @@ void OnStartElement(void* context, const xmlChar* localname, const xmlChar* pref
                     const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
     TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri),
-                                             uri ? builder.KeepName(Chars(prefix)) : std::string_view(),
-                                             builder.KeepName(Chars(uri)), nb_attributes);
+                                             uri && prefix ? builder.KeepName(Chars(prefix)) : std::string_view(),
+                                             builder.KeepNamespace(Chars(uri)), nb_attributes);
     for (int i = 0; i < nb_attributes; ++i) {
       const xmlChar** a = attributes + 5 * i;
-      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2]), builder.KeepName(Chars(a[2])),
+      builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2]).name, builder.KeepName(Chars(a[2])),
                            AttributeValue(builder, a[3], a[4]));
     }
   });
@@ -587,8 +651,9 @@ std::vector<const TDfxXmlNode*> TDfxXMLNodeList::FindAllByLocalName(std::string_
 
 // Nodes ------------------------------------------------------------------------------------------
 
-TDfxXmlNode::TDfxXmlNode(TDfxXmlNodeKind kind, std::string name) : kind_(kind), own_name_(std::move(name)) {
-  name_ = own_name_;
+TDfxXmlNode::TDfxXmlNode(TDfxXmlNodeKind kind, std::string name)
+    : kind_(kind), own_name_(std::make_unique<const std::string>(std::move(name))) {
+  name_ = *own_name_;
 }
 
 std::string_view TDfxXmlNode::LocalName() const {

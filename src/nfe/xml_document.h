@@ -140,8 +140,9 @@ class TDfxXmlNode {
   std::string_view value_;
   TDfxXMLNodeList children_;
   TDfxXMLAttributeList attributes_;
-  // Only a node made on its own holds its name here; a parsed node leaves it empty.
-  std::string own_name_;
+  // Only a node made on its own holds its name here; a parsed node leaves it null, so that the
+  // nodes a document makes by the thousand stay small.
+  std::unique_ptr<const std::string> own_name_;
 };
 
 class TDfxXmlDocument {

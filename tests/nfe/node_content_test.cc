@@ -63,6 +63,8 @@ TEST(NodeContent, DecimalsReadBothSeparatorsAndGiveZeroForBadText) {
       {"1,234.56", 1234.56}, {"-12.5", -12.5},   {"+5", 5},            {"1e3", 1000},
       {"12abc", 0},        {"abc", 0},          {"", 0},              {"inf", 0},
       {"nan", 0},          {"--5", 0},          {".5", 0.5},          {" 7 ", 7},
+      {"-", 0},            {".", 0},            {"-.", 0},            {"5.", 5},
+      {"-0.25", -0.25},    {"007.50", 7.5},     {"1.2.3", 12.3},      {"-1.234.567,8", -1234567.8},
   };
   for (const Case& c : cases) {
     for (TNodeContentType kind : {nctDec2, nctDec4, nctDec10}) {

@@ -88,7 +88,9 @@ std::string RemoverDeclaracao(std::string_view texto) {
 }
 
 // Whether the text holds a signature element, in any letter case. Every tag's "<" is a candidate,
-// and a document has thousands: they are found eight bytes at a time instead of one call each.
+// and a document has thousands: they are found eight bytes at a time instead of one call each. The
+// walk runs from the end, where a signed document keeps its signature (only the protocol follows
+// it), so a signed text is answered after its last kilobyte or two.
 bool Assinado(std::string_view texto) {
   constexpr std::string_view kAssinatura = "<signature";
   const auto assinatura_em = [&](size_t at) {
@@ -96,8 +98,9 @@ bool Assinado(std::string_view texto) {
            SameText(texto.substr(at, kAssinatura.size()), kAssinatura);
   };
   constexpr uint64_t kUns = 0x0101010101010101ULL;
-  size_t at = 0;
-  for (; texto.size() - at >= 8; at += 8) {
+  size_t fim = texto.size();
+  for (; fim >= 8; fim -= 8) {
+    const size_t at = fim - 8;
     uint64_t bloco;
     std::memcpy(&bloco, texto.data() + at, 8);
     const uint64_t x = bloco ^ (kUns * '<');
@@ -105,7 +108,7 @@ bool Assinado(std::string_view texto) {
     for (uint64_t menores = (x - kUns) & ~x & (kUns << 7); menores != 0; menores &= menores - 1)
       if (assinatura_em(at + static_cast<size_t>(std::countr_zero(menores) >> 3))) return true;
   }
-  for (; at < texto.size(); ++at)
+  for (size_t at = 0; at < fim; ++at)
     if (assinatura_em(at)) return true;
   return false;
 }
@@ -170,11 +173,11 @@ void NotaFiscal::GuardarTextoXML(std::string_view texto) {
   GuardarAssinado();
 }
 
-void NotaFiscal::GuardarAssinado() {
-  if (Assinado(texto_xml_))
-    texto_xml_assinado_ = texto_xml_;
-  else
-    texto_xml_assinado_.clear();
+void NotaFiscal::GuardarAssinado() { assinado_ = Assinado(texto_xml_); }
+
+const std::string& NotaFiscal::TextoXMLAssinado() const {
+  static const std::string kVazio;
+  return assinado_ ? texto_xml_ : kVazio;
 }
 
 void NotaFiscal::GuardarDocumento(std::string_view documento) {

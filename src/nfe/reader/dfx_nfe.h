@@ -61,8 +61,8 @@ class NotaFiscal {
 
   TNFe& NFe() { return *nfe_; }
   const std::string& TextoXML() const { return texto_xml_; }
-  //! A copy of TextoXML when the document is signed, else empty.
-  const std::string& TextoXMLAssinado() const { return texto_xml_assinado_; }
+  //! TextoXML when the document is signed, else empty.
+  const std::string& TextoXMLAssinado() const;
 
   //! Keeps the text and reads it into NFe(); the reader's failures pass through. True when it returns.
   bool InterpretarXML(std::string_view texto);
@@ -82,8 +82,8 @@ class NotaFiscal {
   std::unique_ptr<TNFe> nfe_;
   std::unique_ptr<TNFeXmlReader> leitor_;
   const TConfiguracoesNFe& configuracoes_;
-  std::string texto_xml_assinado_;
   std::string texto_xml_;
+  bool assinado_ = false;
 };
 
 class TNotasFiscais {

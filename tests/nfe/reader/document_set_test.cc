@@ -115,16 +115,19 @@ TEST(DocumentSetTest, SignedTextIsKeptWhereverItsSignatureStands) {
       {"<NFe>&lt;signature</NFe>", false},
       {"<NFe></NFe><signatur", false},
       {"<signature", true},
+      {"<NFe><Signature/><sign/><SIGNATUR/></NFe><signatur", true},  // near misses after it
   };
   const TConfiguracoesNFe configuracoes;
   for (const auto& c : cases) {
-    // Every offset within a block of eight bytes, and the text's very end.
-    for (int pad = 0; pad < 9; ++pad) {
-      NotaFiscal nota(configuracoes);
-      const std::string text = kDeclaracao + std::string(static_cast<size_t>(pad), ' ') + c.text;
-      nota.GuardarTextoXML(text);
-      EXPECT_EQ(c.signed_text ? text : "", nota.TextoXMLAssinado()) << c.text << " after " << pad;
-    }
+    // Every offset within a block of eight bytes, counted from either end, and the text's very end.
+    for (int pad = 0; pad < 9; ++pad)
+      for (int tail = 0; tail < 9; ++tail) {
+        NotaFiscal nota(configuracoes);
+        const std::string text = kDeclaracao + std::string(static_cast<size_t>(pad), ' ') + c.text +
+                                 std::string(static_cast<size_t>(tail), '\n');
+        nota.GuardarTextoXML(text);
+        EXPECT_EQ(c.signed_text ? text : "", nota.TextoXMLAssinado()) << c.text << " after " << pad << ", before " << tail;
+      }
   }
 }
 
