@@ -2,9 +2,10 @@
 # <binary>_TESTS): labels "slow" every test a pattern below names, so that `ctest -LE slow` runs the
 # rest, the quick loop, in under a minute. A pattern is "<binary>:<regular expression on the test's
 # name>"; a test that starts the agent's binary, a Firebird server or a script of db/ belongs here,
-# a test that builds a whole SPED file from a database, or archives of thousands of invoices, too,
-# and one whose behaviour takes seconds by nature (a server that answers slowly on purpose). A test
-# added without ctest's discovery (a script's) takes its label where it is added.
+# a test that builds a whole SPED file from a database, archives of thousands of invoices or a file
+# of tens of megabytes made durable, too, and one whose behaviour takes seconds by nature (a server
+# that answers slowly on purpose). A test added without ctest's discovery (a script's) takes its
+# label where it is added.
 
 # Sets PROPERTY to VALUE on the discovered tests each "<binary>:<regex>" pattern of PATTERNS names.
 # A folder read before may have left its binaries' lists: setting it again changes nothing.
@@ -27,6 +28,7 @@ set(tessaran_slow_tests
   [=[schema_tests:^DemoDatabaseTest\.|FirebirdServerTest\.|^SchemaTest\.]=]
   [=[foundation_data_tests:ConnectionCutTest\.|^ConnectionLostTest\.|^ServerNowTest\.]=]
   [=[sped_generation_tests:^Geracao]=]
+  [=[foundation_tests:^FileSystemTest\.ALongReplacingFileIsWholeWhenCommittedAndGoneWhenDropped$]=]
 )
 tessaran_set_by_pattern("${tessaran_slow_tests}" LABELS slow)
 

@@ -313,11 +313,11 @@ TEST_F(DeliveryClaimRunTest, TwoAgentsOnOneDatabaseNeverSendAnInvoiceTwice) {
   }
 }
 
-// The record file of the version before, damaged (emptied, or cut midway) while it held an archive
+// The record file of delivered archives, damaged (emptied, or cut midway) while it held an archive
 // on the server whose invoices were not marked: it is never read as empty. No company is exported,
 // each says why, and the remedy given (mark what the server holds, then move the file) ends with
 // every invoice there once.
-TEST_F(DeliveryClaimRunTest, ADamagedRecordOfTheVersionBeforeIsNeverTakenAsEmpty) {
+TEST_F(DeliveryClaimRunTest, ADamagedRecordOfDeliveredArchivesIsNeverTakenAsEmpty) {
   struct Damage {
     const char* name;
     size_t keep;  // bytes of the record left; 0: emptied
@@ -331,7 +331,7 @@ TEST_F(DeliveryClaimRunTest, ADamagedRecordOfTheVersionBeforeIsNeverTakenAsEmpty
     const fs::path root = dir_.path() / (std::string("ftp-") + std::to_string(damage.keep));
     LocalFtpServer ftp(root, "agente", "segr3do");
     WriteIni(ftp.host(), "segr3do", database_.string());
-    // What the version before delivered and recorded, and could not mark: invoices 4 to 23.
+    // What an earlier run delivered and recorded, and could not mark: invoices 4 to 23.
     const fs::path xmls = dir_.path() / ("xmls-" + std::to_string(damage.keep));
     fs::create_directories(xmls);
     std::string notas;

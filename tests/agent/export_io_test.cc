@@ -7,30 +7,28 @@
 #include <random>
 #include <set>
 #include <stop_token>
+#include <utility>
+#include <vector>
 
 #include "agent/ftp_client.h"
 #include "agent/seven_zip_archive.h"
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "support/temp_dir.h"
+#include "support/test_seed.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 using tessaran::testing::FilesIn;
 using tessaran::testing::ReadFile;
-
-fs::path MakeTempDir(const std::string& tag) {
-  fs::path dir = fs::temp_directory_path() / ("tessaran-" + tag + "-" + std::to_string(getpid()) + "-" +
-                                              std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
-  return dir;
-}
+using tessaran::testing::TempDir;
 
 }  // namespace
 
 TEST(TSevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
-  const fs::path dir = MakeTempDir("7z");
+  const TempDir temp("tessaran-7z");
+  const fs::path& dir = temp.path();
   const fs::path path = dir / "1_xmls_12345678000195.7z";
   std::map<std::string, std::string> expected;
   expected["35200112345678000195550010000000011000000010-nfe.xml"] =
@@ -46,7 +44,6 @@ TEST(TSevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
   EXPECT_EQ(ReadArchive(path), expected);
   EXPECT_TRUE(SevenZipTestPasses(path));
   EXPECT_EQ(ExtractWithSevenZip(path, dir / "extraido"), expected);
-  fs::remove_all(dir);
 }
 
 // Blocks compressed apart, out of order, each continuing the one before with the end of its text
@@ -57,8 +54,11 @@ TEST(TSevenZipArchive, EntriesReadBackByteForByteAndPassSevenZipTest) {
 // own or one encoder is kept from block to block (as a worker keeps it), through dictionaries of
 // different sizes and after a block given up on a stop: the kept encoder makes the same streams.
 TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
-  const fs::path dir = MakeTempDir("7zsolid");
-  std::mt19937 random(7);
+  const TempDir temp("tessaran-7zsolid");
+  const fs::path& dir = temp.path();
+  const unsigned seed = tessaran::testing::TestSeed(7);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
   auto text = [&random](size_t size, bool noise) {
     std::string t;
     while (t.size() < size) {
@@ -69,6 +69,19 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
     t.resize(size);
     return t;
   };
+  // The same entries in every case, so that the archives differ only in what each block inherits.
+  // Blocks of odd sizes, so that neither the blocks nor what they inherit line up with the stream.
+  std::vector<std::vector<std::pair<std::string, std::string>>> entries;
+  int entry = 0;
+  for (const size_t block_bytes : {33'333u, 70'001u, 5u, 50'017u}) {
+    entries.emplace_back();
+    for (size_t added = 0; added < block_bytes;) {
+      const size_t size = std::min<size_t>(block_bytes - added, 1 + random() % 9000);
+      const std::string name = "nota-" + std::to_string(++entry) + ".xml";
+      entries.back().emplace_back(name, text(size, entry % 5 == 0));
+      added += size;
+    }
+  }
   struct Case {
     const char* what;
     int64_t inherited;
@@ -83,20 +96,14 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   std::map<std::string, int64_t> streams;  // the blocks' streams alone: the header holds the time
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    random.seed(7);  // every case the same text
     std::vector<std::unique_ptr<TSevenZipFolder>> blocks;
     std::map<std::string, std::string> expected;
-    int entry = 0;
-    // Blocks of odd sizes, so that neither the blocks nor what they inherit line up with the stream.
-    for (const size_t block_bytes : {33'333u, 70'001u, 5u, 50'017u}) {
+    for (const auto& block_entries : entries) {
       blocks.push_back(std::make_unique<TSevenZipFolder>());
       if (blocks.size() > 1) blocks.back()->ContinueFrom(*blocks[blocks.size() - 2], c.inherited);
-      for (size_t added = 0; added < block_bytes;) {
-        const size_t size = std::min<size_t>(block_bytes - added, 1 + random() % 9000);
-        const std::string name = "nota-" + std::to_string(++entry) + ".xml";
-        expected[name] = text(size, entry % 5 == 0);
-        blocks.back()->Add(name, expected[name]);
-        added += size;
+      for (const auto& [name, content] : block_entries) {
+        expected[name] = content;
+        blocks.back()->Add(name, content);
       }
     }
     blocks[1]->Add("vazia.xml", "");
@@ -125,7 +132,6 @@ TEST(TSevenZipFolder, ContinuedBlocksReadBackAsOneStream) {
   // The repeats of the block before are found again, not coded afresh.
   EXPECT_LT(sizes["more than a block"], sizes["none"]);
   EXPECT_EQ(streams["more than a block, one encoder kept"], streams["more than a block"]);
-  fs::remove_all(dir);
 }
 
 TEST(TSevenZipArchive, UnwritableFolderRaises) {
@@ -134,7 +140,8 @@ TEST(TSevenZipArchive, UnwritableFolderRaises) {
 
 // An archive is only ever a new file of its own: a link or a file found at its path is left as it is.
 TEST(TSevenZipArchive, NeverWritesThroughALinkOrOverAFile) {
-  const fs::path dir = MakeTempDir("7zlink");
+  const TempDir temp("tessaran-7zlink");
+  const fs::path& dir = temp.path();
   std::ofstream(dir / "alvo") << "intacto";
   fs::create_symlink(dir / "alvo", dir / "link.7z");
   std::ofstream(dir / "existente.7z") << "de outro";
@@ -142,11 +149,11 @@ TEST(TSevenZipArchive, NeverWritesThroughALinkOrOverAFile) {
   EXPECT_THROW(TSevenZipArchive(dir / "existente.7z"), EArchiveError);
   EXPECT_EQ(ReadFile(dir / "alvo"), "intacto");
   EXPECT_EQ(ReadFile(dir / "existente.7z"), "de outro");
-  fs::remove_all(dir);
 }
 
 TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
-  const fs::path dir = MakeTempDir("ftp");
+  const TempDir temp("tessaran-ftp");
+  const fs::path& dir = temp.path();
   LocalFtpServer server(dir / "root", "agente", "s3nh@:x");
   const fs::path local = dir / "local.bin";
   std::string content(200000, '\0');
@@ -166,13 +173,13 @@ TEST(FtpUpload, StoresTheFileUnderTheRemoteNameInTheLoginFolder) {
 
   // Nothing but the file itself is left on the server: the temporary name is gone.
   EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"2_xmls_123.7z"});
-  fs::remove_all(dir);
 }
 
 // The upload routine confines every caller to the login folder: a name that could change folder,
 // climb out of it or carry a second FTP command is refused before anything is sent.
 TEST(FtpUpload, RefusesRemoteNamesOutsideTheLoginFolder) {
-  const fs::path dir = MakeTempDir("ftpnames");
+  const TempDir temp("tessaran-ftpnames");
+  const fs::path& dir = temp.path();
   LocalFtpServer server(dir / "root", "agente", "segredo");
   fs::create_directories(dir / "root" / "sub");
   const fs::path local = dir / "local.7z";
@@ -187,12 +194,12 @@ TEST(FtpUpload, RefusesRemoteNamesOutsideTheLoginFolder) {
   EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"sub"});
   EXPECT_TRUE(fs::is_empty(dir / "root" / "sub"));
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"local.7z", "root"}));
-  fs::remove_all(dir);
 }
 
 // A file the receiving side has not collected yet is never replaced.
 TEST(FtpUpload, NeverReplacesAFileOnTheServer) {
-  const fs::path dir = MakeTempDir("ftpkeep");
+  const TempDir temp("tessaran-ftpkeep");
+  const fs::path& dir = temp.path();
   LocalFtpServer server(dir / "root", "agente", "segredo");
   std::ofstream(dir / "root" / "1_xmls_123.7z") << "do envio anterior";
   const fs::path local = dir / "local.7z";
@@ -202,14 +209,14 @@ TEST(FtpUpload, NeverReplacesAFileOnTheServer) {
   EXPECT_NE(r.reason.find("já existe"), std::string::npos) << r.reason;
   EXPECT_EQ(ReadFile(dir / "root" / "1_xmls_123.7z"), "do envio anterior");
   EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"1_xmls_123.7z"});
-  fs::remove_all(dir);
 }
 
 // A document sent again (a month's SPED file regenerated) replaces the earlier one once it arrived
 // whole, also on servers that will not rename onto an existing file.
 TEST(FtpUpload, ReplaceModeReplacesTheEarlierFile) {
   for (const bool windows_like : {false, true}) {
-    const fs::path dir = MakeTempDir("ftpreplace");
+    const TempDir temp("tessaran-ftpreplace");
+    const fs::path& dir = temp.path();
     LocalFtpServer server(dir / "root", "agente", "segredo", {.refuse_rename_onto_file = windows_like});
     std::ofstream(dir / "root" / "123-SPED.txt") << "do envio anterior";
     const fs::path local = dir / "SPED.txt";
@@ -224,14 +231,14 @@ TEST(FtpUpload, ReplaceModeReplacesTheEarlierFile) {
     EXPECT_TRUE(replaced.ok) << windows_like << ": " << replaced.reason;
     EXPECT_EQ(ReadFile(dir / "root" / "123-SPED.txt"), "gerado de novo");
     EXPECT_EQ(FilesIn(dir / "root"), std::set<std::string>{"123-SPED.txt"});
-    fs::remove_all(dir);
   }
 }
 
 // A link that drops midway, with a server that still reports the transfer complete: the file never
 // appears under its final name, and what arrived is removed.
 TEST(FtpUpload, ATransferCutMidwayLeavesNothingUnderTheFinalName) {
-  const fs::path dir = MakeTempDir("ftpcut");
+  const TempDir temp("tessaran-ftpcut");
+  const fs::path& dir = temp.path();
   LocalFtpServer server(dir / "root", "agente", "segredo", {.cut_upload_after = 60000});
   const fs::path local = dir / "1_xmls_123.7z";
   std::string content(300000, '\0');
@@ -242,11 +249,11 @@ TEST(FtpUpload, ATransferCutMidwayLeavesNothingUnderTheFinalName) {
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.reason.empty());
   EXPECT_TRUE(FilesIn(dir / "root").empty()) << r.reason;
-  fs::remove_all(dir);
 }
 
 TEST(FtpList, NamesTheFilesOfTheLoginFolder) {
-  const fs::path dir = MakeTempDir("ftplist");
+  const TempDir temp("tessaran-ftplist");
+  const fs::path& dir = temp.path();
   LocalFtpServer server(dir / "root", "agente", "segredo");
   std::ofstream(dir / "root" / "1_xmls_123.7z") << "a";
   std::ofstream(dir / "root" / "nome com espaço.txt") << "b";
@@ -257,13 +264,13 @@ TEST(FtpList, NamesTheFilesOfTheLoginFolder) {
   const TFtpListResult bad = FtpList({server.host(), "agente", "errada", 5});
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.reason.find("errada"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 // A listing is bounded in bytes and in time, whatever the server sends or how slowly: past either
 // bound it fails with a reason, and nothing of it is taken as the folder's names.
 TEST(FtpList, AListingPastItsBoundsFailsWithAReason) {
-  const fs::path dir = MakeTempDir("ftplistbounds");
+  const TempDir temp("tessaran-ftplistbounds");
+  const fs::path& dir = temp.path();
   for (int i = 0; i < 40; ++i) {
     fs::create_directories(dir / "root");
     std::ofstream(dir / "root" / (std::to_string(i) + "_xmls_11222333000181.7z")) << "a";
@@ -285,7 +292,6 @@ TEST(FtpList, AListingPastItsBoundsFailsWithAReason) {
   const TFtpListResult late = FtpList(target);
   EXPECT_FALSE(late.ok);
   EXPECT_NE(late.reason.find("no máximo 1 s"), std::string::npos) << late.reason;
-  fs::remove_all(dir);
 }
 
 // The Host setting: a server and perhaps a port, nothing else.
@@ -333,12 +339,12 @@ TEST(FtpHost, AcceptsAServerAndAPortAndRefusesAnythingElse) {
 }
 
 TEST(FtpUpload, ReachesAnIpv6Server) {
-  const fs::path dir = MakeTempDir("ftpv6");
+  const TempDir temp("tessaran-ftpv6");
+  const fs::path& dir = temp.path();
   std::unique_ptr<LocalFtpServer> server;
   try {
     server = std::make_unique<LocalFtpServer>(dir / "root", "agente", "segredo", FtpServerFaults{.address = "::1"});
   } catch (const std::exception&) {
-    fs::remove_all(dir);
     GTEST_SKIP() << "no IPv6 loopback on this machine";
   }
   const fs::path local = dir / "a.7z";
@@ -347,13 +353,13 @@ TEST(FtpUpload, ReachesAnIpv6Server) {
   const TFtpUploadResult r = FtpUpload({server->host(), "agente", "segredo", 5}, local, "a.7z");
   EXPECT_TRUE(r.ok) << r.reason;
   EXPECT_EQ(ReadFile(dir / "root" / "a.7z"), "v6");
-  fs::remove_all(dir);
 }
 
 // An archive on a slow link takes longer than the client's patience for a silent server: as long as the
 // server keeps answering, the upload goes on to the end instead of failing every run.
 TEST(FtpUpload, ASlowServerThatKeepsAnsweringIsNotCutOff) {
-  const fs::path dir = MakeTempDir("ftpslow");
+  const TempDir temp("tessaran-ftpslow");
+  const fs::path& dir = temp.path();
   LocalFtpServer server(dir / "root", "agente", "segredo", {.command_delay_ms = 700});
   const fs::path local = dir / "1_xmls_123.7z";
   const std::string content(50000, 'x');
@@ -363,11 +369,11 @@ TEST(FtpUpload, ASlowServerThatKeepsAnsweringIsNotCutOff) {
   const TFtpUploadResult r = FtpUpload({server.host(), "agente", "segredo", 2}, local, "1_xmls_123.7z");
   EXPECT_TRUE(r.ok) << r.reason;
   EXPECT_TRUE(ReadFile(dir / "root" / "1_xmls_123.7z") == content);
-  fs::remove_all(dir);
 }
 
 TEST(FtpUpload, ServerDownFailsWithAReason) {
-  const fs::path dir = MakeTempDir("ftpdown");
+  const TempDir temp("tessaran-ftpdown");
+  const fs::path& dir = temp.path();
   const fs::path local = dir / "a.7z";
   std::ofstream(local) << "x";
   // Port 1 on loopback: nothing listens there. A port that is no port is a failure with a reason
@@ -378,5 +384,4 @@ TEST(FtpUpload, ServerDownFailsWithAReason) {
     EXPECT_FALSE(r.ok) << host;
     EXPECT_FALSE(r.reason.empty()) << host;
   }
-  fs::remove_all(dir);
 }

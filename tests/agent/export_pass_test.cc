@@ -188,12 +188,18 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   session->StartTransaction({});
   session->ExecuteDirect("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 7 AND IdNota = 2");
 
+  // How long the marking waits for a held row is the behaviour here: a short wait of its own, not
+  // the connection's, which is set far longer. The bound leaves a loaded machine a wide margin over
+  // the short wait and stays well below the connection's.
+  constexpr int kEsperaDaConexao = 600;
+  thread_database_->Connection().LockTimeout = kEsperaDaConexao;
   TNotasEnumerator notas(ConsultarNotasPendentes(7, false), ObterXmlNFe);
   const auto started = std::chrono::steady_clock::now();
   const TResultadoExportacao result =
       ExportarXmls({7, "Loja Centro", kCnpj}, notas, FtpTo(server.host(), "agente", "segredo"), Temp(), log.Log(),
                  MarcarArquivoEntregue, registro);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3 * kEsperaPorTravaSegundos));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kEsperaDaConexao / 5));
+  EXPECT_EQ(thread_database_->Connection().LockTimeout, kEsperaDaConexao);  // given back after the marking
   EXPECT_EQ(result.ArchivesUploaded, 1);
   EXPECT_EQ(result.ArchivesUnmarked, 1);
   EXPECT_EQ(result.NotasMarcadas, 0);
@@ -248,7 +254,7 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
 }
 
 // The ERP session commits while a marking waits for its row: the marking does not fail for having
-// waited, and takes the committed row at once.
+// waited, and takes the committed row at once (one that waited out its wait would have failed).
 TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
   // A row's triggers run before the statement waits for the row: the event says that the marking
   // has reached the held row and is about to wait for it.
@@ -264,10 +270,8 @@ TEST_F(ExportPassTest, AMarkingThatWaitedForASessionThatCommittedSucceeds) {
     EXPECT_TRUE(waiting.Wait(std::chrono::seconds(60)));
     session->Commit({});
   });
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_NO_THROW(MarcarExportadas(7, {1, 2}));
   commit.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kEsperaPorTravaSegundos));
   EXPECT_EQ(Exported(7), (std::set<int>{1, 2, 5}));
 }
 

@@ -378,8 +378,8 @@ TEST_F(ExportRunTest, ATransferCutMidwayLeavesNoArchiveAndMarksNothing) {
   EXPECT_TRUE(fs::is_empty(temp_));
 }
 
-// Archives are built in a private folder: a link planted at the path a former version used is
-// never followed, and the file it points to keeps its content.
+// Archives are built in a private folder: a link planted at the predictable path, TEMP and the
+// archive's name, is never followed, and the file it points to keeps its content.
 TEST_F(ExportRunTest, ALinkPlantedAtThePredictableTempPathIsLeftUntouched) {
   MakeDatabase();
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");

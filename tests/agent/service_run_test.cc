@@ -302,7 +302,7 @@ TEST_F(ServiceRunTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   std::ofstream(temp_ / (own + "a1B2c3") / (std::string("1_xmls_") + kCnpj1 + ".7z")) << "meio arquivo";
   fs::create_directory_symlink(victim, temp_ / (own + "a1B2c3") / "link");
   const std::set<std::string> foreign_temp = {
-      "tessaran-x1y2z3",                        // a former version's: no program folder known
+      "tessaran-x1y2z3",                        // no program folder in its name: whose is unknown
       PrivateTempPrefix("/outra/pasta/") + "a1B2c3",  // another program folder's
       own + "zz",                               // not a name mkdtemp gives
       own + "l1n2k3",                           // a link, never followed

@@ -85,10 +85,10 @@ TEST(ClienteTabelasTest, ReliefReasonNamesLeadWithTheirCode) {
   EXPECT_EQ(TabelaItem(MotivosDesoneracaoICMS, 12, "MotivosDesoneracaoICMS"), "16 - Olimpiadas Rio 2016");
 }
 
-// The ERP's ICMS situations moved to the fiscal leaf: every ICMS type reads the name and the CST of
-// the ERP's own table, and each CST is one the NF-e model writes.
-TEST(ClienteTabelasTest, IcmsSituationsReadAsTheErpsOwnTableDid) {
-  const std::pair<const char*, const char*> antigas[] = {
+// Every ICMS type of the fiscal leaf reads the name and the CST of the ERP's own table, and each CST
+// is one the NF-e model writes.
+TEST(ClienteTabelasTest, EachIcmsSituationHasTheErpsNameAndACstTheModelWrites) {
+  const std::pair<const char*, const char*> situacoes[] = {
       {"Tributado", "00"},
       {"Isento", "40"},
       {"Substituição", "60"},
@@ -105,14 +105,14 @@ TEST(ClienteTabelasTest, IcmsSituationsReadAsTheErpsOwnTableDid) {
       {"Combustíveis: Monofásica c/ retenção", "15"},
       {"Combustíveis: Monofásica c/ recolhimento diferido", "53"},
   };
-  ASSERT_EQ(SituacoesICMS.size(), std::size(antigas));
-  for (size_t tipo = 0; tipo < std::size(antigas); ++tipo) {
+  ASSERT_EQ(SituacoesICMS.size(), std::size(situacoes));
+  for (size_t tipo = 0; tipo < std::size(situacoes); ++tipo) {
     const long long ordinal = static_cast<long long>(tipo);
-    EXPECT_EQ(NomeSituacaoICMS(ordinal), antigas[tipo].first) << tipo;
-    EXPECT_EQ(CodigoSituacaoICMS(ordinal), antigas[tipo].second) << tipo;
-    const TCSTICMS* cst = ProcurarCSTICMS(antigas[tipo].second);
+    EXPECT_EQ(NomeSituacaoICMS(ordinal), situacoes[tipo].first) << tipo;
+    EXPECT_EQ(CodigoSituacaoICMS(ordinal), situacoes[tipo].second) << tipo;
+    const TCSTICMS* cst = ProcurarCSTICMS(situacoes[tipo].second);
     ASSERT_NE(cst, nullptr) << tipo;
-    EXPECT_EQ(cst->escrito, antigas[tipo].second) << tipo;
+    EXPECT_EQ(cst->escrito, situacoes[tipo].second) << tipo;
   }
 }
 

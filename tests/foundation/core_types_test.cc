@@ -13,6 +13,7 @@
 #include "foundation/format.h"
 #include "foundation/text.h"
 #include "foundation/variant.h"
+#include "support/test_seed.h"
 
 TEST(FormatFloat, RoundsHalfAwayFromZeroOnDecimalDigits) {
   struct Case { const char* mask; double value; const char* expected; };
@@ -37,7 +38,9 @@ TEST(FormatFloat, AppendFixedGivesTheMaskText) {
                                 9.9999999999999995, 0.49999999999999994, 5e-324, 1.7976931348623157e308,
                                 -1e300, std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN()};
-  std::mt19937_64 random(20261212);
+  const unsigned seed = tessaran::testing::TestSeed(20261212);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 random(seed);
   for (int i = 0; i < 3000; ++i) {
     const int64_t units = static_cast<int64_t>(random() % 2000000001) - 1000000000;
     values.push_back(static_cast<double>(units) / std::pow(10.0, static_cast<int>(random() % 9)));

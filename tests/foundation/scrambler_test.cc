@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/text.h"
+#include "support/test_seed.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ TEST(ScramblerTest, FixedVectors) {
 }
 
 TEST(ScramblerTest, RoundTripOverRandomBytesKeysAndSettings) {
-  std::mt19937 random(20260310);
+  const unsigned seed = tessaran::testing::TestSeed(20260310);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int> word(0, 65535);
   for (int round = 0; round < 200; ++round) {

@@ -181,9 +181,9 @@ TEST(NFeConversao, VersionNumbersAndProcessDescriptions) {
 
 namespace {
 
-// The IPI and PIS/COFINS CSTs moved to the fiscal leaf's lists, read by the NF-e model and the
-// ERP: every code and every ordinal converts as the model's own tables did.
-TEST(CstTables, IpiAndPisCofinsConvertAsTheModelsOwnTablesDid) {
+// The IPI and PIS/COFINS CSTs of the fiscal leaf's lists, read by the NF-e model and the ERP: every
+// code converts to its ordinal and back, and a code outside the lists is refused.
+TEST(CstTables, IpiAndPisCofinsCodesConvertToTheirOrdinalsAndBack) {
   const std::vector<std::pair<std::string, int>> ipi = {
       {"00", 0}, {"49", 1}, {"50", 2},  {"99", 3},  {"01", 4},  {"02", 5},  {"03", 6},
       {"04", 7}, {"05", 8}, {"51", 9}, {"52", 10}, {"53", 11}, {"54", 12}, {"55", 13}};
@@ -213,8 +213,9 @@ TEST(CstTables, IpiAndPisCofinsConvertAsTheModelsOwnTablesDid) {
   EXPECT_THROW(StrToTCSTPISRaise("00"), EDfxException);
 }
 
-// The reasons for ICMS relief moved to the fiscal leaf, shared with the ERP's names for them.
-TEST(CstTables, ReliefReasonsConvertAsTheModelsOwnTableDid) {
+// The reasons for ICMS relief of the fiscal leaf, shared with the ERP's names for them: every code
+// converts to its ordinal and back, and a code outside the list is refused.
+TEST(CstTables, ReliefReasonsConvertToTheirOrdinalsAndBack) {
   const std::vector<std::pair<std::string, int>> motivos = {
       {"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}, {"6", 5}, {"7", 6}, {"8", 7},
       {"9", 8}, {"10", 9}, {"11", 10}, {"12", 11}, {"16", 12}, {"90", 13}, {"", 255}};
@@ -233,15 +234,14 @@ TEST(CstTables, ReliefReasonsConvertAsTheModelsOwnTableDid) {
 
 namespace {
 
-// The ICMS CSTs, the CSOSNs and the IBS/CBS CSTs moved to the fiscal leaf's tables: every code and
-// every ordinal converts as the model's own tables did, the partilha and repasse groups writing their
-// base CST.
-TEST(CstTables, IcmsCsosnAndIbsCbsConvertAsTheModelsOwnTablesDid) {
-  struct Antigo {
+// The ICMS CSTs, the CSOSNs and the IBS/CBS CSTs of the fiscal leaf's tables: every code and every
+// ordinal converts, the partilha and repasse groups writing their base CST.
+TEST(CstTables, IcmsCsosnAndIbsCbsCodesConvertToTheirOrdinalsAndBack) {
+  struct Codigo {
     std::string lido;
     std::string escrito;
   };
-  const std::vector<Antigo> icms = {
+  const std::vector<Codigo> icms = {
       {"", ""},         {"00", "00"},    {"10", "10"},    {"20", "20"},   {"30", "30"}, {"40", "40"},
       {"41", "41"},     {"45", "45"},    {"50", "50"},    {"51", "51"},   {"60", "60"}, {"70", "70"},
       {"80", "80"},     {"81", "81"},    {"90", "90"},    {"91", "90"},   {"SN", "SN"}, {"10part", "10"},

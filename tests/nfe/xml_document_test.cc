@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -200,15 +199,17 @@ TEST(XmlDocument, NestedInternalEntitiesAreNotExpanded) {
     xml += "\">";
   }
   xml += "]><r>&l9;</r>";
+  // Expanded, &l9; would be "lol" a thousand million times: the document keeps the one reference.
   TDfxXmlDocument doc;
-  const auto start = std::chrono::steady_clock::now();
   try {
     doc.LoadFromXml(xml);
     EXPECT_EQ(doc.Root()->Content(), "&l9;");
+    ASSERT_EQ(doc.Root()->Children().Count(), 1);
+    EXPECT_EQ(doc.Root()->Children().Item(0).Kind(), TDfxXmlNodeKind::EntityReference);
+    EXPECT_EQ(doc.Root()->Children().Item(0).Name(), "l9");
   } catch (const EDfxXmlException&) {
     // refusing the document is as good as keeping the reference
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // A listener on 127.0.0.1 stands for a remote server: the parser must never connect to it.

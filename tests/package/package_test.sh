@@ -25,6 +25,16 @@ fail() {
 expect_in() {  # text pattern what
   grep -qE -- "$2" <<<"$1" || fail "$3: '$2' não encontrado em:"$'\n'"$1"
 }
+# The port of an FTP server started with its output into the FIFO `$1`, in the variable `$3`: the
+# "PORT <n>" it prints once it listens, read as it comes; empty when the server ended first. The FIFO
+# stays open for reading on descriptor `$2`, so that the server never writes into a closed pipe.
+read_port() {  # fifo descriptor variable
+  local word="" number=""
+  eval "exec $2<\"\$1\""
+  read -r -t 120 word number <&"$2" || true
+  [ "$word" = PORT ] || number=""
+  printf -v "$3" '%s' "$number"
+}
 
 work="$(mktemp -d /tmp/tessaran-package-XXXXXX)"
 chmod 755 "$work"
@@ -145,10 +155,10 @@ mkdir -p "$work/db" "$work/ftp" "$work/fblock"
 bash "$src/scripts/make-demo-db.sh" "$work/db/erp.fdb" "$work/sped" >/dev/null
 mkdir -p "$work/sped"
 chown -R tessaran:tessaran "$work/db" "$work/sped" "$work/fblock"
+mkfifo "$work/ftp.port"
 /usr/bin/python3 "$src/scripts/ftp_server.py" "$work/ftp" agente segr3do >"$work/ftp.port" 2>"$work/ftp.log" &
 ftp_pid=$!
-for _ in $(seq 100); do grep -q PORT "$work/ftp.port" 2>/dev/null && break; sleep 0.1; done
-port="$(awk '/PORT/ {print $2}' "$work/ftp.port")"
+read_port "$work/ftp.port" 8 port
 [ -n "$port" ] || fail "o servidor FTP não começou: $(cat "$work/ftp.log")"
 write_ini() {  # FTP password [port [lines of [FTP]]]
   printf '[Dados]\nDataBase=%s\n[FTP]\nHost=127.0.0.1:%s\nUserName=agente\nPassword=%s\n%s[Tessaran]\nFusoHorario=America/Sao_Paulo\n' \
@@ -205,11 +215,11 @@ mkdir -p "$work/pki" "$work/ftps"
     -extfile certo.ext 2>/dev/null
   cat certo.crt certo.key >certo.pem
 ) || fail "openssl não fez os certificados do teste"
+mkfifo "$work/ftps.port"
 /usr/bin/python3 "$src/tests/agent/ftp_server_variant.py" "$src/scripts" 0 0 - 127.0.0.1 "$work/ftps" agente segr3do 0 - \
   exige "$work/pki/certo.pem" >"$work/ftps.port" 2>"$work/ftps.log" &
 ftps_pid=$!
-for _ in $(seq 100); do grep -q PORT "$work/ftps.port" 2>/dev/null && break; sleep 0.1; done
-tls_port="$(awk '/PORT/ {print $2}' "$work/ftps.port")"
+read_port "$work/ftps.port" 7 tls_port
 [ -n "$tls_port" ] || fail "o servidor FTPS não começou: $(cat "$work/ftps.log")"
 # The authority beside the INI file, named relative to it.
 write_ini segr3do "$tls_port" $'TLS=exigido\n'

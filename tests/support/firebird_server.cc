@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string_view>
@@ -100,7 +101,13 @@ FirebirdServer::FirebirdServer(FirebirdServerMode mode, std::string zone)
   CreateSecurityDatabase();
   // Another process may take the free port between the look-up and the server's bind: another one.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (Launch()) return;
+    if (Launch()) {
+      // The port and password are drawn anew for each server: printed, so that a failed test's server
+      // can be told from another's and reached by hand while the test is held in a debugger.
+      std::cout << "Firebird server on 127.0.0.1/" << port_ << " (root " << root_.string() << ", SYSDBA password "
+                << password_ << ")" << std::endl;
+      return;
+    }
     port_ = FreeTcpPort();
     WriteConfiguration();
   }

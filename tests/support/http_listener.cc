@@ -19,8 +19,7 @@ int BoundLoopbackSocket(int type, int& port) {
   return fd;
 }
 
-HttpListener::HttpListener(int status, std::string body, std::chrono::milliseconds delay)
-    : status_(status), body_(std::move(body)), delay_(delay) {
+HttpListener::HttpListener(int status, std::string body) : status_(status), body_(std::move(body)) {
   fd_ = BoundLoopbackSocket(SOCK_STREAM, port_);
   listen(fd_, 8);
   thread_ = std::thread([this] { Serve(); });
@@ -83,8 +82,6 @@ void HttpListener::Serve() {
         expected = end + 4 + (at == std::string::npos ? 0 : std::stoul(request.substr(at + 16)));
       }
     }
-    // A slow server is what a delay is for: this wait is the behaviour the tests set.
-    std::this_thread::sleep_for(delay_);
     {
       std::unique_lock<std::mutex> lock(mutex_);
       requests_.push_back(request);

@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 at a port the kernel picks, for the tests of the clients that
 // post to a server (metrics events, crash reports): it keeps every request whole and answers each
-// with a fixed status and body after an optional delay, or holds its answers until told to send them.
+// with a fixed status and body, at once or, for a test that needs the client to wait, when told to.
 #pragma once
 
 #include <atomic>
@@ -15,8 +15,7 @@ namespace tessaran::testing {
 
 class HttpListener {
  public:
-  explicit HttpListener(int status = 200, std::string body = "ok",
-                        std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  explicit HttpListener(int status = 200, std::string body = "ok");
   ~HttpListener();
   HttpListener(const HttpListener&) = delete;
   HttpListener& operator=(const HttpListener&) = delete;
@@ -42,7 +41,6 @@ class HttpListener {
 
   int status_;
   std::string body_;
-  std::chrono::milliseconds delay_;
   int fd_ = -1;
   int port_ = 0;
   std::mutex mutex_;

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "foundation/data/sql_connection.h"
 #include "foundation/data/sql_query.h"
 #include "scratch_db.h"
+#include "support/firebird_server.h"
 
 namespace {
 
@@ -63,26 +65,49 @@ TEST(CallCancelTest, ACallWithinTheGraceEnds) {
 }
 
 // The marking of a delivered archive runs with a grace of its own: the stop that cancels every other
-// call at once lets it end, and the calls after its scope are cancelled again.
+// call at once lets it end, and the calls after its scope are cancelled again. The call with the
+// grace waits for a row a session holds; a call without one, begun while it waits, is cancelled by
+// the watch, which looked at the waiting call as well; only then does the session let the row go.
 TEST(CallCancelTest, ACallWithAGraceOfItsOwnEndsAndTheNextIsCancelled) {
   ScratchDatabase db;
-  TAttachmentWatch watch;
-  std::unique_ptr<TSQLConnection> connection = WatchedConnection(db, watch);
-  watch.CancelCallsAfter(std::chrono::milliseconds(0));
-  TSQLQuery block(*connection);
-  block.SetParamCheck(false);
   {
-    const TSQLConnection::TGraceAfterStop grace(*connection, std::chrono::seconds(60));
-    // Long enough to be cancelled many times over without its grace (the stop looks every 50 ms).
-    block.SetSQL("EXECUTE BLOCK AS DECLARE i BIGINT = 0; BEGIN WHILE (i < 3000000) DO i = i + 1; END");
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_NO_THROW(block.ExecSQL());
-    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    std::unique_ptr<TSQLConnection> setup = db.Connect();
+    setup->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
+    setup->ExecuteDirect("INSERT INTO T VALUES (1)");
+    // A row's triggers run before the statement waits for the row: the event says that the call
+    // with the grace has reached the held row.
+    setup->ExecuteDirect("CREATE TRIGGER T_ESPERA FOR T BEFORE UPDATE AS BEGIN IF (NEW.ID = 3) THEN "
+                         "IN AUTONOMOUS TRANSACTION DO POST_EVENT 'TESSARAN_TESTE_ESPERA'; END");
+    setup->Close();
   }
+  TAttachmentWatch watch;
+  std::unique_ptr<TSQLConnection> graced = WatchedConnection(db, watch);
+  graced->LockTimeout = 3600;  // its wait ends when the session lets the row go, however loaded the machine
+  std::unique_ptr<TSQLConnection> other = WatchedConnection(db, watch);
+  std::unique_ptr<TSQLConnection> session = db.Connect();
+  session->StartTransaction({});
+  session->ExecuteDirect("UPDATE T SET ID = 2");
+  tessaran::testing::DatabaseEvent waiting(db.Path(), "SYSDBA", "masterkey", "TESSARAN_TESTE_ESPERA");
+  watch.CancelCallsAfter(std::chrono::milliseconds(0));
+  std::future<void> marked = std::async(std::launch::async, [&] {
+    const TSQLConnection::TGraceAfterStop grace(*graced, std::chrono::seconds(60));
+    graced->ExecuteDirect("UPDATE T SET ID = 3");
+  });
+  ASSERT_TRUE(waiting.Wait(std::chrono::seconds(60)));
+  TSQLQuery endless(*other);
+  endless.SetParamCheck(false);
+  endless.SetSQL(kEndlessBlock);
+  EXPECT_THROW(endless.ExecSQL(), EOperationCancelled);
+  session->Rollback({});
+  EXPECT_NO_THROW(marked.get());
+
+  TSQLQuery block(*graced);
+  block.SetParamCheck(false);
   block.SetSQL(kEndlessBlock);
   EXPECT_THROW(block.ExecSQL(), EOperationCancelled);
-  EXPECT_TRUE(connection->Connected());
-  connection->Close();
+  EXPECT_TRUE(graced->Connected());
+  graced->Close();
+  other->Close();
 }
 
 }  // namespace

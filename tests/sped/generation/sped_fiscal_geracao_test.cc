@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "erp/parametros.h"
@@ -415,35 +417,35 @@ TEST_F(GeracaoTest, AnItemSoldInAUnitOtherThanItsStockUnitHasItsConversionAndThe
                                      "estoque em UN, mas o cadastro não dá o fator"));
 }
 
-TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillHasNoBillRecord) {
-  ExecSQL("UPDATE TNFNNota SET XML = NULL WHERE Empresa = 1 AND IdNota = 1");
-  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
-  // Still a term purchase (without the XML's relief of its first item), but without number, value
-  // or due dates there is no bill to write.
-  EXPECT_TRUE(Contem(sped.lines,
-                     "|C100|0|1|F000010|55|00|1|12345|35251111222333000181550010000123451123456786|"
-                     "01022025|03022025|1035,00|1|"));
-  EXPECT_TRUE(sped.LinesOf("C140").empty());
-  EXPECT_TRUE(sped.LinesOf("C141").empty());
-}
-
-// A stored XML is parsed as its purchase is read, but what it failed to give is told where the note
-// is written: the purchase goes with the register's values and a warning names it and the reason.
-TEST_F(GeracaoTest, AStoredXmlThatIsNoNFeIsReportedAndThePurchaseGoesWithTheRegister) {
-  ExecSQL("UPDATE TNFNNota SET XML = '<nfeProc><NFe><infNFe></NFe>' WHERE Empresa = 1 AND IdNota = 1");
-  tessaran::testing::LogCapture& log = Registro();
-  const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
-  EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
-  EXPECT_TRUE(Contem(sped.lines,
-                     "|C100|0|1|F000010|55|00|1|12345|35251111222333000181550010000123451123456786|"
-                     "01022025|03022025|1035,00|1|"));
-  EXPECT_TRUE(sped.LinesOf("C140").empty());
+// A term purchase whose stored XML gives no bill, because there is none or because it is no NF-e,
+// goes with the register's values: still a term purchase (without the XML's relief of its first
+// item), but without number, value or due dates there is no bill to write. A stored XML is parsed as
+// its purchase is read, but what it failed to give is told where the note is written: a warning
+// names it and the reason, once.
+TEST_F(GeracaoTest, ATermPurchaseWhoseXmlGivesNoBillGoesWithTheRegisterAndHasNoBillRecord) {
+  struct Caso {
+    const char* xml;  // SQL of the stored XML
+    int avisos;       // warnings that it could not be read
+  };
+  const Caso casos[] = {{"NULL", 0}, {"'<nfeProc><NFe><infNFe></NFe>'", 1}};
   const std::string aviso =
       "SPED - O XML da nota de compra 1 (chave 35251111222333000181550010000123451123456786) não pôde ser lido (";
-  const auto avisos = log.Warnings();
-  ASSERT_EQ(std::count_if(avisos.begin(), avisos.end(), [&](const std::string& a) { return a.starts_with(aviso); }), 1)
-      << testing::PrintToString(avisos);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.xml);
+    ExecSQL(std::string("UPDATE TNFNNota SET XML = ") + caso.xml + " WHERE Empresa = 1 AND IdNota = 1");
+    tessaran::testing::LogCapture& log = Registro();
+    const SpedFile sped = ReadSpedFile(Gerar(1), SpedChecks::kArquivoCompleto);
+    EXPECT_EQ(sped.ProblemsBesides(kFaltasDosDadosDeTeste), std::vector<std::string>{});
+    EXPECT_TRUE(Contem(sped.lines,
+                       "|C100|0|1|F000010|55|00|1|12345|35251111222333000181550010000123451123456786|"
+                       "01022025|03022025|1035,00|1|"));
+    EXPECT_TRUE(sped.LinesOf("C140").empty());
+    EXPECT_TRUE(sped.LinesOf("C141").empty());
+    const auto avisos = log.Warnings();
+    EXPECT_EQ(std::count_if(avisos.begin(), avisos.end(), [&](const std::string& a) { return a.starts_with(aviso); }),
+              caso.avisos)
+        << testing::PrintToString(avisos);
+  }
 }
 
 // A purchase's XML above the limit is never fetched from the server nor parsed: the purchase goes
@@ -672,8 +674,9 @@ TEST_F(GeracaoMarcaRecusadaTest, AStampNobodyCollectedIsWaitedForWhenTheGenerato
 
 // Another user's sale is committed while the issued notes are read: the ERP's trigger adds note 90,
 // already stamped by the generation, when the stamp reaches note 1, and waits first for a lock the
-// test holds until the reading is long over. The stamp then names a note the reading never saw: the
-// notes are read again, and the file holds every note its stamp names.
+// test holds until the reading is over and the generation waits for the stamp. The stamp then names
+// a note the reading never saw: the notes are read again, and the file holds every note its stamp
+// names.
 class GeracaoNotaDuranteLeituraTest : public GeracaoTest {
  protected:
   std::string Sql() const override {
@@ -695,48 +698,71 @@ END^
 SET TERM ; ^
 )SQL";
   }
+
+  // A generator that calls `ao_aguardar` when it first waits for the issued notes' stamp: the
+  // reading of the issued notes waits there once it has read them.
+  class TGeradorQueAvisaAEspera : public TSpedFiscal {
+   public:
+    TGeradorQueAvisaAEspera(IEmpresa& empresa, TThreadConnectionPool& pool, TLog& log,
+                            std::function<void()> ao_aguardar)
+        : TSpedFiscal(empresa, kIdUsuarioAgente, pool, log), ao_aguardar_(std::move(ao_aguardar)) {}
+    void AguardarMarcas() override {
+      if (ao_aguardar_) std::exchange(ao_aguardar_, nullptr)();
+      TSpedFiscal::AguardarMarcas();
+    }
+
+   private:
+    std::function<void()> ao_aguardar_;
+  };
 };
 
 TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIsInTheFileItsStampNames) {
   std::promise<void> travada;
-  std::promise<void> liberar;
+  std::promise<void> liberacao;
+  std::once_flag liberada;
+  const std::function<void()> liberar = [&] { std::call_once(liberada, [&] { liberacao.set_value(); }); };
   std::thread outro_usuario([&] {
     const TPooledConnection conexao(Pool());
-    {
-      // The same key the trigger inserts, never committed: the trigger waits, then goes on.
-      TTransactionScope transacao(conexao.Connection());
-      auto query = NewQuery(&conexao.Connection());
-      query->SQL().Add("INSERT INTO TTesteTrava (Id) VALUES (1)");
-      query->ExecSQL();
-      travada.set_value();
-      // Held until the generation has read the issued notes and waits for the stamp, or a while.
-      liberar.get_future().wait_for(std::chrono::seconds(2));
-    }
+    // The same key the trigger inserts, never committed: the trigger waits, then goes on.
+    TTransactionScope transacao(conexao.Connection());
+    auto query = NewQuery(&conexao.Connection());
+    query->SQL().Add("INSERT INTO TTesteTrava (Id) VALUES (1)");
+    query->ExecSQL();
+    travada.set_value();
+    liberacao.get_future().wait();
   });
-  // However the generation ends, the other user's transaction ends and its thread is joined.
+  // However the test ends, the other user's transaction ends and its thread is joined.
   struct TFim {
-    std::promise<void>& liberar;
+    const std::function<void()>& liberar;
     std::thread& outro_usuario;
     ~TFim() {
-      try {
-        liberar.set_value();
-      } catch (const std::future_error&) {
-      }
+      liberar();
       outro_usuario.join();
     }
   } fim{liberar, outro_usuario};
   travada.get_future().wait();
+  // The stamp's connection waits for the held key as long as the reading takes, however loaded the
+  // machine: the wait ends when the test lets the key go, never by its timeout.
+  Pool().MainConnection().LockTimeout = 3600;
   tessaran::testing::LogCapture& log = Registro();
   std::string arquivo;
   {
     auto empresa = Empresa(1);
-    auto gerador = Gerador(*empresa);
-    gerador->GravarSped();
-    gerador->GerarSped();
-    arquivo = gerador->NomeCompletoArquivo();
+    TGeradorQueAvisaAEspera gerador(*empresa, Pool(), registro_.Log(), liberar);
+    // A generation that fails before its wait lets the lock go before the generator's end waits
+    // for the stamp behind it.
+    struct TLiberarAntes {
+      const std::function<void()>& liberar;
+      ~TLiberarAntes() { liberar(); }
+    } liberar_antes{liberar};
+    gerador.DefinirPeriodo(sped_testing::InicioPeriodo());
+    gerador.DataFIM = sped_testing::FimPeriodo();
+    gerador.GravarSped();
+    gerador.GerarSped();
+    arquivo = gerador.NomeCompletoArquivo();
     EXPECT_EQ(Valor(Format("SELECT LIST(IdNota, ',') FROM (SELECT IdNota FROM TNFeNota WHERE IdSped = %d "
                            "ORDER BY IdNota)",
-                           gerador->IdSped)),
+                           gerador.IdSped)),
               "1,2,3,4,5,90");
   }
   const SpedFile sped = ReadSpedFile(arquivo);
