@@ -1,7 +1,8 @@
 // A stop signal that comes while the agent waits on the ERP's server (a stored procedure that keeps
 // running, a row an ERP session holds) ends the run at once instead of after the call: the call is
 // cancelled, the log says the run was stopped, and what it left goes with the next runs, every
-// invoice once on the FTP server and marked.
+// invoice once on the FTP server and marked. The marking of an archive already on the server is let
+// run a little longer, and then what it could not mark waits for the next run, never sent again.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,7 +92,7 @@ struct StopCase {
 };
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
-class StopRunTest : public AgentRunTest, public ::testing::WithParamInterface<StopCase> {
+class StopTest : public AgentRunTest {
  protected:
   // Whether the agent `pid` has a statement containing `words` at work on the server now.
   bool Busy(pid_t pid, const std::string& words) {
@@ -113,6 +114,8 @@ class StopRunTest : public AgentRunTest, public ::testing::WithParamInterface<St
     return Wait(started);
   }
 };
+
+class StopRunTest : public StopTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopRunTest, AStopCancelsTheCallInFlightAndTheNextRunsFinishTheWork) {
   const StopCase& c = GetParam();
@@ -187,5 +190,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"ProcedureThatKeepsRunning", {"/I"}, "SP_XML_NFE_EXTERNO", false},
                       StopCase{"SpedStampWaitingForALockedSale", {}, "UPDATE TNFENota SET IdSped", true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The archive is on the server and recorded, and its marking waits for a row an ERP session holds
+// when the stop comes. The marking is cancelled (the stop's grace is shorter than the wait for the
+// row) or its wait runs out, whichever comes first: either way the run ends while the ERP still
+// holds the row, the archive stays recorded in the ERP's database, and the next run marks its
+// invoices from the record without sending them again.
+TEST_F(StopTest, AStopWhileTheMarkingWaitsForARowLeavesTheArchiveRecordedForTheNextRun) {
+  MakeDatabase();
+  FirebirdServer server;
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
+  WriteServerIni(ftp.host(), "segr3do", server);
+  const std::string archive = "1_xmls_" + std::string(kCnpj1) + ".7z";
+  ErpSession erp(server.ConnectionString(database_), server.user(), server.password());
+  erp.Execute("UPDATE TNFeNota SET Impressa = 'S' WHERE Empresa = 1 AND IdNota = 1");
+  const auto on_the_server = ListenForArchiveRecord(kArchiveOnTheServer, archive);
+
+  const StartedRun started = Start({"/I"});
+  // Recorded as on the server, the archive's marking comes next; the signal goes once its locking
+  // read is at work on the server, that is waiting for the row.
+  bool waiting = on_the_server->Wait(std::chrono::seconds(60));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waiting && !Busy(started.pid, "FOR UPDATE WITH LOCK")) {
+    if (std::chrono::steady_clock::now() > deadline || WaitForEnd(started, std::chrono::seconds(0))) waiting = false;
+  }
+  if (!waiting) {
+    kill(started.pid, SIGKILL);
+    FAIL() << "the marking never waited for the row the ERP holds:\n" << LogOf(Wait(started));
+  }
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(started.pid, SIGTERM);
+  const RunResult stopped = WaitBounded(started);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  RecordProperty("ms_from_signal_to_end", static_cast<int>(took.count()));
+  const std::string log = LogOf(stopped);
+
+  // Ended while the ERP still held the row, which it lets go only now.
+  EXPECT_EQ(stopped.exit_code, 2) << log;
+  EXPECT_TRUE(Contains(log, "[WARN] Sinal SIGTERM recebido")) << log;
+  const bool stop_said = Contains(log, "[WARN] Arquivo " + archive + " entregue no FTP; a marcação de suas 2 nota(s) "
+                                       "como exportadas foi interrompida pelo sinal SIGTERM");
+  const bool lock_said = Contains(log, "esses registros estavam em uso por outra transação do banco de dados");
+  EXPECT_TRUE(stop_said || lock_said) << log;
+  EXPECT_FALSE(Contains(log, "serão enviadas de novo")) << log;
+  EXPECT_TRUE(EndsWithClosingLine(log)) << log;
+  EXPECT_EQ(Reserved(), archive + ":S");
+  EXPECT_EQ(Exported(1), "");
+  erp.Rollback();
+
+  const RunResult next = Run({"/I"});
+  const std::string next_log = LogOf(next);
+  EXPECT_EQ(next.exit_code, 0) << next_log;
+  EXPECT_EQ(Exported(1), "1,2") << next_log;
+  EXPECT_EQ(Exported(2), "1,2") << next_log;
+  EXPECT_TRUE(NothingReserved()) << next_log;
+  // One archive of company 1, sent by the stopped run alone, and company 2's of the next.
+  const std::map<std::string, int> expected = {
+      {Key(1, 1) + "-nfe.xml", 1}, {Key(1, 2) + "-nfe.xml", 1}, {Key(2, 1) + "-nfe.xml", 1}};
+  EXPECT_EQ(EntriesOnServer(ftp.root()), expected);
+  EXPECT_TRUE(SevenZipTestPasses(ftp.root() / archive));
+}
 
 }  // namespace
