@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     }
     for (const sped_check::TAchado& finding : report.achados) {
       Print(std::string(finding.severidade == sped_check::TSeveridade::kErro ? "ERRO " : "AVISO ") +
-            sped_check::Describe(finding));
+            sped_check::Descrever(finding));
       // The agent's log gives the same remedy: a person reads what to correct under each finding.
       Print("  o que corrigir: " + RemedioDoAchado(finding, report.uf));
     }

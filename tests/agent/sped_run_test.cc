@@ -263,7 +263,7 @@ TEST_F(AgentRunTest, TheDemosSpedFilesPassTheCheckWithoutErrorsOrWarningsWhateve
       EXPECT_NE(file.string().find(c.arquivos), std::string::npos) << file;
       const sped_check::TRelatorio report = sped_check::ChecarArquivoSped(file);
       std::vector<std::string> findings;
-      for (const sped_check::TAchado& f : report.achados) findings.push_back(sped_check::Describe(f));
+      for (const sped_check::TAchado& f : report.achados) findings.push_back(sped_check::Descrever(f));
       EXPECT_EQ(findings, std::vector<std::string>{}) << file;
       const std::vector<std::string> h005 = ReadSpedFile(file.string()).LinesOf("H005");
       ASSERT_EQ(h005.size(), 1u) << file;

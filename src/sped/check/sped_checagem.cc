@@ -273,7 +273,7 @@ TRelatorio ChecarArquivoEmPedacos(const std::filesystem::path& file, size_t chun
 
 }  // namespace detail
 
-std::string Describe(const TAchado& finding) {
+std::string Descrever(const TAchado& finding) {
   std::string out;
   if (finding.linha > 0) {
     out = "linha " + std::to_string(finding.linha);

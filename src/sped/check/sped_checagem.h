@@ -283,6 +283,6 @@ TRelatorio ChecarArquivoSped(const std::filesystem::path& file);
 
 //! One line for a person: "linha 57, nota modelo 55 série 1 nº 123, item 1: C170 <message>
 //! [campo UNID, valor "CX"] (3 vezes, linhas 57, 60, 63)"; the message alone for the whole file.
-std::string Describe(const TAchado& finding);
+std::string Descrever(const TAchado& finding);
 
 }  // namespace sped_check

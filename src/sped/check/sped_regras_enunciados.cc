@@ -893,7 +893,7 @@ class TRegrasDeEnunciados {
     return EntreOsValores(se.valores, r->at(k)) != se.negado;
   }
 
-  std::string Describe(const TRegistroSobOPai& item, const TCondicaoSe& se) {
+  std::string Descrever(const TRegistroSobOPai& item, const TCondicaoSe& se) {
     if (se.campo.empty()) return "";
     const auto [r, k] = Resolver(item, se.campo);
     const std::string value = r == nullptr ? std::string() : r->at(k);
@@ -942,7 +942,7 @@ class TRegrasDeEnunciados {
         case TLimite::kAntesDe:
           if (date >= row.antes_de && Vale(item, row.se)) {
             sink_.Apontar(kRegraDataRelacao, r, campo, r.at(k),
-                     "com " + campo + " " + r.at(k) + " " + "(" + Describe(item, row.se) +
+                     "com " + campo + " " + r.at(k) + " " + "(" + Descrever(item, row.se) +
                          "), e o modelo só é aceito para datas anteriores a " + Ddmmaaaa(row.antes_de));
           }
           break;
@@ -1037,8 +1037,8 @@ class TRegrasDeEnunciados {
   }
 
   std::string Porque(const TRegistroSobOPai& item, const TCondicional& row) {
-    std::string out = "com " + Describe(item, row.se);
-    if (!row.e.campo.empty()) out += " e " + Describe(item, row.e);
+    std::string out = "com " + Descrever(item, row.se);
+    if (!row.e.campo.empty()) out += " e " + Descrever(item, row.e);
     if (row.se.campo.empty()) out = row.motivo.empty() ? std::string("neste registro") : std::string(row.motivo);
     return "(" + out + ")";
   }

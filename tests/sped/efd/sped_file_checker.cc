@@ -43,7 +43,7 @@ std::vector<std::string> SpedFile::ProblemsBesides(const std::vector<KnownFault>
       return finding.regra == k.rule && (*k.value == '\0' || finding.valor == k.value) &&
              (*k.field == '\0' || finding.campo == k.field);
     });
-    if (!is_known) out.push_back(sped_check::Describe(finding));
+    if (!is_known) out.push_back(sped_check::Descrever(finding));
   }
   // A file that could not be read has no findings of the checker but a problem of its own.
   if (report.achados.empty() && !problems.empty()) return problems;
@@ -72,7 +72,7 @@ SpedFile ReadSpedFile(const std::string& path, SpedChecks checks) {
       f.bytes, checks == SpedChecks::kLeiaute ? sped_check::TEscopo::kLeiaute : sped_check::TEscopo::kArquivoCompleto);
   for (const sped_check::TAchado& finding : f.report.achados) {
     (finding.severidade == sped_check::TSeveridade::kErro ? f.problems : f.warnings)
-        .push_back(sped_check::Describe(finding));
+        .push_back(sped_check::Descrever(finding));
   }
   return f;
 }
