@@ -352,8 +352,8 @@ TEST(SpedFiscal, LineEventsAddCountedLines) {
   EXPECT_TRUE(HasLine(f, "|9999|" + std::to_string(f.lines.size()) + "|"));
   // Every count agrees with the lines: the checker's count rules find nothing.
   for (const sped_check::TAchado& finding : f.report.achados) {
-    EXPECT_NE(finding.regra, std::string(sped_check::kRegraContagem)) << sped_check::Describe(finding);
-    EXPECT_NE(finding.regra, std::string(sped_check::kRegra9900)) << sped_check::Describe(finding);
+    EXPECT_NE(finding.regra, std::string(sped_check::kRegraContagem)) << sped_check::Descrever(finding);
+    EXPECT_NE(finding.regra, std::string(sped_check::kRegra9900)) << sped_check::Descrever(finding);
   }
 }
 
