@@ -90,8 +90,8 @@ TEST(AchadosDaChecagemSped, AFindingRepeatedOverManyLinesIsOneWithItsCountAndFir
       << Describe(report);
   EXPECT_EQ(unid->vezes, 7);
   EXPECT_EQ(unid->linhas, (std::vector<long long>{14, 15, 16, 17, 18}));
-  EXPECT_NE(sped_check::Describe(*unid).find("(7 vezes, linhas 14, 15, 16, 17, 18…)"), std::string::npos)
-      << sped_check::Describe(*unid);
+  EXPECT_NE(sped_check::Descrever(*unid).find("(7 vezes, linhas 14, 15, 16, 17, 18…)"), std::string::npos)
+      << sped_check::Descrever(*unid);
 }
 
 TEST(AchadosDaChecagemSped, AValueOfAnySizeIsCutToWhatALineCanShow) {

@@ -98,7 +98,7 @@ inline std::string Closed(const Lines& body) {
 
 inline std::string Describe(const sped_check::TRelatorio& report) {
   std::string out;
-  for (const sped_check::TAchado& f : report.achados) out += "\n  [" + f.regra + "] " + sped_check::Describe(f);
+  for (const sped_check::TAchado& f : report.achados) out += "\n  [" + f.regra + "] " + sped_check::Descrever(f);
   return out;
 }
 
