@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -51,6 +52,9 @@ struct TCaso {
   TLeiaute leiaute;
   bool sequencia_invertida;
 };
+
+// The case's name, so that ctest's list reads as the table does.
+void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.nome; }
 
 class ItensPorNotaTest : public testing::TestWithParam<TCaso> {};
 
