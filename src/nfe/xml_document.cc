@@ -217,9 +217,13 @@ class TDfxXmlTreeBuilder {
       TDfxXmlNode** items = storage_.AllocateArray<TDfxXmlNode*>(count);
       TDfxXmlNode* const* from = pending_.data() + open.first_child;
       uint64_t mask = 0;
-      for (size_t i = 0; i < count; ++i) {
-        items[i] = from[i];
-        if (items[i]->IsElement()) mask |= uint64_t{1} << items[i]->name_hash_;
+      if (count == 1 && !from[0]->IsElement()) [[likely]] {
+        items[0] = from[0];
+      } else {
+        for (size_t i = 0; i < count; ++i) {
+          items[i] = from[i];
+          if (items[i]->IsElement()) mask |= uint64_t{1} << items[i]->name_hash_;
+        }
       }
       open.node->children_.items_ = items;
       open.node->children_.count_ = static_cast<int>(count);
@@ -263,12 +267,36 @@ class TDfxXmlTreeBuilder {
   std::string_view KeepName(const char* name) { return KeepElementName(name).name; }
 
   //! KeepName with the name's hash, which is worked out once per name and document.
-  TKeptName KeepElementName(const char* name) {
-    if (name == nullptr || *name == '\0') return {{}, 0};
+  // Every element and attribute passes here, and after its first sight a name is found in the slot
+  // its address points to: that road stays inline, the rest (a new name, a collision) does not.
+  [[gnu::always_inline]] TKeptName KeepElementName(const char* name) {
+    if (name == nullptr) [[unlikely]]
+      return {{}, 0};
+    const NameSlot& entry = scratch_->names[NameSlotOf(name)];
+    if (entry.source == name && entry.generation == scratch_->generation) [[likely]]
+      return {entry.kept, entry.hash};
+    return KeepNewName(name);
+  }
+
+  //! KeepName for a namespace: nearly every element repeats the one before it.
+  std::string_view KeepNamespace(const char* uri) {
+    if (uri != last_uri_) {
+      last_uri_ = uri;
+      last_uri_kept_ = KeepName(uri);
+    }
+    return last_uri_kept_;
+  }
+
+ private:
+  static size_t NameSlotOf(const char* name) {
     const auto key = reinterpret_cast<uintptr_t>(name);
-    size_t slot = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kNameSlotBits));
+    return static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kNameSlotBits));
+  }
+
+  [[gnu::noinline]] TKeptName KeepNewName(const char* name) {
+    if (*name == '\0') return {{}, 0};
     const uint32_t generation = scratch_->generation;
-    for (;; slot = (slot + 1) % kNameSlots) {
+    for (size_t slot = NameSlotOf(name);; slot = (slot + 1) % kNameSlots) {
       NameSlot& entry = scratch_->names[slot];
       if (entry.generation != generation) {
         const std::string_view kept = storage_.Copy(name);
@@ -282,16 +310,6 @@ class TDfxXmlTreeBuilder {
     }
   }
 
-  //! KeepName for a namespace: nearly every element repeats the one before it.
-  std::string_view KeepNamespace(const char* uri) {
-    if (uri != last_uri_) {
-      last_uri_ = uri;
-      last_uri_kept_ = KeepName(uri);
-    }
-    return last_uri_kept_;
-  }
-
- private:
   struct NameSlot {
     const char* source;
     std::string_view kept;
@@ -485,14 +503,21 @@ void Guarded(void* context, F&& action) {
 
 // Only the name of an attribute whose prefix was never declared keeps the prefix ("ns2:Id"), as
 // in libxml2's own tree; so does an element's.
-TDfxXmlTreeBuilder::TKeptName QualifiedName(TDfxXmlTreeBuilder& builder, const xmlChar* local, const xmlChar* prefix,
-                                            const xmlChar* uri) {
-  if (prefix == nullptr || uri != nullptr) return builder.KeepElementName(Chars(local));
+TDfxXmlTreeBuilder::TKeptName UndeclaredPrefixName(TDfxXmlTreeBuilder& builder, const xmlChar* local,
+                                                  const xmlChar* prefix) {
   std::string qualified(View(prefix));
   qualified += ':';
   qualified += View(local);
   const std::string_view kept = builder.Keep(qualified);
   return {kept, XmlNameHash(kept)};
+}
+
+[[gnu::always_inline]] inline TDfxXmlTreeBuilder::TKeptName QualifiedName(TDfxXmlTreeBuilder& builder,
+                                                                          const xmlChar* local, const xmlChar* prefix,
+                                                                          const xmlChar* uri) {
+  if (prefix == nullptr || uri != nullptr) [[likely]]
+    return builder.KeepElementName(Chars(local));
+  return UndeclaredPrefixName(builder, local, prefix);
 }
 
 // An attribute value comes from the parser with its entities decoded, except that an ampersand it
@@ -618,9 +643,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const TDfxXmlNode* TDfxXMLNodeList::Find(std::string_view name) const {
-  const uint8_t hash = XmlNameHash(name);
-  if ((name_mask_ & (uint64_t{1} << hash)) == 0) return nullptr;
+const TDfxXmlNode* TDfxXMLNodeList::FindHashed(std::string_view name, uint8_t hash) const {
   for (int i = 0; i < count_; ++i) {
     const TDfxXmlNode* item = items_[i];
     if (item->name_hash_ == hash && item->IsElement() && SameName(item->Name(), name)) return item;

@@ -66,7 +66,12 @@ class TDfxXMLNodeList {
   TDfxXmlNode& Item(int index);
 
   //! The first child element whose name equals `name` exactly (case-sensitive), or nullptr.
-  const TDfxXmlNode* Find(std::string_view name) const;
+  //! Inline up to the name mask, which answers most searches (those for an absent tag).
+  const TDfxXmlNode* Find(std::string_view name) const {
+    const uint8_t hash = XmlNameHash(name);
+    if ((name_mask_ & (uint64_t{1} << hash)) == 0) return nullptr;
+    return FindHashed(name, hash);
+  }
   //! The first child element whose local name (after the first ":") equals `local_name`, or nullptr.
   const TDfxXmlNode* FindByLocalName(std::string_view local_name) const;
   //! Every child element of that name, in document order (empty when none).
@@ -76,6 +81,8 @@ class TDfxXMLNodeList {
  private:
   friend class TDfxXmlTreeBuilder;
   friend class TDfxXmlNode;
+  const TDfxXmlNode* FindHashed(std::string_view name, uint8_t hash) const;
+
   TDfxXmlNode* const* items_ = nullptr;
   int count_ = 0;
   // One bit per XmlNameHash of the child elements' names. The readers ask for dozens of tags a

@@ -127,10 +127,18 @@ class TDfxXmlReader::TTabela {
   void ForEachIndex(std::string_view name, F&& action) const {
     const uint8_t hash = XmlNameHash(name);
     for (uint16_t at = inicio_[hash]; at < inicio_[hash + 1]; ++at)
-      if (campos_[ordem_[at]].tag == name) action(ordem_[at]);
+      if (SameTag(campos_[ordem_[at]].tag, name)) action(ordem_[at]);
   }
 
  private:
+  // A tag is a few letters long: compared in place, not through a call to memcmp.
+  static bool SameTag(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
   struct TColetor {
     std::vector<TCampo>& campos;
     template <class M>

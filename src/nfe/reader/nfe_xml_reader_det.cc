@@ -172,8 +172,13 @@ void TNFeXmlReader::ReadPISCOFINS(const TDfxXmlNode* node, std::string_view impo
   };
   static constexpr TVariante kVariantes[] = {
       {"Aliq", kSemQuantidade}, {"Qtde", kSemAliquota}, {"NT", kSoCST}, {"Outr", {}}};
-  for (const TVariante& variante : kVariantes)
-    ReadFields(Child(node, std::string(imposto) + std::string(variante.sufixo)), grupo, variante.fora);
+  // The variant's tag is the tax's name and its suffix, built in one short buffer.
+  std::string tag(imposto);
+  for (const TVariante& variante : kVariantes) {
+    tag.resize(imposto.size());
+    tag += variante.sufixo;
+    ReadFields(Child(node, tag), grupo, variante.fora);
+  }
 }
 
 void TNFeXmlReader::ReadISSQN(const TDfxXmlNode* node, TISSQN& issqn) {
