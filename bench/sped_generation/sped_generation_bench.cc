@@ -4,7 +4,9 @@
 // so wall time and peak resident memory are measured apart. Two sizes by default (10,000 NFC-e of 5
 // items with 1,000 purchases of about 10 KB of stored XML, then twice that; other sizes on the
 // command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.0x, CPU at most 1.5x) beside
-// the ratio measured before, the CPU of both sides and the part of GravarSped, and the peaks, to show
+// the ratio measured before, the CPU of both sides and the part of GravarSped, the generation's steps
+// as its log announces them, the stamps' time alone (the queries' child stamps the period untimed
+// first), and the peaks, to show
 // that memory grows with the month's rows only; and the time of the file check
 // the agent runs before uploading (ChecarBytesSped on the written bytes) against the generation's
 // (target at most a tenth).
