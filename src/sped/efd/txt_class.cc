@@ -785,40 +785,36 @@ TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
   return TextoGeral(v, size, nulo);
 }
 
-bool TLinhaTXT::CopiaCurto(const std::string& v, int size) noexcept {
+TLinhaTXT& TLinhaTXT::TextoCurto(const std::string& v, int size, bool nulo) {
 #ifdef __SSE2__
   // A short string keeps its characters inside the string object, in storage of at least sixteen
   // bytes: those are read whole, whatever lies past the value, and only the value's bytes count.
   const size_t n = v.size();
   const uintptr_t dentro = reinterpret_cast<uintptr_t>(v.data()) - reinterpret_cast<uintptr_t>(&v);
-  if (delim_ == 0 || n >= 16 || dentro > sizeof(std::string) - 16 || size > 16) return false;
-  // Room for the delimiter, the zeros of a width and the sixteen bytes stored.
-  if (limite_ - cursor_ < 33) return false;
   // A value with a blank at either end is trimmed by the general form.
-  if (aparar_ && n != 0 && (v.front() == ' ' || v.back() == ' ')) return false;
-  const __m128i valor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
-  const unsigned bytes = (1u << n) - 1;
-  char* p = cursor_;
-  *p++ = delim_;
-  if (size <= 0) {
-    // No width to count characters for: UTF-8 keeps its bytes, as in the general form.
-    if ((EspeciaisSse<false>(valor, delim_) & bytes) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), valor);
-    cursor_ = p + n;
-    return true;
+  if (delim_ != 0 && n < 16 && dentro <= sizeof(std::string) - 16 &&
+      (!aparar_ || n == 0 || (v.front() != ' ' && v.back() != ' '))) {
+    const __m128i valor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
+    const unsigned bytes = (1u << n) - 1;
+    if (size <= 0) {
+      // No width to count characters for: UTF-8 keeps its bytes, as in the general form.
+      char* p = NovoCampo(16);
+      if ((EspeciaisSse<false>(valor, delim_) & bytes) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), valor);
+        return Ate(p + n);
+      }
+    } else if (const size_t width = static_cast<size_t>(size); width <= 16 && n <= width) {
+      // Left-filled with zeros to the width: ASCII only, where bytes are characters.
+      char* p = NovoCampo(width + 16);
+      if ((EspeciaisSse<true>(valor, delim_) & bytes) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi8('0'));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + width - n), valor);
+        return Ate(p + width);
+      }
+    }
   }
-  // Left-filled with zeros to the width: ASCII only, where bytes are characters.
-  const size_t width = static_cast<size_t>(size);
-  if (n > width || (EspeciaisSse<true>(valor, delim_) & bytes) != 0) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi8('0'));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + width - n), valor);
-  cursor_ = p + width;
-  return true;
-#else
-  (void)v;
-  (void)size;
-  return false;
 #endif
+  return TextoPreenchido(v, size, nulo);
 }
 
 TLinhaTXT& TLinhaTXT::TextoGeral(std::string_view v, int size, bool nulo) {
@@ -915,7 +911,16 @@ TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {
     if (std::fabs(escalado) < 1e12) {
       const auto inteiro = static_cast<int64_t>(escalado + (escalado < 0 ? -0.5 : 0.5));
       if (std::fabs(escalado - static_cast<double>(inteiro)) < 0.25) {
-        return Ate(fixed_decimal::Format(NovoCampo(48), inteiro, decimais, decimais, ','));
+        char* p = NovoCampo(48);
+        if (inteiro < 0) *p++ = '-';
+        const uint64_t magnitude = Magnitude(inteiro);
+        const auto unidade = static_cast<uint64_t>(kEscala[decimais]);
+        p = WriteWhole(p, magnitude / unidade);
+        if (decimais == 0) return Ate(p);
+        *p++ = ',';
+        uint64_t fracao = magnitude % unidade;
+        for (int i = decimais - 1; i >= 0; --i, fracao /= 10) p[i] = static_cast<char>('0' + fracao % 10);
+        return Ate(p + decimais);
       }
     }
   }

@@ -246,10 +246,10 @@ class TLinhaTXT {
  private:
   // The common forms, written here; the others go to the out-of-line parts.
   TLinhaTXT& TextoPreenchido(std::string_view v, int size, bool nulo);
-  //! A short string (in its inline storage) as a field, checked and copied sixteen bytes at once,
-  //! when the line has room and the value needs nothing done to it; false, nothing written, when
-  //! not. A leaf, so that the field costs no frame.
-  bool CopiaCurto(const std::string& v, int size) noexcept;
+  //! A non-empty string, or an empty one of a width: a short one (in its inline storage) checked
+  //! and copied sixteen bytes at once when it needs nothing done to it, any other through
+  //! TextoPreenchido.
+  TLinhaTXT& TextoCurto(const std::string& v, int size, bool nulo);
   //! A text that is not plain ASCII without specials, through the writer's general formatter. Kept
   //! apart so that the plain path, run for most fields of the file, needs no frame for a string.
   [[gnu::noinline, gnu::cold]] TLinhaTXT& TextoGeral(std::string_view v, int size, bool nulo);
@@ -316,8 +316,7 @@ inline TLinhaTXT& TLinhaTXT::Texto(std::string_view v, int size, bool nulo) {
 
 inline TLinhaTXT& TLinhaTXT::Texto(const std::string& v, int size, bool nulo) {
   if (v.empty() && (nulo || size <= 0)) return Vazio();
-  if (CopiaCurto(v, size)) return *this;
-  return TextoPreenchido(v, size, nulo);
+  return TextoCurto(v, size, nulo);
 }
 
 inline TLinhaTXT& TLinhaTXT::Inteiro(int64_t v, int size, bool nulo) {
