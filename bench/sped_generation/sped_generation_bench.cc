@@ -4,7 +4,9 @@
 // so wall time and peak resident memory are measured apart. Two sizes by default (10,000 NFC-e of 5
 // items with 1,000 purchases of about 10 KB of stored XML, then twice that; other sizes on the
 // command line as "<nfc-e>:<purchases>"); prints both times, their ratio (target at most 1.0x, CPU at most 1.5x) beside
-// the ratio measured before, the CPU of both sides and the part of GravarSped, and the peaks, to show
+// the ratio measured before, the CPU of both sides and the part of GravarSped, the generation's steps
+// as its log announces them, the stamps' time alone (the queries' child stamps the period untimed
+// first), and the peaks, to show
 // that memory grows with the month's rows only; and the time of the file check
 // the agent runs before uploading (ChecarBytesSped on the written bytes) against the generation's
 // (target at most a tenth).
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <utility>
 #include <string>
@@ -203,6 +206,9 @@ struct Figures {
   double check_seconds = 0;
   long long check_errors = 0;
   long long check_warnings = 0;
+  // The queries' child stamps the period untimed before reading: GravarSped with its stamps waited
+  // for, alone, no reading beside them.
+  double stamps_alone_seconds = 0;
 };
 
 // User plus system time of this process so far, every thread's.
@@ -212,25 +218,84 @@ double SelfCpuSeconds() {
   return CpuSeconds(usage);
 }
 
-std::string Pack(const Figures& f) { return std::string(reinterpret_cast<const char*>(&f), sizeof f); }
+// The figures, then any text the child adds (the generation's steps).
+std::string Pack(const Figures& f, const std::string& text = {}) {
+  return std::string(reinterpret_cast<const char*>(&f), sizeof f) + text;
+}
 Figures Unpack(const std::string& bytes) {
   Figures f;
-  if (bytes.size() == sizeof f) std::memcpy(&f, bytes.data(), sizeof f);
+  if (bytes.size() >= sizeof f) std::memcpy(&f, bytes.data(), sizeof f);
   return f;
 }
+std::string UnpackText(const std::string& bytes) { return bytes.size() > sizeof(Figures) ? bytes.substr(sizeof(Figures)) : ""; }
+
+double ThreadCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_THREAD, &usage);
+  return CpuSeconds(usage);
+}
+
+// The generation's steps as its log announces them: each step line marks the end of the step before,
+// with the wall time, the process's CPU (every thread's) and the main thread's own CPU at that moment.
+// The per-note lines are DEBUG and never reach it.
+class TPassos : public TLogAppender {
+ public:
+  TPassos() : TLogAppender("passos") { Threshold = LogLevel::Info; }
+  void Append(const TLogEvent& event) override { Marcar(event.Message); }
+  void Marcar(const std::string& passo) {
+    if (passo == kLogSeparator) return;
+    marcas_.push_back({passo, std::chrono::steady_clock::now(), SelfCpuSeconds(), ThreadCpuSeconds()});
+  }
+  //! One line per step that took at least 1% of the wall time or of the CPU, from `inicio`.
+  std::string Relatorio(std::chrono::steady_clock::time_point inicio, double cpu_inicio, double cpu_thread_inicio) const {
+    std::string out;
+    const double total = marcas_.empty() ? 0 : std::chrono::duration<double>(marcas_.back().quando - inicio).count();
+    const double cpu_total = marcas_.empty() ? 0 : marcas_.back().cpu - cpu_inicio;
+    auto antes = inicio;
+    double cpu = cpu_inicio, cpu_thread = cpu_thread_inicio;
+    std::string passo = "(start)";
+    for (const TMarca& m : marcas_) {
+      const double s = std::chrono::duration<double>(m.quando - antes).count();
+      if (s >= total / 100 || m.cpu - cpu >= cpu_total / 100) {
+        out += Format("      %-58s %6s s  CPU %6s s (main thread %6s s)\n", passo.substr(0, 58), Fix(s, 3),
+                      Fix(m.cpu - cpu, 3), Fix(m.cpu_thread - cpu_thread, 3));
+      }
+      antes = m.quando;
+      cpu = m.cpu;
+      cpu_thread = m.cpu_thread;
+      passo = m.passo;
+    }
+    return out;
+  }
+
+ private:
+  struct TMarca {
+    std::string passo;
+    std::chrono::steady_clock::time_point quando;
+    double cpu;
+    double cpu_thread;
+  };
+  std::vector<TMarca> marcas_;
+};
 
 // The generation as the SPED step runs it: the record and its stamps, then the file.
-Figures Generate(const fs::path& database) {
+std::string Generate(const fs::path& database) {
   BenchDatabase db(database);
   auto empresa = Create<TEmpresa>();
   empresa->Load(kEmpresa);
   Figures f;
   f.rss_before_kb = SelfMaxRssKb();
   const double cpu_start = SelfCpuSeconds();
+  const double cpu_thread_start = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   std::string arquivo;
+  TPassos* passos = nullptr;
+  std::string relatorio_passos;
   {
-    TLogManager registros;  // no appender: the generation's lines are not the figure
+    TLogManager registros;  // only the steps' marks: the generation's lines are not the figure
+    auto appender = std::make_unique<TPassos>();
+    passos = appender.get();
+    registros.Root().AddAppender(std::move(appender));
     TLog log(registros.Root());
     TSpedFiscal gerador(*empresa, kIdUsuarioAgente, db.pool(), log);
     gerador.DefinirPeriodo(kInicio);
@@ -240,6 +305,8 @@ Figures Generate(const fs::path& database) {
     f.gravar_cpu_seconds = SelfCpuSeconds() - cpu_start;
     gerador.GerarSped();
     arquivo = gerador.NomeCompletoArquivo();
+    passos->Marcar("(end)");
+    relatorio_passos = passos->Relatorio(start, cpu_start, cpu_thread_start);
   }
   f.seconds = SecondsSince(start);
   f.cpu_seconds = SelfCpuSeconds() - cpu_start;
@@ -253,7 +320,7 @@ Figures Generate(const fs::path& database) {
   f.check_seconds = SecondsSince(check_start);
   f.check_errors = static_cast<long long>(report.Erros());
   f.check_warnings = static_cast<long long>(report.Advertencias());
-  return f;
+  return Pack(f, relatorio_passos);
 }
 
 // A statement a generation opens, and the registry ids it names in which column.
@@ -324,6 +391,7 @@ Figures QueriesOnly(const fs::path& database) {
   empresa->Load(kEmpresa);
   int id_sped = 0;
   int64_t limite_xml = 0;  // the size above which a stored XML is not read, as the generation reads it
+  const auto stamps_start = std::chrono::steady_clock::now();
   {
     TLogManager registros;  // no appender: the generation's lines are not the figure
     TLog log(registros.Root());
@@ -333,8 +401,10 @@ Figures QueriesOnly(const fs::path& database) {
     gerador.GravarSped();
     id_sped = gerador.IdSped;
     limite_xml = gerador.LimiteXml;
-  }
+  }  // the generator's end waits for the issued notes' stamp
+  const double stamps_alone = SecondsSince(stamps_start);
   Figures f;
+  f.stamps_alone_seconds = stamps_alone;
   f.rss_before_kb = SelfMaxRssKb();
   const double cpu_start = SelfCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
@@ -378,7 +448,7 @@ Outcome RunOnce(const Size& size) {
               Fix(setup.seconds, 1).c_str());
   // The queries twice around the generation: the first warms the page cache for both sides.
   RunInChild([&] { return Pack(QueriesOnly(database)); });
-  const ChildCost generation = RunInChild([&] { return Pack(Generate(database)); });
+  const ChildCost generation = RunInChild([&] { return Generate(database); });
   const ChildCost queries = RunInChild([&] { return Pack(QueriesOnly(database)); });
   if (!generation.ok || !queries.ok) {
     std::fprintf(stderr, "a measured child failed\n");
@@ -394,6 +464,9 @@ Outcome RunOnce(const Size& size) {
   std::printf("    of which GravarSped  : %7s s   CPU %s s (the row and the purchases' stamp; the issued notes' stamp "
               "goes on beside GerarSped)\n",
               Fix(g.gravar_seconds, 2).c_str(), Fix(g.gravar_cpu_seconds, 2).c_str());
+  std::printf("    the stamps alone     : %7s s   (GravarSped and the issued notes' stamp waited for, untimed in the "
+              "queries' child, nothing read beside them)\n",
+              Fix(q.stamps_alone_seconds, 2).c_str());
   std::printf("  generation / queries   : time %sx (%starget at most %sx); CPU %sx (%s s against %s s; target at "
               "most %sx)\n",
               Fix(g.seconds / q.seconds, 2).c_str(), Anterior(size.sales).c_str(), Fix(kRazaoAlvo, 2).c_str(),
@@ -402,6 +475,9 @@ Outcome RunOnce(const Size& size) {
   std::printf("  GerarSped / queries    : time %sx, CPU %sx (the file, with the issued notes' stamp it waits for)\n",
               Fix((g.seconds - g.gravar_seconds) / q.seconds, 2).c_str(),
               Fix((g.cpu_seconds - g.gravar_cpu_seconds) / q.cpu_seconds, 2).c_str());
+  std::printf("    the generation's steps (wall time, CPU of every thread, CPU of the main thread; those of 1%% "
+              "or more):\n%s",
+              UnpackText(generation.report).c_str());
   std::printf("  ChecarBytesSped         : %7s s   %lld errors, %lld warnings; check / generation %sx (target at most "
               "0.1x)\n",
               Fix(g.check_seconds, 3).c_str(), g.check_errors, g.check_warnings,

@@ -16,24 +16,30 @@ namespace {
 // the CPU time is the steadier of the two, since waiting for a core is not counted. The system
 // share (the kernel's copy into the page cache, page faults, unmapping) is kept apart: it is most
 // of the baseline's time, and the part of the writer's that its own code does not spend.
+// The calling thread's CPU time is kept too: the rest of the process's is the writer's other
+// threads (the release of the records, the durable stretches).
 struct Time {
-  double wall = 1e9, cpu = 1e9, system = 1e9;
+  double wall = 1e9, cpu = 1e9, system = 1e9, thread = 1e9;
 };
 
 class Stopwatch {
  public:
-  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()), system_(SystemSeconds()) {}
+  Stopwatch()
+      : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()), system_(SystemSeconds()),
+        thread_(ThreadSeconds()) {}
   Time Elapsed() const {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), CpuSeconds() - cpu_,
-            SystemSeconds() - system_};
+            SystemSeconds() - system_, ThreadSeconds() - thread_};
   }
 
  private:
-  static double CpuSeconds() {
+  static double Seconds(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
   }
+  static double CpuSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
+  static double ThreadSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
   // Every thread of the process, at the kernel's tick accounting (coarser than CpuSeconds).
   static double SystemSeconds() {
     rusage usage{};
@@ -41,12 +47,13 @@ class Stopwatch {
     return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
   }
   std::chrono::steady_clock::time_point wall_;
-  double cpu_, system_;
+  double cpu_, system_, thread_;
 };
 
 // The best of each measure apart; the system share goes with the best CPU time it belongs to.
 Time Best(Time a, Time b) {
-  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu), a.cpu <= b.cpu ? a.system : b.system};
+  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu), a.cpu <= b.cpu ? a.system : b.system,
+          a.cpu <= b.cpu ? a.thread : b.thread};
 }
 
 long PeakMemoryKiB() {
@@ -156,10 +163,10 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
   for (int r = 0; r < rounds; ++r) {
     const Round round = RunRound(benchmark, count, dir);
     std::printf("round %d: filling %.3f s, writer %.3f s, baseline %.3f s, durable baseline %.3f s (CPU %.3f, %.3f, "
-                "%.3f, %.3f s; system %.3f, %.3f, %.3f s)\n",
+                "%.3f, %.3f s; system %.3f, %.3f, %.3f s; writer's own thread %.3f s)\n",
                 r + 1, round.fill.wall, round.write.wall, round.baseline.wall, round.durable.wall, round.fill.cpu,
                 round.write.cpu, round.baseline.cpu, round.durable.cpu, round.write.system, round.baseline.system,
-                round.durable.system);
+                round.durable.system, round.write.thread);
     best.fill = Best(best.fill, round.fill);
     best.write = Best(best.write, round.write);
     best.baseline = Best(best.baseline, round.baseline);
@@ -169,7 +176,8 @@ int RunWriterBenchmark(const TWriterBenchmark& benchmark, int default_count, int
   std::printf("%s, best of %d rounds\n", benchmark.description(count, best.bytes).c_str(), rounds);
   std::printf("filling the records through the accessors: %.3f s (CPU %.3f s)\n", best.fill.wall, best.fill.cpu);
   std::printf("TDfxSPEDFiscal.SalvarArquivoSped (writing and releasing the records): %.3f s (CPU %.3f s, of which "
-              "system %.3f s)\n", best.write.wall, best.write.cpu, best.write.system);
+              "system %.3f s; the calling thread %.3f s, its other threads the rest)\n", best.write.wall, best.write.cpu,
+              best.write.system, best.write.thread);
   std::printf("baseline, same bytes through one buffered fwrite stream: %.3f s (CPU %.3f s, of which system %.3f s)\n",
               best.baseline.wall, best.baseline.cpu, best.baseline.system);
   std::printf("durable baseline, the same made durable (fflush and fsync) before fclose: %.3f s (CPU %.3f s, of which "

@@ -78,6 +78,20 @@ uint64_t Especiais(uint64_t word, uint64_t delims) {
   return hits & kHighs;
 }
 
+#ifdef __SSE2__
+// Especiais for sixteen bytes at once: bit i of the result is set when byte i is the delimiter, a
+// control character (below 32, or DEL) or, when kAscii, above 127.
+template <bool kAscii>
+unsigned EspeciaisSse(__m128i bytes, char delim) {
+  const __m128i controle = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+  const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kDel));
+  const __m128i delimitador = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(delim));
+  unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(controle, del), delimitador)));
+  if constexpr (kAscii) hits |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  return hits;
+}
+#endif
+
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == kDel; }
 
 // Position of the first control character or delimiter start in s (s.size() when none), eight
@@ -148,22 +162,26 @@ constexpr std::array<char, 200> kDoisDigitos = [] {
   return digits;
 }();
 
-// A whole number below 100 at p; returns the end.
-char* WriteSmall(char* p, uint64_t n) {
-  if (n < 10) {
-    *p = static_cast<char>('0' + n);
-    return p + 1;
+// A whole number at p; returns the end. Amounts are mostly below ten thousand, so those take a
+// pair or two from the table and no loop.
+[[gnu::always_inline]] inline char* WriteWhole(char* p, uint64_t n) {
+  if (n < 100) {
+    if (n < 10) {
+      *p = static_cast<char>('0' + n);
+      return p + 1;
+    }
+    std::memcpy(p, &kDoisDigitos[2 * n], 2);
+    return p + 2;
   }
-  std::memcpy(p, &kDoisDigitos[2 * n], 2);
-  return p + 2;
-}
-
-// A whole number at p; returns the end. Amounts are mostly below ten thousand.
-char* WriteWhole(char* p, uint64_t n) {
-  if (n < 100) return WriteSmall(p, n);
   if (n < 10000) {
-    p = WriteSmall(p, n / 100);
-    std::memcpy(p, &kDoisDigitos[2 * (n % 100)], 2);
+    const uint64_t high = n / 100;
+    if (high < 10) {
+      *p++ = static_cast<char>('0' + high);
+    } else {
+      std::memcpy(p, &kDoisDigitos[2 * high], 2);
+      p += 2;
+    }
+    std::memcpy(p, &kDoisDigitos[2 * (n - 100 * high)], 2);
     return p + 2;
   }
   return std::to_chars(p, p + 20, n).ptr;
@@ -177,15 +195,13 @@ struct Rounded {
 };
 template <int kDecimals>
 constexpr Rounded RoundAt(uint64_t magnitude) {
-  constexpr uint32_t kPow10[] = {1, 10, 100, 1000, 10000};
-  constexpr uint32_t kScale = kPow10[4 - kDecimals], kUnit = kPow10[kDecimals];
-  Rounded r{magnitude / 10000, static_cast<uint32_t>(magnitude % 10000)};
-  r.fraction = (r.fraction + kScale / 2) / kScale;
-  if (r.fraction == kUnit) {
-    ++r.whole;
-    r.fraction = 0;
-  }
-  return r;
+  constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
+  constexpr uint64_t kScale = kPow10[4 - kDecimals], kUnit = kPow10[kDecimals];
+  // Rounded in one step: the ten-thousandths of the whole units are a multiple of kScale, so the
+  // carry of a fraction that rounds up to a unit goes into the whole part by itself. A magnitude
+  // is at most 2^63: adding half a step cannot overflow.
+  const uint64_t units = (magnitude + kScale / 2) / kScale;
+  return {units / kUnit, static_cast<uint32_t>(units % kUnit)};
 }
 
 uint64_t Magnitude(int64_t raw) { return raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw); }
@@ -209,18 +225,25 @@ decltype(auto) WithDecimals(int decimals, F&& f) {
 
 // The exact four decimals of a Currency at a plain mask of kDecimals decimals, the last one rounded
 // half away from zero and a zero result without sign: what the general mask formatter gives,
-// without its cost. Writes at most 24 bytes at p and returns the end.
+// without its cost. Writes at most 24 bytes at p and returns the end. One flat routine, the
+// decimals from the table of pairs: a file has a hundred money fields for every document.
 template <int kDecimals>
-char* WriteCurrencyAt(char* p, int64_t raw) {
-  auto [whole, fraction] = RoundAt<kDecimals>(Magnitude(raw));
-  if (raw < 0 && (whole != 0 || fraction != 0)) *p++ = '-';
+[[gnu::always_inline]] inline char* WriteCurrencyAt(char* p, int64_t raw) {
+  const auto [whole, fraction] = RoundAt<kDecimals>(Magnitude(raw));
+  if (raw < 0 && (whole | fraction) != 0) *p++ = '-';
   p = WriteWhole(p, whole);
   if constexpr (kDecimals > 0) {
     *p++ = ',';
-    if constexpr (kDecimals == 2) {
+    if constexpr (kDecimals == 1) {
+      *p = static_cast<char>('0' + fraction);
+    } else if constexpr (kDecimals == 2) {
       std::memcpy(p, &kDoisDigitos[2 * fraction], 2);
+    } else if constexpr (kDecimals == 3) {
+      *p = static_cast<char>('0' + fraction / 100);
+      std::memcpy(p + 1, &kDoisDigitos[2 * (fraction % 100)], 2);
     } else {
-      for (int i = kDecimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+      std::memcpy(p, &kDoisDigitos[2 * (fraction / 100)], 2);
+      std::memcpy(p + 2, &kDoisDigitos[2 * (fraction % 100)], 2);
     }
     p += kDecimals;
   }
@@ -658,7 +681,8 @@ void TDfxTXTClass::ReportError(const std::string& Msg) {
 
 // ---- TLinhaTXT.
 
-TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg) : w_(writer), delim_(writer.delimitador_simples_) {
+TLinhaTXT::TLinhaTXT(const TDfxTXTClass& writer, std::string_view reg)
+    : w_(writer), delim_(writer.delimitador_simples_), aparar_(writer.trim_string_) {
   if (w_.linha_direta_ == nullptr) {
     // Built right after the writer's buffered lines: AppendLine then only closes it.
     direta_ = true;
@@ -761,6 +785,38 @@ TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
   return TextoGeral(v, size, nulo);
 }
 
+TLinhaTXT& TLinhaTXT::TextoCurto(const std::string& v, int size, bool nulo) {
+#ifdef __SSE2__
+  // A short string keeps its characters inside the string object, in storage of at least sixteen
+  // bytes: those are read whole, whatever lies past the value, and only the value's bytes count.
+  const size_t n = v.size();
+  const uintptr_t dentro = reinterpret_cast<uintptr_t>(v.data()) - reinterpret_cast<uintptr_t>(&v);
+  // A value with a blank at either end is trimmed by the general form.
+  if (delim_ != 0 && n < 16 && dentro <= sizeof(std::string) - 16 &&
+      (!aparar_ || n == 0 || (v.front() != ' ' && v.back() != ' '))) {
+    const __m128i valor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
+    const unsigned bytes = (1u << n) - 1;
+    if (size <= 0) {
+      // No width to count characters for: UTF-8 keeps its bytes, as in the general form.
+      char* p = NovoCampo(16);
+      if ((EspeciaisSse<false>(valor, delim_) & bytes) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), valor);
+        return Ate(p + n);
+      }
+    } else if (const size_t width = static_cast<size_t>(size); width <= 16 && n <= width) {
+      // Left-filled with zeros to the width: ASCII only, where bytes are characters.
+      char* p = NovoCampo(width + 16);
+      if ((EspeciaisSse<true>(valor, delim_) & bytes) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi8('0'));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + width - n), valor);
+        return Ate(p + width);
+      }
+    }
+  }
+#endif
+  return TextoPreenchido(v, size, nulo);
+}
+
 TLinhaTXT& TLinhaTXT::TextoGeral(std::string_view v, int size, bool nulo) {
   std::string campo;
   w_.AppendTexto(campo, v, size, '0', nulo);
@@ -791,7 +847,15 @@ TLinhaTXT& TLinhaTXT::MoedaOutra(Currency v, int size, int decimais, bool nulo) 
   return Ate(WriteCurrency(NovoCampo(kMoedaMax), v, w_.cur_mascara_decimais_));
 }
 
-TLinhaTXT& TLinhaTXT::MoedaCentavos(int64_t raw) { return Ate(WriteCurrencyAt<2>(NovoCampo(kMoedaMax), raw)); }
+TLinhaTXT& TLinhaTXT::MoedaCentavos(int64_t raw) {
+  if (delim_ == 0 || static_cast<size_t>(limite_ - cursor_) <= kMoedaMax) return MoedaCentavosReservando(raw);
+  *cursor_ = delim_;
+  return Ate(WriteCurrencyAt<2>(cursor_ + 1, raw));
+}
+
+TLinhaTXT& TLinhaTXT::MoedaCentavosReservando(int64_t raw) {
+  return Ate(WriteCurrencyAt<2>(NovoCampo(kMoedaMax), raw));
+}
 
 char* TLinhaTXT::EscreveData(char* p, TDateTime v) {
   if (v != w_.ultima_data_) {
@@ -837,6 +901,29 @@ TLinhaTXT& TLinhaTXT::MoedaVariant(const Variant& v, int size, int decimais) {
 
 TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {
   if (nulo && v == 0) return Vazio();
+  // Quantities are nearly always a whole count of their last decimal or very close to one. Then,
+  // below 10^12 of those, the 15 significant digits that the general form rounds from are within
+  // 0.005 of a decimal, and so is the product below: both round to the same whole count, which is
+  // written exactly. Anything nearer a half goes to the general form.
+  static constexpr double kEscala[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (decimais >= 0 && decimais < static_cast<int>(std::size(kEscala))) {
+    const double escalado = v * kEscala[decimais];
+    if (std::fabs(escalado) < 1e12) {
+      const auto inteiro = static_cast<int64_t>(escalado + (escalado < 0 ? -0.5 : 0.5));
+      if (std::fabs(escalado - static_cast<double>(inteiro)) < 0.25) {
+        char* p = NovoCampo(48);
+        if (inteiro < 0) *p++ = '-';
+        const uint64_t magnitude = Magnitude(inteiro);
+        const auto unidade = static_cast<uint64_t>(kEscala[decimais]);
+        p = WriteWhole(p, magnitude / unidade);
+        if (decimais == 0) return Ate(p);
+        *p++ = ',';
+        uint64_t fracao = magnitude % unidade;
+        for (int i = decimais - 1; i >= 0; --i, fracao /= 10) p[i] = static_cast<char>('0' + fracao % 10);
+        return Ate(p + decimais);
+      }
+    }
+  }
   const size_t room = static_cast<size_t>(std::max(decimais, 0)) + 48;
   char* p = NovoCampo(room);
   if (char* end = FormatFixedTo(p, p + room, v, decimais)) return Ate(end);

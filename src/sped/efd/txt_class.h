@@ -215,6 +215,10 @@ class TLinhaTXT {
   TLinhaTXT& operator=(const TLinhaTXT&) = delete;
 
   TLinhaTXT& Texto(std::string_view v, int size = 0, bool nulo = false);
+  //! The same for a record's own string: a short one is checked and copied straight from the
+  //! string's inline storage, sixteen bytes at once.
+  TLinhaTXT& Texto(const std::string& v, int size = 0, bool nulo = false);
+  TLinhaTXT& Texto(const char* v, int size = 0, bool nulo = false) { return Texto(std::string_view(v), size, nulo); }
   TLinhaTXT& Documento(std::string_view v, int size = 0) { return Campo(w_.FormataDocumento(v, size)); }
   TLinhaTXT& Inteiro(int64_t v, int size = 0, bool nulo = false);
   //! Money with the default mask (Size and Decimais matter only when that mask is "#").
@@ -242,6 +246,10 @@ class TLinhaTXT {
  private:
   // The common forms, written here; the others go to the out-of-line parts.
   TLinhaTXT& TextoPreenchido(std::string_view v, int size, bool nulo);
+  //! A non-empty string, or an empty one of a width: a short one (in its inline storage) checked
+  //! and copied sixteen bytes at once when it needs nothing done to it, any other through
+  //! TextoPreenchido.
+  TLinhaTXT& TextoCurto(const std::string& v, int size, bool nulo);
   //! A text that is not plain ASCII without specials, through the writer's general formatter. Kept
   //! apart so that the plain path, run for most fields of the file, needs no frame for a string.
   [[gnu::noinline, gnu::cold]] TLinhaTXT& TextoGeral(std::string_view v, int size, bool nulo);
@@ -252,6 +260,8 @@ class TLinhaTXT {
   TLinhaTXT& MoedaOutra(Currency v, int size, int decimais, bool nulo);
   //! A money field of the mask "#0.00", delimiter and digits, in one call.
   TLinhaTXT& MoedaCentavos(int64_t raw);
+  //! The same when the line must grow first or the delimiter is longer than one character.
+  TLinhaTXT& MoedaCentavosReservando(int64_t raw);
   static constexpr size_t kMoedaMax = 24;
   //! The "ddmmyyyy" digits of a date at p.
   char* EscreveData(char* p, TDateTime v);
@@ -290,6 +300,7 @@ class TLinhaTXT {
 
   const TDfxTXTClass& w_;
   const char delim_;  // the writer's one-character delimiter, or 0
+  const bool aparar_;  // the writer's TrimString
   bool direta_ = false;  // built in the writer's buffer, from its usado_ on
   std::string buf_;   // storage of a line not built in the writer's buffer
   char* base_;        // where the line starts
@@ -303,6 +314,11 @@ inline TLinhaTXT& TLinhaTXT::Texto(std::string_view v, int size, bool nulo) {
   return TextoPreenchido(v, size, nulo);
 }
 
+inline TLinhaTXT& TLinhaTXT::Texto(const std::string& v, int size, bool nulo) {
+  if (v.empty() && (nulo || size <= 0)) return Vazio();
+  return TextoCurto(v, size, nulo);
+}
+
 inline TLinhaTXT& TLinhaTXT::Inteiro(int64_t v, int size, bool nulo) {
   if (nulo && v == 0) return Vazio();
   if (size <= 0 && v >= 0 && v <= 9) {  // the indicators
@@ -314,9 +330,16 @@ inline TLinhaTXT& TLinhaTXT::Inteiro(int64_t v, int size, bool nulo) {
 }
 
 inline TLinhaTXT& TLinhaTXT::Moeda(Currency v, bool nulo, int size, int decimais) {
+  // The writer's default mask, met on nearly every money field of the file, and most of those
+  // fields zero.
+  if (w_.cur_mascara_decimais_ == 2) {
+    if (!v.IsZero()) return MoedaCentavos(v.Raw());
+    if (nulo) return Vazio();
+    char* p = NovoCampo(4);
+    std::memcpy(p, "0,00", 4);
+    return Ate(p + 4);
+  }
   if (nulo && v.IsZero()) return Vazio();
-  // The writer's default mask, met on nearly every money field of the file.
-  if (w_.cur_mascara_decimais_ == 2) return MoedaCentavos(v.Raw());
   return MoedaOutra(v, size, decimais, nulo);
 }
 

@@ -421,7 +421,13 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
   const int64_t raws[] = {0,        1,         49,       50,       5000,      12345,    -50,       -51,
                           -12345,   999995000, 99995,    -99995,   1234567,   99999950, 100000000, 999999949,
                           INT64_C(922337203685477)};
-  const double decimais[] = {0, 1.5, 2.675, -0.001, 1234567.5, 0.1 + 0.2, 1e300, -3.25};
+  // Halves at each number of decimals, values a hair off a half, the largest counts of a decimal
+  // the short road takes, and zeros with and without sign.
+  const double decimais[] = {0,          1.5,         2.675,         -0.001,         1234567.5,
+                             0.1 + 0.2,  1e300,       -3.25,         0.000005,       -0.000005,
+                             1.000005,   0.0000005,   2.0000049999,  123456.123455,  99999999.999995,
+                             999999.9999995, 1e-7,    -1e-7,         -0.0,           0.0625,
+                             5e11 + 0.5, 1e12,        -999999999999.5, std::nan("")};
   for (const char* delim : {"|", "<>", "\t"}) {
     for (const bool trim : {true, false}) {
       for (const char* mascara : {"#0.00", "#0.0000", "#", "#,##0.00"}) {
@@ -438,7 +444,7 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
           return std::string(l.Conteudo());
         };
         for (const std::string& t : textos) {
-          for (int size : {0, 3}) {
+          for (int size : {0, 3, 16, 17}) {
             for (bool nulo : {false, true}) {
               EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Texto(t, size, nulo); }), inicio + w.FormataTexto(t, size, '0', nulo))
                   << contexto << " text \"" << t << "\" size " << size;
@@ -462,10 +468,11 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
           }
         }
         for (double v : decimais) {
-          for (int casas : {0, 3, 6}) {
+          for (int casas : {0, 3, 5, 6}) {
             EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Decimal(v, casas); }), inicio + w.FormataDecimal(v, casas))
                 << contexto << " decimal " << v;
             // A quantity past the money range is an error on both roads, never a wrapped number.
+            if (std::isnan(v)) continue;
             if (std::fabs(v) > 9e14) {
               EXPECT_THROW(campo([&](TLinhaTXT& l) { l.Mascara(v, "#0.0000", 4, true); }), ECurrencyRangeError);
               EXPECT_THROW(w.FormataMoeda(static_cast<long double>(v), 0, 4, "#0.0000", '0', true), ECurrencyRangeError);
@@ -491,6 +498,40 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
           EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Data(d); }), inicio + w.FormataData("ddmmyyyy", d, true))
               << contexto << " date " << d;
         }
+      }
+    }
+  }
+}
+
+// Quantities as the generation fills them (sums and products of a few decimals) and the values
+// either side of every half of a last decimal: the line's short road for a quantity near a whole
+// count of its last decimal must agree with the general form digit for digit.
+TEST(LinhaTXT, QuantitiesAgreeWithTheGeneralFormAcrossTheirRange) {
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  const std::string inicio = w.FormataTexto("X");
+  auto campo = [&](double v, int casas) {
+    TLinhaTXT l(w, "X");
+    l.Decimal(v, casas);
+    return std::string(l.Conteudo());
+  };
+  for (int casas : {2, 3, 5, 6}) {
+    const double passo = std::pow(10.0, -casas);
+    for (int64_t n : {INT64_C(0), INT64_C(1), INT64_C(7), INT64_C(123), INT64_C(99999), INT64_C(1234567),
+                      INT64_C(987654321), INT64_C(99999999999)}) {
+      for (double v : {static_cast<double>(n) * passo, (static_cast<double>(n) + 0.5) * passo,
+                       std::nextafter((static_cast<double>(n) + 0.5) * passo, 0.0),
+                       std::nextafter((static_cast<double>(n) + 0.5) * passo, 1e300),
+                       (static_cast<double>(n) + 0.2499) * passo, (static_cast<double>(n) + 0.2501) * passo}) {
+        for (double s : {v, -v}) {
+          EXPECT_EQ(campo(s, casas), inicio + w.FormataDecimal(s, casas)) << s << " at " << casas;
+        }
+      }
+    }
+    for (int i = 1; i <= 3000; ++i) {
+      const double soma = i * 0.1 + i * 1.5 / 7, produto = i * 0.15 * 3;
+      for (double s : {soma, produto, -soma, soma / 1000}) {
+        EXPECT_EQ(campo(s, casas), inicio + w.FormataDecimal(s, casas)) << s << " at " << casas;
       }
     }
   }
