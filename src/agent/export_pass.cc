@@ -310,9 +310,17 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
     RaiseMarkingFailure(e, arquivo, HeldInvoice(ids, last_locked), locking);
   }
   result.Ausentes = static_cast<int>(delivered.size());
-  if (!same.empty())
-    connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(arquivo.Empresa) +
-                              " AND IdNota IN (" + IdList(same) + ")");
+  if (!same.empty()) {
+    // One prepared statement by key, row after row: the rows are this transaction's already, and
+    // Firebird took several times as long over one statement listing the archive's 1500 ids.
+    IQueryPtr mark = NewQuery(&*connection);
+    mark->SQL().SetText("UPDATE TNFeNota SET Exportada='S' WHERE Empresa = :Empresa AND IdNota = :IdNota");
+    for (const int id : same) {
+      mark->ParamByName("Empresa").SetAsInteger(arquivo.Empresa);
+      mark->ParamByName("IdNota").SetAsInteger(id);
+      mark->ExecSQL();
+    }
+  }
   if (settle) SettleReservation(arquivo);
   transaction.Commit();
   result.Marcadas = static_cast<int>(same.size());
@@ -479,6 +487,7 @@ class TCaminhadaDasNotas {
 
   //! The next invoice for an archive that already holds `names`; nullptr at the end of the rows.
   const TNotaFiscal* Next(const std::unordered_set<std::string>& names) {
+    const TPassStamp stamp(TPassTimeline::TStep::Read);
     while (notas_.MoveNext()) {
       ++rows_read_;
       const TNotaFiscal& nota = notas_.GetCurrent();
@@ -956,6 +965,7 @@ void PackAndSend(const TEmpresaExportada& empresa, INotasEnumerator& notas, cons
     TMemoriaCompressao memoria_da_passagem(kMemoriaCompressao);
     TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar,
                             memoria != nullptr ? *memoria : memoria_da_passagem);
+    workers.Expect(std::min(count, planned * kXmlsPorArquivo), kXmlsPorArquivo);
     try {
       for (const std::string& name : names) {
         if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle, log))
