@@ -165,16 +165,15 @@ ExportFigures Export(const fs::path& database, const std::string& cnpj, const st
   ExportFigures figures;
   figures.rss_before_pass_kb = SelfMaxRssKb();
   TPassTimeline stamps;
-  InstallPassTimeline(&stamps);
   const auto start = std::chrono::steady_clock::now();
   TLogManager registros;  // no appender: the pass's lines are not the figure
   TLog log(registros.Root());
   TNotasEnumerator notas(ConsultarNotasPendentes(kEmpresa, false), ObterXmlNFe);
-  const TResultadoExportacao result = ExportarXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload,
-                                          {temp, PrivateTempPrefix(temp.parent_path())}, log);
+  const TResultadoExportacao result =
+      ExportarXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, {temp, PrivateTempPrefix(temp.parent_path())},
+                   log, MarcarArquivoEntregue, {}, 1, nullptr, &stamps);
   figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double pass_end = stamps.Now();
-  InstallPassTimeline(nullptr);
   *timeline = DescribePassTimeline(stamps.Spans(), pass_end, CompressorThreads());
   figures.uploaded = result.ArchivesUploaded;
   figures.failed = result.ArchivesFailed;

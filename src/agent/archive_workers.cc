@@ -45,14 +45,6 @@ int64_t MemoriaCompressaoDaConfiguracao(const std::string& texto, const std::str
   return mb << 20;
 }
 
-namespace {
-std::atomic<TPassTimeline*> g_timeline{nullptr};
-}  // namespace
-
-void InstallPassTimeline(TPassTimeline* timeline) { g_timeline = timeline; }
-
-TPassTimeline* InstalledPassTimeline() { return g_timeline.load(std::memory_order_relaxed); }
-
 void TPassTimeline::Add(const TSpan& span) {
   const std::lock_guard<std::mutex> lock(mutex_);
   spans_.push_back(span);
@@ -253,7 +245,7 @@ void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinished
   block->folder = &folder;
   block->memory = folder.CompressionMemory();
   block->index = job.blocks_handed++;
-  TPassStamp wait(TPassTimeline::TStep::Wait, job.place);
+  TPassStamp wait(timeline_, TPassTimeline::TStep::Wait, job.place);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     while (blocks_in_flight_ >= 2 * compressors_) {
@@ -274,7 +266,7 @@ void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinished
     ++job.blocks_left;
     memory_taken_ += block->memory;
     memory_peak_ = std::max(memory_peak_, memory_taken_);
-    if (const TPassTimeline* timeline = InstalledPassTimeline()) block->queued = timeline->Now();
+    if (const TPassTimeline* timeline = timeline_) block->queued = timeline->Now();
     to_compress_.push_back(std::move(block));
   }
   changed_.notify_all();
@@ -337,7 +329,7 @@ std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinishe
 
 void TArchiveWorkers::Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinishedHandler& finished) {
   for (const std::shared_ptr<TJob>& job : jobs) {
-    const TPassStamp stamp(TPassTimeline::TStep::Settle, job->place);
+    const TPassStamp stamp(timeline_, TPassTimeline::TStep::Settle, job->place);
     finished(job->result);
   }
 }
@@ -358,7 +350,7 @@ void TArchiveWorkers::Compress(TBlock& block, TLzma2Encoder& encoder, std::stop_
 // leaves no file of the archive's own.
 void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop, int lane) {
   if (stop.stop_requested()) return;
-  const TPassStamp stamp(TPassTimeline::TStep::Write, job.place, lane);
+  const TPassStamp stamp(timeline_, TPassTimeline::TStep::Write, job.place, lane);
   if (!job.result.error && !job.result.ids.empty()) {
     try {
       std::vector<const TSevenZipFolder*> folders;
@@ -405,7 +397,7 @@ void TArchiveWorkers::CompressorLoop(std::stop_token stop, int lane) {
       to_compress_.pop_front();
     }
     {
-      TPassStamp stamp(TPassTimeline::TStep::Block, block->job->place, lane);
+      TPassStamp stamp(timeline_, TPassTimeline::TStep::Block, block->job->place, lane);
       stamp.Span().block = block->index;
       stamp.Span().bytes = block->folder->Bytes();
       stamp.Span().queued = block->queued;
@@ -450,7 +442,7 @@ void TArchiveWorkers::SenderLoop(std::stop_token stop) {
     }
     if (!job) continue;
     try {
-      const TPassStamp stamp(TPassTimeline::TStep::Upload, job->place, -2);
+      const TPassStamp stamp(timeline_, TPassTimeline::TStep::Upload, job->place, -2);
       job->result.outcome = upload_(TArquivoLocal{job->fd.Fd(), job->path}, job->name);
     } catch (const std::exception& e) {
       job->result.outcome = TUploadOutcome{false, e.what()};

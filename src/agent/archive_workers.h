@@ -84,9 +84,9 @@ class TMemoriaCompressao {
 //! 32 compressors on 8 cores, each with its encoder's memory, all fighting for the same cores.
 int CompressorThreads(int companies = 1);
 
-//! When each step of this process's export passes ran, and on which thread, on one clock: the
-//! export benchmark reads a pass's critical path from it. Nothing is stamped unless a caller
-//! installs one (InstallPassTimeline), and then a step costs two clock reads and a lock.
+//! When each step of an export pass ran, and on which thread, on one clock: the export benchmark
+//! reads a pass's critical path from it. Nothing is stamped unless the pass is given one, and then a
+//! step costs two clock reads and a lock.
 class TPassTimeline {
  public:
   enum class TStep {
@@ -121,16 +121,11 @@ class TPassTimeline {
   std::mutex mutex_;
   std::vector<TSpan> spans_;
 };
-//! Every pass from now on stamps its steps into `timeline` (nullptr: none), which must outlive them.
-void InstallPassTimeline(TPassTimeline* timeline);
-//! The timeline installed, or nullptr.
-TPassTimeline* InstalledPassTimeline();
-
-//! One step stamped into the installed timeline, if any, from construction to destruction.
+//! One step stamped into `timeline`, if any, from construction to destruction.
 class TPassStamp {
  public:
-  explicit TPassStamp(TPassTimeline::TStep step, int archive = -1, int lane = -1)
-      : timeline_(InstalledPassTimeline()) {
+  TPassStamp(TPassTimeline* timeline, TPassTimeline::TStep step, int archive = -1, int lane = -1)
+      : timeline_(timeline) {
     if (timeline_ == nullptr) return;
     span_.step = step;
     span_.archive = archive;
@@ -202,6 +197,9 @@ class TArchiveWorkers {
   //! The pass is to hand about `entries` entries in all, in archives of at most `per_archive`: its
   //! blocks are cut even from then on (BlockTarget). Without it every block takes block_bytes.
   void Expect(int entries, int per_archive);
+  //! Stamps the workers' steps into `timeline` (nullptr: none), which must outlive them; before the
+  //! first Open.
+  void Trace(TPassTimeline* timeline) { timeline_ = timeline; }
   //! Hands one entry of invoice `id` to the archive. When the entry does not fit in the block being
   //! filled, a block that continues it is started and the full one goes to the workers; while blocks already waiting or being compressed
   //! hold the memory budget, this waits, handing finished archives to `finished`.
@@ -249,6 +247,7 @@ class TArchiveWorkers {
   int entries_per_archive_ = 0;
   int entries_handed_ = 0;
   int64_t bytes_handed_ = 0;
+  std::atomic<TPassTimeline*> timeline_{nullptr};
   std::mutex mutex_;
   std::condition_variable_any changed_;  // any change of the queues or of the memory; a stop request
   std::deque<std::shared_ptr<TBlock>> to_compress_;

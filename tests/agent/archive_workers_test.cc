@@ -392,9 +392,9 @@ TEST_F(ArchiveWorkersTest, ExpectedPassIsCutIntoEvenBlocks) {
     const TFinishedHandler finished = recorder.Handler();
     std::map<std::string, std::map<std::string, std::string>> entries;
     TPassTimeline timeline;
-    InstallPassTimeline(&timeline);
     {
       TArchiveWorkers workers(4, recorder.Uploader(Ftp()), kMemoriaCompressao, kSmallBlock);
+      workers.Trace(&timeline);
       if (c.expected) workers.Expect(68, 34);
       for (int archive = 1; archive <= 2; ++archive) {
         const std::string name = std::string(c.what) + std::to_string(archive) + ".7z";
@@ -404,7 +404,6 @@ TEST_F(ArchiveWorkersTest, ExpectedPassIsCutIntoEvenBlocks) {
       }
       ASSERT_TRUE(workers.Finish(finished)) << c.what;
     }
-    InstallPassTimeline(nullptr);
     std::map<int, std::vector<int64_t>> blocks;  // by archive
     for (const TPassTimeline::TSpan& span : timeline.Spans()) {
       if (span.step == TPassTimeline::TStep::Block) blocks[span.archive].push_back(span.bytes);
