@@ -10,6 +10,7 @@
 // Every setting is run `kRounds` times in turns and reports its fastest round, so that a busy
 // moment of a shared machine falls on all of them alike.
 #include <lzma.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,7 +42,20 @@ struct TSetting {
   lzma_match_finder mf = LZMA_MF_BT4;
   bool reuse = false;  // one encoder per thread, kept from block to block
   size_t dict = 0;     // 0: the smallest LZMA2 size that holds inherited + block
+  bool huge = false;   // the encoder's large tables on huge pages
 };
+
+// The encoder's tables of 2 MiB and more aligned to a huge page and marked for huge pages.
+void* HugeAlloc(void*, size_t nmemb, size_t size) {
+  const size_t bytes = nmemb * size;
+  if (bytes < (size_t{2} << 20)) return std::malloc(bytes);
+  void* p = nullptr;
+  if (posix_memalign(&p, size_t{2} << 20, bytes) != 0) return nullptr;
+  madvise(p, bytes & ~size_t{4095}, MADV_HUGEPAGE);
+  return p;
+}
+void HugeFree(void*, void* p) { std::free(p); }
+const lzma_allocator kHugeAllocator{HugeAlloc, HugeFree, nullptr};
 
 struct TFigures {
   size_t bytes = 0;
@@ -77,6 +91,7 @@ size_t Encode(std::string_view text, std::string_view inherited, const TSetting&
     options.preset_dict_size = static_cast<uint32_t>(inherited.size());
   }
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  stream.allocator = s.huge ? &kHugeAllocator : nullptr;
   if (lzma_raw_encoder(&stream, filters) != LZMA_OK) throw std::runtime_error("encoder");
   out.resize(text.size() + text.size() / 16 + 4096);
   stream.next_in = reinterpret_cast<const uint8_t*>(text.data());
@@ -174,6 +189,10 @@ int main(int argc, char** argv) {
   }
   add({"2 MiB, 512 KiB, nice 128, depth 8, kept", 2u << 20, 512u << 10, 128, 8, LZMA_MF_BT4, true, 3u << 20});
   add({"1 MiB, 256 KiB, nice 128, depth 8, kept", 1u << 20, 256u << 10, 128, 8, LZMA_MF_BT4, true, 2u << 20});
+  add({"2 MiB, 256 KiB, nice 128, depth 24, kept, huge pages", 2u << 20, 256u << 10, 128, 24, LZMA_MF_BT4, true,
+       3u << 20, true});
+  add({"2 MiB, 256 KiB, nice 128, depth 24, fresh, huge pages", 2u << 20, 256u << 10, 128, 24, LZMA_MF_BT4, false,
+       3u << 20, true});
   if (const char* only = std::getenv("SETTINGS")) {
     // A comma-separated list of the settings' numbers, to try a few again.
     std::vector<TSetting> chosen;

@@ -38,6 +38,7 @@
 #include "foundation/format.h"
 #include "foundation/logging.h"
 #include "nfe_xml_generator.h"
+#include "pass_timeline_report.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 
@@ -68,8 +69,10 @@ const TBefore* BeforeFor(int invoices) {
 }
 
 std::string BeforeText(double ratio) { return ratio > 0 ? " (before: " + Fix(ratio, 2) + "x)" : std::string(); }
-// Rounds of the bare command and of the export, in turns; each side's fastest counts.
+// Rounds of the bare command and of the export, in turns; each side's fastest counts (ROUNDS in the
+// environment sets another count).
 constexpr int kRounds = 3;
+int Rounds() { return std::getenv("ROUNDS") != nullptr ? std::max(1, std::atoi(std::getenv("ROUNDS"))) : kRounds; }
 
 // The machine's load average over the last minute, five and fifteen.
 std::string LoadAverage() {
@@ -152,21 +155,26 @@ std::string Prepare(int invoices, const std::string& cnpj, const fs::path& folde
   return std::to_string(bytes);
 }
 
-// The timed pass, as the agent runs it for one company.
+// The timed pass, as the agent runs it for one company. `timeline` gets the report of the pass's
+// stamps.
 ExportFigures Export(const fs::path& database, const std::string& cnpj, const std::string& ftp_host,
-                     const fs::path& temp) {
+                     const fs::path& temp, std::string* timeline) {
   BenchDatabase db(database);
   fs::create_directories(temp);
   const TFtpDestino upload = FtpDestino({ftp_host, kFtpUser, kFtpPassword, 120});
   ExportFigures figures;
   figures.rss_before_pass_kb = SelfMaxRssKb();
+  TPassTimeline stamps;
   const auto start = std::chrono::steady_clock::now();
   TLogManager registros;  // no appender: the pass's lines are not the figure
   TLog log(registros.Root());
   TNotasEnumerator notas(ConsultarNotasPendentes(kEmpresa, false), ObterXmlNFe);
-  const TResultadoExportacao result = ExportarXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload,
-                                          {temp, PrivateTempPrefix(temp.parent_path())}, log);
+  const TResultadoExportacao result =
+      ExportarXmls({kEmpresa, "Casa das Ferramentas", cnpj}, notas, upload, {temp, PrivateTempPrefix(temp.parent_path())},
+                   log, MarcarArquivoEntregue, {}, 1, nullptr, &stamps);
   figures.pass_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double pass_end = stamps.Now();
+  *timeline = DescribePassTimeline(stamps.Spans(), pass_end, CompressorThreads());
   figures.uploaded = result.ArchivesUploaded;
   figures.failed = result.ArchivesFailed;
   figures.marked = result.NotasMarcadas;
@@ -323,7 +331,8 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   LocalFtpServer server(run.path() / "ftp", kFtpUser, kFtpPassword);
   ChildCost seven_zip, exported;
   ExportFigures f;
-  for (int round = 0; round < kRounds; ++round) {
+  std::string timeline;  // of the export's fastest round
+  for (int round = 0; round < Rounds(); ++round) {
     fs::remove(run.path() / "out.7z");
     const ChildCost bare = RunCommand({"7z", "a", "-mx9", "out.7z", "xmls"}, run.path(), run.path() / "7z.log");
     if (!bare.ok) {
@@ -337,10 +346,11 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
     fs::copy_file(pristine, database, fs::copy_options::overwrite_existing);
     for (const auto& entry : fs::directory_iterator(server.root())) fs::remove_all(entry.path());
     const ChildCost pass = RunInChild([&] {
-      const ExportFigures figures = Export(database, cnpj, server.host(), run.path() / "temp");
-      return std::string(reinterpret_cast<const char*>(&figures), sizeof figures);
+      std::string timeline;
+      const ExportFigures figures = Export(database, cnpj, server.host(), run.path() / "temp", &timeline);
+      return std::string(reinterpret_cast<const char*>(&figures), sizeof figures) + timeline;
     });
-    if (!pass.ok || pass.report.size() != sizeof(ExportFigures)) {
+    if (!pass.ok || pass.report.size() < sizeof(ExportFigures)) {
       std::fprintf(stderr, "export of %d invoices failed\n", invoices);
       return false;
     }
@@ -353,7 +363,25 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
     if (round == 0 || round_figures.pass_seconds < f.pass_seconds) {
       exported = pass;
       f = round_figures;
+      timeline = pass.report.substr(sizeof(ExportFigures));
     }
+  }
+  if (std::getenv("EXPORT_ONLY") != nullptr) {
+    // For profiling the pass: its rounds and the timeline of the fastest, and with several archives
+    // the same archives by 7z one after another; nothing else.
+    std::printf("  export pass : %8s s, CPU %s s; 7z a -mx9 %s s, CPU %s s (export / 7z: time %sx, CPU %sx)\n",
+                Fix(f.pass_seconds, 2).c_str(), Fix(exported.cpu_seconds, 2).c_str(), Fix(seven_zip.seconds, 2).c_str(),
+                Fix(seven_zip.cpu_seconds, 2).c_str(), Fix(f.pass_seconds / seven_zip.seconds, 2).c_str(),
+                Fix(exported.cpu_seconds / seven_zip.cpu_seconds, 2).c_str());
+    if (PlannedArchiveCount(invoices) > 1) {
+      const ChildCost sequence = SequentialSevenZip(run.path(), xml_folder, invoices);
+      std::printf("  7z a -mx9 x%d: %8s s, CPU %s s (export / this: time %sx, CPU %sx); load average %s\n",
+                  PlannedArchiveCount(invoices), Fix(sequence.seconds, 2).c_str(), Fix(sequence.cpu_seconds, 2).c_str(),
+                  Fix(f.pass_seconds / sequence.seconds, 2).c_str(),
+                  Fix(exported.cpu_seconds / sequence.cpu_seconds, 2).c_str(), LoadAverage().c_str());
+    }
+    std::printf("%s", timeline.c_str());
+    return f.marked == invoices && f.failed == 0;
   }
   const long long seven_zip_bytes = static_cast<long long>(fs::file_size(run.path() / "out.7z"));
   // The same command held to one thread, as the archive library compresses: shows how much of the
@@ -395,7 +423,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   const ChildCost send = RunInChild([&] { return UploadOnly(server.host(), run.path() / "pack.7z"); });
 
   const TBefore* before = BeforeFor(invoices);
-  std::printf("  fastest of %d rounds each; load average now %s\n", kRounds, LoadAverage().c_str());
+  std::printf("  fastest of %d rounds each; load average now %s\n", Rounds(), LoadAverage().c_str());
   std::printf("  export pass : %8s s   peak RSS %10s (%s after connecting)   %d archive(s) uploaded, %d failed,"
               " %d invoices marked, %lld left pending, %s MB on the server, 7z t %s\n",
               Fix(f.pass_seconds, 2).c_str(), Mb(exported.max_rss_kb).c_str(), Mb(f.rss_before_pass_kb).c_str(),
@@ -433,6 +461,7 @@ bool RunOnce(int invoices, const std::string& cnpj, long* export_peak, long* sev
   std::printf("  parts alone : walk of the query with every XML %s s, peak %s; the upload of one archive %s s\n",
               Fix(UnpackDouble(walk.report), 2).c_str(), Mb(walk.max_rss_kb).c_str(),
               Fix(UnpackDouble(send.report), 2).c_str());
+  std::printf("%s", timeline.c_str());
   const double before_seconds = UnpackDouble(packs[0].cost.report.substr(0, sizeof(double)));
   const double solid_bytes = UnpackDouble(packs[0].cost.report.substr(sizeof(double)));
   for (const PackFigures& pack : packs) {

@@ -45,6 +45,31 @@ int64_t MemoriaCompressaoDaConfiguracao(const std::string& texto, const std::str
   return mb << 20;
 }
 
+void TPassTimeline::Add(const TSpan& span) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  spans_.push_back(span);
+}
+
+std::vector<TPassTimeline::TSpan> TPassTimeline::Spans() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return spans_;
+}
+
+int64_t BlockTarget(const TBlockPlan& plan) {
+  const int64_t largest = std::max<int64_t>(1, plan.block_bytes);
+  if (plan.pass_bytes <= 0 || plan.archive_left <= 0) return largest;
+  const auto up = [](int64_t a, int64_t b) { return (a + b - 1) / b; };
+  const int64_t compressors = std::max(1, plan.compressors);
+  const int64_t fewest = up(plan.pass_bytes, largest);
+  const int64_t waves = up(fewest, compressors) * compressors;
+  const int64_t blocks = std::max(fewest, std::min(waves, plan.pass_bytes / std::max<int64_t>(1, largest / 2)));
+  const double size = static_cast<double>(plan.pass_bytes) / static_cast<double>(blocks);
+  const int64_t archive_blocks =
+      std::max({int64_t{1}, up(plan.archive_left, largest),
+                static_cast<int64_t>(std::llround(static_cast<double>(plan.archive_left) / size))});
+  return up(plan.archive_left, archive_blocks);
+}
+
 int64_t TMemoriaCompressao::Peak() {
   const std::lock_guard<std::mutex> lock(mutex_);
   return peak_;
@@ -82,6 +107,8 @@ struct TArchiveWorkers::TBlock {
   TJob* job = nullptr;
   TSevenZipFolder* folder = nullptr;
   int64_t memory = 0;  // counted against the budget until compressed
+  int index = 0;       // in its archive
+  double queued = 0;   // on the installed timeline
 };
 
 class TArchiveWorkers::TJob {
@@ -92,6 +119,9 @@ class TArchiveWorkers::TJob {
   TDescritor fd;          // the written archive, from which it is uploaded
   std::vector<std::unique_ptr<TSevenZipFolder>> folders;  // in entry order; the last one filling until Close
   int blocks_left = 0;      // handed to the workers, not compressed yet
+  int blocks_handed = 0;
+  int entries = 0;   // handed so far
+  int expected = 0;  // the entries the pass expects it to take; 0: unknown
   int64_t packed_kept = 0;  // compressed blocks counted until the file is written
   bool closed = false;
   int place = 0;  // in the sending order
@@ -115,7 +145,7 @@ TArchiveWorkers::TArchiveWorkers(int compressors, TUploader upload, std::unique_
   // A thread that cannot start leaves those started to the members' destruction: each is stopped
   // through its token and joined.
   for (int i = 0; i < compressors_; ++i)
-    threads_.emplace_back([this](std::stop_token stop) { CompressorLoop(stop); });
+    threads_.emplace_back([this, i](std::stop_token stop) { CompressorLoop(stop, i); });
   threads_.emplace_back([this](std::stop_token stop) { SenderLoop(stop); });
 }
 
@@ -142,6 +172,8 @@ std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& 
   job->path = path;
   job->folder = folder;
   job->result.name = name;
+  if (expected_entries_ > 0)
+    job->expected = std::min(entries_per_archive_, std::max(0, expected_entries_ - entries_handed_));
   const std::lock_guard<std::mutex> lock(mutex_);
   job->place = opened_++;
   ++outstanding_;
@@ -149,14 +181,35 @@ std::shared_ptr<TArchiveWorkers::TJob> TArchiveWorkers::Open(const std::string& 
   return job;
 }
 
+void TArchiveWorkers::Expect(int entries, int per_archive) {
+  expected_entries_ = std::max(0, entries);
+  entries_per_archive_ = std::max(0, per_archive);
+}
+
+bool TArchiveWorkers::BlockFull(const TJob& job, int64_t entry_bytes) const {
+  const int64_t bytes = job.folders.back()->Bytes();
+  // A block never passes its size unless one entry alone does: a block just over a power of two
+  // would get a dictionary half as large again, and an encoder to match.
+  if (bytes + entry_bytes > block_bytes_) return true;
+  if (bytes == 0 || job.expected == 0 || entries_handed_ == 0) return false;
+  const double average = static_cast<double>(bytes_handed_) / entries_handed_;
+  const auto still = [average](int entries) { return static_cast<int64_t>(average * std::max(0, entries)); };
+  TBlockPlan plan;
+  plan.block_bytes = block_bytes_;
+  plan.compressors = compressors_;
+  plan.pass_bytes = bytes_handed_ + still(expected_entries_ - entries_handed_);
+  plan.archive_left = bytes + entry_bytes + still(job.expected - job.entries - 1);
+  // Cut where the block comes nearer its share: before the entry when it would pass it by more
+  // than its half.
+  return bytes + entry_bytes / 2 > BlockTarget(plan);
+}
+
 void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, const std::string& content,
                           const TFinishedHandler& finished) {
-  // A block never passes its size unless one entry alone does: a block just over a power of two
-  // would get a dictionary half as large again, and an encoder to match. Only this thread fills the
-  // archive's last block; the workers never see it before Submit.
+  // Only this thread fills the archive's last block; the workers never see it before Submit.
   if (job.folders.empty()) {
     job.folders.push_back(std::make_unique<TSevenZipFolder>());
-  } else if (job.folders.back()->Bytes() + static_cast<int64_t>(content.size()) > block_bytes_) {
+  } else if (BlockFull(job, static_cast<int64_t>(content.size()))) {
     // The next block takes the end of the full one's text before the full one goes to the workers.
     TSevenZipFolder& full = *job.folders.back();
     job.folders.push_back(std::make_unique<TSevenZipFolder>());
@@ -165,6 +218,9 @@ void TArchiveWorkers::Add(TJob& job, int id, const std::string& entry_name, cons
   }
   job.folders.back()->Add(entry_name, content);
   job.result.ids.push_back(id);
+  ++job.entries;
+  ++entries_handed_;
+  bytes_handed_ += static_cast<int64_t>(content.size());
 }
 
 void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {
@@ -188,6 +244,8 @@ void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinished
   block->job = &job;
   block->folder = &folder;
   block->memory = folder.CompressionMemory();
+  block->index = job.blocks_handed++;
+  TPassStamp wait(timeline_, TPassTimeline::TStep::Wait, job.place);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     while (blocks_in_flight_ >= 2 * compressors_) {
@@ -208,6 +266,7 @@ void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinished
     ++job.blocks_left;
     memory_taken_ += block->memory;
     memory_peak_ = std::max(memory_peak_, memory_taken_);
+    if (const TPassTimeline* timeline = timeline_) block->queued = timeline->Now();
     to_compress_.push_back(std::move(block));
   }
   changed_.notify_all();
@@ -269,7 +328,10 @@ std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinishe
 }
 
 void TArchiveWorkers::Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinishedHandler& finished) {
-  for (const std::shared_ptr<TJob>& job : jobs) finished(job->result);
+  for (const std::shared_ptr<TJob>& job : jobs) {
+    const TPassStamp stamp(timeline_, TPassTimeline::TStep::Settle, job->place);
+    finished(job->result);
+  }
 }
 
 // A block that cannot be compressed fails its archive; the archive's other blocks still run (they
@@ -286,8 +348,9 @@ void TArchiveWorkers::Compress(TBlock& block, TLzma2Encoder& encoder, std::stop_
 // Writes the archive once its last block is compressed and hands it on: to the sender, or, with
 // no entry or a failure, straight back with its place in the sending order left empty. A failure
 // leaves no file of the archive's own.
-void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
+void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop, int lane) {
   if (stop.stop_requested()) return;
+  const TPassStamp stamp(timeline_, TPassTimeline::TStep::Write, job.place, lane);
   if (!job.result.error && !job.result.ids.empty()) {
     try {
       std::vector<const TSevenZipFolder*> folders;
@@ -321,7 +384,7 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop) {
 
 // Each thread keeps its encoder while blocks wait for it, and gives its memory back when none does:
 // an idle encoder would hold memory no block counts for in the budget.
-void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
+void TArchiveWorkers::CompressorLoop(std::stop_token stop, int lane) {
   TLzma2Encoder encoder;
   for (;;) {
     std::shared_ptr<TBlock> block;
@@ -333,7 +396,13 @@ void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
       block = to_compress_.front();
       to_compress_.pop_front();
     }
-    Compress(*block, encoder, stop);
+    {
+      TPassStamp stamp(timeline_, TPassTimeline::TStep::Block, block->job->place, lane);
+      stamp.Span().block = block->index;
+      stamp.Span().bytes = block->folder->Bytes();
+      stamp.Span().queued = block->queued;
+      Compress(*block, encoder, stop);
+    }
     bool last = false;
     // What stays of the block until its archive is written is the compressed stream.
     const int64_t freed = block->memory - block->folder->PackedBytes();
@@ -353,7 +422,7 @@ void TArchiveWorkers::CompressorLoop(std::stop_token stop) {
     }
     changed_.notify_all();
     memory_.Give(freed, 1);
-    if (last) WriteArchive(*block->job, stop);
+    if (last) WriteArchive(*block->job, stop, lane);
   }
 }
 
@@ -373,6 +442,7 @@ void TArchiveWorkers::SenderLoop(std::stop_token stop) {
     }
     if (!job) continue;
     try {
+      const TPassStamp stamp(timeline_, TPassTimeline::TStep::Upload, job->place, -2);
       job->result.outcome = upload_(TArquivoLocal{job->fd.Fd(), job->path}, job->name);
     } catch (const std::exception& e) {
       job->result.outcome = TUploadOutcome{false, e.what()};

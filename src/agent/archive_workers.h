@@ -11,6 +11,7 @@
 #include <fcntl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,6 +84,85 @@ class TMemoriaCompressao {
 //! 32 compressors on 8 cores, each with its encoder's memory, all fighting for the same cores.
 int CompressorThreads(int companies = 1);
 
+//! When each step of an export pass ran, and on which thread, on one clock: the export benchmark
+//! reads a pass's critical path from it. Nothing is stamped unless the pass is given one, and then a
+//! step costs two clock reads and a lock.
+class TPassTimeline {
+ public:
+  enum class TStep {
+    Read,    // the reading thread takes the next invoice from the query, its XML with it
+    Wait,    // the reading thread waits for the workers to take a block (queue or memory full)
+    Block,   // a compressor compresses one block
+    Write,   // an archive's file is assembled from its compressed blocks
+    Upload,  // the sender sends an archive
+    Settle,  // the reading thread takes an archive back: records it, marks its invoices
+  };
+  struct TSpan {
+    TStep step = TStep::Read;
+    int archive = -1;    // its place in the sending order; -1: none
+    int block = -1;      // the block's number in its archive
+    int lane = -1;       // the compressor; -1: the reading thread; -2: the sender
+    int64_t bytes = 0;   // a block's text
+    double queued = 0;   // a block: when the reading thread handed it to the workers
+    double start = 0;    // seconds since the timeline was made
+    double end = 0;
+  };
+
+  TPassTimeline() : origin_(std::chrono::steady_clock::now()) {}
+  //! Seconds since the timeline was made.
+  double Now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+  }
+  void Add(const TSpan& span);
+  std::vector<TSpan> Spans();
+
+ private:
+  const std::chrono::steady_clock::time_point origin_;
+  std::mutex mutex_;
+  std::vector<TSpan> spans_;
+};
+//! One step stamped into `timeline`, if any, from construction to destruction.
+class TPassStamp {
+ public:
+  TPassStamp(TPassTimeline* timeline, TPassTimeline::TStep step, int archive = -1, int lane = -1)
+      : timeline_(timeline) {
+    if (timeline_ == nullptr) return;
+    span_.step = step;
+    span_.archive = archive;
+    span_.lane = lane;
+    span_.start = timeline_->Now();
+  }
+  ~TPassStamp() {
+    if (timeline_ == nullptr) return;
+    span_.end = timeline_->Now();
+    timeline_->Add(span_);
+  }
+  TPassStamp(const TPassStamp&) = delete;
+  TPassStamp& operator=(const TPassStamp&) = delete;
+  TPassTimeline::TSpan& Span() { return span_; }
+
+ private:
+  TPassTimeline* const timeline_;
+  TPassTimeline::TSpan span_;
+};
+
+//! What the cut of an archive's next block depends on, in bytes of text.
+struct TBlockPlan {
+  int64_t block_bytes = kBytesPorBloco;  // the most one block takes
+  int compressors = 1;
+  int64_t pass_bytes = 0;    // the whole pass's text: handed over so far and still expected
+  int64_t archive_left = 0;  // the archive's text from the block being filled on, that block's included
+};
+//! How much text the archive's block being filled takes before the next one starts. Blocks of
+//! block_bytes each left every archive with one short block and the pass's last wave of blocks
+//! uneven: with two archives of 1500 invoices, eight compressors ended on two blocks under half size
+//! while the others had nothing left. The pass is cut instead into blocks of one size, as many as a
+//! whole number of waves of the compressors (never under half of block_bytes, which would cost
+//! archive size for time that the compressors no longer lack), and each archive into blocks of that
+//! size: the compressors then end together. Without an estimate of the pass (pass_bytes or
+//! archive_left 0) a block takes block_bytes.
+int64_t BlockTarget(const TBlockPlan& plan);
+
 //! One archive handed back to the reading thread: uploaded, failed, or never built (an error).
 struct TFinishedArchive {
   std::string name;
@@ -114,6 +194,12 @@ class TArchiveWorkers {
   //! `folder`, when one is given); it takes the next place in the sending order. The archive is
   //! uploaded from the descriptor it was written through and removed from the folder afterwards.
   std::shared_ptr<TJob> Open(const std::string& name, const std::filesystem::path& path, int folder = AT_FDCWD);
+  //! The pass is to hand about `entries` entries in all, in archives of at most `per_archive`: its
+  //! blocks are cut even from then on (BlockTarget). Without it every block takes block_bytes.
+  void Expect(int entries, int per_archive);
+  //! Stamps the workers' steps into `timeline` (nullptr: none), which must outlive them; before the
+  //! first Open.
+  void Trace(TPassTimeline* timeline) { timeline_ = timeline; }
   //! Hands one entry of invoice `id` to the archive. When the entry does not fit in the block being
   //! filled, a block that continues it is started and the full one goes to the workers; while blocks already waiting or being compressed
   //! hold the memory budget, this waits, handing finished archives to `finished`.
@@ -139,11 +225,13 @@ class TArchiveWorkers {
   TArchiveWorkers(int compressors, TUploader upload, std::unique_ptr<TMemoriaCompressao> own_memory,
                   TMemoriaCompressao* memory, int64_t block_bytes);
   void Stop();
+  // Whether `entry_bytes` more would pass what the archive's block being filled takes.
+  bool BlockFull(const TJob& job, int64_t entry_bytes) const;
   void Submit(TJob& job, TSevenZipFolder& folder, const TFinishedHandler& finished);
   void Compress(TBlock& block, TLzma2Encoder& encoder, std::stop_token stop);
   // Writes nothing once `stop` is requested: the workers are going away.
-  void WriteArchive(TJob& job, std::stop_token stop = {});
-  void CompressorLoop(std::stop_token stop);
+  void WriteArchive(TJob& job, std::stop_token stop = {}, int lane = -1);
+  void CompressorLoop(std::stop_token stop, int lane);
   void SenderLoop(std::stop_token stop);
   // Takes the finished archives out under the lock; the handler runs without it.
   std::vector<std::shared_ptr<TJob>> TakeFinished();
@@ -154,6 +242,12 @@ class TArchiveWorkers {
   std::unique_ptr<TMemoriaCompressao> own_memory_;  // when no budget of the run was given
   TMemoriaCompressao& memory_;
   const int64_t block_bytes_;
+  // What the pass expects to hand and has handed: the reading thread's own.
+  int expected_entries_ = 0;
+  int entries_per_archive_ = 0;
+  int entries_handed_ = 0;
+  int64_t bytes_handed_ = 0;
+  std::atomic<TPassTimeline*> timeline_{nullptr};
   std::mutex mutex_;
   std::condition_variable_any changed_;  // any change of the queues or of the memory; a stop request
   std::deque<std::shared_ptr<TBlock>> to_compress_;

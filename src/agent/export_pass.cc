@@ -310,9 +310,17 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
     RaiseMarkingFailure(e, arquivo, HeldInvoice(ids, last_locked), locking);
   }
   result.Ausentes = static_cast<int>(delivered.size());
-  if (!same.empty())
-    connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa=" + std::to_string(arquivo.Empresa) +
-                              " AND IdNota IN (" + IdList(same) + ")");
+  if (!same.empty()) {
+    // One prepared statement by key, row after row: the rows are this transaction's already, and
+    // Firebird took several times as long over one statement listing the archive's 1500 ids.
+    IQueryPtr mark = NewQuery(&*connection);
+    mark->SQL().SetText("UPDATE TNFeNota SET Exportada='S' WHERE Empresa = :Empresa AND IdNota = :IdNota");
+    for (const int id : same) {
+      mark->ParamByName("Empresa").SetAsInteger(arquivo.Empresa);
+      mark->ParamByName("IdNota").SetAsInteger(id);
+      mark->ExecSQL();
+    }
+  }
   if (settle) SettleReservation(arquivo);
   transaction.Commit();
   result.Marcadas = static_cast<int>(same.size());
@@ -474,11 +482,13 @@ void LogConsulta(const TEmpresaExportada& empresa, TLog& log) {
 class TCaminhadaDasNotas {
  public:
   //! `delivered`: invoices of archives recorded as delivered and not marked yet, left out.
-  TCaminhadaDasNotas(INotasEnumerator& notas, TResultadoExportacao& result, std::set<int> delivered, TLog& log)
-      : notas_(notas), result_(result), delivered_(std::move(delivered)), log_(log) {}
+  TCaminhadaDasNotas(INotasEnumerator& notas, TResultadoExportacao& result, std::set<int> delivered, TLog& log,
+                     TPassTimeline* timeline)
+      : notas_(notas), result_(result), delivered_(std::move(delivered)), log_(log), timeline_(timeline) {}
 
   //! The next invoice for an archive that already holds `names`; nullptr at the end of the rows.
   const TNotaFiscal* Next(const std::unordered_set<std::string>& names) {
+    const TPassStamp stamp(timeline_, TPassTimeline::TStep::Read);
     while (notas_.MoveNext()) {
       ++rows_read_;
       const TNotaFiscal& nota = notas_.GetCurrent();
@@ -532,6 +542,7 @@ class TCaminhadaDasNotas {
   TResultadoExportacao& result_;
   const std::set<int> delivered_;
   TLog& log_;
+  TPassTimeline* const timeline_;
   int rows_read_ = 0;
   bool exhausted_ = false;
 };
@@ -922,7 +933,8 @@ bool HasInterrupted(const TEmpresaExportada& empresa, const TRegistroEntregas& r
 // archive's invoices marked as soon as its own upload succeeded.
 void PackAndSend(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                  const TPrivateTemp& temp, const TMarcador& mark, const TRegistroEntregas& registro,
-                 int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria, TResultadoExportacao& result, TLog& log) {
+                 int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria, TPassTimeline* linha_do_tempo,
+                 TResultadoExportacao& result, TLog& log) {
   const int count = notas.RecordCount();
   const int planned = PlannedArchiveCount(count);
   log.Info("Iniciando empacotamento de XMLs");
@@ -950,12 +962,14 @@ void PackAndSend(const TEmpresaExportada& empresa, INotasEnumerator& notas, cons
   const TPrivateFolder folder(temp);
   std::set<int> delivered;
   if (registro.entregues != nullptr && !registro.reenviar) delivered = registro.entregues->NotasAguardando(empresa.Codigo);
-  TCaminhadaDasNotas walk(notas, result, std::move(delivered), log);
+  TCaminhadaDasNotas walk(notas, result, std::move(delivered), log, linha_do_tempo);
   TArchiveSettler settle(empresa, mark, registro, result, log);
   {
     TMemoriaCompressao memoria_da_passagem(kMemoriaCompressao);
     TArchiveWorkers workers(CompressorThreads(empresas_ao_mesmo_tempo), destino.enviar,
                             memoria != nullptr ? *memoria : memoria_da_passagem);
+    workers.Expect(std::min(count, planned * kXmlsPorArquivo), kXmlsPorArquivo);
+    workers.Trace(linha_do_tempo);
     try {
       for (const std::string& name : names) {
         if (settle.Failed() || StopRequested() || !FillArchive(walk, workers, name, folder, settle, log))
@@ -999,7 +1013,8 @@ void PackAndSend(const TEmpresaExportada& empresa, INotasEnumerator& notas, cons
 // The pass after the query line.
 TResultadoExportacao Empacotar(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                         const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                        const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
+                        const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria,
+                        TPassTimeline* linha_do_tempo) {
   TResultadoExportacao result;
   if (notas.IsEmpty()) {
     log.Info("Nenhuma nota a transmitir.");
@@ -1011,7 +1026,8 @@ TResultadoExportacao Empacotar(const TEmpresaExportada& empresa, INotasEnumerato
     ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
     return result;
   }
-  PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, memoria, result, log);
+  PackAndSend(empresa, notas, destino, temp, mark, registro, empresas_ao_mesmo_tempo, memoria, linha_do_tempo, result,
+              log);
   ReportExpiredPending(empresa, registro.avisos, registro.relogio->Now(), log);
   LogSummary(empresa, result, log);
   return result;
@@ -1021,17 +1037,20 @@ TResultadoExportacao Empacotar(const TEmpresaExportada& empresa, INotasEnumerato
 
 TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
+                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria,
+                         TPassTimeline* linha_do_tempo) {
   LogConsulta(empresa, log);
   ConferirIdentidadeDaEmpresa(empresa);
-  return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
+  return Empacotar(empresa, notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria, linha_do_tempo);
 }
 
 TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark,
-                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria) {
+                         const TRegistroEntregas& registro, int empresas_ao_mesmo_tempo, TMemoriaCompressao* memoria,
+                         TPassTimeline* linha_do_tempo) {
   LogConsulta(empresa, log);
   ConferirIdentidadeDaEmpresa(empresa);
   const std::unique_ptr<INotasEnumerator> notas = abrir_notas();
-  return Empacotar(empresa, *notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria);
+  return Empacotar(empresa, *notas, destino, temp, log, mark, registro, empresas_ao_mesmo_tempo, memoria,
+                   linha_do_tempo);
 }

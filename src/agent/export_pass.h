@@ -196,6 +196,7 @@ struct TRegistroEntregas {
 };
 
 class TMemoriaCompressao;
+class TPassTimeline;
 
 //! Marks the invoices of an archive on the server (what each went with, to be checked row by row).
 using TMarcador = std::function<TMarcacaoEntregue(const TArquivoEntregue&)>;
@@ -205,15 +206,16 @@ using TMarcador = std::function<TMarcacaoEntregue(const TArquivoEntregue&)>;
 //! database or archive failures (the private folder and its archives are removed). `mark` defaults to
 //! MarcarArquivoEntregue. The archives are compressed on the pass's share of the cores among
 //! `empresas_ao_mesmo_tempo` companies, within `memoria`, the run's budget shared by those companies
-//! (none: a budget of the pass's own).
+//! (none: a budget of the pass's own). `linha_do_tempo`, when given, gets the pass's steps stamped
+//! (the export benchmark's).
 TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, INotasEnumerator& notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarcarArquivoEntregue,
                          const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
-                         TMemoriaCompressao* memoria = nullptr);
+                         TMemoriaCompressao* memoria = nullptr, TPassTimeline* linha_do_tempo = nullptr);
 //! The same pass with the invoices opened by `abrir_notas` only after the company's query line is
 //! logged, so that a failing query leaves the company named in the log above the error.
 using TAbrirNotas = std::function<std::unique_ptr<INotasEnumerator>()>;
 TResultadoExportacao ExportarXmls(const TEmpresaExportada& empresa, const TAbrirNotas& abrir_notas, const TFtpDestino& destino,
                          const TPrivateTemp& temp, TLog& log, const TMarcador& mark = MarcarArquivoEntregue,
                          const TRegistroEntregas& registro = {}, int empresas_ao_mesmo_tempo = 1,
-                         TMemoriaCompressao* memoria = nullptr);
+                         TMemoriaCompressao* memoria = nullptr, TPassTimeline* linha_do_tempo = nullptr);

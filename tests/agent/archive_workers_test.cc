@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -339,3 +340,92 @@ TEST_F(ArchiveWorkersTest, FailedMiddleArchiveLeavesTheOthersSent) {
 }
 
 }  // namespace
+
+// A pass whose size is known is cut into blocks of one size, as many as whole waves of its
+// compressors, never under half the largest block; each archive into blocks of that size, the
+// largest never passed. Sizes in largest blocks (the invoices' 10.6 KB on average: 1500 make 7.4).
+TEST(BlockTarget, CutsThePassIntoWholeWavesOfEvenBlocks) {
+  constexpr int64_t kLargest = int64_t{2} << 20;
+  struct Case {
+    const char* what;
+    double pass;          // the pass's text
+    double archive_left;  // the archive's, from the block being filled on
+    int compressors;
+    int64_t blocks;       // the archive's blocks from here on
+  };
+  const Case cases[] = {
+      {"two archives of 1500: two waves of eight", 14.8, 7.4, 8, 8},
+      {"the same, the archive's second block", 14.8, 7.4 - 0.925, 8, 7},
+      {"ten archives of 1500: ten waves", 74.0, 7.4, 8, 8},
+      {"one archive of 1500: one wave", 7.4, 7.4, 8, 8},
+      {"1500 and 500: two waves of eight blocks, the first archive takes twelve", 9.9, 7.4, 8, 12},
+      {"the 500's archive takes the other four", 9.9, 2.5, 8, 4},
+      {"500 alone: blocks of half the largest rather than eight small ones", 2.5, 2.5, 8, 5},
+      {"one compressor: blocks as large as they go", 14.8, 7.4, 1, 8},
+      {"a few invoices: one block", 0.1, 0.1, 8, 1},
+  };
+  for (const Case& c : cases) {
+    TBlockPlan plan;
+    plan.block_bytes = kLargest;
+    plan.compressors = c.compressors;
+    plan.pass_bytes = static_cast<int64_t>(c.pass * kLargest);
+    plan.archive_left = static_cast<int64_t>(c.archive_left * kLargest);
+    const int64_t target = BlockTarget(plan);
+    EXPECT_LE(target, kLargest) << c.what;
+    EXPECT_EQ((plan.archive_left + target - 1) / target, c.blocks) << c.what;
+  }
+  // Without an estimate of the pass every block takes the largest size.
+  EXPECT_EQ(BlockTarget({kLargest, 8, 0, 0}), kLargest);
+  EXPECT_EQ(BlockTarget({kLargest, 8, 14 * kLargest, 0}), kLargest);
+}
+
+// The blocks as the workers cut them: even, when the pass said what it would hand over, or full
+// ones and a short one per archive when it did not. Either way the archives arrive whole.
+TEST_F(ArchiveWorkersTest, ExpectedPassIsCutIntoEvenBlocks) {
+  struct Case {
+    const char* what;
+    bool expected;
+  };
+  for (const Case c : {Case{"expected", true}, Case{"unknown", false}}) {
+    StartServer({});
+    Recorder recorder;
+    const TFinishedHandler finished = recorder.Handler();
+    std::map<std::string, std::map<std::string, std::string>> entries;
+    TPassTimeline timeline;
+    {
+      TArchiveWorkers workers(4, recorder.Uploader(Ftp()), kMemoriaCompressao, kSmallBlock);
+      workers.Trace(&timeline);
+      if (c.expected) workers.Expect(68, 34);
+      for (int archive = 1; archive <= 2; ++archive) {
+        const std::string name = std::string(c.what) + std::to_string(archive) + ".7z";
+        const auto job = workers.Open(name, BuildPath(name));
+        entries[name] = Fill(workers, *job, archive, 1, 34, finished);
+        workers.Close(*job, finished);
+      }
+      ASSERT_TRUE(workers.Finish(finished)) << c.what;
+    }
+    std::map<int, std::vector<int64_t>> blocks;  // by archive
+    for (const TPassTimeline::TSpan& span : timeline.Spans()) {
+      if (span.step == TPassTimeline::TStep::Block) blocks[span.archive].push_back(span.bytes);
+    }
+    ASSERT_EQ(blocks.size(), 2u) << c.what;
+    const int64_t entry = static_cast<int64_t>(Xml(1, 30).size());
+    for (const auto& [archive, sizes] : blocks) {
+      const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
+      EXPECT_LE(*largest, kSmallBlock) << c.what;
+      if (c.expected) {
+        // The pass's 4.4 largest blocks in two waves of four compressors: four blocks an archive,
+        // none an entry and a half larger than another.
+        EXPECT_EQ(sizes.size(), 4u) << c.what;
+        EXPECT_LE(*largest - *smallest, entry + entry / 2) << c.what;
+      } else {
+        EXPECT_EQ(sizes.size(), 3u) << c.what;
+        EXPECT_LT(*smallest, kSmallBlock / 3) << c.what;
+      }
+    }
+    for (const auto& [name, archive_entries] : entries) {
+      EXPECT_TRUE(recorder.finished[name].outcome.ok) << name;
+      EXPECT_EQ(OnServer(name), archive_entries) << name;
+    }
+  }
+}
