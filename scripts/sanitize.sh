@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of its own
 # and runs the whole test suite on it: a use after free, a leak of ours or undefined behaviour fails
-# the test that met it. SANITIZE_BUILD_DIR chooses the folder (build-asan), SANITIZE_CXX the compiler
-# (g++ or clang++), SANITIZE_JOBS the parallel builds and tests; extra arguments go to ctest
+# the test that met it. SANITIZE_CXX chooses the compiler (g++ or clang++), SANITIZE_BUILD_DIR the
+# folder (build-asan for g++, build-asan-clang for clang++: a folder keeps the compiler it was first
+# configured with), SANITIZE_JOBS the parallel builds and tests; extra arguments go to ctest
 # (-R <regex> to run a few tests). Run scripts/install-deps.sh once before.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${SANITIZE_BUILD_DIR:-$root/build-asan}"
 jobs="${SANITIZE_JOBS:-$(nproc)}"
 case "${SANITIZE_CXX:-g++}" in
-  clang++) compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  g++) compilers=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
+  clang++) compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) folder=build-asan-clang ;;
+  g++) compilers=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) folder=build-asan ;;
   *) echo "SANITIZE_CXX: g++ ou clang++" >&2; exit 2 ;;
 esac
+build="${SANITIZE_BUILD_DIR:-$root/$folder}"
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

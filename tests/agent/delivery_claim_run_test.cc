@@ -117,9 +117,9 @@ TEST_P(DeliveryClaimRunTest, EveryInvoiceGoesAsItIsAndIsMarkedOnce) {
     for (int id = 4; id <= last; ++id) extra += Invoice(1, id, "P", "N", id % 40);
   MakeDatabase(extra);
   FirebirdServer server;
-  // A slow link: the archive travels long enough for the ERP to change an invoice meanwhile.
+  // The archive's upload held by the server until the ERP has changed an invoice of it.
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do",
-                     FtpServerFaults{.command_delay_ms = c.when == When::kAfterPacking ? 300 : 0});
+                     FtpServerFaults{.hold_command = c.when == When::kAfterPacking ? "STOR 1_xmls_" : ""});
   WriteServerIni(ftp.host(), "segr3do", server);
   auto erp = std::make_unique<ErpSession>(server.ConnectionString(database_), server.user(), server.password());
   const std::string changed_xml = std::string("<nfeProc>1/22 ") + (c.new_status && *c.new_status == 'C' ? "cancelada" : "corrigida") + "</nfeProc>";
@@ -139,10 +139,12 @@ TEST_P(DeliveryClaimRunTest, EveryInvoiceGoesAsItIsAndIsMarkedOnce) {
   if (recorded) {
     ASSERT_TRUE(recorded->Wait(std::chrono::seconds(60))) << LogSoFar(started.pid);
     if (c.when == When::kAfterPacking) {
+      ASSERT_TRUE(ftp.WaitUntilHeld()) << LogSoFar(started.pid);
       EXPECT_FALSE(fs::exists(ftp.root() / kArchive));
     }
     erp->Execute(change);
     erp->Commit();
+    ftp.Release();
   }
   const RunResult first = Wait(started);
   const std::string first_log = LogSoFar(started.pid);

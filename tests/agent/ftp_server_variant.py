@@ -2,7 +2,7 @@
 """The tests' local FTP server with the faults of a real link.
 
 Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRESS ROOT USER PASSWORD [NO_RENAME_ONTO
-       [FAIL_STEP [TLS CERT_FILE [DROP [NO_SIZE]]]]]
+       [FAIL_STEP [TLS CERT_FILE [DROP [NO_SIZE [UPLOAD_RATE [HOLD HOLD_FD]]]]]]]
   DELAY_MS   every command waits that long before it is handled (a slow link); 0 for none
   CUT_BYTES  every upload's data connection is dropped after that many bytes, the file keeping only
              them, and the server still answers "226 Transfer complete" as a peer that lost the link
@@ -38,6 +38,12 @@ Usage: ftp_server_variant.py SCRIPTS_DIR DELAY_MS CUT_BYTES REFUSE_PREFIX ADDRES
              and answers "451", the new name missing from SIZE and the listings for LAG_SECONDS after;
              as it starts to show, its name is appended to ROOT + ".mostrados".
   NO_SIZE    1: SIZE is not implemented ("502"), as on servers without RFC 3659
+  UPLOAD_RATE  uploads are read at that many bytes a second; 0 for no limit
+  HOLD       the first command of this name ("STOR", say) is held before it is handled, and the whole
+             server with it; "STOR 1_xmls_" holds only one whose file name begins with "1_xmls_". It
+             stays held until HOLD_FD (the read end of a pipe whose other end the test keeps) reaches
+             its end: the test closes its end to let it go. ROOT + ".held" is made once the command
+             is held. "-" for none.
 Every command's name (never its argument) is appended to ROOT + ".commands", with "+TLS" once the
 control connection is protected, so that a test can tell how often the client logged in, whether a
 password was sent and how.
@@ -58,6 +64,8 @@ def main():
     drop = sys.argv[13] if len(sys.argv) > 13 and sys.argv[13] != "-" else None
     no_size = len(sys.argv) > 14 and sys.argv[14] == "1"
     upload_rate = int(sys.argv[15]) if len(sys.argv) > 15 else 0
+    hold = sys.argv[16] if len(sys.argv) > 16 and sys.argv[16] != "-" else None
+    hold_fd = int(sys.argv[17]) if len(sys.argv) > 17 else -1
     sys.path.insert(0, scripts_dir)
     import ftp_server
     from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -84,6 +92,9 @@ def main():
             time.sleep(delay)
             return handle(self, line, cmd, arg)
         Handler.pre_process_command = slow
+
+    if hold:
+        install_hold(Handler, hold, hold_fd, root)
 
     if upload_rate > 0:
         # A thin link: uploads are read at that many bytes a second, without holding the other
@@ -137,6 +148,23 @@ def main():
         install_drop(Handler, drop, root)
 
     ftp_server.serve(root, user, password, 0, address, Handler)
+
+
+def install_hold(handler, hold, hold_fd, root):
+    held = []
+    command, _, prefix = hold.partition(" ")
+
+    def holding(self, line, cmd, arg, handle=handler.pre_process_command):
+        if cmd == command and os.path.basename(arg or "").startswith(prefix) and not held:
+            held.append(cmd)
+            with open(root.rstrip("/") + ".held", "w") as out:
+                out.write(cmd + "\n")
+            # Blocks until the test closes its end of the pipe; nothing is read from it but its end.
+            while os.read(hold_fd, 1):
+                pass
+            os.close(hold_fd)
+        return handle(self, line, cmd, arg)
+    handler.pre_process_command = holding
 
 
 def install_record(handler, root):

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ struct FtpServerFaults {
   std::string drop_connection{};
   bool no_size = false;  // SIZE answered "502 not implemented"
   long upload_bytes_per_second = 0;  // uploads read no faster than that (a thin link); 0: at once
+  // The first command of this name ("STOR", say; "STOR 1_xmls_" for one whose file name begins so) is
+  // held before it is handled, the whole server with it, until the test calls Release(): a client
+  // caught in the middle of its work for as long as the test needs. held_file() appears once it is.
+  std::string hold_command{};
   // With this or any fault above, the names of the commands received go to commands_file().
   bool record_commands = false;
 };
@@ -72,10 +77,18 @@ class LocalFtpServer {
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path violations_file() const { return root_.string() + ".violations"; }
   std::filesystem::path commands_file() const { return root_.string() + ".commands"; }
+  std::filesystem::path held_file() const { return root_.string() + ".held"; }
+
+  //! Waits until the command FtpServerFaults::hold_command names is held; false after `limit`, a
+  //! guard against a client that never sends it.
+  bool WaitUntilHeld(std::chrono::seconds limit = std::chrono::seconds(60)) const;
+  //! Lets the held command go on (before or after it arrives); the server is sound from then on.
+  void Release();
 
  private:
   std::filesystem::path root_;
   std::string address_;
+  int release_fd_ = -1;  // the write end of the pipe a held command waits on
   pid_t pid_ = -1;
   int port_ = 0;
 };

@@ -32,16 +32,17 @@ class StartUpRunTest : public AgentRunTest {
 
 // A scheduler that starts the next run while one is still going: the second stops at once, before
 // it reads the configuration or opens the database, says why and fails; the first is not disturbed.
+// The first is held in the middle of its work, its first upload kept waiting by the server until the
+// second has ended.
 TEST_F(StartUpRunTest, ASecondRunWhileOneIsInProgressStopsBeforeTheDatabase) {
   MakeDatabase();
-  FtpServerFaults slow;
-  slow.command_delay_ms = 150;
-  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", slow);
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", FtpServerFaults{.hold_command = "STOR"});
   WriteIni(ftp.host(), "segr3do", database_.string());
 
   const StartedRun first = Start({"/I"});
-  ASSERT_TRUE(WaitForLog(first.pid, "Consultando notas não transmitidas"));
+  ASSERT_TRUE(ftp.WaitUntilHeld()) << LogSoFar(first.pid);
   const RunResult second = Run({"/I", "/V"});
+  ftp.Release();
   const RunResult done = Wait(first);
 
   const std::string log = LogOf(second);

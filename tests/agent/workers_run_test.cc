@@ -181,17 +181,17 @@ TEST_F(WorkersRunTest, SeveralWorkersDeliverWhatOneDoesAndTheLogReadsTheSame) {
 // server once, and marked.
 TEST_F(WorkersRunTest, AStopAmidSeveralWorkersLosesAndRepeatsNothing) {
   MakeDatabase(MoreCompanies(3));
-  FtpServerFaults slow;
-  slow.command_delay_ms = 40;
-  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", slow);
+  // The first rename of an archive to its final name is held, and the whole server with it: no worker
+  // can end its company, so the four are under way and the other companies wait for one of them.
+  LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do", FtpServerFaults{.hold_command = "RNTO"});
   WriteIniWith(ftp, "Trabalhadores=4\r\n");
 
   const StartedRun started = Start({"/I"});
-  // The signal comes once the first archive is on the server under its final name.
-  EXPECT_TRUE(tessaran::testing::WaitForChange({ftp.root()}, [&] { return !EntriesOnServer(ftp.root()).empty(); },
-                                               std::chrono::seconds(60)))
-      << LogSoFar(started.pid);
+  EXPECT_TRUE(ftp.WaitUntilHeld()) << LogSoFar(started.pid);
   kill(started.pid, SIGTERM);
+  // Let go once the run has taken the signal: every worker then ends the company it has and no other.
+  EXPECT_TRUE(WaitForLog(started.pid, "Sinal SIGTERM recebido")) << LogSoFar(started.pid);
+  ftp.Release();
   const RunResult first = Wait(started);
   const std::string log = LogOf(first);
   EXPECT_EQ(first.exit_code, 2) << log;
