@@ -26,6 +26,7 @@
 #   who needs them: none comes back under its old name, as a global nor as a thread's.
 # - The connection pool is passed by its owner to those that start threads: no variable at file or
 #   namespace level (extern, static, thread_local or plain) holds or points to one.
+# - One name, one class: no two files define a class of the same name at global scope.
 # Usage: check-structure.sh <src folder>
 set -eu
 SRC=$1
@@ -225,4 +226,22 @@ found=$(grep -rnE --include='*.h' --include='*.cc' \
           '^((extern|static|inline|thread_local|constinit|constexpr)[[:space:]]+)*(TThreadConnectionPool[[:space:]]*[*&]?|std::(unique|shared)_ptr<TThreadConnectionPool>)[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(;|=|\{|\[)' \
           "$SRC" || true)
 breach "a connection pool held at file level (its owner passes it to whoever starts a thread):" "$found"
+# A class or struct defined at global scope by two files under one name: the linker takes the two
+# for one class (their inline constructors and destructors are merged), and one file's objects are
+# then built by the other's code. Nested classes ("class TA::TB") and those inside a namespace,
+# named or not, are not at global scope.
+found=$(awk '
+  FNR == 1 { depth = 0 }
+  /^namespace[^;]*\{/ { depth++; next }
+  /^}[[:space:]]*\/\/[[:space:]]*namespace/ { if (depth > 0) depth--; next }
+  depth == 0 && /^(struct|class)[[:space:]]+[A-Za-z_][A-Za-z0-9_:]*([[:space:]]+final)?[[:space:]]*(:[^;]*)?\{/ {
+    name = $2
+    if (index(name, "::") > 0) next
+    sub(/[^A-Za-z0-9_].*/, "", name)
+    where[name] = where[name] FILENAME ":" FNR ":" $0 "\n"
+    if (!(name in first)) first[name] = FILENAME
+    else if (first[name] != FILENAME) twice[name] = 1
+  }
+  END { for (name in twice) printf "%s", where[name] }' $files /dev/null | sort)
+breach "one class name defined at global scope by two files (the program would hold one class where there are two): put one in a namespace:" "$found"
 exit $status

@@ -10,6 +10,8 @@
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 
+using exportacao::TNotaFiscal;
+
 namespace {
 
 constexpr int64_t kBytesPorMB = kTamanhoMaximoXmlPadrao / kTamanhoMaximoXmlMBPadrao;

@@ -9,7 +9,9 @@
 #include "foundation/logging.h"
 
 struct TEmpresaExportada;
+namespace exportacao {
 struct TNotaFiscal;
+}  // namespace exportacao
 class TField;
 
 //! The largest stored XML the export reads, in megabytes, unless [Tessaran] TamanhoMaximoXmlMB says
@@ -30,9 +32,9 @@ void ConferirDocumentoDaEmpresa(const TEmpresaExportada& empresa);
 
 //! Fills the invoice's XML from `campo` when its stored size is within `limite` bytes; otherwise
 //! the XML is left unread (and empty) and the invoice records its size and the limit.
-void LerXmlDentroDoLimite(const TField& campo, int64_t limite, TNotaFiscal& nota);
+void LerXmlDentroDoLimite(const TField& campo, int64_t limite, exportacao::TNotaFiscal& nota);
 //! The same for an XML already read (one a stored procedure handed over): one above the limit is dropped.
-void ConferirXmlDentroDoLimite(int64_t limite, TNotaFiscal& nota);
+void ConferirXmlDentroDoLimite(int64_t limite, exportacao::TNotaFiscal& nota);
 //! Whether the invoice's XML was left out for its size; then a WARN to `log` names the invoice, its
 //! size and the setting, and the invoice stays pending.
-bool XmlAcimaDoLimite(const TNotaFiscal& nota, TLog& log);
+bool XmlAcimaDoLimite(const exportacao::TNotaFiscal& nota, TLog& log);

@@ -38,6 +38,8 @@
 #include "foundation/str_utils.h"
 #include "foundation/text.h"
 
+using exportacao::TNotaFiscal;
+
 namespace fs = std::filesystem;
 
 namespace {

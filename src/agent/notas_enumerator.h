@@ -10,7 +10,10 @@
 #include "agent/export_checks.h"
 #include "foundation/data/kro_query.h"
 
-// One invoice of the export pass (not the SPED generation's note of the same name).
+// One invoice of the export pass. The SPED generation has a note of the same name: this one lives in
+// a namespace of its own, or the linker would take the two for one class and let one's inline
+// constructor build the other's objects (the agent's binary links both).
+namespace exportacao {
 struct TNotaFiscal {
   int Empresa = 0;
   int IdNota = 0;
@@ -21,13 +24,14 @@ struct TNotaFiscal {
   int64_t TamanhoXmlRecusado = 0;  // the XML's size when above LimiteXml: then Xml is left unread
   int64_t LimiteXml = 0;
 };
+}  // namespace exportacao
 
 class INotasEnumerator {
  public:
   virtual ~INotasEnumerator() = default;
   virtual bool IsEmpty() = 0;
   virtual bool MoveNext() = 0;
-  virtual const TNotaFiscal& GetCurrent() const = 0;
+  virtual const exportacao::TNotaFiscal& GetCurrent() const = 0;
   virtual int RecordCount() = 0;
 };
 
@@ -40,12 +44,12 @@ class TNotasEnumerator : public INotasEnumerator {
 
   bool IsEmpty() override { return query_->IsEmpty(); }
   bool MoveNext() override;
-  const TNotaFiscal& GetCurrent() const override { return current_; }
+  const exportacao::TNotaFiscal& GetCurrent() const override { return current_; }
   int RecordCount() override { return query_->CountRows(); }
 
  private:
   IQueryPtr query_;
   TXmlSource xml_source_;
   int64_t limite_xml_;
-  TNotaFiscal current_;
+  exportacao::TNotaFiscal current_;
 };
