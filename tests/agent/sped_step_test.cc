@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -31,11 +32,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Keeps the run's lines for the test to count, and every run's, in order, for a failure to show.
 struct CaptureAppender : TLogAppender {
-  explicit CaptureAppender(std::vector<std::string>* sink) : TLogAppender("capture"), sink_(sink) { Layout = "%m"; }
-  void Append(const TLogEvent& event) override { sink_->push_back(event.Message); }
+  CaptureAppender(std::vector<std::string>* sink, std::vector<std::string>* transcript)
+      : TLogAppender("capture"), sink_(sink), transcript_(transcript) {
+    Layout = "%m";
+  }
+  void Append(const TLogEvent& event) override {
+    sink_->push_back(event.Message);
+    transcript_->push_back(event.Message);
+  }
   std::vector<std::string>* sink_;
+  std::vector<std::string>* transcript_;
 };
+
+// "name (bytes)" of each file under `folder`, one a line, or why it could not be listed.
+std::string Listing(const fs::path& folder) {
+  std::string text;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code size_error;
+    const uintmax_t size = it->is_regular_file(size_error) ? it->file_size(size_error) : 0;
+    text += "  " + fs::relative(it->path(), folder).string() + (it->is_directory() ? "/" : " (" + std::to_string(size) + ")") +
+            "\n";
+  }
+  if (ec) text += "  <" + folder.string() + ": " + ec.message() + ">\n";
+  return text;
+}
 
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
   return EncodeDateTime(year, month, day, hour, minute, 0, 0);
@@ -95,7 +119,23 @@ class SpedStepTest : public ::testing::Test {
                                         sped_run::Sale(2, 101, "'12.09.2025'")));
     tessaran::testing::RunIsql(database_, sped_run::SpedFolder(sped_));
   }
-  void TearDown() override { Stop(); }
+  // A failure shows what the runs did: their log, what the server and the SPED folder hold, the
+  // record of deliveries and the date the next run goes by; a failure seen once under load is
+  // then told by its own output.
+  void TearDown() override {
+    if (HasFailure()) std::cout << WhatTheRunsDid();
+    Stop();
+  }
+  std::string WhatTheRunsDid() const {
+    std::string text = "---- the runs' log\n";
+    for (const std::string& line : transcript_) text += "  " + line + "\n";
+    text += "---- on the FTP server (" + (ftp_ != nullptr ? ftp_->root().string() : "none started") + ")\n";
+    if (ftp_ != nullptr) text += Listing(ftp_->root());
+    text += "---- under the SPED folder\n" + Listing(sped_);
+    text += "---- record of deliveries " + deliveries_.string() + "\n" + agent_run::ReadFile(deliveries_);
+    if (app_ != nullptr) text += "---- date the next run goes by: " + IniDate() + "\n";
+    return text;
+  }
   // Ends the run as Run does; the database file is free for another process.
   void Stop() { app_.reset(); }
 
@@ -111,10 +151,12 @@ class SpedStepTest : public ::testing::Test {
       ftp_ = std::make_unique<LocalFtpServer>(dir_.path() / "ftp", "agente", "segr3do", faults);
       ftp_plain_ = Plain(faults);
     }
+    transcript_.push_back("== run " + std::to_string(++runs_) + ": last SPED upload " + last +
+                          (switches.empty() ? "" : ", switch " + switches.front()));
     app_ = std::make_unique<TTessaranApp>(TCommandLine(std::move(switches)), clock_);
     TTessaranAppAccess::SetSpedDeliveriesFile(*app_, deliveries_);
     log_.clear();
-    app_->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_));
+    app_->LogManager().Root().AddAppender(std::make_unique<CaptureAppender>(&log_, &transcript_));
     std::ofstream(ini_) << "[Dados]\nDataBase=" << database_.string() << "\n[FTP]\nHost=" << ftp_->host()
                         << "\nUserName=agente\nPassword=segr3do\n" << ftp_settings << "[Tessaran]\nDataUltimoSPED=" << last
                         << "\n";
@@ -135,6 +177,8 @@ class SpedStepTest : public ::testing::Test {
   void RunCompanies() {
     app_->ProcessarEmpresas();
     app_->GravarDataDoSped();
+    transcript_.push_back("== companies failed: " + std::to_string(app_->EmpresasComFalha()) +
+                          ", uploads failed: " + std::to_string(app_->FailedUploads()));
   }
   // The date the next run goes by: the one recorded in the instance's state, else the INI file's.
   std::string IniDate() const {
@@ -159,7 +203,9 @@ class SpedStepTest : public ::testing::Test {
   std::unique_ptr<LocalFtpServer> ftp_;
   bool ftp_plain_ = false;  // the running server has no faults
   std::unique_ptr<TTessaranApp> app_;
-  std::vector<std::string> log_;
+  std::vector<std::string> log_;         // the last run's lines
+  std::vector<std::string> transcript_;  // every run's lines, each run under a heading
+  int runs_ = 0;
 };
 
 TEST_F(SpedStepTest, NothingDueOrTheStepSkippedLeavesNoFileAndTheDate) {
