@@ -219,7 +219,9 @@ TEST_F(CaminhadaTest, ACrashReportNamesTheCompanyWhoseProcessingCrashed) {
   EXPECT_FALSE(
       TTessaranAppAccess::ProcessarEmpresaProtegida(*app_, [] { throw std::runtime_error("falha fora das empresas"); }, {},
                                                 app_->Log()));
-  ASSERT_TRUE(handler.WaitForReports(std::chrono::seconds(10)));
+  // The reports end as events; the bound only keeps a report that never ends from hanging the test,
+  // and is the suite's, wide enough for a loaded machine.
+  ASSERT_TRUE(handler.WaitForReports(std::chrono::seconds(60)));
 
   std::map<std::string, std::string> empresa_do_relatorio;
   for (const std::string& pedido : servidor.Requests()) {
