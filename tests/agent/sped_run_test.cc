@@ -29,6 +29,15 @@ namespace {
 constexpr char kDay10OfPreviousMonth[] =
     "DATEADD(9 DAY TO DATEADD(-1 MONTH TO CURRENT_DATE - EXTRACT(DAY FROM CURRENT_DATE) + 1))";
 
+// The day the run read from the clock, as "dd/mm/yyyy": the day before it started or the day after it
+// ended, which differ only when the run crossed midnight; a regular expression of either.
+struct TheRunsDay {
+  std::string before = FormatDateTime("dd/mm/yyyy", SystemClock().Now());
+  std::string after;
+  void Ended() { after = FormatDateTime("dd/mm/yyyy", SystemClock().Now()); }
+  std::string Pattern() const { return "(" + before + "|" + after + ")"; }
+};
+
 size_t SpedFilesOnServer(const fs::path& root) {
   size_t count = 0;
   for (const auto& entry : fs::directory_iterator(root))
@@ -54,7 +63,9 @@ TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames)
   LocalFtpServer ftp(dir_.path() / "ftp", "agente", "segr3do");
   WriteIni(ftp.host(), "segr3do", database_.string());
 
+  TheRunsDay day;
   const RunResult run = Run({});
+  day.Ended();
   const std::string log = LogOf(run);
   ASSERT_EQ(run.exit_code, 0) << log;
   const TDateTime first_day = StartOfTheMonth(IncMonth(SystemClock().Now(), -1));
@@ -76,8 +87,10 @@ TEST_F(SpedMonthRunTest, SpedFilesOfThePreviousMonthArriveUnderTheirRemoteNames)
   }
   EXPECT_EQ(companies, (std::set<std::string>{kCnpj1, kCnpj2}));
   // The date is the instance's state, beside the lock; the configuration is left as it was written.
-  EXPECT_EQ(ReadFile(app_ / kEstadoFileName),
-            "[Tessaran]\r\nDataUltimoSPED=" + FormatDateTime("dd/mm/yyyy", SystemClock().Now()) + "\r\n");
+  const std::string state = ReadFile(app_ / kEstadoFileName);
+  EXPECT_TRUE(state == "[Tessaran]\r\nDataUltimoSPED=" + day.before + "\r\n" ||
+              state == "[Tessaran]\r\nDataUltimoSPED=" + day.after + "\r\n")
+      << state;
   EXPECT_EQ(ReadFile(app_ / "Zerb.ini").find("DataUltimoSPED"), std::string::npos);
   EXPECT_TRUE(EndsWithClosingLine(log)) << log;
 
@@ -108,12 +121,14 @@ TEST_F(SpedMonthRunTest, TheStateSwitchTellsEachCompanysLastRun) {
   EXPECT_EQ(estado.out, "");
   EXPECT_FALSE(fs::exists(app_ / "Logs"));
 
+  TheRunsDay day;
   const RunResult run = Run({});
+  day.Ended();
   ASSERT_EQ(run.exit_code, 0) << LogOf(run);
   const std::set<std::string> logs = FilesIn(app_ / "Logs");
   estado = Run({"--estado"});
   EXPECT_EQ(estado.exit_code, 0) << estado.out;
-  const std::string hoje = FormatDateTime("dd/mm/yyyy", SystemClock().Now());
+  const std::string hoje = day.Pattern();
   for (const std::string& line : {
            std::string("^Última execução: de [0-9/]{10} [0-9:]{8} a [0-9/]{10} [0-9:]{8}, código de saída 0 "
                        "\\(tudo feito\\)$"),
