@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,6 +161,20 @@ class AgentRunTest : public ::testing::Test {
     return server_ != nullptr ? server_->Isql(database_, sql) : tessaran::testing::RunIsql(database_, sql);
   }
 
+  // A failed test shows every run it waited for: its exit code, what it wrote to its output and its log
+  // file, so that a failure seen once on a loaded machine is told by its own output.
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (const RunResult& run : runs_) {
+      std::cout << "---- run " << run.pid << ": exit code " << run.exit_code << "\n";
+      if (!run.out.empty()) std::cout << "-- its output\n" << run.out << "\n";
+      const std::optional<fs::path> log = LogFileOf(run.pid);
+      std::cout << "-- its log "
+                << (log ? log->string() + "\n" + ReadFile(*log) : "(none under " + (app_ / "Logs").string() + ")")
+                << "\n";
+    }
+  }
+
   // Runs the program from another working folder, with TEMP pointing at the test's own folder.
   RunResult Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
 
@@ -223,6 +238,7 @@ class AgentRunTest : public ::testing::Test {
     int status = 0;
     waitpid(started.pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    runs_.push_back(result);
     return result;
   }
 
@@ -327,6 +343,8 @@ class AgentRunTest : public ::testing::Test {
   long file_size_limit_ = 0;
   // The server that serves database_, once WriteServerIni named one.
   const tessaran::testing::FirebirdServer* server_ = nullptr;
+  // Every run waited for, in order, for a failure to show.
+  std::vector<RunResult> runs_;
 };
 
 }  // namespace agent_run
