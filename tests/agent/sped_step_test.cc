@@ -54,8 +54,8 @@ std::string Listing(const fs::path& folder) {
        it.increment(ec)) {
     std::error_code size_error;
     const uintmax_t size = it->is_regular_file(size_error) ? it->file_size(size_error) : 0;
-    text += "  " + fs::relative(it->path(), folder).string() + (it->is_directory() ? "/" : " (" + std::to_string(size) + ")") +
-            "\n";
+    const std::string name = fs::relative(it->path(), folder).string();
+    text += "  " + name + (it->is_directory() ? "/" : " (" + std::to_string(size) + ")") + "\n";
   }
   if (ec) text += "  <" + folder.string() + ": " + ec.message() + ">\n";
   return text;
