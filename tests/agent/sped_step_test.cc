@@ -52,10 +52,11 @@ std::string Listing(const fs::path& folder) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    std::error_code size_error;
-    const uintmax_t size = it->is_regular_file(size_error) ? it->file_size(size_error) : 0;
+    // An entry gone meanwhile is listed all the same, with no size.
+    std::error_code gone;
+    const uintmax_t size = it->is_regular_file(gone) ? it->file_size(gone) : 0;
     const std::string name = fs::relative(it->path(), folder).string();
-    text += "  " + name + (it->is_directory() ? "/" : " (" + std::to_string(size) + ")") + "\n";
+    text += "  " + name + (it->is_directory(gone) ? "/" : " (" + std::to_string(size) + ")") + "\n";
   }
   if (ec) text += "  <" + folder.string() + ": " + ec.message() + ">\n";
   return text;
