@@ -179,9 +179,11 @@ bool FirebirdServer::Launch() {
   }
   pid_ = pid;
   // A Classic listener binds its port without SO_REUSEADDR and retries while connections of the
-  // processes before it still linger in TIME_WAIT, which lasts a minute on Linux.
+  // processes before it still linger in TIME_WAIT, which lasts a minute on Linux. A Super server
+  // listens at once on an idle machine, but a loaded CI can hold its start for many seconds: the
+  // bound is only for a server that never comes up, the wait ends as soon as it listens.
   const auto until = std::chrono::steady_clock::now() +
-                     std::chrono::seconds(mode_ == FirebirdServerMode::kClassic ? 75 : 10);
+                     std::chrono::seconds(mode_ == FirebirdServerMode::kClassic ? 75 : 60);
   // A port that begins to listen tells no one: it is tried again every 20 ms, while the server's
   // end, the event that makes the wait pointless, cuts it short at once.
   while (std::chrono::steady_clock::now() < until) {

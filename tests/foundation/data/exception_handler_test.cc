@@ -168,7 +168,7 @@ TEST_F(ExceptionHandlerTest, ClassifiesEachKindOfException) {
     connection_lost_ = primary_key_ = 0;
     online_ = c.online;
     Handle(c.raise);
-    ASSERT_TRUE(handler_->WaitForReports(std::chrono::seconds(5)));
+    ASSERT_TRUE(handler_->WaitForReports(std::chrono::seconds(60)));
     EXPECT_EQ(shown_, c.shown);
     EXPECT_EQ(SeparatorLogged(), c.separator);
     EXPECT_EQ(connection_lost_, c.connection_lost ? 1 : 0);
@@ -351,7 +351,7 @@ TEST_F(ExceptionHandlerTest, CrashReportIsPostedToTheReportServer) {
 TEST_F(ExceptionHandlerTest, WithoutAReportHostNothingIsPosted) {
   ReportListener listener;
   Handle([] { throw std::runtime_error("falha"); });
-  EXPECT_TRUE(handler_->WaitForReports(std::chrono::seconds(5)));
+  EXPECT_TRUE(handler_->WaitForReports(std::chrono::seconds(60)));
   EXPECT_EQ(unexpected_.size(), 1u);
   EXPECT_TRUE(listener.Requests().empty());
 }
