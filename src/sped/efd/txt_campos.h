@@ -226,8 +226,9 @@ inline unsigned EspeciaisSse(__m128i bytes, char delim) {
 //! that builds the line, keeps them in registers. The common forms (short text, indicators, money
 //! of the default mask and of a plain mask, quantities, dates) are written here; the others, and
 //! every field under a delimiter of more than one character, through the line's own fields. Takes
-//! the line where it stands; Fim() hands it back with the fields written, and meanwhile no field
-//! may be added to the line but through this cursor.
+//! the line where it stands; Fim() hands it back with the fields written. Meanwhile no field may
+//! be added to the line but through this cursor, and no line added to the writer: either may move
+//! the line.
 class TCursorLinha {
  public:
   [[gnu::always_inline]] explicit TCursorLinha(TLinhaTXT& linha)
