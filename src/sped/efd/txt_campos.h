@@ -349,6 +349,11 @@ class TCursorLinha {
     return Geral([&](TLinhaTXT& l) { l.Mascara(v, mascara, decimais, nulo); });
   }
 
+  //! The line's MoedaVariant field.
+  [[gnu::always_inline]] TCursorLinha& MoedaVariant(const Variant& v, int size = 0, int decimais = 2) {
+    return Geral([&](TLinhaTXT& l) { l.MoedaVariant(v, size, decimais); });
+  }
+
   //! A quantity with its own decimals, halves away from zero.
   [[gnu::always_inline]] TCursorLinha& Decimal(double v, int decimais, bool nulo = false) {
     if (nulo && v == 0) return Vazio();
