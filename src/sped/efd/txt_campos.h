@@ -143,7 +143,7 @@ template <bool kAscii>
 // Whole words at a time, the last one overlapping the one before, and short values through words
 // of their first, middle and last bytes: most values are a few bytes long.
 template <bool kAscii>
-inline bool CopiaCampo(char* p, const char* q, size_t n, uint64_t delims) {
+[[gnu::always_inline]] inline bool CopiaCampo(char* p, const char* q, size_t n, uint64_t delims) {
   if (n >= 8) {
     uint64_t word;
     for (size_t i = 0; i + 8 < n; i += 8) {
@@ -207,7 +207,7 @@ inline constexpr size_t kQuantidadeMax = 48;
 // Especiais for sixteen bytes at once: bit i of the result is set when byte i is the delimiter, a
 // control character (below 32, or DEL) or, when kAscii, above 127.
 template <bool kAscii>
-inline unsigned EspeciaisSse(__m128i bytes, char delim) {
+[[gnu::always_inline]] inline unsigned EspeciaisSse(__m128i bytes, char delim) {
   const __m128i controle = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
   const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kDel));
   const __m128i delimitador = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(delim));
