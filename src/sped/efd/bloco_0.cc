@@ -5,6 +5,7 @@
 #include "foundation/text.h"
 #include "sped/efd/conversoes_efd.h"
 #include "sped/efd/escritor_efd.h"
+#include "sped/efd/txt_campos.h"
 #include "sped/efd/validation/txt_utils.h"
 
 namespace {
@@ -248,12 +249,13 @@ void TBloco_0::WriteRegistro0200() {
     {
       // The item list can hold every product of the company: its line is built in lent storage,
       // given back before the item's own records borrow it.
-      TLinhaTXT l(*this, "0200");
+      TLinhaTXT linha(*this, "0200");
+      TCursorLinha l(linha);
       l.Texto(r->COD_ITEM).Texto(r->DESCR_ITEM).Texto(r->COD_BARRA).Texto(r->COD_ANT_ITEM).Texto(r->UNID_INV);
       l.Texto(Codigo(kTipoItem, r->TIPO_ITEM)).Texto(r->COD_NCM).Texto(r->EX_IPI).Texto(r->COD_GEN);
       l.Texto(r->COD_LST).MoedaVariant(r->ALIQ_ICMS, 0, 2);
       if (com_cest) l.Texto(r->COD_CEST);
-      Linha(l, Count0200, Events().OnWriteRegistro0200());
+      Linha(l.Fim(), Count0200, Events().OnWriteRegistro0200());
     }
     WriteRegistro0205(*r);
     WriteRegistro0206(*r);

@@ -8,6 +8,7 @@
 #include "sped/efd/bloco_c_vigencia.h"
 #include "sped/efd/conversoes_efd.h"
 #include "sped/efd/escritor_efd.h"
+#include "sped/efd/txt_campos.h"
 #include "sped/efd/validation/txt_utils.h"
 
 namespace {
@@ -150,7 +151,8 @@ void TBloco_C::WriteUmC100(TRegistroC100& r) {
   const size_t periodo_pgto = Vigente(kVigenciaC.C100_IND_PGTO_2012) ? 1 : 0;
   // NFC-e (model 65) has no ST or IPI totals.
   const bool sem_st_ipi = cancelado || r.COD_MOD == "65";
-  TLinhaTXT l(*this, "C100");
+  TLinhaTXT linha(*this, "C100");
+  TCursorLinha l(linha);
   l.Inteiro(r.IND_OPER).Inteiro(r.IND_EMIT).Texto(r.COD_PART).Texto(r.COD_MOD).Texto(cod_sit);
   l.Texto(r.SER).Texto(r.NUM_DOC).Texto(r.CHV_NFE).Data(r.DT_DOC).Data(r.DT_E_S);
   l.Moeda(r.VL_DOC, cancelado).Texto(Codigo(kIndPgto[periodo_pgto], r.IND_PGTO));
@@ -160,7 +162,7 @@ void TBloco_C::WriteUmC100(TRegistroC100& r) {
   l.Moeda(r.VL_BC_ICMS, cancelado).Moeda(r.VL_ICMS, cancelado);
   l.Moeda(r.VL_BC_ICMS_ST, sem_st_ipi).Moeda(r.VL_ICMS_ST, sem_st_ipi).Moeda(r.VL_IPI, sem_st_ipi);
   l.Moeda(r.VL_PIS, true).Moeda(r.VL_COFINS, true).Moeda(r.VL_PIS_ST, true).Moeda(r.VL_COFINS_ST, true);
-  Linha(l, CountC100);
+  Linha(l.Fim(), CountC100);
   WriteFilhosC100(r);
 }
 
@@ -367,7 +369,8 @@ TBloco_C::TFormaC170 TBloco_C::FormaC170() const {
 void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r, const TFormaC170& forma) {
   const TMascaraMoeda mascara_aliq = forma.mascara_aliq;
   const int decimais_aliq = forma.decimais_aliq;
-  TLinhaTXT l(*this, "C170");
+  TLinhaTXT linha(*this, "C170");
+  TCursorLinha l(linha);
   // The layout gives QTD five decimals; a Currency would keep only four.
   l.Texto(r.NUM_ITEM).Texto(r.COD_ITEM).Texto(r.DESCR_COMPL).Decimal(r.QTD, 5).Texto(r.UNID);
   l.Moeda(r.VL_ITEM).Moeda(r.VL_DESC).Inteiro(r.IND_MOV).Texto(r.CST_ICMS, 3).Texto(r.CFOP, 4);
@@ -383,7 +386,7 @@ void TBloco_C::WriteUmC170(const TRegistroC100& c100, const TRegistroC170& r, co
   l.Mascara(r.ALIQ_COFINS_QUANT, kMascaraAliquotaQuantidade, 4, true).Moeda(r.VL_COFINS, true);
   l.Texto(r.COD_CTA);
   if (forma.vl_abat_nt) l.Moeda(r.VL_ABAT_NT, true);
-  Linha(l, CountC170, owner_->EventsBloco_C().OnWriteRegistroC170());
+  Linha(l.Fim(), CountC170, owner_->EventsBloco_C().OnWriteRegistroC170());
   WriteRegistroC171(r);
   WriteRegistroC172(r);
   WriteRegistroC173(r);
@@ -567,11 +570,12 @@ void TBloco_C::WriteRegistroC186(const TRegistroC100& c100) {
 void TBloco_C::WriteRegistroC190(const TRegistroC100& c100) {
   const bool com_fcp = Vigente(kVigenciaC.C191);
   for (const auto& r : c100.RegC190) {
-    TLinhaTXT l(*this, "C190");
+    TLinhaTXT linha(*this, "C190");
+    TCursorLinha l(linha);
     l.Texto(r->CST_ICMS, 3).Texto(r->CFOP, 4).Moeda(r->ALIQ_ICMS, false, 6, 2).Moeda(r->VL_OPR);
     l.Moeda(r->VL_BC_ICMS).Moeda(r->VL_ICMS).Moeda(r->VL_BC_ICMS_ST).Moeda(r->VL_ICMS_ST);
     l.Moeda(r->VL_RED_BC).Moeda(r->VL_IPI).Texto(r->COD_OBS);
-    Linha(l, CountC190);
+    Linha(l.Fim(), CountC190);
     if (com_fcp) WriteRegistroC191(*r);
   }
 }

@@ -19,11 +19,25 @@
 
 #include "foundation/file_system.h"
 #include "foundation/text.h"
+#include "sped/efd/txt_campos.h"
 
 namespace {
 
-// DEL (0x7F) is a control character as much as those below 32.
-constexpr char kDel = '\x7F';
+using campos_txt::CopiaCampo;
+using campos_txt::Especiais;
+using campos_txt::EscreveQuantidade;
+using campos_txt::kOnes;
+using campos_txt::kDel;
+using campos_txt::kQuantidadeMax;
+using campos_txt::Magnitude;
+using campos_txt::Rounded;
+using campos_txt::RoundAt;
+using campos_txt::WithDecimals;
+using campos_txt::WriteCurrencyAt;
+using campos_txt::WriteWhole;
+#ifdef __SSE2__
+using campos_txt::EspeciaisSse;
+#endif
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32 || c == kDel; }
 
@@ -61,36 +75,6 @@ size_t FirstNonAscii(std::string_view s) {
 }
 
 bool IsAscii(std::string_view s) { return FirstNonAscii(s) == s.size(); }
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
-
-// The high bit of every byte of the word that may not stand in a field as it is: the delimiter
-// (`delims`, the delimiter in every byte), a control character (below 32, or DEL) and, when
-// kAscii, any byte above 127. Nonzero exactly when the word holds such a byte; which bits are set
-// above the first such byte does not matter. Branch-free: every field of the file goes through it.
-template <bool kAscii>
-uint64_t Especiais(uint64_t word, uint64_t delims) {
-  const uint64_t d = word ^ delims;
-  const uint64_t del = word ^ (kOnes * 0x7F);
-  uint64_t hits = ((d - kOnes) & ~d) | ((del - kOnes) & ~del) | ((word - kOnes * 32) & ~word);
-  if constexpr (kAscii) hits |= word;
-  return hits & kHighs;
-}
-
-#ifdef __SSE2__
-// Especiais for sixteen bytes at once: bit i of the result is set when byte i is the delimiter, a
-// control character (below 32, or DEL) or, when kAscii, above 127.
-template <bool kAscii>
-unsigned EspeciaisSse(__m128i bytes, char delim) {
-  const __m128i controle = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
-  const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kDel));
-  const __m128i delimitador = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(delim));
-  unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(controle, del), delimitador)));
-  if constexpr (kAscii) hits |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
-  return hits;
-}
-#endif
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == kDel; }
 
@@ -152,104 +136,6 @@ Currency ToCurrency(long double value) {
 
 int PlainMaskDecimals(std::string_view mask) { return TMascaraMoeda::DecimaisSimples(mask); }
 
-// "00" to "99": two digits of a number below 100 at once.
-constexpr std::array<char, 200> kDoisDigitos = [] {
-  std::array<char, 200> digits{};
-  for (int i = 0; i < 100; ++i) {
-    digits[2 * i] = static_cast<char>('0' + i / 10);
-    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return digits;
-}();
-
-// A whole number at p; returns the end. Amounts are mostly below ten thousand, so those take a
-// pair or two from the table and no loop.
-[[gnu::always_inline]] inline char* WriteWhole(char* p, uint64_t n) {
-  if (n < 100) {
-    if (n < 10) {
-      *p = static_cast<char>('0' + n);
-      return p + 1;
-    }
-    std::memcpy(p, &kDoisDigitos[2 * n], 2);
-    return p + 2;
-  }
-  if (n < 10000) {
-    const uint64_t high = n / 100;
-    if (high < 10) {
-      *p++ = static_cast<char>('0' + high);
-    } else {
-      std::memcpy(p, &kDoisDigitos[2 * high], 2);
-      p += 2;
-    }
-    std::memcpy(p, &kDoisDigitos[2 * (n - 100 * high)], 2);
-    return p + 2;
-  }
-  return std::to_chars(p, p + 20, n).ptr;
-}
-
-// A magnitude of ten-thousandths at a plain mask of kDecimals decimals: its whole units and the
-// decimals kept, the dropped ones rounded half away from zero, as the general mask formatter rounds.
-struct Rounded {
-  uint64_t whole;
-  uint32_t fraction;
-};
-template <int kDecimals>
-constexpr Rounded RoundAt(uint64_t magnitude) {
-  constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
-  constexpr uint64_t kScale = kPow10[4 - kDecimals], kUnit = kPow10[kDecimals];
-  // Rounded in one step: the ten-thousandths of the whole units are a multiple of kScale, so the
-  // carry of a fraction that rounds up to a unit goes into the whole part by itself. A magnitude
-  // is at most 2^63: adding half a step cannot overflow.
-  const uint64_t units = (magnitude + kScale / 2) / kScale;
-  return {units / kUnit, static_cast<uint32_t>(units % kUnit)};
-}
-
-uint64_t Magnitude(int64_t raw) { return raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw); }
-
-// Calls f with the 0 to 4 decimals of a plain mask as a constant (more than 4 are 4).
-template <class F>
-decltype(auto) WithDecimals(int decimals, F&& f) {
-  switch (decimals) {
-    case 0:
-      return f(std::integral_constant<int, 0>());
-    case 1:
-      return f(std::integral_constant<int, 1>());
-    case 2:
-      return f(std::integral_constant<int, 2>());
-    case 3:
-      return f(std::integral_constant<int, 3>());
-    default:
-      return f(std::integral_constant<int, 4>());
-  }
-}
-
-// The exact four decimals of a Currency at a plain mask of kDecimals decimals, the last one rounded
-// half away from zero and a zero result without sign: what the general mask formatter gives,
-// without its cost. Writes at most 24 bytes at p and returns the end. One flat routine, the
-// decimals from the table of pairs: a file has a hundred money fields for every document.
-template <int kDecimals>
-[[gnu::always_inline]] inline char* WriteCurrencyAt(char* p, int64_t raw) {
-  const auto [whole, fraction] = RoundAt<kDecimals>(Magnitude(raw));
-  if (raw < 0 && (whole | fraction) != 0) *p++ = '-';
-  p = WriteWhole(p, whole);
-  if constexpr (kDecimals > 0) {
-    *p++ = ',';
-    if constexpr (kDecimals == 1) {
-      *p = static_cast<char>('0' + fraction);
-    } else if constexpr (kDecimals == 2) {
-      std::memcpy(p, &kDoisDigitos[2 * fraction], 2);
-    } else if constexpr (kDecimals == 3) {
-      *p = static_cast<char>('0' + fraction / 100);
-      std::memcpy(p + 1, &kDoisDigitos[2 * (fraction % 100)], 2);
-    } else {
-      std::memcpy(p, &kDoisDigitos[2 * (fraction / 100)], 2);
-      std::memcpy(p + 2, &kDoisDigitos[2 * (fraction % 100)], 2);
-    }
-    p += kDecimals;
-  }
-  return p;
-}
-
 // The same for the 0 to 4 decimals of a plain mask.
 char* WriteCurrency(char* p, Currency value, int decimals) {
   return WithDecimals(decimals, [&](auto d) { return WriteCurrencyAt<decltype(d)::value>(p, value.Raw()); });
@@ -268,45 +154,6 @@ char* WriteDate(char* p, TDateTime value) {
     *p++ = static_cast<char>('0' + n % 10);
   }
   return p;
-}
-
-// Copies a value of n bytes to p as it stands in a field, when it can: without the delimiter and
-// control characters (and, when kAscii, only ASCII). False, after a partial copy, when it cannot.
-// Whole words at a time, the last one overlapping the one before, and short values through words
-// of their first, middle and last bytes: most values are a few bytes long.
-template <bool kAscii>
-bool CopiaCampo(char* p, const char* q, size_t n, uint64_t delims) {
-  if (n >= 8) {
-    uint64_t word;
-    for (size_t i = 0; i + 8 < n; i += 8) {
-      std::memcpy(&word, q + i, 8);
-      if (Especiais<kAscii>(word, delims) != 0) return false;
-      std::memcpy(p + i, &word, 8);
-    }
-    std::memcpy(&word, q + n - 8, 8);
-    if (Especiais<kAscii>(word, delims) != 0) return false;
-    std::memcpy(p + n - 8, &word, 8);
-    return true;
-  }
-  if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, q, 4);
-    std::memcpy(&last, q + n - 4, 4);
-    if (Especiais<kAscii>(first | static_cast<uint64_t>(last) << 32, delims) != 0) return false;
-    std::memcpy(p, &first, 4);
-    std::memcpy(p + n - 4, &last, 4);
-    return true;
-  }
-  if (n == 0) return true;
-  // One to three bytes: the first, the middle and the last (some of them the same byte), the rest
-  // of the word a letter.
-  const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(q[i])); };
-  const uint64_t word = (kOnes * 'A' & ~0xFFFFFFULL) | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
-  if (Especiais<kAscii>(word, delims) != 0) return false;
-  p[0] = q[0];
-  p[n / 2] = q[n / 2];
-  p[n - 1] = q[n - 1];
-  return true;
 }
 
 }  // namespace
@@ -901,29 +748,7 @@ TLinhaTXT& TLinhaTXT::MoedaVariant(const Variant& v, int size, int decimais) {
 
 TLinhaTXT& TLinhaTXT::Decimal(double v, int decimais, bool nulo) {
   if (nulo && v == 0) return Vazio();
-  // Quantities are nearly always a whole count of their last decimal or very close to one. Then,
-  // below 10^12 of those, the 15 significant digits that the general form rounds from are within
-  // 0.005 of a decimal, and so is the product below: both round to the same whole count, which is
-  // written exactly. Anything nearer a half goes to the general form.
-  static constexpr double kEscala[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-  if (decimais >= 0 && decimais < static_cast<int>(std::size(kEscala))) {
-    const double escalado = v * kEscala[decimais];
-    if (std::fabs(escalado) < 1e12) {
-      const auto inteiro = static_cast<int64_t>(escalado + (escalado < 0 ? -0.5 : 0.5));
-      if (std::fabs(escalado - static_cast<double>(inteiro)) < 0.25) {
-        char* p = NovoCampo(48);
-        if (inteiro < 0) *p++ = '-';
-        const uint64_t magnitude = Magnitude(inteiro);
-        const auto unidade = static_cast<uint64_t>(kEscala[decimais]);
-        p = WriteWhole(p, magnitude / unidade);
-        if (decimais == 0) return Ate(p);
-        *p++ = ',';
-        uint64_t fracao = magnitude % unidade;
-        for (int i = decimais - 1; i >= 0; --i, fracao /= 10) p[i] = static_cast<char>('0' + fracao % 10);
-        return Ate(p + decimais);
-      }
-    }
-  }
+  if (char* end = EscreveQuantidade(NovoCampo(kQuantidadeMax), v, decimais)) return Ate(end);
   const size_t room = static_cast<size_t>(std::max(decimais, 0)) + 48;
   char* p = NovoCampo(room);
   if (char* end = FormatFixedTo(p, p + room, v, decimais)) return Ate(end);

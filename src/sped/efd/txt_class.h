@@ -154,6 +154,7 @@ class TDfxTXTClass {
 
  private:
   friend class TLinhaTXT;
+  friend class TCursorLinha;
   void AppendDelimitador(std::string& out) const {
     if (delimitador_simples_ != 0) {
       out += delimitador_simples_;
@@ -293,6 +294,7 @@ class TLinhaTXT {
   TLinhaTXT& Ajustado(std::string_view ascii, int size);
 
   friend class TDfxTXTClass;
+  friend class TCursorLinha;
   //! Moves a line built in the writer's buffer to storage of its own.
   void Desvia();
   //! After AppendLine took the line in place: the line is the writer's, this one starts empty.

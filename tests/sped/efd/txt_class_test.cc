@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include "foundation/text.h"
+#include "sped/efd/txt_campos.h"
 #include "sped_test_support.h"
 
 namespace {
@@ -438,47 +441,59 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
         const std::string contexto = std::string("delimiter \"") + delim + "\" trim " + (trim ? "on" : "off") +
                                      " mask " + mascara;
         const std::string inicio = w.FormataTexto("X");
+        // Each field through the line and, where it takes one, through a cursor over a line of its
+        // own: both must agree.
         auto campo = [&](auto preenche) {
           TLinhaTXT l(w, "X");
           preenche(l);
-          return std::string(l.Conteudo());
+          std::string pela_linha(l.Conteudo());
+          if constexpr (std::is_invocable_v<decltype(preenche), TCursorLinha&>) {
+            TLinhaTXT outra(w, "X");
+            TCursorLinha c(outra);
+            preenche(c);
+            EXPECT_EQ(std::string(c.Fim().Conteudo()), pela_linha) << contexto;
+          }
+          return pela_linha;
         };
         for (const std::string& t : textos) {
           for (int size : {0, 3, 16, 17}) {
             for (bool nulo : {false, true}) {
-              EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Texto(t, size, nulo); }), inicio + w.FormataTexto(t, size, '0', nulo))
+              EXPECT_EQ(campo([&](auto& l) { l.Texto(t, size, nulo); }), inicio + w.FormataTexto(t, size, '0', nulo))
+                  << contexto << " text \"" << t << "\" size " << size;
+              EXPECT_EQ(campo([&](auto& l) { l.Texto(std::string_view(t), size, nulo); }),
+                        inicio + w.FormataTexto(t, size, '0', nulo))
                   << contexto << " text \"" << t << "\" size " << size;
             }
           }
         }
         for (int64_t v : inteiros) {
           for (int size : {0, 3}) {
-            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Inteiro(v, size, false); }), inicio + w.FormataInteiro(v, size))
+            EXPECT_EQ(campo([&](auto& l) { l.Inteiro(v, size, false); }), inicio + w.FormataInteiro(v, size))
                 << contexto << " integer " << v;
           }
         }
         for (int64_t raw : raws) {
           const Currency c = Currency::FromRaw(raw);
           for (bool nulo : {false, true}) {
-            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Moeda(c, nulo, 6, 2); }), inicio + w.FormataMoeda(c, 6, 2, "", '0', nulo))
+            EXPECT_EQ(campo([&](auto& l) { l.Moeda(c, nulo, 6, 2); }), inicio + w.FormataMoeda(c, 6, 2, "", '0', nulo))
                 << contexto << " money " << raw;
-            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Mascara(c, "#0.000", 3, nulo); }),
+            EXPECT_EQ(campo([&](auto& l) { l.Mascara(c, "#0.000", 3, nulo); }),
                       inicio + w.FormataMoeda(c, 0, 3, "#0.000", '0', nulo))
                 << contexto << " money " << raw;
           }
         }
         for (double v : decimais) {
           for (int casas : {0, 3, 5, 6}) {
-            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Decimal(v, casas); }), inicio + w.FormataDecimal(v, casas))
+            EXPECT_EQ(campo([&](auto& l) { l.Decimal(v, casas); }), inicio + w.FormataDecimal(v, casas))
                 << contexto << " decimal " << v;
             // A quantity past the money range is an error on both roads, never a wrapped number.
             if (std::isnan(v)) continue;
             if (std::fabs(v) > 9e14) {
-              EXPECT_THROW(campo([&](TLinhaTXT& l) { l.Mascara(v, "#0.0000", 4, true); }), ECurrencyRangeError);
+              EXPECT_THROW(campo([&](auto& l) { l.Mascara(v, "#0.0000", 4, true); }), ECurrencyRangeError);
               EXPECT_THROW(w.FormataMoeda(static_cast<long double>(v), 0, 4, "#0.0000", '0', true), ECurrencyRangeError);
               continue;
             }
-            EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Mascara(v, "#0.0000", 4, true); }),
+            EXPECT_EQ(campo([&](auto& l) { l.Mascara(v, "#0.0000", 4, true); }),
                       inicio + w.FormataMoeda(static_cast<long double>(v), 0, 4, "#0.0000", '0', true))
                 << contexto << " quantity " << v;
           }
@@ -495,7 +510,7 @@ TEST(LinhaTXT, FieldsAgreeWithTheFormatters) {
         // Repeated and alternating dates: a line keeps no digits of the date before.
         for (TDateTime d : {0.0, EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 31), EncodeDate(2009, 12, 5) + 0.75,
                             EncodeDate(2024, 1, 31), 0.0, EncodeDate(2024, 2, 1)}) {
-          EXPECT_EQ(campo([&](TLinhaTXT& l) { l.Data(d); }), inicio + w.FormataData("ddmmyyyy", d, true))
+          EXPECT_EQ(campo([&](auto& l) { l.Data(d); }), inicio + w.FormataData("ddmmyyyy", d, true))
               << contexto << " date " << d;
         }
       }
@@ -554,6 +569,47 @@ TEST(LinhaTXT, LongFieldsAndNestedLines) {
   EXPECT_EQ(externa.Conteudo(), "|A|" + longo + "|42");
   EXPECT_EQ(w.AppendLine(externa.Conteudo()), 0);
   EXPECT_EQ(w.Buffer(), (std::vector<std::string>{"|A|" + longo + "|42|"}));
+}
+
+// A cursor grows its line whenever a field needs more room than is left, from any field (short
+// ones written by the cursor itself, long ones through the line), whether the line stands in the
+// writer's buffer or in storage of its own.
+TEST(CursorLinha, LinesPastTheirStorageAreWholeInPlaceAndApart) {
+  TDfxTXTClass w;
+  w.SetDelimitador("|");
+  w.SetCurMascara("#0.00");
+  const std::string longo(700, 'z');
+  const Currency grande = Currency::FromRaw(INT64_C(-922337203685477));
+  // The same fields through the line and through a cursor.
+  auto preenche = [&](auto& l) {
+    for (int i = 0; i < 60; ++i) {
+      l.Moeda(grande).Texto(std::string("ABCDEFGHIJKLMNO")).Inteiro(i % 10).Texto("0", 4).Decimal(123456.78901, 5);
+      if (i % 20 == 7) l.Texto(longo).Data(EncodeDate(2024, 2, 29));
+    }
+  };
+  TLinhaTXT esperada(w, "A");
+  preenche(esperada);
+  const std::string texto(esperada.Conteudo());
+  ASSERT_GT(texto.size(), 5000u);
+  EXPECT_EQ(w.AppendLine(texto), 0);
+  {
+    TLinhaTXT direta(w, "A");  // in the writer's buffer
+    {
+      TCursorLinha c(direta);
+      preenche(c);
+      c.Fim();
+    }
+    {
+      TLinhaTXT apart(w, "A");  // begun while the other is open: storage of its own
+      TCursorLinha d(apart);
+      preenche(d);
+      EXPECT_EQ(w.AppendLine(d.Fim().Conteudo()), 1);  // added first: the other one moves
+    }
+    TCursorLinha c(direta);  // and goes on where it was moved
+    preenche(c);
+    EXPECT_EQ(w.AppendLine(c.Fim().Conteudo()), 2);
+  }
+  EXPECT_EQ(w.Buffer(), (std::vector<std::string>{texto + "|", texto + "|", texto + texto.substr(2) + "|"}));
 }
 
 // A line is built right after the buffered ones, and whatever comes between its start and its
