@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -417,16 +418,25 @@ ContextPtr NewContext() {
 // ended cleanly is kept, so no state of a broken or stopped parse can reach the next text. A
 // dictionary that has grown past what any NF-e needs (a text full of invented names) is not kept.
 constexpr size_t kKeptDictionaryNames = 4096;
+// A kept context keeps its dictionary, and with it the address of every name it has seen: the names'
+// epoch tells a content reader whether an address it remembers still names the same text.
 thread_local ContextPtr kept_context;
+thread_local uint64_t kept_context_epoch = 0;
+std::atomic<uint64_t> next_names_epoch{1};
 
-ContextPtr TakeContext() {
-  if (kept_context) return std::move(kept_context);
+ContextPtr TakeContext(uint64_t& names_epoch) {
+  if (kept_context) {
+    names_epoch = kept_context_epoch;
+    return std::move(kept_context);
+  }
+  names_epoch = next_names_epoch.fetch_add(1);
   return NewContext();
 }
 
-void KeepContext(ContextPtr context) {
+void KeepContext(ContextPtr context, uint64_t names_epoch) {
   if (context->dict != nullptr && xmlDictSize(context->dict) > static_cast<int>(kKeptDictionaryNames)) return;
   kept_context = std::move(context);
+  kept_context_epoch = names_epoch;
 }
 
 // The tree road -----------------------------------------------------------------------------------
@@ -790,7 +800,8 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml, IDfxXmlContentReader* co
   Clear();
   if (xml.size() > static_cast<size_t>(INT_MAX)) throw EDfxXmlException("Documento XML grande demais.");
 
-  ContextPtr context = TakeContext();
+  uint64_t names_epoch = 0;
+  ContextPtr context = TakeContext(names_epoch);
   xmlSAXHandler& sax = *context->sax;
   // No xmlDoc is built: the nodes are ours, and nothing of the parser's document is read.
   sax.startDocument = nullptr;
@@ -809,7 +820,7 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml, IDfxXmlContentReader* co
   EventState state;
   state.builder = &builder;
   state.content_reader = content_reader;
-  if (content_reader) content_reader->BeginDocument();
+  if (content_reader) content_reader->BeginDocument(names_epoch);
   context->_private = &state;
   std::unique_ptr<xmlDoc, DocDeleter> doc(xmlCtxtReadMemory(
       context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions));
@@ -817,7 +828,7 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml, IDfxXmlContentReader* co
   const bool well_formed = context->wellFormed != 0;
   const std::string message = well_formed ? std::string() : ParserMessage(context.get());
   doc.reset();
-  if (well_formed && !state.failure && !state.doctype && !state.gave_up) KeepContext(std::move(context));
+  if (well_formed && !state.failure && !state.doctype && !state.gave_up) KeepContext(std::move(context), names_epoch);
   if (content_reader && (state.gave_up || state.failure || state.doctype || !well_formed))
     content_reader->AbandonDocument();
   if (state.gave_up && !state.failure) {

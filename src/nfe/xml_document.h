@@ -195,8 +195,9 @@ class TDfxXmlLeaf {
 class IDfxXmlContentReader {
  public:
   virtual ~IDfxXmlContentReader() = default;
-  //! A parse begins: whatever was taken from an earlier one is forgotten.
-  virtual void BeginDocument() = 0;
+  //! A parse begins: whatever was taken from an earlier one is forgotten. Parses of one
+  //! `names_epoch` share the parser's dictionary: a name's address means the same text in all of them.
+  virtual void BeginDocument(uint64_t names_epoch) = 0;
   //! Whether the content of `element` (just opened, its attributes set; `parent` is null for the
   //! root) goes to this reader.
   virtual bool TakeContent(const TDfxXmlNode& element, const TDfxXmlNode* parent) = 0;

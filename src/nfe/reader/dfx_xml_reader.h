@@ -111,8 +111,11 @@ class TDfxXmlReader {
     const auto& campo = TTabela<T>::Get().Campo(index);
     return campo.valor && (own_too || !(campo.leitura && campo.leitura->proprio));
   }
+  //! `novo`: the group holds its defaults, so an absent value whose default is what it would read
+  //! as is left alone.
   template <class T>
-  void ReadFoundFields(T& group, std::span<const std::string_view> fora, const TDfxXmlNode* const* achados);
+  void ReadFoundFields(T& group, std::span<const std::string_view> fora, const TDfxXmlNode* const* achados,
+                       bool novo = false);
 
  private:
   template <class T>
@@ -136,6 +139,8 @@ class TDfxXmlReader::TTabela {
     const TLeituraCampo* leitura;
     //! A value or a date, not a group nor a list.
     bool valor;
+    //! A value whose default in a new group is what an absent element reads as.
+    bool vazio_padrao = false;
   };
 
   static const TTabela& Get() {
@@ -165,9 +170,22 @@ class TDfxXmlReader::TTabela {
 
   struct TColetor {
     std::vector<TCampo>& campos;
+    const T& padrao;
     template <class M>
-    void Field(std::string_view tag, M T::*) { Add(tag, true); }
-    void Date(std::string_view tag, TDateTime T::*) { Add(tag, true); }
+    void Field(std::string_view tag, M T::*member) {
+      Add(tag, true);
+      const M& value = padrao.*member;
+      if constexpr (std::is_same_v<M, std::string>)
+        campos.back().vazio_padrao = value.empty();
+      else if constexpr (std::is_same_v<M, Currency>)
+        campos.back().vazio_padrao = value.IsZero();
+      else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, double>)
+        campos.back().vazio_padrao = value == 0;
+    }
+    void Date(std::string_view tag, TDateTime T::*member) {
+      Add(tag, true);
+      campos.back().vazio_padrao = padrao.*member == 0;
+    }
     template <class G>
     void Group(std::string_view tag, G T::*) { Add(tag, false); }
     template <class L>
@@ -184,7 +202,8 @@ class TDfxXmlReader::TTabela {
   };
 
   TTabela() {
-    TColetor coletor{campos_};
+    const T padrao{};
+    TColetor coletor{campos_, padrao};
     T::VisitFields(coletor);
     uint16_t por_hash[65] = {};
     for (const TCampo& campo : campos_) ++por_hash[XmlNameHash(campo.tag) + 1];
@@ -207,17 +226,19 @@ template <class T>
 class TDfxXmlReader::TCampos {
  public:
   TCampos(TDfxXmlReader& reader, const TDfxXmlNode* node, T& group, std::span<const std::string_view> fora,
-          const TTabela<T>& tabela, const TDfxXmlNode* const* achados, const bool* fora_marcados)
-      : reader_(reader), node_(node), group_(group), fora_(fora), tabela_(tabela), achados_(achados), fora_marcados_(fora_marcados) {}
+          const TTabela<T>& tabela, const TDfxXmlNode* const* achados, const bool* fora_marcados, bool novo = false)
+      : reader_(reader), node_(node), group_(group), fora_(fora), tabela_(tabela), achados_(achados), fora_marcados_(fora_marcados),
+        novo_(novo && !NodeContentHook) {}
 
   template <class M>
   void Field(std::string_view, M T::*member) {
     const size_t index = proximo_++;
-    if (!Proprio(index)) Ler(achados_[index], tabela_.Campo(index).leitura, group_.*member);
+    if (Proprio(index) || Intocado(index)) return;
+    Ler(achados_[index], tabela_.Campo(index).leitura, group_.*member);
   }
   void Date(std::string_view, TDateTime T::*member) {
     const size_t index = proximo_++;
-    if (Proprio(index)) return;
+    if (Proprio(index) || Intocado(index)) return;
     const TLeituraCampo* leitura = tabela_.Campo(index).leitura;
     group_.*member = reader_.DateTimeOf(achados_[index], leitura ? leitura->kind : nctDate);
   }
@@ -240,6 +261,9 @@ class TDfxXmlReader::TCampos {
   }
 
  private:
+  // An absent field of a new group that would read as the default it already holds.
+  bool Intocado(size_t index) const { return novo_ && !achados_[index] && tabela_.Campo(index).vazio_padrao; }
+
   // A field named in fora_, or one its group reads itself.
   bool Proprio(size_t index) const {
     if (fora_marcados_ && fora_marcados_[index]) return true;
@@ -273,6 +297,7 @@ class TDfxXmlReader::TCampos {
   const TTabela<T>& tabela_;
   const TDfxXmlNode* const* achados_;
   const bool* fora_marcados_;
+  bool novo_;
   size_t proximo_ = 0;
 };
 
@@ -313,7 +338,8 @@ void TDfxXmlReader::ReadFields(const TDfxXmlNode* node, T& group, std::span<cons
 }
 
 template <class T>
-void TDfxXmlReader::ReadFoundFields(T& group, std::span<const std::string_view> fora, const TDfxXmlNode* const* achados) {
+void TDfxXmlReader::ReadFoundFields(T& group, std::span<const std::string_view> fora, const TDfxXmlNode* const* achados,
+                                    bool novo) {
   const TTabela<T>& tabela = TTabela<T>::Get();
   constexpr size_t kNaPilha = 96;
   bool fora_na_pilha[kNaPilha];
@@ -326,7 +352,7 @@ void TDfxXmlReader::ReadFoundFields(T& group, std::span<const std::string_view> 
     for (std::string_view name : fora) tabela.ForEachIndex(name, [&](size_t index) { fora_marcados[index] = true; });
   }
   // No list is found here, so the walk never asks for the group's element.
-  TCampos<T> campos(*this, nullptr, group, fora, tabela, achados, fora_marcados);
+  TCampos<T> campos(*this, nullptr, group, fora, tabela, achados, fora_marcados, novo);
   T::VisitFields(campos);
 }
 

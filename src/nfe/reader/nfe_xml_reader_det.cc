@@ -233,15 +233,7 @@ constexpr uint16_t kNve = 0xFFFF;
 
 class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
  public:
-  explicit TCargaItens(TNFeXmlReader& leitor) : leitor_(leitor) {
-    textos_.reserve(4096);
-    size_t maior = 0;
-    for (size_t nivel = 0; nivel < static_cast<size_t>(TNivel::Count); ++nivel) {
-      achados_[nivel].resize(CamposDe(static_cast<TNivel>(nivel)));
-      maior = std::max(maior, achados_[nivel].size());
-    }
-    elementos_.resize(maior);
-  }
+  explicit TCargaItens(TNFeXmlReader& leitor) : leitor_(leitor) {}
 
   //! The items taken in the load numbered `load`, or none when that load gave them up.
   bool Valida(uint64_t load) const { return valida_ && load_ == load; }
@@ -263,14 +255,15 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     return nullptr;
   }
 
-  void BeginDocument() override {
+  void BeginDocument(uint64_t names_epoch) override {
     valida_ = false;
     itens_.clear();
     proximo_ = 0;
     infnfe_ = nullptr;
-    if (++geracao_ == 0) {
-      cache_.fill({});
-      geracao_ = 1;
+    if (names_epoch != o_.epoca_) {
+      o_.cache_.fill({});
+      o_.usados_ = 0;
+      o_.epoca_ = names_epoch;
     }
   }
 
@@ -296,9 +289,9 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     }
     if (!versao_valida_) return false;
     itens_.push_back({&element, std::make_unique<TDetCollectionItem>(), false});
-    textos_.clear();
-    pilha_.clear();
-    nves_.clear();
+    o_.textos_.clear();
+    o_.pilha_.clear();
+    o_.nves_.clear();
     Abre(TNivel::Det);
     return true;
   }
@@ -306,11 +299,11 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   bool StartElement(const char* local_name, const char* prefix, const char* uri,
                     std::span<const TDfxXmlAttribute> attributes) override {
     if (prefix != nullptr && uri == nullptr) return false;  // the tree names it "prefix:name"
-    const TNivel nivel = pilha_.back().nivel;
+    const TNivel nivel = o_.pilha_.back().nivel;
     if (nivel == TNivel::Folha) return false;
     const TPasso& passo = Passo(nivel, local_name);
     if (passo.acao == TAcao::Desiste) return false;
-    TQuadro& pai = pilha_.back();
+    TQuadro& pai = o_.pilha_.back();
     if (passo.acao == TAcao::Grupo) {
       // A group is read from the first element of its name; a second one is left to the tree.
       const uint32_t bit = uint32_t{1} << static_cast<unsigned>(passo.grupo);
@@ -319,7 +312,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       } else if (passo.grupo != TNivel::GCred) {
         // The product's list is read by its list field, which must find it present.
         ForEachFieldIndex<TProd>(passo.grupo == TNivel::Rastro ? "rastro" : "med", [&](size_t index) {
-          achados_[static_cast<size_t>(TNivel::Prod)][index] = {0, 0, true};
+          o_.achados_[static_cast<size_t>(TNivel::Prod)][index] = {0, 0, true};
         });
       }
       pai.grupos |= bit;
@@ -335,35 +328,35 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       return true;
     }
     if (passo.acao == TAcao::Nve) {
-      pilha_.push_back({TNivel::Folha, 0, nivel, kNve, kNve, static_cast<uint32_t>(textos_.size())});
+      o_.pilha_.push_back({TNivel::Folha, 0, nivel, kNve, kNve, static_cast<uint32_t>(o_.textos_.size())});
       return true;
     }
-    std::vector<TTexto>& achados = achados_[static_cast<size_t>(nivel)];
+    std::vector<TTexto>& achados = o_.achados_[static_cast<size_t>(nivel)];
     for (int i = 0; i < passo.indices; ++i)
       if (achados[passo.indice[i]].presente) return false;
     const TQuadro folha{TNivel::Folha, 0, nivel, passo.indice[0],
-                        passo.indices > 1 ? passo.indice[1] : passo.indice[0], static_cast<uint32_t>(textos_.size())};
-    pilha_.push_back(folha);
+                        passo.indices > 1 ? passo.indice[1] : passo.indice[0], static_cast<uint32_t>(o_.textos_.size())};
+    o_.pilha_.push_back(folha);
     return true;
   }
 
   bool Characters(std::string_view text) override {
-    if (pilha_.back().nivel == TNivel::Folha) textos_.append(text);
+    if (o_.pilha_.back().nivel == TNivel::Folha) o_.textos_.append(text);
     return true;
   }
 
   bool OtherContent() override { return false; }
 
   bool EndElement() override {
-    const TQuadro quadro = pilha_.back();
-    pilha_.pop_back();
+    const TQuadro quadro = o_.pilha_.back();
+    o_.pilha_.pop_back();
     if (quadro.nivel == TNivel::Folha) {
       if (quadro.indice == kNve) {
-        nves_.push_back({quadro.inicio, static_cast<uint32_t>(textos_.size() - quadro.inicio), true});
+        o_.nves_.push_back({quadro.inicio, static_cast<uint32_t>(o_.textos_.size() - quadro.inicio), true});
         return true;
       }
-      std::vector<TTexto>& achados = achados_[static_cast<size_t>(quadro.dono)];
-      const TTexto texto{quadro.inicio, static_cast<uint32_t>(textos_.size() - quadro.inicio), true};
+      std::vector<TTexto>& achados = o_.achados_[static_cast<size_t>(quadro.dono)];
+      const TTexto texto{quadro.inicio, static_cast<uint32_t>(o_.textos_.size() - quadro.inicio), true};
       achados[quadro.indice] = texto;
       achados[quadro.indice2] = texto;
       return true;
@@ -372,8 +365,8 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   }
 
   bool EndContent() override {
-    const TQuadro quadro = pilha_.back();
-    pilha_.pop_back();
+    const TQuadro quadro = o_.pilha_.back();
+    o_.pilha_.pop_back();
     return Fecha(quadro);
   }
 
@@ -389,7 +382,6 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   };
   struct TEntrada {
     const char* nome = nullptr;
-    uint32_t geracao = 0;
     TNivel nivel = TNivel::Det;
     TPasso passo;
   };
@@ -404,7 +396,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     TNivel dono;      // a leaf's group
     uint16_t indice;  // a leaf's field (and its second, when the list names its tag twice); a variant's number
     uint16_t indice2;
-    uint32_t inicio;  // where a leaf's text starts in textos_
+    uint32_t inicio;  // where a leaf's text starts in o_.textos_
   };
 
   static size_t CamposDe(TNivel nivel) {
@@ -430,17 +422,29 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   }
 
   void Abre(TNivel nivel, uint16_t variante = 0) {
-    pilha_.push_back({nivel, 0, nivel, variante, 0, 0});
-    for (TTexto& texto : achados_[static_cast<size_t>(nivel)]) texto.presente = false;
+    o_.pilha_.push_back({nivel, 0, nivel, variante, 0, 0});
+    for (TTexto& texto : o_.achados_[static_cast<size_t>(nivel)]) texto.presente = false;
   }
 
   // What `nome` is inside a group of `nivel`, looked up once per name and parse by its address.
+  // A full table (a text of invented names) answers the rest without keeping them.
   const TPasso& Passo(TNivel nivel, const char* nome) {
-    const auto chave = reinterpret_cast<uintptr_t>(nome) ^ static_cast<uintptr_t>(nivel);
-    TEntrada& entrada = cache_[static_cast<size_t>((chave >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kCacheBits))];
-    if (entrada.nome != nome || entrada.nivel != nivel || entrada.geracao != geracao_) [[unlikely]]
-      entrada = {nome, geracao_, nivel, Resolve(nivel, nome)};
-    return entrada.passo;
+    const auto chave = reinterpret_cast<uintptr_t>(nome) + static_cast<uintptr_t>(nivel);
+    for (size_t slot = static_cast<size_t>((chave >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kCacheBits));;
+         slot = (slot + 1) % kCacheSlots) {
+      TEntrada& entrada = o_.cache_[slot];
+      if (entrada.nome == nome && entrada.nivel == nivel) [[likely]]
+        return entrada.passo;
+      if (entrada.nome == nullptr) {
+        if (o_.usados_ >= kCacheSlots * 3 / 4) {
+          avulso_ = Resolve(nivel, nome);
+          return avulso_;
+        }
+        ++o_.usados_;
+        entrada = {nome, nivel, Resolve(nivel, nome)};
+        return entrada.passo;
+      }
+    }
   }
 
   static TPasso Folha(std::span<const std::string_view> campos, std::string_view nome) {
@@ -552,9 +556,9 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
 
   // The element found for field `index` of a group, made on the spot; null when absent.
   const TDfxXmlNode* Elemento(TNivel nivel, size_t index, std::string_view nome) {
-    const TTexto& texto = achados_[static_cast<size_t>(nivel)][index];
+    const TTexto& texto = o_.achados_[static_cast<size_t>(nivel)][index];
     if (!texto.presente) return nullptr;
-    return folhas_[proxima_folha_++ % kFolhas].Set(nome, std::string_view(textos_).substr(texto.inicio, texto.tamanho));
+    return o_.folhas_[o_.proxima_folha_++ % kFolhas].Set(nome, std::string_view(o_.textos_).substr(texto.inicio, texto.tamanho));
   }
   const TDfxXmlNode* Elemento(TNivel nivel, std::span<const std::string_view> campos, size_t index) {
     return Elemento(nivel, index, campos[index]);
@@ -564,11 +568,12 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   template <class T>
   void LerLista(TNivel nivel, T& grupo, std::span<const std::string_view> fora) {
     const size_t count = FieldCount<T>();
-    const std::vector<TTexto>& textos = achados_[static_cast<size_t>(nivel)];
-    proxima_folha_ = 0;
+    const std::vector<TTexto>& textos = o_.achados_[static_cast<size_t>(nivel)];
+    o_.proxima_folha_ = 0;
     for (size_t index = 0; index < count; ++index)
-      elementos_[index] = textos[index].presente ? Elemento(nivel, index, FieldTag<T>(index)) : nullptr;
-    leitor_.ReadFoundFields(grupo, fora, elementos_.data());
+      o_.elementos_[index] = textos[index].presente ? Elemento(nivel, index, FieldTag<T>(index)) : nullptr;
+    // Each group read here is new: a new item's, or a new element of its list.
+    leitor_.ReadFoundFields(grupo, fora, o_.elementos_.data(), true);
   }
 
   // A group closes: it is converted now, as the tree's road would read it. A failure gives up.
@@ -586,7 +591,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     TItem& atual = itens_.back();
     TDetCollectionItem& item = *atual.item;
     TImposto& imposto = item.Imposto;
-    proxima_folha_ = 0;
+    o_.proxima_folha_ = 0;
     switch (nivel) {
       case TNivel::Det:
         item.infAdProd = leitor_.TextOf(Elemento(nivel, kCamposDet, 0));
@@ -595,11 +600,11 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       case TNivel::Prod: {
         TProd& prod = item.Prod;
         LerLista(nivel, prod, ForaDoProduto());
-        for (const TTexto& nve : nves_) {
-          proxima_folha_ = 0;
-          prod.NVE.New().NVE = leitor_.ReadContent(folhas_[0].Set("NVE", Texto(nve)), nctText).AsString();
+        for (const TTexto& nve : o_.nves_) {
+          o_.proxima_folha_ = 0;
+          prod.NVE.New().NVE = leitor_.ReadContent(o_.folhas_[0].Set("NVE", Texto(nve)), nctText).AsString();
         }
-        nves_.clear();
+        o_.nves_.clear();
         break;
       }
       case TNivel::Rastro:
@@ -634,7 +639,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       case TNivel::IcmsVariante: {
         TICMS& icms = imposto.ICMS;
         LerLista(nivel, icms, {});
-        proxima_folha_ = 0;
+        o_.proxima_folha_ = 0;
         if (!icms.pRedAdRem.IsZero())
           icms.motRedAdRem = StrToTmotRedAdRem(leitor_.TextOf(ElementoPorNome<TICMS>(nivel, "motRedAdRem")));
         const std::string deduz = leitor_.TextOf(ElementoPorNome<TICMS>(nivel, "indDeduzDeson"));
@@ -679,7 +684,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   std::span<const std::string_view> ForaDoProduto() const {
     return versao_ >= 4 ? std::span<const std::string_view>() : kCamposDe400;
   }
-  std::string_view Texto(const TTexto& texto) const { return std::string_view(textos_).substr(texto.inicio, texto.tamanho); }
+  std::string_view Texto(const TTexto& texto) const { return std::string_view(o_.textos_).substr(texto.inicio, texto.tamanho); }
 
   template <class T>
   const TDfxXmlNode* ElementoPorNome(TNivel nivel, std::string_view nome) {
@@ -691,6 +696,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   }
 
   TNFeXmlReader& leitor_;
+  TPasso avulso_;
   struct TItem {
     const TDfxXmlNode* det;
     std::unique_ptr<TDetCollectionItem> item;
@@ -703,17 +709,37 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   const TDfxXmlNode* infnfe_ = nullptr;
   bool versao_valida_ = false;
   double versao_ = 0;
-  std::vector<TQuadro> pilha_;
-  std::string textos_;
-  std::vector<TTexto> nves_;
-  std::array<std::vector<TTexto>, static_cast<size_t>(TNivel::Count)> achados_;
-  std::vector<const TDfxXmlNode*> elementos_;
+  // The working memory of the parse, kept for the thread's next document: its name table above all,
+  // whose addresses stay good while the parser keeps its dictionary (one names' epoch).
   static constexpr size_t kFolhas = 128;
-  TDfxXmlLeaf folhas_[kFolhas];
-  size_t proxima_folha_ = 0;
-  static constexpr int kCacheBits = 8;
-  std::array<TEntrada, size_t{1} << kCacheBits> cache_{};
-  uint32_t geracao_ = 0;
+  static constexpr int kCacheBits = 10;
+  static constexpr size_t kCacheSlots = size_t{1} << kCacheBits;
+  struct TOficina {
+    std::vector<TQuadro> pilha_;
+    std::string textos_;
+    std::vector<TTexto> nves_;
+    std::array<std::vector<TTexto>, static_cast<size_t>(TNivel::Count)> achados_;
+    std::vector<const TDfxXmlNode*> elementos_;
+    TDfxXmlLeaf folhas_[kFolhas];
+    size_t proxima_folha_ = 0;
+    std::array<TEntrada, kCacheSlots> cache_{};
+    size_t usados_ = 0;
+    uint64_t epoca_ = 0;
+    TOficina() {
+      textos_.reserve(4096);
+      size_t maior = 0;
+      for (size_t nivel = 0; nivel < static_cast<size_t>(TNivel::Count); ++nivel) {
+        achados_[nivel].resize(CamposDe(static_cast<TNivel>(nivel)));
+        maior = std::max(maior, achados_[nivel].size());
+      }
+      elementos_.resize(maior);
+    }
+  };
+  static TOficina& Oficina() {
+    thread_local TOficina oficina;
+    return oficina;
+  }
+  TOficina& o_ = Oficina();
 };
 
 TNFeXmlReader::TNFeXmlReader(TNFe* destino) : Destino(destino), carga_itens_(std::make_unique<TCargaItens>(*this)) {}
