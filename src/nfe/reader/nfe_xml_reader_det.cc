@@ -256,14 +256,15 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   }
 
   void BeginDocument(uint64_t names_epoch) override {
+    o_ = &Oficina();
     valida_ = false;
     itens_.clear();
     proximo_ = 0;
     infnfe_ = nullptr;
-    if (names_epoch != o_.epoca_) {
-      o_.cache_.fill({});
-      o_.usados_ = 0;
-      o_.epoca_ = names_epoch;
+    if (names_epoch != o_->epoca_) {
+      o_->cache_.fill({});
+      o_->usados_ = 0;
+      o_->epoca_ = names_epoch;
     }
   }
 
@@ -289,9 +290,9 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     }
     if (!versao_valida_) return false;
     itens_.push_back({&element, std::make_unique<TDetCollectionItem>(), false});
-    o_.textos_.clear();
-    o_.pilha_.clear();
-    o_.nves_.clear();
+    o_->textos_.clear();
+    o_->pilha_.clear();
+    o_->nves_.clear();
     Abre(TNivel::Det);
     return true;
   }
@@ -299,11 +300,11 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   bool StartElement(const char* local_name, const char* prefix, const char* uri,
                     std::span<const TDfxXmlAttribute> attributes) override {
     if (prefix != nullptr && uri == nullptr) return false;  // the tree names it "prefix:name"
-    const TNivel nivel = o_.pilha_.back().nivel;
+    const TNivel nivel = o_->pilha_.back().nivel;
     if (nivel == TNivel::Folha) return false;
     const TPasso& passo = Passo(nivel, local_name);
     if (passo.acao == TAcao::Desiste) return false;
-    TQuadro& pai = o_.pilha_.back();
+    TQuadro& pai = o_->pilha_.back();
     if (passo.acao == TAcao::Grupo) {
       // A group is read from the first element of its name; a second one is left to the tree.
       const uint32_t bit = uint32_t{1} << static_cast<unsigned>(passo.grupo);
@@ -312,7 +313,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       } else if (passo.grupo != TNivel::GCred) {
         // The product's list is read by its list field, which must find it present.
         ForEachFieldIndex<TProd>(passo.grupo == TNivel::Rastro ? "rastro" : "med", [&](size_t index) {
-          o_.achados_[static_cast<size_t>(TNivel::Prod)][index] = {0, 0, true};
+          o_->achados_[static_cast<size_t>(TNivel::Prod)][index] = {0, 0, true};
         });
       }
       pai.grupos |= bit;
@@ -328,35 +329,35 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       return true;
     }
     if (passo.acao == TAcao::Nve) {
-      o_.pilha_.push_back({TNivel::Folha, 0, nivel, kNve, kNve, static_cast<uint32_t>(o_.textos_.size())});
+      o_->pilha_.push_back({TNivel::Folha, 0, nivel, kNve, kNve, static_cast<uint32_t>(o_->textos_.size())});
       return true;
     }
-    std::vector<TTexto>& achados = o_.achados_[static_cast<size_t>(nivel)];
+    std::vector<TTexto>& achados = o_->achados_[static_cast<size_t>(nivel)];
     for (int i = 0; i < passo.indices; ++i)
       if (achados[passo.indice[i]].presente) return false;
     const TQuadro folha{TNivel::Folha, 0, nivel, passo.indice[0],
-                        passo.indices > 1 ? passo.indice[1] : passo.indice[0], static_cast<uint32_t>(o_.textos_.size())};
-    o_.pilha_.push_back(folha);
+                        passo.indices > 1 ? passo.indice[1] : passo.indice[0], static_cast<uint32_t>(o_->textos_.size())};
+    o_->pilha_.push_back(folha);
     return true;
   }
 
   bool Characters(std::string_view text) override {
-    if (o_.pilha_.back().nivel == TNivel::Folha) o_.textos_.append(text);
+    if (o_->pilha_.back().nivel == TNivel::Folha) o_->textos_.append(text);
     return true;
   }
 
   bool OtherContent() override { return false; }
 
   bool EndElement() override {
-    const TQuadro quadro = o_.pilha_.back();
-    o_.pilha_.pop_back();
+    const TQuadro quadro = o_->pilha_.back();
+    o_->pilha_.pop_back();
     if (quadro.nivel == TNivel::Folha) {
       if (quadro.indice == kNve) {
-        o_.nves_.push_back({quadro.inicio, static_cast<uint32_t>(o_.textos_.size() - quadro.inicio), true});
+        o_->nves_.push_back({quadro.inicio, static_cast<uint32_t>(o_->textos_.size() - quadro.inicio), true});
         return true;
       }
-      std::vector<TTexto>& achados = o_.achados_[static_cast<size_t>(quadro.dono)];
-      const TTexto texto{quadro.inicio, static_cast<uint32_t>(o_.textos_.size() - quadro.inicio), true};
+      std::vector<TTexto>& achados = o_->achados_[static_cast<size_t>(quadro.dono)];
+      const TTexto texto{quadro.inicio, static_cast<uint32_t>(o_->textos_.size() - quadro.inicio), true};
       achados[quadro.indice] = texto;
       achados[quadro.indice2] = texto;
       return true;
@@ -365,8 +366,8 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   }
 
   bool EndContent() override {
-    const TQuadro quadro = o_.pilha_.back();
-    o_.pilha_.pop_back();
+    const TQuadro quadro = o_->pilha_.back();
+    o_->pilha_.pop_back();
     return Fecha(quadro);
   }
 
@@ -396,7 +397,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     TNivel dono;      // a leaf's group
     uint16_t indice;  // a leaf's field (and its second, when the list names its tag twice); a variant's number
     uint16_t indice2;
-    uint32_t inicio;  // where a leaf's text starts in o_.textos_
+    uint32_t inicio;  // where a leaf's text starts in o_->textos_
   };
 
   static size_t CamposDe(TNivel nivel) {
@@ -422,8 +423,8 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   }
 
   void Abre(TNivel nivel, uint16_t variante = 0) {
-    o_.pilha_.push_back({nivel, 0, nivel, variante, 0, 0});
-    for (TTexto& texto : o_.achados_[static_cast<size_t>(nivel)]) texto.presente = false;
+    o_->pilha_.push_back({nivel, 0, nivel, variante, 0, 0});
+    for (TTexto& texto : o_->achados_[static_cast<size_t>(nivel)]) texto.presente = false;
   }
 
   // What `nome` is inside a group of `nivel`, looked up once per name and parse by its address.
@@ -432,15 +433,15 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     const auto chave = reinterpret_cast<uintptr_t>(nome) + static_cast<uintptr_t>(nivel);
     for (size_t slot = static_cast<size_t>((chave >> 3) * 0x9E3779B97F4A7C15ULL >> (64 - kCacheBits));;
          slot = (slot + 1) % kCacheSlots) {
-      TEntrada& entrada = o_.cache_[slot];
+      TEntrada& entrada = o_->cache_[slot];
       if (entrada.nome == nome && entrada.nivel == nivel) [[likely]]
         return entrada.passo;
       if (entrada.nome == nullptr) {
-        if (o_.usados_ >= kCacheSlots * 3 / 4) {
+        if (o_->usados_ >= kCacheSlots * 3 / 4) {
           avulso_ = Resolve(nivel, nome);
           return avulso_;
         }
-        ++o_.usados_;
+        ++o_->usados_;
         entrada = {nome, nivel, Resolve(nivel, nome)};
         return entrada.passo;
       }
@@ -556,9 +557,9 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
 
   // The element found for field `index` of a group, made on the spot; null when absent.
   const TDfxXmlNode* Elemento(TNivel nivel, size_t index, std::string_view nome) {
-    const TTexto& texto = o_.achados_[static_cast<size_t>(nivel)][index];
+    const TTexto& texto = o_->achados_[static_cast<size_t>(nivel)][index];
     if (!texto.presente) return nullptr;
-    return o_.folhas_[o_.proxima_folha_++ % kFolhas].Set(nome, std::string_view(o_.textos_).substr(texto.inicio, texto.tamanho));
+    return o_->folhas_[o_->proxima_folha_++ % kFolhas].Set(nome, std::string_view(o_->textos_).substr(texto.inicio, texto.tamanho));
   }
   const TDfxXmlNode* Elemento(TNivel nivel, std::span<const std::string_view> campos, size_t index) {
     return Elemento(nivel, index, campos[index]);
@@ -568,12 +569,12 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   template <class T>
   void LerLista(TNivel nivel, T& grupo, std::span<const std::string_view> fora) {
     const size_t count = FieldCount<T>();
-    const std::vector<TTexto>& textos = o_.achados_[static_cast<size_t>(nivel)];
-    o_.proxima_folha_ = 0;
+    const std::vector<TTexto>& textos = o_->achados_[static_cast<size_t>(nivel)];
+    o_->proxima_folha_ = 0;
     for (size_t index = 0; index < count; ++index)
-      o_.elementos_[index] = textos[index].presente ? Elemento(nivel, index, FieldTag<T>(index)) : nullptr;
+      o_->elementos_[index] = textos[index].presente ? Elemento(nivel, index, FieldTag<T>(index)) : nullptr;
     // Each group read here is new: a new item's, or a new element of its list.
-    leitor_.ReadFoundFields(grupo, fora, o_.elementos_.data(), true);
+    leitor_.ReadFoundFields(grupo, fora, o_->elementos_.data(), true);
   }
 
   // A group closes: it is converted now, as the tree's road would read it. A failure gives up.
@@ -591,7 +592,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     TItem& atual = itens_.back();
     TDetCollectionItem& item = *atual.item;
     TImposto& imposto = item.Imposto;
-    o_.proxima_folha_ = 0;
+    o_->proxima_folha_ = 0;
     switch (nivel) {
       case TNivel::Det:
         item.infAdProd = leitor_.TextOf(Elemento(nivel, kCamposDet, 0));
@@ -600,11 +601,11 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       case TNivel::Prod: {
         TProd& prod = item.Prod;
         LerLista(nivel, prod, ForaDoProduto());
-        for (const TTexto& nve : o_.nves_) {
-          o_.proxima_folha_ = 0;
-          prod.NVE.New().NVE = leitor_.ReadContent(o_.folhas_[0].Set("NVE", Texto(nve)), nctText).AsString();
+        for (const TTexto& nve : o_->nves_) {
+          o_->proxima_folha_ = 0;
+          prod.NVE.New().NVE = leitor_.ReadContent(o_->folhas_[0].Set("NVE", Texto(nve)), nctText).AsString();
         }
-        o_.nves_.clear();
+        o_->nves_.clear();
         break;
       }
       case TNivel::Rastro:
@@ -639,7 +640,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
       case TNivel::IcmsVariante: {
         TICMS& icms = imposto.ICMS;
         LerLista(nivel, icms, {});
-        o_.proxima_folha_ = 0;
+        o_->proxima_folha_ = 0;
         if (!icms.pRedAdRem.IsZero())
           icms.motRedAdRem = StrToTmotRedAdRem(leitor_.TextOf(ElementoPorNome<TICMS>(nivel, "motRedAdRem")));
         const std::string deduz = leitor_.TextOf(ElementoPorNome<TICMS>(nivel, "indDeduzDeson"));
@@ -684,7 +685,7 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
   std::span<const std::string_view> ForaDoProduto() const {
     return versao_ >= 4 ? std::span<const std::string_view>() : kCamposDe400;
   }
-  std::string_view Texto(const TTexto& texto) const { return std::string_view(o_.textos_).substr(texto.inicio, texto.tamanho); }
+  std::string_view Texto(const TTexto& texto) const { return std::string_view(o_->textos_).substr(texto.inicio, texto.tamanho); }
 
   template <class T>
   const TDfxXmlNode* ElementoPorNome(TNivel nivel, std::string_view nome) {
@@ -739,7 +740,8 @@ class TNFeXmlReader::TCargaItens final : public IDfxXmlContentReader {
     thread_local TOficina oficina;
     return oficina;
   }
-  TOficina& o_ = Oficina();
+  // The thread's, taken again for every parse: a reader may move between threads.
+  TOficina* o_ = &Oficina();
 };
 
 TNFeXmlReader::TNFeXmlReader(TNFe* destino) : Destino(destino), carga_itens_(std::make_unique<TCargaItens>(*this)) {}
