@@ -422,14 +422,19 @@ constexpr size_t kKeptDictionaryNames = 4096;
 // epoch tells a content reader whether an address it remembers still names the same text.
 thread_local ContextPtr kept_context;
 thread_local uint64_t kept_context_epoch = 0;
-std::atomic<uint64_t> next_names_epoch{1};
+
+// A new context starts an epoch of its own, unique in the process.
+uint64_t NewNamesEpoch() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1);
+}
 
 ContextPtr TakeContext(uint64_t& names_epoch) {
   if (kept_context) {
     names_epoch = kept_context_epoch;
     return std::move(kept_context);
   }
-  names_epoch = next_names_epoch.fetch_add(1);
+  names_epoch = NewNamesEpoch();
   return NewContext();
 }
 

@@ -26,7 +26,8 @@ class TNFeXmlReader : public TDFeRTCXmlReader {
   //! model's form instead of the tree; ReadLoadedDocument then reads them as it reads their nodes.
   void LoadDocument(std::string_view texto);
   //! Reads into *Destino the tree that Documento() already holds (Texto parsed by the caller);
-  //! true whenever it returns.
+  //! true whenever it returns. The items LoadDocument took are moved into *Destino, so a load is
+  //! read once.
   bool ReadLoadedDocument();
 
  private:
