@@ -23,6 +23,11 @@ class TDfxObjectList {
     items_.push_back(std::make_unique<T>());
     return *items_.back();
   }
+  //! Appends an item made elsewhere and returns it.
+  T& Adopt(std::unique_ptr<T> item) {
+    items_.push_back(std::move(item));
+    return *items_.back();
+  }
   //! The item at a 0-based index; EListError outside 0..Count-1.
   T& GetItem(int index) { return *items_.at(CheckIndex(index)); }
   const T& GetItem(int index) const { return *items_.at(CheckIndex(index)); }

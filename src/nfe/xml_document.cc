@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -259,6 +260,8 @@ class TDfxXmlTreeBuilder {
   void BreakText() { text_run_ = false; }
 
   TDfxXmlNode* Root() const { return root_; }
+  //! The innermost element still open, or null.
+  const TDfxXmlNode* OpenElement() const { return open_.empty() ? nullptr : open_.back().node; }
 
   std::string_view Keep(std::string_view text) { return storage_.Copy(text); }
 
@@ -415,16 +418,30 @@ ContextPtr NewContext() {
 // ended cleanly is kept, so no state of a broken or stopped parse can reach the next text. A
 // dictionary that has grown past what any NF-e needs (a text full of invented names) is not kept.
 constexpr size_t kKeptDictionaryNames = 4096;
+// A kept context keeps its dictionary, and with it the address of every name it has seen: the names'
+// epoch tells a content reader whether an address it remembers still names the same text.
 thread_local ContextPtr kept_context;
+thread_local uint64_t kept_context_epoch = 0;
 
-ContextPtr TakeContext() {
-  if (kept_context) return std::move(kept_context);
+// A new context starts an epoch of its own, unique in the process.
+uint64_t NewNamesEpoch() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1);
+}
+
+ContextPtr TakeContext(uint64_t& names_epoch) {
+  if (kept_context) {
+    names_epoch = kept_context_epoch;
+    return std::move(kept_context);
+  }
+  names_epoch = NewNamesEpoch();
   return NewContext();
 }
 
-void KeepContext(ContextPtr context) {
+void KeepContext(ContextPtr context, uint64_t names_epoch) {
   if (context->dict != nullptr && xmlDictSize(context->dict) > static_cast<int>(kKeptDictionaryNames)) return;
   kept_context = std::move(context);
+  kept_context_epoch = names_epoch;
 }
 
 // The tree road -----------------------------------------------------------------------------------
@@ -481,6 +498,11 @@ struct EventState {
   TDfxXmlTreeBuilder* builder = nullptr;
   bool doctype = false;
   std::exception_ptr failure;
+  // The reader that takes chosen elements' content, and how deep inside such content the parse is
+  // (-1 outside it).
+  IDfxXmlContentReader* content_reader = nullptr;
+  int taken_depth = -1;
+  bool gave_up = false;
 };
 
 EventState* StateOf(void* context) {
@@ -492,7 +514,7 @@ EventState* StateOf(void* context) {
 template <typename F>
 void Guarded(void* context, F&& action) {
   EventState* state = StateOf(context);
-  if (state == nullptr || state->failure || state->doctype) return;
+  if (state == nullptr || state->failure || state->doctype || state->gave_up) return;
   try {
     action(*state->builder);
   } catch (...) {
@@ -561,9 +583,37 @@ std::string_view AttributeValue(TDfxXmlTreeBuilder& builder, const xmlChar* begi
   return builder.Keep(decoded);
 }
 
+// The content reader gave up: the parse stops, and the text is parsed again without it.
+void GiveUp(void* context) {
+  StateOf(context)->gave_up = true;
+  xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+// Inside taken content every event goes to the content reader, and no node is built.
+bool InTakenContent(void* context) {
+  const EventState* state = StateOf(context);
+  return state != nullptr && state->taken_depth >= 0;
+}
+
 void OnStartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int,
                     const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    EventState& state = *StateOf(context);
+    if (state.taken_depth >= 0) {
+      ++state.taken_depth;
+      std::vector<TDfxXmlAttribute> kept;
+      if (nb_attributes > 0) {
+        kept.reserve(static_cast<size_t>(nb_attributes));
+        for (int i = 0; i < nb_attributes; ++i) {
+          const xmlChar** a = attributes + 5 * i;
+          kept.emplace_back(QualifiedName(builder, a[0], a[1], a[2]).name, builder.KeepName(Chars(a[2])),
+                            AttributeValue(builder, a[3], a[4]));
+        }
+      }
+      if (!state.content_reader->StartElement(Chars(localname), Chars(prefix), Chars(uri), kept)) GiveUp(context);
+      return;
+    }
+    const TDfxXmlNode* parent = state.content_reader ? builder.OpenElement() : nullptr;
     TDfxXmlNode& node = builder.StartElement(QualifiedName(builder, localname, prefix, uri),
                                              uri && prefix ? builder.KeepName(Chars(prefix)) : std::string_view(),
                                              builder.KeepNamespace(Chars(uri)), nb_attributes);
@@ -572,31 +622,63 @@ void OnStartElement(void* context, const xmlChar* localname, const xmlChar* pref
       builder.SetAttribute(node, i, QualifiedName(builder, a[0], a[1], a[2]).name, builder.KeepName(Chars(a[2])),
                            AttributeValue(builder, a[3], a[4]));
     }
+    if (state.content_reader && state.content_reader->TakeContent(node, parent)) state.taken_depth = 0;
   });
 }
 
 void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  Guarded(context, [](TDfxXmlTreeBuilder& builder) { builder.EndElement(); });
+  Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    EventState& state = *StateOf(context);
+    if (state.taken_depth > 0) {
+      --state.taken_depth;
+      if (!state.content_reader->EndElement()) GiveUp(context);
+      return;
+    }
+    if (state.taken_depth == 0) {
+      state.taken_depth = -1;
+      if (!state.content_reader->EndContent()) {
+        GiveUp(context);
+        return;
+      }
+    }
+    builder.EndElement();
+  });
 }
 
 void OnCharacters(void* context, const xmlChar* text, int length) {
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    if (InTakenContent(context)) {
+      if (!StateOf(context)->content_reader->Characters(View(text, text + length))) GiveUp(context);
+      return;
+    }
     builder.AddText(TDfxXmlNodeKind::Text, View(text, text + length));
   });
 }
 
-void OnCData(void* context, const xmlChar* text, int length) {
+// CDATA, comments and processing instructions inside taken content are the content reader's to judge.
+template <typename F>
+void OtherEvent(void* context, F&& action) {
   Guarded(context, [&](TDfxXmlTreeBuilder& builder) {
+    if (InTakenContent(context)) {
+      if (!StateOf(context)->content_reader->OtherContent()) GiveUp(context);
+      return;
+    }
+    action(builder);
+  });
+}
+
+void OnCData(void* context, const xmlChar* text, int length) {
+  OtherEvent(context, [&](TDfxXmlTreeBuilder& builder) {
     builder.AddText(TDfxXmlNodeKind::CData, View(text, text + length));
   });
 }
 
 void OnComment(void* context, const xmlChar*) {
-  Guarded(context, [](TDfxXmlTreeBuilder& builder) { builder.BreakText(); });
+  OtherEvent(context, [](TDfxXmlTreeBuilder& builder) { builder.BreakText(); });
 }
 
 void OnProcessingInstruction(void* context, const xmlChar*, const xmlChar*) {
-  Guarded(context, [](TDfxXmlTreeBuilder& builder) { builder.BreakText(); });
+  OtherEvent(context, [](TDfxXmlTreeBuilder& builder) { builder.BreakText(); });
 }
 
 // Entities exist only through a document type declaration, and only libxml2's tree resolves them
@@ -713,14 +795,18 @@ TDfxXmlDocument::~TDfxXmlDocument() = default;
 
 void TDfxXmlDocument::Clear() {
   root_ = nullptr;
+  ++load_number_;
   storage_->Reset();
 }
 
-void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
+void TDfxXmlDocument::LoadFromXml(std::string_view xml) { LoadFromXml(xml, nullptr); }
+
+void TDfxXmlDocument::LoadFromXml(std::string_view xml, IDfxXmlContentReader* content_reader) {
   Clear();
   if (xml.size() > static_cast<size_t>(INT_MAX)) throw EDfxXmlException("Documento XML grande demais.");
 
-  ContextPtr context = TakeContext();
+  uint64_t names_epoch = 0;
+  ContextPtr context = TakeContext(names_epoch);
   xmlSAXHandler& sax = *context->sax;
   // No xmlDoc is built: the nodes are ours, and nothing of the parser's document is read.
   sax.startDocument = nullptr;
@@ -738,6 +824,8 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
   TDfxXmlTreeBuilder builder(*storage_);
   EventState state;
   state.builder = &builder;
+  state.content_reader = content_reader;
+  if (content_reader) content_reader->BeginDocument(names_epoch);
   context->_private = &state;
   std::unique_ptr<xmlDoc, DocDeleter> doc(xmlCtxtReadMemory(
       context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions));
@@ -745,7 +833,13 @@ void TDfxXmlDocument::LoadFromXml(std::string_view xml) {
   const bool well_formed = context->wellFormed != 0;
   const std::string message = well_formed ? std::string() : ParserMessage(context.get());
   doc.reset();
-  if (well_formed && !state.failure && !state.doctype) KeepContext(std::move(context));
+  if (well_formed && !state.failure && !state.doctype && !state.gave_up) KeepContext(std::move(context), names_epoch);
+  if (content_reader && (state.gave_up || state.failure || state.doctype || !well_formed))
+    content_reader->AbandonDocument();
+  if (state.gave_up && !state.failure) {
+    LoadFromXml(xml, nullptr);
+    return;
+  }
   if (state.failure) {
     Clear();
     std::rethrow_exception(state.failure);

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TDfxXmlNode;
+class TDfxXmlLeaf;
 
 //! A small hash (0..63) of an element name, which the name lookups compare before the names. The
 //! length and three letters tell the layout's tags apart well enough, at a fixed small cost.
@@ -81,6 +83,7 @@ class TDfxXMLNodeList {
  private:
   friend class TDfxXmlTreeBuilder;
   friend class TDfxXmlNode;
+  friend class TDfxXmlLeaf;
   const TDfxXmlNode* FindHashed(std::string_view name, uint8_t hash) const;
 
   TDfxXmlNode* const* items_ = nullptr;
@@ -132,6 +135,7 @@ class TDfxXmlNode {
  private:
   friend class TDfxXmlTreeBuilder;
   friend class TDfxXMLNodeList;
+  friend class TDfxXmlLeaf;
   // Nodes of a parsed document: every text lives in the document's storage.
   struct InDocument {};
   TDfxXmlNode(InDocument, TDfxXmlNodeKind kind, std::string_view name, uint8_t name_hash)
@@ -152,6 +156,67 @@ class TDfxXmlNode {
   std::unique_ptr<const std::string> own_name_;
 };
 
+//! An element that holds one text and nothing else, made on the spot from a name and a text that
+//! the caller keeps alive: what a reader that takes an element's content from the parser's events
+//! hands to the conversions written for parsed elements, which then read it exactly as they read
+//! such an element of a tree. Set may be called again; the node stays at its address.
+class TDfxXmlLeaf {
+ public:
+  TDfxXmlLeaf()
+      : element_(TDfxXmlNode::InDocument{}, TDfxXmlNodeKind::Element, {}, 0),
+        text_(TDfxXmlNode::InDocument{}, TDfxXmlNodeKind::Text, "#text", 0) {
+    child_ = &text_;
+  }
+  TDfxXmlLeaf(const TDfxXmlLeaf&) = delete;
+  TDfxXmlLeaf& operator=(const TDfxXmlLeaf&) = delete;
+
+  //! The element `name` holding `text`; an empty text leaves it without children, as `<name/>`
+  //! parses.
+  const TDfxXmlNode* Set(std::string_view name, std::string_view text) {
+    element_.name_ = name;
+    element_.name_hash_ = XmlNameHash(name);
+    text_.value_ = text;
+    element_.children_.items_ = &child_;
+    element_.children_.count_ = text.empty() ? 0 : 1;
+    return &element_;
+  }
+
+ private:
+  TDfxXmlNode element_;
+  TDfxXmlNode text_;
+  TDfxXmlNode* child_;
+};
+
+//! Takes the content of chosen elements straight from the parser's events, instead of the nodes the
+//! tree would build for it: the element itself stays in the tree, with its attributes and without
+//! children. Names come as the parser's own NUL-terminated texts, which stay at one address for
+//! the whole parse (its dictionary), so a reader may key on the address. A false answer from any
+//! call gives up: the text is then parsed again without the reader and the whole tree is built.
+class IDfxXmlContentReader {
+ public:
+  virtual ~IDfxXmlContentReader() = default;
+  //! A parse begins: whatever was taken from an earlier one is forgotten. Parses of one
+  //! `names_epoch` share the parser's dictionary: a name's address means the same text in all of them.
+  virtual void BeginDocument(uint64_t names_epoch) = 0;
+  //! Whether the content of `element` (just opened, its attributes set; `parent` is null for the
+  //! root) goes to this reader.
+  virtual bool TakeContent(const TDfxXmlNode& element, const TDfxXmlNode* parent) = 0;
+  //! An element inside the taken content opens; `prefix` is null without one, `uri` null when the
+  //! prefix was never declared. Its attributes are as the tree would hold them, and live until the
+  //! call returns.
+  virtual bool StartElement(const char* local_name, const char* prefix, const char* uri,
+                            std::span<const TDfxXmlAttribute> attributes) = 0;
+  virtual bool EndElement() = 0;
+  //! A piece of character data (a run of text may come in several pieces).
+  virtual bool Characters(std::string_view text) = 0;
+  //! A CDATA section, comment, processing instruction or entity reference inside the taken content.
+  virtual bool OtherContent() = 0;
+  //! The element whose content was taken closes.
+  virtual bool EndContent() = 0;
+  //! The parse with this reader failed or was given up: nothing taken from it stands.
+  virtual void AbandonDocument() = 0;
+};
+
 class TDfxXmlDocument {
  public:
   TDfxXmlDocument();
@@ -166,6 +231,13 @@ class TDfxXmlDocument {
   //! when the text is not well-formed, or when it has no root element; the previous tree is
   //! dropped either way.
   void LoadFromXml(std::string_view xml);
+  //! LoadFromXml with the content of the elements `content_reader` chooses handed to it instead of
+  //! the tree. Should the reader give up, the text is parsed again as LoadFromXml parses it. A text
+  //! with a document type declaration always takes the tree road, without the reader.
+  void LoadFromXml(std::string_view xml, IDfxXmlContentReader* content_reader);
+  //! A number that changes with every load and Clear: what a content reader took belongs to the
+  //! tree of the load it was taken in.
+  uint64_t LoadNumber() const { return load_number_; }
   //! Same contract and same tree as LoadFromXml, always built from a complete libxml2 tree. This
   //! is the road LoadFromXml itself takes for a text with a document type declaration, whose
   //! entities only that tree resolves; it is public so that both roads can be compared.
@@ -179,4 +251,5 @@ class TDfxXmlDocument {
   class Storage;
   std::unique_ptr<Storage> storage_;
   TDfxXmlNode* root_ = nullptr;
+  uint64_t load_number_ = 0;
 };

@@ -199,7 +199,7 @@ bool NotaFiscal::InterpretarTextoUnico(std::string_view texto) {
   // Parsed from the entry's own text, which lives as long as the reader's tree: no copy for the reader.
   TDfxXmlDocument& arvore = leitor_->Documento();
   try {
-    arvore.LoadFromXml(texto_xml_);
+    leitor_->LoadDocument(texto_xml_);
   } catch (const EDfxXmlException&) {
     return false;
   }

@@ -92,6 +92,31 @@ class TDfxXmlReader {
   template <class T>
   void ReadFields(const TDfxXmlNode* node, T& group, std::span<const std::string_view> fora = {});
 
+  // For a reader that finds a group's elements itself (from the parser's events): the fields of
+  // group T are numbered in the order of its list, and ReadFoundFields reads them as ReadFields
+  // reads them once the children's walk has found `achados[index]` (null: absent) for each.
+  // Every found element must be a value's (FieldIsValue) or a list's that the caller has read
+  // itself (left as it is); a group is read as absent.
+  template <class T>
+  static size_t FieldCount() { return TTabela<T>::Get().Size(); }
+  template <class T>
+  static std::string_view FieldTag(size_t index) { return TTabela<T>::Get().Campo(index).tag; }
+  //! Calls `action(index)` for every field of T named `name`.
+  template <class T, class F>
+  static void ForEachFieldIndex(std::string_view name, F&& action) { TTabela<T>::Get().ForEachIndex(name, action); }
+  //! A value or date (not a group nor a list) that the list itself reads; with `own_too`, also one
+  //! that the group's reader takes itself.
+  template <class T>
+  static bool FieldIsValue(size_t index, bool own_too = false) {
+    const auto& campo = TTabela<T>::Get().Campo(index);
+    return campo.valor && (own_too || !(campo.leitura && campo.leitura->proprio));
+  }
+  //! `novo`: the group holds its defaults, so an absent value whose default is what it would read
+  //! as is left alone.
+  template <class T>
+  void ReadFoundFields(T& group, std::span<const std::string_view> fora, const TDfxXmlNode* const* achados,
+                       bool novo = false);
+
  private:
   template <class T>
   class TTabela;
@@ -112,6 +137,10 @@ class TDfxXmlReader::TTabela {
     std::string_view tag;
     //! Null for a field that reads plainly.
     const TLeituraCampo* leitura;
+    //! A value or a date, not a group nor a list.
+    bool valor;
+    //! A value whose default in a new group is what an absent element reads as.
+    bool vazio_padrao = false;
   };
 
   static const TTabela& Get() {
@@ -141,26 +170,40 @@ class TDfxXmlReader::TTabela {
 
   struct TColetor {
     std::vector<TCampo>& campos;
+    const T& padrao;
     template <class M>
-    void Field(std::string_view tag, M T::*) { Add(tag); }
-    void Date(std::string_view tag, TDateTime T::*) { Add(tag); }
+    void Field(std::string_view tag, M T::*member) {
+      Add(tag, true);
+      const M& value = padrao.*member;
+      if constexpr (std::is_same_v<M, std::string>)
+        campos.back().vazio_padrao = value.empty();
+      else if constexpr (std::is_same_v<M, Currency>)
+        campos.back().vazio_padrao = value.IsZero();
+      else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, double>)
+        campos.back().vazio_padrao = value == 0;
+    }
+    void Date(std::string_view tag, TDateTime T::*member) {
+      Add(tag, true);
+      campos.back().vazio_padrao = padrao.*member == 0;
+    }
     template <class G>
-    void Group(std::string_view tag, G T::*) { Add(tag); }
+    void Group(std::string_view tag, G T::*) { Add(tag, false); }
     template <class L>
-    void List(std::string_view tag, L T::*) { Add(tag); }
-    void Add(std::string_view tag) {
+    void List(std::string_view tag, L T::*) { Add(tag, false); }
+    void Add(std::string_view tag, bool valor) {
       const TLeituraCampo* leitura = nullptr;
       for (const TLeituraCampo& campo : kLeituraCampos<T>)
         if (campo.tag == tag) {
           leitura = &campo;
           break;
         }
-      campos.push_back({tag, leitura});
+      campos.push_back({tag, leitura, valor});
     }
   };
 
   TTabela() {
-    TColetor coletor{campos_};
+    const T padrao{};
+    TColetor coletor{campos_, padrao};
     T::VisitFields(coletor);
     uint16_t por_hash[65] = {};
     for (const TCampo& campo : campos_) ++por_hash[XmlNameHash(campo.tag) + 1];
@@ -183,17 +226,19 @@ template <class T>
 class TDfxXmlReader::TCampos {
  public:
   TCampos(TDfxXmlReader& reader, const TDfxXmlNode* node, T& group, std::span<const std::string_view> fora,
-          const TTabela<T>& tabela, const TDfxXmlNode* const* achados, const bool* fora_marcados)
-      : reader_(reader), node_(node), group_(group), fora_(fora), tabela_(tabela), achados_(achados), fora_marcados_(fora_marcados) {}
+          const TTabela<T>& tabela, const TDfxXmlNode* const* achados, const bool* fora_marcados, bool novo = false)
+      : reader_(reader), node_(node), group_(group), fora_(fora), tabela_(tabela), achados_(achados), fora_marcados_(fora_marcados),
+        novo_(novo && !NodeContentHook) {}
 
   template <class M>
   void Field(std::string_view, M T::*member) {
     const size_t index = proximo_++;
-    if (!Proprio(index)) Ler(achados_[index], tabela_.Campo(index).leitura, group_.*member);
+    if (Proprio(index) || Intocado(index)) return;
+    Ler(achados_[index], tabela_.Campo(index).leitura, group_.*member);
   }
   void Date(std::string_view, TDateTime T::*member) {
     const size_t index = proximo_++;
-    if (Proprio(index)) return;
+    if (Proprio(index) || Intocado(index)) return;
     const TLeituraCampo* leitura = tabela_.Campo(index).leitura;
     group_.*member = reader_.DateTimeOf(achados_[index], leitura ? leitura->kind : nctDate);
   }
@@ -207,6 +252,8 @@ class TDfxXmlReader::TCampos {
     const size_t index = proximo_++;
     if (Proprio(index)) return;
     L& list = group_.*member;
+    // Without the group's element (ReadFoundFields) a found list is one its caller has read.
+    if (!node_ && achados_[index]) return;
     list.Clear();
     // Lists are seldom present; the search for their other elements runs only when one is.
     if (!achados_[index]) return;
@@ -214,6 +261,9 @@ class TDfxXmlReader::TCampos {
   }
 
  private:
+  // An absent field of a new group that would read as the default it already holds.
+  bool Intocado(size_t index) const { return novo_ && !achados_[index] && tabela_.Campo(index).vazio_padrao; }
+
   // A field named in fora_, or one its group reads itself.
   bool Proprio(size_t index) const {
     if (fora_marcados_ && fora_marcados_[index]) return true;
@@ -247,6 +297,7 @@ class TDfxXmlReader::TCampos {
   const TTabela<T>& tabela_;
   const TDfxXmlNode* const* achados_;
   const bool* fora_marcados_;
+  bool novo_;
   size_t proximo_ = 0;
 };
 
@@ -283,6 +334,25 @@ void TDfxXmlReader::ReadFields(const TDfxXmlNode* node, T& group, std::span<cons
     for (std::string_view name : fora) tabela.ForEachIndex(name, [&](size_t index) { fora_marcados[index] = true; });
   }
   TCampos<T> campos(*this, node, group, fora, tabela, achados, fora_marcados);
+  T::VisitFields(campos);
+}
+
+template <class T>
+void TDfxXmlReader::ReadFoundFields(T& group, std::span<const std::string_view> fora, const TDfxXmlNode* const* achados,
+                                    bool novo) {
+  const TTabela<T>& tabela = TTabela<T>::Get();
+  constexpr size_t kNaPilha = 96;
+  bool fora_na_pilha[kNaPilha];
+  std::unique_ptr<bool[]> fora_no_heap;
+  bool* fora_marcados = nullptr;
+  if (!fora.empty()) {
+    fora_marcados = fora_na_pilha;
+    if (tabela.Size() > kNaPilha) fora_marcados = (fora_no_heap = std::make_unique<bool[]>(tabela.Size())).get();
+    std::fill_n(fora_marcados, tabela.Size(), false);
+    for (std::string_view name : fora) tabela.ForEachIndex(name, [&](size_t index) { fora_marcados[index] = true; });
+  }
+  // No list is found here, so the walk never asks for the group's element.
+  TCampos<T> campos(*this, nullptr, group, fora, tabela, achados, fora_marcados, novo);
   T::VisitFields(campos);
 }
 

@@ -9,9 +9,17 @@
 
 namespace {
 
+// Removes the first occurrence of `what`, once.
+void RemoveFirst(std::string& text, std::string_view what) {
+  const size_t at = text.find(what);
+  if (at != std::string::npos) text.erase(at, what.size());
+}
+
+}  // namespace
+
 // The layout version as a number: "." and "," both read as the decimal separator and only the last
 // one counts ("4.00" is 4, "3,10" is 3.1). A text that is no number raises.
-double VersaoToNumber(const std::string& text) {
+double TNFeXmlReader::VersaoDoTexto(const std::string& text) {
   std::string t = Trim(text);
   for (char& c : t)
     if (c == ',') c = '.';
@@ -25,20 +33,11 @@ double VersaoToNumber(const std::string& text) {
   return static_cast<double>(value);
 }
 
-// Removes the first occurrence of `what`, once.
-void RemoveFirst(std::string& text, std::string_view what) {
-  const size_t at = text.find(what);
-  if (at != std::string::npos) text.erase(at, what.size());
-}
-
-}  // namespace
-
 bool TNFeXmlReader::ReadDocument() {
   if (!Destino) throw Exception("Destino não informado, informe a classe [TNFe] de destino.");
   if (Texto.empty()) throw Exception("Arquivo xml da Nfe não carregado.");
 
-  Documento().Clear();
-  Documento().LoadFromXml(Texto);
+  LoadDocument(Texto);
   return ReadLoadedDocument();
 }
 
@@ -66,7 +65,8 @@ bool TNFeXmlReader::ReadLoadedDocument() {
   ReadLocal(Child(infNFe, "entrega"), Destino->Entrega);
   for (const TDfxXmlNode* aut : infNFe->Children().FindAll("autXML"))
     Destino->autXML.New().CNPJCPF = ReadCNPJorCPF(aut);
-  for (const TDfxXmlNode* det : infNFe->Children().FindAll("det")) ReadDet(det);
+  for (const TDfxXmlNode* det : infNFe->Children().FindAll("det"))
+    if (!AdoptLoadedDet(det)) ReadDet(det);
   ReadTotal(Child(infNFe, "total"));
   ReadTransp(Child(infNFe, "transp"));
   ReadCobrPag(infNFe);
@@ -106,7 +106,7 @@ void TNFeXmlReader::ReadInfNFeIdentity(const TDfxXmlNode* infNFe) {
   Destino->infNFe.Id = id->Value();
   const TDfxXmlAttribute* versao = infNFe->Attributes().Find("versao");
   if (!versao) throw Exception("Não encontrei o atributo: versao");
-  Destino->infNFe.versao = VersaoToNumber(std::string(versao->Value()));
+  Destino->infNFe.versao = VersaoDoTexto(std::string(versao->Value()));
 }
 
 void TNFeXmlReader::ReadIde(const TDfxXmlNode* node) {

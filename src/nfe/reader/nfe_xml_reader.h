@@ -5,6 +5,7 @@
 // fields read before the failure keep their values.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "nfe/nfe.h"
@@ -13,17 +14,31 @@
 class TNFeXmlReader : public TDFeRTCXmlReader {
  public:
   //! *destino must outlive the reader; it is filled, never owned.
-  explicit TNFeXmlReader(TNFe* destino) : Destino(destino) {}
+  explicit TNFeXmlReader(TNFe* destino);
+  ~TNFeXmlReader() override;
 
   TNFe* Destino;
 
   //! Parses Texto and reads it into *Destino; true whenever it returns.
   bool ReadDocument() override;
+  //! Parses `texto` (which must outlive the tree) into Documento() as TDfxXmlDocument::LoadFromXml
+  //! does, with the same errors, the items' content taken from the parser's events into the
+  //! model's form instead of the tree; ReadLoadedDocument then reads them as it reads their nodes.
+  void LoadDocument(std::string_view texto);
   //! Reads into *Destino the tree that Documento() already holds (Texto parsed by the caller);
-  //! true whenever it returns.
+  //! true whenever it returns. The items LoadDocument took are moved into *Destino, so a load is
+  //! read once.
   bool ReadLoadedDocument();
 
  private:
+  // Fills the items from the parser's events (nfe_xml_reader_det.cc).
+  class TCargaItens;
+  std::unique_ptr<TCargaItens> carga_itens_;
+  //! The layout version written in `text` ("4.00" is 4, "3,10" is 3.1); EConvertError otherwise.
+  static double VersaoDoTexto(const std::string& text);
+  //! The item `det` as the items' loader took it, moved into *Destino; false when it took none.
+  bool AdoptLoadedDet(const TDfxXmlNode* det);
+
   // Document walk and header groups.
   void ReadProtocolo(const TDfxXmlNode* protNFe);
   void ReadInfNFeIdentity(const TDfxXmlNode* infNFe);
