@@ -1,8 +1,9 @@
 // Whole generations of February 2025: company 1's file line for line against its golden copy and
 // through the file checker with the rules across records, the same bytes on a second generation,
 // company 7's own file, the file of a company without any part switched on, the failures that leave
-// no file (the issued notes' stamp, which commits in the background, among them), and documents
-// written as the validator accepts them where the ERP's data would not be.
+// no file (the issued notes' stamp, which commits in the background, among them), the two stamps run
+// side by side and committed in order, and documents written as the validator accepts them where the
+// ERP's data would not be.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
