@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "foundation/data/query_builder.h"
+#include "foundation/data/thread_connection_pool.h"
+#include "foundation/data/transaction_scope.h"
 #include "foundation/logging.h"
 #include "sped/generation/trabalhador_banco.h"
 
@@ -25,15 +27,49 @@ void TMarcacaoNotasEmitidas::Reiniciar() {
 }
 
 void TMarcacaoNotasEmitidas::Iniciar(TMarcar marcar) {
+  Desistir();
   if (trabalhador_ == nullptr) trabalhador_ = std::make_unique<TTrabalhadorBanco>(pool_);
+  confirmacao_ = std::promise<bool>();
+  confirmacao_pendente_ = true;
   ao_lado_ = true;
-  marca_ = trabalhador_->Executar([marcar = std::move(marcar)] {
+  marca_ = trabalhador_->Executar([marcar = std::move(marcar), confirmacao = confirmacao_.get_future().share()] {
+    // The stamp's rows stay locked by this transaction while it waits: the ERP's sessions that edit
+    // one of them wait for the word as they would for the stamp itself.
+    TTransactionScope transacao(RequireThreadConnection());
     TQueryBuilder builder;  // on the thread's own connection
     marcar(builder);
+    if (confirmacao.get()) transacao.Commit();
+    // Given up: the scope rolls the stamp back.
   });
 }
 
+void TMarcacaoNotasEmitidas::Confirmar() {
+  if (!confirmacao_pendente_) return;
+  confirmacao_pendente_ = false;
+  confirmacao_.set_value(true);
+}
+
+void TMarcacaoNotasEmitidas::Desistir() noexcept {
+  if (!confirmacao_pendente_) return;
+  confirmacao_pendente_ = false;
+  try {
+    confirmacao_.set_value(false);
+  } catch (...) {
+    // A promise set once only; nothing else can fail here.
+  }
+  // Whatever the stamp met before it was given up (a lock among them) is no one's answer: the writes
+  // it was to follow failed first, and their failure is the caller's.
+  try {
+    if (marca_.valid()) marca_.get();
+  } catch (...) {
+  }
+  falha_ = nullptr;
+  falha_informada_ = false;
+  ao_lado_ = false;
+}
+
 void TMarcacaoNotasEmitidas::Encerrar() noexcept {
+  Desistir();
   const bool informada = falha_informada_;
   try {
     try {

@@ -46,8 +46,27 @@ void TSpedFiscal::GravarSped() {
   marcas_.Reiniciar();
   EliminarMarcas();
   GravarRegistroSped();
-  MarcarCompras();
-  MarcarNotasEmitidas();
+  // Inside the caller's transaction both stamps are part of it (and the rows they may have changed
+  // already are locked by it): they run here, one after the other.
+  if (Connection().InTransaction()) {
+    MarcarCompras();
+    MarcarNotasEmitidas();
+    return;
+  }
+  // The issued notes' stamp, the larger one, mostly waits on the database's forced writes: it starts
+  // first, on a thread and connection of its own, and runs beside the purchases' stamp, which it
+  // never touches. Its commit waits for the purchases' one, and a failed purchases' stamp rolls it
+  // back: the stamps are committed in the same order as when they ran one after the other, and a
+  // generation stopped by the purchases leaves no issued note stamped.
+  IniciarMarcaNotasEmitidas();
+  try {
+    MarcarCompras();
+  } catch (...) {
+    marcas_.Desistir();
+    throw;
+  }
+  Log().Info("SPED - Gravando Notas Emitidas...");
+  marcas_.Confirmar();
 }
 
 void TSpedFiscal::EliminarMarcas() {
@@ -108,30 +127,27 @@ void TSpedFiscal::MarcarCompras() {
   FreeQuery();
 }
 
-void TSpedFiscal::MarcarNotasEmitidas() {
+TMarcacaoNotasEmitidas::TMarcar TSpedFiscal::MarcaNotasEmitidas() {
   using S = TSituacaoDocumento;
   const std::string condicao =
       Format("WHERE Empresa=%d AND %s AND Status IN %s ", codigo_empresa_,
              sql_sped::CondicaoPeriodo("DataSPED", DataINI, DataFIM),
              SituacoesParaSQL({S::Autorizada, S::Cancelada, S::Inutilizada}));
-  Log().Info("SPED - Gravando Notas Emitidas...");
   const std::string linhas =
       LinhasDaMarca("a marca do SPED (IdSped) nas notas emitidas (TNFeNota)", Empresa(), codigo_empresa_, DataINI);
-  const auto marcar = [condicao, linhas, id_sped = IdSped](TQueryBuilder& builder) {
+  return [condicao, linhas, id_sped = IdSped](TQueryBuilder& builder) {
     builder.Prepare(TQueryBuilderKind::qbUpdate, "TNFENota", condicao);
     builder.SetValue("IdSped", Variant(id_sped));
     ExplainingLockConflicts(linhas, "", [&] { builder.Execute(); });
   };
-  // Inside the caller's transaction the stamp is part of it (and the rows it may have changed
-  // already are locked by it): it runs here.
-  if (Connection().InTransaction()) {
-    marcar(GetQueryBuilder());
-    return;
-  }
-  // The big UPDATE mostly waits on the database's forced writes: it runs on a thread and connection
-  // of its own while the generation reads the lookups and the purchases, which it never touches.
-  marcas_.Iniciar(marcar);
 }
+
+void TSpedFiscal::MarcarNotasEmitidas() {
+  Log().Info("SPED - Gravando Notas Emitidas...");
+  MarcaNotasEmitidas()(GetQueryBuilder());
+}
+
+void TSpedFiscal::IniciarMarcaNotasEmitidas() { marcas_.Iniciar(MarcaNotasEmitidas()); }
 
 void TSpedFiscal::AguardarMarcas() { marcas_.Aguardar(); }
 

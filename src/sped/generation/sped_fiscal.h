@@ -34,9 +34,10 @@ class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
 
   //! The TSpdSped row and the stamps: EliminarMarcas, GravarRegistroSped, MarcarCompras,
   //! MarcarNotasEmitidas, then the log separator, also on failure. The issued notes' stamp is
-  //! started here and committed in the background (inside the caller's transaction, when the
-  //! connection has one, it runs here); the issued notes' reading runs beside it and checks what it
-  //! stamped, and AguardarMarcas and GerarSped wait for it.
+  //! started before the purchases' stamp and runs beside it, committing only after it and rolled
+  //! back when it fails; it goes on in the background (inside the caller's transaction, when the
+  //! connection has one, both run here, one after the other); the issued notes' reading runs beside
+  //! it and checks what it stamped, and AguardarMarcas and GerarSped wait for it.
   void GravarSped();
   //! Waits for the issued notes' stamp GravarSped started, if any; raises its failure, on every
   //! call until the next GravarSped.
@@ -64,9 +65,15 @@ class TSpedFiscal : public TActiveRecord, public TGeracaoSped {
   //! Stamps the period's purchases with IdSped, including those an earlier row stamped.
   void MarcarCompras();
   //! Stamps the period's authorised, cancelled and voided issued notes with IdSped, including those
-  //! an earlier row stamped, so that a new file of the same month reads them all. Started on the
-  //! stamp's own thread; AguardarMarcas collects it.
+  //! an earlier row stamped, so that a new file of the same month reads them all; here, on the
+  //! connection's transaction.
   void MarcarNotasEmitidas();
+  //! The same stamp started on the stamp's own thread, its commit held until GravarSped confirms it
+  //! (the purchases' stamp committed) or gives it up; AguardarMarcas collects it.
+  void IniciarMarcaNotasEmitidas();
+
+  //! The issued notes' stamp of this period and IdSped, for whichever connection runs it.
+  virtual TMarcacaoNotasEmitidas::TMarcar MarcaNotasEmitidas();
 
  private:
   TMarcacaoNotasEmitidas marcas_;

@@ -1,12 +1,14 @@
 // Whole generations of February 2025: company 1's file line for line against its golden copy and
 // through the file checker with the rules across records, the same bytes on a second generation,
 // company 7's own file, the file of a company without any part switched on, the failures that leave
-// no file (the issued notes' stamp, which commits in the background, among them), and documents
-// written as the validator accepts them where the ERP's data would not be.
+// no file (the issued notes' stamp, which commits in the background, among them), the two stamps run
+// side by side and committed in order, and documents written as the validator accepts them where the
+// ERP's data would not be.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,52 @@ bool Contem(const std::vector<std::string>& linhas, const std::string& trecho) {
   return std::any_of(linhas.begin(), linhas.end(),
                      [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
 }
+
+// An ERP session on a thread and connection of its own: it runs one statement in a transaction and
+// holds the rows it wrote, uncommitted, until Liberar or its end, which rolls them back. Made once
+// the rows are held; however the test ends, the session ends and its thread is joined.
+class TSessaoDoErpSegurando {
+ public:
+  TSessaoDoErpSegurando(TThreadConnectionPool& pool, std::string sql)
+      : sessao_([this, &pool, sql = std::move(sql)] {
+          try {
+            const TPooledConnection conexao(pool);
+            TTransactionScope transacao(conexao.Connection());
+            auto query = NewQuery(&conexao.Connection());
+            query->SQL().Add(sql);
+            query->ExecSQL();
+            travada_.set_value();
+            liberacao_.get_future().wait();
+          } catch (...) {
+            travada_.set_exception(std::current_exception());
+          }
+        }) {
+    try {
+      travada_.get_future().get();
+    } catch (...) {
+      Liberar();
+      sessao_.join();
+      throw;
+    }
+  }
+  ~TSessaoDoErpSegurando() {
+    Liberar();
+    sessao_.join();
+  }
+  TSessaoDoErpSegurando(const TSessaoDoErpSegurando&) = delete;
+  TSessaoDoErpSegurando& operator=(const TSessaoDoErpSegurando&) = delete;
+
+  //! Ends the session's transaction; from any thread, any number of times.
+  void Liberar() {
+    std::call_once(liberada_, [this] { liberacao_.set_value(); });
+  }
+
+ private:
+  std::promise<void> travada_;
+  std::promise<void> liberacao_;
+  std::once_flag liberada_;
+  std::thread sessao_;  // last: started once the members above exist
+};
 
 TEST_F(GeracaoTest, TheMonthOfCompanyOneIsItsGoldenFile) {
   tessaran::testing::LogCapture& log = Registro();
@@ -717,30 +765,9 @@ SET TERM ; ^
 };
 
 TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIsInTheFileItsStampNames) {
-  std::promise<void> travada;
-  std::promise<void> liberacao;
-  std::once_flag liberada;
-  const std::function<void()> liberar = [&] { std::call_once(liberada, [&] { liberacao.set_value(); }); };
-  std::thread outro_usuario([&] {
-    const TPooledConnection conexao(Pool());
-    // The same key the trigger inserts, never committed: the trigger waits, then goes on.
-    TTransactionScope transacao(conexao.Connection());
-    auto query = NewQuery(&conexao.Connection());
-    query->SQL().Add("INSERT INTO TTesteTrava (Id) VALUES (1)");
-    query->ExecSQL();
-    travada.set_value();
-    liberacao.get_future().wait();
-  });
-  // However the test ends, the other user's transaction ends and its thread is joined.
-  struct TFim {
-    const std::function<void()>& liberar;
-    std::thread& outro_usuario;
-    ~TFim() {
-      liberar();
-      outro_usuario.join();
-    }
-  } fim{liberar, outro_usuario};
-  travada.get_future().wait();
+  // The same key the trigger inserts, never committed: the trigger waits, then goes on.
+  TSessaoDoErpSegurando outro_usuario(Pool(), "INSERT INTO TTesteTrava (Id) VALUES (1)");
+  const std::function<void()> liberar = [&outro_usuario] { outro_usuario.Liberar(); };
   // The stamp's connection waits for the held key as long as the reading takes, however loaded the
   // machine: the wait ends when the test lets the key go, never by its timeout.
   Pool().MainConnection().LockTimeout = 3600;
@@ -774,28 +801,8 @@ TEST_F(GeracaoNotaDuranteLeituraTest, ANoteCommittedWhileTheIssuedNotesAreReadIs
 // fails with the explanation every lock wait gets, naming the rows (the issued notes of the company
 // and month) and the statement, on one line.
 TEST_F(GeracaoTest, AStampThatWaitedForAHeldNoteIsExplainedWithItsCompanyAndMonth) {
-  std::promise<void> travada;
-  std::promise<void> liberar;
-  std::thread sessao_do_erp([&] {
-    const TPooledConnection conexao(Pool());
-    {
-      TTransactionScope transacao(conexao.Connection());
-      auto query = NewQuery(&conexao.Connection());
-      query->SQL().Add("UPDATE TNFeNota SET IdSped = IdSped WHERE Empresa = 1 AND IdNota = 1");
-      query->ExecSQL();
-      travada.set_value();
-      liberar.get_future().wait();
-    }
-  });
-  struct TFim {
-    std::promise<void>& liberar;
-    std::thread& sessao_do_erp;
-    ~TFim() {
-      liberar.set_value();
-      sessao_do_erp.join();
-    }
-  } fim{liberar, sessao_do_erp};
-  travada.get_future().wait();
+  const TSessaoDoErpSegurando sessao_do_erp(Pool(),
+                                             "UPDATE TNFeNota SET IdSped = IdSped WHERE Empresa = 1 AND IdNota = 1");
   Pool().MainConnection().LockTimeout = 1;
   auto empresa = Empresa(1);
   auto gerador = Gerador(*empresa);
@@ -805,6 +812,120 @@ TEST_F(GeracaoTest, AStampThatWaitedForAHeldNoteIsExplainedWithItsCompanyAndMont
                   HasSubstr(" (Id: 1) no período 02/2025: esses registros estavam em uso por outra transação"),
                   HasSubstr(". Comando: UPDATE TNFENota SET IDSPED="), HasSubstr("Mensagem do Firebird: "),
                   ::testing::Not(HasSubstr("\n")))));
+}
+
+// The two stamps side by side. The database records the order in which the transactions that stamp
+// purchases or issued notes commit; the generator tells the test once the issued notes' stamp has
+// written its rows, before it commits.
+class GeracaoOrdemDasMarcasTest : public GeracaoTest {
+ protected:
+  std::string Sql() const override {
+    return GeracaoTest::Sql() + R"SQL(
+CREATE SEQUENCE G_TESTE_COMMIT;
+CREATE TABLE TTesteCommit (Ordem INTEGER NOT NULL PRIMARY KEY, Tabela VARCHAR(10) NOT NULL);
+SET TERM ^ ;
+CREATE TRIGGER TR_TESTE_MARCA_COMPRA FOR TNFNNota AFTER UPDATE AS
+  DECLARE VARIABLE definido INTEGER;
+BEGIN
+  IF (NEW.IdSped IS NOT NULL) THEN definido = RDB$SET_CONTEXT('USER_TRANSACTION', 'MARCA_COMPRAS', 'S');
+END^
+CREATE TRIGGER TR_TESTE_MARCA_EMITIDA FOR TNFENota AFTER UPDATE AS
+  DECLARE VARIABLE definido INTEGER;
+BEGIN
+  IF (NEW.IdSped IS NOT NULL) THEN definido = RDB$SET_CONTEXT('USER_TRANSACTION', 'MARCA_EMITIDAS', 'S');
+END^
+CREATE TRIGGER TR_TESTE_COMMIT ON TRANSACTION COMMIT AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'MARCA_COMPRAS') IS NOT NULL) THEN
+    INSERT INTO TTesteCommit (Ordem, Tabela) VALUES (NEXT VALUE FOR G_TESTE_COMMIT, 'TNFNNota');
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'MARCA_EMITIDAS') IS NOT NULL) THEN
+    INSERT INTO TTesteCommit (Ordem, Tabela) VALUES (NEXT VALUE FOR G_TESTE_COMMIT, 'TNFENota');
+END^
+SET TERM ; ^
+)SQL";
+  }
+
+  // Calls `ao_marcar` on the stamp's thread once the issued notes' stamp has written its rows.
+  class TGeradorQueAvisaAMarca : public TSpedFiscal {
+   public:
+    TGeradorQueAvisaAMarca(IEmpresa& empresa, TThreadConnectionPool& pool, TLog& log, std::function<void()> ao_marcar)
+        : TSpedFiscal(empresa, kIdUsuarioAgente, pool, log), ao_marcar_(std::move(ao_marcar)) {
+      DefinirPeriodo(sped_testing::InicioPeriodo());
+      DataFIM = sped_testing::FimPeriodo();
+    }
+
+   protected:
+    TMarcacaoNotasEmitidas::TMarcar MarcaNotasEmitidas() override {
+      return [marcar = TSpedFiscal::MarcaNotasEmitidas(), ao_marcar = ao_marcar_](TQueryBuilder& builder) {
+        marcar(builder);
+        ao_marcar();
+      };
+    }
+
+   private:
+    std::function<void()> ao_marcar_;
+  };
+
+  //! The tables whose stamps were committed, in the order of their commits.
+  static std::string Commits() {
+    return Valor("SELECT COALESCE(LIST(Tabela, ','), '') FROM (SELECT Tabela FROM TTesteCommit ORDER BY Ordem)");
+  }
+  static std::string Marcadas(const char* tabela, int id_sped) {
+    return Valor(Format("SELECT LIST(IdNota, ',') FROM (SELECT IdNota FROM %s WHERE IdSped = %d ORDER BY IdNota)",
+                        tabela, id_sped));
+  }
+};
+
+// An ERP session holds a purchase of the month until the issued notes' stamp has written its rows:
+// the purchases' stamp, which waits for it, is then surely behind, and still commits first.
+TEST_F(GeracaoOrdemDasMarcasTest, TheIssuedNotesStampRunsBesideThePurchasesStampAndCommitsAfterIt) {
+  TSessaoDoErpSegurando sessao_do_erp(Pool(), "UPDATE TNFNNota SET IdSped = IdSped WHERE Empresa = 1 AND IdNota = 2");
+  // The purchases' stamp waits for the held row as long as the issued notes' stamp takes, however
+  // loaded the machine: the session lets it go then, never by the wait's timeout.
+  Pool().MainConnection().LockTimeout = 3600;
+  tessaran::testing::LogCapture& log = Registro();
+  auto empresa = Empresa(1);
+  TGeradorQueAvisaAMarca gerador(*empresa, Pool(), registro_.Log(), [&sessao_do_erp] { sessao_do_erp.Liberar(); });
+  gerador.Save();
+  EXPECT_EQ(Commits(), "TNFNNota,TNFENota");
+  EXPECT_EQ(Marcadas("TNFNNota", gerador.IdSped), "1,2,3,4,5");
+  EXPECT_EQ(Marcadas("TNFeNota", gerador.IdSped), "1,2,3,4,5");
+  // The log tells the stamps in the order they are committed.
+  const std::vector<std::string> linhas = log.Lines();
+  const auto compras = std::find_if(linhas.begin(), linhas.end(),
+                                    [](const std::string& l) { return l.find("SPED - Gravando Compras...") != std::string::npos; });
+  const auto emitidas = std::find_if(linhas.begin(), linhas.end(), [](const std::string& l) {
+    return l.find("SPED - Gravando Notas Emitidas...") != std::string::npos;
+  });
+  EXPECT_LT(compras, emitidas);
+  EXPECT_NE(emitidas, linhas.end());
+}
+
+// An ERP session holds a purchase of the month past the purchases' stamp's wait: the generation
+// stops with the purchases' explanation, and the issued notes' stamp, which had written its rows
+// beside it, is rolled back: no issued note is stamped, and nothing more is said of it.
+TEST_F(GeracaoOrdemDasMarcasTest, APurchasesStampThatFailsLeavesNoIssuedNoteStamped) {
+  const TSessaoDoErpSegurando sessao_do_erp(Pool(),
+                                            "UPDATE TNFNNota SET IdSped = IdSped WHERE Empresa = 1 AND IdNota = 2");
+  Pool().MainConnection().LockTimeout = 1;
+  tessaran::testing::LogCapture& log = Registro();
+  std::atomic<bool> marcou = false;
+  {
+    auto empresa = Empresa(1);
+    TGeradorQueAvisaAMarca gerador(*empresa, Pool(), registro_.Log(), [&marcou] { marcou = true; });
+    EXPECT_THAT([&] { gerador.GravarSped(); },
+                ThrowsMessage<ERowLocked>(HasSubstr(
+                    "Não foi possível gravar a marca do SPED (IdSped) nas notas de compra (TNFNNota) da empresa ")));
+    // Given up before GravarSped raised: there is nothing left to wait for.
+    EXPECT_NO_THROW(gerador.AguardarMarcas());
+    EXPECT_EQ(log.Lines().back(), kLogSeparator);
+  }
+  EXPECT_TRUE(marcou);  // the issued notes' stamp did write its rows
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TNFeNota WHERE IdSped IS NOT NULL"), "0");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM TNFNNota WHERE IdSped IS NOT NULL"), "0");
+  EXPECT_EQ(Commits(), "");
+  EXPECT_FALSE(Contem(log.Lines(), "SPED - Gravando Notas Emitidas..."));
+  EXPECT_FALSE(Contem(log.Lines(), "A marcação das notas emitidas falhou"));
 }
 
 }  // namespace
