@@ -1,10 +1,12 @@
 #include "agent/archive_workers.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <utility>
@@ -15,6 +17,12 @@
 #include "foundation/text.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// How far below the pass's other threads the compressors run (nice steps: 5 gives a thread about a
+// third of the share of one at the pass's own priority).
+constexpr int kPrioridadeMenorDosCompressores = 5;
+}  // namespace
 
 int CompressorThreads(int companies) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -400,6 +408,15 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop, int lane) {
 // Each thread keeps its encoder while blocks wait for it, and gives its memory back when none does:
 // an idle encoder would hold memory no block counts for in the budget.
 void TArchiveWorkers::CompressorLoop(std::stop_token stop, int lane) {
+  // Below the reading thread and the sender, which the whole pass waits for: with the compressors
+  // at its priority, the reading thread had a ninth of the pass's share of the cores, so the
+  // compressors' first blocks came late and the markings took seconds. The compressors lose
+  // nothing over the pass (their work waits for them), and the ERP's users go before them too.
+  // Lowering one's own priority needs no right; a refusal leaves the thread as it was.
+  const id_t thread = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int priority = ::getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(priority + kPrioridadeMenorDosCompressores, 19));
   TLzma2Encoder encoder;
   for (;;) {
     std::shared_ptr<TBlock> block;
