@@ -410,7 +410,7 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop, int lane) {
 void TArchiveWorkers::CompressorLoop(std::stop_token stop, int lane) {
   // Below the reading thread and the sender, which the whole pass waits for: with the compressors
   // at its priority, the reading thread had a ninth of the pass's share of the cores, so the
-  // compressors' first blocks came late and the markings took seconds. The compressors lose
+  // compressors' first blocks came late and the markings took longer. The compressors lose
   // nothing over the pass (their work waits for them), and the ERP's users go before them too.
   // Lowering one's own priority needs no right; a refusal leaves the thread as it was.
   const id_t thread = static_cast<id_t>(::gettid());

@@ -326,25 +326,25 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
     // Each row is locked as it is read, so that the status and XML compared are those marked; the
     // slices go in the order of the ids, so the rows are locked in that order across them.
     for (const std::string& condition : IdConditions(ids)) {
-    locking = "SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
-              std::to_string(arquivo.Empresa) + " AND " + condition + " ORDER BY IdNota FOR UPDATE WITH LOCK";
-    IQueryPtr rows = OpenQuery(locking);
-    for (; !rows->Eof(); rows->Next()) {
-      const int id = rows->FieldByName("IdNota").AsInteger();
-      last_locked = id;
-      const auto found = delivered.find(id);
-      if (found == delivered.end()) continue;
-      std::string xml = rows->FieldByName("XML").AsBytes();
-      if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
-      const std::string status = rows->FieldByName("Status").AsString();
-      const TNotaEntregue& sent = *found->second;
-      // A cancellation or a correction stored since the archive was packed did not travel in it.
-      if (Sha256DosBytes(xml) == sent.Sha256 && (sent.Status.empty() || sent.Status == status))
-        same.push_back(id);
-      else
-        result.Alteradas.push_back({id, Printable(rows->FieldByName("Chave").AsString()), status});
-      delivered.erase(found);
-    }
+      locking = "SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+                std::to_string(arquivo.Empresa) + " AND " + condition + " ORDER BY IdNota FOR UPDATE WITH LOCK";
+      IQueryPtr rows = OpenQuery(locking);
+      for (; !rows->Eof(); rows->Next()) {
+        const int id = rows->FieldByName("IdNota").AsInteger();
+        last_locked = id;
+        const auto found = delivered.find(id);
+        if (found == delivered.end()) continue;
+        std::string xml = rows->FieldByName("XML").AsBytes();
+        if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
+        const std::string status = rows->FieldByName("Status").AsString();
+        const TNotaEntregue& sent = *found->second;
+        // A cancellation or a correction stored since the archive was packed did not travel in it.
+        if (Sha256DosBytes(xml) == sent.Sha256 && (sent.Status.empty() || sent.Status == status))
+          same.push_back(id);
+        else
+          result.Alteradas.push_back({id, Printable(rows->FieldByName("Chave").AsString()), status});
+        delivered.erase(found);
+      }
     }
   } catch (const EDatabaseError& e) {
     RaiseMarkingFailure(e, arquivo, HeldInvoice(ids, last_locked), locking);
