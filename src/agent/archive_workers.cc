@@ -1,10 +1,12 @@
 #include "agent/archive_workers.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <utility>
@@ -15,6 +17,12 @@
 #include "foundation/text.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// How far below the pass's other threads the compressors run (nice steps: 5 gives a thread about a
+// third of the share of one at the pass's own priority).
+constexpr int kPrioridadeMenorDosCompressores = 5;
+}  // namespace
 
 int CompressorThreads(int companies) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -238,7 +246,8 @@ void TArchiveWorkers::Close(TJob& job, const TFinishedHandler& finished) {
 // Hands the archive's filling block to the workers and starts a new one. Blocks queued beyond what
 // the workers take next would only hold their text in memory: the reading thread stays two blocks
 // per worker ahead. Then the block waits for its memory in the run's budget, handing finished
-// archives meanwhile.
+// archives meanwhile. They are handed one at a time, the queue looked at between them: a marking
+// lasts about what a wave of blocks does, and a block that has room goes first.
 void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinishedHandler& finished) {
   auto block = std::make_shared<TBlock>();
   block->job = &job;
@@ -250,7 +259,7 @@ void TArchiveWorkers::Submit(TJob& job, TSevenZipFolder& folder, const TFinished
     std::unique_lock<std::mutex> lock(mutex_);
     while (blocks_in_flight_ >= 2 * compressors_) {
       if (!finished_.empty()) {
-        std::vector<std::shared_ptr<TJob>> jobs = TakeFinished();
+        std::vector<std::shared_ptr<TJob>> jobs = TakeFinished(1);
         lock.unlock();
         Hand(std::move(jobs), finished);
         lock.lock();
@@ -277,6 +286,19 @@ void TArchiveWorkers::Collect(const TFinishedHandler& finished) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     jobs = TakeFinished();
+  }
+  Hand(std::move(jobs), finished);
+}
+
+void TArchiveWorkers::CollectWhileAhead(const TFinishedHandler& finished) {
+  std::vector<std::shared_ptr<TJob>> jobs;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (finished_.empty()) return;
+    const bool failed = std::any_of(finished_.begin(), finished_.end(),
+                                    [](const std::shared_ptr<TJob>& job) { return job->result.error != nullptr; });
+    if (!failed && to_compress_.size() < static_cast<size_t>(compressors_)) return;
+    jobs = TakeFinished(failed ? SIZE_MAX : 1);
   }
   Hand(std::move(jobs), finished);
 }
@@ -319,10 +341,11 @@ int64_t TArchiveWorkers::PeakMemory() {
   return memory_peak_;
 }
 
-std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinished() {
-  std::vector<std::shared_ptr<TJob>> jobs(finished_.begin(), finished_.end());
-  finished_.clear();
-  finished_waiting_ = false;
+std::vector<std::shared_ptr<TArchiveWorkers::TJob>> TArchiveWorkers::TakeFinished(size_t most) {
+  const auto end = finished_.begin() + static_cast<std::ptrdiff_t>(std::min(most, finished_.size()));
+  std::vector<std::shared_ptr<TJob>> jobs(finished_.begin(), end);
+  finished_.erase(finished_.begin(), end);
+  finished_waiting_ = !finished_.empty();
   outstanding_ -= static_cast<int>(jobs.size());
   return jobs;
 }
@@ -385,6 +408,15 @@ void TArchiveWorkers::WriteArchive(TJob& job, std::stop_token stop, int lane) {
 // Each thread keeps its encoder while blocks wait for it, and gives its memory back when none does:
 // an idle encoder would hold memory no block counts for in the budget.
 void TArchiveWorkers::CompressorLoop(std::stop_token stop, int lane) {
+  // Below the reading thread and the sender, which the whole pass waits for: with the compressors
+  // at its priority, the reading thread had a ninth of the pass's share of the cores, so the
+  // compressors' first blocks came late and the markings took longer. The compressors lose
+  // nothing over the pass (their work waits for them), and the ERP's users go before them too.
+  // Lowering one's own priority needs no right; a refusal leaves the thread as it was.
+  const id_t thread = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int priority = ::getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(priority + kPrioridadeMenorDosCompressores, 19));
   TLzma2Encoder encoder;
   for (;;) {
     std::shared_ptr<TBlock> block;

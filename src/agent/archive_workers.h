@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -209,6 +210,11 @@ class TArchiveWorkers {
   void Close(TJob& job, const TFinishedHandler& finished);
   //! Hands every archive finished so far to `finished`, without waiting.
   void Collect(const TFinishedHandler& finished);
+  //! The same while the reading is ahead of the compressors: only with a wave of blocks (one for
+  //! each compressor) waiting for them, so that the time `finished` takes (an archive's marking) never
+  //! leaves a compressor without a block; at once for an archive that could not be built, which stops
+  //! the pass. Otherwise the archives wait for the next wait of Add or Close, or for Finish.
+  void CollectWhileAhead(const TFinishedHandler& finished);
   //! Waits until every archive opened is finished, handing each to `finished`. Returns false,
   //! without waiting further, as soon as `stop` (when given) says so: the caller then abandons.
   bool Finish(const TFinishedHandler& finished, const std::function<bool()>& stop = {});
@@ -234,7 +240,7 @@ class TArchiveWorkers {
   void CompressorLoop(std::stop_token stop, int lane);
   void SenderLoop(std::stop_token stop);
   // Takes the finished archives out under the lock; the handler runs without it.
-  std::vector<std::shared_ptr<TJob>> TakeFinished();
+  std::vector<std::shared_ptr<TJob>> TakeFinished(size_t most = SIZE_MAX);
   void Hand(std::vector<std::shared_ptr<TJob>> jobs, const TFinishedHandler& finished);
 
   const int compressors_;

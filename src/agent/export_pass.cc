@@ -214,6 +214,41 @@ std::string IdList(const std::vector<int>& ids) {
   return list;
 }
 
+// The sorted `ids` as conditions on IdNota, each covering the next slice of them in order and naming
+// at most kTermosPorComando runs: a run of consecutive ids is one BETWEEN (the key is (Empresa,
+// IdNota), so it takes exactly those rows), a lone id goes in an IN list. Firebird prepared one
+// statement listing an archive's 1500 ids several times as slowly as the same rows asked for this way,
+// and a statement per row is one prepare per row.
+std::vector<std::string> IdConditions(const std::vector<int>& ids) {
+  constexpr int kTermosPorComando = 100;
+  std::vector<std::string> conditions;
+  std::string ranges;
+  std::string lone;
+  int terms = 0;
+  const auto flush = [&] {
+    if (terms == 0) return;
+    std::string condition = ranges;
+    if (!lone.empty()) condition += (condition.empty() ? "" : " OR ") + std::string("IdNota IN (") + lone + ")";
+    conditions.push_back("(" + condition + ")");
+    ranges.clear();
+    lone.clear();
+    terms = 0;
+  };
+  for (size_t i = 0; i < ids.size();) {
+    size_t end = i + 1;
+    while (end < ids.size() && static_cast<int64_t>(ids[end]) == static_cast<int64_t>(ids[end - 1]) + 1) ++end;
+    if (end - i > 1) {
+      ranges += (ranges.empty() ? "" : " OR ") + Format("IdNota BETWEEN %d AND %d", ids[i], ids[end - 1]);
+    } else {
+      lone += (lone.empty() ? "" : ",") + std::to_string(ids[i]);
+    }
+    if (++terms == kTermosPorComando) flush();
+    i = end;
+  }
+  flush();
+  return conditions;
+}
+
 }  // namespace
 
 void MarcarExportadas(int empresa, const std::vector<int>& ids) {
@@ -286,43 +321,39 @@ TMarcacaoEntregue MarkDeliveredOnce(const TArquivoEntregue& arquivo, bool settle
   TTransactionScope transaction(*connection);
   std::vector<int> same;
   int last_locked = 0;
-  const std::string locking = "SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
-                              std::to_string(arquivo.Empresa) + " AND IdNota IN (" + IdList(ids) +
-                              ") ORDER BY IdNota FOR UPDATE WITH LOCK";
+  std::string locking;
   if (!ids.empty()) try {
-    // Each row is locked as it is read, so that the status and XML compared are those marked.
-    IQueryPtr rows = OpenQuery(locking);
-    for (; !rows->Eof(); rows->Next()) {
-      const int id = rows->FieldByName("IdNota").AsInteger();
-      last_locked = id;
-      const auto found = delivered.find(id);
-      if (found == delivered.end()) continue;
-      std::string xml = rows->FieldByName("XML").AsBytes();
-      if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
-      const std::string status = rows->FieldByName("Status").AsString();
-      const TNotaEntregue& sent = *found->second;
-      // A cancellation or a correction stored since the archive was packed did not travel in it.
-      if (Sha256DosBytes(xml) == sent.Sha256 && (sent.Status.empty() || sent.Status == status))
-        same.push_back(id);
-      else
-        result.Alteradas.push_back({id, Printable(rows->FieldByName("Chave").AsString()), status});
-      delivered.erase(found);
+    // Each row is locked as it is read, so that the status and XML compared are those marked; the
+    // slices go in the order of the ids, so the rows are locked in that order across them.
+    for (const std::string& condition : IdConditions(ids)) {
+      locking = "SELECT IdNota, Chave, Status, XML_NFe AS XML FROM TNFeNota WHERE Empresa = " +
+                std::to_string(arquivo.Empresa) + " AND " + condition + " ORDER BY IdNota FOR UPDATE WITH LOCK";
+      IQueryPtr rows = OpenQuery(locking);
+      for (; !rows->Eof(); rows->Next()) {
+        const int id = rows->FieldByName("IdNota").AsInteger();
+        last_locked = id;
+        const auto found = delivered.find(id);
+        if (found == delivered.end()) continue;
+        std::string xml = rows->FieldByName("XML").AsBytes();
+        if (xml.empty()) xml = ObterXmlNFe(arquivo.Empresa, id);
+        const std::string status = rows->FieldByName("Status").AsString();
+        const TNotaEntregue& sent = *found->second;
+        // A cancellation or a correction stored since the archive was packed did not travel in it.
+        if (Sha256DosBytes(xml) == sent.Sha256 && (sent.Status.empty() || sent.Status == status))
+          same.push_back(id);
+        else
+          result.Alteradas.push_back({id, Printable(rows->FieldByName("Chave").AsString()), status});
+        delivered.erase(found);
+      }
     }
   } catch (const EDatabaseError& e) {
     RaiseMarkingFailure(e, arquivo, HeldInvoice(ids, last_locked), locking);
   }
   result.Ausentes = static_cast<int>(delivered.size());
-  if (!same.empty()) {
-    // One prepared statement by key, row after row: the rows are this transaction's already, and
-    // Firebird took several times as long over one statement listing the archive's 1500 ids.
-    IQueryPtr mark = NewQuery(&*connection);
-    mark->SQL().SetText("UPDATE TNFeNota SET Exportada='S' WHERE Empresa = :Empresa AND IdNota = :IdNota");
-    for (const int id : same) {
-      mark->ParamByName("Empresa").SetAsInteger(arquivo.Empresa);
-      mark->ParamByName("IdNota").SetAsInteger(id);
-      mark->ExecSQL();
-    }
-  }
+  // The rows are this transaction's already: no marking waits for a lock.
+  for (const std::string& condition : IdConditions(same))
+    connection->ExecuteDirect("UPDATE TNFeNota SET Exportada='S' WHERE Empresa = " + std::to_string(arquivo.Empresa) +
+                              " AND " + condition);
   if (settle) SettleReservation(arquivo);
   transaction.Commit();
   result.Marcadas = static_cast<int>(same.size());
@@ -766,7 +797,8 @@ class TArchiveSettler {
 
 // Hands up to 1500 invoices, in the walk's order, to a new archive at `path`; false when the walk
 // had none left (no archive is started). The limit is tested before an invoice is read, so none is
-// read without being added. Archives finished meanwhile are settled between invoices.
+// read without being added. Archives finished meanwhile are settled between invoices while the
+// compressors have blocks enough waiting, and in the waits for them.
 bool FillArchive(TCaminhadaDasNotas& walk, TArchiveWorkers& workers, const std::string& name, const TPrivateFolder& folder,
                  TArchiveSettler& settle, TLog& log) {
   std::unordered_set<std::string> names;
@@ -781,7 +813,7 @@ bool FillArchive(TCaminhadaDasNotas& walk, TArchiveWorkers& workers, const std::
     workers.Add(*archive, nota->IdNota, nota->NomeArquivoXml, nota->Xml, settle_ref);
     names.insert(nota->NomeArquivoXml);
     log.Debug(Format("Empacotando XMLs (%d/%d)", count, kXmlsPorArquivo));
-    workers.Collect(settle_ref);
+    workers.CollectWhileAhead(settle_ref);
     settle.Beat();
     // A stop while the archive fills: it is not on its way yet, so it is neither recorded nor sent,
     // and its invoices stay pending. Recording it would be a database write begun after the stop,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -336,6 +337,55 @@ TEST_F(ArchiveWorkersTest, FailedMiddleArchiveLeavesTheOthersSent) {
       EXPECT_TRUE(recorder.finished[name].outcome.ok) << name;
       EXPECT_EQ(OnServer(name), expected[name]) << name;
     }
+  }
+}
+
+// While the reading is not ahead of the compressors (no block waits for them), an archive that
+// arrived is left for later: its marking would hold back the next blocks. One that could not be
+// built goes back at once, since it stops the pass; Finish hands the rest.
+TEST_F(ArchiveWorkersTest, FinishedArchivesWaitWhileNoBlockIsQueuedUnlessOneFailed) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "a middle archive not built" : "every archive built");
+    StartServer({});
+    const std::vector<std::string> names =
+        failing ? std::vector<std::string>{"3_xmls.7z", "2_xmls.7z", "1_xmls.7z"}
+                : std::vector<std::string>{"3_xmls.7z", "1_xmls.7z"};
+    if (failing) std::ofstream(BuildPath("2_xmls.7z")) << "de outro";
+    // The last archive's upload waits for the test: once it is asked for, the ones before it are
+    // finished (the one sender takes them in order), and every block is compressed.
+    std::promise<void> last_asked;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const TUploader real = Ftp();
+    const TUploader upload = [&, released](const TArquivoLocal& local, const std::string& remote) {
+      if (remote == "1_xmls.7z") {
+        last_asked.set_value();
+        released.wait();
+      }
+      return real(local, remote);
+    };
+    Recorder recorder;
+    const TFinishedHandler finished = recorder.Handler();
+    TArchiveWorkers workers(2, upload, kMemoriaCompressao, kSmallBlock);
+    for (const std::string& name : names) {
+      const auto job = workers.Open(name, BuildPath(name));
+      Fill(workers, *job, name[0] - '0', 1, 20, finished);
+      workers.Close(*job, finished);
+    }
+    last_asked.get_future().wait();
+    workers.CollectWhileAhead(finished);
+    if (failing) {
+      ASSERT_EQ(recorder.finished.size(), 2u);
+      EXPECT_TRUE(recorder.finished["3_xmls.7z"].outcome.ok);
+      EXPECT_TRUE(static_cast<bool>(recorder.finished["2_xmls.7z"].error));
+    } else {
+      EXPECT_TRUE(recorder.finished.empty());
+    }
+    release.set_value();
+    ASSERT_TRUE(workers.Finish(finished));
+    ASSERT_EQ(recorder.finished.size(), names.size());
+    EXPECT_TRUE(recorder.finished["3_xmls.7z"].outcome.ok);
+    EXPECT_TRUE(recorder.finished["1_xmls.7z"].outcome.ok);
   }
 }
 

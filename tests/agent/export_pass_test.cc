@@ -13,6 +13,7 @@
 #include "agent/archive_reader.h"
 #include "agent/local_ftp_server.h"
 #include "agent/seven_zip_archive.h"
+#include "agent/sped_entregas.h"
 #include "agent/tessaran_app.h"
 #include "agent/tessaran_app_access.h"
 #include "erp/empresa.h"
@@ -251,6 +252,48 @@ TEST_F(ExportPassTest, AnArchiveWhoseMarkingFailsIsRecordedAndNeverPackedAgain) 
   EXPECT_EQ(marcacao.Alteradas[0].Chave, Key(7, 2));
   EXPECT_EQ(Exported(7), (std::set<int>{1, 5, 6, 8}));
   EXPECT_EQ(ReadArchive(server.root() / archive).size(), 4u);
+}
+
+// An archive's ids as the pass makes them: runs of consecutive ids and lone ones, more than one
+// statement's worth, with ids of the same company in the gaps that the archive does not hold. Exactly
+// the archive's unchanged rows are marked; a changed XML or status in a run or alone, and an id
+// whose row is gone, are not.
+TEST_F(ExportPassTest, TheMarkingTakesExactlyTheArchivesRowsAcrossRunsAndGaps) {
+  thread_database_->Connection().ExecuteDirect("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 460) DO BEGIN "
+          "INSERT INTO TNFeNota (Empresa, IdNota, Chave, XML_NFe, DataEmissao, Status, Exportada) VALUES "
+          "(9, :i, 'chave' || :i, '<nfeProc>' || :i || '</nfeProc>', CURRENT_DATE, 'P', 'N'); i = i + 1; END END");
+  TArquivoEntregue arquivo;
+  arquivo.Arquivo = "1_xmls_" + std::string(kCnpj) + ".7z";
+  arquivo.Empresa = 9;
+  arquivo.NomeEmpresa = "Filial";
+  arquivo.Confirmado = true;
+  std::set<int> expected;
+  const auto add = [&](int id, const std::string& xml, const std::string& status, bool marked) {
+    arquivo.Notas.push_back({id, Sha256DosBytes(xml), status});
+    if (marked) expected.insert(id);
+  };
+  const auto xml = [](int id) { return "<nfeProc>" + std::to_string(id) + "</nfeProc>"; };
+  // Pairs with every third id left out (100 runs), then the odd ids alone (50), then one long run;
+  // listed backwards, as nothing says a record keeps them in order.
+  for (int id = 460; id >= 1; --id) {
+    const bool listed = id <= 300 ? id % 3 != 0 : id <= 400 ? id % 2 != 0 : true;
+    if (!listed) continue;
+    if (id == 5)
+      add(id, "<nfeProc>outro</nfeProc>", "P", false);  // changed XML inside a run
+    else if (id == 333)
+      add(id, xml(id), "C", false);  // changed status, alone
+    else
+      add(id, xml(id), "P", true);
+  }
+  add(1000, xml(1000), "P", false);  // no such row
+
+  const TMarcacaoEntregue marcacao = MarcarArquivoEntregue(arquivo);
+  EXPECT_EQ(marcacao.Marcadas, static_cast<int>(expected.size()));
+  EXPECT_EQ(marcacao.Ausentes, 1);
+  std::set<int> alteradas;
+  for (const TNotaAlterada& nota : marcacao.Alteradas) alteradas.insert(nota.IdNota);
+  EXPECT_EQ(alteradas, (std::set<int>{5, 333}));
+  EXPECT_EQ(Exported(9), expected);
 }
 
 // The ERP session commits while a marking waits for its row: the marking does not fail for having
