@@ -215,6 +215,17 @@ template <bool kAscii>
   if constexpr (kAscii) hits |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
   return hits;
 }
+
+// Whether a string's value can be read as its inline storage's sixteen bytes: a short string keeps
+// its characters inside the object, in storage of at least sixteen bytes, so those are read whole
+// whatever lies past the value. A value with a blank at either end is left to the general form,
+// which trims it; so is a delimiter of more than one character (`delim` 0).
+[[gnu::always_inline]] inline bool CurtoPorSse(const std::string& v, char delim, bool aparar) {
+  const size_t n = v.size();
+  const uintptr_t dentro = reinterpret_cast<uintptr_t>(v.data()) - reinterpret_cast<uintptr_t>(&v);
+  return delim != 0 && n < 16 && dentro <= sizeof(std::string) - 16 &&
+         (!aparar || n == 0 || (v.front() != ' ' && v.back() != ' '));
+}
 #endif
 
 
@@ -277,10 +288,7 @@ class TCursorLinha {
     if (v.empty() && (nulo || size <= 0)) return Vazio();
 #ifdef __SSE2__
     const size_t n = v.size();
-    const uintptr_t dentro = reinterpret_cast<uintptr_t>(v.data()) - reinterpret_cast<uintptr_t>(&v);
-    // A value with a blank at either end is trimmed by the general form.
-    if (delim_ != 0 && n < 16 && dentro <= sizeof(std::string) - 16 &&
-        (!aparar_ || n == 0 || (v.front() != ' ' && v.back() != ' '))) {
+    if (campos_txt::CurtoPorSse(v, delim_, aparar_)) {
       const __m128i valor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
       const unsigned bytes = (1u << n) - 1;
       if (size <= 0) {

@@ -37,6 +37,7 @@ using campos_txt::WriteCurrencyAt;
 using campos_txt::WriteWhole;
 #ifdef __SSE2__
 using campos_txt::EspeciaisSse;
+using campos_txt::CurtoPorSse;
 #endif
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32 || c == kDel; }
@@ -634,13 +635,9 @@ TLinhaTXT& TLinhaTXT::TextoPreenchido(std::string_view v, int size, bool nulo) {
 
 TLinhaTXT& TLinhaTXT::TextoCurto(const std::string& v, int size, bool nulo) {
 #ifdef __SSE2__
-  // A short string keeps its characters inside the string object, in storage of at least sixteen
-  // bytes: those are read whole, whatever lies past the value, and only the value's bytes count.
+  // Only the value's bytes of the sixteen read count.
   const size_t n = v.size();
-  const uintptr_t dentro = reinterpret_cast<uintptr_t>(v.data()) - reinterpret_cast<uintptr_t>(&v);
-  // A value with a blank at either end is trimmed by the general form.
-  if (delim_ != 0 && n < 16 && dentro <= sizeof(std::string) - 16 &&
-      (!aparar_ || n == 0 || (v.front() != ' ' && v.back() != ' '))) {
+  if (CurtoPorSse(v, delim_, aparar_)) {
     const __m128i valor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
     const unsigned bytes = (1u << n) - 1;
     if (size <= 0) {
